@@ -1,0 +1,54 @@
+# Helpers shared by the subsystem folders.
+
+# qel_add_test(<name> SOURCES ... LIBS ...)
+# One GoogleTest executable per subsystem; every case runs as its own ctest test in a
+# private configuration, state and temporary folder (see tests/support/TestMain.cpp).
+function(qel_add_test name)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} qel_testsupport GTest::gtest GTest::gmock)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "QEL_DATA_DIR=${QEL_DATA_BUILD_DIR}")
+endfunction()
+
+# qel_add_benchmark(<name> SOURCES ... LIBS ...)
+function(qel_add_benchmark name)
+    cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${B_SOURCES})
+    target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+    set_property(GLOBAL APPEND PROPERTY QEL_BENCHMARKS ${name})
+endfunction()
+
+# qel_add_bench_script(<script>): a benchmark driven by a shell script, run after the
+# Google Benchmark executables; it gets the build folder as its first argument.
+function(qel_add_bench_script script)
+    set_property(GLOBAL APPEND PROPERTY QEL_BENCH_SCRIPTS ${script})
+endfunction()
+
+function(qel_finish_benchmarks)
+    get_property(benches GLOBAL PROPERTY QEL_BENCHMARKS)
+    get_property(scripts GLOBAL PROPERTY QEL_BENCH_SCRIPTS)
+    set(commands)
+    foreach(b IN LISTS benches)
+        list(APPEND commands COMMAND $<TARGET_FILE:${b}>)
+    endforeach()
+    foreach(s IN LISTS scripts)
+        list(APPEND commands COMMAND ${s} ${CMAKE_BINARY_DIR})
+    endforeach()
+    if(NOT commands)
+        set(commands COMMAND ${CMAKE_COMMAND} -E echo "no benchmarks")
+    endif()
+    add_custom_target(run-benchmarks ${commands} USES_TERMINAL
+                      WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+endfunction()
+
+# qel_embed_text(<output.cpp> <input> <symbol>): compiles a text file into the program as
+# a byte array `extern const char <symbol>[]` of `<symbol>Size` bytes.
+function(qel_embed_text output input symbol)
+    add_custom_command(
+        OUTPUT ${output}
+        COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${output} -DSYMBOL=${symbol}
+                -P ${PROJECT_SOURCE_DIR}/cmake/EmbedText.cmake
+        DEPENDS ${input} ${PROJECT_SOURCE_DIR}/cmake/EmbedText.cmake
+        VERBATIM)
+endfunction()

@@ -1,0 +1,27 @@
+#include "platform/Clock.h"
+
+#include <chrono>
+#include <thread>
+
+uint64_t CSteadyClock::NowMs() {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void CSteadyClock::SleepMs(uint32_t ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+namespace {
+CSteadyClock g_steady;
+IClock* g_clock = &g_steady;
+} // namespace
+
+IClock* SetClock(IClock* clock) {
+    IClock* previous = g_clock;
+    g_clock = clock ? clock : &g_steady;
+    return previous;
+}
+
+IClock& Clock() { return *g_clock; }

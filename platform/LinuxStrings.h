@@ -1,0 +1,8 @@
+#pragma once
+// String-table entries of this port that the original program did not have (60000 up).
+
+#include <cstdint>
+
+enum : uint32_t {
+    IDS_SETTINGS_DAMAGED = 60000,
+};

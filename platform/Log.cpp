@@ -1,0 +1,170 @@
+#include "platform/Log.h"
+
+#include "platform/Folders.h"
+#include "platform/Profile.h"
+#include "platform/TextUtil.h"
+#include "platform/Version.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+namespace {
+
+CLog::ActiveFileSource g_activeFile;
+CLog::TimeSource g_time;
+CLog* g_log = nullptr;
+
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The kernel's version in the shape of the platform's version words.
+void OsVersion(unsigned& major, unsigned& minor, unsigned& build) {
+    major = minor = build = 0;
+    utsname names{};
+    if (uname(&names) == 0)
+        std::sscanf(names.release, "%u.%u.%u", &major, &minor, &build);
+}
+
+// Copies the tail of the log from offset `from` into `to`.
+bool CopyTail(const std::string& from, long offset, const std::string& to) {
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = out >= 0 && ::lseek(in, offset, SEEK_SET) == offset;
+    char buffer[10000];
+    while (ok) {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        ok = WriteAll(out, buffer, static_cast<size_t>(n));
+    }
+    ok = ok && ::fsync(out) == 0;
+    if (out >= 0)
+        ok = ::close(out) == 0 && ok;
+    ::close(in);
+    return ok;
+}
+
+} // namespace
+
+CLog::CLog() {
+    m_enabled = 1;
+    if (GetProfileInt("Settings", "Logging", 1) != 0)
+        Open(1);
+    else
+        m_enabled = 0;
+}
+
+void CLog::SetActiveFileSource(ActiveFileSource source) { g_activeFile = std::move(source); }
+void CLog::SetTimeSource(TimeSource source) { g_time = std::move(source); }
+
+std::string CLog::TextFor(const std::string& message, int mode) {
+    switch (mode) {
+    case LOG_CONTINUE: return " " + message;
+    case LOG_BLOCK: return message;
+    case LOG_TRIMMED: return std::string(TrimRight(message)) + "\r\n";
+    case LOG_CONTINUE_TRIMMED: return " " + std::string(TrimRight(message)) + "\r\n";
+    default: return message + "\r\n";
+    }
+}
+
+std::string CLog::DateLine(std::time_t when) {
+    static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::tm local{};
+    localtime_r(&when, &local);
+    return Format("%s %s %2d %02d:%02d:%02d %d", days[local.tm_wday % 7], months[local.tm_mon % 12],
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, local.tm_year + 1900);
+}
+
+void CLog::Open(int on) {
+    m_enabled = on;
+    if (!on)
+        return;
+    std::string folder = GetStateFolder();
+    m_logPath = folder + "qel_log.txt";
+    m_tempPath = folder + "qel_log.tmp";
+    int fd = ::open(m_logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        m_enabled = 0;
+        return;
+    }
+    std::time_t now = g_time ? g_time() : std::time(nullptr);
+    unsigned major, minor, build;
+    OsVersion(major, minor, build);
+    const std::string head = "-----\r\nOSTRAVIX Release " + VersionText(GetProgramVersion()) +
+                             "\r\n" + DateLine(now) + "\r\n";
+    const std::string winver = Format("Winver = %08x\r\n", (major & 0xFF) << 8 | (minor & 0xFF));
+    const std::string osver = Format("Osver = %08x\r\n", build & 0xFFFF);
+    for (const std::string* part : {&head, &winver, &osver})
+        if (!WriteAll(fd, part->data(), part->size()))
+            break;
+    ::close(fd);
+}
+
+void CLog::Write(const std::string& message, int mode) {
+    if (!m_enabled)
+        return;
+    Append(m_quiet ? std::string("...\r\n") : TextFor(message, mode));
+}
+
+void CLog::LogCurrentFile() {
+    std::string title, settings;
+    if (g_activeFile && g_activeFile(title, settings)) {
+        Write("File: " + title, LOG_LINE);
+        Write(settings, LOG_BLOCK);
+    } else {
+        Write("<no file>", LOG_LINE);
+    }
+}
+
+// Keeps the newest part of a long log. The tail goes to a new file that is renamed over the
+// log, so a failure at any step leaves the whole old log in place.
+void CLog::TrimIfLong() {
+    struct stat info {};
+    if (::stat(m_logPath.c_str(), &info) != 0 || info.st_size <= kTrimThreshold)
+        return;
+    ::unlink(m_tempPath.c_str());
+    if (!CopyTail(m_logPath, kTrimKeepFrom, m_tempPath) ||
+        std::rename(m_tempPath.c_str(), m_logPath.c_str()) != 0)
+        ::unlink(m_tempPath.c_str());
+}
+
+void CLog::Append(const std::string& text) {
+    // The log is not created here: a log deleted while the program runs stays away.
+    if (::access(m_logPath.c_str(), W_OK) != 0)
+        return;
+    TrimIfLong();
+    int fd = ::open(m_logPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    WriteAll(fd, text.data(), text.size());
+    ::close(fd);
+}
+
+CLog& EventLog() {
+    static CLog disabled{CLog::DisabledTag{}};
+    return g_log ? *g_log : disabled;
+}
+
+void SetEventLog(CLog* log) { g_log = log; }

@@ -1,0 +1,14 @@
+#pragma once
+// The application's profile functions: flat sections directly below the program's key,
+// the same keys that CRegistryKey::Open reaches.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+int32_t GetProfileInt(const char* section, const char* entry, int32_t def);
+bool WriteProfileInt(const char* section, const char* entry, int32_t value);
+std::string GetProfileString(const char* section, const char* entry, const std::string& def = {});
+bool WriteProfileString(const char* section, const char* entry, const std::string& value);
+bool GetProfileBinary(const char* section, const char* entry, std::vector<uint8_t>& data);
+bool WriteProfileBinary(const char* section, const char* entry, const std::vector<uint8_t>& data);

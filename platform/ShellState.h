@@ -1,0 +1,62 @@
+#pragma once
+// The program-wide state that the main frame owns and every subsystem reads: the connection
+// mode, the programmer family and model. The frame sets it; core code only reads it.
+
+#include <cstdint>
+#include <functional>
+
+enum ConnectionMode : int {
+    CONNECTION_NONE = -1, // before the first connection
+    CONNECTION_ONLINE = 1,
+    CONNECTION_DEMO = 2,
+    CONNECTION_OFFLINE = 3,
+    CONNECTION_ABORT = 4,
+};
+
+enum ControllerFamily : int {
+    FAMILY_NONE = 0,
+    FAMILY_VIREO = 1,
+    FAMILY_HALCYON = 2,
+    FAMILY_GARNET = 3,
+    FAMILY_PELICAN = 4,
+};
+
+enum ProgrammerModel : int {
+    MODEL_NONE = 0,
+    MODEL_VIREO = 1,
+    MODEL_GARNET = 2,
+    MODEL_GARNET_A = 3,
+    MODEL_GARNET_B = 4,
+    MODEL_GARNET_C = 5,
+    MODEL_HALCYON10 = 6,
+    MODEL_HALCYON20 = 7,
+    MODEL_HALCYON30 = 8,
+    MODEL_HALCYON40 = 9,
+    MODEL_HALCYON50 = 10,
+    MODEL_HALCYON60 = 11,
+    MODEL_HALCYON90 = 12,
+    MODEL_PELICAN = 13,
+};
+
+struct CShellState {
+    int connectionMode = CONNECTION_NONE;
+    int family = FAMILY_NONE;
+    int model = MODEL_NONE;
+    bool onLine = false; // on line or demo
+    // The Halcyon controller's buffer-clear setting ("BufClrSet"); 0 as device, 1 0xFFFF, 2 0.
+    std::function<int()> halcyonBufferClearSetting;
+};
+
+CShellState& Shell();
+
+int GetConnectionMode();
+// "None", "Vireo", "Garnet" ... "Pelican"; the empty text for an unknown model.
+const char* GetModelName(int model);
+const char* GetCurrentModelName();
+int GetSocketCount(int model);
+// The blank value "as device" of fills and blank checks.
+uint16_t GetDeviceBlankValue();
+// The value the Halcyon's RAM buffer is cleared to.
+uint16_t GetHalcyonBlankValue();
+// The print commands are offered only when "Communications"/"PrinterAv" is 1.
+bool IsPrinterAvailable();

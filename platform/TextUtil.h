@@ -1,0 +1,14 @@
+#pragma once
+// Small text helpers shared across the program (ASCII case rules, as the program's texts are).
+
+#include <string>
+#include <string_view>
+
+std::string ToLowerAscii(std::string_view text);
+std::string ToUpperAscii(std::string_view text);
+bool EqualNoCase(std::string_view a, std::string_view b);
+bool EndsWithNoCase(std::string_view text, std::string_view suffix);
+// The text without trailing blanks, tabs, carriage returns and line feeds.
+std::string_view TrimRight(std::string_view text);
+// printf into a std::string.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,105 @@
+#include "platform/UiServices.h"
+
+#include "platform/Clock.h"
+#include "platform/StringTable.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+
+namespace {
+
+// Without a user interface: texts go to standard error, questions get their safe answer.
+class CConsoleUi : public IUiServices {
+public:
+    int MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
+                   MsgIcon) override {
+        std::cerr << caption << ": " << text << '\n';
+        switch (buttons) {
+        case MsgButtons::Ok: return IDOK;
+        case MsgButtons::YesNo: return IDNO;
+        default: return IDCANCEL;
+        }
+    }
+    void Beep(BeepKind) override {}
+    void PlayNamedSound(const std::string&) override {}
+    bool PumpMessages() override { return false; }
+    void SetWaitCursor(bool) override {}
+    void ShowContextHelp(uint32_t) override {}
+    bool ChooseFile(FileChoice&) override { return false; }
+};
+
+CConsoleUi g_console;
+IUiServices* g_ui = &g_console;
+int g_waitCursorDepth = 0;
+
+constexpr uint32_t kAppTitle = 57344;
+
+std::string AppTitle() {
+    std::string title = LoadString(kAppTitle);
+    return title.empty() ? "Qel" : title;
+}
+
+void ShowError(const std::string& text) {
+    Ui().MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
+} // namespace
+
+IUiServices* SetUiServices(IUiServices* services) {
+    IUiServices* previous = g_ui;
+    g_ui = services ? services : &g_console;
+    return previous;
+}
+
+IUiServices& Ui() { return *g_ui; }
+
+std::string ErrorTextFor(uint32_t id, const std::string& extra) { return LoadString(id) + extra; }
+
+void ErrorBox(uint32_t id) { ShowError(ErrorTextFor(id)); }
+
+void ErrorBoxText(uint32_t id, const std::string& text) { ShowError(ErrorTextFor(id, text)); }
+
+void ErrorBoxNumber(uint32_t id, long number) {
+    ShowError(ErrorTextFor(id, std::to_string(number)));
+}
+
+void ErrorBoxLastError(uint32_t id) {
+    int code = errno; // taken before anything else can change it
+    ShowError(ErrorTextFor(id, code ? std::strerror(code) : ""));
+}
+
+int MessageBoxId(uint32_t id, MsgButtons buttons, MsgIcon icon) {
+    return MessageBoxText(LoadString(id), buttons, icon);
+}
+
+int MessageBoxText(const std::string& text, MsgButtons buttons, MsgIcon icon) {
+    return Ui().MessageBox(text, AppTitle(), buttons, icon);
+}
+
+void MessageBeep(BeepKind kind) { Ui().Beep(kind); }
+void PlayNamedSound(const std::string& name) { Ui().PlayNamedSound(name); }
+bool PumpMessages() { return Ui().PumpMessages(); }
+void ShowContextHelp(uint32_t context) { Ui().ShowContextHelp(context); }
+bool ChooseFile(FileChoice& choice) { return Ui().ChooseFile(choice); }
+
+void WaitPumping(int tenths) {
+    IClock& clock = Clock();
+    const uint64_t start = clock.NowMs();
+    const uint64_t seconds = tenths > 0 ? static_cast<uint64_t>(tenths / 10) : 0;
+    do {
+        // Idle a little when nothing was waiting, so the wait does not spin.
+        if (!PumpMessages())
+            clock.SleepMs(10);
+    } while ((clock.NowMs() - start) / 1000 < seconds);
+}
+
+CWaitCursor::CWaitCursor() {
+    if (g_waitCursorDepth++ == 0)
+        Ui().SetWaitCursor(true);
+}
+
+CWaitCursor::~CWaitCursor() {
+    if (--g_waitCursorDepth == 0)
+        Ui().SetWaitCursor(false);
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The services through which core code reaches the user. The program installs a Qt
+// implementation at start-up; tests install a recording fake; without either, messages go
+// to standard error and every question is answered with its safe choice.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgIcon { None, Error, Exclamation, Information, Question };
+
+// Results carry the platform's classic values so callers can keep comparing with them.
+enum MsgResult : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+
+enum class BeepKind { Plain, Exclamation, Asterisk, Question, Error };
+
+struct FileChoice {
+    bool open = true;         // open dialog, else save dialog
+    std::string title;
+    std::string filter;       // "Name (*.ext)|*.ext|...|" as the format table builds it
+    std::string fileName;     // initial name
+    int filterIndex = 0;      // 1-based on return, as the chosen filter
+};
+
+class IUiServices {
+public:
+    virtual ~IUiServices() = default;
+
+    // A modal box; returns the button pressed (MsgResult).
+    virtual int MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
+                           MsgIcon icon) = 0;
+    virtual void Beep(BeepKind kind) = 0;
+    virtual void PlayNamedSound(const std::string& name) = 0;
+    // Dispatches at most one pending event; true when one was dispatched.
+    virtual bool PumpMessages() = 0;
+    virtual void SetWaitCursor(bool on) = 0;
+    virtual void ShowContextHelp(uint32_t context) = 0;
+    // Fills choice.fileName / filterIndex and returns true when the user chose a file.
+    virtual bool ChooseFile(FileChoice& choice) = 0;
+};
+
+// Installs the services; returns the previous ones. Null restores the console default.
+IUiServices* SetUiServices(IUiServices* services);
+IUiServices& Ui();
+
+// Error boxes: a string-table entry with the caption "Error", an exclamation icon, OK only.
+void ErrorBox(uint32_t id);
+void ErrorBoxText(uint32_t id, const std::string& text);
+void ErrorBoxNumber(uint32_t id, long number);
+// Appends the system's text for the calling thread's last error (errno).
+void ErrorBoxLastError(uint32_t id);
+// The text an error box with this content shows (for logs and command-line tools).
+std::string ErrorTextFor(uint32_t id, const std::string& extra = {});
+
+// Questions and notices by string-table entry or by text; the caption is the program's name.
+int MessageBoxId(uint32_t id, MsgButtons buttons = MsgButtons::Ok,
+                 MsgIcon icon = MsgIcon::Exclamation);
+int MessageBoxText(const std::string& text, MsgButtons buttons = MsgButtons::Ok,
+                   MsgIcon icon = MsgIcon::Exclamation);
+
+void MessageBeep(BeepKind kind);
+void PlayNamedSound(const std::string& name);
+bool PumpMessages();
+void ShowContextHelp(uint32_t context);
+bool ChooseFile(FileChoice& choice);
+
+// Waits tenths / 10 whole seconds on the program's clock while dispatching events;
+// always dispatches at least once.
+void WaitPumping(int tenths);
+
+// Shows the wait cursor for the object's lifetime.
+class CWaitCursor {
+public:
+    CWaitCursor();
+    ~CWaitCursor();
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+};

@@ -1,0 +1,174 @@
+#include "platform/CurrentDevice.h"
+#include "platform/ShellState.h"
+#include "platform/StringTable.h"
+#include "platform/UiServices.h"
+#include "platform/Version.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/RecordingUi.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Helpers, SocketCountsAndNamesOfEveryModel) {
+    struct Case {
+        int model;
+        int sockets;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0, 0, "None"},       {1, 1, "Vireo"},      {2, 1, "Garnet"},     {3, 1, "GarnetA"},
+        {4, 1, "GarnetB"},    {5, 1, "GarnetC"},    {6, 1, "Halcyon10"},  {7, 8, "Halcyon20"},
+        {8, 8, "Halcyon30"},  {9, 16, "Halcyon40"}, {10, 8, "Halcyon50"}, {11, 8, "Halcyon60"},
+        {12, 8, "Halcyon90"}, {13, 0, "Pelican"},   {14, 0, ""},          {-1, 0, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetSocketCount(c.model), c.sockets) << c.model;
+        EXPECT_STREQ(GetModelName(c.model), c.name) << c.model;
+    }
+}
+
+TEST(Helpers, VersionText) {
+    EXPECT_EQ(VersionText(0x0521), "V5.33");
+    EXPECT_EQ(VersionText(0x0100), "V1.00");
+    EXPECT_EQ(VersionText(GetProgramVersion()), "V1.00");
+}
+
+class FakeDevice : public ICurrentDevice {
+public:
+    bool HasDeviceType() const override { return selected; }
+    uint16_t GetDataMask() const override { return mask; }
+    bool selected = true;
+    uint16_t mask = 0x0FFF;
+};
+
+class BlankValueTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int family = 1; family <= 4; ++family)
+            SetFamilyDevice(family, &device);
+    }
+    void TearDown() override {
+        for (int family = 1; family <= 4; ++family)
+            SetFamilyDevice(family, nullptr);
+        Shell() = CShellState{};
+    }
+    FakeDevice device;
+};
+
+TEST_F(BlankValueTest, DeviceBlankValueByFamily) {
+    struct Case {
+        int family;
+        bool selected;
+        uint16_t blank;
+    };
+    const Case cases[] = {
+        {1, true, 0x0FFF}, {2, true, 0x0FFF}, {1, false, 0xFFFF},
+        {3, true, 0xFFFF}, {4, true, 0xFFFF}, {0, true, 0xFFFF},
+    };
+    for (const Case& c : cases) {
+        Shell().family = c.family;
+        device.selected = c.selected;
+        EXPECT_EQ(GetDeviceBlankValue(), c.blank) << c.family;
+    }
+}
+
+TEST_F(BlankValueTest, HalcyonBlankValueBySetting) {
+    struct Case {
+        int family;
+        int setting;
+        bool selected;
+        uint16_t blank;
+    };
+    const Case cases[] = {
+        {2, 0, true, 0x0FFF}, {2, 0, false, 0xFFFF}, {2, 1, true, 0xFFFF},
+        {2, 2, true, 0x0000}, {2, 7, true, 0xFFFF},  {1, 2, true, 0xFFFF},
+    };
+    for (const Case& c : cases) {
+        Shell().family = c.family;
+        Shell().halcyonBufferClearSetting = [&c] { return c.setting; };
+        device.selected = c.selected;
+        EXPECT_EQ(GetHalcyonBlankValue(), c.blank) << c.family << "/" << c.setting;
+    }
+}
+
+TEST(ErrorBoxes, TextsCaptionAndIcon) {
+    CRecordingUi ui;
+    ErrorBox(9000);
+    ErrorBoxText(103, "D");
+    ErrorBoxNumber(103, -42);
+    errno = ENOENT;
+    ErrorBoxLastError(103);
+    ErrorBox(4000000000u);
+    ASSERT_EQ(ui.boxes.size(), 5u);
+    EXPECT_EQ(ui.boxes[0].text, "No device selected");
+    EXPECT_EQ(ui.boxes[1].text, "Communications failure in D");
+    EXPECT_EQ(ui.boxes[2].text, "Communications failure in -42");
+    EXPECT_EQ(ui.boxes[3].text, "Communications failure in No such file or directory");
+    EXPECT_EQ(ui.boxes[4].text, "");
+    for (const auto& box : ui.boxes) {
+        EXPECT_EQ(box.caption, "Error");
+        EXPECT_EQ(box.buttons, MsgButtons::Ok);
+        EXPECT_EQ(box.icon, MsgIcon::Exclamation);
+    }
+}
+
+TEST(ErrorBoxes, QuestionsGetScriptedAnswers) {
+    CRecordingUi ui;
+    ui.answers = {IDNO, IDCANCEL};
+    EXPECT_EQ(MessageBoxId(9000, MsgButtons::YesNo, MsgIcon::Question), IDNO);
+    EXPECT_EQ(MessageBoxText("Save?", MsgButtons::YesNoCancel), IDCANCEL);
+    EXPECT_EQ(MessageBoxText("Again?", MsgButtons::YesNo), IDYES);
+    EXPECT_EQ(ui.boxes[0].caption, "OSTRAVIX");
+}
+
+TEST(WaitPumping, WaitsWholeSecondsWhilePumping) {
+    struct Case {
+        int tenths;
+        uint64_t atLeast;
+        uint64_t below;
+    };
+    const Case cases[] = {{10, 1000, 1100}, {25, 2000, 2100}, {5, 0, 100}, {0, 0, 100}};
+    for (const Case& c : cases) {
+        CScopedFakeClock clock;
+        CRecordingUi ui;
+        const uint64_t start = clock.NowMs();
+        WaitPumping(c.tenths);
+        const uint64_t elapsed = clock.NowMs() - start;
+        EXPECT_GE(elapsed, c.atLeast) << c.tenths;
+        EXPECT_LT(elapsed, c.below) << c.tenths;
+        EXPECT_GE(ui.pumps, 1) << c.tenths;
+    }
+}
+
+TEST(WaitPumping, EventsDispatchedDuringTheWaitRunBetweenClockTicks) {
+    CScopedFakeClock clock;
+    CRecordingUi ui;
+    int handled = 0;
+    // Three pending events, each taking 400 ms, then an idle queue.
+    ui.onPump = [&] {
+        if (handled == 3)
+            return false;
+        ++handled;
+        clock.Advance(400);
+        return true;
+    };
+    WaitPumping(10);
+    EXPECT_EQ(handled, 3);
+    EXPECT_EQ(clock.Slept(), 0u); // the events filled the second; no idle sleep was needed
+}
+
+TEST(WaitCursor, NestedScopesShowItUntilTheOutermostEnds) {
+    CRecordingUi ui;
+    {
+        CWaitCursor outer;
+        EXPECT_TRUE(ui.waitCursor);
+        {
+            CWaitCursor inner;
+        }
+        EXPECT_TRUE(ui.waitCursor);
+    }
+    EXPECT_FALSE(ui.waitCursor);
+}
+
+} // namespace

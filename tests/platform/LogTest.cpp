@@ -1,0 +1,190 @@
+#include "platform/Folders.h"
+#include "platform/Log.h"
+#include "platform/Profile.h"
+#include "platform/SettingsStore.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class LogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSettings();
+        fs::remove(LogPath());
+        fs::remove_all(TempPath());
+        // 2026-12-12 05:03:32 UTC, a Saturday.
+        CLog::SetTimeSource([] { return std::time_t{1797051812}; });
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+    void TearDown() override {
+        CLog::SetTimeSource({});
+        CLog::SetActiveFileSource({});
+    }
+    static std::string LogPath() { return GetStateFolder() + "qel_log.txt"; }
+    static std::string TempPath() { return GetStateFolder() + "qel_log.tmp"; }
+    static std::string LogText() { return ReadFileText(LogPath()); }
+};
+
+TEST_F(LogTest, OpeningWritesTheStartBlock) {
+    CLog log;
+    ASSERT_TRUE(log.IsEnabled());
+    EXPECT_EQ(log.GetPath(), LogPath());
+    const std::string text = LogText();
+    EXPECT_EQ(text.rfind("-----\r\nOSTRAVIX Release V1.00\r\nSat Dec 12 05:03:32 2026\r\nWinver = ", 0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("\r\nOsver = "), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+}
+
+TEST_F(LogTest, DateLinePadsTheDayWithABlank) {
+    EXPECT_EQ(CLog::DateLine(1797051812 - 11 * 86400), "Tue Dec  1 05:03:32 2026");
+}
+
+TEST_F(LogTest, WriteModes) {
+    struct Case {
+        int mode;
+        const char* message;
+        const char* written;
+    };
+    const Case cases[] = {
+        {LOG_LINE, "> Prog Button", "> Prog Button\r\n"},
+        {LOG_CONTINUE, "HI", " HI"},
+        {LOG_CONTINUE, "", " "},
+        {LOG_BLOCK, "a\r\nb\r\n", "a\r\nb\r\n"},
+        {LOG_TRIMMED, "Y0000 \t \r", "Y0000\r\n"},
+        {LOG_CONTINUE_TRIMMED, "N5   ", " N5\r\n"},
+        {LOG_TRIMMED, "   ", "\r\n"},
+        {99, "other", "other\r\n"},
+    };
+    CLog log;
+    for (const Case& c : cases) {
+        const size_t before = LogText().size();
+        log.Write(c.message, c.mode);
+        EXPECT_EQ(LogText().substr(before), c.written) << c.mode << " " << c.message;
+    }
+}
+
+TEST_F(LogTest, SwitchedOffAtStartTheLogIsNeverTouched) {
+    WriteProfileInt("Settings", "Logging", 0);
+    CLog log;
+    EXPECT_FALSE(log.IsEnabled());
+    log.Write("> Prog Button");
+    EXPECT_FALSE(fs::exists(LogPath()));
+    EXPECT_EQ(log.GetPath(), "");
+}
+
+TEST_F(LogTest, AnyNonZeroSwitchEnablesLogging) {
+    WriteProfileInt("Settings", "Logging", 2);
+    CLog log;
+    EXPECT_TRUE(log.IsEnabled());
+    EXPECT_TRUE(fs::exists(LogPath()));
+}
+
+TEST_F(LogTest, SwitchingOffAndOnAgain) {
+    CLog log;
+    log.Write("> Switching logging OFF");
+    log.Open(0);
+    log.Write("lost");
+    log.Open(1);
+    const std::string text = LogText();
+    EXPECT_EQ(text.find("lost"), std::string::npos);
+    size_t off = text.find("> Switching logging OFF\r\n");
+    ASSERT_NE(off, std::string::npos);
+    EXPECT_EQ(text.find("-----\r\n", off), off + 25);
+}
+
+TEST_F(LogTest, QuietLogWritesDotsInPlaceOfMessages) {
+    CLog log;
+    log.SetQuiet(true);
+    const size_t before = LogText().size();
+    log.Write("secret", LOG_CONTINUE);
+    EXPECT_EQ(LogText().substr(before), "...\r\n");
+    log.SetQuiet(false);
+    log.Write("open");
+    EXPECT_EQ(LogText().substr(before), "...\r\nopen\r\n");
+}
+
+TEST_F(LogTest, CurrentFileOrNoFile) {
+    CLog log;
+    size_t before = LogText().size();
+    log.LogCurrentFile();
+    EXPECT_EQ(LogText().substr(before), "<no file>\r\n");
+    CLog::SetActiveFileSource([](std::string& title, std::string& settings) {
+        title = "rom.hex";
+        settings = "Format: Intel Hex\r\n";
+        return true;
+    });
+    before = LogText().size();
+    log.LogCurrentFile();
+    EXPECT_EQ(LogText().substr(before), "File: rom.hex\r\nFormat: Intel Hex\r\n");
+}
+
+// The file is tested before the new text is added: at exactly the threshold nothing is cut,
+// one byte more and the oldest 50000 bytes go.
+TEST_F(LogTest, TrimAtTheThreshold) {
+    struct Case {
+        size_t size;
+        bool trimmed;
+    };
+    for (const Case c : {Case{100000, false}, Case{100001, true}}) {
+        CLog log;
+        std::string old;
+        for (size_t i = 0; i < c.size; ++i)
+            old += static_cast<char>('a' + i % 26);
+        WriteFileText(LogPath(), old);
+        WriteFileText(TempPath(), "stale");
+        log.Write("123456789", LOG_BLOCK);
+        const std::string expected = (c.trimmed ? old.substr(50000) : old) + "123456789";
+        EXPECT_EQ(LogText(), expected) << c.size;
+        EXPECT_EQ(fs::exists(TempPath()), !c.trimmed);
+        fs::remove(TempPath());
+    }
+}
+
+TEST_F(LogTest, ATrimThatCannotCompleteKeepsTheWholeLog) {
+    CLog log;
+    std::string old(100500, 'x');
+    WriteFileText(LogPath(), old);
+    // A folder in the way of the temporary file: neither removable nor writable as a file.
+    fs::create_directories(TempPath() + "/blocker");
+    log.Write("line");
+    EXPECT_EQ(LogText(), old + "line\r\n");
+    fs::remove_all(TempPath());
+}
+
+TEST_F(LogTest, ALogDeletedWhileRunningIsNotRecreatedAndNothingFails) {
+    CLog log;
+    fs::remove(LogPath());
+    log.Write("> Prog Button");
+    EXPECT_FALSE(fs::exists(LogPath()));
+    EXPECT_TRUE(log.IsEnabled());
+}
+
+TEST_F(LogTest, ALogThatCannotBeOpenedSwitchesLoggingOff) {
+    fs::create_directories(LogPath()); // a folder where the file should be
+    CLog log;
+    EXPECT_FALSE(log.IsEnabled());
+    log.Write("x");
+    fs::remove_all(LogPath());
+}
+
+TEST_F(LogTest, NoInstalledLogMeansNothingIsWritten) {
+    SetEventLog(nullptr);
+    EventLog().Write("> Prog Button");
+    EXPECT_FALSE(fs::exists(LogPath()));
+    CLog log;
+    SetEventLog(&log);
+    EventLog().Write("> Read Button");
+    EXPECT_NE(LogText().find("> Read Button\r\n"), std::string::npos);
+    SetEventLog(nullptr);
+}
+
+} // namespace

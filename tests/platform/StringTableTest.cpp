@@ -1,0 +1,65 @@
+#include "platform/StringTable.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(StringTable, ParsesEntriesWithEscapes) {
+    std::map<uint32_t, std::string> entries;
+    EXPECT_EQ(CStringTable::Parse("103\tCommunications failure in \n"
+                                  "3553\tline\\r\\nnext\\ttab \\\\ slash\r\n"
+                                  "\n"
+                                  "7\t\n",
+                                  entries),
+              0);
+    EXPECT_EQ(entries[103], "Communications failure in ");
+    EXPECT_EQ(entries[3553], "line\r\nnext\ttab \\ slash");
+    EXPECT_EQ(entries[7], "");
+}
+
+TEST(StringTable, MalformedLinesAreReportedByNumber) {
+    struct Case {
+        const char* text;
+        int line;
+    };
+    const Case cases[] = {
+        {"1\tok\nno tab\n", 2},
+        {"1\tok\n\tno number\n", 2},
+        {"x1\tletters\n", 1},
+        {"1\tbad escape \\q\n", 1},
+        {"1\ttrailing backslash \\", 1},
+        {"99999999999\ttoo large\n", 1},
+    };
+    for (const Case& c : cases) {
+        std::map<uint32_t, std::string> entries;
+        EXPECT_EQ(CStringTable::Parse(c.text, entries), c.line) << c.text;
+    }
+}
+
+TEST(StringTable, MissingEntriesAreEmpty) {
+    EXPECT_EQ(LoadString(4000000000u), "");
+    EXPECT_EQ(LoadString(0), "");
+}
+
+TEST(StringTable, BuiltInEntriesAreThere) {
+    EXPECT_EQ(LoadString(103), "Communications failure in ");
+    EXPECT_EQ(LoadString(9000), "No device selected");
+    EXPECT_EQ(LoadString(57344), "OSTRAVIX");
+    EXPECT_GT(StringTable().Size(), 300u);
+}
+
+TEST(StringTable, LocalisationFileReplacesEntries) {
+    const std::string folder = MakeTestFolder("loc");
+    WriteFileText(folder + "qelloc.txt", "103\tKommunikationsfehler in \n9000\tKein Baustein\n");
+    setenv("QEL_DATA_DIR", folder.c_str(), 1);
+    ReloadStringTable();
+    EXPECT_EQ(LoadString(103), "Kommunikationsfehler in ");
+    EXPECT_EQ(LoadString(9000), "Kein Baustein");
+    EXPECT_EQ(LoadString(57344), "OSTRAVIX"); // untouched entries stay built in
+    unsetenv("QEL_DATA_DIR");
+    ReloadStringTable();
+    EXPECT_EQ(LoadString(103), "Communications failure in ");
+}
+
+} // namespace

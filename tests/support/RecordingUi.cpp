@@ -1,0 +1,37 @@
+#include "tests/support/RecordingUi.h"
+
+int CRecordingUi::MessageBox(const std::string& text, const std::string& caption,
+                             MsgButtons buttons, MsgIcon icon) {
+    boxes.push_back({text, caption, buttons, icon});
+    if (!answers.empty()) {
+        int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? IDYES : IDOK;
+}
+
+bool CRecordingUi::PumpMessages() {
+    ++pumps;
+    return onPump ? onPump() : false;
+}
+
+bool CRecordingUi::ChooseFile(FileChoice& choice) {
+    fileChoices.push_back(choice);
+    if (files.empty() || files.front().empty()) {
+        if (!files.empty())
+            files.pop_front();
+        return false;
+    }
+    choice.fileName = files.front();
+    files.pop_front();
+    return true;
+}
+
+std::vector<std::string> CRecordingUi::Errors() const {
+    std::vector<std::string> texts;
+    for (const Box& box : boxes)
+        if (box.caption == "Error")
+            texts.push_back(box.text);
+    return texts;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// A user interface for tests: records every box, beep and sound, and answers questions and
+// file choosers from scripts given in advance.
+
+#include "platform/UiServices.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CRecordingUi : public IUiServices {
+public:
+    struct Box {
+        std::string text;
+        std::string caption;
+        MsgButtons buttons;
+        MsgIcon icon;
+    };
+
+    CRecordingUi() { m_previous = SetUiServices(this); }
+    ~CRecordingUi() override { SetUiServices(m_previous); }
+
+    int MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
+                   MsgIcon icon) override;
+    void Beep(BeepKind kind) override { beeps.push_back(kind); }
+    void PlayNamedSound(const std::string& name) override { sounds.push_back(name); }
+    bool PumpMessages() override;
+    void SetWaitCursor(bool on) override { waitCursor = on; }
+    void ShowContextHelp(uint32_t context) override { helpContexts.push_back(context); }
+    bool ChooseFile(FileChoice& choice) override;
+
+    // The texts of the error boxes shown so far.
+    std::vector<std::string> Errors() const;
+
+    // Answers for the next boxes, in order; a box without a scripted answer gets its first
+    // button (OK or Yes).
+    std::deque<int> answers;
+    // Names for the next file choosers; an empty name cancels.
+    std::deque<std::string> files;
+    // Called on each pump; returns whether it dispatched something.
+    std::function<bool()> onPump;
+
+    std::vector<Box> boxes;
+    std::vector<BeepKind> beeps;
+    std::vector<std::string> sounds;
+    std::vector<uint32_t> helpContexts;
+    std::vector<FileChoice> fileChoices;
+    int pumps = 0;
+    bool waitCursor = false;
+
+private:
+    IUiServices* m_previous = nullptr;
+};
