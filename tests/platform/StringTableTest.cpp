@@ -39,7 +39,7 @@ TEST(StringTable, MalformedLinesAreReportedByNumber) {
 
 TEST(StringTable, MissingEntriesAreEmpty) {
     EXPECT_EQ(LoadString(4000000000u), "");
-    EXPECT_EQ(LoadString(0), "");
+    EXPECT_EQ(LoadString(59999), "");
 }
 
 TEST(StringTable, BuiltInEntriesAreThere) {

@@ -1,0 +1,72 @@
+#include "buffer/BinStream.h"
+
+#include <cstring>
+
+uint8_t CBinInStream::NextByte() {
+    int c = get();
+    return c == traits_type::eof() ? 0 : static_cast<uint8_t>(c);
+}
+
+uint16_t CBinInStream::GetWordLE() {
+    uint16_t b0 = NextByte();
+    uint16_t b1 = NextByte();
+    return static_cast<uint16_t>(b0 | b1 << 8);
+}
+
+uint32_t CBinInStream::GetDwordLE() {
+    uint32_t lo = GetWordLE();
+    uint32_t hi = GetWordLE();
+    return lo | hi << 16;
+}
+
+uint16_t CBinInStream::GetWordBE() {
+    uint16_t b0 = NextByte();
+    uint16_t b1 = NextByte();
+    return static_cast<uint16_t>(b0 << 8 | b1);
+}
+
+uint32_t CBinInStream::GetDwordBE() {
+    uint32_t hi = GetWordBE();
+    uint32_t lo = GetWordBE();
+    return hi << 16 | lo;
+}
+
+CBinInStream& CBinInStream::Read(void* buffer, std::streamsize count) {
+    read(static_cast<char*>(buffer), count);
+    return *this;
+}
+
+bool CBinOutStream::PutByte(uint32_t b) {
+    put(static_cast<char>(b & 0xFF));
+    return true;
+}
+
+bool CBinOutStream::PutString(const char* text) {
+    write(text, static_cast<std::streamsize>(std::strlen(text)));
+    return true;
+}
+
+bool CBinOutStream::PutString(const std::string& text) {
+    write(text.data(), static_cast<std::streamsize>(text.size()));
+    return true;
+}
+
+bool CBinOutStream::PutWordLE(uint32_t w) {
+    PutByte(w);
+    return PutByte(w >> 8);
+}
+
+bool CBinOutStream::PutWordBE(uint32_t w) {
+    PutByte(w >> 8);
+    return PutByte(w);
+}
+
+bool CBinOutStream::PutDwordLE(uint32_t v) {
+    PutWordLE(v);
+    return PutWordLE(v >> 16);
+}
+
+bool CBinOutStream::PutDwordBE(uint32_t v) {
+    PutWordBE(v >> 16);
+    return PutWordBE(v);
+}
