@@ -1,4 +1,6 @@
 #include "platform/CurrentDevice.h"
+#include "platform/Profile.h"
+#include "platform/SettingsStore.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
 #include "platform/UiServices.h"
@@ -167,6 +169,23 @@ TEST(WaitCursor, NestedScopesShowItUntilTheOutermostEnds) {
         EXPECT_TRUE(ui.waitCursor);
     }
     EXPECT_FALSE(ui.waitCursor);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Helpers, PrinterOnlyWhenTheSwitchIsExactlyOne) {
+    ResetSettings();
+    EXPECT_FALSE(IsPrinterAvailable()); // missing: default 0
+    struct Case {
+        int32_t stored;
+        bool available;
+    };
+    for (const Case c : {Case{1, true}, Case{0, false}, Case{2, false}, Case{-1, false}}) {
+        WriteProfileInt("Communications", "PrinterAv", c.stored);
+        EXPECT_EQ(IsPrinterAvailable(), c.available) << c.stored;
+    }
 }
 
 } // namespace
