@@ -343,6 +343,7 @@ int CObjFileRead::LoadPages(uint32_t address) {
         return PARSE_PAGES_KEPT;
     }
 
+    ++m_nLoadCount;
     FillWindow(GetFillValue());
     ClearMask();
     const uint32_t pages[2] = {first, second};
@@ -420,6 +421,7 @@ bool CObjFileRead::SavePage(int half) {
             return false;
         }
         table[page] = PAGE_SWAPPED;
+        ++m_nSwapWrites;
     }
     m_ReportedSwapPages.erase(page);
     buffer.m_nHalfPage[half] = CObjFile::kNoPage;
@@ -453,6 +455,7 @@ bool CObjFileRead::RestorePage(int half, uint32_t page) {
     }
     m_ReportedSwapPages.erase(page);
     buffer.m_nHalfPage[half] = page;
+    ++m_nSwapReads;
     return true;
 }
 
