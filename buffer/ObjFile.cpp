@@ -440,8 +440,7 @@ int CObjFile::SaveData(const char* path) {
     int state = m_pReader->GetAddressRange(&low, &high);
     if (state == READ_ERROR || state == READ_CANNOT_OPEN) {
         // Writing nothing over the user's file would lose it; say why nothing was saved.
-        if (m_pReader->GetReadState() == READ_OPEN || m_pReader->GetReadState() == READ_NO_SOURCE)
-            ErrorBox(IDS_NOTHING_TO_SAVE);
+        ErrorBox(SaveRefusal());
         return 0;
     }
     if (m_bResident && high >= m_nWindowSize)
@@ -485,15 +484,32 @@ int CObjFile::SaveData(const char* path) {
     return 1;
 }
 
+uint32_t CObjFile::SaveRefusal() const {
+    int state = m_pReader ? m_pReader->GetReadState() : READ_NO_SOURCE;
+    return state == READ_ERROR || state == READ_CANNOT_OPEN ? IDS_UNREADABLE_NOT_SAVED
+                                                            : IDS_NOTHING_TO_SAVE;
+}
+
 int CObjFile::SaveFuses(const char* path) {
     if (!m_pWriter || !m_pReader)
         return 0;
+    int state = m_pReader->GetReadState();
+    if (state == READ_ERROR || state == READ_CANNOT_OPEN) {
+        ErrorBox(SaveRefusal());
+        return 0;
+    }
     m_pWriter->SetOutputPath(path);
     if (!m_pWriter->BeginFuses())
         return 0;
     uint8_t* data = nullptr;
     uint8_t* mask = nullptr;
-    m_pReader->GetData(0, 0, &data, &mask);
+    state = m_pReader->GetData(0, 0, &data, &mask);
+    if (state == READ_ERROR || state == READ_CANNOT_OPEN) {
+        // The map could not be read (its message was shown): no half-made file replaces it.
+        m_pWriter->End();
+        std::remove(path);
+        return 0;
+    }
     m_pWriter->WriteFuses();
     m_pWriter->End();
     return 1;
