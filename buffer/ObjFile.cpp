@@ -461,8 +461,13 @@ int CObjFile::SaveData(const char* path) {
         state = m_pReader->GetData(address, count, &data, &mask);
         if (state == READ_ERROR || state == READ_CANNOT_OPEN) {
             // A chunk that cannot be read would leave a hole in the saved file: give it up.
+            // A parse failure has shown its message; a page the window could not take has
+            // been reported once already, so say here that the save failed.
             m_pWriter->End();
             std::remove(path);
+            int now = m_pReader->GetReadState();
+            if (now != READ_ERROR && now != READ_CANNOT_OPEN)
+                ErrorBox(IDS_SAVE_INCOMPLETE);
             return 0;
         }
         m_pWriter->SwapBytePairs();

@@ -590,3 +590,24 @@ TEST_F(BufferTest, RestoredHalvesAreNotSwappedAgain) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BufferTest, SaveStopsWhenAPageCannotBeBroughtIn) {
+    Open(Record(0x10, {1}) + Record(0x30000, {2}));
+    m_buffer->SetByte(0x11, 7, 1); // pages 0 and 1 are now held, page 0 dirty
+    fs::create_directories(m_buffer->GetSwapFilePath(0));
+    auto writer = std::make_unique<CRecordingWrite>(m_buffer.get(), FORMAT_BINARY);
+    CRecordingWrite* w = writer.get();
+    m_buffer->AttachWriter(std::move(writer));
+    const std::string out = MakeTestFolder("save") + "out.$QP";
+    EXPECT_EQ(m_buffer->SaveData(out.c_str()), 0);
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_EQ(w->chunks.size(), 1u); // the first window went out, the second never came
+    EXPECT_EQ(m_ui.Errors(), (std::vector<std::string>{LoadString(IDS_PAGE_FILE_WRITE_FAILED) +
+                                                           m_buffer->GetSwapFilePath(0),
+                                                       LoadString(IDS_SAVE_INCOMPLETE)}));
+    EXPECT_EQ(m_buffer->GetByte(0x11), 7);
+}
+
+} // namespace
