@@ -59,21 +59,21 @@ TEST(AdapterCodesTest, Matching) {
     const Case cases[] = {
         {7, 7, FAMILY_VIREO, true},
         {8, 7, FAMILY_VIREO, false},
-        {255, 255, FAMILY_VIREO, false},      // as required never matches
-        {999, 9999, FAMILY_VIREO, false},     // third party never matches
+        {255, 255, FAMILY_VIREO, false},  // as required never matches
+        {999, 9999, FAMILY_VIREO, false}, // third party never matches
         {23, 23, FAMILY_VIREO, true},
         {24, 23, FAMILY_VIREO, true},
         {23, 24, FAMILY_HALCYON, true},
         {72, 23, FAMILY_GARNET, true},
         {72, 23, FAMILY_VIREO, false},
-        {72, 72, FAMILY_VIREO, false},        // only the Garnet reads 72 as a group
+        {72, 72, FAMILY_VIREO, false}, // only the Garnet reads 72 as a group
         {72, 72, FAMILY_GARNET, true},
         {23, 72, FAMILY_VIREO, true},
         {82, 82, FAMILY_VIREO, true},
         {72, 82, FAMILY_VIREO, true},
         {24, 82, FAMILY_HALCYON, true},
         {81, 82, FAMILY_VIREO, false},
-        {113, 13, FAMILY_VIREO, true},        // a member of the group's list
+        {113, 13, FAMILY_VIREO, true}, // a member of the group's list
         {13, 13, FAMILY_VIREO, true},
         {14, 13, FAMILY_VIREO, false},
         {397, 97, FAMILY_VIREO, true},
@@ -81,7 +81,7 @@ TEST(AdapterCodesTest, Matching) {
         {2, 9961, FAMILY_VIREO, true},
         {3, 9961, FAMILY_VIREO, false},
         {69, 9994, FAMILY_VIREO, true},
-        {995, 9995, FAMILY_VIREO, false},     // no list: a code of 1000 and up never matches
+        {995, 9995, FAMILY_VIREO, false}, // no list: a code of 1000 and up never matches
         {100, 9996, FAMILY_VIREO, false},
         {74, 74, FAMILY_VIREO, true},
         {522, 522, FAMILY_VIREO, true},

@@ -15,47 +15,47 @@ std::vector<uint8_t> HandMadeRecord() {
     auto be32 = [&](int at, uint32_t v) { be16(at, v >> 16), be16(at + 2, v & 0xFFFF); };
     auto le16 = [&](int at, uint16_t v) { b[at] = v & 0xFF, b[at + 1] = v >> 8; };
     auto le32 = [&](int at, uint32_t v) { le16(at, v & 0xFFFF), le16(at + 2, v >> 16); };
-    be16(0, 0x0102);     // LogicNumber
-    be16(2, 0x0304);     // ExtensionNumber
-    b[4] = 35;           // Family
-    b[5] = 7;            // Variant
-    b[6] = 0x8C;         // FileKind
-    be32(7, 0x00010203); // BottomAddress
-    be16(11, 0x0A0B);    // NoteNumber
+    be16(0, 0x0102);      // LogicNumber
+    be16(2, 0x0304);      // ExtensionNumber
+    b[4] = 35;            // Family
+    b[5] = 7;             // Variant
+    b[6] = 0x8C;          // FileKind
+    be32(7, 0x00010203);  // BottomAddress
+    be16(11, 0x0A0B);     // NoteNumber
     le32(13, 0x11223344); // Availability
-    b[17] = 0x21;        // TransformNumber
-    b[18] = 0x22;        // EMapNumber
-    b[19] = 0xEE;        // reserved
+    b[17] = 0x21;         // TransformNumber
+    b[18] = 0x22;         // EMapNumber
+    b[19] = 0xEE;         // reserved
     be32(20, 0xB0B1B2B3); // SelectorParamB
     be32(24, 0xA0A1A2A3); // SelectorParamA
-    be16(28, 0x0909);    // GarnetParam9
-    be16(30, 0x1010);    // GarnetParam10
-    be16(34, 0x4321);    // GarnetTypeCode
+    be16(28, 0x0909);     // GarnetParam9
+    be16(30, 0x1010);     // GarnetParam10
+    be16(34, 0x4321);     // GarnetTypeCode
     be32(36, 0x00123456); // Size
-    b[40] = 16;          // DataBits
-    b[42] = 0xF5;        // Flags1
-    b[43] = 0x09;        // Flags2
-    b[44] = 0xBE;        // Flags3
-    be16(45, 0x00FF);    // GarnetAdapter
-    be16(48, 0x0103);    // DataMaskCode
-    be16(50, 0x1275);    // ProgVoltage
-    be16(52, 0x0303);    // GarnetParam3
-    be16(54, 0x0404);    // GarnetParam4
-    b[56] = 0xC8;        // AlgorithmA
-    be16(57, 0xBBBB);    // AlgorithmB
-    be16(59, 0xCCCC);    // AlgorithmC
-    b[61] = 0x80;        // AlgorithmFlags
-    be16(62, 0x0FFE);    // GarnetParamMask
-    le16(64, 53);        // Manufacturer
+    b[40] = 16;           // DataBits
+    b[42] = 0xF5;         // Flags1
+    b[43] = 0x09;         // Flags2
+    b[44] = 0xBE;         // Flags3
+    be16(45, 0x00FF);     // GarnetAdapter
+    be16(48, 0x0103);     // DataMaskCode
+    be16(50, 0x1275);     // ProgVoltage
+    be16(52, 0x0303);     // GarnetParam3
+    be16(54, 0x0404);     // GarnetParam4
+    b[56] = 0xC8;         // AlgorithmA
+    be16(57, 0xBBBB);     // AlgorithmB
+    be16(59, 0xCCCC);     // AlgorithmC
+    b[61] = 0x80;         // AlgorithmFlags
+    be16(62, 0x0FFE);     // GarnetParamMask
+    le16(64, 53);         // Manufacturer
     std::memcpy(&b[66], "27C256\xFA(A)", 10);
-    le16(90, 44);        // Pins
+    le16(90, 44);         // Pins
     le32(92, 0x00A20000); // ModelSupport
-    b[98] = 161;         // Package
-    le16(100, 0xB22D);   // DeviceCode
-    le16(102, 0x0001);   // RecordFlags
-    le16(104, 0x0091);   // Category
-    le16(114, 9995);     // VireoAdapter
-    le16(116, 570);      // HalcyonAdapter
+    b[98] = 161;          // Package
+    le16(100, 0xB22D);    // DeviceCode
+    le16(102, 0x0001);    // RecordFlags
+    le16(104, 0x0091);    // Category
+    le16(114, 9995);      // VireoAdapter
+    le16(116, 570);       // HalcyonAdapter
     return b;
 }
 

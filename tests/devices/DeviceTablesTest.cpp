@@ -13,9 +13,7 @@ struct KindCase {
     int proposed;
 };
 
-void PrintTo(const KindCase& c, std::ostream* os) {
-    *os << "kind 0x" << std::hex << int(c.kind);
-}
+void PrintTo(const KindCase& c, std::ostream* os) { *os << "kind 0x" << std::hex << int(c.kind); }
 
 class FileKindTest : public ::testing::TestWithParam<KindCase> {};
 
@@ -48,16 +46,16 @@ TEST(DeviceTablesTest, DataMaskByLowByteOfTheCode) {
         uint16_t code;
         uint16_t mask;
     };
-    const Case cases[] = {{0, 0x0000},      {1, 0xFFFF},      {2, 0x0FFF},      {3, 0x3FFF},
-                          {4, 0x01FF},      {5, 0xFFFF},      {0xFF, 0xFFFF},   {0x0102, 0x0FFF},
+    const Case cases[] = {{0, 0x0000},      {1, 0xFFFF},     {2, 0x0FFF},    {3, 0x3FFF},
+                          {4, 0x01FF},      {5, 0xFFFF},     {0xFF, 0xFFFF}, {0x0102, 0x0FFF},
                           {0x0300, 0x0000}, {0x0104, 0x01FF}};
     for (const Case& c : cases)
         EXPECT_EQ(DataMaskOfCode(c.code), c.mask) << "code 0x" << std::hex << c.code;
 }
 
 TEST(DeviceTablesTest, ModelSupportBitOfEachModel) {
-    const uint32_t bits[] = {0,       0x20000, 0x40,    0x400,   0x2000,   0x2000,  0x40000,
-                             0x800,   0x4000,  0x800,   0x8000,  0x10000,  0x80000, 0x800000};
+    const uint32_t bits[] = {0,     0x20000, 0x40,  0x400,  0x2000,  0x2000,  0x40000,
+                             0x800, 0x4000,  0x800, 0x8000, 0x10000, 0x80000, 0x800000};
     for (int model = 0; model < 14; ++model)
         EXPECT_EQ(ModelSupportBit(model), bits[model]) << "model " << model;
     EXPECT_EQ(ModelSupportBit(14), 0u);
@@ -122,10 +120,9 @@ TEST(DeviceTablesTest, GroupFiltersPassTheirMembers) {
         int code;
         bool passes;
     };
-    const Case cases[] = {{0, 145, true},    {144, 144, true},  {144, 145, true},
-                          {144, 159, true},  {144, 160, false}, {145, 145, true},
-                          {145, 146, false}, {145, 144, false}, {16, 18, true},
-                          {32, 18, false},   {161, 161, true},  {160, 161, true}};
+    const Case cases[] = {{0, 145, true},    {144, 144, true}, {144, 145, true},  {144, 159, true},
+                          {144, 160, false}, {145, 145, true}, {145, 146, false}, {145, 144, false},
+                          {16, 18, true},    {32, 18, false},  {161, 161, true},  {160, 161, true}};
     for (const Case& c : cases)
         EXPECT_EQ(GroupFilterPasses(c.filter, c.code), c.passes)
             << "filter " << c.filter << " code " << c.code;

@@ -40,7 +40,8 @@ void CScopedDataFolder::WriteDatabase(const std::vector<DeviceRecord>& records,
 
 void CScopedDataFolder::WriteBytes(const std::vector<uint8_t>& bytes) const {
     std::ofstream out(DatabasePath(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out)
         throw std::runtime_error("cannot write " + DatabasePath());
 }

@@ -1,6 +1,6 @@
+#include "devices/DeviceTypeDlg.h"
 #include "devices/DeviceDatabase.h"
 #include "devices/DeviceStatusText.h"
-#include "devices/DeviceTypeDlg.h"
 #include "platform/CurrentDevice.h"
 #include "platform/RegistryKey.h"
 #include "platform/SettingsStore.h"
@@ -103,25 +103,40 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, SelectByCodeRunTest,
     ::testing::Values(
         LookupCase{"first suitable without a preferred record",
-                   {{kVireoBit, 0, 0}, {kVireoBit, 0, 0}, {kVireoBit, 0, 0}}, 0, "R1"},
+                   {{kVireoBit, 0, 0}, {kVireoBit, 0, 0}, {kVireoBit, 0, 0}},
+                   0,
+                   "R1"},
         LookupCase{"the preferred third record wins",
-                   {{kVireoBit, 0, 0}, {kVireoBit, 0, 0}, {kVireoBit, 1, 0}}, 0, "R3"},
+                   {{kVireoBit, 0, 0}, {kVireoBit, 0, 0}, {kVireoBit, 1, 0}},
+                   0,
+                   "R3"},
         LookupCase{"a preferred record for another model does not count",
-                   {{kVireoBit, 0, 0}, {kGarnetBit, 1, 0}}, 0, "R1"},
+                   {{kVireoBit, 0, 0}, {kGarnetBit, 1, 0}},
+                   0,
+                   "R1"},
         LookupCase{"the first preferred record ends the walk",
-                   {{kVireoBit, 1, 0}, {kVireoBit, 1, 0}}, 0, "R1"},
+                   {{kVireoBit, 1, 0}, {kVireoBit, 1, 0}},
+                   0,
+                   "R1"},
         LookupCase{"records without the model's bit are skipped",
-                   {{kGarnetBit, 0, 0}, {kHalcyon20Bit, 0, 0}, {kVireoBit, 0, 0}}, 0, "R3"},
+                   {{kGarnetBit, 0, 0}, {kHalcyon20Bit, 0, 0}, {kVireoBit, 0, 0}},
+                   0,
+                   "R3"},
         LookupCase{"a hidden first record is skipped",
-                   {{kVireoBit | kHidden, 0, 0}, {kVireoBit, 0, 0}}, 0, "R2"},
+                   {{kVireoBit | kHidden, 0, 0}, {kVireoBit, 0, 0}},
+                   0,
+                   "R2"},
         LookupCase{"a hidden preferred record is skipped",
-                   {{kVireoBit, 0, 0}, {kVireoBit | kHidden, 1, 0}}, 0, "R1"},
-        LookupCase{"a private record is found by code",
-                   {{kVireoBit | kPrivate, 0, 0}}, 0, "R1"},
-        LookupCase{"no record for the model", {{kGarnetBit, 0, 0}, {kPelicanBit, 0, 0}}, 0,
-                   nullptr},
+                   {{kVireoBit, 0, 0}, {kVireoBit | kHidden, 1, 0}},
+                   0,
+                   "R1"},
+        LookupCase{"a private record is found by code", {{kVireoBit | kPrivate, 0, 0}}, 0, "R1"},
+        LookupCase{
+            "no record for the model", {{kGarnetBit, 0, 0}, {kPelicanBit, 0, 0}}, 0, nullptr},
         LookupCase{"the adapter picks its record",
-                   {{kVireoBit, 0, 27}, {kVireoBit, 0, 570}, {kVireoBit, 0, 33}}, 570, "R2"},
+                   {{kVireoBit, 0, 27}, {kVireoBit, 0, 570}, {kVireoBit, 0, 33}},
+                   570,
+                   "R2"},
         LookupCase{"no record with the adapter", {{kVireoBit, 0, 27}}, 570, nullptr},
         LookupCase{"adapter 0 takes any", {{kVireoBit, 0, 27}, {kVireoBit, 0, 570}}, 0, "R1"}));
 
@@ -360,8 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DamageCase{"empty file", {}, kWrongVersion},
                       DamageCase{"one byte", {0x01}, kWrongVersion},
                       DamageCase{"version 2", VersionBytes(2, 0), kWrongVersion},
-                      DamageCase{"version 1 written big-endian", VersionBytes(0, 1),
-                                 kWrongVersion},
+                      DamageCase{"version 1 written big-endian", VersionBytes(0, 1), kWrongVersion},
                       DamageCase{"version 0", VersionBytes(0, 0), kWrongVersion}));
 
 TEST_F(DeviceTypeDlgTest, HeaderOnlyDatabaseHasNoDevices) {
@@ -434,10 +448,11 @@ class CommandEnableTest : public DeviceTypeDlgTest,
                           public ::testing::WithParamInterface<EnableCase> {};
 
 std::string Enables(const CDeviceTypeDlg& d) {
-    bool values[] = {d.CanAppend(),         d.CanBlankCheck(), d.CanChecksum(), d.CanProgram(),
-                     d.CanRead(),           d.CanVerify(),     d.CanErase(),    d.CanManual(),
-                     d.HasSpecialFunctions(), d.CanSerialNumber(), d.CanPlayJamOrXsvf(),
-                     d.CanPlayJam(),        d.CanPlayXsvf()};
+    bool values[] = {d.CanAppend(),       d.CanBlankCheck(),    d.CanChecksum(),
+                     d.CanProgram(),      d.CanRead(),          d.CanVerify(),
+                     d.CanErase(),        d.CanManual(),        d.HasSpecialFunctions(),
+                     d.CanSerialNumber(), d.CanPlayJamOrXsvf(), d.CanPlayJam(),
+                     d.CanPlayXsvf()};
     std::string text;
     for (bool v : values)
         text += v ? '1' : '0';
@@ -460,21 +475,21 @@ TEST_P(CommandEnableTest, EnablesFollowTheRecord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Records, CommandEnableTest,
-    ::testing::Values(
-        EnableCase{"plain memory device", 0x02, 0, 0, 0, 0, "1111110101000"},
-        EnableCase{"erasable with specials", 0x02, 9, 0, 0x08, 0, "1111111111000"},
-        EnableCase{"family 50 has no specials", 0x02, 50, 0, 0, 0, "1111110101000"},
-        EnableCase{"no checksum", 0x02, 0, 0x40, 0, 0, "1101110101000"},
-        EnableCase{"no append", 0x02, 0, 0, 0, 0x04, "0111110101000"},
-        EnableCase{"no verify", 0x02, 0, 0, 0, 0x08, "1111100101000"},
-        EnableCase{"no read", 0x02, 0, 0, 0, 0x10, "1111010101000"},
-        EnableCase{"no manual", 0x02, 0, 0, 0, 0x02, "1111110001000"},
-        EnableCase{"JEDEC device", 0x0C, 1, 0, 0x08, 0x26, "0111111011000"},
-        EnableCase{"JAM device", 0x0D, 3, 0, 0x08, 0, "0000000000110"},
-        EnableCase{"JAM device with the required bit", 0x8D, 0, 0, 0, 0, "0000000000110"},
-        EnableCase{"XSVF device", 0x14, 3, 0, 0, 0, "0000000000101"},
-        EnableCase{"binary kind without the required bit is memory", 0x01, 0, 0, 0, 0,
-                   "1111110101000"}));
+    ::testing::Values(EnableCase{"plain memory device", 0x02, 0, 0, 0, 0, "1111110101000"},
+                      EnableCase{"erasable with specials", 0x02, 9, 0, 0x08, 0, "1111111111000"},
+                      EnableCase{"family 50 has no specials", 0x02, 50, 0, 0, 0, "1111110101000"},
+                      EnableCase{"no checksum", 0x02, 0, 0x40, 0, 0, "1101110101000"},
+                      EnableCase{"no append", 0x02, 0, 0, 0, 0x04, "0111110101000"},
+                      EnableCase{"no verify", 0x02, 0, 0, 0, 0x08, "1111100101000"},
+                      EnableCase{"no read", 0x02, 0, 0, 0, 0x10, "1111010101000"},
+                      EnableCase{"no manual", 0x02, 0, 0, 0, 0x02, "1111110001000"},
+                      EnableCase{"JEDEC device", 0x0C, 1, 0, 0x08, 0x26, "0111111011000"},
+                      EnableCase{"JAM device", 0x0D, 3, 0, 0x08, 0, "0000000000110"},
+                      EnableCase{"JAM device with the required bit", 0x8D, 0, 0, 0, 0,
+                                 "0000000000110"},
+                      EnableCase{"XSVF device", 0x14, 3, 0, 0, 0, "0000000000101"},
+                      EnableCase{"binary kind without the required bit is memory", 0x01, 0, 0, 0, 0,
+                                 "1111110101000"}));
 
 TEST_F(DeviceTypeDlgTest, FlagAccessorsReadTheirBits) {
     struct Case {
@@ -502,8 +517,8 @@ TEST_F(DeviceTypeDlgTest, FlagAccessorsReadTheirBits) {
         r.Flags3 = c.flags3;
         data.WriteDatabase({r});
         ASSERT_EQ(dlg.SelectByCode(0x1234, 0), 1);
-        SCOPED_TRACE(testing::Message() << std::hex << int(c.flags1) << "/" << int(c.flags2)
-                                        << "/" << int(c.flags3));
+        SCOPED_TRACE(testing::Message()
+                     << std::hex << int(c.flags1) << "/" << int(c.flags2) << "/" << int(c.flags3));
         EXPECT_EQ(dlg.IsReadOnly(), c.readOnly);
         EXPECT_EQ(dlg.CannotRead(), c.cannotRead);
         EXPECT_EQ(dlg.AllowsSerialNumbers(), c.serial);

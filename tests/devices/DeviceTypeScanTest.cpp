@@ -77,8 +77,8 @@ TEST_F(DeviceTypeScanTest, FiltersByManufacturerCategoryAndPackage) {
     for (const Case& c : cases) {
         dlg.SetFilters(c.filters);
         ASSERT_EQ(dlg.Scan(), 1);
-        EXPECT_EQ(Listed(), c.listed) << c.filters.manufacturer << "/" << c.filters.category
-                                      << "/" << c.filters.package;
+        EXPECT_EQ(Listed(), c.listed)
+            << c.filters.manufacturer << "/" << c.filters.category << "/" << c.filters.package;
         EXPECT_TRUE(dlg.IsScanComplete());
     }
 }
@@ -152,11 +152,13 @@ TEST_F(DeviceTypeScanTest, NameFilter) {
         {"27C256", "", true},
         {"27C256", "27C256", true},
         {"27C2560", "27C256", true},
-        {"27C0256", "27C256", true},   // in order, not necessarily adjacent
-        {"27c256", "27C256", true},    // the name is compared in capitals
+        {"27C0256", "27C256", true}, // in order, not necessarily adjacent
+        {"27c256", "27C256", true},  // the name is compared in capitals
         {"27C25", "27C256", false},
-        {"27C 256", "27C256", false},  // the test stops at a blank
-        {"27C\xFA" "256", "27C256", true}, // the blank byte of the file is no blank here
+        {"27C 256", "27C256", false}, // the test stops at a blank
+        {"27C\xFA"
+         "256",
+         "27C256", true}, // the blank byte of the file is no blank here
         {"27C256-##", "27C256-15", true},
         {"27C256##", "27C25615", false}, // '#' stands for a digit only after a '-'
         {"27C256-##", "27C256-1X", false},

@@ -124,12 +124,12 @@ std::optional<uint64_t> ParseModels(std::string_view text) {
     if (auto number = ParseNumber(text))
         return number;
     static const std::map<std::string, uint32_t> kBits = {
-        {"vireo", 0x20000},       {"garnet", 0x40},         {"garneta", 0x400},
-        {"garnetb", 0x2000},      {"garnetc", 0x2000},      {"halcyon10", 0x40000},
-        {"halcyon20", 0x800},     {"halcyon40", 0x800},     {"halcyon30", 0x4000},
-        {"halcyon50", 0x8000},    {"halcyon60", 0x10000},   {"halcyon90", 0x80000},
-        {"pelican", 0x800000},    {"hidden", 0x200000},     {"private", 0x400000},
-        {"allgarnet", 0x2440},    {"allhalcyon", 0xDC800},
+        {"vireo", 0x20000},    {"garnet", 0x40},        {"garneta", 0x400},
+        {"garnetb", 0x2000},   {"garnetc", 0x2000},     {"halcyon10", 0x40000},
+        {"halcyon20", 0x800},  {"halcyon40", 0x800},    {"halcyon30", 0x4000},
+        {"halcyon50", 0x8000}, {"halcyon60", 0x10000},  {"halcyon90", 0x80000},
+        {"pelican", 0x800000}, {"hidden", 0x200000},    {"private", 0x400000},
+        {"allgarnet", 0x2440}, {"allhalcyon", 0xDC800},
     };
     uint64_t bits = 0;
     std::string word;
@@ -155,7 +155,8 @@ std::optional<uint64_t> ParseModels(std::string_view text) {
 std::optional<uint64_t> ParseVoltage(std::string_view text) {
     size_t dot = text.find('.');
     std::string_view whole = text.substr(0, dot);
-    std::string_view frac = dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
+    std::string_view frac =
+        dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
     auto digits = [](std::string_view t) {
         return !t.empty() && t.size() <= 2 &&
                std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -230,9 +231,9 @@ bool CDeviceSource::FinishEntry() {
             return Fail(e.line, e.label, f.name, "missing");
     }
     if (uint64_t{e.record.BottomAddress} + e.record.Size - 1 > kU32)
-        return Fail(e.line, e.label, "Size",
-                    Format("BottomAddress + Size - 1 exceeds 0xFFFFFFFF (Size 0x%X)",
-                           e.record.Size));
+        return Fail(
+            e.line, e.label, "Size",
+            Format("BottomAddress + Size - 1 exceeds 0xFFFFFFFF (Size 0x%X)", e.record.Size));
     m_given.clear();
     return true;
 }
@@ -311,7 +312,8 @@ bool CDeviceSource::Parse(std::string_view text, const std::string& fileName) {
             return Fail(lineNo, entry.label, field->name, "given twice");
         m_given.push_back(field->name);
         if (field->kind == Kind::Text) {
-            if (value.empty() || value.size() > field->max || !entry.record.SetName(std::string(value)))
+            if (value.empty() || value.size() > field->max ||
+                !entry.record.SetName(std::string(value)))
                 return Fail(lineNo, entry.label, field->name,
                             Format("\"%.*s\" must have 1 to %u characters", int(value.size()),
                                    value.data(), unsigned(field->max)));
