@@ -13,6 +13,7 @@ int CEmulatorTransport::PutC(uint8_t byte) {
     if (failing)
         return kPutFailed;
     m_emulator.HostByte(byte);
+    ++bytesToProgrammer;
     return Parallel() && m_emulator.OutputWaiting() ? kPutPeerTalking : kPutOk;
 }
 
@@ -20,6 +21,7 @@ int CEmulatorTransport::PutCtrlAndFlush(int code) {
     if (failing)
         return 0;
     m_emulator.HostControl(code);
+    ++bytesToProgrammer;
     return 1;
 }
 
@@ -27,7 +29,11 @@ int CEmulatorTransport::PutS(const char* text) {
     return Parallel() ? PutSByCharacter(text) : PutSUntilReturn(text);
 }
 
-int CEmulatorTransport::GetC() { return m_emulator.ReadByte(); }
+int CEmulatorTransport::GetC() {
+    const int c = m_emulator.ReadByte();
+    bytesFromProgrammer += c >= 0 ? 1 : 0;
+    return c;
+}
 
 int CEmulatorTransport::PutBuf(const uint8_t* data, uint32_t& count) {
     blocks.push_back(count);
@@ -42,6 +48,7 @@ int CEmulatorTransport::PutBuf(const uint8_t* data, uint32_t& count) {
         m_emulator.HostByte(data[i]);
         m_checksum += data[i];
     }
+    bytesToProgrammer += wanted;
     count = wanted;
     return kBufOk;
 }
@@ -51,5 +58,6 @@ int CEmulatorTransport::GetBuf(uint8_t* data, uint32_t& count) {
     for (size_t i = 0; i < got; ++i)
         m_checksum += data[i];
     count = static_cast<uint32_t>(got);
+    bytesFromProgrammer += got;
     return kBufOk;
 }

@@ -39,6 +39,9 @@ public:
     // The sizes of the blocks PutBuf was given, in order.
     std::vector<uint32_t> blocks;
     int backgroundReading = 0;
+    // Every byte that crossed the link, control codes included.
+    uint64_t bytesToProgrammer = 0;
+    uint64_t bytesFromProgrammer = 0;
 
 protected:
     int ReadyState() override;

@@ -31,8 +31,9 @@ TEST_F(Exchange, ReplyLineLimit) {
         std::string reply;
         EXPECT_EQ(port.SendCommand("D", &reply), c.ok) << c.length;
         EXPECT_EQ(ui.Errors().size(), c.ok ? 0u : 1u);
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_EQ(ui.Errors()[0], Msg(116));
+        }
         while (port.GetC() >= 0) {
         }
     }
@@ -80,10 +81,11 @@ TEST_F(Exchange, RepliesAreJudgedByTheirFirstCharacter) {
         script->replies.push_back(c.reply);
         uint16_t v = 0;
         EXPECT_EQ(prot.GetFirmwareVersion(v), c.ok) << c.reply;
-        if (c.error)
+        if (c.error) {
             EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(103, c.error)}));
-        else
+        } else {
             EXPECT_EQ(v, 0x312);
+        }
     }
 }
 

@@ -56,7 +56,9 @@ public:
         return true;
     }
     bool SendControl(int code, uint32_t& status) override {
-        sent += "<" + std::to_string(code) + ">";
+        sent += '<';
+        sent += std::to_string(code);
+        sent += '>';
         status = 0;
         return true;
     }
