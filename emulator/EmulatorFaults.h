@@ -32,6 +32,7 @@ struct EmulatorFaults {
 
     // Say nothing at all from now on (switched off, cable pulled).
     bool silent = false;
-    // In the next transfer, fall silent after this many 256-byte blocks.
-    int silentAfterBlocks = -1;
+    // The programmer breaks the next transfer off after this many 256-byte blocks and falls
+    // silent until it is reset (control code 0).
+    int abortAfterBlocks = -1;
 };

@@ -232,8 +232,8 @@ void CProgrammerEmulator::StartDownload(bool shortForm, uint32_t count, uint32_t
     m_sum = ByteSum(count) + ByteSum(address) + (shortForm ? 0 : 4);
     m_sumText.clear();
     m_programFailed = false;
-    m_blockLimit = m_faults.silentAfterBlocks >= 0 ? m_faults.silentAfterBlocks * 256 : -1;
-    m_faults.silentAfterBlocks = -1;
+    m_blockLimit = m_faults.abortAfterBlocks >= 0 ? m_faults.abortAfterBlocks * 256 : -1;
+    m_faults.abortAfterBlocks = -1;
     m_mode = count ? Mode::Download : Mode::DownloadSum;
 }
 
@@ -331,9 +331,9 @@ void CProgrammerEmulator::Upload(bool shortForm, uint32_t count, uint32_t addres
         }
     }
     uint32_t limit = count;
-    if (m_faults.silentAfterBlocks >= 0) {
-        limit = std::min<uint32_t>(count, static_cast<uint32_t>(m_faults.silentAfterBlocks) * 256);
-        m_faults.silentAfterBlocks = -1;
+    if (m_faults.abortAfterBlocks >= 0) {
+        limit = std::min<uint32_t>(count, static_cast<uint32_t>(m_faults.abortAfterBlocks) * 256);
+        m_faults.abortAfterBlocks = -1;
     }
     std::vector<uint8_t> data(limit);
     for (uint32_t i = 0; i < limit; ++i) {

@@ -103,11 +103,14 @@ bool CPpdevDriver::Strobe(uint8_t byte, bool control) {
     if (!m_registers->Write(PP_REG_DATA, byte) ||
         !m_registers->Write(PP_REG_CONTROL, kIdleControl | kPpControlStrobe | mark))
         return false;
-    const bool taken = WaitStatus(kPpStatusBusy, 0);
-    const int error = errno;
-    const bool idle = m_registers->Write(PP_REG_CONTROL, kIdleControl);
-    errno = taken ? errno : error;
-    return taken && idle;
+    if (!WaitStatus(kPpStatusBusy, 0)) {
+        // Take the strobe back before reporting why the byte was not taken.
+        const int error = errno;
+        m_registers->Write(PP_REG_CONTROL, kIdleControl);
+        errno = error;
+        return false;
+    }
+    return m_registers->Write(PP_REG_CONTROL, kIdleControl);
 }
 
 bool CPpdevDriver::Waiting(bool& waiting) {

@@ -79,3 +79,25 @@ TEST(EmulatorStream, ProgrammingABitBackToOneFailsAtItsAddress) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(EmulatorStream, BrokenOffTransferFallsSilentUntilReset) {
+    CProgrammerEmulator emulator(MODEL_VIREO);
+    emulator.Faults().abortAfterBlocks = 1;
+    // "=" and one block, nothing after it.
+    const std::string out = Command(emulator, "FXR000400000400" "00000000");
+    EXPECT_EQ(out.size(), 257u);
+    EXPECT_EQ(out[0], '=');
+    EXPECT_EQ(Command(emulator, "HI"), "");
+    emulator.HostControl(0);
+    EXPECT_EQ(Command(emulator, "HI"), "\nY\r\n");
+}
+
+TEST(EmulatorStream, UnknownLinesAreRefused) {
+    CProgrammerEmulator emulator(MODEL_GARNET);
+    EXPECT_EQ(Command(emulator, "HXB"), "N?\r\n"); // a Garnet runs no "H" operations
+    EXPECT_EQ(Command(emulator, "QQ"), "N?\r\n");
+}
+
+} // namespace

@@ -292,7 +292,7 @@ TEST_F(Transfers, VerifyDownloadMarksTheFirstDifference) {
 
 TEST_F(Transfers, SilenceEndsInTheLinkFailureMessage) {
     Connect(MODEL_VIREO);
-    emulator->Faults().silentAfterBlocks = 2;
+    emulator->Faults().abortAfterBlocks = 2;
     std::vector<uint8_t> back(4096);
     int result = -1;
     uint64_t before = clock.NowMs();
@@ -302,7 +302,7 @@ TEST_F(Transfers, SilenceEndsInTheLinkFailureMessage) {
 
     Connect(MODEL_VIREO);
     ui.boxes.clear();
-    emulator->Faults().silentAfterBlocks = 1;
+    emulator->Faults().abortAfterBlocks = 1;
     before = clock.NowMs();
     EXPECT_EQ(Download(0, Pattern(1024, 8), false), -1);
     EXPECT_GE(clock.NowMs() - before, 60000u);
