@@ -10,7 +10,9 @@ namespace {
 constexpr uint32_t kStepComplete = 1114;
 constexpr int kLampOn = 1;
 
-std::unique_ptr<COperationReport> MakeHeadless() { return std::make_unique<CHeadlessReport>(); }
+std::unique_ptr<COperationReport> MakeHeadless() {
+    return std::make_unique<CHeadlessReport>();
+}
 OperationReportFactory g_factory = &MakeHeadless;
 } // namespace
 
@@ -18,7 +20,9 @@ void SetOperationReportFactory(OperationReportFactory factory) {
     g_factory = factory ? factory : &MakeHeadless;
 }
 
-std::unique_ptr<COperationReport> CreateOperationReport() { return g_factory(); }
+std::unique_ptr<COperationReport> CreateOperationReport() {
+    return g_factory();
+}
 
 int CHeadlessReport::DoModal() {
     if (!runner)
@@ -48,7 +52,9 @@ int CHeadlessReport::IsAborted() {
     return abortAfterPolls >= 0 && abortPolls > abortAfterPolls ? 1 : 0;
 }
 
-void CHeadlessReport::SetProgress(int percent) { progress.push_back(std::clamp(percent, 0, 100)); }
+void CHeadlessReport::SetProgress(int percent) {
+    progress.push_back(std::clamp(percent, 0, 100));
+}
 
 void CHeadlessReport::SetStatusId(uint32_t id) {
     statusId = id;
@@ -57,8 +63,8 @@ void CHeadlessReport::SetStatusId(uint32_t id) {
 
 void CHeadlessReport::SetAddressRange(uint32_t fileFrom, uint32_t fileTo, uint32_t deviceFrom,
                                       uint32_t deviceTo) {
-    addressLine = Format("File:%08X-%08X   Device:%08X-%08X", fileFrom, fileTo, deviceFrom,
-                         deviceTo);
+    addressLine =
+        Format("File:%08X-%08X   Device:%08X-%08X", fileFrom, fileTo, deviceFrom, deviceTo);
 }
 
 void CHeadlessReport::SetChecksum(uint32_t value, int digits, int) {

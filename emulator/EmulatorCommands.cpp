@@ -125,7 +125,11 @@ bool CProgrammerEmulator::ExecuteSettings(const std::string& line) {
     const std::string args = rest.substr(1);
     auto two = [&](uint32_t v) { return Hex("Y", v & 0xFF, 2); };
     switch (letter) {
-    case 'M': case 'B': case 'D': case 'R': case 'I':
+    case 'M':
+    case 'B':
+    case 'D':
+    case 'R':
+    case 'I':
         if (!query) {
             if (args.size() != 2 || !ParseHex(args, 0, 2, a))
                 return false;
@@ -133,7 +137,10 @@ bool CProgrammerEmulator::ExecuteSettings(const std::string& line) {
         }
         Reply(two(m_settings[letter]));
         return true;
-    case 'A': case 'P': case 'U': case 'K':
+    case 'A':
+    case 'P':
+    case 'U':
+    case 'K':
         if (!query) {
             if (args.size() != 4 || !ParseHex(args, 0, 4, a))
                 return false;
@@ -186,7 +193,8 @@ bool CProgrammerEmulator::ExecuteSettings(const std::string& line) {
         }
         Reply(Hex(Hex("Y00", m_masterMode, 2), m_masterValue, 8));
         return true;
-    case 'E': case 'N':
+    case 'E':
+    case 'N':
         if (args.size() != 10 || !ParseHex(args, 0, 2, a) || !ParseHex(args, 2, 8, b))
             return false;
         if (!AnyChipPresent())
@@ -227,7 +235,8 @@ bool CProgrammerEmulator::ExecuteSettings(const std::string& line) {
             m_specialAuto[a] = c;
         Reply(Hex(Hex("Y", a, 4), m_specialAuto[a], 4));
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -257,8 +266,8 @@ bool CProgrammerEmulator::ExecuteSpecial(const std::string& line) {
 
 bool CProgrammerEmulator::ExecuteRange(const std::string& line) {
     uint32_t count = 0, address = 0;
-    const bool shortLine = line.size() == 14 && ParseHex(line, 2, 6, count) &&
-                           ParseHex(line, 8, 6, address);
+    const bool shortLine =
+        line.size() == 14 && ParseHex(line, 2, 6, count) && ParseHex(line, 8, 6, address);
     if (Starts(line, "FR") && shortLine) {
         Upload(true, count, address, line.substr(2, 12));
     } else if (line.size() == 23 && Starts(line, "FXR0004") && ParseHex(line, 7, 8, count) &&

@@ -105,11 +105,16 @@ bool CProgrammerEmulator::RunOperationBody(const std::string& op, std::string& p
 
     int status = 0;
     enum { Blank, Erase, Sum, Read, Verify, Program, Identify, Nothing } kind;
-    if (op == "XB" || (halcyon && op == "B")) kind = Blank, status = kStatusBlank, phases = "B";
-    else if (op == "XE" || (halcyon && op == "E")) kind = Erase, status = kStatusErase, phases = "EB";
-    else if (op == "XA" || (halcyon && op == "C")) kind = Sum, status = kStatusChecksum, phases = "C";
-    else if (halcyon && op == "R") kind = Read, status = kStatusRead, phases = "R";
-    else if (halcyon && op == "V") kind = Verify, status = kStatusVerify, phases = "V";
+    if (op == "XB" || (halcyon && op == "B"))
+        kind = Blank, status = kStatusBlank, phases = "B";
+    else if (op == "XE" || (halcyon && op == "E"))
+        kind = Erase, status = kStatusErase, phases = "EB";
+    else if (op == "XA" || (halcyon && op == "C"))
+        kind = Sum, status = kStatusChecksum, phases = "C";
+    else if (halcyon && op == "R")
+        kind = Read, status = kStatusRead, phases = "R";
+    else if (halcyon && op == "V")
+        kind = Verify, status = kStatusVerify, phases = "V";
     else if (op == "XP" || (halcyon && (op == "Y" || op == "Z")))
         kind = halcyon ? Program : Nothing, status = kStatusProgram, phases = halcyon ? "PV" : "";
     else if ((op.size() == 9 && op.compare(0, 5, "F0000") == 0 && ParseHex(op, 5, 4, a)) ||
@@ -163,7 +168,9 @@ bool CProgrammerEmulator::RunOperationBody(const std::string& op, std::string& p
             else if (chip.FirstNotBlank(0, chip.Size() ? chip.Size() - 1 : 0))
                 code = kEraseFail;
             break;
-        case Sum: value = chip.Sum(from, to); break;
+        case Sum:
+            value = chip.Sum(from, to);
+            break;
         case Read:
             if (s == 0)
                 for (uint64_t addr = from; addr <= to && addr < m_ram.size(); ++addr)
@@ -187,7 +194,8 @@ bool CProgrammerEmulator::RunOperationBody(const std::string& op, std::string& p
             if (s == 0 && chip.deviceCode)
                 m_deviceType = chip.deviceCode;
             break;
-        case Nothing: break;
+        case Nothing:
+            break;
         }
     }
     return true;

@@ -47,7 +47,9 @@ uint32_t CProgrammerEmulator::Setting(char letter) const {
     return it == m_settings.end() ? 0 : it->second;
 }
 
-std::string CProgrammerEmulator::Identity() const { return GetModelName(m_model); }
+std::string CProgrammerEmulator::Identity() const {
+    return GetModelName(m_model);
+}
 
 // ---- output ----
 
@@ -103,8 +105,12 @@ void CProgrammerEmulator::HostStream(const uint8_t* data, size_t count) {
 
 void CProgrammerEmulator::HostByte(uint8_t byte) {
     switch (m_mode) {
-    case Mode::Command: DataByte(byte); break;
-    case Mode::Download: DownloadByte(byte); break;
+    case Mode::Command:
+        DataByte(byte);
+        break;
+    case Mode::Download:
+        DownloadByte(byte);
+        break;
     case Mode::DownloadSum:
         if (m_sumText.size() < 8)
             m_sumText.push_back(static_cast<char>(byte));
@@ -121,7 +127,8 @@ void CProgrammerEmulator::HostByte(uint8_t byte) {
         break;
     }
     case Mode::Discard:
-    case Mode::Silent: break;
+    case Mode::Silent:
+        break;
     }
 }
 
@@ -150,13 +157,18 @@ void CProgrammerEmulator::HostControl(int code) {
         m_mode = Mode::Command;
         Refuse('X');
         break;
-    case Mode::DownloadSum: FinishDownload(); break;
-    case Mode::Discard: m_mode = Mode::Command; break;
+    case Mode::DownloadSum:
+        FinishDownload();
+        break;
+    case Mode::Discard:
+        m_mode = Mode::Command;
+        break;
     case Mode::Jtag:
         m_mode = Mode::Command;
         Reply("Y");
         break;
-    case Mode::Silent: break;
+    case Mode::Silent:
+        break;
     }
 }
 
@@ -183,8 +195,8 @@ void CProgrammerEmulator::DataByte(uint8_t byte) {
 }
 
 bool CProgrammerEmulator::RefuseIfAsked(const std::string& line) {
-    if (!m_faults.refuseLetter || line.compare(0, m_faults.refusePrefix.size(),
-                                               m_faults.refusePrefix) != 0)
+    if (!m_faults.refuseLetter ||
+        line.compare(0, m_faults.refusePrefix.size(), m_faults.refusePrefix) != 0)
         return false;
     const char letter = m_faults.refuseLetter;
     m_faults.refuseLetter = 0;
@@ -252,7 +264,8 @@ void CProgrammerEmulator::DownloadByte(uint8_t byte) {
         m_mode = Mode::Silent;
         return;
     }
-    if (m_faults.earlyReplyAfter >= 0 && m_received >= static_cast<uint32_t>(m_faults.earlyReplyAfter)) {
+    if (m_faults.earlyReplyAfter >= 0 &&
+        m_received >= static_cast<uint32_t>(m_faults.earlyReplyAfter)) {
         m_faults.earlyReplyAfter = -1;
         m_mode = Mode::Command;
         Refuse(m_faults.earlyReplyLetter);

@@ -16,8 +16,12 @@ constexpr size_t kReplyLimit = 511; // a reply line holds at most 510 characters
 CComPort* g_mainPort = nullptr;
 } // namespace
 
-void SetMainComPort(CComPort* port) { g_mainPort = port; }
-CComPort* GetMainComPort() { return g_mainPort; }
+void SetMainComPort(CComPort* port) {
+    g_mainPort = port;
+}
+CComPort* GetMainComPort() {
+    return g_mainPort;
+}
 
 CComPort::CComPort() {
     m_driverFactory = [] { return std::make_unique<CPpdevDriver>(); };
@@ -90,8 +94,7 @@ uint32_t CComPort::GetPortBase(int index) const {
 int CComPort::ClaimPort() {
     if (!m_driverOpen || !m_driver)
         return 0;
-    if (!m_driver->Claim(static_cast<uint32_t>(m_lptIndex + 1),
-                         static_cast<uint32_t>(m_forced))) {
+    if (!m_driver->Claim(static_cast<uint32_t>(m_lptIndex + 1), static_cast<uint32_t>(m_forced))) {
         ErrorBox(IDS_CANT_OPEN_LPT);
         return 0;
     }

@@ -57,7 +57,9 @@ int CHostProt::SendHostVersion(uint16_t version, uint16_t& reply) {
     return 1;
 }
 
-int CHostProt::ReturnToIdle() { return Ask("HI", {}); }
+int CHostProt::ReturnToIdle() {
+    return Ask("HI", {});
+}
 
 // ---- device type and set-up ----
 
@@ -80,7 +82,9 @@ int CHostProt::SendParameter(uint16_t index, uint32_t value) {
     return Ask(ParameterCommand(index, value), {});
 }
 
-int CHostProt::SendJ() { return Ask("J", {}); }
+int CHostProt::SendJ() {
+    return Ask("J", {});
+}
 
 int CHostProt::SendHMK(uint16_t word) {
     uint32_t ignored = 0;
@@ -94,7 +98,9 @@ int CHostProt::SetTransferKind(int kind) {
     return 1;
 }
 
-int CHostProt::SetRecordLoading(int n) { return Ask(Format("HXR%04X00", n & 0xFFFF), {}); }
+int CHostProt::SetRecordLoading(int n) {
+    return Ask(Format("HXR%04X00", n & 0xFFFF), {});
+}
 
 int CHostProt::QueryHG(uint32_t& value) {
     const std::string command = "HG";
@@ -245,8 +251,12 @@ int CHostProt::RunVerifyV(COperationReport* r) {
     DemoPreset(2, 16);
     return RunOperation(r, "V");
 }
-int CHostProt::RunProgramStepY(COperationReport* r) { return RunOperation(r, "Y"); }
-int CHostProt::RunProgramStepZ(COperationReport* r) { return RunOperation(r, "Z"); }
+int CHostProt::RunProgramStepY(COperationReport* r) {
+    return RunOperation(r, "Y");
+}
+int CHostProt::RunProgramStepZ(COperationReport* r) {
+    return RunOperation(r, "Z");
+}
 
 // ---- programmer settings ----
 
@@ -254,11 +264,21 @@ int CHostProt::Setting2(const char* letters, int on, uint32_t& value, uint32_t d
     return AskDemo(Format("%s%s", letters, on ? "01" : "00"), {{2, &value}}, {demo});
 }
 
-int CHostProt::SetMountCheck(int on, uint32_t& v) { return Setting2("HMM", on, v, 1); }
-int CHostProt::SetBlankCheck(int on, uint32_t& v) { return Setting2("HMB", on, v, 1); }
-int CHostProt::SetVerifyCheck(int on, uint32_t& v) { return Setting2("HMD", on, v, 1); }
-int CHostProt::SetReverseCheck(int on, uint32_t& v) { return Setting2("HMR", on, v, 3); }
-int CHostProt::SetIdCheck(int on, uint32_t& v) { return Setting2("HMI", on, v, 3); }
+int CHostProt::SetMountCheck(int on, uint32_t& v) {
+    return Setting2("HMM", on, v, 1);
+}
+int CHostProt::SetBlankCheck(int on, uint32_t& v) {
+    return Setting2("HMB", on, v, 1);
+}
+int CHostProt::SetVerifyCheck(int on, uint32_t& v) {
+    return Setting2("HMD", on, v, 1);
+}
+int CHostProt::SetReverseCheck(int on, uint32_t& v) {
+    return Setting2("HMR", on, v, 3);
+}
+int CHostProt::SetIdCheck(int on, uint32_t& v) {
+    return Setting2("HMI", on, v, 3);
+}
 
 int CHostProt::QueryReverseCheck(uint32_t& value) {
     if (Demo()) {
@@ -284,8 +304,8 @@ int CHostProt::SetPowerUpDelay(uint16_t ms, uint16_t& out) {
     return 1;
 }
 
-int CHostProt::SetVerifyVoltages(uint16_t low, uint16_t high, uint32_t& outLow,
-                                 uint32_t& outHigh, uint32_t& outNominal) {
+int CHostProt::SetVerifyVoltages(uint16_t low, uint16_t high, uint32_t& outLow, uint32_t& outHigh,
+                                 uint32_t& outNominal) {
     return AskDemo(Format("HMV%02X%04X%04X", 0, low, high),
                    {{4, &outLow}, {4, &outHigh}, {4, &outNominal}}, {475, 525, 500});
 }
@@ -311,8 +331,8 @@ int CHostProt::QueryChecksumWidth(uint32_t& a, uint32_t& b) {
 }
 
 int CHostProt::SetMasterChecksum(int mode, uint32_t& modeOut, uint32_t& value) {
-    const std::string command = mode == 3 ? Format("HMC%02X%02X%08X", 0, 3, value)
-                                          : Format("HMC%02X%02X", 0, mode & 0xFF);
+    const std::string command =
+        mode == 3 ? Format("HMC%02X%02X%08X", 0, 3, value) : Format("HMC%02X%02X", 0, mode & 0xFF);
     return Ask(command, {{2, nullptr}, {2, &modeOut}, {8, &value}},
                {{'C', IDS_CONTROL_DISCONTINUITY},
                 {'I', IDS_COPY_SOCKET_EMPTY},
@@ -443,15 +463,22 @@ int CHostProt::SendSpecialHS(COperationReport* report, const SpecialBlock& data)
 // The Garnet refusals set the status record; the socket report shows them.
 int CHostProt::GarnetRefusal(char letter, bool allowV) {
     switch (letter) {
-    case 'D': SetFillStatus(HSC_DEVICE_ERROR, SRC_DEVICE_ERROR, 0); return 1;
-    case 'I': SetFillStatus(HSC_NO_DEVICE, SRC_EMPTY, 0); return 1;
-    case 'T': SetFillStatus(HSC_NO_TYPE, SRC_NONE, 0); return 1;
+    case 'D':
+        SetFillStatus(HSC_DEVICE_ERROR, SRC_DEVICE_ERROR, 0);
+        return 1;
+    case 'I':
+        SetFillStatus(HSC_NO_DEVICE, SRC_EMPTY, 0);
+        return 1;
+    case 'T':
+        SetFillStatus(HSC_NO_TYPE, SRC_NONE, 0);
+        return 1;
     case 'V':
         if (!allowV)
             return 0;
         SetFillStatus(HSC_INAPPROPRIATE, SRC_NONE, 0);
         return 1;
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
@@ -552,8 +579,8 @@ int CHostProt::JamEnd() {
     if (Demo())
         return 1;
     std::string line;
-    if (!m_port || !m_port->PutCtrlAndFlush(LINK_END_OF_LINE) ||
-        m_port->ReadLine(line, 510) != 1 || line.empty() || line[0] != 'Y') {
+    if (!m_port || !m_port->PutCtrlAndFlush(LINK_END_OF_LINE) || m_port->ReadLine(line, 510) != 1 ||
+        line.empty() || line[0] != 'Y') {
         ErrorBoxText(IDS_COMMS_FAILURE_IN, "HJ");
         return 0;
     }

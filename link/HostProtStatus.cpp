@@ -83,10 +83,31 @@ constexpr uint32_t kUnknownProgrammerError = 173;
 
 int OverallFor(int operation) {
     switch (operation) {
-    case 1: case 2: case 3: case 4: case 5: case 9: case 10: case 29: case 31: case 33:
-    case 37: case 48: case 49: return 1;
-    case 6: case 7: case 8: case 11: case 30: case 32: case 35: case 43: return 3;
-    default: return 0;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 9:
+    case 10:
+    case 29:
+    case 31:
+    case 33:
+    case 37:
+    case 48:
+    case 49:
+        return 1;
+    case 6:
+    case 7:
+    case 8:
+    case 11:
+    case 30:
+    case 32:
+    case 35:
+    case 43:
+        return 3;
+    default:
+        return 0;
     }
 }
 
@@ -113,9 +134,13 @@ int CHostProt::ClearStatus() {
     return StatusCommand("HK", true);
 }
 
-int CHostProt::GetStatus() { return StatusCommand("HL", false); }
+int CHostProt::GetStatus() {
+    return StatusCommand("HL", false);
+}
 
-int CHostProt::GetStepStatus() { return StatusCommand("HN", true); }
+int CHostProt::GetStepStatus() {
+    return StatusCommand("HN", true);
+}
 
 int CHostProt::ParseStatus(const std::string& line) {
     m_status.statusCode = HSC_NONE;
@@ -141,8 +166,8 @@ int CHostProt::ParseStatus(const std::string& line) {
                  ScanHex(line, pos, 2, v[2]) && ScanHex(line, pos, 4, device);
     if (whole) {
         pos += 2; // columns 11 and 12 are not read
-        whole = pos <= line.size() && ScanHex(line, pos, 2, fieldE) &&
-                ScanHex(line, pos, 2, status);
+        whole =
+            pos <= line.size() && ScanHex(line, pos, 2, fieldE) && ScanHex(line, pos, 2, status);
     }
     for (int s = 0; whole && s < 16; ++s) {
         uint32_t code = 0;
@@ -222,7 +247,9 @@ int CHostProt::BuildSocketReport(COperationReport* report) {
             lamp = 2;
         } else if (code == SRC_DONE) {
             switch (m_status.statusCode) {
-            case 5: text = LoadString(1151), colour = 1; break;
+            case 5:
+                text = LoadString(1151), colour = 1;
+                break;
             case 6:
                 if (fuse) {
                     text = LoadString(1150) + Format("%04X", value & 0xFFFF);
@@ -239,7 +266,9 @@ int CHostProt::BuildSocketReport(COperationReport* report) {
                     }
                 }
                 break;
-            case 11: text = LoadString(1175) + Format("%04X", m_status.deviceCode); break;
+            case 11:
+                text = LoadString(1175) + Format("%04X", m_status.deviceCode);
+                break;
             default:
                 text = LoadString(1153);
                 colour = 1;
@@ -250,8 +279,11 @@ int CHostProt::BuildSocketReport(COperationReport* report) {
             const SocketRow& row = RowFor(code);
             text = LoadString(fuse && row.fuseText ? row.fuseText : row.text);
             switch (row.form) {
-            case ValueForm::None: break;
-            case ValueForm::Hex8: text += Format("%08X", value); break;
+            case ValueForm::None:
+                break;
+            case ValueForm::Hex8:
+                text += Format("%08X", value);
+                break;
             case ValueForm::JedecDecimal:
                 text += jedec ? Format("%ld", static_cast<long>(value)) : Format("%08X", value);
                 break;
@@ -262,7 +294,9 @@ int CHostProt::BuildSocketReport(COperationReport* report) {
                 if (!fuse)
                     text += Format("%08X", value);
                 break;
-            case ValueForm::Decimal: text += Format("%d", static_cast<int>(value)); break;
+            case ValueForm::Decimal:
+                text += Format("%d", static_cast<int>(value));
+                break;
             }
             colour = row.colour;
             lamp = row.lamp;

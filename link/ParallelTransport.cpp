@@ -6,7 +6,9 @@
 #include <algorithm>
 
 namespace {
-void ReportDriverFailure() { ErrorBoxLastError(IDS_COMM_MODULE_REPORTS); }
+void ReportDriverFailure() {
+    ErrorBoxLastError(IDS_COMM_MODULE_REPORTS);
+}
 } // namespace
 
 int CParallelTransport::PutC(uint8_t byte) {
@@ -106,8 +108,7 @@ int CParallelTransport::RawReceive(uint8_t* data, uint32_t& count, uint32_t& rec
 }
 
 int CParallelTransport::WritePortRegister(int reg, int value) {
-    return m_driver.WriteRegister(static_cast<uint32_t>(reg), static_cast<uint32_t>(value)) ? 1
-                                                                                            : 0;
+    return m_driver.WriteRegister(static_cast<uint32_t>(reg), static_cast<uint32_t>(value)) ? 1 : 0;
 }
 
 int CParallelTransport::ReadPortRegister(int reg, int& value) {

@@ -8,11 +8,11 @@
 enum ParportRegister : uint32_t { PP_REG_DATA = 0, PP_REG_STATUS = 1, PP_REG_CONTROL = 2 };
 
 // Status register bits.
-constexpr uint8_t kPpStatusError = 0x08;   // nFault
-constexpr uint8_t kPpStatusSelect = 0x10;  // Select
+constexpr uint8_t kPpStatusError = 0x08;  // nFault
+constexpr uint8_t kPpStatusSelect = 0x10; // Select
 constexpr uint8_t kPpStatusPaperOut = 0x20;
-constexpr uint8_t kPpStatusAck = 0x40;     // nAck
-constexpr uint8_t kPpStatusBusy = 0x80;    // reads 1 while the Busy line is low
+constexpr uint8_t kPpStatusAck = 0x40;  // nAck
+constexpr uint8_t kPpStatusBusy = 0x80; // reads 1 while the Busy line is low
 // Control register bits.
 constexpr uint8_t kPpControlStrobe = 0x01;
 constexpr uint8_t kPpControlAutoFd = 0x02;

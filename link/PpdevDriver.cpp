@@ -78,7 +78,9 @@ bool CPpdevDriver::Release() {
     return m_registers->Release();
 }
 
-bool CPpdevDriver::Status(uint8_t& status) { return m_registers->Read(PP_REG_STATUS, status); }
+bool CPpdevDriver::Status(uint8_t& status) {
+    return m_registers->Read(PP_REG_STATUS, status);
+}
 
 bool CPpdevDriver::WaitStatus(uint8_t mask, uint8_t want) {
     CLinkDeadline deadline;
@@ -128,10 +130,9 @@ bool CPpdevDriver::ReadNibble(uint8_t& nibble) {
     uint8_t status = 0;
     if (!Status(status))
         return false;
-    nibble = static_cast<uint8_t>(((status & kPpStatusError) ? 1 : 0) |
-                                  ((status & kPpStatusSelect) ? 2 : 0) |
-                                  ((status & kPpStatusPaperOut) ? 4 : 0) |
-                                  ((status & kPpStatusBusy) ? 8 : 0));
+    nibble = static_cast<uint8_t>(
+        ((status & kPpStatusError) ? 1 : 0) | ((status & kPpStatusSelect) ? 2 : 0) |
+        ((status & kPpStatusPaperOut) ? 4 : 0) | ((status & kPpStatusBusy) ? 8 : 0));
     return m_registers->Write(PP_REG_CONTROL, kIdleControl) && WaitStatus(kPpStatusAck, 0);
 }
 

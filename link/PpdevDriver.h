@@ -26,8 +26,7 @@ public:
     bool ReceiveByte(int32_t& value) override;
     bool ByteWaiting(uint32_t& waiting) override;
     bool ReadyToSend(uint32_t& ready) override;
-    bool SendBlock(const uint8_t* data, uint32_t count, uint32_t& status,
-                   uint32_t& sent) override;
+    bool SendBlock(const uint8_t* data, uint32_t count, uint32_t& status, uint32_t& sent) override;
     bool ReceiveBlock(uint8_t* data, uint32_t wanted, uint32_t& received) override;
     bool ClearChecksum() override;
     bool ReadChecksum(uint32_t& sum) override;

@@ -7,7 +7,9 @@ UsbLinkLoader& Loader() {
 }
 } // namespace
 
-void SetUsbLinkLoader(UsbLinkLoader loader) { Loader() = std::move(loader); }
+void SetUsbLinkLoader(UsbLinkLoader loader) {
+    Loader() = std::move(loader);
+}
 
 std::unique_ptr<IUsbLink> LoadUsbLink() {
     if (!Loader())

@@ -23,35 +23,199 @@ TEST_F(Demo, CommandsAnswerTheirDemoValues) {
         std::function<std::string(CHostProt&)> run;
         const char* outputs;
     } cases[] = {
-        {"D", [](CHostProt& p) { std::string t = "x"; return p.GetIdent(t) ? t : "fail"; }, "Vireo"},
-        {"V", [](CHostProt& p) { uint16_t v = 0; p.GetFirmwareVersion(v); return Format("%X", v); }, "9999"},
-        {"Y", [](CHostProt& p) { uint16_t v = 0; p.SendHostVersion(1, v); return Format("%X", v); }, "9999"},
-        {"HG", [](CHostProt& p) { uint32_t v = 5; p.QueryHG(v); return Format("%u", v); }, "0"},
-        {"HW", [](CHostProt& p) { uint16_t v = 5; p.QueryHW(v); return Format("%u", v); }, "0"},
-        {"HMM", [](CHostProt& p) { uint32_t v = 5; p.SetMountCheck(0, v); return Format("%u", v); }, "1"},
-        {"HMB", [](CHostProt& p) { uint32_t v = 5; p.SetBlankCheck(0, v); return Format("%u", v); }, "1"},
-        {"HMD", [](CHostProt& p) { uint32_t v = 5; p.SetVerifyCheck(0, v); return Format("%u", v); }, "1"},
-        {"HMR", [](CHostProt& p) { uint32_t v = 5; p.SetReverseCheck(0, v); return Format("%u", v); }, "3"},
-        {"HMI", [](CHostProt& p) { uint32_t v = 5; p.SetIdCheck(0, v); return Format("%u", v); }, "3"},
-        {"QHMR", [](CHostProt& p) { uint32_t v = 5; p.QueryReverseCheck(v); return Format("%u", v); }, "3"},
-        {"HMA", [](CHostProt& p) { uint16_t v = 5; p.SetAccessTime(9, v); return Format("%u", v); }, "0"},
-        {"HMP", [](CHostProt& p) { uint16_t v = 5; p.SetPowerUpDelay(9, v); return Format("%u", v); }, "0"},
-        {"HMV", [](CHostProt& p) { uint32_t a = 0, b = 0, c = 0; p.SetVerifyVoltages(1, 2, a, b, c); return Format("%u,%u,%u", a, b, c); }, "475,525,500"},
-        {"QHMV", [](CHostProt& p) { uint32_t a = 0, b = 0, c = 0; p.QueryVerifyVoltages(a, b, c); return Format("%u,%u,%u", a, b, c); }, "475,525,500"},
-        {"HMU", [](CHostProt& p) { uint32_t v = 5; p.SetJtagVoltage(9, v); return Format("%u", v); }, "500"},
-        {"HMH", [](CHostProt& p) { uint32_t v = 5; p.SetHardwareAddress(9, v); return Format("%u", v); }, "0"},
-        {"HMW", [](CHostProt& p) { uint32_t a = 5, b = 5; p.SetChecksumWidth(1, 2, a, b); return Format("%u,%u", a, b); }, "0,8"},
-        {"QHMW", [](CHostProt& p) { uint32_t a = 5, b = 5; p.QueryChecksumWidth(a, b); return Format("%u,%u", a, b); }, "0,8"},
-        {"HMC", [](CHostProt& p) { uint32_t m = 5, v = 6; p.SetMasterChecksum(3, m, v); return Format("%u,%u", m, v); }, "5,6"},
-        {"QHMC", [](CHostProt& p) { uint32_t m = 5, v = 6; p.QueryMasterChecksum(m, v); return Format("%u,%X", m, v); }, "0,4321"},
-        {"HMF", [](CHostProt& p) { uint32_t a = 5, b = 6; p.SetAddressRange(a, b); return Format("%u,%u", a, b); }, "5,6"},
-        {"QHMF", [](CHostProt& p) { uint32_t a = 5, b = 6; p.QueryAddressRange(a, b); return Format("%X,%X", a, b); }, "0,FFFFF"},
-        {"QHML", [](CHostProt& p) { int on = 7; p.QuerySpecialAuto(1, on); return Format("%d", on); }, "7"},
+        {"D",
+         [](CHostProt& p) {
+             std::string t = "x";
+             return p.GetIdent(t) ? t : "fail";
+         },
+         "Vireo"},
+        {"V",
+         [](CHostProt& p) {
+             uint16_t v = 0;
+             p.GetFirmwareVersion(v);
+             return Format("%X", v);
+         },
+         "9999"},
+        {"Y",
+         [](CHostProt& p) {
+             uint16_t v = 0;
+             p.SendHostVersion(1, v);
+             return Format("%X", v);
+         },
+         "9999"},
+        {"HG",
+         [](CHostProt& p) {
+             uint32_t v = 5;
+             p.QueryHG(v);
+             return Format("%u", v);
+         },
+         "0"},
+        {"HW",
+         [](CHostProt& p) {
+             uint16_t v = 5;
+             p.QueryHW(v);
+             return Format("%u", v);
+         },
+         "0"},
+        {"HMM",
+         [](CHostProt& p) {
+             uint32_t v = 5;
+             p.SetMountCheck(0, v);
+             return Format("%u", v);
+         },
+         "1"},
+        {"HMB",
+         [](CHostProt& p) {
+             uint32_t v = 5;
+             p.SetBlankCheck(0, v);
+             return Format("%u", v);
+         },
+         "1"},
+        {"HMD",
+         [](CHostProt& p) {
+             uint32_t v = 5;
+             p.SetVerifyCheck(0, v);
+             return Format("%u", v);
+         },
+         "1"},
+        {"HMR",
+         [](CHostProt& p) {
+             uint32_t v = 5;
+             p.SetReverseCheck(0, v);
+             return Format("%u", v);
+         },
+         "3"},
+        {"HMI",
+         [](CHostProt& p) {
+             uint32_t v = 5;
+             p.SetIdCheck(0, v);
+             return Format("%u", v);
+         },
+         "3"},
+        {"QHMR",
+         [](CHostProt& p) {
+             uint32_t v = 5;
+             p.QueryReverseCheck(v);
+             return Format("%u", v);
+         },
+         "3"},
+        {"HMA",
+         [](CHostProt& p) {
+             uint16_t v = 5;
+             p.SetAccessTime(9, v);
+             return Format("%u", v);
+         },
+         "0"},
+        {"HMP",
+         [](CHostProt& p) {
+             uint16_t v = 5;
+             p.SetPowerUpDelay(9, v);
+             return Format("%u", v);
+         },
+         "0"},
+        {"HMV",
+         [](CHostProt& p) {
+             uint32_t a = 0, b = 0, c = 0;
+             p.SetVerifyVoltages(1, 2, a, b, c);
+             return Format("%u,%u,%u", a, b, c);
+         },
+         "475,525,500"},
+        {"QHMV",
+         [](CHostProt& p) {
+             uint32_t a = 0, b = 0, c = 0;
+             p.QueryVerifyVoltages(a, b, c);
+             return Format("%u,%u,%u", a, b, c);
+         },
+         "475,525,500"},
+        {"HMU",
+         [](CHostProt& p) {
+             uint32_t v = 5;
+             p.SetJtagVoltage(9, v);
+             return Format("%u", v);
+         },
+         "500"},
+        {"HMH",
+         [](CHostProt& p) {
+             uint32_t v = 5;
+             p.SetHardwareAddress(9, v);
+             return Format("%u", v);
+         },
+         "0"},
+        {"HMW",
+         [](CHostProt& p) {
+             uint32_t a = 5, b = 5;
+             p.SetChecksumWidth(1, 2, a, b);
+             return Format("%u,%u", a, b);
+         },
+         "0,8"},
+        {"QHMW",
+         [](CHostProt& p) {
+             uint32_t a = 5, b = 5;
+             p.QueryChecksumWidth(a, b);
+             return Format("%u,%u", a, b);
+         },
+         "0,8"},
+        {"HMC",
+         [](CHostProt& p) {
+             uint32_t m = 5, v = 6;
+             p.SetMasterChecksum(3, m, v);
+             return Format("%u,%u", m, v);
+         },
+         "5,6"},
+        {"QHMC",
+         [](CHostProt& p) {
+             uint32_t m = 5, v = 6;
+             p.QueryMasterChecksum(m, v);
+             return Format("%u,%X", m, v);
+         },
+         "0,4321"},
+        {"HMF",
+         [](CHostProt& p) {
+             uint32_t a = 5, b = 6;
+             p.SetAddressRange(a, b);
+             return Format("%u,%u", a, b);
+         },
+         "5,6"},
+        {"QHMF",
+         [](CHostProt& p) {
+             uint32_t a = 5, b = 6;
+             p.QueryAddressRange(a, b);
+             return Format("%X,%X", a, b);
+         },
+         "0,FFFFF"},
+        {"QHML",
+         [](CHostProt& p) {
+             int on = 7;
+             p.QuerySpecialAuto(1, on);
+             return Format("%d", on);
+         },
+         "7"},
         {"G", [](CHostProt& p) { return Format("%X", p.GetBufferSize()); }, "1000000"},
-        {"HXS", [](CHostProt& p) { SpecialBlock a{4}; p.SendSpecialHXS(nullptr, {1}, a); return Format("%zu", a.size()); }, "1"},
-        {"HU0001", [](CHostProt& p) { p.SetSocketResult(2, 0x86, 0x55); return Format("%X,%X", p.Status().socketCodes[2], p.Status().socketValues[2]); }, "86,55"},
-        {"HU0000", [](CHostProt& p) { p.SetSocketCode(4, 0x87); return Format("%X", p.Status().socketCodes[4]); }, "87"},
-        {"HD", [](CHostProt& p) { p.SetTransferKind(48); return Format("%d", p.GetTransferKind()); }, "48"},
+        {"HXS",
+         [](CHostProt& p) {
+             SpecialBlock a{4};
+             p.SendSpecialHXS(nullptr, {1}, a);
+             return Format("%zu", a.size());
+         },
+         "1"},
+        {"HU0001",
+         [](CHostProt& p) {
+             p.SetSocketResult(2, 0x86, 0x55);
+             return Format("%X,%X", p.Status().socketCodes[2], p.Status().socketValues[2]);
+         },
+         "86,55"},
+        {"HU0000",
+         [](CHostProt& p) {
+             p.SetSocketCode(4, 0x87);
+             return Format("%X", p.Status().socketCodes[4]);
+         },
+         "87"},
+        {"HD",
+         [](CHostProt& p) {
+             p.SetTransferKind(48);
+             return Format("%d", p.GetTransferKind());
+         },
+         "48"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.run(prot), c.outputs) << c.name;

@@ -86,7 +86,8 @@ TEST(EmulatorStream, BrokenOffTransferFallsSilentUntilReset) {
     CProgrammerEmulator emulator(MODEL_VIREO);
     emulator.Faults().abortAfterBlocks = 1;
     // "=" and one block, nothing after it.
-    const std::string out = Command(emulator, "FXR000400000400" "00000000");
+    const std::string out = Command(emulator, "FXR000400000400"
+                                              "00000000");
     EXPECT_EQ(out.size(), 257u);
     EXPECT_EQ(out[0], '=');
     EXPECT_EQ(Command(emulator, "HI"), "");

@@ -70,10 +70,9 @@ TEST_F(Exchange, RepliesAreJudgedByTheirFirstCharacter) {
         int ok;
         const char* error;
     } cases[] = {
-        {"Y0312\r\n", 1, nullptr},
-        {"y0312\r\n", 0, "V"},        // not a valid reply
-        {"NX\r\n", 0, "V"},           // a letter "V" does not know
-        {"Y\r\n", 0, "V"},            // the field is missing
+        {"Y0312\r\n", 1, nullptr}, {"y0312\r\n", 0, "V"}, // not a valid reply
+        {"NX\r\n", 0, "V"},                               // a letter "V" does not know
+        {"Y\r\n", 0, "V"},                                // the field is missing
         {"Yzz\r\n", 0, "V"},
     };
     for (const auto& c : cases) {
@@ -110,8 +109,11 @@ TEST_F(Exchange, HgIsAcceptedWithAZeroInSecondOrThirdPlace) {
         const char* reply;
         int ok;
         uint32_t value;
-    } cases[] = {{"Y0012\r\n", 1, 0x12}, {"N015\r\n", 1, 5}, {"NX05\r\n", 1, 5},
-                 {"NXX5\r\n", 0, 0},     {"Y00\r\n", 0, 0}};
+    } cases[] = {{"Y0012\r\n", 1, 0x12},
+                 {"N015\r\n", 1, 5},
+                 {"NX05\r\n", 1, 5},
+                 {"NXX5\r\n", 0, 0},
+                 {"Y00\r\n", 0, 0}};
     for (const auto& c : cases) {
         script->replies.push_back(c.reply);
         uint32_t value = 0;
@@ -124,7 +126,8 @@ TEST_F(Exchange, IdentityIsCopiedUpToTheLineEndAndBounded) {
     script->replies.push_back("YHalcyon20\r\n");
     char small[8];
     EXPECT_EQ(prot.GetIdent(small, sizeof small), 1);
-    EXPECT_STREQ(small, "Halcyo" "n");
+    EXPECT_STREQ(small, "Halcyo"
+                        "n");
     script->replies.push_back("Y" + std::string(508, 'Q') + "\n");
     std::string identity;
     EXPECT_EQ(prot.GetIdent(identity), 1);
@@ -140,7 +143,8 @@ TEST_F(Exchange, HxsAnswerChecksumMustMatch) {
     SpecialBlock other{9};
     EXPECT_EQ(prot.SendSpecialHXS(nullptr, {1}, other), 0);
     EXPECT_EQ(other, SpecialBlock{9});
-    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(103, "HXS0101" "0002")}));
+    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(103, "HXS0101"
+                                                              "0002")}));
 }
 
 TEST_F(Exchange, UnreadableBufferSizeIsAskedAgain) {
@@ -192,10 +196,10 @@ TEST_F(Exchange, LongOperationEndings) {
 }
 
 TEST_F(Exchange, PhaseLetters) {
-    const std::pair<char, uint32_t> cases[] = {
-        {'B', 1101}, {'C', 1102}, {'E', 1103}, {'P', 1104}, {'Q', 1105}, {'R', 1106},
-        {'U', 1107}, {'V', 1108}, {'S', 1109}, {'K', 1110}, {'T', 1110}, {'W', 1111},
-        {'Z', 1112}, {'A', 1113}, {'x', 1113}};
+    const std::pair<char, uint32_t> cases[] = {{'B', 1101}, {'C', 1102}, {'E', 1103}, {'P', 1104},
+                                               {'Q', 1105}, {'R', 1106}, {'U', 1107}, {'V', 1108},
+                                               {'S', 1109}, {'K', 1110}, {'T', 1110}, {'W', 1111},
+                                               {'Z', 1112}, {'A', 1113}, {'x', 1113}};
     for (const auto& [letter, id] : cases) {
         CHeadlessReport report;
         prot.ShowPhase(&report, letter);

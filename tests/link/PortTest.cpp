@@ -3,6 +3,7 @@
 
 #include "tests/link/LinkFixture.h"
 
+#include "emulator/EmulatorParport.h"
 #include "link/PpdevDriver.h"
 #include "platform/Profile.h"
 #include "tests/support/TestEnvironment.h"
@@ -303,72 +304,6 @@ TEST_F(Port, UsbLibraryBoundThroughItsLoader) {
     SetUsbLinkLoader(nullptr);
 }
 
-// The programmer's side of the ppdev handshake, at register level, in front of an emulator.
-class CSimulatedParport : public IParportRegisters {
-public:
-    explicit CSimulatedParport(CProgrammerEmulator& e) : m_emulator(e) {}
-    bool Claim(int lpt) override {
-        claimed = lpt;
-        return true;
-    }
-    bool Release() override { return true; }
-    bool Write(uint32_t reg, uint8_t value) override {
-        if (reg == PP_REG_DATA) {
-            m_data = value;
-            return true;
-        }
-        if (reg != PP_REG_CONTROL)
-            return false;
-        const uint8_t previous = m_control;
-        m_control = value;
-        const auto rose = [&](uint8_t bit) { return (value & bit) && !(previous & bit); };
-        const auto fell = [&](uint8_t bit) { return !(value & bit) && (previous & bit); };
-        if (rose(kPpControlStrobe)) {
-            if (value & kPpControlAutoFd)
-                m_emulator.HostControl(m_data);
-            else
-                m_emulator.HostByte(m_data);
-            m_taken = true;
-        }
-        if (fell(kPpControlStrobe))
-            m_taken = false;
-        if (rose(kPpControlSelect)) {
-            if (m_nibble == 0)
-                m_current = static_cast<uint8_t>(m_emulator.ReadByte());
-            m_ack = true;
-        }
-        if (fell(kPpControlSelect)) {
-            m_ack = false;
-            m_nibble ^= 1;
-        }
-        return true;
-    }
-    bool Read(uint32_t reg, uint8_t& value) override {
-        if (reg == PP_REG_DATA) {
-            value = m_data;
-        } else if (reg == PP_REG_CONTROL) {
-            value = m_control;
-        } else if (m_ack) {
-            const uint8_t n = m_nibble ? m_current >> 4 : m_current & 0x0F;
-            value = static_cast<uint8_t>(kPpStatusAck | ((n & 1) ? kPpStatusError : 0) |
-                                         ((n & 2) ? kPpStatusSelect : 0) |
-                                         ((n & 4) ? kPpStatusPaperOut : 0) |
-                                         ((n & 8) ? kPpStatusBusy : 0));
-        } else {
-            value = static_cast<uint8_t>((m_taken ? 0 : kPpStatusBusy) |
-                                         (m_emulator.OutputWaiting() ? kPpStatusPaperOut : 0));
-        }
-        return true;
-    }
-    int claimed = 0;
-
-private:
-    CProgrammerEmulator& m_emulator;
-    uint8_t m_data = 0, m_control = 0, m_current = 0;
-    bool m_taken = false, m_ack = false;
-    int m_nibble = 0;
-};
-
 class Ppdev : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -377,7 +312,7 @@ protected:
         devices = MakeTestFolder("dev");
         WriteFileText(devices + "parport1", "");
         port.SetDriverFactory([this] {
-            auto regs = std::make_unique<CSimulatedParport>(emulator);
+            auto regs = std::make_unique<CEmulatorParport>(emulator);
             registers = regs.get();
             return std::make_unique<CPpdevDriver>(std::move(regs), devices);
         });
@@ -394,13 +329,13 @@ protected:
     CScopedFakeClock clock;
     CProgrammerEmulator emulator{MODEL_GARNET_B};
     std::string devices;
-    CSimulatedParport* registers = nullptr;
+    CEmulatorParport* registers = nullptr;
     CComPort port;
     CHostProt prot;
 };
 
 TEST_F(Ppdev, HandshakeCarriesCommandsRepliesAndBlocks) {
-    EXPECT_EQ(registers->claimed, 2);
+    EXPECT_EQ(registers->GetClaimedLpt(), 2);
     std::string identity;
     ASSERT_EQ(prot.GetIdent(identity), 1);
     EXPECT_EQ(identity, "GarnetB");

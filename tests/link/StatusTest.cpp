@@ -105,7 +105,8 @@ TEST_F(StatusReport, NothingToReportLeavesTheSocketAlone) {
 TEST_F(StatusReport, SixteenSocketsOfAGangProgrammer) {
     Connect(MODEL_HALCYON40);
     ASSERT_EQ(prot.SetDeviceType(0x42), 1);
-    const int codes[16] = {3, 2, 134, 135, 138, 139, 141, 142, 145, 147, 149, 150, 151, 152, 153, 200};
+    const int codes[16] = {3,   2,   134, 135, 138, 139, 141, 142,
+                           145, 147, 149, 150, 151, 152, 153, 200};
     for (int s = 0; s < 16; ++s)
         emulator->Faults().sockets[s] = {codes[s], static_cast<uint32_t>(0x100 + s)};
     ASSERT_EQ(prot.RunProgramStepY(nullptr), 1);
@@ -113,12 +114,22 @@ TEST_F(StatusReport, SixteenSocketsOfAGangProgrammer) {
     prot.SetOperation(ROP_PROGRAM);
     CHeadlessReport gang;
     ASSERT_EQ(prot.BuildSocketReport(&gang), 1);
-    const char* texts[16] = {"\n-OK-", "\n-----", "B/C\nFAIL\nAT\n00000102",
-                             "PROG\nFAIL\nAT\n00000103", "VER\nFAIL\nAT\n00000104",
-                             "\nNOT\nNEEDED", "\nERASE\nFAIL", "DEVICE\nERROR",
-                             "ADAPT\nERROR\nAT\n00000108", "Continuity Error\non pin number 265",
-                             "DATA\nERROR", "DEVICE\nWAS\nLOCKED", "SECTOR\nDATA\nERROR",
-                             "CKSUM\nERROR", "PARITY\nERROR", "??????"};
+    const char* texts[16] = {"\n-OK-",
+                             "\n-----",
+                             "B/C\nFAIL\nAT\n00000102",
+                             "PROG\nFAIL\nAT\n00000103",
+                             "VER\nFAIL\nAT\n00000104",
+                             "\nNOT\nNEEDED",
+                             "\nERASE\nFAIL",
+                             "DEVICE\nERROR",
+                             "ADAPT\nERROR\nAT\n00000108",
+                             "Continuity Error\non pin number 265",
+                             "DATA\nERROR",
+                             "DEVICE\nWAS\nLOCKED",
+                             "SECTOR\nDATA\nERROR",
+                             "CKSUM\nERROR",
+                             "PARITY\nERROR",
+                             "??????"};
     const int lamps[16] = {1, 2, 3, 3, 3, 3, 3, 3, 5, 3, 7, 3, 7, 7, 3, 3};
     for (int s = 0; s < 16; ++s) {
         EXPECT_EQ(gang.sockets[s].text, texts[s]) << s;
@@ -137,10 +148,10 @@ TEST_F(StatusReport, ProgramAndBlankCheckStatusLines) {
         int code;
         uint32_t statusId;
     } cases[] = {
-        {MODEL_VIREO, ROP_PROGRAM, 3, 1184},     {MODEL_VIREO, ROP_PROGRAM, 135, 1185},
-        {MODEL_HALCYON20, ROP_PROGRAM, 3, 1188}, {MODEL_HALCYON20, ROP_PROGRAM, 135, 1189},
-        {MODEL_HALCYON20, ROP_BLANK_CHECK, 134, 1191},
-        {MODEL_VIREO, ROP_BLANK_CHECK, 134, 0},  {MODEL_HALCYON20, ROP_VERIFY, 138, 0},
+        {MODEL_VIREO, ROP_PROGRAM, 3, 1184},           {MODEL_VIREO, ROP_PROGRAM, 135, 1185},
+        {MODEL_HALCYON20, ROP_PROGRAM, 3, 1188},       {MODEL_HALCYON20, ROP_PROGRAM, 135, 1189},
+        {MODEL_HALCYON20, ROP_BLANK_CHECK, 134, 1191}, {MODEL_VIREO, ROP_BLANK_CHECK, 134, 0},
+        {MODEL_HALCYON20, ROP_VERIFY, 138, 0},
     };
     for (const auto& c : cases) {
         Connect(c.model);
@@ -192,12 +203,11 @@ TEST_F(StatusReport, ProgrammerErrorsShowTheirMessages) {
         int header3;
         uint32_t message;
     } cases[] = {
-        {140, 1, 160}, {141, 1, 161}, {142, 1, 166}, {143, 1, 162}, {144, 1, 163},
-        {145, 1, 167}, {146, 1, 165}, {147, 1, 169}, {148, 1, 164}, {148, 2, 170},
-        {149, 1, 168}, {151, 1, 429}, {152, 1, 430}, {153, 1, 431}, {154, 1, 172},
-        {155, 1, 432}, {156, 1, 195}, {164, 1, 154}, {166, 1, 190}, {167, 1, 191},
-        {168, 1, 192}, {169, 1, 202}, {170, 1, 210}, {172, 1, 218}, {173, 1, 219},
-        {174, 1, 231}, {175, 1, 233}, {0x80, 1, 173},  {150, 1, 173},
+        {140, 1, 160}, {141, 1, 161}, {142, 1, 166}, {143, 1, 162},  {144, 1, 163}, {145, 1, 167},
+        {146, 1, 165}, {147, 1, 169}, {148, 1, 164}, {148, 2, 170},  {149, 1, 168}, {151, 1, 429},
+        {152, 1, 430}, {153, 1, 431}, {154, 1, 172}, {155, 1, 432},  {156, 1, 195}, {164, 1, 154},
+        {166, 1, 190}, {167, 1, 191}, {168, 1, 192}, {169, 1, 202},  {170, 1, 210}, {172, 1, 218},
+        {173, 1, 219}, {174, 1, 231}, {175, 1, 233}, {0x80, 1, 173}, {150, 1, 173},
     };
     Connect(MODEL_HALCYON20);
     for (const auto& c : cases) {
@@ -262,7 +272,9 @@ TEST_F(StatusReport, StatusRefusals) {
     const struct {
         const char* line;
         std::string error;
-    } cases[] = {{"NC", LoadString(158)}, {"NT", LoadString(121)}, {"NQ", LoadString(103) + "H?"},
+    } cases[] = {{"NC", LoadString(158)},
+                 {"NT", LoadString(121)},
+                 {"NQ", LoadString(103) + "H?"},
                  {"Q", LoadString(103) + "H?"}};
     for (const auto& c : cases) {
         ui.boxes.clear();

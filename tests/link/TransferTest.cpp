@@ -47,8 +47,7 @@ TEST_F(Transfers, DownloadsAndUploadsOfEverySizeInBothForms) {
             const auto data = Pattern(size, size);
             const uint32_t address = 0x100;
             EXPECT_EQ(Download(address, data, shortForm), XFER_OK);
-            EXPECT_EQ(prot.GetDownloadSum(),
-                      std::accumulate(data.begin(), data.end(), 0u));
+            EXPECT_EQ(prot.GetDownloadSum(), std::accumulate(data.begin(), data.end(), 0u));
             EXPECT_EQ(transport->blocks.size(), (size + 255) / 256);
             for (size_t i = 0; i < data.size(); ++i)
                 ASSERT_EQ(emulator->Chip(0).Get(address + static_cast<uint32_t>(i)), data[i]) << i;
@@ -85,7 +84,8 @@ TEST_F(Transfers, BlocksAreAtMost256Bytes) {
 TEST_F(Transfers, ExtendedDownloadChecksumCoversHeaderAndData) {
     Connect(MODEL_VIREO);
     EXPECT_EQ(Download(0x100, {0x01, 0x02}, false), XFER_OK);
-    EXPECT_EQ(emulator->Lines().back(), "FXP000400000002" "00000100");
+    EXPECT_EQ(emulator->Lines().back(), "FXP000400000002"
+                                        "00000100");
     // header 2 + 1 + 4, data 1 + 2
     EXPECT_EQ(emulator->lastChecksumText, "0A");
 }
@@ -199,7 +199,8 @@ TEST_F(Transfers, ShortFormNeedsTheWholeRangeBelow16MiB) {
     std::vector<uint8_t> back(16);
     int result = -1;
     prot.Upload(0xFFFFF0, 16, back.data(), nullptr, result, true, false);
-    EXPECT_EQ(LastLine(), "FXR000400000010" "00FFFFF0");
+    EXPECT_EQ(LastLine(), "FXR000400000010"
+                          "00FFFFF0");
     prot.Upload(0xFFFFEF, 16, back.data(), nullptr, result, true, false);
     EXPECT_EQ(LastLine(), "FR000010FFFFEF");
 }
@@ -212,7 +213,7 @@ TEST_F(Transfers, UploadRefusals) {
         int status;
         int code;
     } cases[] = {
-        {'X', true, XFER_REFUSED_X, 33, 77},  {'D', true, XFER_DEVICE_ERROR, 164, 142},
+        {'X', true, XFER_REFUSED_X, 33, 77},     {'D', true, XFER_DEVICE_ERROR, 164, 142},
         {'I', true, XFER_DEVICE_ABSENT, 148, 2}, {'T', true, XFER_TYPE_NOT_SET, 149, 0},
         {'D', false, XFER_DEVICE_ERROR, 33, 77},
     };
@@ -236,7 +237,8 @@ TEST_F(Transfers, UploadRefusals) {
     std::vector<uint8_t> back(8);
     int result = -1;
     EXPECT_EQ(prot.Upload(0, 8, back.data(), nullptr, result, false, true), 0);
-    EXPECT_EQ(ui.Errors().back(), Msg(103, "FXR000400000008" "00000000"));
+    EXPECT_EQ(ui.Errors().back(), Msg(103, "FXR000400000008"
+                                           "00000000"));
 }
 
 TEST_F(Transfers, ProgressOfADownloadAndAnUpload) {
@@ -327,7 +329,8 @@ class ScriptedTransfers : public ScriptedFixture {};
 TEST_F(ScriptedTransfers, ShortEchoIsReadUntilAllTwelveCharactersArrived) {
     script->trickle = 5;
     // echo of count 2 and address 0x10: 00 00 02 00 00 10 sums to 0x12; data 0x41 0x42
-    script->replies.push_back("=000002000010AB" "95\r\n");
+    script->replies.push_back("=000002000010AB"
+                              "95\r\n");
     uint8_t back[2] = {};
     int result = -1;
     EXPECT_EQ(prot.Upload(0x10, 2, back, nullptr, result, true, false), 1);
@@ -345,7 +348,8 @@ TEST_F(ScriptedTransfers, UploadChecksumThatIsNotHexadecimalIsAMismatch) {
         uint8_t back[2] = {};
         int result = -1;
         EXPECT_EQ(prot.Upload(0, 2, back, nullptr, result, false, false), 0);
-        EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(103, "FXR000400000002" "00000000")}));
+        EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(103, "FXR000400000002"
+                                                                  "00000000")}));
     }
 }
 
@@ -364,9 +368,8 @@ TEST_F(ScriptedTransfers, ExtendedReplyLettersGiveTheirResults) {
     const struct {
         const char* reply;
         int result;
-    } cases[] = {{"Y\r\n", 0},        {"ND\r\n", 7},  {"NI\r\n", 3},  {"NJ\r\n", 8},
-                 {"NM\r\n", 10},       {"NT\r\n", 5},  {"NW\r\n", 9},  {"NX\r\n", 14},
-                 {"NP00001234\r\n", 1}};
+    } cases[] = {{"Y\r\n", 0},  {"ND\r\n", 7}, {"NI\r\n", 3},  {"NJ\r\n", 8},        {"NM\r\n", 10},
+                 {"NT\r\n", 5}, {"NW\r\n", 9}, {"NX\r\n", 14}, {"NP00001234\r\n", 1}};
     for (const auto& c : cases) {
         int result = -1;
         ASSERT_EQ(prot.StartDownload(0, 1, result, false), 1);
