@@ -135,6 +135,12 @@ int CHostProt::StartDownload(uint32_t address, uint32_t count, int& result, bool
         ErrorBox(IDS_FATAL_COMMS);
         return 0;
     }
+    if (shortForm && (count > 0xFFFFFF || address > 0xFFFFFF)) {
+        // The short header has no room for it; cutting the fields would put data elsewhere.
+        result = XFER_INVALID;
+        TransferFailure("Start F(X)P");
+        return 0;
+    }
     m_port->SetBackgroundReading(1);
     m_downloadChecksum = ByteSum(count) + ByteSum(address) + (shortForm ? 0 : 4);
     const std::string header = shortForm

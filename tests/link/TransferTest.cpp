@@ -134,6 +134,17 @@ TEST_F(Transfers, ProgramFailureReportsTheAddress) {
     }
 }
 
+TEST_F(Transfers, ShortDownloadHeaderRefusesWhatItCannotHold) {
+    Connect(MODEL_GARNET);
+    EXPECT_EQ(Download(0x7FFFF, {0x12}, true), XFER_OK);
+    EXPECT_EQ(LastLine(), "FP00000107FFFF");
+    int result = -1;
+    EXPECT_EQ(prot.StartDownload(0x1000000, 1, result, true), 0);
+    EXPECT_EQ(result, XFER_INVALID);
+    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(103, "Start F(X)P")}));
+    EXPECT_EQ(LastLine(), "FP00000107FFFF");
+}
+
 TEST_F(Transfers, RefusalWhileTheHeaderGoesOut) {
     Connect(MODEL_GARNET, PORT_PARALLEL);
     emulator->Faults().refusePrefix = "FP";
