@@ -131,9 +131,11 @@ TEST_F(StatusReport, SixteenSocketsOfAGangProgrammer) {
                              "PARITY\nERROR",
                              "??????"};
     const int lamps[16] = {1, 2, 3, 3, 3, 3, 3, 3, 5, 3, 7, 3, 7, 7, 3, 3};
+    const int colours[16] = {1, 0, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
     for (int s = 0; s < 16; ++s) {
         EXPECT_EQ(gang.sockets[s].text, texts[s]) << s;
         EXPECT_EQ(gang.sockets[s].lamp, lamps[s]) << s;
+        EXPECT_EQ(gang.sockets[s].colour, colours[s]) << s;
     }
     EXPECT_EQ(gang.good, 1);
     EXPECT_EQ(gang.bad, 7);

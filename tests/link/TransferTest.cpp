@@ -3,6 +3,8 @@
 
 #include "tests/link/LinkFixture.h"
 
+#include "platform/TextUtil.h"
+
 #include <numeric>
 
 namespace {
@@ -90,32 +92,38 @@ TEST_F(Transfers, ExtendedDownloadChecksumCoversHeaderAndData) {
     EXPECT_EQ(emulator->lastChecksumText, "0A");
 }
 
-TEST_F(Transfers, CorruptedDownloadIsRefusedByTheProgrammer) {
-    Connect(MODEL_VIREO);
-    emulator->Faults().corruptDownload = true;
-    EXPECT_EQ(Download(0, Pattern(300, 3), false), XFER_REFUSED_X);
-    EXPECT_TRUE(ui.Errors().empty());
+TEST_F(Transfers, CorruptedChecksumsOfEverySizeInBothForms) {
+    for (uint32_t size : {1u, 255u, 256u, 257u, 0x20000u}) {
+        for (bool shortForm : {true, false}) {
+            SCOPED_TRACE(testing::Message() << size << (shortForm ? " short" : " extended"));
+            Connect(MODEL_VIREO);
+            ui.boxes.clear();
+            // A byte changed on the way: the programmer's sum differs and it says "NX", a
+            // letter the short-form reader does not know.
+            emulator->Faults().corruptDownload = true;
+            const auto data = Pattern(size, size + 1);
+            if (shortForm) {
+                EXPECT_EQ(Download(0, data, true), -1);
+                EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(103, "End FXP")}));
+            } else {
+                EXPECT_EQ(Download(0, data, false), XFER_REFUSED_X);
+                EXPECT_TRUE(ui.Errors().empty());
+            }
 
-    // The short-form reader knows no "X": the end of the download fails.
-    emulator->Faults().corruptDownload = true;
-    EXPECT_EQ(Download(0x1000, Pattern(300, 3), true), -1);
-    ASSERT_EQ(ui.Errors().size(), 1u);
-    EXPECT_EQ(ui.Errors()[0], Msg(103, "End FXP"));
-}
-
-TEST_F(Transfers, CorruptedUploadChecksumFailsAfterTheDrain) {
-    for (bool shortForm : {true, false}) {
-        Connect(MODEL_GARNET);
-        ui.boxes.clear();
-        emulator->Faults().badUploadChecksum = true;
-        std::vector<uint8_t> back(257);
-        int result = -1;
-        const uint64_t before = clock.NowMs();
-        EXPECT_EQ(prot.Upload(0x10, 257, back.data(), nullptr, result, shortForm, true), 0);
-        EXPECT_GE(clock.NowMs() - before, 2000u);
-        ASSERT_EQ(ui.Errors().size(), 1u);
-        EXPECT_EQ(ui.Errors()[0],
-                  Msg(103, shortForm ? "FR000101000010" : "FXR00040000010100000010"));
+            // The programmer's upload checksum is one off: drained, then message 103.
+            ui.boxes.clear();
+            emulator->Faults().badUploadChecksum = true;
+            std::vector<uint8_t> back(size);
+            int result = -1;
+            const uint64_t before = clock.NowMs();
+            EXPECT_EQ(prot.Upload(0x10, size, back.data(), nullptr, result, shortForm, true), 0);
+            EXPECT_GE(clock.NowMs() - before, 2000u);
+            const std::string request =
+                shortForm ? Format("FR%06X000010", size) : Format("FXR0004%08X00000010", size);
+            EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(103, request)}));
+            // The link is usable again.
+            EXPECT_EQ(prot.ReturnToIdle(), 1);
+        }
     }
 }
 
