@@ -28,14 +28,18 @@ bool CHostProt::Demo() const {
     return GetConnectionMode() == CONNECTION_DEMO;
 }
 
-int CHostProt::Exchange(const std::string& command, std::string& reply, Refusals refusals,
-                        const std::string& failText) {
+int CHostProt::Send(const std::string& command, std::string& reply) {
     reply.clear();
     if (!m_port) {
         ErrorBox(IDS_FATAL_COMMS);
         return 0;
     }
-    if (!m_port->SendCommand(command, &reply))
+    return m_port->SendCommand(command, &reply);
+}
+
+int CHostProt::Exchange(const std::string& command, std::string& reply, Refusals refusals,
+                        const std::string& failText) {
+    if (!Send(command, reply))
         return 0;
     if (!reply.empty() && reply[0] == 'Y')
         return 1;

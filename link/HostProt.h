@@ -180,6 +180,8 @@ public:
 
 private:
     bool Demo() const;
+    // The exchange alone, without judging the reply; 0 after the link's message.
+    int Send(const std::string& command, std::string& reply);
     // Exchanges a command; 1 with the reply when it starts with 'Y'. Otherwise the refusal's
     // message (or 103 with failText) is shown and 0 returned.
     int Exchange(const std::string& command, std::string& reply, Refusals refusals,
@@ -193,6 +195,7 @@ private:
     int AskDemo(const std::string& command, std::initializer_list<Field> fields,
                 std::initializer_list<uint32_t> demo, Refusals refusals = {});
     int Setting2(const char* letters, int on, uint32_t& value, uint32_t demo);
+    int QueryFromFourth(const std::string& command, uint32_t& value);
     int StatusCommand(const char* command, bool demoStatus);
     int DemoPreset(int status, int sockets, uint32_t value = 0, bool setValue = false);
     int GarnetRefusal(char letter, bool allowV);

@@ -102,14 +102,11 @@ int CHostProt::SetRecordLoading(int n) {
     return Ask(Format("HXR%04X00", n & 0xFFFF), {});
 }
 
-int CHostProt::QueryHG(uint32_t& value) {
-    const std::string command = "HG";
-    if (!m_port) {
-        ErrorBox(IDS_FATAL_COMMS);
-        return 0;
-    }
+// "HG" and "HW0000": accepted when the reply starts with "Y" or has a "0" in second or third
+// place; the value is read from the fourth character.
+int CHostProt::QueryFromFourth(const std::string& command, uint32_t& value) {
     std::string reply;
-    if (!m_port->SendCommand(command, &reply))
+    if (!Send(command, reply))
         return 0;
     if (Demo()) {
         value = 0;
@@ -128,29 +125,14 @@ int CHostProt::QueryHG(uint32_t& value) {
     return 1;
 }
 
+int CHostProt::QueryHG(uint32_t& value) {
+    return QueryFromFourth("HG", value);
+}
+
 int CHostProt::QueryHW(uint16_t& value) {
-    // "HW0000" is judged as "HG" is.
-    const std::string command = "HW0000";
-    if (!m_port) {
-        ErrorBox(IDS_FATAL_COMMS);
-        return 0;
-    }
-    std::string reply;
-    if (!m_port->SendCommand(command, &reply))
-        return 0;
-    if (Demo()) {
-        value = 0;
-        return 1;
-    }
-    const bool accepted = (!reply.empty() && reply[0] == 'Y') ||
-                          (reply.size() > 1 && reply[1] == '0') ||
-                          (reply.size() > 2 && reply[2] == '0');
-    size_t pos = 3;
     uint32_t v = 0;
-    if (!accepted || !ScanHex(reply, pos, 2, v)) {
-        ErrorBoxText(IDS_COMMS_FAILURE_IN, command);
+    if (!QueryFromFourth("HW0000", v))
         return 0;
-    }
     value = static_cast<uint16_t>(v);
     return 1;
 }
@@ -486,11 +468,7 @@ int CHostProt::SendSpecialS(COperationReport* report, const SpecialBlock& data) 
     ShowPhase(report, m_operation == ROP_ERASE ? 'E' : 'S');
     const std::string command = "S" + EncodeBlock(data);
     std::string reply;
-    if (!m_port) {
-        ErrorBox(IDS_FATAL_COMMS);
-        return 0;
-    }
-    if (!m_port->SendCommand(command, &reply))
+    if (!Send(command, reply))
         return 0;
     if (!reply.empty() && reply[0] == 'Y') {
         CompleteStep(report);
@@ -506,11 +484,7 @@ int CHostProt::SendSpecialS(COperationReport* report, const SpecialBlock& data) 
 int CHostProt::BlankCheckRange(COperationReport* report, uint32_t start, uint32_t count) {
     const std::string command = Format("FB%06X%06X", count & 0xFFFFFF, start & 0xFFFFFF);
     std::string reply;
-    if (!m_port) {
-        ErrorBox(IDS_FATAL_COMMS);
-        return 0;
-    }
-    if (!m_port->SendCommand(command, &reply))
+    if (!Send(command, reply))
         return 0;
     if (!reply.empty() && reply[0] == 'Y') {
         CompleteStep(report);
@@ -538,11 +512,7 @@ int CHostProt::ChecksumRange(COperationReport* report, uint32_t start, uint32_t 
     ShowPhase(report, 'C');
     const std::string command = Format("FC%06X%06X", count & 0xFFFFFF, start & 0xFFFFFF);
     std::string reply;
-    if (!m_port) {
-        ErrorBox(IDS_FATAL_COMMS);
-        return 0;
-    }
-    if (!m_port->SendCommand(command, &reply))
+    if (!Send(command, reply))
         return 0;
     if (!reply.empty() && reply[0] == 'Y') {
         if (Demo()) {

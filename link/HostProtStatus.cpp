@@ -114,12 +114,8 @@ int OverallFor(int operation) {
 } // namespace
 
 int CHostProt::StatusCommand(const char* command, bool demoStatus) {
-    if (!m_port) {
-        ErrorBox(IDS_FATAL_COMMS);
-        return 0;
-    }
     std::string reply;
-    if (!m_port->SendCommand(command, &reply))
+    if (!Send(command, reply))
         return 0;
     if (Demo()) {
         if (demoStatus)
