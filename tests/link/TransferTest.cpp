@@ -77,6 +77,18 @@ TEST_F(Transfers, DownloadIntoTheHalcyonRamAndBack) {
     EXPECT_EQ(back, data);
 }
 
+TEST_F(Transfers, BackgroundReadingRunsForTheLengthOfADownload) {
+    Connect(MODEL_VIREO);
+    int result = -1;
+    ASSERT_EQ(prot.StartDownload(0, 1, result, false), 1);
+    EXPECT_EQ(transport->backgroundReading, 1);
+    const uint8_t byte = 0x5A;
+    ASSERT_EQ(prot.SendData(&byte, 1, nullptr, result, false), 1);
+    EXPECT_EQ(transport->backgroundReading, 1);
+    ASSERT_EQ(prot.EndDownload(result, false), 1);
+    EXPECT_EQ(transport->backgroundReading, 0);
+}
+
 TEST_F(Transfers, BlocksAreAtMost256Bytes) {
     Connect(MODEL_VIREO);
     EXPECT_EQ(Download(0, Pattern(600, 1), false), XFER_OK);
