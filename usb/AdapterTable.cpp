@@ -10,23 +10,38 @@ const char kNoPortName[] = "none";
 // Holds the table lock when it could be had within the wait.
 class CTableLock {
 public:
-    explicit CTableLock(std::timed_mutex& lock)
-        : m_lock(lock),
-          m_held(lock.try_lock_for(std::chrono::milliseconds(CAdapterTable::kLockWaitMs))) {}
+    explicit CTableLock(CAdapterTable::CTimedLock& lock)
+        : m_lock(lock), m_held(lock.TryLockFor(CAdapterTable::kLockWaitMs)) {}
     ~CTableLock() {
         if (m_held)
-            m_lock.unlock();
+            m_lock.Unlock();
     }
     CTableLock(const CTableLock&) = delete;
     CTableLock& operator=(const CTableLock&) = delete;
     bool Held() const { return m_held; }
 
 private:
-    std::timed_mutex& m_lock;
+    CAdapterTable::CTimedLock& m_lock;
     bool m_held;
 };
 
 } // namespace
+
+bool CAdapterTable::CTimedLock::TryLockFor(int ms) {
+    std::unique_lock<std::mutex> guard(m_mutex);
+    if (!m_freed.wait_for(guard, std::chrono::milliseconds(ms), [this] { return !m_locked; }))
+        return false;
+    m_locked = true;
+    return true;
+}
+
+void CAdapterTable::CTimedLock::Unlock() {
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_locked = false;
+    }
+    m_freed.notify_one();
+}
 
 void CAdapterTable::SetSerialSource(IUsbBackend* backend) {
     m_serialSource.store(backend);

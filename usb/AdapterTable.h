@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -16,6 +17,19 @@ public:
     static constexpr int kSlotCount = 32;
     // Longest wait for the table lock; a busier table drops the change or answers "none".
     static constexpr int kLockWaitMs = 2000;
+
+    // A lock with a bounded wait, built from a mutex and a condition (the sanitizers follow
+    // these, unlike timed mutexes).
+    class CTimedLock {
+    public:
+        bool TryLockFor(int ms);
+        void Unlock();
+
+    private:
+        std::mutex m_mutex;
+        std::condition_variable m_freed;
+        bool m_locked = false;
+    };
 
     // The backend asked for serial numbers of arriving adapters; null asks nobody.
     void SetSerialSource(IUsbBackend* backend);
@@ -48,7 +62,7 @@ private:
     static bool SamePath(const std::string& a, const std::string& b);
     const char* Intern(const std::string& path);
 
-    std::timed_mutex m_lock;
+    CTimedLock m_lock;
     std::array<Slot, kSlotCount> m_slots;
     std::atomic<int> m_count{0};
     std::atomic<int> m_openSlot{-1};
