@@ -1,0 +1,321 @@
+#include "link/ComPort.h"
+
+#include "link/LinkMessages.h"
+#include "link/LinkTimeout.h"
+#include "link/ParallelTransport.h"
+#include "link/PpdevDriver.h"
+#include "platform/Log.h"
+#include "platform/Profile.h"
+#include "platform/ShellState.h"
+#include "platform/UiServices.h"
+
+#include <cerrno>
+
+namespace {
+constexpr size_t kReplyLimit = 511; // a reply line holds at most 510 characters
+} // namespace
+
+CComPort::CComPort() {
+    m_driverFactory = [] { return std::make_unique<CPpdevDriver>(); };
+}
+
+CComPort::~CComPort() {
+    ReleaseIfClaimed();
+    if (m_driverOpen && m_driver && !m_driver->Close())
+        ErrorBoxLastError(IDS_COMM_MODULE_REPORTS);
+    if (m_usbAvailable && m_usb)
+        m_usb->TidyUpForExit();
+}
+
+int CComPort::LoadDrivers() {
+    m_driverOpen = OpenParallelDriver();
+    LoadUsbDll();
+    return 1;
+}
+
+int CComPort::OpenParallelDriver() {
+    if (m_driverOpen)
+        return 1;
+    if (GetProfileInt("Communications", "GotParallelPort", 1) == 0)
+        return 0;
+    if (!m_driver)
+        m_driver = m_driverFactory ? m_driverFactory() : nullptr;
+    errno = 0;
+    if (m_driver && m_driver->Open()) {
+        m_driverOpen = 1;
+        m_parallel = std::make_unique<CParallelTransport>(*m_driver, m_claimed);
+        return 1;
+    }
+    const int error = errno;
+    if (MessageBoxId(IDS_PREVENT_PARALLEL, MsgButtons::YesNo, MsgIcon::Question) == IDYES)
+        WriteProfileInt("Communications", "GotParallelPort", 0);
+    else if (error == ENOENT || error == ENODEV || error == ENXIO)
+        ErrorBox(IDS_NO_DRIVER_NT);
+    return 0;
+}
+
+int CComPort::CloseParallelDriver() {
+    ReleaseIfClaimed();
+    if (m_driverOpen && m_driver && !m_driver->Close())
+        ErrorBoxLastError(IDS_COMM_MODULE_REPORTS);
+    m_parallel.reset();
+    m_driverOpen = 0;
+    return 1;
+}
+
+int CComPort::LoadUsbDll() {
+    if (m_usbLoaded)
+        return 1;
+    m_usbLoaded = 1;
+    m_usbAvailable = 0;
+    m_usb = LoadUsbLink();
+    if (m_usb)
+        m_usbAvailable = m_usb->InitDll() ? 1 : 0;
+    return 1;
+}
+
+void CComPort::SetLptIndex(int index) {
+    m_lptIndex = index >= 0 && index <= 2 ? index : 0;
+    m_lptBase = m_bases[m_lptIndex];
+}
+
+uint32_t CComPort::GetPortBase(int index) const {
+    return index >= 0 && index <= 2 ? m_bases[index] : 0;
+}
+
+int CComPort::ClaimPort() {
+    if (!m_driverOpen || !m_driver)
+        return 0;
+    if (!m_driver->Claim(static_cast<uint32_t>(m_lptIndex + 1),
+                         static_cast<uint32_t>(m_forced))) {
+        ErrorBox(IDS_CANT_OPEN_LPT);
+        return 0;
+    }
+    m_claimed = 1;
+    return 1;
+}
+
+int CComPort::ReleasePort() {
+    if (!m_driver || !m_driver->Release()) {
+        ErrorBoxLastError(IDS_COMM_MODULE_REPORTS);
+        return 0;
+    }
+    m_claimed = 0;
+    return 1;
+}
+
+int CComPort::ReleaseIfClaimed() {
+    if (!m_claimed)
+        return 0;
+    ReleasePort();
+    m_claimed = 0;
+    return 1;
+}
+
+int CComPort::CheckDriverVersion() {
+    uint32_t version = 0;
+    const bool ok = m_driver && m_driver->GetVersion(version);
+    m_driverVersion = version;
+    if (!ok || version != kDriverVersion) {
+        ErrorBox(IDS_WRONG_DRIVER_NT);
+        return 0;
+    }
+    return 1;
+}
+
+void CComPort::CleanPortBases(uint32_t bases[3]) {
+    for (int i = 0; i < 3; ++i)
+        if (bases[i] < 0x100)
+            bases[i] = 0;
+    if (bases[1] == bases[0])
+        bases[1] = 0;
+    if (bases[2] == bases[0] || bases[2] == bases[1])
+        bases[2] = 0;
+}
+
+int CComPort::QueryPortAddresses() {
+    if (!m_driverOpen || !m_driver)
+        return 0;
+    uint32_t words[5] = {};
+    if (!m_driver->GetPortList(words)) {
+        ErrorBoxLastError(IDS_COMM_MODULE_REPORTS);
+        return 0;
+    }
+    m_portCount = words[0];
+    m_addressesUnused = words[1] != 0;
+    for (int i = 0; i < 3; ++i)
+        m_bases[i] = words[2 + i];
+    CleanPortBases(m_bases);
+    m_lptBase = m_bases[m_lptIndex];
+    return 1;
+}
+
+int CComPort::GoOffLine() {
+    if (ILinkTransport* transport = GetTransport(); transport && m_portClass == PORT_USB)
+        transport->Disconnect();
+    ReleaseIfClaimed();
+    m_connectionMode = CONNECTION_OFFLINE;
+    WriteProfileInt("Communications", "ComMode", CONNECTION_OFFLINE);
+    return CONNECTION_OFFLINE;
+}
+
+int CComPort::GetUsbAdapterSerial() {
+    if (m_portClass != PORT_USB)
+        return -1;
+    ILinkTransport* transport = GetTransport();
+    return transport ? transport->GetAdapterSerial() : 0;
+}
+
+int CComPort::SetBackgroundReading(int on) {
+    ILinkTransport* transport = GetTransport();
+    return transport ? transport->SetBackgroundReading(on) : 0;
+}
+
+void CComPort::AttachTransport(std::unique_ptr<ILinkTransport> transport) {
+    m_attached = std::move(transport);
+    if (m_attached)
+        m_portClass = m_attached->GetPortClass();
+}
+
+ILinkTransport* CComPort::GetTransport() {
+    if (m_attached)
+        return m_attached.get();
+    if (m_portClass == PORT_USB)
+        return m_usbAvailable ? m_usb.get() : nullptr;
+    return m_driverOpen ? m_parallel.get() : nullptr;
+}
+
+int CComPort::PutC(uint8_t byte) {
+    ILinkTransport* t = GetTransport();
+    return t ? t->PutC(byte) : kPutFailed;
+}
+
+int CComPort::PutCFlush() {
+    ILinkTransport* t = GetTransport();
+    return t ? t->PutCFlush() : kPutFailed;
+}
+
+int CComPort::PutCtrlAndFlush(int code) {
+    ILinkTransport* t = GetTransport();
+    return t ? t->PutCtrlAndFlush(code) : 0;
+}
+
+int CComPort::PutS(const char* text) {
+    if (::GetConnectionMode() == CONNECTION_DEMO)
+        return kPutOk;
+    ILinkTransport* t = GetTransport();
+    return t ? t->PutS(text) : kPutFailed;
+}
+
+int CComPort::GetC() {
+    ILinkTransport* t = GetTransport();
+    return t ? t->GetC() : -1;
+}
+
+int CComPort::IsC() {
+    ILinkTransport* t = GetTransport();
+    return t ? t->IsC() : 0;
+}
+
+int CComPort::PutBuf(const uint8_t* data, uint32_t& count) {
+    ILinkTransport* t = GetTransport();
+    return t ? t->PutBuf(data, count) : kBufFailed;
+}
+
+int CComPort::GetBuf(uint8_t* data, uint32_t& count) {
+    ILinkTransport* t = GetTransport();
+    if (!t) {
+        count = 0;
+        return kBufFailed;
+    }
+    return t->GetBuf(data, count);
+}
+
+int CComPort::ClearChecksum() {
+    ILinkTransport* t = GetTransport();
+    return t ? t->ClearChecksum() : 0;
+}
+
+uint32_t CComPort::GetChecksum() {
+    ILinkTransport* t = GetTransport();
+    return t ? t->GetChecksum() : 0;
+}
+
+int CComPort::IsReadyToSend() {
+    ILinkTransport* t = GetTransport();
+    return t ? t->IsReadyToSend() : 0;
+}
+
+int CComPort::RawReceive(uint8_t* data, uint32_t& count, uint32_t& received) {
+    ILinkTransport* t = GetTransport();
+    if (!t) {
+        count = received = 0;
+        return kBufFailed;
+    }
+    return t->RawReceive(data, count, received);
+}
+
+int CComPort::WritePortRegister(int reg, int value) {
+    ILinkTransport* t = GetTransport();
+    return t ? t->WritePortRegister(reg, value) : 0;
+}
+
+int CComPort::ReadPortRegister(int reg, int& value) {
+    ILinkTransport* t = GetTransport();
+    if (!t) {
+        value = 0;
+        return 0;
+    }
+    return t->ReadPortRegister(reg, value);
+}
+
+int CComPort::WaitC(bool pump) {
+    CLinkDeadline deadline;
+    for (;;) {
+        int c = GetC();
+        if (c >= 0)
+            return c;
+        if (deadline.Expired())
+            return -1;
+        if (!pump || !PumpMessages())
+            deadline.Idle();
+    }
+}
+
+int CComPort::ReadLine(std::string& line, size_t maxChars, bool pump) {
+    line.clear();
+    while (line.size() < maxChars) {
+        int c = WaitC(pump);
+        if (c < 0)
+            return -1;
+        line.push_back(static_cast<char>(c));
+        if (c == '\n')
+            return 1;
+    }
+    return 0;
+}
+
+int CComPort::SendCommand(const std::string& command, std::string* reply) {
+    EventLog().Write(command, LOG_LINE);
+    if (::GetConnectionMode() == CONNECTION_DEMO) {
+        if (reply)
+            *reply = "Y";
+        return 1;
+    }
+    if (PutS(command) != kPutOk || !PutCtrlAndFlush(LINK_END_OF_LINE)) {
+        ErrorBox(IDS_FATAL_COMMS);
+        return 0;
+    }
+    if (!reply) {
+        EventLog().Write("", LOG_CONTINUE);
+        return 1;
+    }
+    const int got = ReadLine(*reply, kReplyLimit);
+    if (got != 1 || reply->size() >= kReplyLimit) {
+        EventLog().Write(*reply + "\r\n", LOG_CONTINUE);
+        ErrorBox(IDS_FATAL_COMMS);
+        return 0;
+    }
+    EventLog().Write(*reply, LOG_CONTINUE);
+    return 1;
+}

@@ -1,0 +1,122 @@
+#pragma once
+// The one link object of the program: carries bytes between the PC and the programmer over
+// the parallel-port driver or the usb library, and keeps the connection settings chosen at
+// start-up. Every user (host protocol, JTAG players, the serial EEPROM bus, the direct link
+// test) goes through the same primitives whatever the transport; see LinkTransport.h for
+// their results.
+
+#include "link/LinkTransport.h"
+#include "link/PortDriver.h"
+#include "link/UsbLink.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class CComPort {
+public:
+    CComPort();
+    ~CComPort();
+    CComPort(const CComPort&) = delete;
+    CComPort& operator=(const CComPort&) = delete;
+
+    // Lifetime and transports.
+    int LoadDrivers();
+    int OpenParallelDriver();
+    int CloseParallelDriver();
+    int LoadUsbDll();
+    int ClaimPort();
+    int ReleasePort();
+    int ReleaseIfClaimed();
+    int CheckDriverVersion();
+    int QueryPortAddresses();
+    int GoOffLine();
+    int GetUsbAdapterSerial();
+    int SetBackgroundReading(int on);
+
+    // Connection settings.
+    int GetPortClass() const { return m_portClass; }
+    void SetPortClass(int portClass) { m_portClass = portClass == PORT_USB ? PORT_USB : 0; }
+    int IsForced() const { return m_forced; }
+    void SetForced(int forced) { m_forced = forced ? 1 : 0; }
+    int GetLptIndex() const { return m_lptIndex; }
+    void SetLptIndex(int index);
+    uint32_t GetLptBase() const { return m_lptBase; }
+    // The cleaned base address of LPT1..LPT3 (index 0..2) from the port list.
+    uint32_t GetPortBase(int index) const;
+    uint32_t GetPortCount() const { return m_portCount; }
+    int AreAddressesUnused() const { return m_addressesUnused; }
+    int GetPrinterFlag() const { return m_printerFlag; }
+    void SetPrinterFlag(int flag) { m_printerFlag = flag; }
+    int GetConnectionMode() const { return m_connectionMode; }
+    void SetConnectionMode(int mode) { m_connectionMode = mode; }
+    uint32_t GetDriverVersion() const { return m_driverOpen ? m_driverVersion : 0; }
+    int IsDriverOpen() const { return m_driverOpen; }
+    int IsClaimed() const { return m_claimed; }
+    int IsUsbAvailable() const { return m_usbAvailable; }
+    // The bound usb library; null while USB is unavailable.
+    IUsbLink* GetUsbLink() { return m_usbAvailable ? m_usb.get() : nullptr; }
+
+    // Byte primitives.
+    int PutC(uint8_t byte);
+    int PutCFlush();
+    int PutCtrlAndFlush(int code);
+    int PutS(const char* text);
+    int PutS(const std::string& text) { return PutS(text.c_str()); }
+    int GetC();
+    int IsC();
+    int PutBuf(const uint8_t* data, uint32_t& count);
+    int GetBuf(uint8_t* data, uint32_t& count);
+    int ClearChecksum();
+    uint32_t GetChecksum();
+    int IsReadyToSend();
+    int RawReceive(uint8_t* data, uint32_t& count, uint32_t& received);
+    int WritePortRegister(int reg, int value);
+    int ReadPortRegister(int reg, int& value);
+
+    // One command line and its reply line; reply null sends without reading a reply.
+    // 1 exchanged, 0 failed after message 116.
+    int SendCommand(const std::string& command, std::string* reply);
+
+    // Waits for the next received byte; -1 when the link timeout passed in silence. With pump
+    // set, one pending window message is handled each time nothing is waiting.
+    int WaitC(bool pump = false);
+    // Reads characters up to and including a line feed, at most maxChars. 1: the line feed
+    // arrived; 0: maxChars characters came without one; -1: silence (link timeout).
+    int ReadLine(std::string& line, size_t maxChars, bool pump = false);
+
+    // Test and tool seams. The factory makes the parallel-port driver (default: ppdev).
+    using DriverFactory = std::function<std::unique_ptr<IPortDriver>()>;
+    void SetDriverFactory(DriverFactory factory) { m_driverFactory = std::move(factory); }
+    // An in-process transport (the programmer emulator) in place of the driver and the usb
+    // library; the port class follows it. Null detaches.
+    void AttachTransport(std::unique_ptr<ILinkTransport> transport);
+    // The transport the primitives use now; null when none is open.
+    ILinkTransport* GetTransport();
+
+    // Cleans a port list's LPT1..LPT3 bases: below 0x100 is no port, repeats are dropped.
+    static void CleanPortBases(uint32_t bases[3]);
+
+private:
+    int m_usbAvailable = 0;
+    int m_usbLoaded = 0;
+    int m_driverOpen = 0;
+    int m_portClass = PORT_PARALLEL;
+    int m_lptIndex = 0;
+    int m_connectionMode = 0;
+    int m_printerFlag = 0;
+    uint32_t m_lptBase = 0;
+    int m_claimed = 0;
+    uint32_t m_driverVersion = 0;
+    uint32_t m_portCount = 0;
+    int m_addressesUnused = 0;
+    uint32_t m_bases[3] = {};
+    int m_forced = 0;
+
+    DriverFactory m_driverFactory;
+    std::unique_ptr<IPortDriver> m_driver;
+    std::unique_ptr<ILinkTransport> m_parallel;
+    std::unique_ptr<IUsbLink> m_usb;
+    std::unique_ptr<ILinkTransport> m_attached;
+};
