@@ -9,10 +9,10 @@ CUsbLink::~CUsbLink() {
 }
 
 int CUsbLink::Open() {
-    // A second open without a close starts from a closed link.
+    // A second open without a close starts from a closed link; no reader is left over.
+    StopReader();
     if (m_input || m_output)
         Close();
-    m_background.store(false, std::memory_order_release);
     if (!m_backend || m_table.Count() == 0)
         return 0;
     int slot = -1;
@@ -255,6 +255,8 @@ int CUsbLink::BackgroundReading(int on) {
 void CUsbLink::StartReader() {
     if (m_background.load(std::memory_order_acquire))
         return;
+    if (m_reader.joinable())
+        m_reader.join();
     m_run.store(true, std::memory_order_release);
     m_background.store(true, std::memory_order_release);
     m_reader = std::thread([this] { ReaderLoop(); });

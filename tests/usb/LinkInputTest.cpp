@@ -141,6 +141,19 @@ TEST_F(LinkInput, WithNothingToReadTheReaderLeavesTheBufferEmpty) {
     EXPECT_EQ(USB_BackgroundReading(0), 0);
 }
 
+TEST_F(LinkInput, AReaderStartedBeforeTheOpenDoesNotHinderTheNextOne) {
+    auto adapter = Plug("emu/a", 1);
+    ASSERT_EQ(USB_InitDll(), 1);
+    EXPECT_EQ(USB_BackgroundReading(1), 1);
+    ASSERT_EQ(USB_Open(), 1);
+    EXPECT_EQ(USB_BackgroundReading(1), 1);
+    std::vector<uint8_t> sent = Pattern(300);
+    adapter->Queue(sent);
+    m_server->Notify();
+    EXPECT_EQ(Receive(sent.size()), sent);
+    EXPECT_EQ(USB_BackgroundReading(0), 0);
+}
+
 TEST_F(LinkInput, ANullCountOrDestinationIsRefused) {
     auto adapter = OpenOne();
     adapter->Queue({1, 2, 3});
