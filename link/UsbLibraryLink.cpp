@@ -31,8 +31,8 @@ std::vector<std::string> CUsbLibraryLink::DefaultFolders() {
 }
 
 std::unique_ptr<CUsbLibraryLink> CUsbLibraryLink::Load(const std::string& folder) {
-    std::vector<std::string> folders = folder.empty() ? DefaultFolders()
-                                                      : std::vector<std::string>{folder};
+    std::vector<std::string> folders =
+        folder.empty() ? DefaultFolders() : std::vector<std::string>{folder};
     for (const std::string& candidate : folders) {
         std::string path = (std::filesystem::path(candidate) / kLibraryName).string();
         void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -59,8 +59,7 @@ bool CUsbLibraryLink::Bind(void* library) {
            BindOne(library, "USB_GetIndexOpenAdapter", e.GetIndexOpenAdapter) &&
            BindOne(library, "USB_Open", e.Open) && BindOne(library, "USB_Close", e.Close) &&
            BindOne(library, "USB_BackgroundReading", e.BackgroundReading) &&
-           BindOne(library, "USB_PutC", e.PutC) &&
-           BindOne(library, "USB_PutCFlush", e.PutCFlush) &&
+           BindOne(library, "USB_PutC", e.PutC) && BindOne(library, "USB_PutCFlush", e.PutCFlush) &&
            BindOne(library, "USB_PutCtrlAndFlush", e.PutCtrlAndFlush) &&
            BindOne(library, "USB_PutS", e.PutS) && BindOne(library, "USB_PutBuf", e.PutBuf) &&
            BindOne(library, "USB_GetC", e.GetC) && BindOne(library, "USB_IsC", e.IsC) &&

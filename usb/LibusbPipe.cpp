@@ -27,8 +27,8 @@ int CLibusbPipe::Read(uint8_t* data, size_t max, uint32_t waitMs, bool& expired)
     int got = 0;
     // libusb reads a wait of 0 as "no limit"; the shortest real wait is one millisecond.
     unsigned wait = waitMs == 0 ? 1 : waitMs;
-    int rc = libusb_bulk_transfer(m_claim->handle, m_endpoint, data, static_cast<int>(max), &got,
-                                  wait);
+    int rc =
+        libusb_bulk_transfer(m_claim->handle, m_endpoint, data, static_cast<int>(max), &got, wait);
     if (rc == LIBUSB_ERROR_TIMEOUT) {
         // What came before the wait ran out is kept.
         expired = true;

@@ -159,8 +159,7 @@ bool CUsbLink::FillInput() {
     }
     bool virtualTime = m_clock.IsVirtual();
     bool expired = false;
-    int got = m_input->Read(m_inBuffer.data(), kInputSize, virtualTime ? 0 : kReadWaitMs,
-                            expired);
+    int got = m_input->Read(m_inBuffer.data(), kInputSize, virtualTime ? 0 : kReadWaitMs, expired);
     if (got < 0) {
         m_readFailed.store(true, std::memory_order_release);
         return false;
@@ -264,9 +263,7 @@ void CUsbLink::StartReader() {
 
 void CUsbLink::StopReader() {
     m_run.store(false, std::memory_order_release);
-    {
-        std::lock_guard<std::mutex> guard(m_wakeLock);
-    }
+    { std::lock_guard<std::mutex> guard(m_wakeLock); }
     m_wake.notify_one();
     if (m_reader.joinable())
         m_reader.join();

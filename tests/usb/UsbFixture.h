@@ -23,14 +23,14 @@ protected:
     void Unplug(const std::string& path);
     // Plugs one adapter, starts the library and opens the adapter.
     std::shared_ptr<CScriptedAdapter> OpenOne();
+
 public:
     // Waits (really: another thread has to act) until the condition holds; false after 10 s.
     static bool WaitFor(const std::function<bool()>& condition);
-
-protected:
     // Receives exactly count bytes with USB_GetBuf; fewer when the link ends first.
     static std::vector<uint8_t> Receive(size_t count);
 
+protected:
     std::unique_ptr<CAdapterServer> m_server;
     CScopedFakeClock m_clock;
 };

@@ -188,9 +188,9 @@ int CAdapterServer::PollTimeoutMs() const {
     for (const auto& connection : m_connections) {
         if (!connection->readPending)
             continue;
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        connection->readDeadline - now)
-                        .count();
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(connection->readDeadline - now)
+                .count();
         int wait = static_cast<int>(std::clamp<long long>(left, 0, kTickMs));
         timeout = timeout < 0 ? wait : std::min(timeout, wait);
     }

@@ -132,8 +132,8 @@ int main(int argc, char** argv) {
 
     CAdapterServer server(options.socketPath);
     if (!server.Start()) {
-        std::fprintf(stderr, "qel-emulator: cannot listen on %s: %s\n",
-                     options.socketPath.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "qel-emulator: cannot listen on %s: %s\n", options.socketPath.c_str(),
+                     std::strerror(errno));
         return 1;
     }
     std::printf("listening on %s\n", options.socketPath.c_str());
