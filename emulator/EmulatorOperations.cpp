@@ -89,8 +89,8 @@ bool CProgrammerEmulator::RunOperationBody(const std::string& op, std::string& p
     uint32_t a = 0, b = 0, c = 0;
 
     // RAM operations need no device.
-    if (op.size() == 26 && op.compare(0, 2, "XK") == 0 && ParseHex(op, 4, 8, a) &&
-        ParseHex(op, 12, 8, b) && ParseHex(op, 22, 4, c)) {
+    if (op.size() == 28 && op.compare(0, 2, "XK") == 0 && ParseHex(op, 4, 8, a) &&
+        ParseHex(op, 12, 8, b) && ParseHex(op, 24, 4, c)) {
         for (uint64_t addr = a; addr <= b && addr < m_ram.size(); ++addr)
             m_ram[addr] = static_cast<uint8_t>(((addr - a) & 1) ? c >> 8 : c);
         phases = "K";

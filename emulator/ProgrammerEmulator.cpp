@@ -287,6 +287,7 @@ bool CProgrammerEmulator::StoreByte(uint32_t address, uint8_t byte) {
 
 void CProgrammerEmulator::FinishDownload() {
     m_mode = Mode::Command;
+    lastChecksumText = m_sumText;
     uint32_t sent = 0;
     if (m_sumText.size() != 2 || !ParseHex(m_sumText, 0, 2, sent) || sent != (m_sum & 0xFF)) {
         Refuse('X');

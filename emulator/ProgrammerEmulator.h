@@ -54,6 +54,8 @@ public:
     uint16_t firmwareVersion = 0x0312;
     // Stars per phase of a long operation's progress stream.
     int starsPerPhase = 16;
+    // The checksum characters that closed the last download.
+    std::string lastChecksumText;
 
 private:
     enum class Mode { Command, Download, DownloadSum, Discard, Jtag, Silent };

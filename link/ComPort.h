@@ -120,3 +120,7 @@ private:
     std::unique_ptr<IUsbLink> m_usb;
     std::unique_ptr<ILinkTransport> m_attached;
 };
+
+// The main frame's port, which protocol objects attach to; null until the frame sets it.
+void SetMainComPort(CComPort* port);
+CComPort* GetMainComPort();

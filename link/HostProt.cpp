@@ -1,0 +1,197 @@
+// The exchange of the host protocol: command lines, reply judging, long operations.
+
+#include "link/HostProt.h"
+
+#include "controllers/OperationReport.h"
+#include "link/HexFields.h"
+#include "link/LinkMessages.h"
+#include "platform/ShellState.h"
+#include "platform/UiServices.h"
+
+#include <algorithm>
+
+CHostProt::CHostProt() {
+    m_status.statusCode = HSC_NONE;
+    m_savedStatus.statusCode = HSC_NONE;
+}
+
+int CHostProt::AttachPort() { return AttachPort(GetMainComPort()); }
+
+int CHostProt::AttachPort(CComPort* port) {
+    m_port = port;
+    return 1;
+}
+
+bool CHostProt::Demo() const { return GetConnectionMode() == CONNECTION_DEMO; }
+
+int CHostProt::Exchange(const std::string& command, std::string& reply, Refusals refusals,
+                        const std::string& failText) {
+    reply.clear();
+    if (!m_port) {
+        ErrorBox(IDS_FATAL_COMMS);
+        return 0;
+    }
+    if (!m_port->SendCommand(command, &reply))
+        return 0;
+    if (!reply.empty() && reply[0] == 'Y')
+        return 1;
+    if (reply.size() > 1 && reply[0] == 'N')
+        for (const auto& [letter, message] : refusals)
+            if (reply[1] == letter) {
+                ErrorBox(message);
+                return 0;
+            }
+    ErrorBoxText(IDS_COMMS_FAILURE_IN, failText);
+    return 0;
+}
+
+int CHostProt::Ask(const std::string& command, std::initializer_list<Field> fields,
+                   Refusals refusals) {
+    std::string reply;
+    if (!Exchange(command, reply, refusals))
+        return 0;
+    if (Demo())
+        return 1;
+    uint32_t values[8] = {};
+    size_t pos = 1, i = 0;
+    for (const Field& field : fields) {
+        if (!ScanHex(reply, pos, field.width, values[i++])) {
+            ErrorBoxText(IDS_COMMS_FAILURE_IN, command);
+            return 0;
+        }
+    }
+    i = 0;
+    for (const Field& field : fields)
+        if (field.out)
+            *field.out = values[i++];
+        else
+            ++i;
+    return 1;
+}
+
+int CHostProt::AskDemo(const std::string& command, std::initializer_list<Field> fields,
+                       std::initializer_list<uint32_t> demo, Refusals refusals) {
+    if (!Ask(command, fields, refusals))
+        return 0;
+    if (Demo()) {
+        auto value = demo.begin();
+        for (const Field& field : fields) {
+            if (field.out && value != demo.end())
+                *field.out = *value;
+            if (value != demo.end())
+                ++value;
+        }
+    }
+    return 1;
+}
+
+void CHostProt::CompleteStep(COperationReport* report) {
+    if (!report)
+        return;
+    report->AddLogId(IDS_STEP_OPERATION_COMPLETE);
+    report->SetProgress(100);
+}
+
+uint32_t CHostProt::PhaseStepId(char letter) {
+    switch (letter) {
+    case 'B': return 1101;
+    case 'C': return 1102;
+    case 'E': return 1103;
+    case 'P': return 1104;
+    case 'Q': return 1105;
+    case 'R': return 1106;
+    case 'U': return 1107;
+    case 'V': return 1108;
+    case 'S': return 1109;
+    case 'K':
+    case 'T': return 1110;
+    case 'W': return 1111;
+    case 'Z': return 1112;
+    default: return 1113;
+    }
+}
+
+void CHostProt::ShowPhase(COperationReport* report, char letter) {
+    if (report)
+        report->AddLogId(PhaseStepId(letter));
+}
+
+int CHostProt::WaitByte(bool pump, bool& lost) {
+    const int c = m_port->WaitC(pump);
+    if (c < 0)
+        lost = true;
+    return c;
+}
+
+bool CHostProt::DropLine(bool pump) {
+    bool lost = false;
+    while (!lost && WaitByte(pump, lost) != '\n') {
+    }
+    return !lost;
+}
+
+int CHostProt::RunOperation(COperationReport* report, const std::string& text) {
+    const std::string line = "H" + text;
+    if (!m_port) {
+        ErrorBox(IDS_FATAL_COMMS);
+        return 0;
+    }
+    if (!m_port->SendCommand(line, nullptr))
+        return 0;
+    if (Demo()) {
+        if (report) {
+            report->AddLogId(IDS_STEP_SIMULATED);
+            report->SetProgress(50);
+        }
+        CompleteStep(report);
+        return 1;
+    }
+    bool lost = false;
+    auto linkLost = [] {
+        ErrorBox(IDS_FATAL_COMMS);
+        return 0;
+    };
+    int c = WaitByte(false, lost);
+    if (lost)
+        return linkLost();
+    if (c == 'N') {
+        const int letter = WaitByte(false, lost);
+        if (lost || (letter != '\n' && !DropLine(false)))
+            return linkLost();
+        if (letter == 'C')
+            ErrorBox(IDS_CONTROL_DISCONTINUITY);
+        else
+            ErrorBoxText(IDS_COMMS_FAILURE_IN, line);
+        return 0;
+    }
+    if (c != 'Y') {
+        if (c != '\n' && !DropLine(false))
+            return linkLost();
+        ErrorBoxText(IDS_COMMS_FAILURE_IN, line);
+        return 0;
+    }
+    c = WaitByte(false, lost);
+    if (lost)
+        return linkLost();
+    while (c == 'B') {
+        const int letter = WaitByte(false, lost);
+        for (int i = 0; i < 8 && !lost; ++i)
+            WaitByte(false, lost);
+        if (lost)
+            return linkLost();
+        ShowPhase(report, static_cast<char>(letter));
+        if (report)
+            report->SetProgress(0);
+        int stars = 0;
+        while ((c = WaitByte(true, lost)) == '*')
+            if (report)
+                report->SetProgress(++stars * 100 / 16);
+        if (lost)
+            return linkLost();
+    }
+    // The character that ended the stream; the rest of its line goes.
+    if (c != '\n' && !DropLine(false))
+        return linkLost();
+    CompleteStep(report);
+    return 1;
+}

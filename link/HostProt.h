@@ -1,0 +1,229 @@
+#pragma once
+// The ASCII host protocol of the Vireo, Halcyon and Garnet programmers: one command line out,
+// one reply line back, judged by its first character ('Y' accepted with hexadecimal fields,
+// 'N' refused with a letter). One method per command; block transfers with their checksums;
+// the status record and the socket report built from it. Methods return 1 on success and 0
+// on failure after showing their message.
+
+#include "link/ComPort.h"
+#include "link/HostStatusRecord.h"
+#include "link/LinkTypes.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+class COperationReport;
+
+// What the protocol asks of the controller that owns it: the selected device's file kind.
+class IHostProtOwner {
+public:
+    virtual ~IHostProtOwner() = default;
+    // The file kind is JEDEC or POF.
+    virtual bool IsFuseDevice() const = 0;
+    // The file kind is JEDEC.
+    virtual bool IsJedecDevice() const = 0;
+};
+
+// A data block of the special commands: count, then count bytes.
+using SpecialBlock = std::vector<uint8_t>;
+
+class CHostProt {
+public:
+    CHostProt();
+
+    // Attaches to the main frame's port (SetMainComPort), or to the given one.
+    int AttachPort();
+    int AttachPort(CComPort* port);
+    CComPort* GetPort() const { return m_port; }
+    void SetOwner(IHostProtOwner* owner) { m_owner = owner; }
+    void SetFamily(int family) { m_family = family; }
+    int GetFamily() const { return m_family; }
+    void SetSocketCount(int count) { m_socketCount = count < 1 ? 1 : count > 16 ? 16 : count; }
+    int GetSocketCount() const { return m_socketCount; }
+    void SetOperation(int operation) { m_operation = operation; }
+    int GetOperation() const { return m_operation; }
+    int GetTransferKind() const { return m_transferKind; }
+
+    void SetChecksum(uint32_t value) {
+        m_deviceChecksum = value;
+        m_deviceChecksumValid = 1;
+    }
+    void ClearChecksum() { m_deviceChecksumValid = 0; }
+    uint32_t GetChecksum() const { return m_deviceChecksum; }
+    int IsChecksumValid() const { return m_deviceChecksumValid; }
+    void SaveStatus() { m_savedStatus = m_status; }
+    void RestoreStatus() { m_status = m_savedStatus; }
+    HostStatusRecord& Status() { return m_status; }
+    const HostStatusRecord& Status() const { return m_status; }
+    int GetMasterMismatch() const { return m_masterMismatch; }
+
+    // Long operations: "H" and the text, then 'Y' (and a phase stream) or 'N' and a letter.
+    int RunOperation(COperationReport* report, const std::string& text);
+    void ShowPhase(COperationReport* report, char letter);
+    static uint32_t PhaseStepId(char letter);
+
+    // Block transfers.
+    void InitTransfer(uint32_t total);
+    int StartDownload(uint32_t address, uint32_t count, int& result, bool shortForm);
+    int SendData(const uint8_t* data, uint32_t count, COperationReport* report, int& result,
+                 bool shortForm);
+    void AddToChecksum(uint8_t byte) { m_downloadDataSum += byte; }
+    int EndDownload(int& result, bool shortForm);
+    uint32_t GetDownloadSum() const { return m_downloadDataSum; }
+    int Upload(uint32_t address, uint32_t count, uint8_t* buffer, COperationReport* report,
+               int& result, bool shortAllowed, bool fillStatus);
+    void DrainInput();
+
+    // Connection and identity.
+    int GetIdent(std::string& text);
+    // The identity into a caller's buffer, cut to fit (size includes the terminator).
+    int GetIdent(char* text, size_t size);
+    int GetFirmwareVersion(uint16_t& version);
+    int SendHostVersion(uint16_t version, uint16_t& reply);
+    int ReturnToIdle();
+
+    // Device type and operation set-up.
+    int SetDeviceType(uint32_t code);
+    int SendTypeCode(uint32_t code);
+    int SendParameter(uint16_t index, uint32_t value);
+    int SendJ();
+    int SendHMK(uint16_t word);
+    int SetTransferKind(int kind);
+    int SetRecordLoading(int n);
+    int QueryHG(uint32_t& value);
+    int QueryHW(uint16_t& value);
+
+    // Status and socket results.
+    int ClearStatus();
+    int GetStatus();
+    int GetStepStatus();
+    int SetSocketResult(int socket, int code, uint32_t value);
+    int SetSocketCode(int socket, int code);
+
+    // Long operations by name.
+    int RunChecksumXA(COperationReport* report);
+    int RunBlankCheckXB(COperationReport* report);
+    int RunEraseXE(COperationReport* report);
+    int RunIdentifyF(COperationReport* report, uint16_t value);
+    int RunProgramXP(COperationReport* report);
+    int RunRamFillXK(COperationReport* report, uint32_t from, uint32_t to, uint16_t value);
+    int RunRamTestXT(COperationReport* report, int pattern);
+    int RunAutoTypeA(COperationReport* report);
+    int RunBlankCheckB(COperationReport* report);
+    int RunChecksumC(COperationReport* report);
+    int RunEraseE(COperationReport* report);
+    int RunReadR(COperationReport* report);
+    int RunVerifyV(COperationReport* report);
+    int RunProgramStepY(COperationReport* report);
+    int RunProgramStepZ(COperationReport* report);
+
+    // Programmer settings.
+    int SetMountCheck(int on, uint32_t& value);
+    int SetBlankCheck(int on, uint32_t& value);
+    int SetVerifyCheck(int on, uint32_t& value);
+    int SetReverseCheck(int on, uint32_t& value);
+    int SetIdCheck(int on, uint32_t& value);
+    int QueryReverseCheck(uint32_t& value);
+    int SetAccessTime(uint16_t value, uint16_t& out);
+    int SetPowerUpDelay(uint16_t ms, uint16_t& out);
+    int SetVerifyVoltages(uint16_t low, uint16_t high, uint32_t& outLow, uint32_t& outHigh,
+                          uint32_t& outNominal);
+    int QueryVerifyVoltages(uint32_t& low, uint32_t& high, uint32_t& nominal);
+    int SetJtagVoltage(uint16_t value, uint32_t& out);
+    int SetHardwareAddress(uint32_t address, uint32_t& out);
+    int SetChecksumWidth(int a, int b, uint32_t& outA, uint32_t& outB);
+    int QueryChecksumWidth(uint32_t& a, uint32_t& b);
+    int SetMasterChecksum(int mode, uint32_t& modeOut, uint32_t& value);
+    int QueryMasterChecksum(uint32_t& mode, uint32_t& value);
+    int SetBufferClearValue(int a, uint32_t b);
+    int SetAddressRange(uint32_t& from, uint32_t& to);
+    int QueryAddressRange(uint32_t& from, uint32_t& to);
+    int SetBlankValue(int a, uint32_t b);
+    int SetMasterSplit(int value);
+    int SetSpecialAuto(int index, int on);
+    int QuerySpecialAuto(int index, int& on);
+    uint32_t GetBufferSize();
+
+    // Special functions and Garnet ranges.
+    int SendSpecialHXS(COperationReport* report, const SpecialBlock& data, SpecialBlock& answer);
+    int SendSpecialHS(COperationReport* report, const SpecialBlock& data);
+    int SendSpecialS(COperationReport* report, const SpecialBlock& data);
+    int BlankCheckRange(COperationReport* report, uint32_t start, uint32_t count);
+    int ChecksumRange(COperationReport* report, uint32_t start, uint32_t count);
+
+    // JTAG pass-through.
+    int JamStart();
+    int JamEnd();
+
+    // The status record and the socket report.
+    int ParseStatus(const std::string& line);
+    void SetDemoStatus();
+    int ReportStatusError(COperationReport* report);
+    int BuildSocketReport(COperationReport* report);
+    int IsFuseDevice() const;
+    int IsJedecDevice() const;
+
+    // The block of the special commands on the line: count, bytes, 16-bit sum.
+    static std::string EncodeBlock(const SpecialBlock& data);
+    // "A", index, "04", value, sum.
+    static std::string ParameterCommand(uint16_t index, uint32_t value);
+
+    // A refusal letter and its message.
+    using Refusals = std::initializer_list<std::pair<char, uint32_t>>;
+    struct Field {
+        int width;
+        uint32_t* out;
+    };
+
+private:
+    bool Demo() const;
+    // Exchanges a command; 1 with the reply when it starts with 'Y'. Otherwise the refusal's
+    // message (or 103 with failText) is shown and 0 returned.
+    int Exchange(const std::string& command, std::string& reply, Refusals refusals,
+                 const std::string& failText);
+    int Exchange(const std::string& command, std::string& reply, Refusals refusals = {}) {
+        return Exchange(command, reply, refusals, command);
+    }
+    // Exchange, then the fields from the second character; all present or nothing stored.
+    int Ask(const std::string& command, std::initializer_list<Field> fields,
+            Refusals refusals = {});
+    int AskDemo(const std::string& command, std::initializer_list<Field> fields,
+                std::initializer_list<uint32_t> demo, Refusals refusals = {});
+    int Setting2(const char* letters, int on, uint32_t& value, uint32_t demo);
+    int StatusCommand(const char* command, bool demoStatus);
+    int DemoPreset(int status, int sockets, uint32_t value = 0, bool setValue = false);
+    int GarnetRefusal(char letter, bool allowV);
+    void CompleteStep(COperationReport* report);
+    // Long-operation helpers.
+    int WaitByte(bool pump, bool& lost);
+    bool DropLine(bool pump);
+    // Transfer helpers.
+    int ReadTransferReply(bool shortForm);
+    void SetFillStatus(int status, int code, uint32_t value);
+    void TransferFailure(const std::string& text);
+    void ShowDownloadStep(COperationReport* report);
+    void SetTransferProgress(COperationReport* report, uint64_t done, uint64_t total);
+
+    int m_transferKind = 0;
+    CComPort* m_port = nullptr;
+    HostStatusRecord m_status;
+    int m_masterMismatch = 0;
+    HostStatusRecord m_savedStatus;
+    int m_operation = ROP_NONE;
+    uint32_t m_deviceChecksum = 0;
+    int m_deviceChecksumValid = 0;
+    int m_downloadOpen = 0;
+    uint32_t m_downloadChecksum = 0;
+    uint32_t m_uploadTotal = 0, m_uploadDone = 0;
+    uint32_t m_downloadTotal = 0, m_downloadSent = 0;
+    uint32_t m_downloadDataSum = 0;
+    int64_t m_ramSize = -1;
+    int m_socketCount = 1;
+    IHostProtOwner* m_owner = nullptr;
+    int m_family = 0;
+    // The link fell silent during the last transfer step.
+    bool m_linkLost = false;
+};

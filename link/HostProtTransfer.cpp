@@ -1,0 +1,413 @@
+// Block transfers: downloads ("FP", "FXP") and uploads ("FR", "FXR") with their checksums.
+
+#include "controllers/OperationReport.h"
+#include "link/HexFields.h"
+#include "link/HostProt.h"
+#include "link/LinkMessages.h"
+#include "link/LinkTimeout.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/TextUtil.h"
+#include "platform/UiServices.h"
+
+#include <algorithm>
+
+namespace {
+constexpr uint32_t kDrainMs = 2000;
+constexpr size_t kTransferLineLimit = 510;
+
+uint32_t ByteSum(uint32_t value) {
+    return (value & 0xFF) + ((value >> 8) & 0xFF) + ((value >> 16) & 0xFF) + (value >> 24);
+}
+} // namespace
+
+void CHostProt::InitTransfer(uint32_t total) {
+    m_uploadTotal = total;
+    m_uploadDone = 0;
+}
+
+void CHostProt::TransferFailure(const std::string& text) {
+    if (m_linkLost)
+        ErrorBox(IDS_FATAL_COMMS);
+    else
+        ErrorBoxText(IDS_COMMS_FAILURE_IN, text);
+}
+
+void CHostProt::SetTransferProgress(COperationReport* report, uint64_t done, uint64_t total) {
+    if (report && total > 0)
+        report->SetProgress(static_cast<int>(std::min<uint64_t>(done * 100 / total, 100)));
+}
+
+void CHostProt::ShowDownloadStep(COperationReport* report) {
+    switch (m_transferKind) {
+    case 16: report->AddLogId(1111); break;
+    case 17: report->AddLogId(1107); break;
+    case 19: report->AddLogId(1108); break;
+    case 48: report->AddLogId(IDS_STEP_DOWNLOADING); break;
+    default: report->AddLogId(1104); break;
+    }
+}
+
+void CHostProt::SetFillStatus(int status, int code, uint32_t value) {
+    m_status.statusCode = status;
+    m_status.socketCodes[0] = code;
+    m_status.socketValues[0] = value;
+}
+
+int CHostProt::ReadTransferReply(bool shortForm) {
+    std::string line;
+    if (m_port->ReadLine(line, kTransferLineLimit) < 0) {
+        m_linkLost = true;
+        return XFER_INVALID;
+    }
+    if (!shortForm)
+        EventLog().Write(line, LOG_CONTINUE_TRIMMED);
+    if (line.empty() || (line[0] != 'Y' && line[0] != 'N'))
+        return XFER_INVALID;
+    if (line[0] == 'Y')
+        return XFER_OK;
+    const char letter = line.size() > 1 ? line[1] : 0;
+    if (letter == 'P') {
+        size_t pos = 2;
+        uint32_t address = 0;
+        if (!ScanHex(line, pos, 8, address))
+            return XFER_INVALID;
+        if (shortForm) {
+            m_status.socketCodes[0] = SRC_PROGRAM_FAIL;
+            m_status.socketValues[0] = address;
+        }
+        return XFER_PROGRAM_FAIL;
+    }
+    if (shortForm) {
+        switch (letter) {
+        case 'D': SetFillStatus(HSC_DEVICE_ERROR, SRC_DEVICE_ERROR, 0); return XFER_DEVICE_ERROR;
+        case 'I': SetFillStatus(HSC_NO_DEVICE, SRC_EMPTY, 0); return XFER_DEVICE_ABSENT;
+        case 'T': SetFillStatus(HSC_NO_TYPE, SRC_NONE, 0); return XFER_TYPE_NOT_SET;
+        default: return XFER_INVALID;
+        }
+    }
+    switch (letter) {
+    case 'D': return XFER_DEVICE_ERROR;
+    case 'I': return XFER_DEVICE_ABSENT;
+    case 'J': return XFER_REFUSED_J;
+    case 'M': return XFER_REFUSED_M;
+    case 'T': return XFER_TYPE_NOT_SET;
+    case 'W': return XFER_REFUSED_W;
+    case 'X': return XFER_REFUSED_X;
+    default: return XFER_INVALID;
+    }
+}
+
+int CHostProt::StartDownload(uint32_t address, uint32_t count, int& result, bool shortForm) {
+    m_downloadTotal = count;
+    m_downloadSent = 0;
+    m_downloadDataSum = 0;
+    m_linkLost = false;
+    result = XFER_OK;
+    if (Demo())
+        return 1;
+    if (!m_port) {
+        ErrorBox(IDS_FATAL_COMMS);
+        return 0;
+    }
+    m_port->SetBackgroundReading(1);
+    m_downloadChecksum = ByteSum(count) + ByteSum(address) + (shortForm ? 0 : 4);
+    const std::string header = shortForm
+                                   ? Format("FP%06X%06X", count & 0xFFFFFF, address & 0xFFFFFF)
+                                   : Format("FXP%02X%02X%08X%08X", 0, 4, count, address);
+    EventLog().Write(header, LOG_LINE);
+    const int sent = m_port->PutS(header);
+    if (sent == kPutPeerTalking) {
+        // The programmer answered while the header went out: the download is not opened.
+        result = ReadTransferReply(shortForm);
+        m_port->PutCtrlAndFlush(LINK_END_OF_LINE);
+        m_downloadOpen = 0;
+    } else if (sent != kPutOk) {
+        m_linkLost = true;
+        result = XFER_INVALID;
+    } else {
+        m_downloadOpen = 1;
+    }
+    if (result == XFER_INVALID) {
+        TransferFailure("Start F(X)P");
+        m_port->SetBackgroundReading(0);
+        return 0;
+    }
+    m_port->ClearChecksum();
+    return 1;
+}
+
+int CHostProt::SendData(const uint8_t* data, uint32_t count, COperationReport* report,
+                        int& result, bool shortForm) {
+    for (uint32_t i = 0; i < count; ++i)
+        m_downloadDataSum += data[i];
+    if (report) {
+        ShowDownloadStep(report);
+        SetTransferProgress(report, m_downloadSent, m_downloadTotal);
+    }
+    result = XFER_OK;
+    if (Demo())
+        return 1;
+    if (!m_port) {
+        ErrorBox(IDS_FATAL_COMMS);
+        return 0;
+    }
+    m_linkLost = false;
+    uint32_t done = 0;
+    while (done < count) {
+        uint32_t n = std::min(count - done, kMaxBlock);
+        const int sent = m_port->PutBuf(data + done, n);
+        if (sent == kBufFailed) {
+            TransferFailure("F(X)P");
+            return 0;
+        }
+        if (sent == kBufPeerTalking) {
+            result = ReadTransferReply(shortForm);
+            m_port->PutCtrlAndFlush(LINK_END_OF_LINE);
+            m_downloadOpen = 0;
+            if (result == XFER_INVALID) {
+                TransferFailure("F(X)P");
+                return 0;
+            }
+            return 1;
+        }
+        done += n;
+        m_downloadSent += n;
+        SetTransferProgress(report, m_downloadSent, m_downloadTotal);
+        PumpMessages();
+        if (report && report->IsAborted()) {
+            m_port->PutCtrlAndFlush(LINK_END_OF_LINE);
+            std::string dropped;
+            m_port->ReadLine(dropped, kTransferLineLimit);
+            m_downloadOpen = 0;
+            result = XFER_ABORTED;
+            return XFER_ABORTED;
+        }
+        if (m_port->IsC()) {
+            // The programmer answered before the end: the download stops here.
+            result = ReadTransferReply(shortForm);
+            if (result != XFER_OK)
+                m_port->PutCtrlAndFlush(LINK_END_OF_LINE);
+            m_downloadOpen = 0;
+            if (m_linkLost) {
+                ErrorBox(IDS_FATAL_COMMS);
+                return 0;
+            }
+            return 1;
+        }
+    }
+    m_port->PutCFlush();
+    if (report && m_downloadSent >= m_downloadTotal) {
+        report->AddLogId(IDS_STEP_OPERATION_COMPLETE);
+        report->SetProgress(100);
+    }
+    return 1;
+}
+
+int CHostProt::EndDownload(int& result, bool shortForm) {
+    result = XFER_OK;
+    if (Demo())
+        return 1;
+    if (!m_port) {
+        ErrorBox(IDS_FATAL_COMMS);
+        return 0;
+    }
+    m_linkLost = false;
+    m_port->SetBackgroundReading(0);
+    if (m_downloadOpen) {
+        m_downloadOpen = 0;
+        const uint32_t sum = m_downloadChecksum + m_port->GetChecksum();
+        const int sent = m_port->PutS(Format("%02X\r", sum & 0xFF));
+        if (sent == kPutFailed) {
+            m_linkLost = true;
+            result = XFER_INVALID;
+        } else {
+            result = ReadTransferReply(shortForm);
+            if (sent == kPutPeerTalking)
+                m_port->PutCtrlAndFlush(LINK_END_OF_LINE);
+        }
+    }
+    if (result == XFER_INVALID) {
+        TransferFailure("End FXP");
+        return 0;
+    }
+    return 1;
+}
+
+void CHostProt::DrainInput() {
+    if (!m_port)
+        return;
+    IClock& clock = Clock();
+    const uint64_t start = clock.NowMs();
+    while (clock.NowMs() - start < kDrainMs) {
+        const bool got = m_port->GetC() >= 0;
+        const bool pumped = PumpMessages();
+        if (!got && !pumped)
+            clock.SleepMs(1);
+    }
+}
+
+int CHostProt::Upload(uint32_t address, uint32_t count, uint8_t* buffer, COperationReport* report,
+                      int& result, bool shortAllowed, bool fillStatus) {
+    if (m_uploadTotal == 0)
+        m_uploadTotal = count;
+    result = XFER_OK;
+    m_linkLost = false;
+    if (Demo()) {
+        // Every block holds 0, 1, 2 ... from its start, the whole count of them.
+        for (uint32_t offset = 0; offset < count; offset += kMaxBlock) {
+            const uint32_t n = std::min(count - offset, kMaxBlock);
+            for (uint32_t i = 0; i < n; ++i)
+                buffer[offset + i] = static_cast<uint8_t>(i);
+            if (report) {
+                SetTransferProgress(report, m_uploadDone, m_uploadTotal);
+                m_uploadDone += kMaxBlock;
+                if (m_uploadDone >= m_uploadTotal) {
+                    report->AddLogId(IDS_STEP_OPERATION_COMPLETE);
+                    report->SetProgress(100);
+                }
+            }
+        }
+        return 1;
+    }
+    if (!m_port) {
+        ErrorBox(IDS_FATAL_COMMS);
+        return 0;
+    }
+    const bool shortForm = shortAllowed && uint64_t(address) + count <= 0xFFFFFF;
+    const std::string request =
+        shortForm ? Format("FR%06X%06X", count, address)
+                  : Format("FXR%02X%02X%08X%08X", 0, 4, count, address);
+    EventLog().Write(request, LOG_TRIMMED);
+    const int sent = m_port->PutS(request + "\r");
+    if (sent == kPutFailed) {
+        ErrorBox(IDS_FATAL_COMMS);
+        return 0;
+    }
+    auto linkLost = [] {
+        ErrorBox(IDS_FATAL_COMMS);
+        return 0;
+    };
+    auto fail = [&] {
+        DrainInput();
+        ErrorBoxText(IDS_COMMS_FAILURE_IN, request);
+        return 0;
+    };
+    bool lost = false;
+    const int first = WaitByte(false, lost);
+    if (lost)
+        return linkLost();
+    if (first == 'N') {
+        std::string rest;
+        if (m_port->ReadLine(rest, kTransferLineLimit) < 0)
+            return linkLost();
+        EventLog().Write(rest, LOG_TRIMMED);
+        const char letter = rest.empty() ? 0 : rest[0];
+        switch (letter) {
+        case 'D':
+            result = XFER_DEVICE_ERROR;
+            if (fillStatus)
+                SetFillStatus(HSC_DEVICE_ERROR, SRC_DEVICE_ERROR, 0);
+            return 1;
+        case 'I':
+            result = XFER_DEVICE_ABSENT;
+            if (fillStatus)
+                SetFillStatus(HSC_NO_DEVICE, SRC_EMPTY, 0);
+            return 1;
+        case 'T':
+            result = XFER_TYPE_NOT_SET;
+            if (fillStatus)
+                SetFillStatus(HSC_NO_TYPE, SRC_NONE, 0);
+            return 1;
+        case 'X': result = XFER_REFUSED_X; return 1;
+        default: ErrorBoxText(IDS_COMMS_FAILURE_IN, request); return 0;
+        }
+    }
+    if (first != '=')
+        return fail();
+
+    EventLog().Write("=\r\n", LOG_CONTINUE);
+    SetTransferProgress(report, m_uploadDone, m_uploadTotal);
+    uint32_t sum = 0;
+    if (shortForm) {
+        // The echo is read until all 12 characters have arrived.
+        uint8_t echo[12];
+        uint32_t have = 0;
+        CLinkDeadline deadline;
+        while (have < sizeof echo) {
+            uint32_t n = sizeof echo - have;
+            if (m_port->GetBuf(echo + have, n) != kBufOk) {
+                ErrorBoxText(IDS_COMMS_FAILURE_IN, request);
+                return 0;
+            }
+            if (n) {
+                have += n;
+                deadline.Restart();
+            } else if (deadline.Expired()) {
+                return linkLost();
+            } else {
+                deadline.Idle();
+            }
+        }
+        const std::string text(reinterpret_cast<const char*>(echo), sizeof echo);
+        uint32_t echoSum = 0;
+        bool whole = true;
+        for (size_t i = 0; i < sizeof echo && whole; i += 2) {
+            uint32_t b = 0;
+            whole = HexPair(text, i, b);
+            echoSum += b;
+        }
+        sum = whole ? echoSum : 0;
+    }
+    m_port->ClearChecksum();
+    uint32_t done = 0;
+    CLinkDeadline deadline;
+    while (done < count) {
+        uint32_t n = std::min(count - done, kMaxBlock);
+        if (m_port->GetBuf(buffer + done, n) != kBufOk) {
+            ErrorBoxText(IDS_COMMS_FAILURE_IN, request);
+            return 0;
+        }
+        done += n;
+        m_uploadDone += n;
+        bool pumped = false;
+        if (report) {
+            SetTransferProgress(report, m_uploadDone, m_uploadTotal);
+            pumped = PumpMessages();
+            if (report->IsAborted()) {
+                m_port->PutCtrlAndFlush(LINK_END_OF_LINE);
+                DrainInput();
+                result = XFER_ABORTED;
+                return 1;
+            }
+        }
+        if (n) {
+            deadline.Restart();
+        } else if (deadline.Expired()) {
+            return linkLost();
+        } else if (!pumped) {
+            deadline.Idle();
+        }
+    }
+    std::string checksum;
+    while (checksum.size() < 2) {
+        const int c = WaitByte(false, lost);
+        if (lost)
+            return linkLost();
+        if (c == '\n')
+            return fail(); // the checksum is missing
+        checksum.push_back(static_cast<char>(c));
+    }
+    sum += m_port->GetChecksum();
+    uint32_t given = 0;
+    // A checksum that is not hexadecimal cannot match.
+    if (!HexPair(checksum, 0, given) || given != (sum & 0xFF))
+        return fail();
+    if (!DropLine(false))
+        return linkLost();
+    if (report && uint64_t(m_uploadDone) + 2048 >= m_uploadTotal) {
+        report->AddLogId(IDS_STEP_OPERATION_COMPLETE);
+        report->SetProgress(100);
+    }
+    return 1;
+}
