@@ -1,9 +1,10 @@
 # One-command entry points; see README.md.
 DEBUG_DIR   ?= build/debug
 RELEASE_DIR ?= build/release
+TSAN_DIR    ?= build/tsan
 JOBS        ?= $(shell nproc)
 
-.PHONY: all deps test build bench format clean
+.PHONY: all deps test test-tsan build bench format clean
 
 all: build
 
@@ -14,8 +15,14 @@ build: deps
 	cmake -S . -B $(DEBUG_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON
 	cmake --build $(DEBUG_DIR) -j $(JOBS)
 
-test: build
+test: build test-tsan
 	cd $(DEBUG_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The usb library runs threads of its own: its tests also run under ThreadSanitizer.
+test-tsan: deps
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEL_TSAN=ON
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target test_usb
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_DIR)/tests/usb/test_usb
 
 bench: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQEL_BENCH=ON

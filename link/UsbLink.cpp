@@ -1,8 +1,13 @@
 #include "link/UsbLink.h"
 
+#include "link/UsbLibraryLink.h"
+
 namespace {
 UsbLinkLoader& Loader() {
-    static UsbLinkLoader loader;
+    // By default the usb library is loaded from the executable's library folder.
+    static UsbLinkLoader loader = []() -> std::unique_ptr<IUsbLink> {
+        return CUsbLibraryLink::Load();
+    };
     return loader;
 }
 } // namespace

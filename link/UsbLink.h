@@ -1,8 +1,8 @@
 #pragma once
 // The usb library as the port object sees it: the byte primitives of a transport plus the
-// library's own calls. The binding (loading libqelusb.so and its 20 exports by name) lives in
-// its own files and registers itself with SetUsbLinkLoader; until one is registered, or when
-// the library or an export is missing, USB is unavailable, silently.
+// library's own calls. The binding (loading libqelusb.so and its 20 exports by name) is
+// CUsbLibraryLink, the default loader; SetUsbLinkLoader replaces it. When the library or an
+// export is missing, USB is unavailable, silently.
 
 #include "link/LinkTransport.h"
 

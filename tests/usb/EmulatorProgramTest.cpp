@@ -1,0 +1,175 @@
+// The qel-emulator program as a user runs it: a separate process whose adapters appear and
+// disappear on its console commands, reached through the port and the real usb library.
+
+#include "link/ComPort.h"
+#include "link/UsbLibraryLink.h"
+#include "platform/ShellState.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/RecordingUi.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/usb/UsbFixture.h"
+#include "usb/UsbExports.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// The program with its console on two pipes.
+class CEmulatorProcess {
+public:
+    bool Start(const std::vector<std::string>& args) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0)
+            return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::vector<char*> argv;
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        int spawned = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        close(out[1]);
+        m_in = in[1];
+        m_out = out[0];
+        return spawned == 0;
+    }
+
+    ~CEmulatorProcess() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        close(m_in);
+        close(m_out);
+    }
+
+    void Send(const std::string& line) {
+        std::string text = line + "\n";
+        ASSERT_EQ(write(m_in, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+
+    // The next line of its console; empty after 10 s of silence.
+    std::string ReadLine() {
+        std::string line;
+        char c = 0;
+        pollfd p{m_out, POLLIN, 0};
+        while (poll(&p, 1, 10000) > 0 && read(m_out, &c, 1) == 1) {
+            if (c == '\n')
+                return line;
+            line.push_back(c);
+        }
+        return line;
+    }
+
+    // The exit status once it ended; -1 when it is still running after 10 s.
+    int Wait() {
+        int status = 0;
+        bool ended = UsbFixture::WaitFor([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; });
+        if (!ended)
+            return -1;
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_in = -1;
+    int m_out = -1;
+};
+
+uint64_t FakeNow(void*) {
+    return Clock().NowMs();
+}
+
+void FakePass(void*, uint32_t ms) {
+    Clock().SleepMs(ms);
+}
+
+class EmulatorProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_socket = MakeTestFolder("program") + "bus.sock";
+        setenv("QEL_USB_EMULATOR", m_socket.c_str(), 1);
+        QelUsbSetClock(FakeNow, FakePass, nullptr);
+        SetUsbLinkLoader([]() -> std::unique_ptr<IUsbLink> {
+            return CUsbLibraryLink::Load(QEL_USB_LIBRARY_DIR);
+        });
+        Shell().connectionMode = CONNECTION_ONLINE;
+    }
+    void TearDown() override {
+        Shell().connectionMode = CONNECTION_NONE;
+        SetUsbLinkLoader(nullptr);
+        QelUsbSetClock(nullptr, nullptr, nullptr);
+        unsetenv("QEL_USB_EMULATOR");
+    }
+
+    std::string m_socket;
+    CScopedFakeClock m_clock;
+    CRecordingUi m_ui;
+};
+
+TEST_F(EmulatorProgram, AdaptersComeAndGoOnItsCommands) {
+    CEmulatorProcess program;
+    ASSERT_TRUE(program.Start({QEL_EMULATOR_PROGRAM, "--socket", m_socket, "--model", "Vireo",
+                               "--adapter", "prog/0", "--serial", "77"}));
+    ASSERT_EQ(program.ReadLine(), "listening on " + m_socket);
+    program.Send("list");
+    ASSERT_EQ(program.ReadLine(), "prog/0 serial 77");
+
+    CComPort port;
+    ASSERT_EQ(port.LoadUsbDll(), 1);
+    ASSERT_EQ(port.IsUsbAvailable(), 1);
+    port.SetPortClass(PORT_USB);
+    IUsbLink& usb = *port.GetUsbLink();
+    ASSERT_EQ(usb.GetQtyOfProgrammers(), 1);
+    EXPECT_STREQ(USB_GetPortName(0), "prog/0");
+    ASSERT_EQ(usb.Open(), 1);
+    EXPECT_EQ(port.GetUsbAdapterSerial(), 77);
+    std::string reply;
+    ASSERT_EQ(port.SendCommand("D", &reply), 1);
+    EXPECT_EQ(reply, "YVireo\r\n");
+
+    program.Send("unplug");
+    ASSERT_EQ(program.ReadLine(), "unplugged prog/0");
+    EXPECT_EQ(usb.GetQtyOfProgrammers(), 0);
+    EXPECT_EQ(USB_GetIndexOpenAdapter(), -1);
+    EXPECT_EQ(port.PutS("D\r"), kPutFailed);
+    usb.CloseAdapter();
+
+    program.Send("plug prog/1 78");
+    ASSERT_EQ(program.ReadLine(), "plugged prog/1");
+    EXPECT_EQ(usb.GetQtyOfProgrammers(), 1);
+    EXPECT_STREQ(USB_GetPortName(0), "prog/1");
+    ASSERT_EQ(usb.Open(), 1);
+    EXPECT_EQ(port.GetUsbAdapterSerial(), 78);
+
+    program.Send("quit");
+    EXPECT_EQ(program.Wait(), 0);
+    // The program took its adapters with it.
+    EXPECT_TRUE(UsbFixture::WaitFor([&] { return usb.GetQtyOfProgrammers() == 0; }));
+    EXPECT_EQ(port.PutS("D\r"), kPutFailed);
+}
+
+TEST_F(EmulatorProgram, RefusesToStartWithoutASocket) {
+    unsetenv("QEL_USB_EMULATOR");
+    CEmulatorProcess program;
+    ASSERT_TRUE(program.Start({QEL_EMULATOR_PROGRAM, "--model", "Vireo"}));
+    EXPECT_EQ(program.Wait(), 2);
+}
+
+} // namespace

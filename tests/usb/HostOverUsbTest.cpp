@@ -1,0 +1,128 @@
+// The host protocol's block transfers over the real usb library: downloads with the reader
+// thread running, uploads read on demand, the protocol's checksums, and an adapter pulled out
+// between two blocks.
+
+#include "controllers/HeadlessReport.h"
+#include "link/HostProt.h"
+#include "link/LinkMessages.h"
+#include "platform/StringTable.h"
+#include "tests/usb/PortOverUsbFixture.h"
+#include "usb/UsbExports.h"
+
+namespace {
+
+std::vector<uint8_t> Pattern(size_t n, uint32_t seed) {
+    std::vector<uint8_t> data(n);
+    uint32_t x = seed;
+    for (uint8_t& b : data) {
+        x = x * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(x >> 16);
+    }
+    return data;
+}
+
+class HostOverUsb : public PortOverUsbFixture {
+protected:
+    int Model() const override { return MODEL_VIREO; }
+
+    void Attach() {
+        Connect();
+        m_prot.AttachPort(m_port.get());
+        m_prot.SetFamily(FAMILY_VIREO);
+        m_prot.SetSocketCount(1);
+    }
+
+    // A whole download; the result, or -1 when a call failed.
+    int Download(uint32_t address, const std::vector<uint8_t>& data, bool shortForm,
+                 COperationReport* report = nullptr) {
+        int result = -1;
+        uint32_t size = static_cast<uint32_t>(data.size());
+        if (!m_prot.StartDownload(address, size, result, shortForm) || result != XFER_OK)
+            return -1;
+        if (m_prot.SendData(data.data(), size, report, result, shortForm) != 1 || result != XFER_OK)
+            return -1;
+        if (!m_prot.EndDownload(result, shortForm))
+            return -1;
+        return result;
+    }
+
+    // Pulls the adapter out the first time the transfer lets the window breathe.
+    void UnplugOnFirstPump() {
+        m_ui.onPump = [this] {
+            if (!m_unplugged)
+                m_unplugged = m_server->Unplug(kAdapterPath);
+            return false;
+        };
+    }
+
+    CHostProt m_prot;
+    bool m_unplugged = false;
+};
+
+TEST_F(HostOverUsb, BlocksGoDownAndComeBackInBothForms) {
+    Attach();
+    std::string ident;
+    ASSERT_EQ(m_prot.GetIdent(ident), 1);
+    for (bool shortForm : {true, false}) {
+        SCOPED_TRACE(shortForm ? "short" : "extended");
+        std::vector<uint8_t> data = Pattern(1000, shortForm ? 1 : 2);
+        data[10] = 0x9B;
+        data[11] = 0x9B;
+        data[12] = 0x01;
+        const uint32_t address = 0x200;
+        ASSERT_EQ(Download(address, data, shortForm), XFER_OK);
+        m_adapter->With([&](CProgrammerEmulator& emulator) {
+            for (size_t i = 0; i < data.size(); ++i)
+                ASSERT_EQ(emulator.Chip(0).Get(address + static_cast<uint32_t>(i)), data[i]);
+        });
+        std::vector<uint8_t> back(data.size());
+        int result = -1;
+        m_prot.InitTransfer(static_cast<uint32_t>(back.size()));
+        ASSERT_EQ(m_prot.Upload(address, static_cast<uint32_t>(back.size()), back.data(), nullptr,
+                                result, shortForm, true),
+                  1);
+        EXPECT_EQ(result, XFER_OK);
+        EXPECT_EQ(back, data);
+        m_adapter->With([](CProgrammerEmulator& emulator) { emulator.Chip(0).Erase(); });
+    }
+    EXPECT_TRUE(m_ui.Errors().empty());
+}
+
+TEST_F(HostOverUsb, ACorruptedBlockIsCaughtByTheChecksum) {
+    Attach();
+    m_adapter->With(
+        [](CProgrammerEmulator& emulator) { emulator.Faults().corruptDownload = true; });
+    EXPECT_EQ(Download(0, Pattern(300, 3), false), XFER_REFUSED_X);
+    EXPECT_TRUE(m_ui.Errors().empty());
+    // The same block again arrives whole.
+    EXPECT_EQ(Download(0x1000, Pattern(300, 3), false), XFER_OK);
+}
+
+TEST_F(HostOverUsb, AnAdapterPulledOutDuringADownloadEndsItWithTheLinkMessage) {
+    Attach();
+    UnplugOnFirstPump();
+    CHeadlessReport report;
+    std::vector<uint8_t> data = Pattern(2048, 4);
+    EXPECT_EQ(Download(0, data, false, &report), -1);
+    EXPECT_TRUE(m_unplugged);
+    EXPECT_EQ(m_ui.Errors(),
+              (std::vector<std::string>{LoadString(IDS_COMMS_FAILURE_IN) + "F(X)P"}));
+    EXPECT_EQ(USB_GetIndexOpenAdapter(), -1);
+}
+
+TEST_F(HostOverUsb, AnAdapterPulledOutDuringAnUploadEndsItWithAnError) {
+    Attach();
+    UnplugOnFirstPump();
+    CHeadlessReport report;
+    std::vector<uint8_t> back(0x4000);
+    int result = -1;
+    m_prot.InitTransfer(static_cast<uint32_t>(back.size()));
+    EXPECT_EQ(m_prot.Upload(0, static_cast<uint32_t>(back.size()), back.data(), &report, result,
+                            false, false),
+              0);
+    EXPECT_TRUE(m_unplugged);
+    EXPECT_EQ(m_ui.Errors(), (std::vector<std::string>{LoadString(IDS_COMMS_FAILURE_IN) +
+                                                       "FXR00040000400000000000"}));
+}
+
+} // namespace

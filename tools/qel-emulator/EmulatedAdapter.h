@@ -1,0 +1,24 @@
+#pragma once
+// An adapter with the programmer emulator behind it: the escaped stream the host writes goes
+// to the emulator as it came, and the emulator's answer is what the host reads.
+
+#include "emulator/ProgrammerEmulator.h"
+#include "tools/qel-emulator/AdapterDevice.h"
+
+#include <functional>
+#include <mutex>
+
+class CEmulatedAdapter : public IAdapterDevice {
+public:
+    explicit CEmulatedAdapter(int model) : m_emulator(model) {}
+
+    void Received(const uint8_t* data, size_t count) override;
+    size_t Take(uint8_t* data, size_t max) override;
+
+    // Runs the function on the emulator while the server cannot touch it.
+    void With(const std::function<void(CProgrammerEmulator&)>& function);
+
+private:
+    std::mutex m_lock;
+    CProgrammerEmulator m_emulator;
+};

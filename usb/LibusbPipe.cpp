@@ -1,0 +1,40 @@
+#include "usb/LibusbPipe.h"
+
+#include <libusb.h>
+
+LibusbClaim::~LibusbClaim() {
+    if (!handle)
+        return;
+    libusb_release_interface(handle, interfaceNumber);
+    libusb_close(handle);
+}
+
+bool CLibusbPipe::Write(const uint8_t* data, size_t count) {
+    while (count > 0) {
+        int sent = 0;
+        int rc = libusb_bulk_transfer(m_claim->handle, m_endpoint, const_cast<uint8_t*>(data),
+                                      static_cast<int>(count), &sent, kWriteTimeoutMs);
+        if (rc != 0 || sent <= 0)
+            return false;
+        data += sent;
+        count -= static_cast<size_t>(sent);
+    }
+    return true;
+}
+
+int CLibusbPipe::Read(uint8_t* data, size_t max, uint32_t waitMs, bool& expired) {
+    expired = false;
+    int got = 0;
+    // libusb reads a wait of 0 as "no limit"; the shortest real wait is one millisecond.
+    unsigned wait = waitMs == 0 ? 1 : waitMs;
+    int rc =
+        libusb_bulk_transfer(m_claim->handle, m_endpoint, data, static_cast<int>(max), &got, wait);
+    if (rc == LIBUSB_ERROR_TIMEOUT) {
+        // What came before the wait ran out is kept.
+        expired = true;
+        return got;
+    }
+    if (rc != 0)
+        return -1;
+    return got;
+}

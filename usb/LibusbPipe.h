@@ -1,0 +1,31 @@
+#pragma once
+// One bulk endpoint of an adapter opened through libusb. Both pipes of an adapter share one
+// device handle, which keeps the adapter's interface claimed while either is open.
+
+#include "usb/UsbBackend.h"
+
+#include <memory>
+
+struct libusb_device_handle;
+
+struct LibusbClaim {
+    libusb_device_handle* handle = nullptr;
+    int interfaceNumber = 0;
+    ~LibusbClaim();
+};
+
+class CLibusbPipe : public IUsbPipe {
+public:
+    CLibusbPipe(std::shared_ptr<LibusbClaim> claim, unsigned char endpoint)
+        : m_claim(std::move(claim)), m_endpoint(endpoint) {}
+
+    bool Write(const uint8_t* data, size_t count) override;
+    int Read(uint8_t* data, size_t max, uint32_t waitMs, bool& expired) override;
+
+    // A write that the adapter has not taken after this long has failed.
+    static constexpr unsigned kWriteTimeoutMs = 5000;
+
+private:
+    std::shared_ptr<LibusbClaim> m_claim;
+    unsigned char m_endpoint;
+};

@@ -1,0 +1,97 @@
+#pragma once
+// The link to the one open adapter: the open handshake, the escaped and buffered output
+// stream, the 256-byte input buffer filled on demand or by the reader thread, and the
+// running checksum of block traffic.
+//
+// The input buffer is handed between the reader thread and the host's thread by its count
+// of waiting bytes: the reader fills the buffer and its position only while the count is 0
+// and publishes the count last; the host takes bytes only while the count is above 0 and
+// lowers it last.
+
+#include "usb/AdapterTable.h"
+#include "usb/UsbBackend.h"
+#include "usb/UsbClock.h"
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class CUsbLink {
+public:
+    static constexpr size_t kOutputSize = 128;
+    static constexpr size_t kInputSize = 256;
+    static constexpr uint8_t kEscape = 0x9B;
+    // How long one read of the host's thread waits for the adapter.
+    static constexpr uint32_t kReadWaitMs = 50;
+    // How long one read of the reader thread waits before it looks at its run flag again.
+    static constexpr uint32_t kReaderWaitMs = 64;
+    // Each way of the open handshake.
+    static constexpr uint32_t kHandshakeMs = 1000;
+    static constexpr size_t kLongestPath = 255;
+
+    CUsbLink(CAdapterTable& table, const CUsbClock& clock) : m_table(table), m_clock(clock) {}
+    ~CUsbLink();
+    CUsbLink(const CUsbLink&) = delete;
+    CUsbLink& operator=(const CUsbLink&) = delete;
+
+    void SetBackend(IUsbBackend* backend) { m_backend = backend; }
+
+    int Open();
+    int Close();
+    int PutC(int byte);
+    int PutCFlush();
+    int PutCtrlAndFlush(int code);
+    int PutS(const char* text);
+    int PutBuf(const char* data, const int* count);
+    int GetC();
+    int IsC();
+    int GetBuf(char* destination, unsigned* count);
+    int ClearChecksum();
+    uint32_t GetChecksum() const { return m_checksum.load(std::memory_order_acquire); }
+    int BackgroundReading(int on);
+
+private:
+    bool IsOpen() const { return m_output != nullptr && m_table.OpenSlot() >= 0; }
+    bool Append(uint8_t byte);
+    bool WriteOutput();
+    bool AppendEscaped(uint8_t second);
+    // One read of the host's thread into the empty buffer; false when the pipe failed.
+    bool FillInput();
+    // Fills the buffer when it is empty and reading is the host's; false when that failed.
+    bool EnsureInput();
+    bool TakeByte(uint8_t& byte);
+    void Handed();
+    bool Handshake();
+    void StartReader();
+    void StopReader();
+    void ReaderLoop();
+    void AddToChecksum(uint32_t value);
+
+    CAdapterTable& m_table;
+    const CUsbClock& m_clock;
+    IUsbBackend* m_backend = nullptr;
+
+    std::unique_ptr<IUsbPipe> m_input;
+    std::unique_ptr<IUsbPipe> m_output;
+
+    std::array<uint8_t, kOutputSize> m_outBuffer{};
+    size_t m_outCount = 0;
+
+    std::array<uint8_t, kInputSize> m_inBuffer{};
+    std::atomic<uint32_t> m_inCount{0};
+    uint32_t m_inPosition = 0;
+    // Set when a read failed (the adapter is gone); cleared by the next open.
+    std::atomic<bool> m_readFailed{false};
+
+    std::atomic<uint32_t> m_checksum{0};
+
+    std::atomic<bool> m_background{false};
+    std::atomic<bool> m_run{false};
+    std::thread m_reader;
+    std::mutex m_wakeLock;
+    std::condition_variable m_wake;
+};
