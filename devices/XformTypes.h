@@ -31,3 +31,4 @@ inline constexpr uint32_t kHeaderTextCapacity = 512;
 inline constexpr uint32_t IDS_CANT_OPEN_FILE = 407;
 inline constexpr uint32_t IDS_INCORRECT_VERSION = 408;
 inline constexpr uint32_t IDS_INVALID_TRANSFORM = 217;
+inline constexpr uint32_t IDS_FILE_INVALID_FOR_TYPE = 232;
