@@ -67,9 +67,7 @@ int ExtractForDevice(XformTextKind kind, const uint8_t* data, size_t dataLen, ui
 
 } // namespace
 
-void SetXformTextDeviceSource(XformTextDeviceSource source) {
-    DeviceSource() = std::move(source);
-}
+void SetXformTextDeviceSource(XformTextDeviceSource source) { DeviceSource() = std::move(source); }
 
 XformTextDevice CurrentXformTextDevice() {
     return DeviceSource() ? DeviceSource()() : XformTextDevice{};
