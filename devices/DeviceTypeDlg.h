@@ -15,6 +15,7 @@
 #include <vector>
 
 class CDeviceDatabase;
+class CObjFile;
 
 // One listed record of the device-list scan.
 struct DeviceMatch {
@@ -140,6 +141,11 @@ public:
     uint32_t SumMaskedRanges(IDeviceImage& image) const;
     uint32_t CalcCrc16(IDeviceImage& image) const;
     uint32_t CalcSignature32(IDeviceImage& image) const;
+    // The same over the object buffer itself.
+    uint32_t CalcChecksum(CObjFile& buffer, int& method) const;
+    uint32_t SumMaskedRanges(CObjFile& buffer) const;
+    uint32_t CalcCrc16(CObjFile& buffer) const;
+    uint32_t CalcSignature32(CObjFile& buffer) const;
 
     // Display.
     void ShowDeviceInStatusBar() const;

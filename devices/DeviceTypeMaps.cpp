@@ -3,6 +3,7 @@
 
 #include "devices/DeviceChecksum.h"
 #include "devices/DeviceTypeDlg.h"
+#include "devices/ObjFileImage.h"
 
 MapDevice CDeviceTypeDlg::GetMapDevice() const {
     MapDevice d;
@@ -68,4 +69,24 @@ uint32_t CDeviceTypeDlg::CalcCrc16(IDeviceImage& image) const {
 
 uint32_t CDeviceTypeDlg::CalcSignature32(IDeviceImage& image) const {
     return CDeviceChecksum::CalcSignature32(this, GetMapDevice(), m_owner, image);
+}
+
+uint32_t CDeviceTypeDlg::CalcChecksum(CObjFile& buffer, int& method) const {
+    CObjFileImage image(buffer);
+    return CalcChecksum(image, method);
+}
+
+uint32_t CDeviceTypeDlg::SumMaskedRanges(CObjFile& buffer) const {
+    CObjFileImage image(buffer);
+    return SumMaskedRanges(image);
+}
+
+uint32_t CDeviceTypeDlg::CalcCrc16(CObjFile& buffer) const {
+    CObjFileImage image(buffer);
+    return CalcCrc16(image);
+}
+
+uint32_t CDeviceTypeDlg::CalcSignature32(CObjFile& buffer) const {
+    CObjFileImage image(buffer);
+    return CalcSignature32(image);
 }
