@@ -38,7 +38,9 @@ std::string Name(uint32_t id) { return LoadString(id); }
 
 } // namespace
 
-CDeviceTypeDlg::CDeviceTypeDlg(IDeviceTypeOwner* owner) : m_owner(owner) {}
+CDeviceTypeDlg::CDeviceTypeDlg(IDeviceTypeOwner* owner) : m_owner(owner) {
+    m_info.DisplayName = LoadString(IDS_NO_DEVICE_SELECTED);
+}
 
 CDeviceTypeDlg::~CDeviceTypeDlg() {
     if (m_registeredFamily && GetFamilyDevice(m_registeredFamily) == this)

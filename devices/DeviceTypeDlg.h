@@ -69,10 +69,10 @@ public:
     bool IsTypeSet() const { return m_info.Code != 0; }
     uint16_t GetDeviceCode() const { return m_info.Code; }
     uint16_t GetAdapter() const { return m_info.Adapter; }
-    int GetWidthCode() const;
+    int GetWidthCode() const override;
     static int FileKindFromCode(uint8_t kind);
-    int GetFileKind() const { return FileKindFromCode(m_info.FileKind); }
-    int GetDefaultFormat() const;
+    int GetFileKind() const override { return FileKindFromCode(m_info.FileKind); }
+    int GetDefaultFormat() const override;
     bool IsJam() const { return GetFileKind() == 23; }
     bool IsXsvf() const { return GetFileKind() == 26; }
     bool IsJedecOrPof() const;
