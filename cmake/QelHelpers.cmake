@@ -52,3 +52,15 @@ function(qel_embed_text output input symbol)
         DEPENDS ${input} ${PROJECT_SOURCE_DIR}/cmake/EmbedText.cmake
         VERBATIM)
 endfunction()
+
+# qel_add_subfolders(): adds every sub-folder of the calling folder that has a CMakeLists.txt.
+function(qel_add_subfolders)
+    file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+         ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    list(SORT children)
+    foreach(child IN LISTS children)
+        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+            add_subdirectory(${child})
+        endif()
+    endforeach()
+endfunction()

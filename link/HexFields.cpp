@@ -1,16 +1,6 @@
 #include "link/HexFields.h"
 
-namespace {
-int Digit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-} // namespace
+#include "platform/TextUtil.h"
 
 bool ScanHex(const std::string& line, size_t& pos, int width, uint32_t& value) {
     size_t p = pos;
@@ -18,8 +8,8 @@ bool ScanHex(const std::string& line, size_t& pos, int width, uint32_t& value) {
         ++p;
     uint32_t v = 0;
     int digits = 0;
-    while (digits < width && p < line.size() && Digit(line[p]) >= 0) {
-        v = (v << 4) | static_cast<uint32_t>(Digit(line[p]));
+    while (digits < width && p < line.size() && HexDigitValue(line[p]) >= 0) {
+        v = (v << 4) | static_cast<uint32_t>(HexDigitValue(line[p]));
         ++p;
         ++digits;
     }
@@ -31,8 +21,8 @@ bool ScanHex(const std::string& line, size_t& pos, int width, uint32_t& value) {
 }
 
 bool HexPair(const std::string& line, size_t pos, uint32_t& value) {
-    if (pos + 2 > line.size() || Digit(line[pos]) < 0 || Digit(line[pos + 1]) < 0)
+    if (pos + 2 > line.size() || HexDigitValue(line[pos]) < 0 || HexDigitValue(line[pos + 1]) < 0)
         return false;
-    value = static_cast<uint32_t>(Digit(line[pos]) * 16 + Digit(line[pos + 1]));
+    value = static_cast<uint32_t>(HexDigitValue(line[pos]) * 16 + HexDigitValue(line[pos + 1]));
     return true;
 }

@@ -1,5 +1,6 @@
 #include "platform/Log.h"
 
+#include "platform/FileUtil.h"
 #include "platform/Folders.h"
 #include "platform/Profile.h"
 #include "platform/TextUtil.h"
@@ -17,19 +18,6 @@ namespace {
 CLog::ActiveFileSource g_activeFile;
 CLog::TimeSource g_time;
 CLog* g_log = nullptr;
-
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 // The kernel's version in the shape of the platform's version words.
 void OsVersion(unsigned& major, unsigned& minor, unsigned& build) {

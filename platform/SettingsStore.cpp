@@ -1,5 +1,6 @@
 #include "platform/SettingsStore.h"
 
+#include "platform/FileUtil.h"
 #include "platform/Folders.h"
 #include "platform/LinuxStrings.h"
 #include "platform/TextUtil.h"
@@ -59,16 +60,6 @@ bool Unquote(const std::string& line, size_t& pos, std::string& out) {
     return false;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool ParseData(const std::string& data, RegValue& value) {
     if (!data.empty() && data[0] == '"') {
         size_t pos = 0;
@@ -84,7 +75,7 @@ bool ParseData(const std::string& data, RegValue& value) {
             return false;
         uint32_t v = 0;
         for (char c : digits) {
-            int d = HexDigit(c);
+            int d = HexDigitValue(c);
             if (d < 0)
                 return false;
             v = v << 4 | static_cast<uint32_t>(d);
@@ -96,9 +87,9 @@ bool ParseData(const std::string& data, RegValue& value) {
         std::vector<uint8_t> bytes;
         std::string list = data.substr(4);
         for (size_t i = 0; i < list.size();) {
-            if (i + 2 > list.size() || HexDigit(list[i]) < 0 || HexDigit(list[i + 1]) < 0)
+            if (i + 2 > list.size() || HexDigitValue(list[i]) < 0 || HexDigitValue(list[i + 1]) < 0)
                 return false;
-            bytes.push_back(static_cast<uint8_t>(HexDigit(list[i]) << 4 | HexDigit(list[i + 1])));
+            bytes.push_back(static_cast<uint8_t>(HexDigitValue(list[i]) << 4 | HexDigitValue(list[i + 1])));
             i += 2;
             if (i < list.size() && list[i++] != ',')
                 return false;
@@ -127,19 +118,6 @@ std::string NormalisePath(std::string path) {
     while (!path.empty() && path.back() == '\\')
         path.pop_back();
     return path;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 std::unique_ptr<CSettingsStore> g_settings;
@@ -277,7 +255,8 @@ int32_t CSettingsStore::SaveLocked() {
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return REG_WRITE_FAULT;
-    bool ok = WriteAll(fd, Serialise()) && ::fsync(fd) == 0;
+    const std::string text = Serialise();
+    bool ok = WriteAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (!ok) {
         ::unlink(temp.c_str());

@@ -10,5 +10,7 @@ bool EqualNoCase(std::string_view a, std::string_view b);
 bool EndsWithNoCase(std::string_view text, std::string_view suffix);
 // The text without trailing blanks, tabs, carriage returns and line feeds.
 std::string_view TrimRight(std::string_view text);
+// The value of a hexadecimal digit (either case), or -1.
+int HexDigitValue(int c);
 // printf into a std::string.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
