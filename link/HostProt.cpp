@@ -93,6 +93,14 @@ int CHostProt::AskDemo(const std::string& command, std::initializer_list<Field> 
     return 1;
 }
 
+int CHostProt::AskWord(const std::string& command, uint16_t demo, uint16_t& out) {
+    uint32_t v = 0;
+    if (!AskDemo(command, {{4, &v}}, {demo}))
+        return 0;
+    out = static_cast<uint16_t>(v);
+    return 1;
+}
+
 void CHostProt::CompleteStep(COperationReport* report) {
     if (!report)
         return;

@@ -194,6 +194,8 @@ private:
             Refusals refusals = {});
     int AskDemo(const std::string& command, std::initializer_list<Field> fields,
                 std::initializer_list<uint32_t> demo, Refusals refusals = {});
+    // AskDemo of one four-digit field, kept as a 16-bit word.
+    int AskWord(const std::string& command, uint16_t demo, uint16_t& out);
     int Setting2(const char* letters, int on, uint32_t& value, uint32_t demo);
     int QueryFromFourth(const std::string& command, uint32_t& value);
     int StatusCommand(const char* command, bool demoStatus);

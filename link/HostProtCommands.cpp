@@ -42,19 +42,11 @@ int CHostProt::GetIdent(char* text, size_t size) {
 }
 
 int CHostProt::GetFirmwareVersion(uint16_t& version) {
-    uint32_t v = 0;
-    if (!AskDemo("V", {{4, &v}}, {0x9999}))
-        return 0;
-    version = static_cast<uint16_t>(v);
-    return 1;
+    return AskWord("V", 0x9999, version);
 }
 
 int CHostProt::SendHostVersion(uint16_t version, uint16_t& reply) {
-    uint32_t v = 0;
-    if (!AskDemo(Format("Y%04X", version), {{4, &v}}, {0x9999}))
-        return 0;
-    reply = static_cast<uint16_t>(v);
-    return 1;
+    return AskWord(Format("Y%04X", version), 0x9999, reply);
 }
 
 int CHostProt::ReturnToIdle() {
@@ -271,19 +263,11 @@ int CHostProt::QueryReverseCheck(uint32_t& value) {
 }
 
 int CHostProt::SetAccessTime(uint16_t value, uint16_t& out) {
-    uint32_t v = 0;
-    if (!AskDemo(Format("HMA%04X", value), {{4, &v}}, {0}))
-        return 0;
-    out = static_cast<uint16_t>(v);
-    return 1;
+    return AskWord(Format("HMA%04X", value), 0, out);
 }
 
 int CHostProt::SetPowerUpDelay(uint16_t ms, uint16_t& out) {
-    uint32_t v = 0;
-    if (!AskDemo(Format("HMP%04X", ms), {{4, &v}}, {0}))
-        return 0;
-    out = static_cast<uint16_t>(v);
-    return 1;
+    return AskWord(Format("HMP%04X", ms), 0, out);
 }
 
 int CHostProt::SetVerifyVoltages(uint16_t low, uint16_t high, uint32_t& outLow, uint32_t& outHigh,
