@@ -8,4 +8,6 @@ enum : uint32_t {
     IDS_PAGE_FILE_WRITE_FAILED = 60100,
     // A swap file was shorter than a page or could not be read; followed by the file's path.
     IDS_PAGE_FILE_DAMAGED = 60101,
+    // A save found no data in the buffer's range, so nothing was written.
+    IDS_NOTHING_TO_SAVE = 60102,
 };
