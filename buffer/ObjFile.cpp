@@ -187,11 +187,22 @@ int64_t CObjFile::WindowOffset(uint32_t address) const {
     return -1;
 }
 
+int64_t CObjFile::ReadOffset(uint32_t address) const {
+    int64_t k = WindowOffset(address);
+    if (k >= 0 || m_bResident || !m_pReader || !m_pData)
+        return k;
+    // A half that holds no page (its swap file failed) still shows its fill.
+    uint64_t base = m_pReader->GetWindowBase();
+    if (address >= base && address - base < m_nWindowSize)
+        return static_cast<int64_t>(address - base);
+    return -1;
+}
+
 // ---- Bytes and fuses -------------------------------------------------------------------------
 
 uint8_t CObjFile::GetByte(uint32_t address, int* defined) {
     LoadFor(address);
-    int64_t k = WindowOffset(address);
+    int64_t k = ReadOffset(address);
     if (k < 0)
         return kOutsideByte;
     if (defined)

@@ -212,6 +212,8 @@ private:
     void LoadFor(uint32_t address);
     // The window offset of an address, or -1 when the window does not hold it.
     int64_t WindowOffset(uint32_t address) const;
+    // As WindowOffset, but also inside a window half that holds no page (reads show fill).
+    int64_t ReadOffset(uint32_t address) const;
 
     IObjFileOwner* m_pDocument = nullptr;
     char m_szDescription[kDescriptionSize] = {};

@@ -335,8 +335,13 @@ int CObjFileRead::LoadPages(uint32_t address) {
         buffer.m_nHalfPage[h] = CObjFile::kNoPage;
         buffer.m_bHalfDirty[h] = 0;
     }
-    if (kept)
+    if (kept) {
+        // A half that did leave shows fill until its next page arrives.
+        for (int h = 0; h < 2; ++h)
+            if (buffer.m_nHalfPage[h] == CObjFile::kNoPage)
+                FillHalf(h);
         return PARSE_PAGES_KEPT;
+    }
 
     FillWindow(GetFillValue());
     ClearMask();
@@ -442,13 +447,7 @@ bool CObjFileRead::RestorePage(int half, uint32_t page) {
     ::close(fd);
     if (!ok) {
         // Show fill rather than a torn page; the file stays for the next attempt.
-        uint16_t fill = GetFillValue();
-        bool swapped = WillSwapByteOrder();
-        for (uint32_t i = 0; i + 1 < halfSize; i += 2) {
-            data[i] = static_cast<uint8_t>(swapped ? fill : fill >> 8);
-            data[i + 1] = static_cast<uint8_t>(swapped ? fill >> 8 : fill);
-        }
-        std::memset(mask, 0, maskBytes);
+        FillHalf(half);
         ReportSwapFailure(IDS_PAGE_FILE_DAMAGED, page);
         return false;
     }
@@ -499,11 +498,19 @@ uint16_t CObjFileRead::GetFillValue() const {
     }
 }
 
-void CObjFileRead::FillWindow(uint16_t fill) {
+void CObjFileRead::FillWindow(uint16_t fill) { FillSpan(0, m_pBuffer->GetWindowSize(), fill); }
+
+void CObjFileRead::FillHalf(int half) {
+    const uint32_t halfSize = m_pBuffer->GetHalfSize();
+    FillSpan(half * halfSize, halfSize, GetFillValue());
+    std::memset(m_pBuffer->GetMask() + half * (halfSize / 8), 0, halfSize / 8);
+}
+
+void CObjFileRead::FillSpan(uint32_t start, uint32_t size, uint16_t fill) {
     uint8_t* data = m_pBuffer->GetData();
-    const uint32_t size = m_pBuffer->GetWindowSize();
     if (!data)
         return;
+    data += start;
     // Written so that the byte-order step, when it runs, leaves every word high byte first.
     const bool swapped = WillSwapByteOrder();
     const uint8_t even = static_cast<uint8_t>(swapped ? fill : fill >> 8);

@@ -169,6 +169,10 @@ protected:
 
 private:
     void OpenShared(const char* path, bool denyWrite);
+    // Fill words over an even-sized span of the window (pre-swapped as FillWindow).
+    void FillSpan(uint32_t start, uint32_t size, uint16_t fill);
+    // One half of the window back to fill, with its mask cleared.
+    void FillHalf(int half);
     // Shows the message of a swap file once per page until it is read back again.
     void ReportSwapFailure(uint32_t id, uint32_t page);
 
