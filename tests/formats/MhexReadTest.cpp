@@ -30,7 +30,7 @@ std::vector<ReadCase> MotorolaCases() {
          {7006}},
         {"ChecksumErrorIgnoredWhenAllowed", "S107000001020304EF\r\n" + kEnd, {{"CsErrOk", 1}},
          {{0, k1234}}, {}, 0, 0, {7025}, {7026}},
-        {"LowerCaseLoadsEvenWhenRefused", "S10700000102030aE6\r\n" + kEnd, {{"LowCasOk", 0}},
+        {"LowerCaseLoadsEvenWhenRefused", "S10700000102030aE8\r\n" + kEnd, {{"LowCasOk", 0}},
          {{0, {1, 2, 3, 0x0A}}}, {}, 0, 0, {}, {}},
         {"NoDataRecords", "S0030000FC\r\n" + kEnd, {}, {}, {}, 0, 0, {7006, 7029}, {7027}},
         {"RecordPastTheAddressSpace", SRecord(3, 0xFFFFFFF8, Counting(16)) + kEnd, {}, {}, {}, 1,
