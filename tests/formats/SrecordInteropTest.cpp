@@ -23,11 +23,12 @@ std::vector<Image> Images() {
           {0x1FFF5, Counting(0x30, 2)},
           {0x30001, Counting(100, 5)},
           {0xFFF00, Counting(0x100, 1)}}},
+        // Above 16 MiB: S3 records and extended linear records. The range stays small, as
+        // a save walks it from end to end.
         {"Linear32",
-         {{0x0, Counting(5)},
-          {0x12345678, Counting(300, 2)},
-          {0x8000FFF0, Counting(0x40, 4)},
-          {0xFFFFFFC0, Counting(0x40, 6)}}},
+         {{0x12340003, Counting(5)},
+          {0x1234FFF0, Counting(0x40, 4)},
+          {0x12545678, Counting(300, 2)}}},
     };
 }
 
