@@ -152,8 +152,12 @@ public:
     uint16_t GetFillValue16() const { return static_cast<uint16_t>(m_nFillValue); }
     void SetFillValue(uint16_t value) { m_nFillValue = value; }
 
-    // How often the source has been parsed (to watch the page store at work).
+    // How the page store has worked so far: parses of the source, page-pair loads, swap
+    // files written and swap files read back.
     uint64_t GetParseCount() const { return m_nParseCount; }
+    uint64_t GetPageLoadCount() const { return m_nLoadCount; }
+    uint64_t GetSwapWriteCount() const { return m_nSwapWrites; }
+    uint64_t GetSwapReadCount() const { return m_nSwapReads; }
 
 protected:
     // Sets the format and its variant together; derived constructors call it.
@@ -197,5 +201,8 @@ private:
     uint8_t m_bEditLock = 0;
     int m_nFd = -1;
     uint64_t m_nParseCount = 0;
+    uint64_t m_nLoadCount = 0;
+    uint64_t m_nSwapWrites = 0;
+    uint64_t m_nSwapReads = 0;
     std::set<uint32_t> m_ReportedSwapPages;
 };
