@@ -140,8 +140,9 @@ TEST_P(SrecordInteropTest, QelReadsWhatSrecordWrites) {
     for (const Piece& piece : c.image.pieces) {
         EXPECT_EQ(Bytes(piece.address, piece.bytes.size()), piece.bytes) << Hex(piece.address);
         EXPECT_TRUE(AllDefined(piece.address, piece.bytes.size()));
-        if (piece.address > 0 && !Expected(c.image.pieces).count(piece.address - 1))
+        if (piece.address > 0 && !Expected(c.image.pieces).count(piece.address - 1)) {
             EXPECT_TRUE(NoneDefined(piece.address - 1, 1));
+        }
     }
     const Piece& last = c.image.pieces.back();
     EXPECT_EQ(buffer.GetHighAddress(), last.address + last.bytes.size() - 1);
