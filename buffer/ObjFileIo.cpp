@@ -204,9 +204,7 @@ void CObjFile::ChangeFormat(int format) {
     Open(format, path.empty() ? nullptr : path.c_str());
 }
 
-void CObjFile::CreateWriter() {
-    AttachWriter(CFormatFactory::CreateWriter(GetBaseFormat(), this));
-}
+void CObjFile::CreateWriter() { AttachWriter(CFormatFactory::CreateWriter(GetBaseFormat(), this)); }
 
 int CObjFile::Save(const char* path) {
     CreateWriter();

@@ -34,8 +34,7 @@ constexpr DigitTable kDigits;
 int DigitValue(int c) { return c < 0 ? -1 : kDigits.value[c]; }
 } // namespace
 
-CRecordFileRead::CRecordFileRead(CObjFile* buffer, const char* path)
-    : CObjFileRead(buffer, path) {}
+CRecordFileRead::CRecordFileRead(CObjFile* buffer, const char* path) : CObjFileRead(buffer, path) {}
 
 void CRecordFileRead::SetRecordRules(uint8_t sumTarget, bool refuseLowerCase) {
     m_nSumTarget = sumTarget;
@@ -129,8 +128,7 @@ bool CRecordFileRead::FillBlock() {
 
 bool CRecordFileRead::SkipPast(int mark) {
     for (;;) {
-        const void* found =
-            std::memchr(m_Block + m_nBlockPos, mark, m_nBlockCount - m_nBlockPos);
+        const void* found = std::memchr(m_Block + m_nBlockPos, mark, m_nBlockCount - m_nBlockPos);
         if (found) {
             m_nBlockPos = static_cast<size_t>(static_cast<const uint8_t*>(found) - m_Block) + 1;
             return true;

@@ -160,8 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NewForReadCase{"VireoIntelHexDevice", FAMILY_VIREO, 6, nullptr, 6, 7032},
                       NewForReadCase{"HalcyonUpload", FAMILY_HALCYON, 3, nullptr, 4, 7033},
                       NewForReadCase{"NewFilesSetting", FAMILY_GARNET, 3, "MotHex", 7, 7032},
-                      NewForReadCase{"UnknownNewFilesKey", FAMILY_PELICAN, 3, "Nonsense", 4,
-                                     7032}),
+                      NewForReadCase{"UnknownNewFilesKey", FAMILY_PELICAN, 3, "Nonsense", 4, 7032}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ObjDocTest, NewBufferTakesTheDeviceWidth) {
@@ -196,8 +195,8 @@ TEST_F(ObjDocTest, ReadingErrorShowsAtOpenAndTheDocumentStays) {
 }
 
 TEST_F(ObjDocTest, AutoselectReadsTheFormatTheContentsName) {
-    CObjFile& buffer = OpenText(SRecord(1, 0x10, {1, 2}) + "S9030000FC\r\n", FORMAT_AUTOSELECT,
-                                "image.bin");
+    CObjFile& buffer =
+        OpenText(SRecord(1, 0x10, {1, 2}) + "S9030000FC\r\n", FORMAT_AUTOSELECT, "image.bin");
     EXPECT_EQ(buffer.GetReaderFormat(), FORMAT_MOTOROLA_HEX);
     EXPECT_EQ(Bytes(0x10, 2), (std::vector<uint8_t>{1, 2}));
     EXPECT_TRUE(m_ui.sounds.empty());

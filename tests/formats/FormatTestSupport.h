@@ -175,7 +175,6 @@ protected:
     std::string m_folder;
 };
 
-
 inline std::string HexByte(uint32_t b) {
     static const char kDigits[] = "0123456789ABCDEF";
     return {kDigits[(b >> 4) & 0xF], kDigits[b & 0xF]};
@@ -184,8 +183,8 @@ inline std::string HexByte(uint32_t b) {
 // One Intel hex record with its checksum.
 inline std::string IntelRecord(uint8_t type, uint16_t offset, const std::vector<uint8_t>& data) {
     std::vector<uint8_t> fields = {static_cast<uint8_t>(data.size()),
-                                   static_cast<uint8_t>(offset >> 8),
-                                   static_cast<uint8_t>(offset), type};
+                                   static_cast<uint8_t>(offset >> 8), static_cast<uint8_t>(offset),
+                                   type};
     fields.insert(fields.end(), data.begin(), data.end());
     std::string text = ":";
     unsigned sum = 0;
