@@ -285,6 +285,19 @@ TEST_F(ObjDocTest, CorrectedFileIsReadAfterASettingsChange) {
     EXPECT_EQ(ReadState(), READ_OPEN);
 }
 
+TEST_F(ObjDocTest, CorrectedFileAddressReadsTheFile) {
+    FileDefaults().SetFileAddress(0x100);
+    CObjFile& buffer = OpenText(std::string("\x01\x02\x03", 3), FORMAT_BINARY, "short.bin");
+    ASSERT_FALSE(buffer.IsRangeValid());
+    ASSERT_EQ(ReadState(), READ_ERROR);
+    CurrentFileSettings values = m_doc->GetCurrentFileSettings();
+    values.fileAddress = 1;
+    m_doc->ApplyCurrentFileSettings(values);
+    EXPECT_EQ(Bytes(0, 2), (std::vector<uint8_t>{2, 3}));
+    EXPECT_EQ(buffer.GetHighAddress(), 1u);
+    EXPECT_TRUE(m_ui.Errors().empty());
+}
+
 TEST_F(ObjDocTest, ChangingTheOpenFormatReadsTheFileAgainInIt) {
     OpenText(IntelRecord(0, 0, {0xAB}) + kIntelEnd, FORMAT_BINARY, "f.hex");
     EXPECT_EQ(Bytes(0, 1), (std::vector<uint8_t>{':'}));
