@@ -293,8 +293,10 @@ TEST_F(ObjDocTest, CorrectedFileAddressReadsTheFile) {
     CurrentFileSettings values = m_doc->GetCurrentFileSettings();
     values.fileAddress = 1;
     m_doc->ApplyCurrentFileSettings(values);
+    uint32_t low = 0, high = 0;
+    EXPECT_EQ(buffer.GetReader()->GetAddressRange(&low, &high), READ_OPEN);
+    EXPECT_EQ(high, 1u);
     EXPECT_EQ(Bytes(0, 2), (std::vector<uint8_t>{2, 3}));
-    EXPECT_EQ(buffer.GetHighAddress(), 1u);
     EXPECT_TRUE(m_ui.Errors().empty());
 }
 
