@@ -479,14 +479,15 @@ int CObjFile::SaveData(const char* path) {
             aligned = AlignMask(mask, shift, count);
             chunkMask = aligned.data();
         }
-        m_pWriter->WriteData(data, chunkMask, count);
+        int written = m_pWriter->WriteData(data, chunkMask, count);
         m_pWriter->SwapBytePairs();
+        if (!written)
+            return 0;
         if (uint64_t{address} + count > high)
             break;
         address += count;
     }
-    m_pWriter->End();
-    return 1;
+    return m_pWriter->End() ? 1 : 0;
 }
 
 uint32_t CObjFile::SaveRefusal() const {
@@ -515,9 +516,9 @@ int CObjFile::SaveFuses(const char* path) {
         std::remove(path);
         return 0;
     }
-    m_pWriter->WriteFuses();
-    m_pWriter->End();
-    return 1;
+    if (!m_pWriter->WriteFuses())
+        return 0;
+    return m_pWriter->End() ? 1 : 0;
 }
 
 // ---- Page store state ------------------------------------------------------------------------
