@@ -5,10 +5,14 @@
 #include "buffer/ObjFileWrite.h"
 #include "formats/BinFileRead.h"
 #include "formats/BinFileWrite.h"
+#include "formats/EThxFileRead.h"
+#include "formats/EThxFileWrite.h"
 #include "formats/IhexFileRead.h"
 #include "formats/IhexFileWrite.h"
 #include "formats/MhexFileRead.h"
 #include "formats/MhexFileWrite.h"
+#include "formats/ThexFileRead.h"
+#include "formats/ThexFileWrite.h"
 
 #include <iterator>
 
@@ -43,9 +47,9 @@ constexpr FormatClasses kFormats[] = {
     // Texas Instruments tagged object
     {FORMAT_TEXAS_TAGS, nullptr, nullptr},
     // Tektronix hex
-    {FORMAT_TEKTRONIX, nullptr, nullptr},
+    {FORMAT_TEKTRONIX, MakeReader<CThexFileRead>, MakeWriter<CThexFileWrite>},
     // Extended Tektronix hex
-    {FORMAT_EXT_TEKTRONIX, nullptr, nullptr},
+    {FORMAT_EXT_TEKTRONIX, MakeReader<CEThxFileRead>, MakeWriter<CEThxFileWrite>},
     // JEDEC fuse map
     {FORMAT_JEDEC, nullptr, nullptr},
     // POF (the writer saves the buffer's exact variant)
