@@ -11,6 +11,8 @@
 #include "formats/IhexFileWrite.h"
 #include "formats/MhexFileRead.h"
 #include "formats/MhexFileWrite.h"
+#include "formats/TexFileRead.h"
+#include "formats/TexFileWrite.h"
 #include "formats/ThexFileRead.h"
 #include "formats/ThexFileWrite.h"
 
@@ -45,7 +47,7 @@ constexpr FormatClasses kFormats[] = {
     // Intel 80286 absolute object
     {FORMAT_INTEL_80286, nullptr, nullptr},
     // Texas Instruments tagged object
-    {FORMAT_TEXAS_TAGS, nullptr, nullptr},
+    {FORMAT_TEXAS_TAGS, MakeReader<CTexFileRead>, MakeWriter<CTexFileWrite>},
     // Tektronix hex
     {FORMAT_TEKTRONIX, MakeReader<CThexFileRead>, MakeWriter<CThexFileWrite>},
     // Extended Tektronix hex
