@@ -7,6 +7,12 @@
 #include "formats/BinFileWrite.h"
 #include "formats/EThxFileRead.h"
 #include "formats/EThxFileWrite.h"
+#include "formats/I286FileRead.h"
+#include "formats/I286FileWrite.h"
+#include "formats/I80FileRead.h"
+#include "formats/I80FileWrite.h"
+#include "formats/I86FileRead.h"
+#include "formats/I86FileWrite.h"
 #include "formats/IhexFileRead.h"
 #include "formats/IhexFileWrite.h"
 #include "formats/MhexFileRead.h"
@@ -41,11 +47,11 @@ constexpr FormatClasses kFormats[] = {
     // Free-format decimal
     {FORMAT_FREE_DECIMAL, nullptr, nullptr},
     // Intel 8080 absolute object
-    {FORMAT_INTEL_8080, nullptr, nullptr},
+    {FORMAT_INTEL_8080, MakeReader<CI80FileRead>, MakeWriter<CI80FileWrite>},
     // Intel 8086 absolute object
-    {FORMAT_INTEL_8086, nullptr, nullptr},
+    {FORMAT_INTEL_8086, MakeReader<CI86FileRead>, MakeWriter<CI86FileWrite>},
     // Intel 80286 absolute object
-    {FORMAT_INTEL_80286, nullptr, nullptr},
+    {FORMAT_INTEL_80286, MakeReader<CI286FileRead>, MakeWriter<CI286FileWrite>},
     // Texas Instruments tagged object
     {FORMAT_TEXAS_TAGS, MakeReader<CTexFileRead>, MakeWriter<CTexFileWrite>},
     // Tektronix hex
