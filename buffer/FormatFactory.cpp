@@ -17,6 +17,8 @@
 #include "formats/IhexFileWrite.h"
 #include "formats/MhexFileRead.h"
 #include "formats/MhexFileWrite.h"
+#include "formats/MithexFileRead.h"
+#include "formats/MithexFileWrite.h"
 #include "formats/TexFileRead.h"
 #include "formats/TexFileWrite.h"
 #include "formats/ThexFileRead.h"
@@ -37,7 +39,7 @@ constexpr FormatClasses kFormats[] = {
     // Motorola S-records
     {FORMAT_MOTOROLA_HEX, MakeReader<CMhexFileRead>, MakeWriter<CMhexFileWrite>},
     // Intel hex for M34280
-    {FORMAT_M34280_HEX, nullptr, nullptr},
+    {FORMAT_M34280_HEX, MakeReader<CMithexFileRead>, MakeWriter<CMithexFileWrite>},
     // Assembler listing
     {FORMAT_ASM_HEX, nullptr, nullptr},
     // C source
