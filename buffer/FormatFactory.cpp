@@ -5,6 +5,10 @@
 #include "buffer/ObjFileWrite.h"
 #include "formats/BinFileRead.h"
 #include "formats/BinFileWrite.h"
+#include "formats/CSrcFileRead.h"
+#include "formats/CSrcFileWrite.h"
+#include "formats/DbFileRead.h"
+#include "formats/DbFileWrite.h"
 #include "formats/EThxFileRead.h"
 #include "formats/EThxFileWrite.h"
 #include "formats/I286FileRead.h"
@@ -41,9 +45,9 @@ constexpr FormatClasses kFormats[] = {
     // Intel hex for M34280
     {FORMAT_M34280_HEX, MakeReader<CMithexFileRead>, MakeWriter<CMithexFileWrite>},
     // Assembler listing
-    {FORMAT_ASM_HEX, nullptr, nullptr},
+    {FORMAT_ASM_HEX, MakeReader<CDbFileRead>, MakeWriter<CDbFileWrite>},
     // C source
-    {FORMAT_C_SOURCE, nullptr, nullptr},
+    {FORMAT_C_SOURCE, MakeReader<CCSrcFileRead>, MakeWriter<CCSrcFileWrite>},
     // Free-format hexadecimal
     {FORMAT_FREE_HEX, nullptr, nullptr},
     // Free-format decimal
