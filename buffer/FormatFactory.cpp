@@ -11,6 +11,10 @@
 #include "formats/DbFileWrite.h"
 #include "formats/EThxFileRead.h"
 #include "formats/EThxFileWrite.h"
+#include "formats/FFdcFileWrite.h"
+#include "formats/FFhxFileWrite.h"
+#include "formats/FfdcFileRead.h"
+#include "formats/FfhxFileRead.h"
 #include "formats/I286FileRead.h"
 #include "formats/I286FileWrite.h"
 #include "formats/I80FileRead.h"
@@ -49,9 +53,9 @@ constexpr FormatClasses kFormats[] = {
     // C source
     {FORMAT_C_SOURCE, MakeReader<CCSrcFileRead>, MakeWriter<CCSrcFileWrite>},
     // Free-format hexadecimal
-    {FORMAT_FREE_HEX, nullptr, nullptr},
+    {FORMAT_FREE_HEX, MakeReader<CFfhxFileRead>, MakeWriter<CFFhxFileWrite>},
     // Free-format decimal
-    {FORMAT_FREE_DECIMAL, nullptr, nullptr},
+    {FORMAT_FREE_DECIMAL, MakeReader<CFfdcFileRead>, MakeWriter<CFFdcFileWrite>},
     // Intel 8080 absolute object
     {FORMAT_INTEL_8080, MakeReader<CI80FileRead>, MakeWriter<CI80FileWrite>},
     // Intel 8086 absolute object
