@@ -15,6 +15,7 @@
 #include "formats/FFhxFileWrite.h"
 #include "formats/FfdcFileRead.h"
 #include "formats/FfhxFileRead.h"
+#include "formats/HoltFileRead.h"
 #include "formats/I286FileRead.h"
 #include "formats/I286FileWrite.h"
 #include "formats/I80FileRead.h"
@@ -41,7 +42,7 @@ constexpr FormatClasses kFormats[] = {
     // Binary image
     {FORMAT_BINARY, MakeReader<CBinFileRead>, MakeWriter<CBinFileWrite>},
     // Holtek OTP (saved as Intel hex)
-    {FORMAT_HOLTEK, nullptr, MakeWriter<CIhexFileWrite>},
+    {FORMAT_HOLTEK, MakeReader<CHoltFileRead>, MakeWriter<CIhexFileWrite>},
     // Intel hex
     {FORMAT_INTEL_HEX, MakeReader<CIhexFileRead>, MakeWriter<CIhexFileWrite>},
     // Motorola S-records
