@@ -69,7 +69,8 @@ public:
     uint32_t GetHalfSize() const { return m_nWindowSize / 2; }
     // The highest page number this window's half size can reach (at most 65535).
     uint32_t GetLastPage() const;
-    // The window for a direct fill (a device read): it becomes resident at base 0.
+    // The window, holding base 0. A buffer without file (made for a device read) becomes
+    // resident so the direct fill is never paged out; a buffer with a source keeps paging.
     bool GetWindow(uint8_t** data, uint32_t* size);
     uint8_t* GetData() { return m_pData.get(); }
     uint8_t* GetMask() { return m_pMask.get(); }
@@ -165,8 +166,9 @@ public:
     // Writer format 19 or 20 saves fuses, every other one data.
     int WriteTo(const char* path);
     // Hands the writer the range in chunks that each lie inside one window load, each with a
-    // mask whose bit 0 is the chunk's first byte. 0 when BeginData fails or a chunk cannot be
-    // read; 1 otherwise.
+    // mask whose bit 0 is the chunk's first byte. 0, without touching anything at the path,
+    // when there is nothing to save or the buffer's file could not be read (with a message),
+    // when BeginData fails, or when a chunk cannot be read; 1 otherwise.
     int SaveData(const char* path);
     int SaveFuses(const char* path);
 
@@ -208,12 +210,18 @@ public:
 private:
     friend class CObjFileRead;
 
-    // Makes the window hold the address's page; false when it cannot be held.
+    // Makes the window hold the address's page when it can.
     void LoadFor(uint32_t address);
+    // The page of an address; a shift for the usual power-of-two halves.
+    uint32_t PageOf(uint32_t address) const {
+        return m_nHalfShift >= 0 ? address >> m_nHalfShift : address / GetHalfSize();
+    }
     // The window offset of an address, or -1 when the window does not hold it.
     int64_t WindowOffset(uint32_t address) const;
     // As WindowOffset, but also inside a window half that holds no page (reads show fill).
     int64_t ReadOffset(uint32_t address) const;
+    // Why a save wrote nothing: the file could not be read, or there is no data.
+    uint32_t SaveRefusal() const;
 
     IObjFileOwner* m_pDocument = nullptr;
     char m_szDescription[kDescriptionSize] = {};
@@ -242,5 +250,6 @@ private:
     int m_nFileSlot = 0;
     std::unique_ptr<std::array<uint8_t, kPageCount>> m_pPageTable;
     uint32_t m_nWindowSize = 0;
+    int m_nHalfShift = -1;
     bool m_bResident = false;
 };
