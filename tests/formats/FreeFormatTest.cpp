@@ -1,13 +1,13 @@
 // Free-format hexadecimal (11) and decimal (12): numbers and separators, offsets counted in
 // numbers, byte pairs, refusals and the writers' lines.
 
-#include "tests/formats/FormatTestSupport.h"
+#include "tests/formats/DataFormatFixture.h"
 
 #include "platform/StringTable.h"
 
 namespace {
 
-using FreeFormatTest = FormatTest;
+using FreeFormatTest = DataFormatTest;
 
 TEST_F(FreeFormatTest, NumbersLoad) {
     struct Case {

@@ -1,6 +1,6 @@
 // Holtek OTP program files (5): records, the target device, refusals, and saving as Intel hex.
 
-#include "tests/formats/FormatTestSupport.h"
+#include "tests/formats/DataFormatFixture.h"
 
 #include "platform/StringTable.h"
 
@@ -44,7 +44,7 @@ std::string AsText(const Bytes& b) {
     return std::string(b.begin(), b.end());
 }
 
-using HoltekTest = FormatTest;
+using HoltekTest = DataFormatTest;
 
 TEST_F(HoltekTest, WordsLoadLowByteFirst) {
     struct Case {

@@ -1,7 +1,7 @@
 // Intel absolute object modules of the 8080 (13), 8086 (14) and 80286 (15): records and their
 // checksums, iterated data, refusals, and the writers' records.
 
-#include "tests/formats/FormatTestSupport.h"
+#include "tests/formats/DataFormatFixture.h"
 
 #include "platform/StringTable.h"
 
@@ -70,7 +70,7 @@ Bytes Nest(uint32_t repeat, const Bytes& inner) {
     return Word(repeat) + Word(1) + inner;
 }
 
-using IntelObjectTest = FormatTest;
+using IntelObjectTest = DataFormatTest;
 
 TEST_F(IntelObjectTest, ModulesLoad) {
     struct Case {

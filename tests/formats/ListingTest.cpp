@@ -1,7 +1,7 @@
 // C source data (10) and assembler DB statements (9): line scanning, refusals, the byte
 // select range, and listings that a C compiler takes as an array initialiser.
 
-#include "tests/formats/FormatTestSupport.h"
+#include "tests/formats/DataFormatFixture.h"
 
 #include "platform/StringTable.h"
 
@@ -9,7 +9,7 @@ namespace {
 
 const char kWrongFormat[] = "File format does not match selected file type";
 
-using ListingTest = FormatTest;
+using ListingTest = DataFormatTest;
 
 TEST_F(ListingTest, ListingsLoad) {
     struct Case {

@@ -1,7 +1,7 @@
 // The Intel hex variant of the M34280 (8): the split of each word into two record halves,
 // byte selection, errors and the writer's paired records.
 
-#include "tests/formats/FormatTestSupport.h"
+#include "tests/formats/DataFormatFixture.h"
 
 #include "platform/StringTable.h"
 
@@ -30,7 +30,7 @@ std::string Hex(uint32_t address, int type, const std::vector<uint8_t>& data) {
 
 const std::string kEnd = ":00000001FF\r\n";
 
-using M34280HexTest = FormatTest;
+using M34280HexTest = DataFormatTest;
 
 TEST_F(M34280HexTest, WordsAreSplitAcrossTheRecordHalves) {
     struct Case {

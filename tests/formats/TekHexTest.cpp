@@ -1,7 +1,7 @@
 // Tektronix hex (17) and extended Tektronix hex (18): records, checksums, errors, the file
 // information, the writers' records and agreement with srecord.
 
-#include "tests/formats/FormatTestSupport.h"
+#include "tests/formats/DataFormatFixture.h"
 
 #include "platform/StringTable.h"
 
@@ -9,7 +9,7 @@ namespace {
 
 const char kWrongFormat[] = "File format does not match selected file type";
 
-using TekHexTest = FormatTest;
+using TekHexTest = DataFormatTest;
 
 TEST_F(TekHexTest, WorkedRecordsLoadInBothFormats) {
     struct Case {

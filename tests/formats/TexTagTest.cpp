@@ -1,7 +1,7 @@
 // Texas Instruments tagged object files (16): tags, record checksums, relocatable content,
 // the writer's records and agreement with srecord.
 
-#include "tests/formats/FormatTestSupport.h"
+#include "tests/formats/DataFormatFixture.h"
 
 #include "platform/StringTable.h"
 
@@ -22,7 +22,7 @@ std::string Record(const std::string& fields) {
     return fields + "7" + check + "F\r\n";
 }
 
-using TexTagTest = FormatTest;
+using TexTagTest = DataFormatTest;
 
 TEST_F(TexTagTest, WorkedRecordsLoad) {
     struct Case {

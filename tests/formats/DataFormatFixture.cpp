@@ -1,16 +1,16 @@
-#include "tests/formats/FormatTestSupport.h"
+#include "tests/formats/DataFormatFixture.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
-int FormatTest::Load(int format, const std::string& contents, FileSettings settings) {
+int DataFormatTest::Load(int format, const std::string& contents, FileSettings settings) {
     std::string path = Path("source.in");
     WriteFileText(path, contents);
     return LoadFile(format, path, settings);
 }
 
-int FormatTest::LoadFile(int format, const std::string& path, FileSettings settings) {
+int DataFormatTest::LoadFile(int format, const std::string& path, FileSettings settings) {
     m_buffer = std::make_unique<CObjFile>();
     m_buffer->Open(format, path.c_str());
     CObjFileRead* reader = m_buffer->GetReader();
@@ -21,7 +21,7 @@ int FormatTest::LoadFile(int format, const std::string& path, FileSettings setti
     return reader->GetAddressRange(&low, &high);
 }
 
-int FormatTest::Reparse() {
+int DataFormatTest::Reparse() {
     CObjFileRead* reader = m_buffer->GetReader();
     reader->DiscardSwappedPages();
     reader->ResetRange();
@@ -29,13 +29,13 @@ int FormatTest::Reparse() {
     return reader->GetAddressRange(&low, &high);
 }
 
-ByteMap FormatTest::Defined() {
+ByteMap DataFormatTest::Defined() {
     if (!m_buffer->IsRangeValid())
         return {};
     return Defined(m_buffer->GetLowAddress(), m_buffer->GetHighAddress());
 }
 
-ByteMap FormatTest::Defined(uint32_t low, uint32_t high) {
+ByteMap DataFormatTest::Defined(uint32_t low, uint32_t high) {
     ByteMap bytes;
     for (uint64_t a = low; a <= high; ++a) {
         int defined = 0;
@@ -46,11 +46,11 @@ ByteMap FormatTest::Defined(uint32_t low, uint32_t high) {
     return bytes;
 }
 
-void FormatTest::MakeImage(const ByteMap& bytes, int format) {
+void DataFormatTest::MakeImage(const ByteMap& bytes, int format) {
     MakeImage(bytes, bytes.begin()->first, bytes.rbegin()->first, format);
 }
 
-void FormatTest::MakeImage(const ByteMap& bytes, uint32_t low, uint32_t high, int format) {
+void DataFormatTest::MakeImage(const ByteMap& bytes, uint32_t low, uint32_t high, int format) {
     m_buffer = std::make_unique<CObjFile>();
     m_buffer->Open(format, nullptr);
     m_buffer->SetFillMode(1);
@@ -60,19 +60,19 @@ void FormatTest::MakeImage(const ByteMap& bytes, uint32_t low, uint32_t high, in
     m_buffer->SetRange(low, high);
 }
 
-bool FormatTest::Save(int format, std::string& text, const std::string& name) {
+bool DataFormatTest::Save(int format, std::string& text, const std::string& name) {
     m_buffer->SetFormat(format);
     bool saved = m_buffer->Save(SavedPath(name).c_str()) != 0;
     text = ReadFileText(SavedPath(name));
     return saved;
 }
 
-int FormatTest::Run(const std::string& command) const {
+int DataFormatTest::Run(const std::string& command) const {
     std::string line = "cd '" + m_folder + "' && " + command + " >/dev/null 2>srec.err";
     return std::system(line.c_str());
 }
 
-ByteMap FormatTest::ReadWithSrecord(const std::string& path, const std::string& format) const {
+ByteMap DataFormatTest::ReadWithSrecord(const std::string& path, const std::string& format) const {
     // srecord converts the file to plain Motorola S3 records, which list exactly the bytes
     // that exist; they are decoded here.
     std::string srec = Path("srec-read.s37");
@@ -98,7 +98,7 @@ ByteMap FormatTest::ReadWithSrecord(const std::string& path, const std::string& 
     return bytes;
 }
 
-std::string FormatTest::WriteWithSrecord(const ByteMap& bytes, const std::string& format,
+std::string DataFormatTest::WriteWithSrecord(const ByteMap& bytes, const std::string& format,
                                          const std::string& extra) const {
     // srecord reads the bytes from a Motorola file written here, whose records are plain.
     std::string source = Path("srec-source.s37");
