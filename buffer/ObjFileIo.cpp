@@ -57,9 +57,15 @@ int AutoselectFormat(CObjFile* buffer, const char* path) {
             detected = probe.DetectFormat();
     }
     buffer->ClearDescription();
+    int byExtension = CFileParams::FormatFromExtension(path);
+    // Numbers and blanks are only a weak sign of the free formats: an extension that names a
+    // format of its own wins, so a damaged record file shows its own format's error.
+    bool weak = detected == FORMAT_FREE_HEX || detected == FORMAT_FREE_DECIMAL;
+    if (weak && byExtension != FORMAT_BINARY && CFormatFactory::HasReader(byExtension))
+        return byExtension;
     if (detected && CFormatFactory::HasReader(detected))
         return detected;
-    return CFileParams::FormatFromExtension(path);
+    return byExtension;
 }
 
 // The device data width for the formats that take it; 0 for the fuse and JTAG formats.

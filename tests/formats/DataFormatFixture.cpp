@@ -99,7 +99,7 @@ ByteMap DataFormatTest::ReadWithSrecord(const std::string& path, const std::stri
 }
 
 std::string DataFormatTest::WriteWithSrecord(const ByteMap& bytes, const std::string& format,
-                                         const std::string& extra) const {
+                                             const std::string& extra) const {
     // srecord reads the bytes from a Motorola file written here, whose records are plain.
     std::string source = Path("srec-source.s37");
     std::string text;
