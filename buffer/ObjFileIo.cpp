@@ -107,11 +107,14 @@ bool ReplaceWithSaved(const std::string& target, const std::string& temporary,
 void ReopenSaved(CObjFile* buffer, const std::string& target) {
     CObjFileRead* reader = buffer->GetReader();
     reader->OpenSource(target.c_str());
-    if (reader->GetFormat() != buffer->GetBaseFormat()) {
+    // The file is read back in the format it was written in: a Holtek buffer, saved through
+    // the Intel hex writer, becomes an Intel hex buffer.
+    int saved = buffer->GetWriter() ? buffer->GetWriter()->GetFormat() : buffer->GetBaseFormat();
+    if (reader->GetFormat() != saved) {
         int fillMode = reader->GetFillMode();
         uint16_t fillValue = reader->GetFillValue16();
         buffer->DeleteReader();
-        buffer->Open(buffer->GetBaseFormat(), target.c_str());
+        buffer->Open(saved, target.c_str());
         reader = buffer->GetReader();
         reader->SetFillMode(fillMode);
         reader->SetFillValue(fillValue);

@@ -138,6 +138,12 @@ TEST_F(HoltekTest, SavedAsIntelHex) {
     ASSERT_TRUE(Save(5, text));
     // The odd count's last byte lands at address 3, past a hole at 2.
     EXPECT_EQ(text, ":020000000201FB\r\n:0100030003F9\r\n:00000001FF\r\n");
+    // The buffer then reads the saved file as the Intel hex it is.
+    EXPECT_EQ(m_buffer->GetReaderFormat(), 6);
+    EXPECT_EQ(m_buffer->GetBaseFormat(), 6);
+    EXPECT_EQ(Reparse(), READ_OPEN);
+    EXPECT_EQ(Defined(), Join(BytesAt(0, {2, 1}), BytesAt(3, {3})));
+    EXPECT_TRUE(Errors().empty());
 }
 
 } // namespace
