@@ -104,6 +104,13 @@ TEST_F(ObjDocTest, NewFromTheNewFileDialog) {
     EXPECT_TRUE(Logged("File " + doc.GetTitle() + " Settings:\r\n"));
 }
 
+TEST_F(ObjDocTest, NewBufferOfSizeZeroHoldsOneByteNotTheWholeSpace) {
+    NewPreset() = {true, 0, FORMAT_BINARY};
+    CObjFile& buffer = NewDocument().GetObjFile();
+    EXPECT_EQ(buffer.GetLowAddress(), 0u);
+    EXPECT_EQ(buffer.GetHighAddress(), 0u);
+}
+
 TEST_F(ObjDocTest, NewJedecFuseMapIsDatedAndCounted) {
     NewPreset() = {true, 2000, FORMAT_JEDEC};
     CObjFile& buffer = NewDocument().GetObjFile();

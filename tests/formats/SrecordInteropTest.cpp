@@ -23,11 +23,12 @@ std::vector<Image> Images() {
           {0x1FFF5, Counting(0x30, 2)},
           {0x30001, Counting(100, 5)},
           {0xFFF00, Counting(0x100, 1)}}},
+        // Above 16 MiB: S3 records and extended linear records. The range stays small, as
+        // a save walks it from end to end.
         {"Linear32",
-         {{0x0, Counting(5)},
-          {0x12345678, Counting(300, 2)},
-          {0x8000FFF0, Counting(0x40, 4)},
-          {0xFFFFFFC0, Counting(0x40, 6)}}},
+         {{0x12340003, Counting(5)},
+          {0x1234FFF0, Counting(0x40, 4)},
+          {0x12545678, Counting(300, 2)}}},
     };
 }
 
@@ -139,8 +140,9 @@ TEST_P(SrecordInteropTest, QelReadsWhatSrecordWrites) {
     for (const Piece& piece : c.image.pieces) {
         EXPECT_EQ(Bytes(piece.address, piece.bytes.size()), piece.bytes) << Hex(piece.address);
         EXPECT_TRUE(AllDefined(piece.address, piece.bytes.size()));
-        if (piece.address > 0 && !Expected(c.image.pieces).count(piece.address - 1))
+        if (piece.address > 0 && !Expected(c.image.pieces).count(piece.address - 1)) {
             EXPECT_TRUE(NoneDefined(piece.address - 1, 1));
+        }
     }
     const Piece& last = c.image.pieces.back();
     EXPECT_EQ(buffer.GetHighAddress(), last.address + last.bytes.size() - 1);
