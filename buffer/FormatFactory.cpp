@@ -5,10 +5,33 @@
 #include "buffer/ObjFileWrite.h"
 #include "formats/BinFileRead.h"
 #include "formats/BinFileWrite.h"
+#include "formats/CSrcFileRead.h"
+#include "formats/CSrcFileWrite.h"
+#include "formats/DbFileRead.h"
+#include "formats/DbFileWrite.h"
+#include "formats/EThxFileRead.h"
+#include "formats/EThxFileWrite.h"
+#include "formats/FFdcFileWrite.h"
+#include "formats/FFhxFileWrite.h"
+#include "formats/FfdcFileRead.h"
+#include "formats/FfhxFileRead.h"
+#include "formats/HoltFileRead.h"
+#include "formats/I286FileRead.h"
+#include "formats/I286FileWrite.h"
+#include "formats/I80FileRead.h"
+#include "formats/I80FileWrite.h"
+#include "formats/I86FileRead.h"
+#include "formats/I86FileWrite.h"
 #include "formats/IhexFileRead.h"
 #include "formats/IhexFileWrite.h"
 #include "formats/MhexFileRead.h"
 #include "formats/MhexFileWrite.h"
+#include "formats/MithexFileRead.h"
+#include "formats/MithexFileWrite.h"
+#include "formats/TexFileRead.h"
+#include "formats/TexFileWrite.h"
+#include "formats/ThexFileRead.h"
+#include "formats/ThexFileWrite.h"
 
 #include <iterator>
 
@@ -19,33 +42,33 @@ constexpr FormatClasses kFormats[] = {
     // Binary image
     {FORMAT_BINARY, MakeReader<CBinFileRead>, MakeWriter<CBinFileWrite>},
     // Holtek OTP (saved as Intel hex)
-    {FORMAT_HOLTEK, nullptr, MakeWriter<CIhexFileWrite>},
+    {FORMAT_HOLTEK, MakeReader<CHoltFileRead>, MakeWriter<CIhexFileWrite>},
     // Intel hex
     {FORMAT_INTEL_HEX, MakeReader<CIhexFileRead>, MakeWriter<CIhexFileWrite>},
     // Motorola S-records
     {FORMAT_MOTOROLA_HEX, MakeReader<CMhexFileRead>, MakeWriter<CMhexFileWrite>},
     // Intel hex for M34280
-    {FORMAT_M34280_HEX, nullptr, nullptr},
+    {FORMAT_M34280_HEX, MakeReader<CMithexFileRead>, MakeWriter<CMithexFileWrite>},
     // Assembler listing
-    {FORMAT_ASM_HEX, nullptr, nullptr},
+    {FORMAT_ASM_HEX, MakeReader<CDbFileRead>, MakeWriter<CDbFileWrite>},
     // C source
-    {FORMAT_C_SOURCE, nullptr, nullptr},
+    {FORMAT_C_SOURCE, MakeReader<CCSrcFileRead>, MakeWriter<CCSrcFileWrite>},
     // Free-format hexadecimal
-    {FORMAT_FREE_HEX, nullptr, nullptr},
+    {FORMAT_FREE_HEX, MakeReader<CFfhxFileRead>, MakeWriter<CFFhxFileWrite>},
     // Free-format decimal
-    {FORMAT_FREE_DECIMAL, nullptr, nullptr},
+    {FORMAT_FREE_DECIMAL, MakeReader<CFfdcFileRead>, MakeWriter<CFFdcFileWrite>},
     // Intel 8080 absolute object
-    {FORMAT_INTEL_8080, nullptr, nullptr},
+    {FORMAT_INTEL_8080, MakeReader<CI80FileRead>, MakeWriter<CI80FileWrite>},
     // Intel 8086 absolute object
-    {FORMAT_INTEL_8086, nullptr, nullptr},
+    {FORMAT_INTEL_8086, MakeReader<CI86FileRead>, MakeWriter<CI86FileWrite>},
     // Intel 80286 absolute object
-    {FORMAT_INTEL_80286, nullptr, nullptr},
+    {FORMAT_INTEL_80286, MakeReader<CI286FileRead>, MakeWriter<CI286FileWrite>},
     // Texas Instruments tagged object
-    {FORMAT_TEXAS_TAGS, nullptr, nullptr},
+    {FORMAT_TEXAS_TAGS, MakeReader<CTexFileRead>, MakeWriter<CTexFileWrite>},
     // Tektronix hex
-    {FORMAT_TEKTRONIX, nullptr, nullptr},
+    {FORMAT_TEKTRONIX, MakeReader<CThexFileRead>, MakeWriter<CThexFileWrite>},
     // Extended Tektronix hex
-    {FORMAT_EXT_TEKTRONIX, nullptr, nullptr},
+    {FORMAT_EXT_TEKTRONIX, MakeReader<CEThxFileRead>, MakeWriter<CEThxFileWrite>},
     // JEDEC fuse map
     {FORMAT_JEDEC, nullptr, nullptr},
     // POF (the writer saves the buffer's exact variant)

@@ -58,9 +58,15 @@ int AutoselectFormat(CObjFile* buffer, const char* path) {
             detected = probe.DetectFormat();
     }
     buffer->ClearDescription();
+    int byExtension = CFileParams::FormatFromExtension(path);
+    // Numbers and blanks are only a weak sign of the free formats: an extension that names a
+    // format of its own wins, so a damaged record file shows its own format's error.
+    bool weak = detected == FORMAT_FREE_HEX || detected == FORMAT_FREE_DECIMAL;
+    if (weak && byExtension != FORMAT_BINARY && CFormatFactory::HasReader(byExtension))
+        return byExtension;
     if (detected && CFormatFactory::HasReader(detected))
         return detected;
-    return CFileParams::FormatFromExtension(path);
+    return byExtension;
 }
 
 // The device data width for the formats that take it; 0 for the fuse and JTAG formats.
@@ -102,11 +108,14 @@ bool ReplaceWithSaved(const std::string& target, const std::string& temporary,
 void ReopenSaved(CObjFile* buffer, const std::string& target) {
     CObjFileRead* reader = buffer->GetReader();
     reader->OpenSource(target.c_str());
-    if (reader->GetFormat() != buffer->GetBaseFormat()) {
+    // The file is read back in the format it was written in: a Holtek buffer, saved through
+    // the Intel hex writer, becomes an Intel hex buffer.
+    int saved = buffer->GetWriter() ? buffer->GetWriter()->GetFormat() : buffer->GetBaseFormat();
+    if (reader->GetFormat() != saved) {
         int fillMode = reader->GetFillMode();
         uint16_t fillValue = reader->GetFillValue16();
         buffer->DeleteReader();
-        buffer->Open(buffer->GetBaseFormat(), target.c_str());
+        buffer->Open(saved, target.c_str());
         reader = buffer->GetReader();
         reader->SetFillMode(fillMode);
         reader->SetFillValue(fillValue);

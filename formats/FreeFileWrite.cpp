@@ -1,0 +1,37 @@
+#include "formats/FreeFileWrite.h"
+
+#include "formats/FormatRules.h"
+#include "platform/UiServices.h"
+
+#include <algorithm>
+
+namespace {
+constexpr uint32_t kValuesPerLine = 16;
+}
+
+int CFreeFileWrite::BeginData(uint32_t lowAddress, uint32_t) {
+    if (!OpenOutput())
+        return 0;
+    m_nAddress = lowAddress;
+    return 1;
+}
+
+int CFreeFileWrite::WriteData(const uint8_t* data, const uint8_t*, uint32_t count) {
+    for (uint32_t i = 0; i < count;) {
+        uint32_t k = std::min(count - i, kValuesPerLine);
+        for (uint32_t j = 0; j < k; ++j, ++i) {
+            PutValue(data[i]);
+            m_Out.PutChar(' ');
+        }
+        m_Out.PutString("\r\n");
+    }
+    if (m_Out.fail()) {
+        ErrorBox(IDS_FILE_WRITE_ERROR);
+        return 0;
+    }
+    return 1;
+}
+
+int CFreeFileWrite::End() {
+    return CloseOutput();
+}

@@ -1,0 +1,78 @@
+#include "formats/ListingFileRead.h"
+
+#include "buffer/ObjFile.h"
+#include "formats/FormatRules.h"
+
+namespace {
+constexpr int kStartOfFileChars = 160;
+}
+
+int CListingFileRead::ReadLine(char* line, int size) {
+    int stored = 0;
+    for (;;) {
+        int c = ReadChar();
+        if (c < 0) {
+            line[stored] = 0;
+            return stored == 0 ? 1 : 0;
+        }
+        bool afterCr = m_bAfterCr;
+        m_bAfterCr = c == '\r';
+        if (c == '\n' && afterCr && stored == 0)
+            continue;
+        if (c == '\r' || c == '\n')
+            break;
+        if (stored >= size - 1)
+            return 14;
+        if (c == '\t')
+            c = ' ';
+        else if (c >= 'a' && c <= 'z')
+            c = c - 'a' + 'A';
+        line[stored++] = static_cast<char>(c);
+    }
+    line[stored] = 0;
+    return 0;
+}
+
+int CListingFileRead::ParsePages(int firstPage, int secondPage) {
+    bool compose = !IsInfoComposed();
+    if (compose) {
+        GetBuffer()->ClearDescription();
+        ReportResult(1);
+    }
+    SetRecordsFound(0);
+    SeekTo(0);
+    if (firstPage < 0 && secondPage < 0)
+        return PARSE_OK;
+    m_bWantFirst = firstPage >= 0;
+    m_bWantSecond = secondPage >= 0;
+    m_nAddress = 0;
+    m_bAfterCr = false;
+    char line[kLineSize];
+    for (;;) {
+        int r = ReadLine(line, kLineSize);
+        if (r == 1)
+            break;
+        if (r != 0)
+            return r;
+        if (int scan = ScanLine(line))
+            return scan;
+    }
+    int result = PARSE_OK;
+    if (compose) {
+        result = CFormatRules::CloseDiagnostics(*this);
+        CFormatRules::AppendStartOfFile(*this, kStartOfFileChars, true);
+    }
+    SetInfoComposed(1);
+    return result;
+}
+
+int CListingFileRead::StoreValue(uint32_t value) {
+    if (m_nAddress >= CFormatRules::kAddressSpace)
+        return PARSE_FORMAT_RULE;
+    uint32_t address = static_cast<uint32_t>(m_nAddress++);
+    // The range reaches the last byte that lands in the buffer, whatever the byte select.
+    CFormatRules::IncludeByte(*this, address);
+    StoreByte(static_cast<uint8_t>(value), address, m_bWantFirst, m_bWantSecond);
+    SetRecordsFound(1);
+    return PARSE_OK;
+}

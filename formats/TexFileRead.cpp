@@ -1,0 +1,242 @@
+#include "formats/TexFileRead.h"
+
+#include "buffer/ObjFile.h"
+#include "formats/FormatRules.h"
+#include "platform/UiServices.h"
+
+namespace {
+constexpr int kStartOfFileChars = 160;
+
+// What the reader does with a tag, and how many characters follow it.
+enum TagKind {
+    TAG_NONE,     // not a tag
+    TAG_SKIP,     // passed over
+    TAG_REFUSE,   // passed over, then the file is refused as relocatable
+    TAG_WARN,     // passed over after a warning that the file may be relocatable
+    TAG_LOAD,     // load address of the next data word
+    TAG_IGNORED,  // a word read and ignored
+    TAG_DATA,     // an absolute data word
+    TAG_CHECKSUM, // closes the record's sum
+    TAG_END_RECORD,
+    TAG_END_MODULE,
+};
+
+struct Tag {
+    TagKind kind;
+    int chars;
+};
+
+Tag TagOf(int c) {
+    switch (c) {
+    case '0':
+    case 'I':
+        return {TAG_SKIP, 12};
+    case '1':
+    case '2':
+    case 'D':
+    case 'L':
+        return {TAG_SKIP, 4};
+    case 'H':
+        return {TAG_SKIP, 10};
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case 'G':
+    case 'U':
+    case 'V':
+    case 'Y':
+        return {TAG_REFUSE, 10};
+    case 'E':
+    case 'N':
+    case 'P':
+        return {TAG_REFUSE, 8};
+    case 'J':
+    case 'M':
+    case 'W':
+    case 'X':
+    case 'Z':
+        return {TAG_WARN, 14};
+    case '9':
+        return {TAG_LOAD, 4};
+    case '8':
+    case 'A':
+    case 'S':
+        return {TAG_IGNORED, 4};
+    case 'B':
+    case 'C':
+    case 'T':
+        return {TAG_DATA, 4};
+    case '7':
+        return {TAG_CHECKSUM, 4};
+    case 'F':
+        return {TAG_END_RECORD, 0};
+    case ':':
+        return {TAG_END_MODULE, 0};
+    default:
+        return {TAG_NONE, 0};
+    }
+}
+
+int HexValue(int c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+} // namespace
+
+CTexFileRead::CTexFileRead(CObjFile* buffer, const char* path) : CObjFileRead(buffer, path) {
+    SetFormat(FORMAT_TEXAS_TAGS);
+}
+
+int CTexFileRead::ReadChar(int* c) {
+    *c = ReadChar();
+    if (*c < 0)
+        return PARSE_EOF_IN_BINARY;
+    m_nCharSum += static_cast<uint32_t>(*c);
+    return PARSE_OK;
+}
+
+int CTexFileRead::ReadHexByte(unsigned* value) {
+    int high = 0, low = 0;
+    if (int r = ReadChar(&high))
+        return r;
+    if (int r = ReadChar(&low))
+        return r;
+    if (HexValue(high) < 0 || HexValue(low) < 0)
+        return PARSE_NOT_THIS_FORMAT;
+    *value = static_cast<unsigned>(HexValue(high) * 16 + HexValue(low));
+    return PARSE_OK;
+}
+
+int CTexFileRead::ReadHexWord(unsigned* value) {
+    unsigned high = 0, low = 0;
+    if (int r = ReadHexByte(&high))
+        return r;
+    if (int r = ReadHexByte(&low))
+        return r;
+    *value = high << 8 | low;
+    return PARSE_OK;
+}
+
+int CTexFileRead::CheckRecordChecksum() {
+    uint32_t sum = m_nCharSum;
+    unsigned word = 0;
+    if (int r = ReadHexWord(&word))
+        return r;
+    return word == ((0x10000 - (sum & 0xFFFF)) & 0xFFFF) ? PARSE_OK : PARSE_BAD_CHECKSUM;
+}
+
+int CTexFileRead::SkipChars(int n) {
+    for (int i = 0; i < n; ++i) {
+        int c = 0;
+        if (int r = ReadChar(&c))
+            return r;
+    }
+    return PARSE_OK;
+}
+
+int CTexFileRead::ParsePages(int firstPage, int secondPage) {
+    SeekTo(0);
+    bool compose = !IsInfoComposed();
+    if (compose) {
+        GetBuffer()->ClearDescription();
+        ReportResult(1);
+    }
+    SetRecordsFound(0);
+    m_nCharSum = 0;
+    ParseState state;
+    while (!state.ended) {
+        int c = 0;
+        if (int r = ReadChar(&c))
+            return r;
+        if (int r = ParseTag(c, state, firstPage >= 0, secondPage >= 0))
+            return r;
+    }
+    int result = PARSE_OK;
+    if (compose) {
+        result = CFormatRules::CloseDiagnostics(*this);
+        CFormatRules::AppendStartOfFile(*this, kStartOfFileChars);
+    }
+    SetInfoComposed(1);
+    return result;
+}
+
+int CTexFileRead::ParseTag(int c, ParseState& state, bool wantFirst, bool wantSecond) {
+    Tag tag = TagOf(c);
+    if (tag.kind != TAG_NONE && tag.kind != TAG_END_RECORD && tag.kind != TAG_END_MODULE)
+        state.inside = true;
+    unsigned word = 0;
+    switch (tag.kind) {
+    case TAG_NONE:
+        // Text between records is ignored; inside a record it breaks the format.
+        if (state.inside)
+            return PARSE_NOT_THIS_FORMAT;
+        m_nCharSum = 0;
+        return PARSE_OK;
+    case TAG_SKIP:
+        return SkipChars(tag.chars);
+    case TAG_REFUSE:
+        if (int r = SkipChars(tag.chars))
+            return r;
+        return PARSE_RELOCATABLE;
+    case TAG_WARN:
+        if (int r = SkipChars(tag.chars))
+            return r;
+        // One warning a parse, however many such fields the file holds.
+        if (!state.relocationWarned)
+            ErrorBox(IDS_RELOCATABLE);
+        state.relocationWarned = true;
+        return PARSE_OK;
+    case TAG_LOAD:
+        if (int r = ReadHexWord(&word))
+            return r;
+        state.loadAddress = word;
+        return PARSE_OK;
+    case TAG_IGNORED:
+        return ReadHexWord(&word);
+    case TAG_DATA:
+        return ReadDataWord(state, wantFirst, wantSecond);
+    case TAG_CHECKSUM:
+        return CheckRecordChecksum();
+    case TAG_END_RECORD:
+        return EndRecord(state);
+    case TAG_END_MODULE:
+        state.ended = true;
+        return PARSE_OK;
+    }
+    return PARSE_OK;
+}
+
+int CTexFileRead::ReadDataWord(ParseState& state, bool wantFirst, bool wantSecond) {
+    if (int r = CFormatRules::WidenRange(*this, uint64_t{state.loadAddress} + 2))
+        return r;
+    unsigned high = 0, low = 0;
+    if (int r = ReadHexByte(&high))
+        return r;
+    if (int r = ReadHexByte(&low))
+        return r;
+    StoreByte(static_cast<uint8_t>(high), state.loadAddress, wantFirst, wantSecond);
+    StoreByte(static_cast<uint8_t>(low), state.loadAddress + 1, wantFirst, wantSecond);
+    state.loadAddress += 2;
+    SetRecordsFound(1);
+    return PARSE_OK;
+}
+
+int CTexFileRead::EndRecord(ParseState& state) {
+    // The rest of the line belongs to the record's end and is not summed.
+    for (;;) {
+        int c = ReadChar();
+        if (c < 0)
+            return PARSE_EOF_IN_BINARY;
+        if (c == '\r' || c == '\n')
+            break;
+    }
+    m_nCharSum = 0;
+    state.inside = false;
+    return PARSE_OK;
+}

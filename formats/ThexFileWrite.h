@@ -1,0 +1,17 @@
+#pragma once
+// Writer of Tektronix hex files (format 17): a record of up to 16 bytes for each run of
+// defined bytes, and the termination record "/00000000". Addresses have 16 bits.
+
+#include "formats/NibbleFileWrite.h"
+
+class CThexFileWrite : public CNibbleFileWrite {
+public:
+    explicit CThexFileWrite(CObjFile* buffer);
+
+    int BeginData(uint32_t lowAddress, uint32_t highAddress) override;
+    int WriteData(const uint8_t* data, const uint8_t* mask, uint32_t count) override;
+    int End() override;
+
+private:
+    void PutRecord(const uint8_t* data, uint32_t count);
+};
