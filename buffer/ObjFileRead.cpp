@@ -4,7 +4,9 @@
 #include "buffer/ObjFile.h"
 #include "buffer/ObjFileOwner.h"
 #include "platform/CurrentDevice.h"
+#include "platform/FileUtil.h"
 #include "platform/ShellState.h"
+#include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 
 #include <algorithm>
@@ -32,35 +34,12 @@ constexpr ResultMessage kResultMessages[] = {
     {PARSE_NO_DATA, 0},    {PARSE_ILLEGAL_SETTINGS, 153}, {PARSE_PAGES_KEPT, 0},
 };
 
-int HexDigit(int c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // Exchanges the bytes of every pair and the two mask bits of every pair.
 void SwapPairs(uint8_t* data, uint8_t* mask, uint32_t size) {
     for (uint32_t i = 0; i + 1 < size; i += 2)
         std::swap(data[i], data[i + 1]);
     for (uint32_t j = 0; j < size / 8; ++j)
         mask[j] = static_cast<uint8_t>(((mask[j] & 0xAA) >> 1) + ((mask[j] & 0x55) << 1));
-}
-
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 size_t ReadAll(int fd, uint8_t* data, size_t size) {
@@ -635,10 +614,10 @@ uint64_t CObjFileRead::GetPosition() const {
 }
 
 int CObjFileRead::ReadHexByte(uint8_t& value) {
-    int high = HexDigit(ReadChar());
+    int high = HexDigitValue(ReadChar());
     if (high < 0)
         return PARSE_NOT_HEX;
-    int low = HexDigit(ReadChar());
+    int low = HexDigitValue(ReadChar());
     if (low < 0)
         return PARSE_NOT_HEX;
     value = static_cast<uint8_t>(high * 16 + low);
@@ -666,41 +645,29 @@ int CObjFileRead::ReadBinByte(uint8_t& value) {
     return PARSE_OK;
 }
 
+// A little-endian number of `bytes` bytes, each counted into the checksum.
+int CObjFileRead::ReadBinLE(int bytes, uint32_t& value) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) {
+        uint8_t b = 0;
+        if (int r = ReadBinByte(b))
+            return r;
+        v |= uint32_t{b} << (8 * i);
+    }
+    value = v;
+    return PARSE_OK;
+}
+
 int CObjFileRead::ReadBinWord(uint16_t& value) {
     uint32_t v = 0;
-    for (int i = 0; i < 2; ++i) {
-        uint8_t b = 0;
-        if (int r = ReadBinByte(b))
-            return r;
-        v |= uint32_t{b} << (8 * i);
-    }
+    int r = ReadBinLE(2, v);
     value = static_cast<uint16_t>(v);
-    return PARSE_OK;
+    return r;
 }
 
-int CObjFileRead::ReadBin24(uint32_t& value) {
-    uint32_t v = 0;
-    for (int i = 0; i < 3; ++i) {
-        uint8_t b = 0;
-        if (int r = ReadBinByte(b))
-            return r;
-        v |= uint32_t{b} << (8 * i);
-    }
-    value = v;
-    return PARSE_OK;
-}
+int CObjFileRead::ReadBin24(uint32_t& value) { return ReadBinLE(3, value); }
 
-int CObjFileRead::ReadBin32(uint32_t& value) {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) {
-        uint8_t b = 0;
-        if (int r = ReadBinByte(b))
-            return r;
-        v |= uint32_t{b} << (8 * i);
-    }
-    value = v;
-    return PARSE_OK;
-}
+int CObjFileRead::ReadBin32(uint32_t& value) { return ReadBinLE(4, value); }
 
 int CObjFileRead::ReadCountedByte(uint8_t& value, int& count) {
     if (count <= 0)

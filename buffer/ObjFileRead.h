@@ -106,6 +106,7 @@ public:
     int ReadHexWord(uint16_t& value);
     int ReadBinByte(uint8_t& value);
     int ReadBinWord(uint16_t& value);
+    int ReadBinLE(int bytes, uint32_t& value);
     int ReadBin24(uint32_t& value);
     int ReadBin32(uint32_t& value);
     int ReadCountedByte(uint8_t& value, int& count);

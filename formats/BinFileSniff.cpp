@@ -64,16 +64,6 @@ uint32_t DwordLE(const uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-int HexDigit(uint8_t c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 struct CartType {
     uint8_t value;
     const char* name;
@@ -213,8 +203,8 @@ bool CBinFileRead::TakeDwordLE(const uint8_t* data, uint32_t n, uint32_t& pos, u
 bool CBinFileRead::TakeHexPair(const uint8_t* data, uint32_t n, uint32_t& pos, uint32_t& value) {
     if (static_cast<uint64_t>(pos) + 2 > n)
         return false;
-    int high = HexDigit(data[pos]);
-    int low = HexDigit(data[pos + 1]);
+    int high = HexDigitValue(data[pos]);
+    int low = HexDigitValue(data[pos + 1]);
     if (high < 0 || low < 0)
         return false;
     pos += 2;
