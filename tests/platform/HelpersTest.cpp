@@ -38,6 +38,9 @@ class FakeDevice : public ICurrentDevice {
 public:
     bool HasDeviceType() const override { return selected; }
     uint16_t GetDataMask() const override { return mask; }
+    int GetWidthCode() const override { return 0; }
+    int GetFileKind() const override { return 3; }
+    int GetDefaultFormat() const override { return 3; }
     bool selected = true;
     uint16_t mask = 0x0FFF;
 };

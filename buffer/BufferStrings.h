@@ -1,0 +1,13 @@
+#pragma once
+// String-table entries of the object buffer that the program's table lacked (60100 to 60199).
+
+#include <cstdint>
+
+enum : uint32_t {
+    // A changed page could not be written to its swap file; followed by the file's path.
+    IDS_PAGE_FILE_WRITE_FAILED = 60100,
+    // A swap file was shorter than a page or could not be read; followed by the file's path.
+    IDS_PAGE_FILE_DAMAGED = 60101,
+    // A save found no data in the buffer's range, so nothing was written.
+    IDS_NOTHING_TO_SAVE = 60102,
+};

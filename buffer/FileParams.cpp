@@ -1,0 +1,290 @@
+#include "buffer/FileParams.h"
+
+#include "buffer/ObjFile.h"
+#include "platform/Profile.h"
+#include "platform/RegistryKey.h"
+#include "platform/TextUtil.h"
+
+#include <cstdlib>
+#include <iterator>
+
+namespace {
+
+struct FormatRow {
+    int code;
+    const char* key;
+};
+
+// The object formats first (GetFormatCount of them), then the two open-only choices.
+constexpr FormatRow kRows[CFileParams::kRowCount] = {
+    {4, "Binary"},  {5, "Holt"},    {6, "IntHex"},  {7, "MotHex"},  {8, "MitHex"},
+    {9, "AsmHex"},  {10, "CSrc"},   {11, "FreeHx"}, {12, "FreeDc"}, {13, "IntA80"},
+    {14, "IntA86"}, {15, "Int286"}, {16, "TexTag"}, {17, "TekHex"}, {18, "ETekHx"},
+    {19, "JedFil"}, {20, "POFFil"}, {23, "JamFil"}, {26, "XSVFFl"}, {2, "ByExtn"},
+    {1, "AutoSl"},
+};
+constexpr int kObjectFormats = 19;
+
+struct NameRow {
+    int code;
+    uint32_t id;
+};
+
+constexpr NameRow kNames[] = {
+    {1, 1001},  {2, 1002},  {4, 1003},  {5, 1022},  {6, 1004},  {7, 1005},  {8, 1018},
+    {9, 1020},  {10, 1023}, {11, 1006}, {12, 1007}, {13, 1008}, {14, 1009}, {15, 1010},
+    {16, 1011}, {17, 1012}, {18, 1013}, {19, 1014}, {20, 1015}, {21, 1016}, {22, 1017},
+    {23, 1019}, {26, 1021},
+};
+constexpr uint32_t kUnknownFormatName = 1000;
+
+struct ExtensionRow {
+    int code;
+    const char* extension;
+};
+
+// In the order extensions are matched; POF variants and SVF are looked up by code only.
+constexpr ExtensionRow kExtensions[] = {
+    {4, ".bin"},  {5, ".otp"},  {6, ".hex"},  {7, ".s"},    {8, ".280"},  {9, ".asm"},
+    {10, ".c"},   {11, ".ffh"}, {12, ".ffd"}, {13, ".i80"}, {14, ".i86"}, {15, ".286"},
+    {16, ".tag"}, {17, ".tek"}, {18, ".eth"}, {19, ".jed"}, {20, ".pof"}, {23, ".jam"},
+    {26, ".xvf"}, {25, ".svf"},
+};
+constexpr const char* kNoExtension = ".duh";
+
+constexpr const char* kExtensionsSection = "File Extensions";
+constexpr const char* kColoursSection = "Colours";
+
+std::function<ActiveDocumentInfo()>& ActiveSource() {
+    static std::function<ActiveDocumentInfo()> source;
+    return source;
+}
+
+// The user extensions of a format in the order 1 to 9, empty ones included.
+std::string UserExtension(const char* key, int n) {
+    return GetProfileString(kExtensionsSection, Format("%s%d", key, n).c_str());
+}
+
+// The extension of a path's file name with its dot; empty when it has none.
+std::string ExtensionOf(const std::string& path) {
+    size_t slash = path.find_last_of("/\\");
+    size_t start = slash == std::string::npos ? 0 : slash + 1;
+    size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || dot < start)
+        return {};
+    return path.substr(dot);
+}
+
+int SettingCode(int code) { return code == 21 || code == 22 ? 20 : code; }
+
+HexFormatOptions ReadHexOptions(const char* subkey, bool intel) {
+    HexFormatOptions options;
+    CRegistryKey key;
+    if (key.Open("File Formats", subkey) != 0)
+        return options;
+    uint32_t v = 0;
+    key.GetDwordRange("CsErrOk", v, 0, 0, 1);
+    options.checksumErrorsOk = static_cast<int>(v);
+    key.GetDwordRange("LowCasOk", v, 1, 0, 1);
+    options.lowerCaseOk = static_cast<int>(v);
+    if (intel) {
+        key.GetDwordRange("ZLRecEof", v, 0, 0, 1);
+        options.zeroLengthEof = static_cast<int>(v);
+    }
+    key.GetDwordRange("BytPerRec", v, 16, 1, 128);
+    options.bytesPerRecord = static_cast<int>(v);
+    return options;
+}
+
+} // namespace
+
+CFileParams::CFileParams() = default;
+
+int CFileParams::GetFormatCount() { return kObjectFormats; }
+
+const char* CFileParams::GetKeyAt(int row) {
+    return row >= 0 && row < kRowCount ? kRows[row].key : nullptr;
+}
+
+int CFileParams::GetFormatAt(int row) {
+    return row >= 0 && row < kRowCount ? kRows[row].code : 0;
+}
+
+const char* CFileParams::GetFormatKey(int code) {
+    for (const FormatRow& row : kRows)
+        if (row.code == code)
+            return row.key;
+    return nullptr;
+}
+
+int CFileParams::FormatFromKey(const char* key) {
+    if (!key)
+        return 0;
+    for (const FormatRow& row : kRows)
+        if (EqualNoCase(row.key, key))
+            return row.code;
+    return 0;
+}
+
+uint32_t CFileParams::GetFormatNameId(int code) {
+    for (const NameRow& row : kNames)
+        if (row.code == code)
+            return row.id;
+    return kUnknownFormatName;
+}
+
+uint32_t CFileParams::GetByteSelectNameId(int value) {
+    static constexpr uint32_t kIds[] = {1050, 1051, 1053, 1052};
+    return value >= 0 && value < 4 ? kIds[value] : 1054;
+}
+
+uint32_t CFileParams::GetPolarityNameId(int value) {
+    return value == 0 ? 1060 : value == 1 ? 1061 : 1062;
+}
+
+uint32_t CFileParams::GetDataWidthNameId(int value) {
+    return value == 0 ? 1065 : value == 1 ? 1066 : 1067;
+}
+
+const char* CFileParams::GetBuiltinExtension(int code) {
+    code = SettingCode(code);
+    for (const ExtensionRow& row : kExtensions)
+        if (row.code == code)
+            return row.extension;
+    return nullptr;
+}
+
+int CFileParams::FormatFromExtension(const std::string& path) {
+    std::string extension = ExtensionOf(path);
+    if (!extension.empty()) {
+        for (int row = 0; row < kObjectFormats; ++row)
+            for (int n = 1; n <= kUserExtensions; ++n) {
+                std::string user = UserExtension(kRows[row].key, n);
+                if (!user.empty() && EqualNoCase(user, extension))
+                    return kRows[row].code;
+            }
+        for (const ExtensionRow& row : kExtensions)
+            if (EqualNoCase(row.extension, extension))
+                return row.code;
+    }
+    return GetProfileInt(kExtensionsSection, "Default", FORMAT_BINARY);
+}
+
+bool CFileParams::GetDefaultExtension(int code, std::string& extension) {
+    if (const char* key = GetFormatKey(SettingCode(code)))
+        for (int n = 1; n <= kUserExtensions; ++n) {
+            std::string user = UserExtension(key, n);
+            if (!user.empty()) {
+                extension = user;
+                return true;
+            }
+        }
+    const char* builtin = GetBuiltinExtension(code);
+    extension = builtin ? builtin : kNoExtension;
+    return true;
+}
+
+bool CFileParams::BuildFilter(int code, std::string& filter) {
+    filter.clear();
+    if (const char* key = GetFormatKey(SettingCode(code)))
+        for (int n = 1; n <= kUserExtensions; ++n) {
+            std::string user = UserExtension(key, n);
+            if (user.empty())
+                continue;
+            if (!filter.empty())
+                filter += ";";
+            filter += "*" + user;
+        }
+    if (filter.empty()) {
+        const char* builtin = GetBuiltinExtension(code);
+        filter = std::string("*") + (builtin ? builtin : kNoExtension);
+    }
+    return true;
+}
+
+int CFileParams::GetNewFileFormat() {
+    std::string key = GetProfileString(kExtensionsSection, "NewFiles", "Binary");
+    int code = FormatFromKey(key.c_str());
+    return code != 0 ? code : FORMAT_BINARY;
+}
+
+void CFileParams::SetActiveDocumentSource(std::function<ActiveDocumentInfo()> source) {
+    ActiveSource() = std::move(source);
+}
+
+void* CFileParams::GetActiveDocument() {
+    return ActiveSource() ? ActiveSource()().document : nullptr;
+}
+
+int CFileParams::GetActiveDocFormat() {
+    if (!ActiveSource())
+        return 0;
+    ActiveDocumentInfo info = ActiveSource()();
+    if (!info.document)
+        return 0;
+    if (info.isReport)
+        return FORMAT_REPORT;
+    return info.objFile ? info.objFile->GetBaseFormat() : 0;
+}
+
+uint32_t CFileParams::GetFormatBkColour(int code) {
+    const char* key = GetFormatKey(SettingCode(code));
+    std::string text = key ? GetProfileString(kColoursSection, key, "FFFFFF") : "FFFFFF";
+    // Up to six hexadecimal digits, as the colour dialog writes them; the rest is ignored.
+    uint32_t colour = 0;
+    int digits = 0;
+    for (char c : text) {
+        int v = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
+        if (v < 0 || digits == 6)
+            break;
+        colour = colour * 16 + static_cast<uint32_t>(v);
+        ++digits;
+    }
+    return colour;
+}
+
+HexFormatOptions CFileParams::GetIntelHexOptions() { return ReadHexOptions("Intel Hex", true); }
+
+HexFormatOptions CFileParams::GetMotHexOptions() { return ReadHexOptions("Mot Hex", false); }
+
+bool CFileParams::AllocFileSlot(int& slot) {
+    for (int tries = 0; tries < kSlotCount; ++tries) {
+        int index = m_nNextSlot;
+        m_nNextSlot = (m_nNextSlot + 1) % kSlotCount;
+        if (!m_Slots[index]) {
+            m_Slots[index] = 1;
+            slot = index;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CFileParams::FreeFileSlot(int slot) {
+    if (slot >= 0 && slot < kSlotCount)
+        m_Slots[slot] = 0;
+    else
+        m_OverflowSlots.erase(slot);
+}
+
+bool CFileParams::IsSlotTaken(int slot) const {
+    if (slot >= 0 && slot < kSlotCount)
+        return m_Slots[slot] != 0;
+    return m_OverflowSlots.count(slot) != 0;
+}
+
+int CFileParams::AllocOverflowSlot() {
+    int slot = kSlotCount;
+    while (m_OverflowSlots.count(slot))
+        ++slot;
+    m_OverflowSlots.insert(slot);
+    return slot;
+}
+
+CFileParams& GetFileParams() {
+    static CFileParams params;
+    return params;
+}

@@ -1,0 +1,97 @@
+#pragma once
+// What the program knows about file formats: the table of format codes with their
+// eight-character keys, display names, built-in and user-defined extensions, dialog filters,
+// view colours and the format of new files; and the 256 file slots that keep the names of
+// temporary files apart. Everything but the slots is static.
+//
+// Settings read at each use (sections below the program's key):
+//   "File Extensions": <key>1 .. <key>9 user extensions (".hex"), "Default" format of
+//                      unknown extensions (4), "NewFiles" key of the new-file format ("Binary")
+//   "Colours":         <key> background colour as up to six hex digits, 0xBBGGRR ("FFFFFF")
+//   "File Formats"\"Intel Hex" and \"Mot Hex": the options of those readers and writers
+
+#include "buffer/ObjFileTypes.h"
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+
+class CObjFile;
+
+// Options of the Intel hex and Motorola S-record readers and writers.
+struct HexFormatOptions {
+    int checksumErrorsOk = 0;  // "CsErrOk"
+    int lowerCaseOk = 1;       // "LowCasOk"
+    int zeroLengthEof = 0;     // "ZLRecEof" (Intel hex only)
+    int bytesPerRecord = 16;   // "BytPerRec", 1 to 128
+};
+
+// The main frame's active child window, as the format table needs it.
+struct ActiveDocumentInfo {
+    void* document = nullptr; // the active document, null when none
+    bool isReport = false;    // a text report
+    CObjFile* objFile = nullptr; // the buffer of an object document
+};
+
+class CFileParams {
+public:
+    static constexpr int kSlotCount = 256;
+    static constexpr int kRowCount = 21;
+    static constexpr int kUserExtensions = 9;
+
+    CFileParams();
+
+    // ---- Format table ------------------------------------------------------------------------
+    // 19: the object formats at the head of the table.
+    static int GetFormatCount();
+    // Rows 0 to 20; null / 0 for another row.
+    static const char* GetKeyAt(int row);
+    static int GetFormatAt(int row);
+    // The key of the first row with the code; null when none.
+    static const char* GetFormatKey(int code);
+    // The code of the first row whose key equals the text, case ignored; 0 when none.
+    static int FormatFromKey(const char* key);
+    static uint32_t GetFormatNameId(int code);
+    static uint32_t GetByteSelectNameId(int value);
+    static uint32_t GetPolarityNameId(int value);
+    static uint32_t GetDataWidthNameId(int value);
+    // The built-in extension with its dot; null for a code without one.
+    static const char* GetBuiltinExtension(int code);
+
+    // ---- Extensions and filters --------------------------------------------------------------
+    static int FormatFromExtension(const std::string& path);
+    static bool GetDefaultExtension(int code, std::string& extension);
+    static bool BuildFilter(int code, std::string& filter);
+    static int GetNewFileFormat();
+
+    // ---- Active document -----------------------------------------------------------------------
+    // The shell installs the source of the active child window; none means no window.
+    static void SetActiveDocumentSource(std::function<ActiveDocumentInfo()> source);
+    static void* GetActiveDocument();
+    // 0 without an active document, 24 for a report, else the buffer's base format.
+    static int GetActiveDocFormat();
+
+    // ---- Colours and options -------------------------------------------------------------------
+    static uint32_t GetFormatBkColour(int code);
+    static HexFormatOptions GetIntelHexOptions();
+    static HexFormatOptions GetMotHexOptions();
+
+    // ---- File slots ----------------------------------------------------------------------------
+    // Takes the next free slot searching round from the last one taken; false when all 256
+    // are taken (slot untouched).
+    bool AllocFileSlot(int& slot);
+    void FreeFileSlot(int slot);
+    bool IsSlotTaken(int slot) const;
+    // A number above the 256 slots for a buffer that found none free: its three-digit slot
+    // keeps its temporary names apart from every other buffer's.
+    int AllocOverflowSlot();
+
+private:
+    uint8_t m_Slots[kSlotCount] = {};
+    int m_nNextSlot = 0;
+    std::set<int> m_OverflowSlots;
+};
+
+// The program's one format table (the main frame's).
+CFileParams& GetFileParams();

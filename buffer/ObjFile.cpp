@@ -1,0 +1,470 @@
+#include "buffer/ObjFile.h"
+
+#include "buffer/BufferStrings.h"
+#include "buffer/FileParams.h"
+#include "buffer/ObjFileOwner.h"
+#include "buffer/ObjFileRead.h"
+#include "buffer/ObjFileWrite.h"
+#include "platform/Folders.h"
+#include "platform/StringTable.h"
+#include "platform/TextUtil.h"
+#include "platform/UiServices.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kFileTooBig = 435;
+constexpr uint32_t kTooManyFiles = 434;
+constexpr size_t kShownBytes = 128;
+
+// Copies as much of a text as the field holds, always terminated.
+void CopyBounded(char* field, size_t size, const char* text) {
+    if (!text)
+        text = "";
+    size_t n = strnlen(text, size - 1);
+    std::memcpy(field, text, n);
+    field[n] = 0;
+}
+
+uint64_t RoundUp16(uint64_t size) { return (size + 15) & ~uint64_t{15}; }
+
+// Bits from a mask that starts at bit `shift` of its first byte, re-packed so that bit 0 of
+// the result is that first bit.
+std::vector<uint8_t> AlignMask(const uint8_t* mask, unsigned shift, uint32_t count) {
+    std::vector<uint8_t> out((count + 7) / 8, 0);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t bit = shift + i;
+        if (mask[bit / 8] & (1u << (bit % 8)))
+            out[i / 8] |= static_cast<uint8_t>(1u << (i % 8));
+    }
+    return out;
+}
+
+} // namespace
+
+CObjFile::CObjFile() : m_pPageTable(std::make_unique<std::array<uint8_t, kPageCount>>()) {
+    m_pPageTable->fill(PAGE_NOT_LOADED);
+    if (!GetFileParams().AllocFileSlot(m_nFileSlot)) {
+        ErrorBox(kTooManyFiles);
+        m_nFileSlot = GetFileParams().AllocOverflowSlot();
+    }
+}
+
+CObjFile::~CObjFile() {
+    DeleteWriter();
+    DeleteReader();
+    GetFileParams().FreeFileSlot(m_nFileSlot);
+}
+
+void CObjFile::SetModified() {
+    if (m_pDocument)
+        m_pDocument->SetModifiedFlag(true);
+}
+
+// ---- Window ----------------------------------------------------------------------------------
+
+uint64_t CObjFile::ChooseWindowSize(int format, bool fromFile, uint64_t fileLength) {
+    uint64_t size = kDataWindowSize;
+    switch (format) {
+    case FORMAT_JEDEC:
+        size = kJedecWindowSize;
+        break;
+    case FORMAT_POF:
+    case FORMAT_POF_7:
+    case FORMAT_POF_17:
+        size = fromFile ? std::max<uint64_t>(fileLength, kJedecWindowSize) : kNewPofWindowSize;
+        break;
+    case FORMAT_JAM:
+    case FORMAT_SVF:
+    case FORMAT_XSVF:
+        // A new buffer of these kinds has no length to go by; the data window serves.
+        if (fromFile)
+            size = fileLength + 128;
+        break;
+    default:
+        break;
+    }
+    // Halves and their masks must come out in whole bytes.
+    size = RoundUp16(size);
+    return size > kMaxWindowSize ? 0 : size;
+}
+
+bool CObjFile::AllocWindow(int format, bool fromFile, uint64_t fileLength) {
+    FreeWindow();
+    uint64_t size = ChooseWindowSize(format, fromFile, fileLength);
+    if (size == 0) {
+        ErrorBox(kFileTooBig);
+        return false;
+    }
+    m_pData.reset(new (std::nothrow) uint8_t[size]());
+    m_pMask.reset(new (std::nothrow) uint8_t[size / 8]());
+    if (!m_pData || !m_pMask) {
+        FreeWindow();
+        ErrorBox(kFileTooBig);
+        return false;
+    }
+    m_nWindowSize = static_cast<uint32_t>(size);
+    m_pPageTable->fill(PAGE_NOT_LOADED);
+    m_nHalfPage[0] = m_nHalfPage[1] = kNoPage;
+    m_bHalfDirty[0] = m_bHalfDirty[1] = 0;
+    m_bResident = false;
+    return true;
+}
+
+void CObjFile::FreeWindow() {
+    m_pData.reset();
+    m_pMask.reset();
+    m_nWindowSize = 0;
+    m_nHalfPage[0] = m_nHalfPage[1] = kNoPage;
+    m_bHalfDirty[0] = m_bHalfDirty[1] = 0;
+    m_bResident = false;
+}
+
+uint32_t CObjFile::GetLastPage() const {
+    uint32_t half = GetHalfSize();
+    if (half == 0)
+        return 0;
+    return std::min<uint32_t>(kPageCount - 1, 0xFFFFFFFFu / half);
+}
+
+bool CObjFile::GetWindow(uint8_t** data, uint32_t* size) {
+    if (!m_pData)
+        return false;
+    MakeResident();
+    if (data)
+        *data = m_pData.get();
+    if (size)
+        *size = m_nWindowSize;
+    return true;
+}
+
+void CObjFile::ClearWindow() {
+    if (m_pData)
+        std::memset(m_pData.get(), 0, m_nWindowSize);
+}
+
+void CObjFile::MakeResident() {
+    m_bResident = true;
+    m_nHalfPage[0] = m_nHalfPage[1] = kNoPage;
+    m_bHalfDirty[0] = m_bHalfDirty[1] = 0;
+    if (m_pReader)
+        m_pReader->SetWindowBase(0);
+}
+
+void CObjFile::LoadFor(uint32_t address) {
+    if (!m_pReader || !m_pData || m_bResident)
+        return;
+    if (CObjFileRead::IsWholeFileFormat(m_pReader->GetFormat())) {
+        m_pReader->LoadWholeFile();
+        return;
+    }
+    uint32_t half = GetHalfSize();
+    uint32_t page = address / half;
+    if (page > GetLastPage() || page == m_nHalfPage[0] || page == m_nHalfPage[1])
+        return;
+    m_pReader->LoadPages(page * half);
+}
+
+int64_t CObjFile::WindowOffset(uint32_t address) const {
+    if (!m_pData)
+        return -1;
+    if (m_bResident)
+        return address < m_nWindowSize ? static_cast<int64_t>(address) : -1;
+    uint32_t half = GetHalfSize();
+    uint32_t page = address / half;
+    if (page > GetLastPage())
+        return -1;
+    uint32_t within = address - page * half;
+    if (page == m_nHalfPage[0])
+        return within;
+    if (page == m_nHalfPage[1])
+        return static_cast<int64_t>(half) + within;
+    return -1;
+}
+
+int64_t CObjFile::ReadOffset(uint32_t address) const {
+    int64_t k = WindowOffset(address);
+    if (k >= 0 || m_bResident || !m_pReader || !m_pData)
+        return k;
+    // A half that holds no page (its swap file failed) still shows its fill.
+    uint64_t base = m_pReader->GetWindowBase();
+    if (address >= base && address - base < m_nWindowSize)
+        return static_cast<int64_t>(address - base);
+    return -1;
+}
+
+// ---- Bytes and fuses -------------------------------------------------------------------------
+
+uint8_t CObjFile::GetByte(uint32_t address, int* defined) {
+    LoadFor(address);
+    int64_t k = ReadOffset(address);
+    if (k < 0)
+        return kOutsideByte;
+    if (defined)
+        *defined = (m_pMask[k / 8] >> (k % 8)) & 1;
+    return m_pData[k];
+}
+
+void CObjFile::SetByte(uint32_t address, uint8_t value, int defined) {
+    LoadFor(address);
+    int64_t k = WindowOffset(address);
+    if (k >= 0) {
+        m_pData[k] = value;
+        uint8_t bit = static_cast<uint8_t>(1u << (k % 8));
+        if (defined)
+            m_pMask[k / 8] |= bit;
+        else
+            m_pMask[k / 8] &= static_cast<uint8_t>(~bit);
+        if (!m_bResident)
+            m_bHalfDirty[k < GetHalfSize() ? 0 : 1] = 1;
+    }
+    SetModified();
+}
+
+void CObjFile::SetFuse(uint32_t n, int value) {
+    if (n < kFuseLimit && m_pData && n / 8 < m_nWindowSize) {
+        uint8_t bit = static_cast<uint8_t>(1u << (n % 8));
+        if (value)
+            m_pData[n / 8] |= bit;
+        else
+            m_pData[n / 8] &= static_cast<uint8_t>(~bit);
+    }
+    SetModified();
+}
+
+int CObjFile::GetFuse(uint32_t n) const {
+    if (n >= kFuseLimit || !m_pData || n / 8 >= m_nWindowSize)
+        return 0;
+    return (m_pData[n / 8] >> (n % 8)) & 1;
+}
+
+// ---- Address range ---------------------------------------------------------------------------
+
+void CObjFile::IncludeRange(uint32_t low, uint32_t high) {
+    if (!m_bRangeValid) {
+        m_nLowAddress = low;
+        m_nHighAddress = high;
+    } else {
+        m_nHighAddress = std::max(m_nHighAddress, high);
+        m_nLowAddress = std::min(m_nLowAddress, low);
+    }
+    m_bRangeValid = 1;
+}
+
+uint32_t CObjFile::SetRange(uint32_t low, uint32_t high) {
+    m_nLowAddress = low;
+    m_nHighAddress = high;
+    m_bRangeValid = 1;
+    return high;
+}
+
+void CObjFile::SetRangeKnown(int known) {
+    if (m_pReader)
+        m_pReader->SetRangeKnown(known);
+}
+
+// ---- Texts -----------------------------------------------------------------------------------
+
+void CObjFile::AppendDescription(uint32_t id) { AppendDescriptionText(LoadString(id).c_str()); }
+
+void CObjFile::AppendDescriptionText(const char* text) {
+    if (!text)
+        return;
+    size_t have = strnlen(m_szDescription, kDescriptionSize - 1);
+    size_t add = std::strlen(text);
+    if (have + add >= kDescriptionSize)
+        return;
+    std::memcpy(m_szDescription + have, text, add + 1);
+}
+
+void CObjFile::AppendDescriptionBytes(const uint8_t* bytes, size_t n) {
+    std::string shown;
+    for (size_t i = 0; bytes && i < std::min(n, kShownBytes) && bytes[i] != 0; ++i)
+        shown += static_cast<char>(bytes[i]);
+    AppendDescriptionText(shown.c_str());
+    AppendDescriptionText("...");
+}
+
+void CObjFile::AppendDescriptionIdBytes(uint32_t id, const uint8_t* bytes, size_t n) {
+    AppendDescription(id);
+    AppendDescriptionBytes(bytes, n);
+}
+
+void CObjFile::SetDescription(const char* text) {
+    CopyBounded(m_szDescription, kDescriptionSize, text);
+}
+void CObjFile::SetHeaderText(const char* text) { CopyBounded(m_szHeader, kHeaderSize, text); }
+void CObjFile::SetCreatorText(const char* text) { CopyBounded(m_szCreator, kCreatorSize, text); }
+void CObjFile::SetDeviceNameText(const char* text) {
+    CopyBounded(m_szDeviceName, kDeviceNameSize, text);
+}
+void CObjFile::SetCommentText(const char* text) { CopyBounded(m_szComment, kCommentSize, text); }
+
+// ---- Format ----------------------------------------------------------------------------------
+
+void CObjFile::SetFormat(int code) {
+    m_nFormat = code;
+    m_nBaseFormat = code == FORMAT_POF_7 || code == FORMAT_POF_17 ? FORMAT_POF : code;
+}
+
+int CObjFile::GetReaderFormat() const { return m_pReader ? m_pReader->GetFormat() : 0; }
+
+const char* CObjFile::GetPathName() const { return m_pReader ? m_pReader->GetPath() : ""; }
+
+// ---- Per-file settings -----------------------------------------------------------------------
+
+void CObjFile::SetByteSelect(int value) {
+    if (m_pReader)
+        m_pReader->SetByteSelect(value);
+}
+int CObjFile::GetByteSelect() const { return m_pReader ? m_pReader->GetByteSelect() : 0; }
+void CObjFile::SetPolarity(int value) {
+    if (m_pReader)
+        m_pReader->SetPolarity(value);
+}
+int CObjFile::GetPolarity() const { return m_pReader ? m_pReader->GetPolarity() : 0; }
+void CObjFile::SetFileAddress(uint32_t value) {
+    if (m_pReader)
+        m_pReader->SetFileAddress(value);
+}
+uint32_t CObjFile::GetFileAddress() const { return m_pReader ? m_pReader->GetFileAddress() : 0; }
+void CObjFile::SetFillMode(int value) {
+    if (m_pReader)
+        m_pReader->SetFillMode(value);
+}
+int CObjFile::GetFillMode() const { return m_pReader ? m_pReader->GetFillMode() : 0; }
+void CObjFile::SetFillValue(uint16_t value) {
+    if (m_pReader)
+        m_pReader->SetFillValue(value);
+}
+uint16_t CObjFile::GetFillValue() const { return m_pReader ? m_pReader->GetFillValue16() : 0; }
+
+// ---- Reader and writer -----------------------------------------------------------------------
+
+void CObjFile::AttachReader(std::unique_ptr<CObjFileRead> reader) {
+    if (m_pReader)
+        DeleteReader();
+    m_pReader = std::move(reader);
+}
+
+void CObjFile::AttachWriter(std::unique_ptr<CObjFileWrite> writer) { m_pWriter = std::move(writer); }
+
+void CObjFile::DeleteReader() {
+    // The reader discards the swap files while the window's bookkeeping is still there.
+    m_pReader.reset();
+    FreeWindow();
+}
+
+void CObjFile::DeleteWriter() { m_pWriter.reset(); }
+
+void CObjFile::SetSourcePath(const char* path) {
+    if (m_pReader)
+        m_pReader->SetSourcePath(path);
+}
+
+void CObjFile::SetOutputPath(const char* path) {
+    if (m_pWriter)
+        m_pWriter->SetOutputPath(path);
+}
+
+int CObjFile::BeginFuses() { return m_pWriter ? m_pWriter->BeginFuses() : 0; }
+int CObjFile::BeginData(uint32_t low, uint32_t high) {
+    return m_pWriter ? m_pWriter->BeginData(low, high) : 0;
+}
+int CObjFile::WriteFuses() { return m_pWriter ? m_pWriter->WriteFuses() : 0; }
+int CObjFile::WriteData(const uint8_t* data, const uint8_t* mask, uint32_t count) {
+    return m_pWriter ? m_pWriter->WriteData(data, mask, count) : 0;
+}
+int CObjFile::End() { return m_pWriter ? m_pWriter->End() : 0; }
+
+// ---- Saving ----------------------------------------------------------------------------------
+
+int CObjFile::WriteTo(const char* path) {
+    if (!m_pWriter)
+        return 0;
+    int format = m_pWriter->GetFormat();
+    return format == FORMAT_JEDEC || format == FORMAT_POF ? SaveFuses(path) : SaveData(path);
+}
+
+int CObjFile::SaveData(const char* path) {
+    if (!m_pWriter || !m_pReader || !m_pData)
+        return 0;
+    uint32_t low = 0;
+    uint32_t high = 0;
+    int state = m_pReader->GetAddressRange(&low, &high);
+    if (state == READ_ERROR || state == READ_CANNOT_OPEN) {
+        // Writing nothing over the user's file would lose it; say why nothing was saved.
+        if (m_pReader->GetReadState() == READ_OPEN || m_pReader->GetReadState() == READ_NO_SOURCE)
+            ErrorBox(IDS_NOTHING_TO_SAVE);
+        return 0;
+    }
+    if (m_bResident && high >= m_nWindowSize)
+        high = m_nWindowSize - 1;
+    if (low > high)
+        return 0;
+    m_pWriter->SetOutputPath(path);
+    if (!m_pWriter->BeginData(low, high))
+        return 0;
+    uint32_t half = GetHalfSize();
+    uint32_t address = low;
+    for (;;) {
+        uint64_t left = uint64_t{high} - address + 1;
+        uint32_t count = static_cast<uint32_t>(
+            std::min<uint64_t>(left, m_bResident ? m_nWindowSize - address
+                                                 : m_nWindowSize - address % half));
+        uint8_t* data = nullptr;
+        uint8_t* mask = nullptr;
+        state = m_pReader->GetData(address, count, &data, &mask);
+        if (state == READ_ERROR || state == READ_CANNOT_OPEN) {
+            // A chunk that cannot be read would leave a hole in the saved file: give it up.
+            m_pWriter->End();
+            std::remove(path);
+            return 0;
+        }
+        m_pWriter->SwapBytePairs();
+        // The mask byte given holds the first byte's bit at its window offset mod 8.
+        unsigned shift = static_cast<unsigned>((data - m_pData.get()) % 8);
+        std::vector<uint8_t> aligned;
+        const uint8_t* chunkMask = mask;
+        if (mask && shift != 0) {
+            aligned = AlignMask(mask, shift, count);
+            chunkMask = aligned.data();
+        }
+        m_pWriter->WriteData(data, chunkMask, count);
+        m_pWriter->SwapBytePairs();
+        if (uint64_t{address} + count > high)
+            break;
+        address += count;
+    }
+    m_pWriter->End();
+    return 1;
+}
+
+int CObjFile::SaveFuses(const char* path) {
+    if (!m_pWriter || !m_pReader)
+        return 0;
+    m_pWriter->SetOutputPath(path);
+    if (!m_pWriter->BeginFuses())
+        return 0;
+    uint8_t* data = nullptr;
+    uint8_t* mask = nullptr;
+    m_pReader->GetData(0, 0, &data, &mask);
+    m_pWriter->WriteFuses();
+    m_pWriter->End();
+    return 1;
+}
+
+// ---- Page store state ------------------------------------------------------------------------
+
+PageState CObjFile::GetPageState(uint32_t page) const {
+    return page < kPageCount ? static_cast<PageState>((*m_pPageTable)[page]) : PAGE_NOT_LOADED;
+}
+
+std::string CObjFile::GetSwapFilePath(uint32_t page) const {
+    return GetTempFolder() + Format("kv%02x%04x.tmp", m_nFileSlot, page);
+}

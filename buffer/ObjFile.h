@@ -1,0 +1,246 @@
+#pragma once
+// The object buffer: the data image of one object window. Any address of the 32-bit space
+// can be read and written, but only a window of two equal halves is in memory, each holding
+// one page. A page leaving the window goes to a swap file "kv%02x%04x.tmp" (file slot, page)
+// in the private temporary folder, or is only marked blank when it holds no defined byte; a
+// page never loaded is produced again by the reader, which parses the source.
+//
+// Fuse maps (JEDEC) keep fuse n as bit (n mod 8) of window byte n / 8; the whole-file formats
+// (JEDEC, POF, JAM/STAPL) and windows filled directly by a device read are resident: their
+// window sits at base 0 and is never paged out.
+
+#include "buffer/ObjFileTypes.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CObjFileRead;
+class CObjFileWrite;
+class IObjFileOwner;
+
+class CObjFile {
+public:
+    static constexpr size_t kDescriptionSize = 2080;
+    static constexpr size_t kHeaderSize = 512;
+    static constexpr size_t kCreatorSize = 512;
+    static constexpr size_t kDeviceNameSize = 32;
+    static constexpr size_t kCommentSize = 512;
+
+    static constexpr uint32_t kNoPage = 0xFFFFFFFF;
+    static constexpr uint32_t kPageCount = 65536;
+    static constexpr uint32_t kDataWindowSize = 0x20000;
+    static constexpr uint32_t kJedecWindowSize = 0x80000;
+    static constexpr uint32_t kNewPofWindowSize = 0x81000;
+    // Larger sources are refused rather than allocated.
+    static constexpr uint64_t kMaxWindowSize = 0x10000000;
+    static constexpr uint32_t kFuseLimit = 0x400000;
+    // What an address outside the window reads as.
+    static constexpr uint8_t kOutsideByte = 0x55;
+    // The swap file's bytes before the mask; never interpreted.
+    static constexpr uint32_t kSwapReserved = 4;
+
+    // Takes a file slot from the program's format table (message 434 when none is free).
+    CObjFile();
+    // Returns the file slot and discards the swap files.
+    virtual ~CObjFile();
+    CObjFile(const CObjFile&) = delete;
+    CObjFile& operator=(const CObjFile&) = delete;
+
+    // ---- Owner -----------------------------------------------------------------------------
+    void SetDocument(IObjFileOwner* document) { m_pDocument = document; }
+    IObjFileOwner* GetDocument() const { return m_pDocument; }
+    // Marks the owning document modified (nothing without a document).
+    void SetModified();
+
+    // ---- Window ----------------------------------------------------------------------------
+    // The window size for a format: a file's length matters for POF, JAM/STAPL, SVF and
+    // XSVF; sizes are whole multiples of 16. 0 when the file is too big for any window.
+    static uint64_t ChooseWindowSize(int format, bool fromFile, uint64_t fileLength);
+    // Allocates the window and mask for a format (fill and mask cleared later by the first
+    // load); every page starts not loaded. Refuses a source too big, with message 435.
+    bool AllocWindow(int format, bool fromFile, uint64_t fileLength);
+    // Releases the window and the mask.
+    void FreeWindow();
+    bool HasWindow() const { return m_pData != nullptr; }
+    uint32_t GetWindowSize() const { return m_nWindowSize; }
+    uint32_t GetHalfSize() const { return m_nWindowSize / 2; }
+    // The highest page number this window's half size can reach (at most 65535).
+    uint32_t GetLastPage() const;
+    // The window for a direct fill (a device read): it becomes resident at base 0.
+    bool GetWindow(uint8_t** data, uint32_t* size);
+    uint8_t* GetData() { return m_pData.get(); }
+    uint8_t* GetMask() { return m_pMask.get(); }
+    // Every window byte 0; the mask stays.
+    void ClearWindow();
+    // Resident: the window holds base 0 for good and no page moves in or out.
+    void MakeResident();
+    bool IsResident() const { return m_bResident; }
+
+    // ---- Bytes and fuses -------------------------------------------------------------------
+    // The byte at an address, loading its page pair first; 0x55 outside the window (the
+    // defined flag then untouched).
+    uint8_t GetByte(uint32_t address, int* defined = nullptr);
+    // Stores a byte and its defined bit inside the window; always marks the document modified.
+    void SetByte(uint32_t address, uint8_t value, int defined);
+    void SetFuse(uint32_t n, int value);
+    int GetFuse(uint32_t n) const;
+
+    // ---- Address range ---------------------------------------------------------------------
+    void IncludeRange(uint32_t low, uint32_t high);
+    uint32_t SetRange(uint32_t low, uint32_t high);
+    void ClearRange() { m_bRangeValid = 0; }
+    uint32_t GetLowAddress() const { return m_nLowAddress; }
+    uint32_t GetHighAddress() const { return m_nHighAddress; }
+    int IsRangeValid() const { return m_bRangeValid; }
+    // With 0 the reader works the range out again at the next access.
+    void SetRangeKnown(int known);
+
+    // ---- Texts (every setter and append is bounded by the field) ----------------------------
+    char* GetDescription() { return m_szDescription; }
+    char* GetHeaderText() { return m_szHeader; }
+    char* GetCreatorText() { return m_szCreator; }
+    char* GetDeviceNameText() { return m_szDeviceName; }
+    char* GetCommentText() { return m_szComment; }
+    void ClearDescription() { m_szDescription[0] = 0; }
+    void AppendDescription(uint32_t id);
+    // Appends the text only when the whole of it fits; otherwise drops it.
+    void AppendDescriptionText(const char* text);
+    // The first min(n, 128) bytes as characters (ending early at a zero byte), then "...".
+    void AppendDescriptionBytes(const uint8_t* bytes, size_t n);
+    void AppendDescriptionIdBytes(uint32_t id, const uint8_t* bytes, size_t n);
+    void SetDescription(const char* text);
+    void SetHeaderText(const char* text);
+    void SetCreatorText(const char* text);
+    void SetDeviceNameText(const char* text);
+    void SetCommentText(const char* text);
+
+    // ---- Format ----------------------------------------------------------------------------
+    // Stores the code and the base format (20 for the POF variants 21 and 22).
+    void SetFormat(int code);
+    void SetFormatCode(int code) { m_nFormat = code; }
+    int GetFormat() const { return m_nFormat; }
+    int GetBaseFormat() const { return m_nBaseFormat; }
+    // The reader's format code; 0 without a reader.
+    int GetReaderFormat() const;
+    // The reader's source path; empty without a reader.
+    const char* GetPathName() const;
+
+    // ---- Per-file settings (held by the reader) and data width ------------------------------
+    void SetByteSelect(int value);
+    int GetByteSelect() const;
+    void SetPolarity(int value);
+    int GetPolarity() const;
+    void SetFileAddress(uint32_t value);
+    uint32_t GetFileAddress() const;
+    void SetFillMode(int value);
+    int GetFillMode() const;
+    void SetFillValue(uint16_t value);
+    uint16_t GetFillValue() const;
+    void SetDataWidth(int width) { m_nDataWidth = width; }
+    int GetDataWidth() const { return m_nDataWidth; }
+
+    // ---- Reader and writer -----------------------------------------------------------------
+    CObjFileRead* GetReader() const { return m_pReader.get(); }
+    CObjFileWrite* GetWriter() const { return m_pWriter.get(); }
+    // Takes ownership; a previous reader is deleted first (its swap files discarded).
+    void AttachReader(std::unique_ptr<CObjFileRead> reader);
+    void AttachWriter(std::unique_ptr<CObjFileWrite> writer);
+    // Deletes the reader and releases the window and mask with it.
+    void DeleteReader();
+    void DeleteWriter();
+    void SetSourcePath(const char* path);
+    void SetOutputPath(const char* path);
+
+    // Forwarded to the writer; 0 without one.
+    int BeginFuses();
+    int BeginData(uint32_t low, uint32_t high);
+    int WriteFuses();
+    int WriteData(const uint8_t* data, const uint8_t* mask, uint32_t count);
+    int End();
+
+    // ---- Saving through the writer -----------------------------------------------------------
+    // Writer format 19 or 20 saves fuses, every other one data.
+    int WriteTo(const char* path);
+    // Hands the writer the range in chunks that each lie inside one window load, each with a
+    // mask whose bit 0 is the chunk's first byte. 0 when BeginData fails or a chunk cannot be
+    // read; 1 otherwise.
+    int SaveData(const char* path);
+    int SaveFuses(const char* path);
+
+    // ---- File input and output with the format factories (defined with them, in
+    //      buffer/ObjFileIo.cpp) ----------------------------------------------------------------
+    void Open(int format, const char* path);
+    void InitNew();
+    void ChangeFormat(int format);
+    void CreateWriter();
+    int Save(const char* path);
+
+    // ---- JEDEC and POF fields ------------------------------------------------------------------
+    uint16_t GetFuseChecksum() const { return m_nFuseChecksum; }
+    void SetFuseChecksum(uint16_t value) { m_nFuseChecksum = value; }
+    uint16_t GetFileChecksum() const { return m_nFileChecksum; }
+    void SetFileChecksum(uint16_t value) { m_nFileChecksum = value; }
+    uint32_t GetFuseCount() const { return m_nFuseCount; }
+    void SetFuseCount(uint32_t value) { m_nFuseCount = value; }
+    uint32_t GetEBits() const { return m_nEBits; }
+    void SetEBits(uint32_t value) { m_nEBits = value; }
+    int GetUserSigBits() const { return m_bUserSig; }
+    void SetUserSigBits(int value) { m_bUserSig = value; }
+    int GetFuseMapFlag() const { return m_bSecurityFuse; }
+    void SetFuseMapFlag(int value) { m_bSecurityFuse = value; }
+
+    // ---- Edit flag (the special-function dialogs set it directly) -----------------------------
+    int GetEditFlag() const { return m_bEdit; }
+    void SetEditFlag(int value) { m_bEdit = value; }
+    int32_t m_bEdit = 0;
+
+    // ---- Page store state (worked by the reader's page store operations) ----------------------
+    int GetFileSlot() const { return m_nFileSlot; }
+    PageState GetPageState(uint32_t page) const;
+    uint32_t GetHalfPage(int half) const { return m_nHalfPage[half & 1]; }
+    int IsHalfDirty(int half) const { return m_bHalfDirty[half & 1]; }
+    // "kv%02x%04x.tmp" in the temporary folder.
+    std::string GetSwapFilePath(uint32_t page) const;
+
+private:
+    friend class CObjFileRead;
+
+    // Makes the window hold the address's page; false when it cannot be held.
+    void LoadFor(uint32_t address);
+    // The window offset of an address, or -1 when the window does not hold it.
+    int64_t WindowOffset(uint32_t address) const;
+    // As WindowOffset, but also inside a window half that holds no page (reads show fill).
+    int64_t ReadOffset(uint32_t address) const;
+
+    IObjFileOwner* m_pDocument = nullptr;
+    char m_szDescription[kDescriptionSize] = {};
+    char m_szHeader[kHeaderSize] = {};
+    char m_szCreator[kCreatorSize] = {};
+    char m_szDeviceName[kDeviceNameSize] = {};
+    char m_szComment[kCommentSize] = {};
+    std::unique_ptr<uint8_t[]> m_pData;
+    std::unique_ptr<uint8_t[]> m_pMask;
+    uint32_t m_nLowAddress = 0;
+    uint32_t m_nHighAddress = 0;
+    int m_bRangeValid = 0;
+    uint16_t m_nFuseChecksum = 0;
+    uint16_t m_nFileChecksum = 0;
+    uint32_t m_nFuseCount = 0;
+    uint32_t m_nEBits = 0;
+    int m_bUserSig = 0;
+    int m_bSecurityFuse = 0;
+    std::unique_ptr<CObjFileRead> m_pReader;
+    std::unique_ptr<CObjFileWrite> m_pWriter;
+    int m_nDataWidth = WIDTH_BYTE;
+    int m_nBaseFormat = FORMAT_NONE;
+    int m_nFormat = FORMAT_NONE;
+    uint32_t m_nHalfPage[2] = {kNoPage, kNoPage};
+    int m_bHalfDirty[2] = {0, 0};
+    int m_nFileSlot = 0;
+    std::unique_ptr<std::array<uint8_t, kPageCount>> m_pPageTable;
+    uint32_t m_nWindowSize = 0;
+    bool m_bResident = false;
+};

@@ -1,0 +1,721 @@
+#include "buffer/ObjFileRead.h"
+
+#include "buffer/BufferStrings.h"
+#include "buffer/ObjFile.h"
+#include "buffer/ObjFileOwner.h"
+#include "platform/CurrentDevice.h"
+#include "platform/ShellState.h"
+#include "platform/UiServices.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uint32_t kFormatMismatch = 142;
+constexpr uint32_t kCannotOpen = 407;
+
+struct ResultMessage {
+    int result;
+    uint32_t message; // 0: none
+};
+
+constexpr ResultMessage kResultMessages[] = {
+    {PARSE_OK, 0},
+    {PARSE_TOO_BIG, 435},
+    {PARSE_CANNOT_OPEN, kCannotOpen},
+    {PARSE_OVERLAYS, 401},
+    {PARSE_RELOCATABLE, 403},
+    {PARSE_TOO_MANY_FUSES, 144},
+    {PARSE_NO_DATA, 0},
+    {PARSE_ILLEGAL_SETTINGS, 153},
+    {PARSE_PAGES_KEPT, 0},
+};
+
+int HexDigit(int c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Exchanges the bytes of every pair and the two mask bits of every pair.
+void SwapPairs(uint8_t* data, uint8_t* mask, uint32_t size) {
+    for (uint32_t i = 0; i + 1 < size; i += 2)
+        std::swap(data[i], data[i + 1]);
+    for (uint32_t j = 0; j < size / 8; ++j)
+        mask[j] = static_cast<uint8_t>(((mask[j] & 0xAA) >> 1) + ((mask[j] & 0x55) << 1));
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+size_t ReadAll(int fd, uint8_t* data, size_t size) {
+    size_t got = 0;
+    while (got < size) {
+        ssize_t n = ::read(fd, data + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    return got;
+}
+
+} // namespace
+
+CObjFileRead::CObjFileRead(CObjFile* buffer, const char* path) : m_pBuffer(buffer) {
+    if (path && *path) {
+        m_sPath = path;
+        OpenShared(path, false);
+        m_nReadState = IsSourceOpen() ? READ_OPEN : READ_CANNOT_OPEN;
+    }
+    // Swap files left by a previous reader of this buffer carry its slot: remove them.
+    auto& table = *buffer->m_pPageTable;
+    for (uint32_t page = 0; page < CObjFile::kPageCount; ++page) {
+        if (table[page] == PAGE_SWAPPED)
+            ::unlink(buffer->GetSwapFilePath(page).c_str());
+        table[page] = PAGE_NOT_LOADED;
+    }
+    buffer->m_nHalfPage[0] = buffer->m_nHalfPage[1] = CObjFile::kNoPage;
+    buffer->m_bHalfDirty[0] = buffer->m_bHalfDirty[1] = 0;
+    buffer->m_bResident = false;
+    buffer->m_bEdit = 0;
+    ResetRange();
+}
+
+CObjFileRead::~CObjFileRead() {
+    DiscardSwappedPages();
+    if (m_nFd >= 0)
+        ::close(m_nFd);
+}
+
+// ---- Source file -----------------------------------------------------------------------------
+
+void CObjFileRead::OpenShared(const char* path, bool denyWrite) {
+    if (m_nFd >= 0)
+        ::close(m_nFd);
+    m_nFd = -1;
+    ClearInput();
+    if (!path || !*path)
+        return;
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    // Holding a file for editing is an exclusive advisory lock: another editor that asks
+    // for it fails, readers that do not ask are never refused.
+    if (denyWrite && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return;
+    }
+    m_nFd = fd;
+}
+
+bool CObjFileRead::OpenSource(const char* path) {
+    OpenShared(path, m_bEditLock != 0);
+    m_nReadState = IsSourceOpen() ? READ_OPEN : READ_CANNOT_OPEN;
+    return IsSourceOpen();
+}
+
+void CObjFileRead::CloseSource() {
+    if (m_nReadState == READ_NO_SOURCE)
+        return;
+    if (m_nFd >= 0)
+        ::close(m_nFd);
+    m_nFd = -1;
+    ClearInput();
+}
+
+bool CObjFileRead::ReopenForEdit() {
+    if (m_nReadState == READ_NO_SOURCE || m_bEditLock)
+        return true;
+    OpenShared(m_sPath.c_str(), true);
+    if (IsSourceOpen()) {
+        m_bEditLock = 1;
+        return true;
+    }
+    OpenShared(m_sPath.c_str(), false);
+    return false;
+}
+
+bool CObjFileRead::Reopen() {
+    m_bEditLock = 0;
+    OpenShared(m_sPath.c_str(), false);
+    return true;
+}
+
+uint64_t CObjFileRead::GetLength() const {
+    struct stat st {};
+    if (m_nFd < 0 || ::fstat(m_nFd, &st) != 0)
+        return 0;
+    return static_cast<uint64_t>(st.st_size);
+}
+
+void CObjFileRead::ResetRange() {
+    m_pBuffer->ClearRange();
+    m_bRangeKnown = 0;
+    m_bInfoComposed = 0;
+}
+
+void CObjFileRead::SetSourcePath(const char* path) { m_sPath = path ? path : ""; }
+
+// ---- Data access -----------------------------------------------------------------------------
+
+uint32_t CObjFileRead::MessageForResult(int result) {
+    for (const ResultMessage& row : kResultMessages)
+        if (row.result == result)
+            return row.message;
+    return kFormatMismatch;
+}
+
+int CObjFileRead::ReadStateForResult(int result) {
+    return result == PARSE_CANNOT_OPEN ? READ_CANNOT_OPEN : READ_ERROR;
+}
+
+bool CObjFileRead::IsWholeFileFormat(int format) {
+    return format == FORMAT_JEDEC || format == FORMAT_POF || format == FORMAT_JAM;
+}
+
+int CObjFileRead::ParseSource(int firstPage, int secondPage) {
+    ++m_nParseCount;
+    if (!IsSourceOpen())
+        return PARSE_CANNOT_OPEN;
+    return ParsePages(firstPage, secondPage);
+}
+
+int CObjFileRead::ParsePages(int, int) { return PARSE_NOT_THIS_FORMAT; }
+
+int CObjFileRead::LoadWholeFile() {
+    int result = PARSE_OK;
+    if (m_nReadState == READ_ERROR || m_nReadState == READ_CANNOT_OPEN)
+        return result;
+    if (!m_bRangeKnown && m_nReadState != READ_NO_SOURCE)
+        result = ParseSource(-1, -1);
+    m_bRangeKnown = 1;
+    m_pBuffer->MakeResident();
+    if (result != PARSE_OK && result != PARSE_PAGES_KEPT) {
+        if (result == PARSE_CANNOT_OPEN)
+            ErrorBoxText(kCannotOpen, m_sPath);
+        else if (uint32_t message = MessageForResult(result))
+            ErrorBox(message);
+        m_nReadState = ReadStateForResult(result);
+    }
+    return result;
+}
+
+int CObjFileRead::GetData(uint32_t address, uint32_t count, uint8_t** data, uint8_t** mask) {
+    if (m_nReadState == READ_ERROR || m_nReadState == READ_CANNOT_OPEN)
+        return m_nReadState;
+    CObjFile& buffer = *m_pBuffer;
+    if (!buffer.HasWindow())
+        return READ_ERROR;
+    uint32_t size = buffer.GetWindowSize();
+    if (IsWholeFileFormat(m_nFormat)) {
+        LoadWholeFile();
+        if (m_nReadState == READ_ERROR || m_nReadState == READ_CANNOT_OPEN)
+            return m_nReadState;
+        if (m_nFormat == FORMAT_JEDEC) {
+            if (address / 8 >= size)
+                return READ_ERROR;
+            *data = buffer.GetData() + address / 8;
+            if (mask)
+                *mask = nullptr;
+            return m_nReadState;
+        }
+    } else {
+        if (count == 0)
+            count = 1;
+        uint64_t last = std::min<uint64_t>(uint64_t{address} + count - 1, 0xFFFFFFFFu);
+        auto holds = [&] {
+            int64_t first = buffer.WindowOffset(address);
+            int64_t end = buffer.WindowOffset(static_cast<uint32_t>(last));
+            return first >= 0 && end >= 0 && uint64_t(end - first) == last - address;
+        };
+        if (!buffer.IsResident() && (!m_bRangeKnown || !holds())) {
+            uint32_t half = buffer.GetHalfSize();
+            int result = LoadPages(address / half * half);
+            if (result == PARSE_PAGES_KEPT)
+                return READ_ERROR; // reported; nothing changes in the reader's state
+            if (result != PARSE_OK) {
+                if (result == PARSE_CANNOT_OPEN)
+                    ErrorBoxText(kCannotOpen, m_sPath);
+                else if (uint32_t message = MessageForResult(result))
+                    ErrorBox(message);
+                m_nReadState = ReadStateForResult(result);
+                return m_nReadState;
+            }
+        }
+        // A request larger than one window load, or pages that could not be restored.
+        if (!holds())
+            return READ_ERROR;
+        int64_t k = buffer.WindowOffset(address);
+        *data = buffer.GetData() + k;
+        if (mask)
+            *mask = buffer.GetMask() + k / 8;
+        return m_nReadState;
+    }
+    // The resident whole-file window at base 0.
+    if (uint64_t{address} + std::max<uint32_t>(count, 1) > size)
+        return READ_ERROR;
+    *data = buffer.GetData() + address;
+    if (mask)
+        *mask = buffer.GetMask() + address / 8;
+    return m_nReadState;
+}
+
+int CObjFileRead::GetAddressRange(uint32_t* low, uint32_t* high) {
+    if (m_nReadState == READ_ERROR || m_nReadState == READ_CANNOT_OPEN)
+        return m_nReadState;
+    if (!m_bRangeKnown) {
+        uint8_t* data = nullptr;
+        uint8_t* mask = nullptr;
+        int state = GetData(0, 1, &data, &mask);
+        if (state == READ_ERROR || state == READ_CANNOT_OPEN)
+            return state;
+    }
+    if (low)
+        *low = m_pBuffer->GetLowAddress();
+    if (!m_pBuffer->IsRangeValid())
+        return READ_ERROR;
+    if (high)
+        *high = m_pBuffer->GetHighAddress();
+    return m_nReadState;
+}
+
+void CObjFileRead::ReportResult(int status) {
+    if (IObjFileOwner* owner = m_pBuffer->GetDocument())
+        owner->SetDisplayMode(status);
+    if (status != 1)
+        PlayNamedSound("SystemExclamation");
+}
+
+// ---- Page store ------------------------------------------------------------------------------
+
+int CObjFileRead::LoadPages(uint32_t address) {
+    CObjFile& buffer = *m_pBuffer;
+    if (!buffer.HasWindow() || buffer.IsResident())
+        return PARSE_OK;
+    const uint32_t half = buffer.GetHalfSize();
+    const uint32_t lastPage = buffer.GetLastPage();
+    const uint32_t first = address / half;
+    if (first > lastPage)
+        return PARSE_OK;
+    const uint32_t second = first < lastPage ? first + 1 : CObjFile::kNoPage;
+    if (first == buffer.m_nHalfPage[0] && (second == CObjFile::kNoPage || second == buffer.m_nHalfPage[1]))
+        return PARSE_OK;
+
+    bool kept = false;
+    for (int h = 0; h < 2; ++h) {
+        if (buffer.m_nHalfPage[h] == CObjFile::kNoPage)
+            continue;
+        if (buffer.m_bHalfDirty[h] && !SavePage(h)) {
+            kept = true;
+            continue;
+        }
+        buffer.m_nHalfPage[h] = CObjFile::kNoPage;
+        buffer.m_bHalfDirty[h] = 0;
+    }
+    if (kept) {
+        // A half that did leave shows fill until its next page arrives.
+        for (int h = 0; h < 2; ++h)
+            if (buffer.m_nHalfPage[h] == CObjFile::kNoPage)
+                FillHalf(h);
+        return PARSE_PAGES_KEPT;
+    }
+
+    ++m_nLoadCount;
+    FillWindow(GetFillValue());
+    ClearMask();
+    const uint32_t pages[2] = {first, second};
+    bool parse[2] = {false, false};
+    bool fresh[2] = {false, false};
+    auto& table = *buffer.m_pPageTable;
+    for (int h = 0; h < 2; ++h) {
+        if (pages[h] == CObjFile::kNoPage)
+            continue;
+        switch (table[pages[h]]) {
+        case PAGE_SWAPPED:
+            if (RestorePage(h, pages[h]))
+                buffer.m_bHalfDirty[h] = 0;
+            break;
+        case PAGE_BLANK:
+            buffer.m_nHalfPage[h] = pages[h];
+            buffer.m_bHalfDirty[h] = 0;
+            fresh[h] = true;
+            break;
+        default:
+            fresh[h] = parse[h] = true;
+            break;
+        }
+    }
+    m_nWindowBase = address;
+    int result = PARSE_OK;
+    if ((parse[0] || parse[1]) && m_nReadState != READ_NO_SOURCE)
+        result = ParseSource(parse[0] ? static_cast<int>(first) : -1,
+                             parse[1] ? static_cast<int>(second) : -1);
+    FixByteOrder(fresh[0], fresh[1]);
+    // Parsed halves leave through a swap file (or as blank) rather than being parsed again.
+    for (int h = 0; h < 2; ++h)
+        if (parse[h]) {
+            buffer.m_nHalfPage[h] = pages[h];
+            buffer.m_bHalfDirty[h] = 1;
+        }
+    m_bRangeKnown = 1;
+    return result;
+}
+
+void CObjFileRead::ReportSwapFailure(uint32_t id, uint32_t page) {
+    if (m_ReportedSwapPages.insert(page).second)
+        ErrorBoxText(id, m_pBuffer->GetSwapFilePath(page));
+}
+
+bool CObjFileRead::SavePage(int half) {
+    CObjFile& buffer = *m_pBuffer;
+    const uint32_t page = buffer.m_nHalfPage[half];
+    if (page == CObjFile::kNoPage)
+        return true;
+    const uint32_t halfSize = buffer.GetHalfSize();
+    const uint32_t maskBytes = buffer.GetWindowSize() / 16;
+    const uint8_t* mask = buffer.GetMask() + half * maskBytes;
+    const uint8_t* data = buffer.GetData() + half * halfSize;
+    auto& table = *buffer.m_pPageTable;
+    const std::string path = buffer.GetSwapFilePath(page);
+
+    bool defined = std::any_of(mask, mask + maskBytes, [](uint8_t m) { return m != 0; });
+    if (!defined) {
+        if (table[page] == PAGE_SWAPPED)
+            ::unlink(path.c_str());
+        table[page] = PAGE_BLANK;
+    } else {
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const uint8_t reserved[CObjFile::kSwapReserved] = {};
+        bool ok = fd >= 0 && WriteAll(fd, reserved, sizeof reserved) &&
+                  WriteAll(fd, mask, maskBytes) && WriteAll(fd, data, halfSize);
+        if (fd >= 0 && ::close(fd) != 0)
+            ok = false;
+        if (!ok) {
+            // The half keeps its page and stays dirty: the edits live on in memory.
+            ::unlink(path.c_str());
+            table[page] = PAGE_NOT_LOADED;
+            ReportSwapFailure(IDS_PAGE_FILE_WRITE_FAILED, page);
+            return false;
+        }
+        table[page] = PAGE_SWAPPED;
+        ++m_nSwapWrites;
+    }
+    m_ReportedSwapPages.erase(page);
+    buffer.m_nHalfPage[half] = CObjFile::kNoPage;
+    buffer.m_bHalfDirty[half] = 0;
+    return true;
+}
+
+bool CObjFileRead::RestorePage(int half, uint32_t page) {
+    CObjFile& buffer = *m_pBuffer;
+    const uint32_t halfSize = buffer.GetHalfSize();
+    const uint32_t maskBytes = buffer.GetWindowSize() / 16;
+    uint8_t* mask = buffer.GetMask() + half * maskBytes;
+    uint8_t* data = buffer.GetData() + half * halfSize;
+    const std::string path = buffer.GetSwapFilePath(page);
+    buffer.m_nHalfPage[half] = CObjFile::kNoPage;
+
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        ReportSwapFailure(kCannotOpen, page);
+        return false;
+    }
+    uint8_t reserved[CObjFile::kSwapReserved];
+    bool ok = ReadAll(fd, reserved, sizeof reserved) == sizeof reserved &&
+              ReadAll(fd, mask, maskBytes) == maskBytes && ReadAll(fd, data, halfSize) == halfSize;
+    ::close(fd);
+    if (!ok) {
+        // Show fill rather than a torn page; the file stays for the next attempt.
+        FillHalf(half);
+        ReportSwapFailure(IDS_PAGE_FILE_DAMAGED, page);
+        return false;
+    }
+    m_ReportedSwapPages.erase(page);
+    buffer.m_nHalfPage[half] = page;
+    ++m_nSwapReads;
+    return true;
+}
+
+void CObjFileRead::DiscardSwappedPages() {
+    CObjFile& buffer = *m_pBuffer;
+    auto& table = *buffer.m_pPageTable;
+    for (uint32_t page = 0; page < CObjFile::kPageCount; ++page) {
+        if (table[page] == PAGE_SWAPPED)
+            ::unlink(buffer.GetSwapFilePath(page).c_str());
+        table[page] = PAGE_NOT_LOADED;
+    }
+    m_ReportedSwapPages.clear();
+    m_bRangeKnown = 0;
+    buffer.m_nHalfPage[0] = buffer.m_nHalfPage[1] = CObjFile::kNoPage;
+    buffer.m_bHalfDirty[0] = buffer.m_bHalfDirty[1] = 0;
+    // A window filled from a device has nowhere else to come from: it stays. Windows with a
+    // source are produced from it again.
+    if (m_nReadState != READ_NO_SOURCE)
+        buffer.m_bResident = false;
+    buffer.m_bEdit = 0;
+    buffer.ClearRange();
+}
+
+uint16_t CObjFileRead::GetFillValue() const {
+    const int width = m_pBuffer->GetDataWidth();
+    auto byWidth = [width](uint16_t v) {
+        return width == WIDTH_WORD ? v : static_cast<uint16_t>((v & 0xFF) * 0x101);
+    };
+    switch (m_nFillMode) {
+    case FILL_AS_DEVICE: {
+        int family = Shell().family;
+        if (family != FAMILY_VIREO && family != FAMILY_HALCYON && family != FAMILY_GARNET)
+            return 0xFFFF;
+        ICurrentDevice* device = GetFamilyDevice(family);
+        if (!device || !device->HasDeviceType())
+            return 0xFFFF;
+        return byWidth(device->GetDataMask());
+    }
+    case FILL_CUSTOM:
+        return byWidth(static_cast<uint16_t>(m_nFillValue));
+    default:
+        return 0;
+    }
+}
+
+void CObjFileRead::FillWindow(uint16_t fill) { FillSpan(0, m_pBuffer->GetWindowSize(), fill); }
+
+void CObjFileRead::FillHalf(int half) {
+    const uint32_t halfSize = m_pBuffer->GetHalfSize();
+    FillSpan(half * halfSize, halfSize, GetFillValue());
+    std::memset(m_pBuffer->GetMask() + half * (halfSize / 8), 0, halfSize / 8);
+}
+
+void CObjFileRead::FillSpan(uint32_t start, uint32_t size, uint16_t fill) {
+    uint8_t* data = m_pBuffer->GetData();
+    if (!data)
+        return;
+    data += start;
+    // Written so that the byte-order step, when it runs, leaves every word high byte first.
+    const bool swapped = WillSwapByteOrder();
+    const uint8_t even = static_cast<uint8_t>(swapped ? fill : fill >> 8);
+    const uint8_t odd = static_cast<uint8_t>(swapped ? fill >> 8 : fill);
+    if (even == odd) {
+        std::memset(data, even, size);
+        return;
+    }
+    for (uint32_t i = 0; i + 1 < size; i += 2) {
+        data[i] = even;
+        data[i + 1] = odd;
+    }
+}
+
+void CObjFileRead::ClearMask() {
+    if (uint8_t* mask = m_pBuffer->GetMask())
+        std::memset(mask, 0, m_pBuffer->GetWindowSize() / 8);
+}
+
+// ---- Storing ---------------------------------------------------------------------------------
+
+void CObjFileRead::StoreByte(uint8_t value, uint32_t fileAddress, bool wantFirst, bool wantSecond) {
+    if (!wantFirst && !wantSecond)
+        return;
+    const uint64_t half = m_pBuffer->GetHalfSize();
+    const uint64_t spanStart = m_nWindowBase + (wantFirst ? 0 : half);
+    const uint64_t spanLength = wantFirst && wantSecond ? 2 * half : half;
+    const uint64_t spanOffset = wantFirst ? 0 : half;
+    if (fileAddress < m_nFileAddress || fileAddress - m_nFileAddress < spanStart)
+        return;
+    const uint32_t relative = fileAddress - m_nFileAddress;
+    if (m_nPolarity == POLARITY_INVERTED)
+        value ^= 0xFF;
+    uint64_t address = relative;
+    if (m_nByteSelect == BYTESEL_ODD || m_nByteSelect == BYTESEL_EVEN) {
+        if ((relative & 1) != (m_nByteSelect == BYTESEL_ODD ? 1u : 0u))
+            return;
+        address = relative / 2;
+    }
+    if (address < spanStart || address >= spanStart + spanLength)
+        return;
+    const uint64_t k = spanOffset + (address - spanStart);
+    m_pBuffer->GetData()[k] = value;
+    m_pBuffer->GetMask()[k / 8] |= static_cast<uint8_t>(1u << (k % 8));
+}
+
+bool CObjFileRead::WillSwapByteOrder() const {
+    if (m_nReadState == READ_NO_SOURCE)
+        return false;
+    if (m_nFormat == FORMAT_JEDEC || m_nFormat == FORMAT_POF || m_nFormat == FORMAT_JAM ||
+        m_nFormat == FORMAT_XSVF)
+        return false;
+    const bool reversed = m_nByteSelect == BYTESEL_ALL_REVERSED;
+    const bool wordIntelHex = m_nFormat == FORMAT_INTEL_HEX && m_pBuffer->GetDataWidth() == WIDTH_WORD;
+    return reversed != wordIntelHex;
+}
+
+void CObjFileRead::FixByteOrder(bool firstFresh, bool secondFresh) {
+    if ((!firstFresh && !secondFresh) || !WillSwapByteOrder())
+        return;
+    const uint32_t half = m_pBuffer->GetHalfSize();
+    uint8_t* data = m_pBuffer->GetData();
+    uint8_t* mask = m_pBuffer->GetMask();
+    if (firstFresh && secondFresh)
+        SwapPairs(data, mask, 2 * half);
+    else if (firstFresh)
+        SwapPairs(data, mask, half);
+    else
+        SwapPairs(data + half, mask + half / 8, half);
+}
+
+// ---- Input -----------------------------------------------------------------------------------
+
+int CObjFileRead::ReadChar() {
+    if (m_nInputPos == m_nInputCount) {
+        m_nInputPos = m_nInputCount = 0;
+        if (m_nFd < 0)
+            return -1;
+        ssize_t n;
+        do
+            n = ::read(m_nFd, m_InputBuffer, kInputBufferSize);
+        while (n < 0 && errno == EINTR);
+        if (n <= 0)
+            return -1;
+        m_nInputCount = static_cast<size_t>(n);
+    }
+    return m_InputBuffer[m_nInputPos++];
+}
+
+size_t CObjFileRead::ReadBlock(void* data, size_t count) {
+    auto* out = static_cast<uint8_t*>(data);
+    size_t buffered = std::min(count, m_nInputCount - m_nInputPos);
+    std::memcpy(out, m_InputBuffer + m_nInputPos, buffered);
+    m_nInputPos += buffered;
+    if (buffered == count || m_nFd < 0)
+        return buffered;
+    return buffered + ReadAll(m_nFd, out + buffered, count - buffered);
+}
+
+void CObjFileRead::ClearInput() { m_nInputPos = m_nInputCount = 0; }
+
+bool CObjFileRead::SeekTo(uint64_t position) {
+    ClearInput();
+    return m_nFd >= 0 && ::lseek(m_nFd, static_cast<off_t>(position), SEEK_SET) >= 0;
+}
+
+uint64_t CObjFileRead::GetPosition() const {
+    if (m_nFd < 0)
+        return 0;
+    off_t at = ::lseek(m_nFd, 0, SEEK_CUR);
+    return at < 0 ? 0 : static_cast<uint64_t>(at) - (m_nInputCount - m_nInputPos);
+}
+
+int CObjFileRead::ReadHexByte(uint8_t& value) {
+    int high = HexDigit(ReadChar());
+    if (high < 0)
+        return PARSE_NOT_HEX;
+    int low = HexDigit(ReadChar());
+    if (low < 0)
+        return PARSE_NOT_HEX;
+    value = static_cast<uint8_t>(high * 16 + low);
+    m_nChecksum += value;
+    return PARSE_OK;
+}
+
+int CObjFileRead::ReadHexWord(uint16_t& value) {
+    uint8_t high = 0;
+    uint8_t low = 0;
+    if (int r = ReadHexByte(high))
+        return r;
+    if (int r = ReadHexByte(low))
+        return r;
+    value = static_cast<uint16_t>(high << 8 | low);
+    return PARSE_OK;
+}
+
+int CObjFileRead::ReadBinByte(uint8_t& value) {
+    int c = ReadChar();
+    if (c < 0)
+        return PARSE_EOF_IN_BINARY;
+    value = static_cast<uint8_t>(c);
+    m_nChecksum = (m_nChecksum + value) & 0xFF;
+    return PARSE_OK;
+}
+
+int CObjFileRead::ReadBinWord(uint16_t& value) {
+    uint32_t v = 0;
+    for (int i = 0; i < 2; ++i) {
+        uint8_t b = 0;
+        if (int r = ReadBinByte(b))
+            return r;
+        v |= uint32_t{b} << (8 * i);
+    }
+    value = static_cast<uint16_t>(v);
+    return PARSE_OK;
+}
+
+int CObjFileRead::ReadBin24(uint32_t& value) {
+    uint32_t v = 0;
+    for (int i = 0; i < 3; ++i) {
+        uint8_t b = 0;
+        if (int r = ReadBinByte(b))
+            return r;
+        v |= uint32_t{b} << (8 * i);
+    }
+    value = v;
+    return PARSE_OK;
+}
+
+int CObjFileRead::ReadBin32(uint32_t& value) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) {
+        uint8_t b = 0;
+        if (int r = ReadBinByte(b))
+            return r;
+        v |= uint32_t{b} << (8 * i);
+    }
+    value = v;
+    return PARSE_OK;
+}
+
+int CObjFileRead::ReadCountedByte(uint8_t& value, int& count) {
+    if (count <= 0)
+        return PARSE_COUNT_EXHAUSTED;
+    --count;
+    return ReadBinByte(value);
+}
+
+int CObjFileRead::ReadCountedWord(uint16_t& value, int& count) {
+    if (count < 2)
+        return PARSE_COUNT_EXHAUSTED;
+    count -= 2;
+    return ReadBinWord(value);
+}
+
+// ---- Accessors -------------------------------------------------------------------------------
+
+uint8_t* CObjFileRead::GetDataBuffer() const { return m_pBuffer->GetData(); }
+uint8_t* CObjFileRead::GetMaskBuffer() const { return m_pBuffer->GetMask(); }
+char* CObjFileRead::GetDescription() const { return m_pBuffer->GetDescription(); }
+char* CObjFileRead::GetHeaderText() const { return m_pBuffer->GetHeaderText(); }
+char* CObjFileRead::GetCreatorText() const { return m_pBuffer->GetCreatorText(); }
+char* CObjFileRead::GetDeviceNameText() const { return m_pBuffer->GetDeviceNameText(); }
+char* CObjFileRead::GetCommentText() const { return m_pBuffer->GetCommentText(); }
+int CObjFileRead::GetDataWidth() const { return m_pBuffer->GetDataWidth(); }

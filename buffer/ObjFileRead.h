@@ -1,0 +1,208 @@
+#pragma once
+// The base of every format reader. One reader belongs to each object buffer for the
+// buffer's life: it keeps the source open, holds the per-file settings, works the buffer's
+// page store and calls its format's parser, ParsePages, to produce the pages asked for.
+// It also gives parsers buffered input, number readers with a running checksum, StoreByte
+// (which applies the per-file settings to each byte on its way into the window) and the
+// mapping of parse results to messages.
+//
+// Derived readers set their format in their constructor and override ParsePages. Parsing
+// is reached only through ParseSource, so the way pages are produced from the source can
+// change in one place.
+
+#include "buffer/ObjFileTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+
+class CObjFile;
+
+class CObjFileRead {
+public:
+    static constexpr size_t kInputBufferSize = 4096;
+
+    // Without a path: read state 3. With a path: opens it (read state 0, or 2 when it
+    // cannot be opened). Every page of the buffer becomes not loaded, the edit flag is
+    // cleared and the range reset.
+    CObjFileRead(CObjFile* buffer, const char* path);
+    // Discards the swap files, then closes the source.
+    virtual ~CObjFileRead();
+    CObjFileRead(const CObjFileRead&) = delete;
+    CObjFileRead& operator=(const CObjFileRead&) = delete;
+
+    // ---- Source file ---------------------------------------------------------------------------
+    // Opens the path for reading (held against other editors while the edit lock is set);
+    // read state 0 on success, 2 on failure.
+    bool OpenSource(const char* path);
+    void CloseSource();
+    bool IsSourceOpen() const { return m_nFd >= 0; }
+    // Holds the source against other editors; FALSE when another one holds it.
+    bool ReopenForEdit();
+    // Drops the edit lock and reopens the source shared.
+    bool Reopen();
+    bool IsEditLocked() const { return m_bEditLock != 0; }
+    // The source's length in bytes; 0 without an open source.
+    uint64_t GetLength() const;
+    // Clears the buffer's range, the range-known and the information-composed flags.
+    void ResetRange();
+
+    // ---- Data access ---------------------------------------------------------------------------
+    // Makes count bytes from the address present and gives pointers to the first byte and to
+    // the mask byte holding its bit (bit (address - window base) mod 8). Returns the read
+    // state; on 1 or 2 nothing is given.
+    int GetData(uint32_t address, uint32_t count, uint8_t** data, uint8_t** mask);
+    // The buffer's range after parsing once; 1 without a valid range (high not given).
+    int GetAddressRange(uint32_t* low, uint32_t* high);
+    // Sets every view's display mode; any status but 1 also plays "SystemExclamation".
+    void ReportResult(int status);
+    // The message a parse result shows; 0 for results that show none.
+    static uint32_t MessageForResult(int result);
+    // The read state a parse result leaves.
+    static int ReadStateForResult(int result);
+    // Reader formats 19, 20 and 23 parse the whole file into a resident window.
+    static bool IsWholeFileFormat(int format);
+    // For a whole-file reader: parses once and makes the window resident at base 0.
+    int LoadWholeFile();
+
+    // ---- Page store ----------------------------------------------------------------------------
+    // Makes the window hold the page pair from address (a multiple of the half size).
+    int LoadPages(uint32_t address);
+    // Writes a half out (or marks its page blank); false, with a message, when its swap file
+    // cannot be written: the half then keeps its page and stays dirty.
+    bool SavePage(int half);
+    // Reads a swapped page back into a half; false, with a message, when the file cannot be
+    // opened or is short: the half then holds no page and the page stays swapped.
+    bool RestorePage(int half, uint32_t page);
+    // Deletes every swap file; every page not loaded, nothing in the window, range cleared.
+    void DiscardSwappedPages();
+    // The 16-bit fill word for unloaded and blank bytes, by the fill mode.
+    uint16_t GetFillValue() const;
+    void FillWindow(uint16_t fill);
+    void ClearMask();
+
+    // ---- Storing -------------------------------------------------------------------------------
+    // One data byte at a file address through offset, polarity and byte select into the
+    // wanted halves of the window.
+    void StoreByte(uint8_t value, uint32_t fileAddress, bool wantFirst, bool wantSecond);
+    // Swaps byte pairs (and their mask bits) of the fresh halves when the byte order asks.
+    void FixByteOrder(bool firstFresh, bool secondFresh);
+    // Whether FixByteOrder swaps this buffer's pairs.
+    bool WillSwapByteOrder() const;
+
+    // ---- Input ---------------------------------------------------------------------------------
+    // The next byte of the source, or -1 at end of file.
+    int ReadChar();
+    // Up to count bytes, the buffered ones first; the number delivered.
+    size_t ReadBlock(void* data, size_t count);
+    void ClearInput();
+    bool SeekTo(uint64_t position);
+    // The position of the next byte ReadChar delivers.
+    uint64_t GetPosition() const;
+
+    // Number readers; each returns a ParseResult.
+    int ReadHexByte(uint8_t& value);
+    int ReadHexWord(uint16_t& value);
+    int ReadBinByte(uint8_t& value);
+    int ReadBinWord(uint16_t& value);
+    int ReadBin24(uint32_t& value);
+    int ReadBin32(uint32_t& value);
+    int ReadCountedByte(uint8_t& value, int& count);
+    int ReadCountedWord(uint16_t& value, int& count);
+    void ResetChecksum() { m_nChecksum = 0; }
+    uint32_t GetChecksum() const { return m_nChecksum; }
+    int CheckChecksum() const { return m_nChecksum != 0 ? PARSE_BAD_CHECKSUM : PARSE_OK; }
+
+    // ---- Accessors -----------------------------------------------------------------------------
+    CObjFile* GetBuffer() const { return m_pBuffer; }
+    uint8_t* GetDataBuffer() const;
+    uint8_t* GetMaskBuffer() const;
+    char* GetDescription() const;
+    char* GetHeaderText() const;
+    char* GetCreatorText() const;
+    char* GetDeviceNameText() const;
+    char* GetCommentText() const;
+    int GetDataWidth() const;
+    uint32_t GetWindowBase() const { return m_nWindowBase; }
+    void SetWindowBase(uint32_t base) { m_nWindowBase = base; }
+    int IsRangeKnown() const { return m_bRangeKnown; }
+    void SetRangeKnown(int known) { m_bRangeKnown = known; }
+    int GetRecordsFound() const { return m_bRecordsFound; }
+    void SetRecordsFound(int found) { m_bRecordsFound = found; }
+    int IsInfoComposed() const { return m_bInfoComposed; }
+    void SetInfoComposed(int composed) { m_bInfoComposed = composed; }
+    int GetFormat() const { return m_nFormat; }
+    int GetFormatVariant() const { return m_nFormatVariant; }
+    void SetFormatVariant(int variant) { m_nFormatVariant = variant; }
+    int GetReadState() const { return m_nReadState; }
+    void SetReadState(int state) { m_nReadState = state; }
+    const char* GetPath() const { return m_sPath.c_str(); }
+    // Paths are kept whole: a cut path would name another file.
+    void SetSourcePath(const char* path);
+
+    int GetByteSelect() const { return m_nByteSelect; }
+    void SetByteSelect(int value) { m_nByteSelect = value; }
+    int GetPolarity() const { return m_nPolarity; }
+    void SetPolarity(int value) { m_nPolarity = value; }
+    uint32_t GetFileAddress() const { return m_nFileAddress; }
+    void SetFileAddress(uint32_t value) { m_nFileAddress = value; }
+    int GetFillMode() const { return m_nFillMode; }
+    void SetFillMode(int value) { m_nFillMode = value; }
+    uint16_t GetFillValue16() const { return static_cast<uint16_t>(m_nFillValue); }
+    void SetFillValue(uint16_t value) { m_nFillValue = value; }
+
+    // How the page store has worked so far: parses of the source, page-pair loads, swap
+    // files written and swap files read back.
+    uint64_t GetParseCount() const { return m_nParseCount; }
+    uint64_t GetPageLoadCount() const { return m_nLoadCount; }
+    uint64_t GetSwapWriteCount() const { return m_nSwapWrites; }
+    uint64_t GetSwapReadCount() const { return m_nSwapReads; }
+
+protected:
+    // Sets the format and its variant together; derived constructors call it.
+    void SetFormat(int format) { m_nFormat = m_nFormatVariant = format; }
+
+    // The one way into the parser: pages (or -1) to produce, (-1, -1) for a whole file.
+    int ParseSource(int firstPage, int secondPage);
+
+    // The format's parser: the window base is set, the window filled and its mask cleared.
+    // Reads the whole source from its start and hands each data byte to StoreByte, calling
+    // CObjFile::IncludeRange for its data while the range is not known. The base answers 7.
+    virtual int ParsePages(int firstPage, int secondPage);
+
+private:
+    void OpenShared(const char* path, bool denyWrite);
+    // Fill words over an even-sized span of the window (pre-swapped as FillWindow).
+    void FillSpan(uint32_t start, uint32_t size, uint16_t fill);
+    // One half of the window back to fill, with its mask cleared.
+    void FillHalf(int half);
+    // Shows the message of a swap file once per page until it is read back again.
+    void ReportSwapFailure(uint32_t id, uint32_t page);
+
+    CObjFile* m_pBuffer;
+    int m_bRecordsFound = 0;
+    int m_bInfoComposed = 0;
+    int m_nFormat = FORMAT_NONE;
+    int m_nFormatVariant = FORMAT_NONE;
+    int m_nByteSelect = BYTESEL_ALL;
+    int m_nPolarity = POLARITY_NORMAL;
+    uint32_t m_nFileAddress = 0;
+    int m_nFillMode = FILL_AS_DEVICE;
+    int m_nFillValue = 0;
+    int m_bRangeKnown = 0;
+    uint32_t m_nWindowBase = 0;
+    std::string m_sPath;
+    uint8_t m_InputBuffer[kInputBufferSize] = {};
+    size_t m_nInputPos = 0;
+    size_t m_nInputCount = 0;
+    uint32_t m_nChecksum = 0;
+    int m_nReadState = READ_NO_SOURCE;
+    uint8_t m_bEditLock = 0;
+    int m_nFd = -1;
+    uint64_t m_nParseCount = 0;
+    uint64_t m_nLoadCount = 0;
+    uint64_t m_nSwapWrites = 0;
+    uint64_t m_nSwapReads = 0;
+    std::set<uint32_t> m_ReportedSwapPages;
+};

@@ -1,0 +1,134 @@
+#include "buffer/ObjFileWrite.h"
+
+#include "buffer/ObjFile.h"
+#include "platform/UiServices.h"
+
+#include <utility>
+
+namespace {
+
+constexpr uint32_t kCannotOpenOutput = 402;
+constexpr uint32_t kWriteError = 124;
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+} // namespace
+
+CObjFileWrite::CObjFileWrite(CObjFile* buffer) : m_pBuffer(buffer) {}
+
+CObjFileWrite::~CObjFileWrite() = default;
+
+int CObjFileWrite::BeginFuses() { return 0; }
+int CObjFileWrite::BeginData(uint32_t, uint32_t) { return 0; }
+int CObjFileWrite::WriteFuses() { return 0; }
+int CObjFileWrite::WriteData(const uint8_t*, const uint8_t*, uint32_t) { return 0; }
+int CObjFileWrite::End() { return 0; }
+
+bool CObjFileWrite::OpenOutput() {
+    if (m_Out.is_open())
+        m_Out.close();
+    m_Out.clear();
+    m_Out.open(m_sPath, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!m_Out.is_open() || m_Out.fail()) {
+        ErrorBox(kCannotOpenOutput);
+        return false;
+    }
+    return true;
+}
+
+int CObjFileWrite::CloseOutput() {
+    bool failed = m_Out.fail();
+    if (m_Out.is_open()) {
+        m_Out.close();
+        failed = failed || m_Out.fail();
+    }
+    if (failed) {
+        ErrorBox(kWriteError);
+        return 0;
+    }
+    return 1;
+}
+
+void CObjFileWrite::SwapBytePairs() {
+    if (m_nFormat != FORMAT_INTEL_HEX || m_pBuffer->GetDataWidth() != WIDTH_WORD)
+        return;
+    uint8_t* data = m_pBuffer->GetData();
+    uint8_t* mask = m_pBuffer->GetMask();
+    const uint32_t size = m_pBuffer->GetWindowSize();
+    if (!data || !mask)
+        return;
+    for (uint32_t i = 0; i + 1 < size; i += 2)
+        std::swap(data[i], data[i + 1]);
+    for (uint32_t j = 0; j < size / 8; ++j)
+        mask[j] = static_cast<uint8_t>(((mask[j] & 0xAA) >> 1) + ((mask[j] & 0x55) << 1));
+}
+
+// ---- Put operations --------------------------------------------------------------------------
+
+bool CObjFileWrite::PutHexByte(uint32_t b) {
+    b &= 0xFF;
+    m_Out.PutChar(kHexDigits[b >> 4]);
+    m_Out.PutChar(kHexDigits[b & 0xF]);
+    m_nChecksum = (m_nChecksum + static_cast<int>(b)) & 0xFF;
+    return true;
+}
+
+bool CObjFileWrite::PutHexWord(uint32_t w) {
+    PutHexByte(w >> 8);
+    return PutHexByte(w);
+}
+
+bool CObjFileWrite::PutHex24(uint32_t v) {
+    PutHexByte(v >> 16);
+    PutHexByte(v >> 8);
+    return PutHexByte(v);
+}
+
+bool CObjFileWrite::PutHex32(uint32_t v) {
+    PutHexByte(v >> 24);
+    return PutHex24(v);
+}
+
+bool CObjFileWrite::PutCrLf() {
+    m_Out.PutByte(13);
+    m_Out.PutByte(10);
+    m_nChecksum = (m_nChecksum + 13 + 10) & 0xFF;
+    return true;
+}
+
+bool CObjFileWrite::PutBinByte(uint32_t b) {
+    b &= 0xFF;
+    m_Out.PutByte(b);
+    m_nChecksum = (m_nChecksum + static_cast<int>(b)) & 0xFF;
+    return true;
+}
+
+bool CObjFileWrite::PutBinWord(uint32_t w) {
+    PutBinByte(w);
+    return PutBinByte(w >> 8);
+}
+
+bool CObjFileWrite::PutBin24(uint32_t v) {
+    PutBinByte(v);
+    PutBinByte(v >> 8);
+    return PutBinByte(v >> 16);
+}
+
+bool CObjFileWrite::PutBin32(uint32_t v) {
+    PutBin24(v);
+    return PutBinByte(v >> 24);
+}
+
+bool CObjFileWrite::PutChecksum() {
+    return PutBinByte(static_cast<uint32_t>((256 - m_nChecksum) & 0xFF));
+}
+
+// ---- Accessors -------------------------------------------------------------------------------
+
+uint8_t* CObjFileWrite::GetDataBuffer() const { return m_pBuffer->GetData(); }
+uint8_t* CObjFileWrite::GetMaskBuffer() const { return m_pBuffer->GetMask(); }
+char* CObjFileWrite::GetDescription() const { return m_pBuffer->GetDescription(); }
+char* CObjFileWrite::GetHeaderText() const { return m_pBuffer->GetHeaderText(); }
+char* CObjFileWrite::GetCreatorText() const { return m_pBuffer->GetCreatorText(); }
+char* CObjFileWrite::GetDeviceNameText() const { return m_pBuffer->GetDeviceNameText(); }
+char* CObjFileWrite::GetCommentText() const { return m_pBuffer->GetCommentText(); }
+int CObjFileWrite::GetDataWidth() const { return m_pBuffer->GetDataWidth(); }
