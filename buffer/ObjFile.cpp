@@ -435,14 +435,15 @@ int CObjFile::SaveData(const char* path) {
             aligned = AlignMask(mask, shift, count);
             chunkMask = aligned.data();
         }
-        m_pWriter->WriteData(data, chunkMask, count);
+        int written = m_pWriter->WriteData(data, chunkMask, count);
         m_pWriter->SwapBytePairs();
+        if (!written)
+            return 0;
         if (uint64_t{address} + count > high)
             break;
         address += count;
     }
-    m_pWriter->End();
-    return 1;
+    return m_pWriter->End() ? 1 : 0;
 }
 
 int CObjFile::SaveFuses(const char* path) {
@@ -454,9 +455,9 @@ int CObjFile::SaveFuses(const char* path) {
     uint8_t* data = nullptr;
     uint8_t* mask = nullptr;
     m_pReader->GetData(0, 0, &data, &mask);
-    m_pWriter->WriteFuses();
-    m_pWriter->End();
-    return 1;
+    if (!m_pWriter->WriteFuses())
+        return 0;
+    return m_pWriter->End() ? 1 : 0;
 }
 
 // ---- Page store state ------------------------------------------------------------------------

@@ -1,0 +1,28 @@
+#include "buffer/DocServices.h"
+
+namespace {
+IDocumentController* g_controllers[5] = {};
+
+CurrentFileSheet& Sheet() {
+    static CurrentFileSheet sheet;
+    return sheet;
+}
+} // namespace
+
+NewBufferPreset& NewPreset() {
+    static NewBufferPreset preset;
+    return preset;
+}
+
+void SetFamilyController(int family, IDocumentController* controller) {
+    if (family >= 1 && family <= 4)
+        g_controllers[family] = controller;
+}
+
+IDocumentController* GetFamilyController(int family) {
+    return family >= 1 && family <= 4 ? g_controllers[family] : nullptr;
+}
+
+void SetCurrentFileSheet(CurrentFileSheet sheet) { Sheet() = std::move(sheet); }
+
+const CurrentFileSheet& GetCurrentFileSheet() { return Sheet(); }

@@ -1,0 +1,38 @@
+#pragma once
+// What the object document needs of the application and the controllers, without knowing
+// them: the new-buffer preset that File > New leaves for the next document, the controller of
+// each programmer family that takes a new document as its current one, and the shell's
+// Current File settings sheet.
+
+#include "buffer/CurrentFileSettings.h"
+
+#include <cstdint>
+#include <functional>
+
+class CObjDoc;
+
+// The preset of the new-file dialog: set when File > New went through it.
+struct NewBufferPreset {
+    bool set = false;
+    uint32_t size = 0; // bytes, or fuses for JEDEC
+    int format = 4;
+};
+NewBufferPreset& NewPreset();
+
+// A programmer family's controller, as the document sees it.
+class IDocumentController {
+public:
+    virtual ~IDocumentController() = default;
+    // The document later operations of the controller work on; null forgets it.
+    virtual void SetCurrentDocument(CObjDoc* document) = 0;
+    virtual CObjDoc* GetCurrentDocument() const = 0;
+};
+// Registers the controller of a family (1 to 4); null removes it.
+void SetFamilyController(int family, IDocumentController* controller);
+IDocumentController* GetFamilyController(int family);
+
+// Runs the Current File settings sheet on the values given; true when it ended with OK, the
+// values then holding the user's choices. Without a sheet installed the command does nothing.
+using CurrentFileSheet = std::function<bool(CurrentFileSettings& values)>;
+void SetCurrentFileSheet(CurrentFileSheet sheet);
+const CurrentFileSheet& GetCurrentFileSheet();

@@ -1,0 +1,20 @@
+#pragma once
+// String-table entries of the object document and of saving that the program's table lacked
+// (60200 to 60299).
+
+#include <cstdint>
+
+enum : uint32_t {
+    // The question before closing a changed document; %s is its name.
+    IDS_SAVE_CHANGES = 60200,
+    // The name of a document that has none yet.
+    IDS_UNTITLED = 60201,
+    // Saving in a format that has no writer; followed by the format's name.
+    IDS_NO_WRITER = 60202,
+    // The saved file could not take the old file's place; followed by the path and the
+    // system's reason. The old file is kept.
+    IDS_SAVE_REPLACE_FAILED = 60203,
+    // Titles of the save dialog.
+    IDS_SAVE_AS_TITLE = 60204,
+    IDS_SAVE_COPY_TITLE = 60205,
+};

@@ -1,0 +1,370 @@
+#include "buffer/ObjDoc.h"
+
+#include "buffer/DocServices.h"
+#include "buffer/FileDefaults.h"
+#include "buffer/FileIoStrings.h"
+#include "buffer/FileParams.h"
+#include "buffer/ObjDocView.h"
+#include "buffer/ObjFileRead.h"
+#include "platform/Log.h"
+#include "platform/ShellState.h"
+#include "platform/StringTable.h"
+#include "platform/TextUtil.h"
+#include "platform/UiServices.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint32_t IDS_CANT_OPEN_FILE = 407;
+constexpr uint32_t kMaxJedecFuses = 64000;
+
+// The last-modified time of a file in nanoseconds; false when it cannot be read.
+bool ModifiedTime(const std::string& path, int64_t& time) {
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0)
+        return false;
+    time = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    return true;
+}
+
+// A file that exists, can be read and written, and is not marked read-only.
+bool IsWritableFile(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    return ::access(path.c_str(), R_OK | W_OK) == 0 && (info.st_mode & 0222) != 0;
+}
+
+std::string FileNameOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string NameText(uint32_t id) { return LoadString(id); }
+
+} // namespace
+
+CObjDoc::CObjDoc() {
+    m_ObjFile.SetDocument(this);
+    m_strTitle = LoadString(IDS_UNTITLED);
+}
+
+CObjDoc::~CObjDoc() {
+    ForgetInControllers();
+    m_ObjFile.SetDocument(nullptr);
+}
+
+void CObjDoc::SetDisplayMode(int mode) {
+    for (IObjDocView* view : m_Views)
+        view->SetDisplayMode(mode);
+}
+
+void CObjDoc::SetPathName(const std::string& path) {
+    m_strPathName = path;
+    m_strTitle = FileNameOf(path);
+}
+
+void CObjDoc::AddView(IObjDocView* view) { m_Views.push_back(view); }
+
+void CObjDoc::RemoveView(IObjDocView* view) {
+    m_Views.erase(std::remove(m_Views.begin(), m_Views.end(), view), m_Views.end());
+}
+
+void CObjDoc::UpdateAllViews() {
+    for (IObjDocView* view : m_Views)
+        view->OnUpdate();
+}
+
+// ---- Commands ------------------------------------------------------------------------------
+
+bool CObjDoc::OnNewDocument() {
+    EventLog().Write(NewPreset().set ? "> New File Button" : "> New File", LOG_LINE);
+    m_bModified = false;
+    m_strPathName.clear();
+    m_ObjFile.InitNew();
+    if (IDocumentController* controller = GetFamilyController(Shell().family))
+        controller->SetCurrentDocument(this);
+    LogFileSettings();
+    return true;
+}
+
+bool CObjDoc::OnOpenDocument(const char* path) {
+    EventLog().Write(Format("Opening %s", path), LOG_LINE);
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        ErrorBoxText(IDS_CANT_OPEN_FILE, path);
+        return false;
+    }
+    ::close(fd);
+    m_bModified = false;
+    if (!ModifiedTime(path, m_nFileTime))
+        m_nFileTime = 0;
+    m_ObjFile.Open(FileDefaults().GetFormat(), path);
+    uint32_t low = 0, high = 0;
+    m_ObjFile.GetReader()->GetAddressRange(&low, &high);
+    LogFileSettings();
+    return true;
+}
+
+bool CObjDoc::OpenFile(const char* path) {
+    if (!OnOpenDocument(path))
+        return false;
+    SetPathName(path);
+    return true;
+}
+
+bool CObjDoc::OnSaveDocument(const char* path) {
+    EventLog().Write(Format("Saving %s", path), LOG_LINE);
+    if (!m_ObjFile.Save(path))
+        return false;
+    m_bModified = false;
+    return true;
+}
+
+void CObjDoc::OnCloseDocument() {
+    CObjFileRead* reader = m_ObjFile.GetReader();
+    EventLog().Write(reader ? Format("Closing %s", reader->GetPath())
+                            : std::string("Closing - file didn't exist"),
+                     LOG_LINE);
+    if (reader)
+        m_ObjFile.DeleteReader();
+    ForgetInControllers();
+}
+
+bool CObjDoc::SaveModified() {
+    if (!m_bModified)
+        return true;
+    std::string name = !m_strPathName.empty() ? m_strPathName
+                       : !m_strTitle.empty()  ? m_strTitle
+                                              : LoadString(IDS_UNTITLED);
+    int answer = MessageBoxText(Format(LoadString(IDS_SAVE_CHANGES).c_str(), name.c_str()),
+                                MsgButtons::YesNoCancel, MsgIcon::Question);
+    if (answer == IDCANCEL)
+        return false;
+    if (answer == IDNO)
+        return true;
+    return OnFileSave();
+}
+
+bool CObjDoc::OnFileSave() {
+    bool saved = IsWritableFile(m_strPathName) ? DoSave(m_strPathName.c_str(), true)
+                                               : DoSave(nullptr, true);
+    UpdateAllViews();
+    return saved;
+}
+
+bool CObjDoc::OnFileSaveAs() {
+    bool saved = DoSave(nullptr, true);
+    UpdateAllViews();
+    return saved;
+}
+
+bool CObjDoc::DoSave(const char* path, bool replace) {
+    std::string name = path ? path : "";
+    // Another save format asks for a name, so the file is not replaced by one of a new kind.
+    if (m_ObjFile.GetBaseFormat() != m_ObjFile.GetReaderFormat())
+        name.clear();
+    if (name.empty()) {
+        name = SuggestedName(replace);
+        if (!PromptSaveName(name, replace))
+            return false;
+    }
+    {
+        CWaitCursor wait;
+        if (!OnSaveDocument(name.c_str()))
+            return false;
+    }
+    if (replace)
+        SetPathName(name);
+    IsFileChangedOnDisk(true);
+    return true;
+}
+
+std::string CObjDoc::SuggestedName(bool replace) const {
+    std::string name = m_strPathName;
+    if (!replace || !name.empty())
+        return name;
+    name = m_strTitle.substr(0, 8);
+    name = name.substr(0, name.find_first_of(" #%;/\\"));
+    std::string extension;
+    CFileParams::GetDefaultExtension(m_ObjFile.GetBaseFormat(), extension);
+    return name + extension;
+}
+
+// The save dialog lists the data formats (or the buffer's own format alone for fuse maps and
+// JTAG files); the format of the chosen filter becomes the save format.
+bool CObjDoc::PromptSaveName(std::string& name, bool replace) {
+    std::vector<int> codes;
+    int base = m_ObjFile.GetBaseFormat();
+    if (base < FORMAT_JEDEC) {
+        for (int row = 0; row < CFileParams::GetFormatCount(); ++row)
+            if (CFileParams::GetFormatAt(row) < FORMAT_JEDEC)
+                codes.push_back(CFileParams::GetFormatAt(row));
+    } else {
+        codes.push_back(base);
+    }
+    FileChoice choice;
+    choice.open = false;
+    choice.title = LoadString(replace ? IDS_SAVE_AS_TITLE : IDS_SAVE_COPY_TITLE);
+    choice.fileName = name;
+    for (size_t i = 0; i < codes.size(); ++i) {
+        std::string pattern;
+        CFileParams::BuildFilter(codes[i], pattern);
+        choice.filter += NameText(CFileParams::GetFormatNameId(codes[i])) + " (" + pattern +
+                         ")|" + pattern + "|";
+        if (codes[i] == base)
+            choice.filterIndex = static_cast<int>(i) + 1;
+    }
+    choice.filter += "|";
+    if (!ChooseFile(choice) || choice.fileName.empty())
+        return false;
+    if (choice.filterIndex >= 1 && choice.filterIndex <= static_cast<int>(codes.size()))
+        m_ObjFile.SetFormat(codes[choice.filterIndex - 1]);
+    name = choice.fileName;
+    return true;
+}
+
+void CObjDoc::ForgetInControllers() {
+    for (int family = FAMILY_VIREO; family <= FAMILY_PELICAN; ++family) {
+        IDocumentController* controller = GetFamilyController(family);
+        if (controller && controller->GetCurrentDocument() == this)
+            controller->SetCurrentDocument(nullptr);
+    }
+}
+
+// ---- Current File settings ------------------------------------------------------------------
+
+CurrentFileSettings CObjDoc::GetCurrentFileSettings() {
+    CurrentFileSettings values;
+    CObjFileRead* reader = m_ObjFile.GetReader();
+    values.fileName = m_strTitle;
+    values.information = m_ObjFile.GetDescription();
+    values.edit = m_ObjFile.GetEditFlag();
+    values.modified = m_bModified ? 1 : 0;
+    values.startPage = m_bModified ? 2 : 0;
+    if (!reader)
+        return values;
+    values.eBits = reader->GetFormat() == FORMAT_JEDEC && m_ObjFile.GetEBits() != 0;
+    values.readState = reader->GetReadState();
+    values.openFormat = reader->GetFormat();
+    values.fileAddress = reader->GetFileAddress();
+    values.byteSelect = reader->GetByteSelect();
+    values.polarity = reader->GetPolarity();
+    values.fillMode = reader->GetFillMode();
+    // "As device" shows the device's blank value in the fill field.
+    if (values.fillMode == FILL_AS_DEVICE)
+        reader->SetFillValue(GetDeviceBlankValue());
+    values.fillValue = reader->GetFillValue16();
+    values.dataWidth = m_ObjFile.GetDataWidth();
+    if (reader->GetFormat() == FORMAT_JEDEC) {
+        values.fuses = m_ObjFile.GetHighAddress() + 1;
+        values.highestAddress = 0xFF;
+    } else {
+        values.highestAddress = m_ObjFile.GetHighAddress();
+        values.fuses = 100;
+    }
+    values.saveFormat = m_ObjFile.GetBaseFormat();
+    return values;
+}
+
+void CObjDoc::ApplyCurrentFileSettings(const CurrentFileSettings& values) {
+    m_ObjFile.ChangeFormat(values.openFormat);
+    m_ObjFile.SetFormat(values.saveFormat);
+    CObjFileRead* reader = m_ObjFile.GetReader();
+    bool changed = false;
+    auto update = [&](auto current, auto wanted, auto store) {
+        if (current != wanted) {
+            store(wanted);
+            m_ObjFile.SetRangeKnown(0);
+            changed = true;
+        }
+    };
+    update(reader->GetFileAddress(), values.fileAddress,
+           [&](uint32_t v) { reader->SetFileAddress(v); });
+    update(m_ObjFile.GetDataWidth(), values.dataWidth, [&](int v) { m_ObjFile.SetDataWidth(v); });
+    update(reader->GetPolarity(), values.polarity, [&](int v) { reader->SetPolarity(v); });
+    update(reader->GetByteSelect(), values.byteSelect, [&](int v) { reader->SetByteSelect(v); });
+    update(reader->GetFillMode(), values.fillMode, [&](int v) { reader->SetFillMode(v); });
+    update(reader->GetFillValue16(), values.fillValue,
+           [&](uint16_t v) { reader->SetFillValue(v); });
+    if (changed)
+        RereadFile();
+    if (!m_ObjFile.GetEditFlag())
+        return;
+    if (values.openFormat == FORMAT_JEDEC) {
+        uint32_t fuses = std::clamp<uint32_t>(values.fuses, 1, kMaxJedecFuses);
+        if (m_ObjFile.GetHighAddress() != fuses - 1) {
+            m_bModified = true;
+            m_ObjFile.SetRange(0, fuses - 1);
+            m_ObjFile.SetFuseCount(fuses);
+        }
+    } else if (m_ObjFile.GetHighAddress() != values.highestAddress) {
+        m_bModified = true;
+        m_ObjFile.SetRange(0, values.highestAddress);
+    }
+}
+
+void CObjDoc::OnSettingsCurrentFile() {
+    CurrentFileSettings values = GetCurrentFileSettings();
+    const CurrentFileSheet& sheet = GetCurrentFileSheet();
+    if (sheet && m_ObjFile.GetReader() && sheet(values))
+        ApplyCurrentFileSettings(values);
+    LogFileSettings();
+    UpdateAllViews();
+}
+
+std::string CObjDoc::FileSettingsText() {
+    CObjFileRead* reader = m_ObjFile.GetReader();
+    int format = reader ? reader->GetFormat() : 0;
+    int byteSelect = reader ? reader->GetByteSelect() : 0;
+    int polarity = reader ? reader->GetPolarity() : 0;
+    uint32_t fileAddress = reader ? reader->GetFileAddress() : 0;
+    int fillMode = reader ? reader->GetFillMode() : 0;
+    uint16_t fill = fillMode == FILL_AS_DEVICE ? GetDeviceBlankValue()
+                                               : (reader ? reader->GetFillValue16() : 0);
+    std::string text = Format("File %s Settings:\r\n", m_strTitle.c_str());
+    text += "format = " + NameText(CFileParams::GetFormatNameId(format)) + "\r\n";
+    text += "bytsel = " + NameText(CFileParams::GetByteSelectNameId(byteSelect)) + "\r\n";
+    text += "pol = " + NameText(CFileParams::GetPolarityNameId(polarity)) + "\r\n";
+    text += Format("fileaddr = %08X\r\n", fileAddress);
+    text += Format("datawidth = %d\r\n", m_ObjFile.GetDataWidth());
+    text += Format("mtfill = %04X\r\n", fill);
+    text += Format("highestaddr = %08X\r\n", m_ObjFile.GetHighAddress());
+    text += Format("edit = %d\r\n", m_ObjFile.GetEditFlag());
+    return text;
+}
+
+void CObjDoc::LogFileSettings() { EventLog().Write(FileSettingsText(), LOG_BLOCK); }
+
+// ---- The file on disk ------------------------------------------------------------------------
+
+bool CObjDoc::IsFileChangedOnDisk(bool store) {
+    int64_t time = 0;
+    if (!ModifiedTime(m_strPathName, time))
+        return false;
+    bool changed = time > m_nFileTime;
+    if (store)
+        m_nFileTime = time;
+    return changed;
+}
+
+bool CObjDoc::ReloadFile() {
+    RereadFile();
+    m_bModified = false;
+    return true;
+}
+
+void CObjDoc::RereadFile() {
+    CObjFileRead* reader = m_ObjFile.GetReader();
+    if (!reader)
+        return;
+    reader->DiscardSwappedPages();
+    reader->ResetRange();
+    if (reader->GetReadState() == READ_ERROR)
+        reader->SetReadState(READ_OPEN);
+}

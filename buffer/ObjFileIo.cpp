@@ -1,0 +1,239 @@
+// The buffer's side of files: the reader of a format when a file is opened or a buffer made,
+// the writer of the save format, and the safe save through a temporary file and a backup.
+
+#include "buffer/DocServices.h"
+#include "buffer/FileDefaults.h"
+#include "buffer/FileIoStrings.h"
+#include "buffer/FileParams.h"
+#include "buffer/FormatFactory.h"
+#include "buffer/ObjFile.h"
+#include "buffer/ObjFileRead.h"
+#include "buffer/ObjFileWrite.h"
+#include "formats/BinFileRead.h"
+#include "platform/CurrentDevice.h"
+#include "platform/Log.h"
+#include "platform/ShellState.h"
+#include "platform/StringTable.h"
+#include "platform/UiServices.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+namespace {
+
+enum : uint32_t {
+    IDS_CREATED_BY_NEW = 7031,
+    IDS_CREATED_BY_READ = 7032,
+    IDS_CREATED_BY_UPLOAD = 7033,
+    IDS_NEW_JEDEC = 7034,
+};
+
+bool FileExists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Everything up to and including the last dot of the file name (or the path and a dot).
+std::string SaveBase(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return path + ".";
+    return path.substr(0, dot + 1);
+}
+
+// The format a file opened by Autoselect is read in: the one its contents name, else the one
+// its extension names.
+int AutoselectFormat(CObjFile* buffer, const char* path) {
+    int detected = 0;
+    {
+        CBinFileRead probe(buffer, path);
+        if (probe.GetReadState() == READ_OPEN)
+            detected = probe.DetectFormat();
+    }
+    buffer->ClearDescription();
+    if (detected && CFormatFactory::HasReader(detected))
+        return detected;
+    return CFileParams::FormatFromExtension(path);
+}
+
+// The device data width for the formats that take it; 0 for the fuse and JTAG formats.
+bool TakesDeviceWidth(int format) {
+    return format < FORMAT_JEDEC || format == FORMAT_REPORT || format == FORMAT_SVF;
+}
+
+std::string NewJedecDescription() {
+    std::time_t now = std::time(nullptr);
+    return LoadString(IDS_NEW_JEDEC) + CLog::DateLine(now) + "\n\r\n";
+}
+
+// Puts the saved file in the target's place, the old file becoming the backup. On a failure
+// the old file stays (or is put back) at the target and the failure is reported.
+bool ReplaceWithSaved(const std::string& target, const std::string& temporary,
+                      const std::string& backup) {
+    auto fail = [&target]() {
+        ErrorBoxText(IDS_SAVE_REPLACE_FAILED, target + " (" + std::strerror(errno) + ")");
+        return false;
+    };
+    bool hadOld = FileExists(target);
+    if (hadOld) {
+        if (FileExists(backup) && ::unlink(backup.c_str()) != 0)
+            return fail();
+        if (::rename(target.c_str(), backup.c_str()) != 0)
+            return fail();
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        int error = errno;
+        if (hadOld)
+            ::rename(backup.c_str(), target.c_str());
+        errno = error;
+        return fail();
+    }
+    return true;
+}
+
+// After a save the buffer reads from the saved file, which holds buffer addresses as they are.
+void ReopenSaved(CObjFile* buffer, const std::string& target) {
+    CObjFileRead* reader = buffer->GetReader();
+    reader->OpenSource(target.c_str());
+    if (reader->GetFormat() != buffer->GetBaseFormat()) {
+        int fillMode = reader->GetFillMode();
+        uint16_t fillValue = reader->GetFillValue16();
+        buffer->DeleteReader();
+        buffer->Open(buffer->GetBaseFormat(), target.c_str());
+        reader = buffer->GetReader();
+        reader->SetFillMode(fillMode);
+        reader->SetFillValue(fillValue);
+    }
+    reader->SetSourcePath(target.c_str());
+    reader->SetByteSelect(BYTESEL_ALL);
+    reader->SetPolarity(POLARITY_NORMAL);
+    reader->SetFileAddress(0);
+    reader->DiscardSwappedPages();
+    reader->ResetRange();
+    reader->Reopen();
+    reader->SetReadState(READ_OPEN);
+}
+
+} // namespace
+
+void CObjFile::Open(int format, const char* path) {
+    if (path && !*path)
+        path = nullptr;
+    if (format == FORMAT_AUTOSELECT && path)
+        format = AutoselectFormat(this, path);
+    if (format == FORMAT_BY_EXTENSION || format == FORMAT_AUTOSELECT)
+        format = CFileParams::FormatFromExtension(path ? path : "");
+    // A code without a reader of its own is read as a binary image, whose file information
+    // tells what the file holds.
+    if (!CFormatFactory::HasReader(format))
+        format = FORMAT_BINARY;
+    AttachReader(CFormatFactory::CreateReader(format, this, path));
+    SetFormat(format);
+    CObjFileRead* reader = GetReader();
+    if (!AllocWindow(format, path != nullptr, reader->GetLength()))
+        reader->SetReadState(READ_ERROR);
+
+    const CFileDefaults& defaults = FileDefaults();
+    reader->SetPolarity(path ? defaults.GetPolarity() : 0);
+    reader->SetByteSelect(path ? defaults.GetByteSelect() : 0);
+    reader->SetFileAddress(path ? defaults.GetFileAddress() : 0);
+    reader->SetFillMode(defaults.GetFillMode());
+    reader->SetFillValue(defaults.GetFillValue());
+
+    if (!TakesDeviceWidth(format))
+        SetDataWidth(WIDTH_BYTE);
+    else if (ICurrentDevice* device = GetCurrentDevice())
+        SetDataWidth(device->GetWidthCode());
+}
+
+void CObjFile::InitNew() {
+    const NewBufferPreset& preset = NewPreset();
+    if (preset.set) {
+        Open(preset.format, nullptr);
+        GetReader()->SetReadState(READ_NO_SOURCE);
+        ClearDescription();
+        if (preset.format == FORMAT_JEDEC) {
+            uint32_t fuses = preset.size;
+            SetRange(0, fuses - 1);
+            SetFuseChecksum(0);
+            SetFileChecksum(0);
+            SetFuseCount(fuses);
+            SetEBits(0);
+            SetFuseMapFlag(0);
+            ClearWindow();
+            SetDescription(NewJedecDescription().c_str());
+            SetHeaderText("");
+        } else {
+            AppendDescription(IDS_CREATED_BY_NEW);
+        }
+        SetRange(0, preset.size - 1);
+        SetEditFlag(1);
+        SetModified();
+        return;
+    }
+    ICurrentDevice* device = GetCurrentDevice();
+    int kind = device ? device->GetFileKind() : FORMAT_DEVICE_MEMORY;
+    int defaultFormat = device ? device->GetDefaultFormat() : FORMAT_DEVICE_MEMORY;
+    if (kind == FORMAT_JEDEC || kind == FORMAT_POF_7 || kind == FORMAT_POF_17 ||
+        kind == FORMAT_JAM || kind == FORMAT_XSVF)
+        Open(kind, nullptr);
+    else if (defaultFormat == FORMAT_INTEL_HEX || defaultFormat == FORMAT_M34280_HEX)
+        Open(defaultFormat, nullptr);
+    else
+        Open(CFileParams::GetNewFileFormat(), nullptr);
+    ClearDescription();
+    AppendDescription(Shell().family == FAMILY_HALCYON ? IDS_CREATED_BY_UPLOAD
+                                                       : IDS_CREATED_BY_READ);
+}
+
+void CObjFile::ChangeFormat(int format) {
+    CObjFileRead* reader = GetReader();
+    if (reader && reader->GetFormat() == format)
+        return;
+    std::string path = reader ? reader->GetPath() : "";
+    DeleteReader();
+    Open(format, path.empty() ? nullptr : path.c_str());
+}
+
+void CObjFile::CreateWriter() {
+    AttachWriter(CFormatFactory::CreateWriter(GetBaseFormat(), this));
+}
+
+int CObjFile::Save(const char* path) {
+    CreateWriter();
+    if (!GetWriter()) {
+        ErrorBoxText(IDS_NO_WRITER, LoadString(CFileParams::GetFormatNameId(GetFormat())));
+        return 0;
+    }
+    std::string target = path;
+    std::string base = SaveBase(target);
+    std::string temporary = base + "$QP";
+    std::string backup = base + "BAK";
+    ::unlink(temporary.c_str());
+
+    // Nothing is renamed until the whole file is written: a failure anywhere leaves the old
+    // file, its backup and the buffer as they were.
+    if (!WriteTo(temporary.c_str())) {
+        ::unlink(temporary.c_str());
+        DeleteWriter();
+        return 0;
+    }
+    CObjFileRead* reader = GetReader();
+    reader->CloseSource();
+    if (!ReplaceWithSaved(target, temporary, backup)) {
+        ::unlink(temporary.c_str());
+        if (reader->GetReadState() != READ_NO_SOURCE)
+            reader->OpenSource(reader->GetPath());
+        DeleteWriter();
+        return 0;
+    }
+    ReopenSaved(this, target);
+    DeleteWriter();
+    return 1;
+}

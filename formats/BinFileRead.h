@@ -1,0 +1,79 @@
+#pragma once
+// Reader of plain binary images (format 4): the file's bytes are the buffer's bytes, from the
+// file address offset on. The first parse also looks at the start of the file and says in the
+// file information what kind of file it seems to be.
+
+#include "buffer/ObjFileRead.h"
+
+#include <cstdint>
+
+class CBinFileRead : public CObjFileRead {
+public:
+    CBinFileRead(CObjFile* buffer, const char* path);
+
+    int ParsePages(int firstPage, int secondPage) override;
+
+    // The format the start of the source names (Intel hex, S-records...), without writing a
+    // report or warning; 0 when it names none. Autoselect opens files by it.
+    int DetectFormat();
+
+    // Runs the recognisers in their fixed order over the first n bytes of the file until one
+    // matches; each match appends its findings to the file information.
+    void RecogniseFileType(const uint8_t* data, uint32_t n);
+
+    // Recognisers: 1 when the data matched (and the report was written), else 0.
+    int SniffPdf(const uint8_t* data, uint32_t n);
+    int SniffIntelHex(const uint8_t* data, uint32_t n);
+    int SniffMotorolaHex(const uint8_t* data, uint32_t n);
+    int SniffIntel80Object(const uint8_t* data, uint32_t n);
+    int SniffIntel86Object(const uint8_t* data, uint32_t n);
+    int Sniff80286Object(const uint8_t* data, uint32_t n);
+    int SniffTekHex(const uint8_t* data, uint32_t n);
+    int SniffExtTekHex(const uint8_t* data, uint32_t n);
+    int SniffPof(const uint8_t* data, uint32_t n);
+    int SniffExecutable(const uint8_t* data, uint32_t n);
+    int SniffWav(const uint8_t* data, uint32_t n);
+    int SniffAvi(const uint8_t* data, uint32_t n);
+    int SniffGif(const uint8_t* data, uint32_t n);
+    int SniffMpeg(const uint8_t* data, uint32_t n);
+    int SniffMp3(const uint8_t* data, uint32_t n);
+    int SniffMidi(const uint8_t* data, uint32_t n);
+    int SniffZip(const uint8_t* data, uint32_t n);
+    int SniffWordDoc(const uint8_t* data, uint32_t n);
+    int SniffRtf(const uint8_t* data, uint32_t n);
+    int ReportGameBoyHeader(const uint8_t* data, uint32_t n);
+    int ReportGbaHeader(const uint8_t* data, uint32_t n);
+    int SniffIpsPatch(const uint8_t* data, uint32_t n);
+    int SniffBmp(const uint8_t* data, uint32_t n);
+    int SniffJpeg(const uint8_t* data, uint32_t n);
+    int ClassifyText(const uint8_t* data, uint32_t n);
+
+    // Support of the record recognisers: each takes bytes at pos and advances it; false when
+    // the bytes lie beyond n (or, for a hex pair, are not two hexadecimal digits).
+    bool TakeByte(const uint8_t* data, uint32_t n, uint32_t& pos, uint32_t& value);
+    bool TakeWordLE(const uint8_t* data, uint32_t n, uint32_t& pos, uint32_t& value);
+    bool TakeDwordLE(const uint8_t* data, uint32_t n, uint32_t& pos, uint32_t& value);
+    bool TakeHexPair(const uint8_t* data, uint32_t n, uint32_t& pos, uint32_t& value);
+    void ClearSniffSum() { m_sniffSum = 0; }
+    int GetSniffSum() const { return m_sniffSum & 0xFF; }
+
+private:
+    using Recogniser = int (CBinFileRead::*)(const uint8_t*, uint32_t);
+    static const Recogniser kRecognisers[];
+
+    uint32_t ParseAlternateBytes(uint8_t* data, uint8_t* mask, uint64_t spanBase, uint32_t spanLength,
+                            uint64_t imageSize);
+    uint32_t ParseAllBytes(uint8_t* data, uint8_t* mask, uint64_t spanBase, uint32_t spanLength,
+                           uint64_t imageSize);
+    void RecogniseStartOfFile();
+
+    bool IntelObjectRecordChecks(const uint8_t* data, uint32_t n);
+    int ReportFormat(uint32_t nameId, const uint8_t* data, uint32_t n);
+    int ReportText(uint32_t textId);
+    void AppendDump(const uint8_t* data, uint32_t n);
+
+    int m_sniffSum = 0;
+    uint64_t m_sniffFileLength = 0;
+    bool m_bDetectOnly = false;
+    int m_nDetectedFormat = 0;
+};

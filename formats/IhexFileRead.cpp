@@ -1,0 +1,142 @@
+#include "formats/IhexFileRead.h"
+
+#include "buffer/FileParams.h"
+#include "buffer/ObjFile.h"
+
+namespace {
+enum : uint32_t {
+    IDS_OPENED_AS_INTEL_HEX = 7005,
+    IDS_ZERO_LENGTH_IGNORED = 7021,
+    IDS_NO_END_RECORD = 7022,
+    IDS_ZERO_LENGTH_AS_END = 7024,
+    IDS_CHECKSUMS_IGNORED = 7025,
+    IDS_NO_MATCHING_RECORD = 7029,
+};
+
+enum RecordType : int {
+    RECORD_DATA = 0,
+    RECORD_END = 1,
+    RECORD_SEGMENT = 2,
+    RECORD_START_SEGMENT = 3,
+    RECORD_LINEAR = 4,
+    RECORD_START_LINEAR = 5,
+};
+} // namespace
+
+CIhexFileRead::CIhexFileRead(CObjFile* buffer, const char* path) : CRecordFileRead(buffer, path) {
+    SetFormat(FORMAT_INTEL_HEX);
+}
+
+void CIhexFileRead::LoadPreferences() {
+    HexFormatOptions options = CFileParams::GetIntelHexOptions();
+    m_nCsErrOk = options.checksumErrorsOk;
+    m_nLowCasOk = options.lowerCaseOk;
+    m_nZLRecEof = options.zeroLengthEof;
+    SetRecordRules(0x00, m_nLowCasOk == 0);
+}
+
+int CIhexFileRead::ParsePages(int firstPage, int secondPage) {
+    if (firstPage < 0 && secondPage < 0)
+        return PARSE_OK;
+    BeginSpan(firstPage, secondPage);
+    LoadPreferences();
+    bool compose = !IsInfoComposed();
+    if (compose) {
+        GetBuffer()->ClearDescription();
+        ReportResult(1);
+    }
+    SeekTo(0);
+    m_bChecksumErrorIgnored = 0;
+    SetRecordsFound(0);
+    ParseState state;
+    int result = ParseRecords(state);
+    if (result != PARSE_OK)
+        return result;
+    if (compose)
+        result = ComposeReport(state);
+    SetInfoComposed(1);
+    return result;
+}
+
+int CIhexFileRead::ParseRecords(ParseState& state) {
+    while (!state.endSeen && SkipPast(':')) {
+        if (int result = ParseRecord(state))
+            return result;
+    }
+    return PARSE_OK;
+}
+
+int CIhexFileRead::ParseRecord(ParseState& state) {
+    ResetRecordSum();
+    int count = 0, type = 0;
+    uint16_t offset = 0;
+    if (int result = ReadRecordByte(&count))
+        return result;
+    if (int result = ReadRecordWord(&offset))
+        return result;
+    if (int result = ReadRecordByte(&type))
+        return result;
+    switch (type) {
+    case RECORD_DATA:
+        if (count == 0) {
+            state.endSeen = state.endSeen || m_nZLRecEof == 1;
+            state.zeroLengthSeen = true;
+            SetRecordsFound(1);
+            return PARSE_OK;
+        }
+        return StoreDataRecord(state.linearBase * 0x10000u + state.segmentBase * 16u + offset,
+                               static_cast<uint32_t>(count));
+    case RECORD_END: state.endSeen = true; return PARSE_OK;
+    case RECORD_SEGMENT: return ReadAddressRecord(state.segmentBase);
+    case RECORD_LINEAR: return ReadAddressRecord(state.linearBase);
+    case RECORD_START_SEGMENT:
+    case RECORD_START_LINEAR: return SkipStartRecord(count);
+    default: return PARSE_COUNT_EXHAUSTED;
+    }
+}
+
+int CIhexFileRead::ReadAddressRecord(uint32_t& base) {
+    uint16_t word = 0;
+    int checksum = 0;
+    if (int result = ReadRecordWord(&word))
+        return result;
+    if (int result = ReadRecordByte(&checksum))
+        return result;
+    base = word;
+    return CheckRecordSum();
+}
+
+int CIhexFileRead::SkipStartRecord(int count) {
+    uint16_t word = 0;
+    int checksum = 0;
+    if (count != 0) {
+        for (int i = 0; i < 2; ++i)
+            if (int result = ReadRecordWord(&word))
+                return result;
+    }
+    if (int result = ReadRecordByte(&checksum))
+        return result;
+    return CheckRecordSum();
+}
+
+int CIhexFileRead::ComposeReport(const ParseState& state) {
+    CObjFile* buffer = GetBuffer();
+    auto warn = [&](uint32_t id) {
+        buffer->AppendDescription(id);
+        ReportResult(2);
+    };
+    buffer->AppendDescription(IDS_OPENED_AS_INTEL_HEX);
+    if (!GetRecordsFound()) {
+        warn(IDS_NO_MATCHING_RECORD);
+    } else {
+        AppendRangeWarning();
+        if (state.zeroLengthSeen)
+            warn(m_nZLRecEof == 1 ? IDS_ZERO_LENGTH_AS_END : IDS_ZERO_LENGTH_IGNORED);
+        if (!state.endSeen)
+            warn(IDS_NO_END_RECORD);
+    }
+    if (m_bChecksumErrorIgnored)
+        warn(IDS_CHECKSUMS_IGNORED);
+    AppendStartOfFile();
+    return buffer->IsRangeValid() ? PARSE_OK : PARSE_NO_DATA;
+}

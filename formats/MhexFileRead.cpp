@@ -1,0 +1,102 @@
+#include "formats/MhexFileRead.h"
+
+#include "buffer/FileParams.h"
+#include "buffer/ObjFile.h"
+
+namespace {
+enum : uint32_t {
+    IDS_OPENED_AS_MOTOROLA = 7006,
+    IDS_NO_END_RECORD = 7022,
+    IDS_CHECKSUMS_IGNORED = 7025,
+    IDS_NO_MATCHING_RECORD = 7029,
+};
+} // namespace
+
+CMhexFileRead::CMhexFileRead(CObjFile* buffer, const char* path) : CRecordFileRead(buffer, path) {
+    SetFormat(FORMAT_MOTOROLA_HEX);
+}
+
+void CMhexFileRead::LoadPreferences() {
+    HexFormatOptions options = CFileParams::GetMotHexOptions();
+    m_nCsErrOk = options.checksumErrorsOk;
+    m_nLowCasOk = options.lowerCaseOk;
+    SetRecordRules(0xFF, false);
+}
+
+int CMhexFileRead::ParsePages(int firstPage, int secondPage) {
+    if (firstPage < 0 && secondPage < 0)
+        return PARSE_OK;
+    BeginSpan(firstPage, secondPage);
+    LoadPreferences();
+    bool compose = !IsInfoComposed();
+    if (compose) {
+        GetBuffer()->ClearDescription();
+        ReportResult(1);
+    }
+    SeekTo(0);
+    m_bChecksumErrorIgnored = 0;
+    SetRecordsFound(0);
+    ParseState state;
+    if (int result = ParseRecords(state))
+        return result;
+    if (compose)
+        ComposeReport(state);
+    SetInfoComposed(1);
+    return PARSE_OK;
+}
+
+int CMhexFileRead::ParseRecords(ParseState& state) {
+    while (!state.endSeen && SkipPast('S')) {
+        ResetRecordSum();
+        int type = ReadChar();
+        if (type >= '1' && type <= '3') {
+            if (int result = ParseDataRecord(type - '0' + 1))
+                return result;
+        } else if (type >= '7' && type <= '9') {
+            state.endSeen = true;
+        }
+    }
+    return PARSE_OK;
+}
+
+// S1, S2 and S3: NN, an address of 2, 3 or 4 bytes, the data and the checksum.
+int CMhexFileRead::ParseDataRecord(int addressBytes) {
+    int count = 0;
+    if (int result = ReadRecordByte(&count))
+        return result;
+    if (count < addressBytes + 1)
+        return PARSE_COUNT_EXHAUSTED;
+    uint32_t address = 0;
+    int result = PARSE_OK;
+    if (addressBytes == 2) {
+        uint16_t word = 0;
+        result = ReadRecordWord(&word);
+        address = word;
+    } else if (addressBytes == 3) {
+        result = ReadRecord24(&address);
+    } else {
+        result = ReadRecord32(&address);
+    }
+    if (result != PARSE_OK)
+        return result;
+    return StoreDataRecord(address, static_cast<uint32_t>(count - addressBytes - 1));
+}
+
+void CMhexFileRead::ComposeReport(const ParseState& state) {
+    CObjFile* buffer = GetBuffer();
+    auto warn = [&](uint32_t id) {
+        buffer->AppendDescription(id);
+        ReportResult(2);
+    };
+    buffer->AppendDescription(IDS_OPENED_AS_MOTOROLA);
+    if (!GetRecordsFound()) {
+        warn(IDS_NO_MATCHING_RECORD);
+    } else {
+        AppendRangeWarning();
+        if (!state.endSeen)
+            warn(IDS_NO_END_RECORD);
+    }
+    if (m_bChecksumErrorIgnored)
+        warn(IDS_CHECKSUMS_IGNORED);
+    AppendStartOfFile();
+}

@@ -1,0 +1,68 @@
+#pragma once
+// Base of the readers of record formats (Intel hex, Motorola S-records and their kin): text
+// files of records that each carry a load address and a run of data bytes. It works out the
+// span of the page pair being produced, widens the buffer's range, and takes each record's data
+// into the window, straight or through StoreByte, so every record format stores its bytes the
+// same way and a faster page producer needs to change only this class.
+
+#include "buffer/ObjFileRead.h"
+
+#include <cstdint>
+
+class CRecordFileRead : public CObjFileRead {
+public:
+    CRecordFileRead(CObjFile* buffer, const char* path);
+
+    // Two hexadecimal digits, high first, added to the record sum; 3 on any other character
+    // (also on a lower-case letter while lower case is refused) and at end of file.
+    int ReadRecordByte(int* value);
+    int ReadRecordWord(uint16_t* value);
+    int ReadRecord24(uint32_t* value);
+    int ReadRecord32(uint32_t* value);
+    // 0 when the low byte of the record sum is what the format wants; otherwise, unless
+    // checksum errors are to be ignored, text 7026 in the file information and 6.
+    int CheckRecordSum();
+
+    // "CsErrOk": a checksum error is counted and ignored.
+    int m_nCsErrOk = 0;
+    // "LowCasOk".
+    int m_nLowCasOk = 1;
+    // A checksum error was ignored in the current parse.
+    int m_bChecksumErrorIgnored = 0;
+
+protected:
+    // The low byte the record sum must end on (0 for Intel hex, 0xFF for S-records), and
+    // whether lower-case digits are bad characters.
+    void SetRecordRules(uint8_t sumTarget, bool refuseLowerCase);
+    void ResetRecordSum() { m_nRecordSum = 0; }
+
+    // Notes the buffer span that the page pair being produced covers.
+    void BeginSpan(int firstPage, int secondPage);
+    // Reads up to and including the next mark; false at end of input.
+    bool SkipPast(int mark);
+    // The count data bytes of a record that loads at address, read from the source and
+    // stored; with byte select 0 or 1 the record's checksum is then read and tested, and a
+    // record that lies wholly outside the span is passed over unread. Returns a ParseResult;
+    // a record running past the end of the 32-bit address space breaks the format's rules.
+    int StoreDataRecord(uint32_t address, uint32_t count);
+    // Text 7018, the first 160 characters of the source and "...\r\n".
+    void AppendStartOfFile();
+    // Text 7028 when a per-file setting keeps part of the file out of view, 7027 when none of
+    // it is in view; each with the warning state.
+    void AppendRangeWarning();
+
+private:
+    int ReadDataDirect(uint32_t address, uint32_t count);
+
+    uint32_t m_nRecordSum = 0;
+    uint8_t m_nSumTarget = 0;
+    bool m_bRefuseLowerCase = false;
+    // The span: buffer addresses [m_nSpanBase, + m_nSpanLength), file addresses from
+    // m_nSpanStart, held in the window from offset m_nSpanOffset.
+    uint64_t m_nSpanBase = 0;
+    uint64_t m_nSpanLength = 0;
+    uint64_t m_nSpanStart = 0;
+    uint32_t m_nSpanOffset = 0;
+    bool m_bWantFirst = false;
+    bool m_bWantSecond = false;
+};
