@@ -66,7 +66,8 @@ std::string GetProgramFolder() {
 }
 
 std::string GetStateFolder() {
-    return EnsureFolder(EnvOr("QEL_STATE_DIR", HomeBased("XDG_STATE_HOME", "/.local/state") + "/qel"));
+    return EnsureFolder(
+        EnvOr("QEL_STATE_DIR", HomeBased("XDG_STATE_HOME", "/.local/state") + "/qel"));
 }
 
 std::string GetConfigFolder() {

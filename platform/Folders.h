@@ -5,8 +5,9 @@
 //   data (read-only: QED.BIN, transforms, tips)  QEL_DATA_DIR, else share/qel beside the
 //                                                executable's folder, else the build tree's data/
 //   state (qel_log.txt)                          QEL_STATE_DIR, else $XDG_STATE_HOME/qel
-//   settings (ostravix.conf)                     QEL_CONFIG_DIR, else $XDG_CONFIG_HOME/kvx-electronics
-//   temporary (swap pages, reports)              one private folder per process under $TMPDIR,
+//   settings (ostravix.conf)                     QEL_CONFIG_DIR, else
+//   $XDG_CONFIG_HOME/kvx-electronics temporary (swap pages, reports)              one private
+//   folder per process under $TMPDIR,
 //                                                removed at exit
 
 #include <string>

@@ -230,7 +230,8 @@ int32_t CSettingsStore::CreateKey(const std::string& path) {
     return SaveLocked();
 }
 
-std::optional<RegValue> CSettingsStore::Get(const std::string& path, const std::string& name) const {
+std::optional<RegValue> CSettingsStore::Get(const std::string& path,
+                                            const std::string& name) const {
     std::lock_guard lock(m_mutex);
     auto key = m_keys.find(ToLowerAscii(NormalisePath(path)));
     if (key == m_keys.end())

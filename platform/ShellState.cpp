@@ -11,9 +11,8 @@ CShellState g_shell;
 ICurrentDevice* g_devices[5] = {};
 
 constexpr const char* kModelNames[] = {
-    "None",      "Vireo",     "Garnet",    "GarnetA",   "GarnetB",
-    "GarnetC",   "Halcyon10", "Halcyon20", "Halcyon30", "Halcyon40",
-    "Halcyon50", "Halcyon60", "Halcyon90", "Pelican",
+    "None",      "Vireo",     "Garnet",    "GarnetA",   "GarnetB",   "GarnetC",   "Halcyon10",
+    "Halcyon20", "Halcyon30", "Halcyon40", "Halcyon50", "Halcyon60", "Halcyon90", "Pelican",
 };
 
 std::optional<uint16_t> SelectedMask(int family) {
@@ -49,8 +48,17 @@ const char* GetCurrentModelName() { return GetModelName(g_shell.model); }
 
 int GetSocketCount(int model) {
     switch (model) {
-    case 1: case 2: case 3: case 4: case 5: case 6: return 1;
-    case 7: case 8: case 10: case 11: case 12: return 8;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6: return 1;
+    case 7:
+    case 8:
+    case 10:
+    case 11:
+    case 12: return 8;
     case 9: return 16;
     default: return 0;
     }

@@ -16,11 +16,11 @@ enum MsgResult : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 enum class BeepKind { Plain, Exclamation, Asterisk, Question, Error };
 
 struct FileChoice {
-    bool open = true;         // open dialog, else save dialog
+    bool open = true; // open dialog, else save dialog
     std::string title;
-    std::string filter;       // "Name (*.ext)|*.ext|...|" as the format table builds it
-    std::string fileName;     // initial name
-    int filterIndex = 0;      // 1-based on return, as the chosen filter
+    std::string filter;   // "Name (*.ext)|*.ext|...|" as the format table builds it
+    std::string fileName; // initial name
+    int filterIndex = 0;  // 1-based on return, as the chosen filter
 };
 
 class IUiServices {

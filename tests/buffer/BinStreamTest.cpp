@@ -69,7 +69,11 @@ TEST_F(BinStreamTest, PutOperationsWriteTheirBytes) {
         {[](CBinOutStream& o) { o.PutWordBE(0x11234); }, std::string("\x12\x34", 2)},
         {[](CBinOutStream& o) { o.PutByte(0x1FF); }, std::string("\xFF", 1)},
         {[](CBinOutStream& o) { o.PutString(""); }, std::string()},
-        {[](CBinOutStream& o) { o.PutString("S9\r\n"); o.PutChar('x'); }, std::string("S9\r\nx")},
+        {[](CBinOutStream& o) {
+             o.PutString("S9\r\n");
+             o.PutChar('x');
+         },
+         std::string("S9\r\nx")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Written(c.put), c.bytes);

@@ -166,9 +166,7 @@ TEST(WaitCursor, NestedScopesShowItUntilTheOutermostEnds) {
     {
         CWaitCursor outer;
         EXPECT_TRUE(ui.waitCursor);
-        {
-            CWaitCursor inner;
-        }
+        { CWaitCursor inner; }
         EXPECT_TRUE(ui.waitCursor);
     }
     EXPECT_FALSE(ui.waitCursor);

@@ -1,5 +1,5 @@
-#include "platform/Folders.h"
 #include "platform/Log.h"
+#include "platform/Folders.h"
 #include "platform/Profile.h"
 #include "platform/SettingsStore.h"
 #include "tests/support/TestEnvironment.h"
@@ -37,8 +37,9 @@ TEST_F(LogTest, OpeningWritesTheStartBlock) {
     ASSERT_TRUE(log.IsEnabled());
     EXPECT_EQ(log.GetPath(), LogPath());
     const std::string text = LogText();
-    EXPECT_EQ(text.rfind("-----\r\nOSTRAVIX Release V1.00\r\nSat Dec 12 05:03:32 2026\r\nWinver = ", 0),
-              0u)
+    EXPECT_EQ(
+        text.rfind("-----\r\nOSTRAVIX Release V1.00\r\nSat Dec 12 05:03:32 2026\r\nWinver = ", 0),
+        0u)
         << text;
     EXPECT_NE(text.find("\r\nOsver = "), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");

@@ -1,5 +1,5 @@
-#include "platform/Profile.h"
 #include "platform/RegistryKey.h"
+#include "platform/Profile.h"
 #include "platform/ShellState.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestEnvironment.h"
@@ -64,7 +64,8 @@ TEST_F(RegistryKeyTest, KeyAndValueNamesIgnoreCase) {
 TEST_F(RegistryKeyTest, OpeningCreatesTheKeyAndMissingValuesGiveDefaults) {
     CRegistryKey key;
     ASSERT_EQ(key.Open("File Formats", "Intel Hex"), 0);
-    EXPECT_TRUE(Settings().KeyExists("Software\\KVX Electronics\\OSTRAVIX\\File Formats\\Intel Hex"));
+    EXPECT_TRUE(
+        Settings().KeyExists("Software\\KVX Electronics\\OSTRAVIX\\File Formats\\Intel Hex"));
     uint32_t bytes = 7;
     EXPECT_NE(key.GetDwordDefault("BytPerRec", bytes, 16), 0);
     EXPECT_EQ(bytes, 16u);

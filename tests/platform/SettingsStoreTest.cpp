@@ -1,5 +1,5 @@
-#include "platform/Profile.h"
 #include "platform/SettingsStore.h"
+#include "platform/Profile.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -1,0 +1,19 @@
+#include "devices/DeviceStatusText.h"
+
+#include "platform/StringTable.h"
+
+namespace {
+enum : uint32_t { IDS_NO_DEVICE_SELECTED = 9000 };
+} // namespace
+
+void CDeviceStatusText::Set(const std::string& deviceText, const std::string& adapterText) {
+    device = deviceText;
+    adapter = adapterText;
+    if (onChange)
+        onChange();
+}
+
+CDeviceStatusText& DeviceStatusText() {
+    static CDeviceStatusText texts{LoadString(IDS_NO_DEVICE_SELECTED), {}, {}};
+    return texts;
+}
