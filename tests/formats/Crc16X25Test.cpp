@@ -14,9 +14,7 @@ uint16_t CrcOf(const std::string& bytes) {
     return crc.Get();
 }
 
-TEST(Crc16X25Test, MatchesTheCatalogueCheckValue) {
-    EXPECT_EQ(CrcOf("123456789"), 0x906E);
-}
+TEST(Crc16X25Test, MatchesTheCatalogueCheckValue) { EXPECT_EQ(CrcOf("123456789"), 0x906E); }
 
 TEST(Crc16X25Test, ByteAtATimeEqualsBlockUpdate) {
     const std::string text = "123456789";
