@@ -1,0 +1,480 @@
+#include "buffer/DocServices.h"
+#include "buffer/FileIoStrings.h"
+#include "buffer/FileParams.h"
+#include "buffer/ObjDocView.h"
+#include "platform/CurrentDevice.h"
+#include "platform/Folders.h"
+#include "platform/Log.h"
+#include "platform/Profile.h"
+#include "platform/TextUtil.h"
+#include "tests/formats/FormatTestSupport.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+namespace {
+
+class CFakeController : public IDocumentController {
+public:
+    void SetCurrentDocument(CObjDoc* document) override { current = document; }
+    CObjDoc* GetCurrentDocument() const override { return current; }
+    CObjDoc* current = nullptr;
+};
+
+class CFakeDevice : public ICurrentDevice {
+public:
+    bool HasDeviceType() const override { return true; }
+    uint16_t GetDataMask() const override { return mask; }
+    int GetWidthCode() const override { return width; }
+    int GetFileKind() const override { return fileKind; }
+    int GetDefaultFormat() const override { return defaultFormat; }
+    uint16_t mask = 0x3FFF;
+    int width = 0;
+    int fileKind = 3;
+    int defaultFormat = 3;
+};
+
+class CRecordingView : public IObjDocView {
+public:
+    void OnUpdate() override { ++updates; }
+    void SetDisplayMode(int mode) override { modes.push_back(mode); }
+    int updates = 0;
+    std::vector<int> modes;
+};
+
+class ObjDocTest : public FormatTest {
+protected:
+    void SetUp() override {
+        FormatTest::SetUp();
+        std::filesystem::remove(GetStateFolder() + "qel_log.txt");
+        m_log = std::make_unique<CLog>();
+        SetEventLog(m_log.get());
+    }
+    void TearDown() override {
+        FormatTest::TearDown();
+        SetEventLog(nullptr);
+        SetCurrentFileSheet(nullptr);
+        for (int family = 1; family <= 4; ++family) {
+            SetFamilyController(family, nullptr);
+            SetFamilyDevice(family, nullptr);
+        }
+    }
+    std::string LogText() { return ReadFileText(m_log->GetPath()); }
+    bool Logged(const std::string& text) { return LogText().find(text) != std::string::npos; }
+
+    CObjDoc& NewDocument() {
+        m_doc = std::make_unique<CObjDoc>();
+        EXPECT_TRUE(m_doc->OnNewDocument());
+        return *m_doc;
+    }
+
+    // Sets a file's modification time to now + seconds.
+    static void Touch(const std::string& path, int seconds) {
+        timespec times[2];
+        clock_gettime(CLOCK_REALTIME, &times[0]);
+        times[0].tv_sec += seconds;
+        times[1] = times[0];
+        utimensat(AT_FDCWD, path.c_str(), times, 0);
+    }
+
+    std::unique_ptr<CLog> m_log;
+    CFakeController m_controller;
+};
+
+// ---- New ------------------------------------------------------------------------------------
+
+TEST_F(ObjDocTest, NewFromTheNewFileDialog) {
+    NewPreset() = {true, 0x100, FORMAT_INTEL_HEX};
+    CFakeController& controller = m_controller;
+    SetFamilyController(FAMILY_GARNET, &controller);
+    Shell().family = FAMILY_GARNET;
+    CObjDoc& doc = NewDocument();
+    CObjFile& buffer = doc.GetObjFile();
+    EXPECT_TRUE(Logged("> New File Button\r\n"));
+    EXPECT_EQ(Description(), Text(7031));
+    EXPECT_EQ(buffer.GetReaderFormat(), FORMAT_INTEL_HEX);
+    EXPECT_EQ(buffer.GetReader()->GetReadState(), READ_NO_SOURCE);
+    EXPECT_EQ(buffer.GetLowAddress(), 0u);
+    EXPECT_EQ(buffer.GetHighAddress(), 0xFFu);
+    EXPECT_EQ(buffer.GetEditFlag(), 1);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(controller.current, &doc);
+    EXPECT_TRUE(Logged("File " + doc.GetTitle() + " Settings:\r\n"));
+}
+
+TEST_F(ObjDocTest, NewJedecFuseMapIsDatedAndCounted) {
+    NewPreset() = {true, 2000, FORMAT_JEDEC};
+    CObjFile& buffer = NewDocument().GetObjFile();
+    std::string description = Description();
+    ASSERT_EQ(description.rfind(Text(7034), 0), 0u);
+    std::string date = description.substr(Text(7034).size());
+    ASSERT_EQ(date.size(), 24u + 3u);
+    EXPECT_EQ(date.substr(24), "\n\r\n");
+    EXPECT_EQ(date[3], ' ');
+    EXPECT_EQ(date[13], ':');
+    EXPECT_EQ(buffer.GetFuseCount(), 2000u);
+    EXPECT_EQ(buffer.GetHighAddress(), 1999u);
+    EXPECT_EQ(buffer.GetFuseChecksum(), 0);
+}
+
+struct NewForReadCase {
+    const char* name;
+    int family;
+    int defaultFormat;
+    const char* newFiles; // "File Extensions"/"NewFiles"
+    int format;
+    uint32_t description;
+};
+
+void PrintTo(const NewForReadCase& c, std::ostream* os) { *os << c.name; }
+
+class ObjDocNewForReadTest : public ObjDocTest,
+                             public ::testing::WithParamInterface<NewForReadCase> {};
+
+TEST_P(ObjDocNewForReadTest, FormatAndTextComeFromTheDeviceAndFamily) {
+    const NewForReadCase& c = GetParam();
+    CFakeDevice device;
+    device.defaultFormat = c.defaultFormat;
+    SetFamilyDevice(c.family, &device);
+    Shell().family = c.family;
+    if (c.newFiles)
+        WriteProfileString("File Extensions", "NewFiles", c.newFiles);
+    CObjFile& buffer = NewDocument().GetObjFile();
+    EXPECT_TRUE(Logged("> New File\r\n"));
+    EXPECT_EQ(buffer.GetReaderFormat(), c.format);
+    EXPECT_EQ(Description(), Text(c.description));
+    EXPECT_FALSE(m_doc->IsModified());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, ObjDocNewForReadTest,
+    ::testing::Values(NewForReadCase{"VireoIntelHexDevice", FAMILY_VIREO, 6, nullptr, 6, 7032},
+                      NewForReadCase{"HalcyonUpload", FAMILY_HALCYON, 3, nullptr, 4, 7033},
+                      NewForReadCase{"NewFilesSetting", FAMILY_GARNET, 3, "MotHex", 7, 7032},
+                      NewForReadCase{"UnknownNewFilesKey", FAMILY_PELICAN, 3, "Nonsense", 4,
+                                     7032}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ObjDocTest, NewBufferTakesTheDeviceWidth) {
+    CFakeDevice device;
+    device.width = WIDTH_WORD;
+    SetFamilyDevice(FAMILY_VIREO, &device);
+    Shell().family = FAMILY_VIREO;
+    EXPECT_EQ(NewDocument().GetObjFile().GetDataWidth(), WIDTH_WORD);
+}
+
+// ---- Open -----------------------------------------------------------------------------------
+
+TEST_F(ObjDocTest, MissingFileIsRefusedWithItsPath) {
+    m_doc = std::make_unique<CObjDoc>();
+    std::string path = Path("missing.hex");
+    EXPECT_FALSE(m_doc->OpenFile(path.c_str()));
+    ASSERT_EQ(m_ui.Errors().size(), 1u);
+    EXPECT_EQ(m_ui.Errors()[0], Text(407) + path);
+    EXPECT_TRUE(m_doc->GetPathName().empty());
+}
+
+TEST_F(ObjDocTest, ReadingErrorShowsAtOpenAndTheDocumentStays) {
+    OpenText(":04000000010G0304F2\r\n", FORMAT_BY_EXTENSION, "bad.hex");
+    ASSERT_EQ(m_ui.Errors().size(), 1u);
+    EXPECT_EQ(m_ui.Errors()[0], Text(142));
+    EXPECT_EQ(ReadState(), READ_ERROR);
+    EXPECT_TRUE(Logged("Opening " + Path("bad.hex") + "\r\n"));
+    EXPECT_EQ(m_doc->GetTitle(), "bad.hex");
+    // Reading again does not show the message again.
+    Bytes(0, 4);
+    EXPECT_EQ(m_ui.Errors().size(), 1u);
+}
+
+TEST_F(ObjDocTest, AutoselectReadsTheFormatTheContentsName) {
+    CObjFile& buffer = OpenText(SRecord(1, 0x10, {1, 2}) + "S9030000FC\r\n", FORMAT_AUTOSELECT,
+                                "image.bin");
+    EXPECT_EQ(buffer.GetReaderFormat(), FORMAT_MOTOROLA_HEX);
+    EXPECT_EQ(Bytes(0x10, 2), (std::vector<uint8_t>{1, 2}));
+    EXPECT_TRUE(m_ui.sounds.empty());
+}
+
+TEST_F(ObjDocTest, AutoselectFallsBackToTheExtension) {
+    CObjFile& buffer = OpenText(std::string("\x00\x01\x02", 3), FORMAT_AUTOSELECT, "image.bin");
+    EXPECT_EQ(buffer.GetReaderFormat(), FORMAT_BINARY);
+    EXPECT_EQ(Description().rfind(Text(7000), 0), 0u);
+}
+
+TEST_F(ObjDocTest, FormatWithoutAReaderOpensAsBinary) {
+    CObjFile& buffer = OpenText("TRST ON;\r\n", FORMAT_BY_EXTENSION, "chain.svf");
+    EXPECT_EQ(buffer.GetReaderFormat(), FORMAT_BINARY);
+    EXPECT_NE(Description().find(Text(7012)), std::string::npos);
+}
+
+TEST_F(ObjDocTest, SettingsBlockInTheEventLog) {
+    FileDefaults().SetFileAddress(0x20);
+    FileDefaults().SetByteSelect(BYTESEL_ALL_REVERSED);
+    OpenText(IntelRecord(0, 0x20, Counting(0x10)) + kIntelEnd, FORMAT_INTEL_HEX, "x.hex");
+    std::string block = "File x.hex Settings:\r\nformat = Intel Hexadecimal\r\n"
+                        "bytsel = All Bytes (reversed)\r\npol = Normal\r\n"
+                        "fileaddr = 00000020\r\ndatawidth = 0\r\nmtfill = FFFF\r\n"
+                        "highestaddr = 0000000F\r\nedit = 0\r\n";
+    EXPECT_EQ(m_doc->FileSettingsText(), block);
+    m_doc->LogFileSettings();
+    EXPECT_TRUE(Logged(block));
+}
+
+// ---- Current File settings ----------------------------------------------------------------------
+
+TEST_F(ObjDocTest, ChangingThePolarityRereadsTheFile) {
+    OpenText(IntelRecord(0, 0, {0x0F, 0x3C}) + kIntelEnd, FORMAT_INTEL_HEX);
+    EXPECT_EQ(Bytes(0, 2), (std::vector<uint8_t>{0x0F, 0x3C}));
+    SetCurrentFileSheet([](CurrentFileSettings& values) {
+        values.polarity = POLARITY_INVERTED;
+        return true;
+    });
+    CRecordingView view;
+    m_doc->AddView(&view);
+    m_doc->OnSettingsCurrentFile();
+    EXPECT_EQ(Bytes(0, 2), (std::vector<uint8_t>{0xF0, 0xC3}));
+    EXPECT_TRUE(Logged("pol = Inverted\r\n"));
+    EXPECT_EQ(view.updates, 1);
+    m_doc->RemoveView(&view);
+}
+
+TEST_F(ObjDocTest, CancelledSheetChangesNothingButLogs) {
+    OpenText(IntelRecord(0, 0, {0x0F}) + kIntelEnd, FORMAT_INTEL_HEX);
+    SetCurrentFileSheet([](CurrentFileSettings& values) {
+        values.polarity = POLARITY_INVERTED;
+        return false;
+    });
+    m_doc->OnSettingsCurrentFile();
+    EXPECT_EQ(Bytes(0, 1), (std::vector<uint8_t>{0x0F}));
+    EXPECT_TRUE(Logged("pol = Normal\r\n"));
+}
+
+TEST_F(ObjDocTest, SheetOpensWithTheFileValues) {
+    CFakeDevice device;
+    SetFamilyDevice(FAMILY_VIREO, &device);
+    Shell().family = FAMILY_VIREO;
+    FileDefaults().SetFileAddress(0x10);
+    OpenText(IntelRecord(0, 0x10, Counting(4)) + kIntelEnd, FORMAT_INTEL_HEX, "v.hex");
+    m_doc->SetModifiedFlag(true);
+    CurrentFileSettings values = m_doc->GetCurrentFileSettings();
+    EXPECT_EQ(values.fileName, "v.hex");
+    EXPECT_EQ(values.openFormat, FORMAT_INTEL_HEX);
+    EXPECT_EQ(values.saveFormat, FORMAT_INTEL_HEX);
+    EXPECT_EQ(values.fileAddress, 0x10u);
+    EXPECT_EQ(values.highestAddress, 3u);
+    EXPECT_EQ(values.fillValue, 0x3FFF); // the device's blank value while filling "as device"
+    EXPECT_EQ(values.startPage, 2);
+    EXPECT_EQ(values.information, Description());
+}
+
+TEST_F(ObjDocTest, CorrectedFileIsReadAfterASettingsChange) {
+    OpenText(":04000000010G0304F2\r\n", FORMAT_INTEL_HEX, "fix.hex");
+    ASSERT_EQ(ReadState(), READ_ERROR);
+    WriteFileText(Path("fix.hex"), IntelRecord(0, 0, {1, 2}) + kIntelEnd);
+    CurrentFileSettings values = m_doc->GetCurrentFileSettings();
+    values.polarity = POLARITY_INVERTED;
+    m_doc->ApplyCurrentFileSettings(values);
+    EXPECT_EQ(Bytes(0, 2), (std::vector<uint8_t>{0xFE, 0xFD}));
+    EXPECT_EQ(ReadState(), READ_OPEN);
+}
+
+TEST_F(ObjDocTest, ChangingTheOpenFormatReadsTheFileAgainInIt) {
+    OpenText(IntelRecord(0, 0, {0xAB}) + kIntelEnd, FORMAT_BINARY, "f.hex");
+    EXPECT_EQ(Bytes(0, 1), (std::vector<uint8_t>{':'}));
+    CurrentFileSettings values = m_doc->GetCurrentFileSettings();
+    values.openFormat = FORMAT_INTEL_HEX;
+    m_doc->ApplyCurrentFileSettings(values);
+    EXPECT_EQ(Bytes(0, 1), (std::vector<uint8_t>{0xAB}));
+    EXPECT_EQ(m_doc->GetObjFile().GetBaseFormat(), FORMAT_BINARY);
+}
+
+TEST_F(ObjDocTest, EditableBufferTakesTheNewHighestAddress) {
+    NewPreset() = {true, 0x100, FORMAT_BINARY};
+    NewDocument();
+    m_doc->SetModifiedFlag(false);
+    CurrentFileSettings values = m_doc->GetCurrentFileSettings();
+    values.highestAddress = 0x3FF;
+    m_doc->ApplyCurrentFileSettings(values);
+    EXPECT_EQ(m_doc->GetObjFile().GetHighAddress(), 0x3FFu);
+    EXPECT_TRUE(m_doc->IsModified());
+}
+
+// ---- The file on disk ------------------------------------------------------------------------
+
+TEST_F(ObjDocTest, ChangeOnDiskIsNoticedOnceWhenStored) {
+    OpenText(IntelRecord(0, 0, {1}) + kIntelEnd, FORMAT_INTEL_HEX, "d.hex");
+    EXPECT_FALSE(m_doc->IsFileChangedOnDisk(false));
+    WriteFileText(Path("d.hex"), IntelRecord(0, 0, {2}) + kIntelEnd);
+    Touch(Path("d.hex"), 5);
+    EXPECT_TRUE(m_doc->IsFileChangedOnDisk(false));
+    EXPECT_TRUE(m_doc->IsFileChangedOnDisk(true));
+    EXPECT_FALSE(m_doc->IsFileChangedOnDisk(true));
+}
+
+TEST_F(ObjDocTest, ReloadReadsTheNewContents) {
+    OpenText(IntelRecord(0, 0, {1}) + kIntelEnd, FORMAT_INTEL_HEX, "r.hex");
+    EXPECT_EQ(Bytes(0, 1), (std::vector<uint8_t>{1}));
+    m_doc->GetObjFile().SetByte(1, 9, 1);
+    WriteFileText(Path("r.hex"), IntelRecord(0, 0, {2, 3}) + kIntelEnd);
+    EXPECT_TRUE(m_doc->ReloadFile());
+    EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_EQ(Bytes(0, 2), (std::vector<uint8_t>{2, 3}));
+}
+
+TEST_F(ObjDocTest, ReloadAfterAReadingErrorReadsTheCorrectedFile) {
+    OpenText(":0400", FORMAT_INTEL_HEX, "e.hex");
+    ASSERT_EQ(ReadState(), READ_ERROR);
+    WriteFileText(Path("e.hex"), IntelRecord(0, 0, {5}) + kIntelEnd);
+    m_doc->ReloadFile();
+    EXPECT_EQ(Bytes(0, 1), (std::vector<uint8_t>{5}));
+    EXPECT_EQ(ReadState(), READ_OPEN);
+}
+
+// ---- Save -----------------------------------------------------------------------------------
+
+TEST_F(ObjDocTest, SavingANewBufferAsksForANameFromTheTitle) {
+    NewPreset() = {true, 4, FORMAT_MOTOROLA_HEX};
+    NewDocument();
+    m_doc->SetTitle("Long title#2");
+    m_ui.files.push_back(Path("chosen.s"));
+    EXPECT_TRUE(m_doc->OnFileSave());
+    ASSERT_EQ(m_ui.fileChoices.size(), 1u);
+    EXPECT_EQ(m_ui.fileChoices[0].fileName, "Long.s");
+    EXPECT_FALSE(m_ui.fileChoices[0].open);
+    EXPECT_EQ(m_ui.fileChoices[0].title, Text(IDS_SAVE_AS_TITLE));
+    EXPECT_EQ(m_doc->GetPathName(), Path("chosen.s"));
+    EXPECT_EQ(m_doc->GetTitle(), "chosen.s");
+    EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_TRUE(Logged("Saving " + Path("chosen.s")));
+}
+
+TEST_F(ObjDocTest, ChosenFilterSetsTheSaveFormat) {
+    NewPreset() = {true, 4, FORMAT_BINARY};
+    NewDocument();
+    m_ui.files.push_back(Path("out.hex"));
+    // The dialog lists the data formats in table order: Binary, Holtek, Intel hex...
+    std::string filter;
+    CFileParams::BuildFilter(FORMAT_INTEL_HEX, filter);
+    EXPECT_TRUE(m_doc->OnFileSaveAs());
+    ASSERT_EQ(m_ui.fileChoices.size(), 1u);
+    EXPECT_EQ(m_ui.fileChoices[0].filterIndex, 1);
+    EXPECT_NE(m_ui.fileChoices[0].filter.find(Text(1004) + " (" + filter + ")|" + filter + "|"),
+              std::string::npos);
+}
+
+TEST_F(ObjDocTest, CancelledNameDialogSavesNothing) {
+    NewPreset() = {true, 4, FORMAT_BINARY};
+    NewDocument();
+    m_ui.files.push_back("");
+    EXPECT_FALSE(m_doc->OnFileSave());
+    EXPECT_TRUE(m_doc->IsModified());
+}
+
+TEST_F(ObjDocTest, AnotherSaveFormatAsksForANameEvenWithAPath) {
+    OpenText(IntelRecord(0, 0, {1}) + kIntelEnd, FORMAT_INTEL_HEX, "p.hex");
+    m_doc->GetObjFile().SetFormat(FORMAT_MOTOROLA_HEX);
+    m_ui.files.push_back(Path("p.s"));
+    EXPECT_TRUE(m_doc->OnFileSave());
+    EXPECT_EQ(m_ui.fileChoices.size(), 1u);
+    EXPECT_EQ(ReadFileText(Path("p.hex")), IntelRecord(0, 0, {1}) + kIntelEnd);
+    EXPECT_EQ(ReadFileText(Path("p.s")), SRecord(1, 0, {1}) + "S9030000FC\r\n");
+}
+
+TEST_F(ObjDocTest, ReadOnlyFileMakesSaveAskForAName) {
+    OpenText(IntelRecord(0, 0, {1}) + kIntelEnd, FORMAT_INTEL_HEX, "ro.hex");
+    ::chmod(Path("ro.hex").c_str(), 0444);
+    m_ui.files.push_back("");
+    EXPECT_FALSE(m_doc->OnFileSave());
+    EXPECT_EQ(m_ui.fileChoices.size(), 1u);
+    ::chmod(Path("ro.hex").c_str(), 0644);
+}
+
+TEST_F(ObjDocTest, FileSaveWritesToTheDocumentPathWithoutAsking) {
+    OpenText(IntelRecord(0, 0, {1}) + kIntelEnd, FORMAT_INTEL_HEX, "w.hex");
+    m_doc->GetObjFile().SetByte(0, 7, 1);
+    EXPECT_TRUE(m_doc->OnFileSave());
+    EXPECT_TRUE(m_ui.fileChoices.empty());
+    EXPECT_EQ(ReadFileText(Path("w.hex")), IntelRecord(0, 0, {7}) + kIntelEnd);
+    EXPECT_EQ(ReadFileText(Path("w.BAK")), IntelRecord(0, 0, {1}) + kIntelEnd);
+    EXPECT_FALSE(m_doc->IsFileChangedOnDisk(false));
+}
+
+struct SaveModifiedCase {
+    const char* name;
+    int answer;
+    bool result;
+    bool saved;
+};
+
+void PrintTo(const SaveModifiedCase& c, std::ostream* os) { *os << c.name; }
+
+class ObjDocSaveModifiedTest : public ObjDocTest,
+                               public ::testing::WithParamInterface<SaveModifiedCase> {};
+
+TEST_P(ObjDocSaveModifiedTest, AnswerDecides) {
+    OpenText(IntelRecord(0, 0, {1}) + kIntelEnd, FORMAT_INTEL_HEX, "m.hex");
+    m_doc->GetObjFile().SetByte(0, 2, 1);
+    m_ui.answers.push_back(GetParam().answer);
+    EXPECT_EQ(m_doc->SaveModified(), GetParam().result);
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].text, Format(Text(IDS_SAVE_CHANGES).c_str(), Path("m.hex").c_str()));
+    EXPECT_EQ(m_ui.boxes[0].buttons, MsgButtons::YesNoCancel);
+    bool saved = ReadFileText(Path("m.hex")) == IntelRecord(0, 0, {2}) + kIntelEnd;
+    EXPECT_EQ(saved, GetParam().saved);
+    EXPECT_EQ(m_doc->IsModified(), !GetParam().saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ObjDocSaveModifiedTest,
+                         ::testing::Values(SaveModifiedCase{"Yes", IDYES, true, true},
+                                           SaveModifiedCase{"No", IDNO, true, false},
+                                           SaveModifiedCase{"Cancel", IDCANCEL, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ObjDocTest, UnchangedDocumentIsNotOffered) {
+    OpenText(IntelRecord(0, 0, {1}) + kIntelEnd, FORMAT_INTEL_HEX);
+    EXPECT_TRUE(m_doc->SaveModified());
+    EXPECT_TRUE(m_ui.boxes.empty());
+}
+
+TEST_F(ObjDocTest, FailedSaveKeepsThePathAndTheModifiedFlag) {
+    NewPreset() = {true, 4, FORMAT_BINARY};
+    NewDocument();
+    std::string nowhere = Path("no/such/folder/x.bin");
+    EXPECT_FALSE(m_doc->DoSave(nowhere.c_str(), true));
+    EXPECT_TRUE(m_doc->GetPathName().empty());
+    EXPECT_TRUE(m_doc->IsModified());
+    EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{Text(402)});
+}
+
+// ---- Close ------------------------------------------------------------------------------------
+
+TEST_F(ObjDocTest, CloseLogsTheSourceAndDropsTheReader) {
+    CFakeController& controller = m_controller;
+    SetFamilyController(FAMILY_VIREO, &controller);
+    OpenText(":0400", FORMAT_INTEL_HEX, "c.hex");
+    controller.current = m_doc.get();
+    m_doc->OnCloseDocument();
+    EXPECT_TRUE(Logged("Closing " + Path("c.hex") + "\r\n"));
+    EXPECT_EQ(m_doc->GetObjFile().GetReader(), nullptr);
+    EXPECT_EQ(controller.current, nullptr);
+}
+
+TEST_F(ObjDocTest, CloseWithoutAReaderSaysSo) {
+    m_doc = std::make_unique<CObjDoc>();
+    m_doc->OnCloseDocument();
+    EXPECT_TRUE(Logged("Closing - file didn't exist\r\n"));
+}
+
+TEST_F(ObjDocTest, WarningsSwitchTheViewsToTheInformation) {
+    CRecordingView view;
+    m_doc = std::make_unique<CObjDoc>();
+    m_doc->AddView(&view);
+    FileDefaults().SetFormat(FORMAT_INTEL_HEX);
+    WriteFileText(Path("w.hex"), IntelRecord(0, 0, {1}));
+    m_doc->OpenFile(Path("w.hex").c_str());
+    EXPECT_EQ(view.modes, (std::vector<int>{1, 2}));
+    m_doc->RemoveView(&view);
+}
+
+} // namespace

@@ -1,0 +1,260 @@
+// Saving through the temporary "$QP" file with the old file kept as "BAK", and saves that
+// fail: whatever goes wrong, the user's file and its backup stay as they were.
+
+#include "buffer/FileIoStrings.h"
+#include "buffer/FileParams.h"
+#include "buffer/FormatFactory.h"
+#include "formats/IhexFileWrite.h"
+#include "tests/formats/FormatTestSupport.h"
+
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+// Root writes into read-only folders; without this capability it is held back like anyone.
+class CScopedNoDacOverride {
+public:
+    CScopedNoDacOverride() {
+        if (::geteuid() != 0)
+            return;
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        m_active = ::syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~CScopedNoDacOverride() {
+        if (m_active)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_active = false;
+};
+
+// Writes beyond a size fail, as on a full disk.
+class CScopedFileSizeLimit {
+public:
+    explicit CScopedFileSizeLimit(rlim_t bytes) {
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~CScopedFileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+// Opens its output, then refuses to begin.
+class CRefusingWriter : public CIhexFileWrite {
+public:
+    using CIhexFileWrite::CIhexFileWrite;
+    int BeginData(uint32_t low, uint32_t high) override {
+        CIhexFileWrite::BeginData(low, high);
+        return 0;
+    }
+};
+
+// Writes its first chunk, then refuses the next.
+class CRefusingChunkWriter : public CIhexFileWrite {
+public:
+    using CIhexFileWrite::CIhexFileWrite;
+    int WriteData(const uint8_t* data, const uint8_t* mask, uint32_t count) override {
+        if (m_chunks++ > 0)
+            return 0;
+        return CIhexFileWrite::WriteData(data, mask, count);
+    }
+
+private:
+    int m_chunks = 0;
+};
+
+// Loses its stream in the middle of the save.
+class CClosingWriter : public CIhexFileWrite {
+public:
+    using CIhexFileWrite::CIhexFileWrite;
+    int WriteData(const uint8_t* data, const uint8_t* mask, uint32_t count) override {
+        GetStream().close();
+        return CIhexFileWrite::WriteData(data, mask, count);
+    }
+};
+
+template <class Writer>
+std::shared_ptr<void> UseWriter() {
+    CFormatFactory::SetWriterHook([](int, CObjFile* buffer) -> std::unique_ptr<CObjFileWrite> {
+        return std::make_unique<Writer>(buffer);
+    });
+    return std::shared_ptr<void>(nullptr, [](void*) { CFormatFactory::SetWriterHook(nullptr); });
+}
+
+class ObjFileSaveTest : public FormatTest {
+public:
+    std::string Folder() const { return m_folder; }
+
+protected:
+    void TearDown() override {
+        CFormatFactory::SetWriterHook(nullptr);
+        std::filesystem::permissions(m_folder, std::filesystem::perms::owner_all);
+        FormatTest::TearDown();
+    }
+
+    // a.hex holds an Intel hex image of two pages, a.BAK an older file; the document has
+    // a.hex open and changed.
+    void OpenChangedOriginal() {
+        m_original = IntelRecord(4, 0, {0, 0}) + IntelRecord(0, 0x10, Counting(16)) +
+                     IntelRecord(4, 0, {0, 3}) + IntelRecord(0, 0x20, Counting(16, 9)) +
+                     kIntelEnd;
+        WriteFileText(Path("a.hex"), m_original);
+        WriteFileText(Path("a.BAK"), "older backup");
+        OpenPath(Path("a.hex"), FORMAT_INTEL_HEX);
+        m_doc->GetObjFile().SetByte(0x10, 0xEE, 1);
+        ASSERT_TRUE(m_doc->IsModified());
+    }
+
+    void ExpectNothingChanged() {
+        EXPECT_EQ(ReadFileText(Path("a.hex")), m_original);
+        if (std::filesystem::is_directory(Path("a.BAK")))
+            EXPECT_TRUE(Exists(Path("a.BAK/keep/x")));
+        else
+            EXPECT_EQ(ReadFileText(Path("a.BAK")), "older backup");
+        EXPECT_FALSE(Exists(Path("a.$QP")));
+        EXPECT_TRUE(m_doc->IsModified());
+        // The buffer still reads its file and keeps the change.
+        EXPECT_EQ(Bytes(0x10, 2), (std::vector<uint8_t>{0xEE, Counting(16)[1]}));
+        std::vector<uint8_t> second = Counting(16, 9);
+        second.resize(4);
+        EXPECT_EQ(Bytes(0x30020, 4), second);
+    }
+
+    std::string m_original;
+};
+
+TEST_F(ObjFileSaveTest, OldFileBecomesTheBackupAndOlderBackupGoes) {
+    OpenChangedOriginal();
+    EXPECT_TRUE(m_doc->OnSaveDocument(Path("a.hex").c_str()));
+    EXPECT_EQ(ReadFileText(Path("a.BAK")), m_original);
+    EXPECT_FALSE(Exists(Path("a.$QP")));
+    EXPECT_FALSE(m_doc->IsModified());
+    // The buffer now reads the saved file.
+    EXPECT_EQ(Bytes(0x10, 1), (std::vector<uint8_t>{0xEE}));
+    EXPECT_NE(ReadFileText(Path("a.hex")).find(":10001000EE"), std::string::npos);
+    EXPECT_EQ(m_doc->GetObjFile().GetReader()->GetReadState(), READ_OPEN);
+    EXPECT_STREQ(m_doc->GetObjFile().GetPathName(), Path("a.hex").c_str());
+}
+
+TEST_F(ObjFileSaveTest, PathWithoutExtensionTakesTheSuffixesAfterADot) {
+    std::filesystem::create_directories(Path("dir.d"));
+    std::string target = Path("dir.d/noext");
+    WriteFileText(target, "old");
+    MakeBuffer({{0, {1, 2, 3}}}, 0, 2);
+    EXPECT_TRUE(m_doc->OnSaveDocument(target.c_str()));
+    EXPECT_EQ(ReadFileText(target + ".BAK"), "old");
+    EXPECT_EQ(ReadFileText(target), std::string("\x01\x02\x03"));
+    EXPECT_FALSE(Exists(target + ".$QP"));
+}
+
+TEST_F(ObjFileSaveTest, LeftoverTemporaryFileIsReplaced) {
+    WriteFileText(Path("b.$QP"), "left from a crash");
+    MakeBuffer({{0, {7}}}, 0, 0);
+    EXPECT_TRUE(m_doc->OnSaveDocument(Path("b.bin").c_str()));
+    EXPECT_FALSE(Exists(Path("b.$QP")));
+    EXPECT_FALSE(Exists(Path("b.BAK")));
+    EXPECT_EQ(ReadFileText(Path("b.bin")), "\x07");
+}
+
+struct FailCase {
+    const char* name;
+    // Sets the failure up; what it returns undoes it when released.
+    std::function<std::shared_ptr<void>(ObjFileSaveTest&)> arrange;
+    uint32_t message; // shown, or 0 when the failing writer shows none of its own
+};
+
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
+
+class ObjFileSaveFailureTest : public ObjFileSaveTest,
+                               public ::testing::WithParamInterface<FailCase> {};
+
+TEST_P(ObjFileSaveFailureTest, LeavesTheFilesAndTheDocumentAsTheyWere) {
+    OpenChangedOriginal();
+    m_ui.boxes.clear();
+    std::shared_ptr<void> failure = GetParam().arrange(*this);
+    bool saved = m_doc->OnSaveDocument(Path("a.hex").c_str());
+    failure.reset();
+    EXPECT_FALSE(saved);
+    if (GetParam().message) {
+        // A full disk also stops the page store from swapping out the changed page; that has
+        // its own message. The save's failure is shown once.
+        std::vector<std::string> errors = m_ui.Errors();
+        EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                                [](const std::string& error) {
+                                    return error.rfind(Text(GetParam().message), 0) == 0;
+                                }),
+                  1)
+            << ::testing::PrintToString(errors);
+    }
+    ExpectNothingChanged();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ObjFileSaveFailureTest,
+    ::testing::Values(
+        FailCase{"ReadOnlyFolder",
+                 [](ObjFileSaveTest& test) -> std::shared_ptr<void> {
+                     std::filesystem::permissions(test.Folder(),
+                                                  std::filesystem::perms::owner_read |
+                                                      std::filesystem::perms::owner_exec);
+                     return std::make_shared<CScopedNoDacOverride>();
+                 },
+                 402},
+        FailCase{"DiskFull",
+                 [](ObjFileSaveTest&) -> std::shared_ptr<void> {
+                     return std::make_shared<CScopedFileSizeLimit>(64);
+                 },
+                 124},
+        FailCase{"WriterRefusesToBegin", [](ObjFileSaveTest&) { return UseWriter<CRefusingWriter>(); },
+                 0},
+        FailCase{"WriterRefusesAChunk",
+                 [](ObjFileSaveTest&) { return UseWriter<CRefusingChunkWriter>(); }, 0},
+        FailCase{"StreamClosedMidway", [](ObjFileSaveTest&) { return UseWriter<CClosingWriter>(); },
+                 124},
+        FailCase{"BackupCannotBeReplaced",
+                 [](ObjFileSaveTest& test) -> std::shared_ptr<void> {
+                     std::string backup = test.Folder() + "a.BAK";
+                     std::filesystem::remove(backup);
+                     std::filesystem::create_directories(backup + "/keep");
+                     WriteFileText(backup + "/keep/x", "");
+                     return nullptr;
+                 },
+                 IDS_SAVE_REPLACE_FAILED}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ObjFileSaveTest, FormatWithoutAWriterIsRefusedWithItsName) {
+    MakeBuffer({{0, {1}}}, 0, 0);
+    m_doc->GetObjFile().SetFormat(FORMAT_SVF);
+    EXPECT_FALSE(m_doc->OnSaveDocument(Path("c.svf").c_str()));
+    ASSERT_EQ(m_ui.Errors().size(), 1u);
+    EXPECT_EQ(m_ui.Errors()[0], Text(IDS_NO_WRITER) + Text(CFileParams::GetFormatNameId(25)));
+    EXPECT_FALSE(Exists(Path("c.svf")));
+    EXPECT_FALSE(Exists(Path("c.$QP")));
+}
+
+} // namespace

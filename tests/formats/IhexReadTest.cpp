@@ -1,0 +1,139 @@
+#include "tests/formats/FormatTestSupport.h"
+
+namespace {
+
+const std::vector<uint8_t> k1234 = {1, 2, 3, 4};
+
+std::vector<ReadCase> IntelCases() {
+    std::string data0 = IntelRecord(0, 0, k1234);
+    std::string linear1 = IntelRecord(4, 0, {0x00, 0x01});
+    std::string top = IntelRecord(4, 0, {0xFF, 0xFF});
+    return {
+        {"DataWithoutEndRecord", ":0400000001020304F2\r\n", {}, {{0, k1234}}, {{4, {0}}}, 0, 0,
+         {7005, 7022, 7018}, {7029}},
+        {"DataAndEndRecord", data0 + kIntelEnd, {}, {{0, k1234}}, {}, 0, 0, {7005, 7018},
+         {7022, 7025}},
+        {"LinearBase", linear1 + IntelRecord(0, 0x10, {0xAA, 0xBB}) + kIntelEnd, {},
+         {{0x10010, {0xAA, 0xBB}}}, {{0x10, {0}}}, 0, 0, {}, {}},
+        {"SegmentAndLinearBasesAdd",
+         IntelRecord(2, 0, {0x10, 0x00}) + linear1 + data0 + kIntelEnd, {}, {{0x20000, k1234}},
+         {}, 0, 0, {}, {}},
+        {"SegmentBase", IntelRecord(2, 0, {0x12, 0x34}) + IntelRecord(0, 5, k1234) + kIntelEnd,
+         {}, {{0x12345, k1234}}, {}, 0, 0, {}, {}},
+        {"StartRecordsArePassedOver",
+         IntelRecord(3, 0, {0, 0, 0x12, 0x34}) + IntelRecord(5, 0, {0, 1, 2, 3}) + data0 +
+             kIntelEnd,
+         {}, {{0, k1234}}, {}, 0, 0, {}, {}},
+        {"LinearRecordRunsOnPastOffsetFFFF", linear1 + IntelRecord(0, 0xFFF8, Counting(16)) +
+             kIntelEnd, {}, {{0x1FFF8, Counting(16)}}, {{0x10000, {0}}}, 0, 0, {}, {}},
+        {"RecordTypeSixIsRefused", data0 + IntelRecord(6, 0, {}) + kIntelEnd, {}, {}, {}, 1, 142,
+         {}, {}},
+        {"BadCharacter", ":04000000010G0304F2\r\n", {}, {}, {}, 1, 142, {}, {}},
+        {"EndOfFileInsideARecord", ":0400000001", {}, {}, {}, 1, 142, {}, {}},
+        {"ChecksumErrorStopsTheRead", ":0400000001020304F3\r\n" + kIntelEnd, {}, {}, {}, 1, 142,
+         {7026}, {7005}},
+        {"ChecksumErrorIgnoredWhenAllowed", ":0400000001020304F3\r\n" + kIntelEnd,
+         {{"CsErrOk", 1}}, {{0, k1234}}, {}, 0, 0, {7025}, {7026}},
+        {"LowerCaseLoadsByDefault", ":0400000001020a0be4\r\n" + kIntelEnd, {},
+         {{0, {1, 2, 0x0A, 0x0B}}}, {}, 0, 0, {}, {}},
+        {"LowerCaseRefusedWhenNotAllowed", ":0400000001020a0be4\r\n" + kIntelEnd,
+         {{"LowCasOk", 0}}, {}, {}, 1, 142, {}, {}},
+        {"ZeroLengthRecordIgnored",
+         data0 + IntelRecord(0, 0x1000, {}) + IntelRecord(0, 0x20, k1234) + kIntelEnd, {},
+         {{0, k1234}, {0x20, k1234}}, {}, 0, 0, {7021}, {7024, 7022}},
+        {"ZeroLengthRecordEndsTheFile",
+         data0 + IntelRecord(0, 0x1000, {}) + IntelRecord(0, 0x20, k1234) + kIntelEnd,
+         {{"ZLRecEof", 1}}, {{0, k1234}}, {{0x20, {0, 0, 0, 0}}}, 0, 0, {7024}, {7021, 7022}},
+        {"OnlyAnEndRecord", kIntelEnd, {}, {}, {}, 1, 0, {7005, 7029, 7018}, {7022}},
+        {"RecordPastTheAddressSpace", top + IntelRecord(0, 0xFFF8, Counting(16)) + kIntelEnd,
+         {}, {}, {}, 1, 142, {}, {}},
+        {"RecordEndingAtTheTopAddress", top + IntelRecord(0, 0xFFF0, Counting(16)) + kIntelEnd,
+         {}, {{0xFFFFFFF0, Counting(16)}}, {}, 0, 0, {}, {}},
+    };
+}
+
+class IhexReadTest : public FormatTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(IhexReadTest, LoadsOrRefusesTheFile) {
+    RunReadCase(GetParam(), FORMAT_INTEL_HEX, "Intel Hex");
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, IhexReadTest, ::testing::ValuesIn(IntelCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using IhexReadDetailTest = FormatTest;
+
+TEST_F(IhexReadDetailTest, RangeCoversTheWholeFileFromZero) {
+    CObjFile& buffer =
+        OpenText(IntelRecord(0, 0x100, k1234) + IntelRecord(0, 0x2000, k1234) + kIntelEnd,
+                 FORMAT_INTEL_HEX);
+    uint32_t low = 1, high = 0;
+    EXPECT_EQ(buffer.GetReader()->GetAddressRange(&low, &high), READ_OPEN);
+    EXPECT_EQ(low, 0u);
+    EXPECT_EQ(high, 0x2003u);
+}
+
+TEST_F(IhexReadDetailTest, FileWithOnlyAnEndRecordHasNoRangeAndShowsNoBox) {
+    CObjFile& buffer = OpenText(kIntelEnd, FORMAT_INTEL_HEX);
+    uint32_t low = 0, high = 0;
+    EXPECT_NE(buffer.GetReader()->GetAddressRange(&low, &high), READ_OPEN);
+    EXPECT_FALSE(buffer.IsRangeValid());
+    EXPECT_TRUE(m_ui.boxes.empty());
+    // The information explains, then shows the start of the file.
+    std::string expected = Text(7005) + Text(7029) + Text(7018) + kIntelEnd + "...\r\n";
+    EXPECT_EQ(Description(), expected);
+}
+
+TEST_F(IhexReadDetailTest, ChecksumErrorLeavesOnlyItsOwnText) {
+    OpenText(":0400000001020304F3\r\n", FORMAT_INTEL_HEX);
+    EXPECT_EQ(Description(), Text(7026));
+}
+
+TEST_F(IhexReadDetailTest, WarningsOpenTheFileInformation) {
+    OpenText(IntelRecord(0, 0, k1234), FORMAT_INTEL_HEX);
+    EXPECT_NE(std::find(m_ui.sounds.begin(), m_ui.sounds.end(), "SystemExclamation"),
+              m_ui.sounds.end());
+}
+
+struct OffsetCase {
+    const char* name;
+    std::string text;
+    bool rangeValid;
+    uint32_t high;
+    Piece expect;
+};
+
+void PrintTo(const OffsetCase& c, std::ostream* os) { *os << c.name; }
+
+class IhexFileAddressTest : public FormatTest, public ::testing::WithParamInterface<OffsetCase> {};
+
+TEST_P(IhexFileAddressTest, BytesBelowTheOffsetAreDropped) {
+    const OffsetCase& c = GetParam();
+    FileDefaults().SetFileAddress(0x100);
+    OpenText(c.text, FORMAT_INTEL_HEX);
+    CObjFile& buffer = m_doc->GetObjFile();
+    uint32_t low = 0, high = 0;
+    buffer.GetReader()->GetAddressRange(&low, &high);
+    EXPECT_EQ(buffer.IsRangeValid() != 0, c.rangeValid);
+    if (c.rangeValid) {
+        EXPECT_EQ(high, c.high);
+        EXPECT_EQ(Bytes(c.expect.address, c.expect.bytes.size()), c.expect.bytes);
+        EXPECT_NE(Description().find(Text(7028)), std::string::npos);
+    } else {
+        EXPECT_NE(Description().find(Text(7027)), std::string::npos);
+        EXPECT_TRUE(m_ui.boxes.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Offsets, IhexFileAddressTest,
+    ::testing::Values(
+        OffsetCase{"RecordBelowTheOffset", IntelRecord(0, 0, Counting(16)) + kIntelEnd, false, 0,
+                   {}},
+        OffsetCase{"RecordAcrossTheOffset", IntelRecord(0, 0xF8, Counting(16)) + kIntelEnd, true,
+                   7, Piece{0, Tail(Counting(16), 8)}},
+        OffsetCase{"RecordAboveTheOffset", IntelRecord(0, 0x180, k1234) + kIntelEnd, true, 0x83,
+                   Piece{0x80, k1234}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,79 @@
+#include "tests/formats/FormatTestSupport.h"
+
+namespace {
+
+const std::vector<uint8_t> k1234 = {1, 2, 3, 4};
+const std::string kEnd = "S9030000FC\r\n";
+
+std::vector<ReadCase> MotorolaCases() {
+    return {
+        {"S1WithoutEndRecord", "S107000001020304EE\r\n", {}, {{0, k1234}}, {{4, {0}}}, 0, 0,
+         {7006, 7022, 7018}, {7029}},
+        {"S1AndS9", "S107000001020304EE\r\n" + kEnd, {}, {{0, k1234}}, {}, 0, 0, {7006, 7018},
+         {7022}},
+        {"S2", "S20801000001020304EC\r\n" + kEnd, {}, {{0x10000, k1234}}, {{0, {0}}}, 0, 0, {},
+         {}},
+        {"S3", SRecord(3, 0x12345678, k1234) + SRecord(7, 0, {}), {}, {{0x12345678, k1234}}, {},
+         0, 0, {}, {7022}},
+        {"S8Ends", SRecord(2, 0x20000, k1234) + SRecord(8, 0, {}) + SRecord(1, 0x10, k1234), {},
+         {{0x20000, k1234}}, {{0x10, {0, 0, 0, 0}}}, 0, 0, {}, {7022}},
+        {"HeaderAndCountRecordsArePassedOver",
+         SRecord(0, 0, {'h', 'd', 'r'}) + SRecord(1, 0x40, k1234) + SRecord(5, 1, {}) + kEnd, {},
+         {{0x40, k1234}}, {}, 0, 0, {}, {}},
+        {"SFollowedByALetterIsPassedOver", "Some text\r\n" + SRecord(1, 0, k1234) + kEnd, {},
+         {{0, k1234}}, {}, 0, 0, {}, {}},
+        {"ShortS1", "S1020000FD\r\n", {}, {}, {}, 1, 142, {}, {}},
+        {"ShortS3", "S3040000FB\r\n", {}, {}, {}, 1, 142, {}, {}},
+        {"BadCharacter", "S1070000010X0304EE\r\n", {}, {}, {}, 1, 142, {}, {}},
+        {"EndOfFileInsideARecord", "S10700000102", {}, {}, {}, 1, 142, {}, {}},
+        {"ChecksumErrorStopsTheRead", "S107000001020304EF\r\n" + kEnd, {}, {}, {}, 1, 142, {7026},
+         {7006}},
+        {"ChecksumErrorIgnoredWhenAllowed", "S107000001020304EF\r\n" + kEnd, {{"CsErrOk", 1}},
+         {{0, k1234}}, {}, 0, 0, {7025}, {7026}},
+        {"LowerCaseLoadsEvenWhenRefused", "S10700000102030aE8\r\n" + kEnd, {{"LowCasOk", 0}},
+         {{0, {1, 2, 3, 0x0A}}}, {}, 0, 0, {}, {}},
+        {"NoDataRecords", "S0030000FC\r\n" + kEnd, {}, {}, {}, 0, 0, {7006, 7029}, {7027}},
+        {"RecordPastTheAddressSpace", SRecord(3, 0xFFFFFFF8, Counting(16)) + kEnd, {}, {}, {}, 1,
+         142, {}, {}},
+        {"RecordEndingAtTheTopAddress", SRecord(3, 0xFFFFFFF0, Counting(16)) + kEnd, {},
+         {{0xFFFFFFF0, Counting(16)}}, {}, 0, 0, {}, {}},
+        {"S1RunsOnPast64KiB", SRecord(1, 0xFFF8, Counting(16)) + kEnd, {},
+         {{0xFFF8, Counting(16)}}, {}, 0, 0, {}, {}},
+    };
+}
+
+class MhexReadTest : public FormatTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(MhexReadTest, LoadsOrRefusesTheFile) {
+    RunReadCase(GetParam(), FORMAT_MOTOROLA_HEX, "Mot Hex");
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, MhexReadTest, ::testing::ValuesIn(MotorolaCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using MhexReadDetailTest = FormatTest;
+
+TEST_F(MhexReadDetailTest, AFileAddressAboveAllDataStillOpens) {
+    FileDefaults().SetFileAddress(0x1000);
+    CObjFile& buffer = OpenText(SRecord(1, 0x10, k1234) + kEnd, FORMAT_MOTOROLA_HEX);
+    EXPECT_EQ(ReadState(), READ_OPEN);
+    EXPECT_FALSE(buffer.IsRangeValid());
+    EXPECT_NE(Description().find(Text(7027)), std::string::npos);
+    EXPECT_TRUE(m_ui.boxes.empty());
+}
+
+TEST_F(MhexReadDetailTest, RecordsSpreadOverManyPagesAllLoad) {
+    std::string text;
+    for (uint32_t page = 0; page < 6; ++page)
+        text += SRecord(3, page * 0x10000 + page, Counting(8, static_cast<uint8_t>(page)));
+    OpenText(text + kEnd, FORMAT_MOTOROLA_HEX);
+    for (uint32_t page = 0; page < 6; ++page)
+        EXPECT_EQ(Bytes(page * 0x10000 + page, 8), Counting(8, static_cast<uint8_t>(page)));
+    // Each page pair read needs one parse of the file, and a page is parsed only once.
+    uint64_t parses = m_doc->GetObjFile().GetReader()->GetParseCount();
+    Bytes(0, 8);
+    EXPECT_EQ(Bytes(0x50005, 8), Counting(8, 5));
+    EXPECT_LE(m_doc->GetObjFile().GetReader()->GetParseCount(), parses + 2);
+}
+
+} // namespace

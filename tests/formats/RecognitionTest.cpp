@@ -1,0 +1,179 @@
+// What the first parse of a binary image tells about the file in its information.
+
+#include "tests/formats/FormatTestSupport.h"
+
+#include <cstring>
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string text;
+    for (int v : values)
+        text += static_cast<char>(v);
+    return text;
+}
+
+// A Game Boy header: the logo at 0x104, a title, the flags, and a complement that checks
+// unless told otherwise.
+std::string GameBoyImage(uint8_t cartType, bool goodComplement) {
+    std::string image(0x150, '\0');
+    const uint8_t logo[] = {0xCE, 0xED, 0x66, 0x66, 0xCC, 0x0D, 0x00, 0x0B};
+    std::memcpy(&image[0x104], logo, sizeof logo);
+    std::memcpy(&image[0x134], "TESTGAME", 8);
+    image[0x143] = static_cast<char>(0x80);
+    image[0x146] = 3;
+    image[0x147] = static_cast<char>(cartType);
+    image[0x148] = 2;
+    image[0x149] = 3;
+    image[0x14A] = 1;
+    unsigned sum = 0x19;
+    for (int i = 0x134; i < 0x14D; ++i)
+        sum += static_cast<uint8_t>(image[i]);
+    image[0x14D] = static_cast<char>((0x100 - (sum & 0xFF)) & 0xFF);
+    if (!goodComplement)
+        image[0x14D] = static_cast<char>(image[0x14D] + 1);
+    return image;
+}
+
+std::string GbaImage() {
+    std::string image(0xC0, '\0');
+    image[0] = 0x2E; // branch to 0xC0
+    image[3] = static_cast<char>(0xEA);
+    const uint8_t logo[] = {0x24, 0xFF, 0xAE, 0x51, 0x69, 0x9A, 0xA2, 0x21};
+    std::memcpy(&image[4], logo, sizeof logo);
+    std::memcpy(&image[0xA0], "GBATITLE", 8);
+    std::memcpy(&image[0xAC], "ABCD", 4);
+    std::memcpy(&image[0xB0], "01", 2);
+    image[0xB2] = static_cast<char>(0x96);
+    image[0xBC] = 2;
+    image[0xBE] = 0x12;
+    image[0xBF] = 0x34;
+    unsigned sum = 0x19;
+    for (int i = 0xA0; i < 0xBD; ++i)
+        sum += static_cast<uint8_t>(image[i]);
+    image[0xBD] = static_cast<char>((0x100 - (sum & 0xFF)) & 0xFF);
+    return image;
+}
+
+std::string Mz(const char* kind) {
+    std::string image(0x90, '\0');
+    image[0] = 'M', image[1] = 'Z';
+    image[0x3C] = static_cast<char>(0x80);
+    if (kind)
+        std::memcpy(&image[0x80], kind, 2);
+    return image;
+}
+
+std::string FormatReport(uint32_t nameId) { return Text(7002) + Text(nameId) + "\r\n" + Text(7001); }
+
+struct SniffCase {
+    const char* name;
+    std::string file;
+    std::vector<std::string> texts; // in this order after the binary heading
+    bool warning;                   // the exclamation sound of a format report
+    std::vector<std::string> notTexts;
+};
+
+void PrintTo(const SniffCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<SniffCase> Cases() {
+    std::string pdfText = "%PDF-1.4\r\n1 0 obj\r\n";
+    std::string i286(0x60, '\0');
+    i286[0] = static_cast<char>(0xA2);
+    i286[84] = 0x5F; // length - 1
+    return {
+        {"Pdf", pdfText, {Text(7037), Text(7018) + pdfText + "..."}, false, {Text(7012)}},
+        {"IntelHex", ":0400000001020304F2\r\n", {FormatReport(1004), Text(7018)}, true, {}},
+        {"IntelHexAfterBlankLines", "\r\n\r\n  :0400000001020304F2\r\n", {FormatReport(1004)},
+         true, {}},
+        {"SRecords", "S107000001020304EE\r\n", {FormatReport(1005)}, true, {}},
+        {"CapitalSAndALetterIsNoSRecord", "Sample text\r\n", {Text(7012)}, false,
+         {Text(1005)}},
+        {"Intel80Object", Bytes({0x02, 0x02, 0x00, 0x01, 0xFB}), {FormatReport(1008)}, true, {}},
+        {"Intel86Object", Bytes({0x80, 0x02, 0x00, 0x01, 0x7D}), {FormatReport(1009)}, true, {}},
+        {"Intel80286Object", i286, {FormatReport(1010)}, true, {}},
+        {"TekHex", "/0010020312340A\r\n", {FormatReport(1012)}, true, {}},
+        {"TekHexWithBadCheck", "/0010020412340A\r\n", {Text(7012)}, false, {Text(1012)}},
+        {"ExtendedTekHex", "%15621000000123456\r\n", {FormatReport(1013)}, true, {}},
+        {"Pof", std::string("POF\x00\x00", 5), {FormatReport(1015)}, true, {}},
+        {"ExecutableTooShortForAHeader", "MZ\x90", {Text(7014)}, false, {Text(7015)}},
+        {"WindowsExecutable", Mz("NE"), {Text(7014) + Text(7015)}, false, {}},
+        {"PortableExecutable", Mz("PE"), {Text(7014) + Text(7016)}, false, {}},
+        {"VxD", Mz("LE"), {Text(7014) + Text(7017)}, false, {}},
+        {"Wav", std::string("RIFF\x10\x00\x00\x00WAVEfmt ", 16), {Text(7013)}, false, {}},
+        {"Avi", std::string("RIFF\x10\x00\x00\x00" "AVI LIST", 16), {Text(7041)}, false, {}},
+        {"Gif", "GIF89a", {Text(7040)}, false, {}},
+        {"Mpeg", Bytes({0, 0, 1, 0xBA, 0x44}), {Text(7042)}, false, {}},
+        {"Mp3", Bytes({0xFF, 0xF3, 0xD0, 0xC8, 0}), {Text(7043)}, false, {}},
+        {"Midi", "MThd\x00\x00\x00\x06", {Text(7019)}, false, {}},
+        {"Zip", "PK\x03\x04", {Text(7020)}, false, {}},
+        {"WordDocument", Bytes({0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1}), {Text(7010)},
+         false, {}},
+        {"Rtf", "{\\rtf1\\ansi}", {Text(7011), Text(7018) + "{\\rtf1\\ansi}..."}, false, {}},
+        {"GameBoy", GameBoyImage(0x03, true),
+         {Text(7023) + " TESTGAME\r\n Colour GB\n Super GB functions\r\n"
+                       " Cart type: ROM+MBC1+RAM+BAT\r\n ROM Size: 1Mbit\n RAM Size: 256Kbit\r\n"
+                       " Destination: Not Japanese\r\n Complement Correct\r\n"},
+         false, {}},
+        {"GameBoyUnknownCartAndBadComplement", GameBoyImage(0x04, false),
+         {" Cart type: =unknown=\r\n", " Complement Incorrect\r\n"}, false, {}},
+        {"GameBoyAdvance", GbaImage(),
+         {Text(7035) + " GBATITLE     Game Code: ABCD     Game Version: 2\r\n"
+                       " Maker Code: 01\r\n Main Unit: 00   Device Type: 00\r\n"
+                       " Checksum: 1234  Fixed Values: OK    Complement: OK\r\n"
+                       " Start Addr: 080000C0\r\n"},
+         false, {}},
+        {"IpsPatch", "PATCH\x00\x00\x01", {Text(7030)}, false, {}},
+        {"Bitmap", "BM\x36\x00", {Text(7036)}, false, {}},
+        {"Jpeg", Bytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F'}), {Text(7039)}, false,
+         {}},
+        {"FreeFormatHex", "12 AB 34\r\nCD 56\r\n", {FormatReport(1006)}, true, {}},
+        {"FreeFormatDecimal", "12 34\r\n56 78\r\n", {FormatReport(1007)}, true, {}},
+        {"FreeFormatDecimalWithCommas", "12, 34,\r\n56\r\n", {FormatReport(1007)}, true, {}},
+        {"Jedec", "\x02QF100*\r\nL0 01*\r\n\x03" "ABCD", {FormatReport(1014)}, true, {}},
+        {"PlainText", "QF100*\r\nL0 01*\r\n", {Text(7012), Text(7018)}, false, {}},
+        {"NothingKnown", Bytes({0x00, 0x01, 0x05, 0x99}), {}, false, {Text(7012), Text(7002)}},
+        {"ShortSignatureDoesNotMatch", "GIF", {}, false, {Text(7040)}},
+    };
+}
+
+class RecognitionTest : public FormatTest, public ::testing::WithParamInterface<SniffCase> {};
+
+TEST_P(RecognitionTest, InformationTellsWhatTheFileHolds) {
+    const SniffCase& c = GetParam();
+    OpenText(c.file, FORMAT_BINARY);
+    std::string description = Description();
+    ASSERT_EQ(description.rfind(Text(7000), 0), 0u);
+    size_t at = Text(7000).size();
+    for (const std::string& text : c.texts) {
+        size_t found = description.find(text, at);
+        EXPECT_NE(found, std::string::npos) << text << "\nin:\n" << description;
+        if (found != std::string::npos)
+            at = found + text.size();
+    }
+    for (const std::string& text : c.notTexts)
+        EXPECT_EQ(description.find(text), std::string::npos) << text;
+    bool warned = std::find(m_ui.sounds.begin(), m_ui.sounds.end(), "SystemExclamation") !=
+                  m_ui.sounds.end();
+    EXPECT_EQ(warned, c.warning);
+    // Recognition never changes what is loaded.
+    EXPECT_EQ(m_doc->GetObjFile().GetHighAddress(), c.file.size() - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RecognitionTest, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FormatTest, RecognitionLooksAtTheStartWhateverTheFileAddress) {
+    FileDefaults().SetFileAddress(2);
+    OpenText("%PDF-1.4 and more", FORMAT_BINARY);
+    EXPECT_NE(Description().find(Text(7037)), std::string::npos);
+}
+
+TEST_F(FormatTest, OddOrEvenBytesSkipTheRecognition) {
+    FileDefaults().SetByteSelect(BYTESEL_ODD);
+    OpenText("%PDF-1.4 and more", FORMAT_BINARY);
+    EXPECT_EQ(Description().find(Text(7037)), std::string::npos);
+    EXPECT_EQ(Description().find(Text(7000)), std::string::npos);
+}
+
+} // namespace
