@@ -17,11 +17,10 @@ struct FormatRow {
 
 // The object formats first (GetFormatCount of them), then the two open-only choices.
 constexpr FormatRow kRows[CFileParams::kRowCount] = {
-    {4, "Binary"},  {5, "Holt"},    {6, "IntHex"},  {7, "MotHex"},  {8, "MitHex"},
-    {9, "AsmHex"},  {10, "CSrc"},   {11, "FreeHx"}, {12, "FreeDc"}, {13, "IntA80"},
-    {14, "IntA86"}, {15, "Int286"}, {16, "TexTag"}, {17, "TekHex"}, {18, "ETekHx"},
-    {19, "JedFil"}, {20, "POFFil"}, {23, "JamFil"}, {26, "XSVFFl"}, {2, "ByExtn"},
-    {1, "AutoSl"},
+    {4, "Binary"},  {5, "Holt"},    {6, "IntHex"},  {7, "MotHex"},  {8, "MitHex"},  {9, "AsmHex"},
+    {10, "CSrc"},   {11, "FreeHx"}, {12, "FreeDc"}, {13, "IntA80"}, {14, "IntA86"}, {15, "Int286"},
+    {16, "TexTag"}, {17, "TekHex"}, {18, "ETekHx"}, {19, "JedFil"}, {20, "POFFil"}, {23, "JamFil"},
+    {26, "XSVFFl"}, {2, "ByExtn"},  {1, "AutoSl"},
 };
 constexpr int kObjectFormats = 19;
 
@@ -31,10 +30,9 @@ struct NameRow {
 };
 
 constexpr NameRow kNames[] = {
-    {1, 1001},  {2, 1002},  {4, 1003},  {5, 1022},  {6, 1004},  {7, 1005},  {8, 1018},
-    {9, 1020},  {10, 1023}, {11, 1006}, {12, 1007}, {13, 1008}, {14, 1009}, {15, 1010},
-    {16, 1011}, {17, 1012}, {18, 1013}, {19, 1014}, {20, 1015}, {21, 1016}, {22, 1017},
-    {23, 1019}, {26, 1021},
+    {1, 1001},  {2, 1002},  {4, 1003},  {5, 1022},  {6, 1004},  {7, 1005},  {8, 1018},  {9, 1020},
+    {10, 1023}, {11, 1006}, {12, 1007}, {13, 1008}, {14, 1009}, {15, 1010}, {16, 1011}, {17, 1012},
+    {18, 1013}, {19, 1014}, {20, 1015}, {21, 1016}, {22, 1017}, {23, 1019}, {26, 1021},
 };
 constexpr uint32_t kUnknownFormatName = 1000;
 
@@ -45,10 +43,10 @@ struct ExtensionRow {
 
 // In the order extensions are matched; POF variants and SVF are looked up by code only.
 constexpr ExtensionRow kExtensions[] = {
-    {4, ".bin"},  {5, ".otp"},  {6, ".hex"},  {7, ".s"},    {8, ".280"},  {9, ".asm"},
-    {10, ".c"},   {11, ".ffh"}, {12, ".ffd"}, {13, ".i80"}, {14, ".i86"}, {15, ".286"},
-    {16, ".tag"}, {17, ".tek"}, {18, ".eth"}, {19, ".jed"}, {20, ".pof"}, {23, ".jam"},
-    {26, ".xvf"}, {25, ".svf"},
+    {4, ".bin"},  {5, ".otp"},  {6, ".hex"},  {7, ".s"},    {8, ".280"},
+    {9, ".asm"},  {10, ".c"},   {11, ".ffh"}, {12, ".ffd"}, {13, ".i80"},
+    {14, ".i86"}, {15, ".286"}, {16, ".tag"}, {17, ".tek"}, {18, ".eth"},
+    {19, ".jed"}, {20, ".pof"}, {23, ".jam"}, {26, ".xvf"}, {25, ".svf"},
 };
 constexpr const char* kNoExtension = ".duh";
 
@@ -75,7 +73,9 @@ std::string ExtensionOf(const std::string& path) {
     return path.substr(dot);
 }
 
-int SettingCode(int code) { return code == 21 || code == 22 ? 20 : code; }
+int SettingCode(int code) {
+    return code == 21 || code == 22 ? 20 : code;
+}
 
 HexFormatOptions ReadHexOptions(const char* subkey, bool intel) {
     HexFormatOptions options;
@@ -100,7 +100,9 @@ HexFormatOptions ReadHexOptions(const char* subkey, bool intel) {
 
 CFileParams::CFileParams() = default;
 
-int CFileParams::GetFormatCount() { return kObjectFormats; }
+int CFileParams::GetFormatCount() {
+    return kObjectFormats;
+}
 
 const char* CFileParams::GetKeyAt(int row) {
     return row >= 0 && row < kRowCount ? kRows[row].key : nullptr;
@@ -246,9 +248,13 @@ uint32_t CFileParams::GetFormatBkColour(int code) {
     return colour;
 }
 
-HexFormatOptions CFileParams::GetIntelHexOptions() { return ReadHexOptions("Intel Hex", true); }
+HexFormatOptions CFileParams::GetIntelHexOptions() {
+    return ReadHexOptions("Intel Hex", true);
+}
 
-HexFormatOptions CFileParams::GetMotHexOptions() { return ReadHexOptions("Mot Hex", false); }
+HexFormatOptions CFileParams::GetMotHexOptions() {
+    return ReadHexOptions("Mot Hex", false);
+}
 
 bool CFileParams::AllocFileSlot(int& slot) {
     for (int tries = 0; tries < kSlotCount; ++tries) {

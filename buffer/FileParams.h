@@ -21,16 +21,16 @@ class CObjFile;
 
 // Options of the Intel hex and Motorola S-record readers and writers.
 struct HexFormatOptions {
-    int checksumErrorsOk = 0;  // "CsErrOk"
-    int lowerCaseOk = 1;       // "LowCasOk"
-    int zeroLengthEof = 0;     // "ZLRecEof" (Intel hex only)
-    int bytesPerRecord = 16;   // "BytPerRec", 1 to 128
+    int checksumErrorsOk = 0; // "CsErrOk"
+    int lowerCaseOk = 1;      // "LowCasOk"
+    int zeroLengthEof = 0;    // "ZLRecEof" (Intel hex only)
+    int bytesPerRecord = 16;  // "BytPerRec", 1 to 128
 };
 
 // The main frame's active child window, as the format table needs it.
 struct ActiveDocumentInfo {
-    void* document = nullptr; // the active document, null when none
-    bool isReport = false;    // a text report
+    void* document = nullptr;    // the active document, null when none
+    bool isReport = false;       // a text report
     CObjFile* objFile = nullptr; // the buffer of an object document
 };
 

@@ -11,6 +11,7 @@
 #include "platform/UiServices.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -31,7 +32,9 @@ void CopyBounded(char* field, size_t size, const char* text) {
     field[n] = 0;
 }
 
-uint64_t RoundUp16(uint64_t size) { return (size + 15) & ~uint64_t{15}; }
+uint64_t RoundUp16(uint64_t size) {
+    return (size + 15) & ~uint64_t{15};
+}
 
 // Bits from a mask that starts at bit `shift` of its first byte, re-packed so that bit 0 of
 // the result is that first bit.
@@ -109,6 +112,8 @@ bool CObjFile::AllocWindow(int format, bool fromFile, uint64_t fileLength) {
         return false;
     }
     m_nWindowSize = static_cast<uint32_t>(size);
+    const uint32_t half = m_nWindowSize / 2;
+    m_nHalfShift = (half & (half - 1)) == 0 ? std::countr_zero(half) : -1;
     m_pPageTable->fill(PAGE_NOT_LOADED);
     m_nHalfPage[0] = m_nHalfPage[1] = kNoPage;
     m_bHalfDirty[0] = m_bHalfDirty[1] = 0;
@@ -120,6 +125,7 @@ void CObjFile::FreeWindow() {
     m_pData.reset();
     m_pMask.reset();
     m_nWindowSize = 0;
+    m_nHalfShift = -1;
     m_nHalfPage[0] = m_nHalfPage[1] = kNoPage;
     m_bHalfDirty[0] = m_bHalfDirty[1] = 0;
     m_bResident = false;
@@ -135,7 +141,14 @@ uint32_t CObjFile::GetLastPage() const {
 bool CObjFile::GetWindow(uint8_t** data, uint32_t* size) {
     if (!m_pData)
         return false;
-    MakeResident();
+    if (!m_bResident) {
+        // Whoever takes the window reads or writes it from address 0.
+        LoadFor(0);
+        // A buffer without file is about to be filled from a device: nothing could
+        // produce its pages again, so the window stays put from now on.
+        if (!m_pReader || m_pReader->GetReadState() == READ_NO_SOURCE)
+            MakeResident();
+    }
     if (data)
         *data = m_pData.get();
     if (size)
@@ -163,11 +176,10 @@ void CObjFile::LoadFor(uint32_t address) {
         m_pReader->LoadWholeFile();
         return;
     }
-    uint32_t half = GetHalfSize();
-    uint32_t page = address / half;
-    if (page > GetLastPage() || page == m_nHalfPage[0] || page == m_nHalfPage[1])
+    uint32_t page = PageOf(address);
+    if (page == m_nHalfPage[0] || page == m_nHalfPage[1] || page > GetLastPage())
         return;
-    m_pReader->LoadPages(page * half);
+    m_pReader->LoadPages(page * GetHalfSize());
 }
 
 int64_t CObjFile::WindowOffset(uint32_t address) const {
@@ -175,15 +187,12 @@ int64_t CObjFile::WindowOffset(uint32_t address) const {
         return -1;
     if (m_bResident)
         return address < m_nWindowSize ? static_cast<int64_t>(address) : -1;
-    uint32_t half = GetHalfSize();
-    uint32_t page = address / half;
-    if (page > GetLastPage())
-        return -1;
-    uint32_t within = address - page * half;
+    const uint32_t half = GetHalfSize();
+    const uint32_t page = PageOf(address);
     if (page == m_nHalfPage[0])
-        return within;
+        return address - page * half;
     if (page == m_nHalfPage[1])
-        return static_cast<int64_t>(half) + within;
+        return static_cast<int64_t>(half) + (address - page * half);
     return -1;
 }
 
@@ -270,7 +279,9 @@ void CObjFile::SetRangeKnown(int known) {
 
 // ---- Texts -----------------------------------------------------------------------------------
 
-void CObjFile::AppendDescription(uint32_t id) { AppendDescriptionText(LoadString(id).c_str()); }
+void CObjFile::AppendDescription(uint32_t id) {
+    AppendDescriptionText(LoadString(id).c_str());
+}
 
 void CObjFile::AppendDescriptionText(const char* text) {
     if (!text)
@@ -298,12 +309,18 @@ void CObjFile::AppendDescriptionIdBytes(uint32_t id, const uint8_t* bytes, size_
 void CObjFile::SetDescription(const char* text) {
     CopyBounded(m_szDescription, kDescriptionSize, text);
 }
-void CObjFile::SetHeaderText(const char* text) { CopyBounded(m_szHeader, kHeaderSize, text); }
-void CObjFile::SetCreatorText(const char* text) { CopyBounded(m_szCreator, kCreatorSize, text); }
+void CObjFile::SetHeaderText(const char* text) {
+    CopyBounded(m_szHeader, kHeaderSize, text);
+}
+void CObjFile::SetCreatorText(const char* text) {
+    CopyBounded(m_szCreator, kCreatorSize, text);
+}
 void CObjFile::SetDeviceNameText(const char* text) {
     CopyBounded(m_szDeviceName, kDeviceNameSize, text);
 }
-void CObjFile::SetCommentText(const char* text) { CopyBounded(m_szComment, kCommentSize, text); }
+void CObjFile::SetCommentText(const char* text) {
+    CopyBounded(m_szComment, kCommentSize, text);
+}
 
 // ---- Format ----------------------------------------------------------------------------------
 
@@ -312,9 +329,13 @@ void CObjFile::SetFormat(int code) {
     m_nBaseFormat = code == FORMAT_POF_7 || code == FORMAT_POF_17 ? FORMAT_POF : code;
 }
 
-int CObjFile::GetReaderFormat() const { return m_pReader ? m_pReader->GetFormat() : 0; }
+int CObjFile::GetReaderFormat() const {
+    return m_pReader ? m_pReader->GetFormat() : 0;
+}
 
-const char* CObjFile::GetPathName() const { return m_pReader ? m_pReader->GetPath() : ""; }
+const char* CObjFile::GetPathName() const {
+    return m_pReader ? m_pReader->GetPath() : "";
+}
 
 // ---- Per-file settings -----------------------------------------------------------------------
 
@@ -322,27 +343,37 @@ void CObjFile::SetByteSelect(int value) {
     if (m_pReader)
         m_pReader->SetByteSelect(value);
 }
-int CObjFile::GetByteSelect() const { return m_pReader ? m_pReader->GetByteSelect() : 0; }
+int CObjFile::GetByteSelect() const {
+    return m_pReader ? m_pReader->GetByteSelect() : 0;
+}
 void CObjFile::SetPolarity(int value) {
     if (m_pReader)
         m_pReader->SetPolarity(value);
 }
-int CObjFile::GetPolarity() const { return m_pReader ? m_pReader->GetPolarity() : 0; }
+int CObjFile::GetPolarity() const {
+    return m_pReader ? m_pReader->GetPolarity() : 0;
+}
 void CObjFile::SetFileAddress(uint32_t value) {
     if (m_pReader)
         m_pReader->SetFileAddress(value);
 }
-uint32_t CObjFile::GetFileAddress() const { return m_pReader ? m_pReader->GetFileAddress() : 0; }
+uint32_t CObjFile::GetFileAddress() const {
+    return m_pReader ? m_pReader->GetFileAddress() : 0;
+}
 void CObjFile::SetFillMode(int value) {
     if (m_pReader)
         m_pReader->SetFillMode(value);
 }
-int CObjFile::GetFillMode() const { return m_pReader ? m_pReader->GetFillMode() : 0; }
+int CObjFile::GetFillMode() const {
+    return m_pReader ? m_pReader->GetFillMode() : 0;
+}
 void CObjFile::SetFillValue(uint16_t value) {
     if (m_pReader)
         m_pReader->SetFillValue(value);
 }
-uint16_t CObjFile::GetFillValue() const { return m_pReader ? m_pReader->GetFillValue16() : 0; }
+uint16_t CObjFile::GetFillValue() const {
+    return m_pReader ? m_pReader->GetFillValue16() : 0;
+}
 
 // ---- Reader and writer -----------------------------------------------------------------------
 
@@ -352,7 +383,9 @@ void CObjFile::AttachReader(std::unique_ptr<CObjFileRead> reader) {
     m_pReader = std::move(reader);
 }
 
-void CObjFile::AttachWriter(std::unique_ptr<CObjFileWrite> writer) { m_pWriter = std::move(writer); }
+void CObjFile::AttachWriter(std::unique_ptr<CObjFileWrite> writer) {
+    m_pWriter = std::move(writer);
+}
 
 void CObjFile::DeleteReader() {
     // The reader discards the swap files while the window's bookkeeping is still there.
@@ -360,7 +393,9 @@ void CObjFile::DeleteReader() {
     FreeWindow();
 }
 
-void CObjFile::DeleteWriter() { m_pWriter.reset(); }
+void CObjFile::DeleteWriter() {
+    m_pWriter.reset();
+}
 
 void CObjFile::SetSourcePath(const char* path) {
     if (m_pReader)
@@ -372,15 +407,21 @@ void CObjFile::SetOutputPath(const char* path) {
         m_pWriter->SetOutputPath(path);
 }
 
-int CObjFile::BeginFuses() { return m_pWriter ? m_pWriter->BeginFuses() : 0; }
+int CObjFile::BeginFuses() {
+    return m_pWriter ? m_pWriter->BeginFuses() : 0;
+}
 int CObjFile::BeginData(uint32_t low, uint32_t high) {
     return m_pWriter ? m_pWriter->BeginData(low, high) : 0;
 }
-int CObjFile::WriteFuses() { return m_pWriter ? m_pWriter->WriteFuses() : 0; }
+int CObjFile::WriteFuses() {
+    return m_pWriter ? m_pWriter->WriteFuses() : 0;
+}
 int CObjFile::WriteData(const uint8_t* data, const uint8_t* mask, uint32_t count) {
     return m_pWriter ? m_pWriter->WriteData(data, mask, count) : 0;
 }
-int CObjFile::End() { return m_pWriter ? m_pWriter->End() : 0; }
+int CObjFile::End() {
+    return m_pWriter ? m_pWriter->End() : 0;
+}
 
 // ---- Saving ----------------------------------------------------------------------------------
 
@@ -414,9 +455,8 @@ int CObjFile::SaveData(const char* path) {
     uint32_t address = low;
     for (;;) {
         uint64_t left = uint64_t{high} - address + 1;
-        uint32_t count = static_cast<uint32_t>(
-            std::min<uint64_t>(left, m_bResident ? m_nWindowSize - address
-                                                 : m_nWindowSize - address % half));
+        uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(
+            left, m_bResident ? m_nWindowSize - address : m_nWindowSize - address % half));
         uint8_t* data = nullptr;
         uint8_t* mask = nullptr;
         state = m_pReader->GetData(address, count, &data, &mask);

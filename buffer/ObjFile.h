@@ -69,7 +69,8 @@ public:
     uint32_t GetHalfSize() const { return m_nWindowSize / 2; }
     // The highest page number this window's half size can reach (at most 65535).
     uint32_t GetLastPage() const;
-    // The window for a direct fill (a device read): it becomes resident at base 0.
+    // The window, holding base 0. A buffer without file (made for a device read) becomes
+    // resident so the direct fill is never paged out; a buffer with a source keeps paging.
     bool GetWindow(uint8_t** data, uint32_t* size);
     uint8_t* GetData() { return m_pData.get(); }
     uint8_t* GetMask() { return m_pMask.get(); }
@@ -208,8 +209,12 @@ public:
 private:
     friend class CObjFileRead;
 
-    // Makes the window hold the address's page; false when it cannot be held.
+    // Makes the window hold the address's page when it can.
     void LoadFor(uint32_t address);
+    // The page of an address; a shift for the usual power-of-two halves.
+    uint32_t PageOf(uint32_t address) const {
+        return m_nHalfShift >= 0 ? address >> m_nHalfShift : address / GetHalfSize();
+    }
     // The window offset of an address, or -1 when the window does not hold it.
     int64_t WindowOffset(uint32_t address) const;
     // As WindowOffset, but also inside a window half that holds no page (reads show fill).
@@ -242,5 +247,6 @@ private:
     int m_nFileSlot = 0;
     std::unique_ptr<std::array<uint8_t, kPageCount>> m_pPageTable;
     uint32_t m_nWindowSize = 0;
+    int m_nHalfShift = -1;
     bool m_bResident = false;
 };

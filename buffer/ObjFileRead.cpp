@@ -27,15 +27,9 @@ struct ResultMessage {
 };
 
 constexpr ResultMessage kResultMessages[] = {
-    {PARSE_OK, 0},
-    {PARSE_TOO_BIG, 435},
-    {PARSE_CANNOT_OPEN, kCannotOpen},
-    {PARSE_OVERLAYS, 401},
-    {PARSE_RELOCATABLE, 403},
-    {PARSE_TOO_MANY_FUSES, 144},
-    {PARSE_NO_DATA, 0},
-    {PARSE_ILLEGAL_SETTINGS, 153},
-    {PARSE_PAGES_KEPT, 0},
+    {PARSE_OK, 0},         {PARSE_TOO_BIG, 435},          {PARSE_CANNOT_OPEN, kCannotOpen},
+    {PARSE_OVERLAYS, 401}, {PARSE_RELOCATABLE, 403},      {PARSE_TOO_MANY_FUSES, 144},
+    {PARSE_NO_DATA, 0},    {PARSE_ILLEGAL_SETTINGS, 153}, {PARSE_PAGES_KEPT, 0},
 };
 
 int HexDigit(int c) {
@@ -177,7 +171,9 @@ void CObjFileRead::ResetRange() {
     m_bInfoComposed = 0;
 }
 
-void CObjFileRead::SetSourcePath(const char* path) { m_sPath = path ? path : ""; }
+void CObjFileRead::SetSourcePath(const char* path) {
+    m_sPath = path ? path : "";
+}
 
 // ---- Data access -----------------------------------------------------------------------------
 
@@ -203,7 +199,9 @@ int CObjFileRead::ParseSource(int firstPage, int secondPage) {
     return ParsePages(firstPage, secondPage);
 }
 
-int CObjFileRead::ParsePages(int, int) { return PARSE_NOT_THIS_FORMAT; }
+int CObjFileRead::ParsePages(int, int) {
+    return PARSE_NOT_THIS_FORMAT;
+}
 
 int CObjFileRead::LoadWholeFile() {
     int result = PARSE_OK;
@@ -321,7 +319,8 @@ int CObjFileRead::LoadPages(uint32_t address) {
     if (first > lastPage)
         return PARSE_OK;
     const uint32_t second = first < lastPage ? first + 1 : CObjFile::kNoPage;
-    if (first == buffer.m_nHalfPage[0] && (second == CObjFile::kNoPage || second == buffer.m_nHalfPage[1]))
+    if (first == buffer.m_nHalfPage[0] &&
+        (second == CObjFile::kNoPage || second == buffer.m_nHalfPage[1]))
         return PARSE_OK;
 
     bool kept = false;
@@ -501,7 +500,9 @@ uint16_t CObjFileRead::GetFillValue() const {
     }
 }
 
-void CObjFileRead::FillWindow(uint16_t fill) { FillSpan(0, m_pBuffer->GetWindowSize(), fill); }
+void CObjFileRead::FillWindow(uint16_t fill) {
+    FillSpan(0, m_pBuffer->GetWindowSize(), fill);
+}
 
 void CObjFileRead::FillHalf(int half) {
     const uint32_t halfSize = m_pBuffer->GetHalfSize();
@@ -567,7 +568,8 @@ bool CObjFileRead::WillSwapByteOrder() const {
         m_nFormat == FORMAT_XSVF)
         return false;
     const bool reversed = m_nByteSelect == BYTESEL_ALL_REVERSED;
-    const bool wordIntelHex = m_nFormat == FORMAT_INTEL_HEX && m_pBuffer->GetDataWidth() == WIDTH_WORD;
+    const bool wordIntelHex =
+        m_nFormat == FORMAT_INTEL_HEX && m_pBuffer->GetDataWidth() == WIDTH_WORD;
     return reversed != wordIntelHex;
 }
 
@@ -613,7 +615,9 @@ size_t CObjFileRead::ReadBlock(void* data, size_t count) {
     return buffered + ReadAll(m_nFd, out + buffered, count - buffered);
 }
 
-void CObjFileRead::ClearInput() { m_nInputPos = m_nInputCount = 0; }
+void CObjFileRead::ClearInput() {
+    m_nInputPos = m_nInputCount = 0;
+}
 
 bool CObjFileRead::SeekTo(uint64_t position) {
     ClearInput();
@@ -711,11 +715,27 @@ int CObjFileRead::ReadCountedWord(uint16_t& value, int& count) {
 
 // ---- Accessors -------------------------------------------------------------------------------
 
-uint8_t* CObjFileRead::GetDataBuffer() const { return m_pBuffer->GetData(); }
-uint8_t* CObjFileRead::GetMaskBuffer() const { return m_pBuffer->GetMask(); }
-char* CObjFileRead::GetDescription() const { return m_pBuffer->GetDescription(); }
-char* CObjFileRead::GetHeaderText() const { return m_pBuffer->GetHeaderText(); }
-char* CObjFileRead::GetCreatorText() const { return m_pBuffer->GetCreatorText(); }
-char* CObjFileRead::GetDeviceNameText() const { return m_pBuffer->GetDeviceNameText(); }
-char* CObjFileRead::GetCommentText() const { return m_pBuffer->GetCommentText(); }
-int CObjFileRead::GetDataWidth() const { return m_pBuffer->GetDataWidth(); }
+uint8_t* CObjFileRead::GetDataBuffer() const {
+    return m_pBuffer->GetData();
+}
+uint8_t* CObjFileRead::GetMaskBuffer() const {
+    return m_pBuffer->GetMask();
+}
+char* CObjFileRead::GetDescription() const {
+    return m_pBuffer->GetDescription();
+}
+char* CObjFileRead::GetHeaderText() const {
+    return m_pBuffer->GetHeaderText();
+}
+char* CObjFileRead::GetCreatorText() const {
+    return m_pBuffer->GetCreatorText();
+}
+char* CObjFileRead::GetDeviceNameText() const {
+    return m_pBuffer->GetDeviceNameText();
+}
+char* CObjFileRead::GetCommentText() const {
+    return m_pBuffer->GetCommentText();
+}
+int CObjFileRead::GetDataWidth() const {
+    return m_pBuffer->GetDataWidth();
+}

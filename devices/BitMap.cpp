@@ -26,12 +26,8 @@ struct BitRule {
     const char* fault = nullptr;
 };
 
-bool IsGather(BitMapKind kind) {
-    return kind == BitMapKind::Gather || kind == BitMapKind::EGather;
-}
-bool IsEMap(BitMapKind kind) {
-    return kind == BitMapKind::EGather || kind == BitMapKind::EScatter;
-}
+bool IsGather(BitMapKind kind) { return kind == BitMapKind::Gather || kind == BitMapKind::EGather; }
+bool IsEMap(BitMapKind kind) { return kind == BitMapKind::EGather || kind == BitMapKind::EScatter; }
 
 BitRule Special(BitMapKind kind, uint16_t value, const char* otherFault) {
     BitRule rule;
@@ -89,15 +85,9 @@ BitRule DecodeFormat3(BitMapKind kind, uint16_t index, uint8_t flags, const CBit
     rule.index = index;
     switch (kind) {
     case BitMapKind::Gather:
-    case BitMapKind::EGather:
-        rule.invert = (flags & 0x80) != 0;
-        break;
-    case BitMapKind::Scatter:
-        rule.operation = flags >> 5 & 3;
-        break;
-    case BitMapKind::EScatter:
-        rule.invert = (flags & 0x40) != 0;
-        break;
+    case BitMapKind::EGather: rule.invert = (flags & 0x80) != 0; break;
+    case BitMapKind::Scatter: rule.operation = flags >> 5 & 3; break;
+    case BitMapKind::EScatter: rule.invert = (flags & 0x40) != 0; break;
     }
     return rule;
 }
@@ -116,14 +106,10 @@ int PositionOf(BitMapKind kind, int descriptor) {
 
 const CBitMap::Codes& CBitMap::CodesOf(BitMapKind kind) {
     switch (kind) {
-    case BitMapKind::Gather:
-        return kGatherCodes;
-    case BitMapKind::Scatter:
-        return kScatterCodes;
-    case BitMapKind::EGather:
-        return kEGatherCodes;
-    case BitMapKind::EScatter:
-        break;
+    case BitMapKind::Gather: return kGatherCodes;
+    case BitMapKind::Scatter: return kScatterCodes;
+    case BitMapKind::EGather: return kEGatherCodes;
+    case BitMapKind::EScatter: break;
     }
     return kEScatterCodes;
 }

@@ -49,9 +49,8 @@ bool CDeviceDatabase::Open() {
     m_stream.seekg(0, std::ios::end);
     auto length = static_cast<long long>(m_stream.tellg());
     m_stream.seekg(0);
-    m_records = length >= DeviceRecord::kSize
-                    ? static_cast<uint32_t>(length / DeviceRecord::kSize - 1)
-                    : 0;
+    m_records =
+        length >= DeviceRecord::kSize ? static_cast<uint32_t>(length / DeviceRecord::kSize - 1) : 0;
     return true;
 }
 

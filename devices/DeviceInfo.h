@@ -11,7 +11,7 @@ struct DeviceInfo {
     uint16_t Pins = 0;
     int32_t Category = 0;
     uint16_t GarnetTypeCode = 0;
-    uint32_t Size = 0; // bytes, or fuses / bytes for JEDEC and POF devices
+    uint32_t Size = 0;            // bytes, or fuses / bytes for JEDEC and POF devices
     uint32_t MappedFuseCount = 0; // set by the E-map gather, not from the record
     uint8_t DataBits = 0;
     uint16_t DataMaskCode = 0;
@@ -21,7 +21,7 @@ struct DeviceInfo {
     uint16_t GarnetAdapter = 0;
     uint16_t VireoAdapter = 0;
     uint16_t HalcyonAdapter = 0;
-    uint16_t Adapter = 0; // the adapter for the connected family
+    uint16_t Adapter = 0;    // the adapter for the connected family
     std::string DisplayName; // short manufacturer name, a blank, the name; at most 31
     std::string Name;        // at most 24 characters
     uint16_t GarnetParamMask = 0;

@@ -15,16 +15,16 @@ constexpr int kManufacturerTable[] = {
 };
 
 constexpr int kCategoryTable[] = {
-    0,  144, 145, 146, 147, 148, 149, 150, 16,  17,  18,  32,  33,  37,
-    34, 35,  36,  48,  64,  80,  81,  82,  96,  97,  98,  99,  105, 100,
+    0,   144, 145, 146, 147, 148, 149, 150, 16,  17,  18,  32,  33,  37,
+    34,  35,  36,  48,  64,  80,  81,  82,  96,  97,  98,  99,  105, 100,
     101, 102, 103, 104, 128, 129, 112, 113, 114, 115, 176, 240,
 };
 
 constexpr int kPackageTable[] = {
-    0,  144, 145, 180, 18, 53, 147, 151, 38, 16,  17,  148, 119, 35,  161,
-    36, 34,  152, 150, 120, 146, 192, 41, 40, 116, 54,  176, 178, 19,  128,
-    129, 32, 33,  114, 52, 39,  112, 113, 51, 118, 80,  81,  177, 48,  49,
-    55, 50,  193, 179, 64, 65,  149, 115, 96, 97,  99,  66,  117, 98,  37,
+    0,   144, 145, 180, 18,  53,  147, 151, 38, 16,  17, 148, 119, 35, 161,
+    36,  34,  152, 150, 120, 146, 192, 41,  40, 116, 54, 176, 178, 19, 128,
+    129, 32,  33,  114, 52,  39,  112, 113, 51, 118, 80, 81,  177, 48, 49,
+    55,  50,  193, 179, 64,  65,  149, 115, 96, 97,  99, 66,  117, 98, 37,
 };
 
 constexpr int kPackageCodes[] = {
@@ -86,7 +86,12 @@ bool GroupFilterPasses(int filter, int code) {
 int RequiredFormatOfKind(uint8_t kind) {
     int low = kind & 0x7F;
     switch (low) {
-    case 12: case 13: case 14: case 15: case 20: case 21: return FormatOfKind(low);
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 20:
+    case 21: return FormatOfKind(low);
     default: break;
     }
     bool required = (kind & 0x80) != 0;
@@ -112,9 +117,11 @@ uint32_t ModelSupportBit(int model) {
     case 1: return 0x20000;
     case 2: return 0x40;
     case 3: return 0x400;
-    case 4: case 5: return 0x2000;
+    case 4:
+    case 5: return 0x2000;
     case 6: return 0x40000;
-    case 7: case 9: return 0x800;
+    case 7:
+    case 9: return 0x800;
     case 8: return 0x4000;
     case 10: return 0x8000;
     case 11: return 0x10000;

@@ -38,7 +38,9 @@ std::string Name(uint32_t id) { return LoadString(id); }
 
 } // namespace
 
-CDeviceTypeDlg::CDeviceTypeDlg(IDeviceTypeOwner* owner) : m_owner(owner) {}
+CDeviceTypeDlg::CDeviceTypeDlg(IDeviceTypeOwner* owner) : m_owner(owner) {
+    m_info.DisplayName = LoadString(IDS_NO_DEVICE_SELECTED);
+}
 
 CDeviceTypeDlg::~CDeviceTypeDlg() {
     if (m_registeredFamily && GetFamilyDevice(m_registeredFamily) == this)
@@ -202,9 +204,7 @@ bool CDeviceTypeDlg::IsJedecOrPof() const {
 
 uint32_t CDeviceTypeDlg::GetModelMask() const { return ModelSupportBit(m_model); }
 
-uint16_t CDeviceTypeDlg::GetParam(int n) const {
-    return n >= 0 && n < 5 ? m_miscValues[n] : 0;
-}
+uint16_t CDeviceTypeDlg::GetParam(int n) const { return n >= 0 && n < 5 ? m_miscValues[n] : 0; }
 
 bool CDeviceTypeDlg::IsReadOnly() const { return m_info.Flags2 & F2_READ_ONLY; }
 bool CDeviceTypeDlg::CannotRead() const { return m_info.Flags3 & F3_NO_READ; }
@@ -216,9 +216,7 @@ bool CDeviceTypeDlg::UsesJtagVoltage() const { return m_info.Flags1 & F1_JTAG_VO
 bool CDeviceTypeDlg::SkipsVerifyPass() const { return m_info.Flags1 & F1_NO_VERIFY_PASS; }
 bool CDeviceTypeDlg::ErasesBeforeProgram() const { return m_info.Flags1 & F1_ERASES_FIRST; }
 bool CDeviceTypeDlg::SkipsBlankCheck() const { return m_info.Flags1 & F1_NO_BLANK_CHECK; }
-bool CDeviceTypeDlg::RefusesSetOfDevices() const {
-    return m_info.Flags1 & F1_NO_SET_OF_DEVICES;
-}
+bool CDeviceTypeDlg::RefusesSetOfDevices() const { return m_info.Flags1 & F1_NO_SET_OF_DEVICES; }
 
 int CDeviceTypeDlg::SetMiscValue(int index, uint16_t value) {
     if (index < 0 || index > 4)
@@ -236,9 +234,7 @@ void CDeviceTypeDlg::ClearMiscValues() {
 
 bool CDeviceTypeDlg::IsUsable() const { return IsTypeSet() && !IsJam() && !IsXsvf(); }
 bool CDeviceTypeDlg::CanAppend() const { return IsUsable() && !(m_info.Flags3 & F3_NO_APPEND); }
-bool CDeviceTypeDlg::CanChecksum() const {
-    return IsUsable() && !(m_info.Flags1 & F1_NO_CHECKSUM);
-}
+bool CDeviceTypeDlg::CanChecksum() const { return IsUsable() && !(m_info.Flags1 & F1_NO_CHECKSUM); }
 bool CDeviceTypeDlg::CanRead() const { return IsUsable() && !(m_info.Flags3 & F3_NO_READ); }
 bool CDeviceTypeDlg::CanVerify() const { return IsUsable() && !(m_info.Flags3 & F3_NO_VERIFY); }
 bool CDeviceTypeDlg::CanErase() const { return IsUsable() && (m_info.Flags2 & F2_ERASABLE); }

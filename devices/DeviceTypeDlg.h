@@ -6,6 +6,8 @@
 // nothing here knows the user-interface toolkit.
 
 #include "devices/DeviceInfo.h"
+#include "devices/DeviceTypeOwner.h"
+#include "devices/MemoryMap.h"
 #include "platform/CurrentDevice.h"
 
 #include <cstdint>
@@ -13,12 +15,7 @@
 #include <vector>
 
 class CDeviceDatabase;
-
-// The controller that embeds a model; the memory maps ask it about the operation in force.
-class IDeviceTypeOwner {
-public:
-    virtual ~IDeviceTypeOwner() = default;
-};
+class CObjFile;
 
 // One listed record of the device-list scan.
 struct DeviceMatch {
@@ -72,10 +69,10 @@ public:
     bool IsTypeSet() const { return m_info.Code != 0; }
     uint16_t GetDeviceCode() const { return m_info.Code; }
     uint16_t GetAdapter() const { return m_info.Adapter; }
-    int GetWidthCode() const;
+    int GetWidthCode() const override;
     static int FileKindFromCode(uint8_t kind);
-    int GetFileKind() const { return FileKindFromCode(m_info.FileKind); }
-    int GetDefaultFormat() const;
+    int GetFileKind() const override { return FileKindFromCode(m_info.FileKind); }
+    int GetDefaultFormat() const override;
     bool IsJam() const { return GetFileKind() == 23; }
     bool IsXsvf() const { return GetFileKind() == 26; }
     bool IsJedecOrPof() const;
@@ -126,6 +123,29 @@ public:
     bool CanPlayJamOrXsvf() const { return IsTypeSet() && (IsJam() || IsXsvf()); }
     bool CanPlayJam() const { return IsTypeSet() && IsJam(); }
     bool CanPlayXsvf() const { return IsTypeSet() && IsXsvf(); }
+
+    // Memory maps: one inclusive range per call on the program-wide range cursor; first
+    // restarts it. Areas are MemoryArea values 0 to 6.
+    int GetAddressRange(int area, uint32_t& start, uint32_t& end, int first) const;
+    int GetAreaSize(int area) const;
+    uint32_t GetAreaEnd(int area) const;
+    // What the memory maps and checksums read of the selected device.
+    MapDevice GetMapDevice() const;
+
+    // Device checksums over an image of the device (the object buffer).
+    int GetMaskRange(uint8_t& devFlag, int& kind, uint32_t& andMask, uint32_t& addValue,
+                     uint32_t& start, uint32_t& end, int first) const;
+    uint8_t GetFirstMaskKind(int& kind) const;
+    int GetChecksumMethod() const;
+    uint32_t CalcChecksum(IDeviceImage& image, int& method) const;
+    uint32_t SumMaskedRanges(IDeviceImage& image) const;
+    uint32_t CalcCrc16(IDeviceImage& image) const;
+    uint32_t CalcSignature32(IDeviceImage& image) const;
+    // The same over the object buffer itself.
+    uint32_t CalcChecksum(CObjFile& buffer, int& method) const;
+    uint32_t SumMaskedRanges(CObjFile& buffer) const;
+    uint32_t CalcCrc16(CObjFile& buffer) const;
+    uint32_t CalcSignature32(CObjFile& buffer) const;
 
     // Display.
     void ShowDeviceInStatusBar() const;

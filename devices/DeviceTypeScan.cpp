@@ -91,8 +91,8 @@ int CDeviceTypeDlg::Scan(IDeviceScanView* view) {
             match.name = record.GetName();
             match.manufacturer = record.Manufacturer;
             match.package = record.Package;
-            match.adapter = AdapterForFamily(m_family, record.VireoAdapter,
-                                             record.HalcyonAdapter, record.GarnetAdapter);
+            match.adapter = AdapterForFamily(m_family, record.VireoAdapter, record.HalcyonAdapter,
+                                             record.GarnetAdapter);
             match.record = static_cast<int32_t>(r);
             m_matches.push_back(std::move(match));
             if (view)

@@ -1,6 +1,12 @@
 #include "devices/TextMap.h"
 
+#include "devices/DeviceTypeDlg.h"
 #include "devices/TransformLibrary.h"
+#include "platform/CurrentDevice.h"
+#include "platform/ShellState.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -67,12 +73,20 @@ int ExtractForDevice(XformTextKind kind, const uint8_t* data, size_t dataLen, ui
 
 } // namespace
 
-void SetXformTextDeviceSource(XformTextDeviceSource source) {
-    DeviceSource() = std::move(source);
-}
+void SetXformTextDeviceSource(XformTextDeviceSource source) { DeviceSource() = std::move(source); }
 
 XformTextDevice CurrentXformTextDevice() {
-    return DeviceSource() ? DeviceSource()() : XformTextDevice{};
+    if (DeviceSource())
+        return DeviceSource()();
+    // The model of the family in force; the Pelican's has no transforms.
+    int family = Shell().family;
+    if (family != FAMILY_VIREO && family != FAMILY_HALCYON && family != FAMILY_GARNET)
+        return {};
+    auto* model = dynamic_cast<CDeviceTypeDlg*>(GetFamilyDevice(family));
+    if (!model || !model->IsTypeSet())
+        return {};
+    const DeviceInfo& info = model->GetDeviceInfo();
+    return {true, info.Size, info.TransformNumber};
 }
 
 int CTextMap::Extract(XformTextKind kind, unsigned number, const uint8_t* data, size_t len,
@@ -118,4 +132,30 @@ int XformExtractBytes(const uint8_t* data, size_t dataLen, uint32_t fuseCount,
 int XformExtractText(const uint8_t* data, size_t dataLen, uint32_t fuseCount,
                      std::string& headerText) {
     return ExtractForDevice(XformTextKind::Pof, data, dataLen, fuseCount, headerText);
+}
+
+namespace {
+
+int ExtractInto(XformTextKind kind, const uint8_t* data, size_t dataLen, uint32_t fuseCount,
+                char* header, size_t capacity) {
+    if (!header || capacity == 0)
+        return 0;
+    std::string text(header, strnlen(header, capacity));
+    int result = ExtractForDevice(kind, data, dataLen, fuseCount, text);
+    size_t n = std::min(text.size(), capacity - 1);
+    std::memcpy(header, text.data(), n);
+    header[n] = 0;
+    return result;
+}
+
+} // namespace
+
+int XformExtractBytes(const uint8_t* data, size_t dataLen, uint32_t fuseCount, char* header,
+                      size_t capacity) {
+    return ExtractInto(XformTextKind::Jedec, data, dataLen, fuseCount, header, capacity);
+}
+
+int XformExtractText(const uint8_t* data, size_t dataLen, uint32_t fuseCount, char* header,
+                     size_t capacity) {
+    return ExtractInto(XformTextKind::Pof, data, dataLen, fuseCount, header, capacity);
 }

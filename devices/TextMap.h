@@ -16,8 +16,9 @@ struct XformTextDevice {
     unsigned transformNumber = 0; // start transform number; 0 = none
 };
 
-// The device model installs the source of the current device (families 1 to 3); without
-// one, or for the Pelican, no device is selected.
+// Without a source installed, the device is the selected one of the current-device model
+// registered for the family in force (families 1 to 3; the Pelican has none). Tests may
+// install a source of their own; an empty source restores the default.
 using XformTextDeviceSource = std::function<XformTextDevice()>;
 void SetXformTextDeviceSource(XformTextDeviceSource source);
 XformTextDevice CurrentXformTextDevice();
@@ -45,3 +46,10 @@ int XformExtractBytes(const uint8_t* data, size_t dataLen, uint32_t fuseCount,
 // The same for the POF kind.
 int XformExtractText(const uint8_t* data, size_t dataLen, uint32_t fuseCount,
                      std::string& headerText);
+
+// The same on a zero-terminated header field of `capacity` bytes (the buffer's header text,
+// CObjFile::kHeaderSize), which the text never overruns.
+int XformExtractBytes(const uint8_t* data, size_t dataLen, uint32_t fuseCount, char* header,
+                      size_t capacity);
+int XformExtractText(const uint8_t* data, size_t dataLen, uint32_t fuseCount, char* header,
+                     size_t capacity);

@@ -29,17 +29,11 @@ uint8_t CXformRecord::ReadByte() {
     return c < 0 ? 0 : static_cast<uint8_t>(c);
 }
 
-uint16_t CXformRecord::ReadWord() {
-    return m_stream->GetWordLE();
-}
+uint16_t CXformRecord::ReadWord() { return m_stream->GetWordLE(); }
 
-uint32_t CXformRecord::ReadDword() {
-    return m_stream->GetDwordLE();
-}
+uint32_t CXformRecord::ReadDword() { return m_stream->GetDwordLE(); }
 
-void CXformRecord::ReportBadFile() const {
-    ErrorBoxText(IDS_INCORRECT_VERSION, m_path);
-}
+void CXformRecord::ReportBadFile() const { ErrorBoxText(IDS_INCORRECT_VERSION, m_path); }
 
 std::string CTransformLibrary::ContinuationName(unsigned k) {
     if (k < 1 || k > 9)

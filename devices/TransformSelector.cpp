@@ -61,19 +61,14 @@ private:
 
 bool CInterpreter::Evaluate(uint16_t opcode, uint32_t operand, bool& value, long line) const {
     switch (opcode) {
-    case SEL_IF_HG:
-        value = m_in.hgValue == operand;
-        return true;
+    case SEL_IF_HG: value = m_in.hgValue == operand; return true;
     case SEL_IF_SIZE:
-    case SEL_IF_SIZE_ALT:
-        value = m_in.size == operand;
-        return true;
+    case SEL_IF_SIZE_ALT: value = m_in.size == operand; return true;
     case SEL_IF_PROG_VERIFY:
         value =
             m_in.reportOperation == kOperationProgram || m_in.reportOperation == kOperationVerify;
         return true;
-    default:
-        break;
+    default: break;
     }
     if (!m_in.hasObject) {
         ErrorBoxNumber(IDS_SEL_INVALID_TOKEN, line);
@@ -124,34 +119,23 @@ void CInterpreter::SetMisc(uint32_t operand, long line) {
 
 CInterpreter::Step CInterpreter::Fail(uint32_t condition) {
     switch (condition) {
-    case 1:
-        ErrorBox(IDS_NO_JTAG_DEVICE);
-        break;
-    case 2:
-        ErrorBox(IDS_NO_JTAG_FILE);
-        break;
-    case 3:
-        ErrorBox(IDS_FILE_INVALID);
-        break;
-    default:
-        ErrorBoxNumber(IDS_SELECTOR_CONDITION, static_cast<int32_t>(condition));
-        break;
+    case 1: ErrorBox(IDS_NO_JTAG_DEVICE); break;
+    case 2: ErrorBox(IDS_NO_JTAG_FILE); break;
+    case 3: ErrorBox(IDS_FILE_INVALID); break;
+    default: ErrorBoxNumber(IDS_SELECTOR_CONDITION, static_cast<int32_t>(condition)); break;
     }
     return Step::Stop;
 }
 
 CInterpreter::Step CInterpreter::Execute(uint16_t opcode, uint32_t operand, long line) {
     switch (opcode) {
-    case SEL_NOP:
-        break;
+    case SEL_NOP: break;
     case SEL_IF_HG:
     case SEL_IF_BIT:
     case SEL_IF_FORMAT:
     case SEL_IF_SIZE:
     case SEL_IF_SIZE_ALT:
-    case SEL_IF_PROG_VERIFY:
-        Open(opcode, operand, line);
-        break;
+    case SEL_IF_PROG_VERIFY: Open(opcode, operand, line); break;
     case SEL_ELSE:
         if (operand != 0)
             ErrorBoxNumber(IDS_SEL_INVALID_VALUE, line);
@@ -204,9 +188,7 @@ CInterpreter::Step CInterpreter::Execute(uint16_t opcode, uint32_t operand, long
         if (operand != 0)
             ErrorBoxNumber(IDS_SEL_INVALID_VALUE, line);
         return Step::Done;
-    default:
-        ErrorBoxNumber(IDS_SEL_INVALID_TOKEN, line);
-        break;
+    default: ErrorBoxNumber(IDS_SEL_INVALID_TOKEN, line); break;
     }
     return Step::Next;
 }
@@ -224,12 +206,9 @@ int CTransformSelector::Run(CXformRecord& record, const SelectorInputs& in, Sele
             return 0;
         }
         switch (interpreter.Execute(opcode, operand, line)) {
-        case CInterpreter::Step::Next:
-            break;
-        case CInterpreter::Step::Done:
-            return 1;
-        case CInterpreter::Step::Stop:
-            return 0;
+        case CInterpreter::Step::Next: break;
+        case CInterpreter::Step::Done: return 1;
+        case CInterpreter::Step::Stop: return 0;
         }
     }
 }

@@ -45,8 +45,7 @@ std::vector<uint32_t> RandomAddresses() {
 
 struct Counts {
     explicit Counts(const CObjFileRead& r)
-        : loads(r.GetPageLoadCount()), writes(r.GetSwapWriteCount()),
-          reads(r.GetSwapReadCount()) {}
+        : loads(r.GetPageLoadCount()), writes(r.GetSwapWriteCount()), reads(r.GetSwapReadCount()) {}
     void Report(benchmark::State& state, const CObjFileRead& r) const {
         state.counters["page_loads"] = static_cast<double>(r.GetPageLoadCount() - loads);
         state.counters["swap_files_written"] = static_cast<double>(r.GetSwapWriteCount() - writes);

@@ -27,8 +27,7 @@
 
 class CTestRecordRead : public CObjFileRead {
 public:
-    CTestRecordRead(CObjFile* buffer, const char* path, int format)
-        : CObjFileRead(buffer, path) {
+    CTestRecordRead(CObjFile* buffer, const char* path, int format) : CObjFileRead(buffer, path) {
         SetFormat(format);
     }
 

@@ -59,17 +59,29 @@ TEST_F(FileParamsTest, TableRowsKeysAndCodes) {
 
 TEST_F(FileParamsTest, NamesOfFormatsAndSettings) {
     const std::pair<int, const char*> formats[] = {
-        {1, "Autoselect"},  {2, "By Extension"},      {4, "Binary"},
-        {5, "Holtek OTP"},  {6, "Intel Hexadecimal"}, {10, "C Source (data)"},
-        {19, "Jedec"},      {21, "Altera .POF (7)"},  {22, "Altera .POF (17)"},
-        {23, "Jam/STAPL"},  {26, "XSVF"},             {3, "Unknown Format - error!"},
-        {24, "Unknown Format - error!"},              {25, "Unknown Format - error!"},
+        {1, "Autoselect"},
+        {2, "By Extension"},
+        {4, "Binary"},
+        {5, "Holtek OTP"},
+        {6, "Intel Hexadecimal"},
+        {10, "C Source (data)"},
+        {19, "Jedec"},
+        {21, "Altera .POF (7)"},
+        {22, "Altera .POF (17)"},
+        {23, "Jam/STAPL"},
+        {26, "XSVF"},
+        {3, "Unknown Format - error!"},
+        {24, "Unknown Format - error!"},
+        {25, "Unknown Format - error!"},
     };
     for (auto [code, name] : formats)
         EXPECT_EQ(LoadString(CFileParams::GetFormatNameId(code)), name) << code;
     const std::pair<int, const char*> selects[] = {
-        {0, "All Bytes (normal)"}, {1, "All Bytes (reversed)"}, {2, "Odd Bytes"},
-        {3, "Even bytes"},         {4, "Unknown Byte Selection - Error!"},
+        {0, "All Bytes (normal)"},
+        {1, "All Bytes (reversed)"},
+        {2, "Odd Bytes"},
+        {3, "Even bytes"},
+        {4, "Unknown Byte Selection - Error!"},
     };
     for (auto [v, name] : selects)
         EXPECT_EQ(LoadString(CFileParams::GetByteSelectNameId(v)), name);
@@ -85,11 +97,12 @@ TEST_F(FileParamsTest, FormatFromExtensionUserListsFirstThenBuiltInThenDefault) 
         int format;
     };
     const Case builtIn[] = {
-        {"a.bin", 4},  {"a.OTP", 5},   {"dir/a.hex", 6}, {"a.S", 7},     {"a.280", 8},
-        {"a.asm", 9},  {"a.c", 10},    {"a.ffh", 11},    {"a.ffd", 12},  {"a.i80", 13},
-        {"a.i86", 14}, {"a.286", 15},  {"a.tag", 16},    {"a.tek", 17},  {"a.eth", 18},
-        {"a.jed", 19}, {"a.pof", 20},  {"a.jam", 23},    {"a.xvf", 26},  {"a.svf", 25},
-        {"noext", 4},  {"dir.d/noext", 4}, {"a.zzz", 4}, {"C:\\dir.x\\file", 4},
+        {"a.bin", 4},  {"a.OTP", 5},       {"dir/a.hex", 6}, {"a.S", 7},
+        {"a.280", 8},  {"a.asm", 9},       {"a.c", 10},      {"a.ffh", 11},
+        {"a.ffd", 12}, {"a.i80", 13},      {"a.i86", 14},    {"a.286", 15},
+        {"a.tag", 16}, {"a.tek", 17},      {"a.eth", 18},    {"a.jed", 19},
+        {"a.pof", 20}, {"a.jam", 23},      {"a.xvf", 26},    {"a.svf", 25},
+        {"noext", 4},  {"dir.d/noext", 4}, {"a.zzz", 4},     {"C:\\dir.x\\file", 4},
     };
     for (const Case& c : builtIn)
         EXPECT_EQ(CFileParams::FormatFromExtension(c.path), c.format) << c.path;
@@ -111,7 +124,7 @@ TEST_F(FileParamsTest, DefaultExtensionsAndFilters) {
         const char* filter;
     };
     const Case builtIn[] = {
-        {4, ".bin", "*.bin"}, {20, ".pof", "*.pof"}, {21, ".pof", "*.pof"}, {22, ".pof", "*.pof"},
+        {4, ".bin", "*.bin"},  {20, ".pof", "*.pof"}, {21, ".pof", "*.pof"}, {22, ".pof", "*.pof"},
         {25, ".svf", "*.svf"}, {26, ".xvf", "*.xvf"}, {24, ".duh", "*.duh"}, {99, ".duh", "*.duh"},
     };
     std::string text;

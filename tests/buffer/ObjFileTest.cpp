@@ -37,14 +37,16 @@ TEST_F(BufferTest, PageStatesAndSwapFilesAfterEachAccessPattern) {
         {"a first read loads pages 0 and 1",
          [](CObjFile& b) { b.GetByte(0); },
          {{0, PAGE_NOT_LOADED, false}, {1, PAGE_NOT_LOADED, false}},
-         0, 1},
+         0,
+         1},
         {"an edited page leaves through its swap file, an empty one as blank",
          [](CObjFile& b) {
              b.SetByte(5 * kHalf + 0x10, 0xA5, 1);
              b.GetByte(9 * kHalf);
          },
          {{5, PAGE_SWAPPED, true}, {6, PAGE_BLANK, false}, {9, PAGE_NOT_LOADED, false}},
-         9, 10},
+         9,
+         10},
         {"a page whose defined bytes were all cleared loses its swap file",
          [](CObjFile& b) {
              b.SetByte(5 * kHalf + 0x10, 0xA5, 1);
@@ -53,7 +55,8 @@ TEST_F(BufferTest, PageStatesAndSwapFilesAfterEachAccessPattern) {
              b.GetByte(9 * kHalf);
          },
          {{5, PAGE_BLANK, false}, {6, PAGE_BLANK, false}},
-         9, 10},
+         9,
+         10},
         {"the last page loads alone after both dirty halves are saved",
          [](CObjFile& b) {
              b.SetByte(0x10, 1, 1);
@@ -61,14 +64,16 @@ TEST_F(BufferTest, PageStatesAndSwapFilesAfterEachAccessPattern) {
              b.GetByte(0xFFFFFFFF);
          },
          {{0, PAGE_SWAPPED, true}, {1, PAGE_SWAPPED, true}, {65535, PAGE_NOT_LOADED, false}},
-         65535, kNone},
+         65535,
+         kNone},
         {"a written byte outside any edit stays undefined and costs no file",
          [](CObjFile& b) {
              b.SetByte(3 * kHalf, 0x11, 0);
              b.GetByte(20 * kHalf);
          },
          {{3, PAGE_BLANK, false}, {4, PAGE_BLANK, false}},
-         20, 21},
+         20,
+         21},
     };
     for (const PageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,8 +154,8 @@ TEST_F(BufferTest, SwapFileThatCannotBeWrittenKeepsTheEditInMemory) {
     m_owner.modified = false;
     m_buffer->SetByte(0x11, 0x43, 1);
     EXPECT_EQ(m_buffer->GetByte(9 * kHalf), CObjFile::kOutsideByte);
-    const std::string expected = LoadString(IDS_PAGE_FILE_WRITE_FAILED) +
-                                 m_buffer->GetSwapFilePath(0);
+    const std::string expected =
+        LoadString(IDS_PAGE_FILE_WRITE_FAILED) + m_buffer->GetSwapFilePath(0);
     ASSERT_EQ(m_ui.Errors(), std::vector<std::string>{expected});
     int defined = 0;
     EXPECT_EQ(m_buffer->GetByte(0x10, &defined), 0x42);
@@ -282,6 +287,17 @@ TEST_F(BufferTest, DeviceFilledWindowIsNotWipedByByteAccess) {
     EXPECT_EQ(m_buffer->GetByte(0), 0x12);
     for (uint32_t page = 0; page < 4; ++page)
         EXPECT_FALSE(SwapFileExists(page));
+}
+
+TEST_F(BufferTest, WindowOfABufferWithAFileHoldsBaseZeroAndKeepsPaging) {
+    Open(Record(0x10, {0x42}) + Record(0x50000, {0x43}));
+    m_buffer->GetByte(0x50000);
+    uint8_t* window = nullptr;
+    uint32_t size = 0;
+    ASSERT_TRUE(m_buffer->GetWindow(&window, &size));
+    EXPECT_EQ(window[0x10], 0x42);
+    EXPECT_FALSE(m_buffer->IsResident());
+    EXPECT_EQ(m_buffer->GetByte(0x50000), 0x43);
 }
 
 TEST(ObjFileWindow, WindowSizeByFormatAndFileLength) {
@@ -481,8 +497,8 @@ TEST(ObjFileSlots, BufferWithoutAFreeSlotStillGetsNamesOfItsOwn) {
     {
         CObjFile first;
         CObjFile second;
-        EXPECT_EQ(ui.Errors(), std::vector<std::string>(
-                                   2, "You have too many files open - please close a few"));
+        EXPECT_EQ(ui.Errors(),
+                  std::vector<std::string>(2, "You have too many files open - please close a few"));
         EXPECT_GE(first.GetFileSlot(), CFileParams::kSlotCount);
         EXPECT_NE(first.GetFileSlot(), second.GetFileSlot());
         const std::string name = fs::path(first.GetSwapFilePath(0x1234)).filename();

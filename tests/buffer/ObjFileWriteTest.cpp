@@ -52,8 +52,7 @@ TEST_F(PutTest, PutOperationsWriteTheirBytesAndSumThem) {
              w.PutChecksum();
          },
          "\x10\x01\xEF", 0},
-        {"checksum of nothing",
-         [](CObjFileWrite& w) { w.PutChecksum(); }, std::string(1, '\0'), 0},
+        {"checksum of nothing", [](CObjFileWrite& w) { w.PutChecksum(); }, std::string(1, '\0'), 0},
         {"text outside the checksum",
          [](CObjFileWrite& w) {
              w.GetStream().PutChar(':');

@@ -9,20 +9,14 @@ namespace {
 
 using Lib = CTransformFileWriter;
 
-bool IsE(BitMapKind kind) {
-    return kind == BitMapKind::EGather || kind == BitMapKind::EScatter;
-}
+bool IsE(BitMapKind kind) { return kind == BitMapKind::EGather || kind == BitMapKind::EScatter; }
 
 uint16_t TypeOf(BitMapKind kind) {
     switch (kind) {
-    case BitMapKind::Gather:
-        return XF_GATHER;
-    case BitMapKind::Scatter:
-        return XF_SCATTER;
-    case BitMapKind::EGather:
-        return XF_E_GATHER;
-    case BitMapKind::EScatter:
-        break;
+    case BitMapKind::Gather: return XF_GATHER;
+    case BitMapKind::Scatter: return XF_SCATTER;
+    case BitMapKind::EGather: return XF_E_GATHER;
+    case BitMapKind::EScatter: break;
     }
     return XF_E_SCATTER;
 }
@@ -50,9 +44,7 @@ protected:
     std::string LastError() const { return ui.Errors().empty() ? "" : ui.Errors().back(); }
 };
 
-std::vector<XformDescriptor> Fill(size_t n, XformDescriptor d) {
-    return {n, d};
-}
+std::vector<XformDescriptor> Fill(size_t n, XformDescriptor d) { return {n, d}; }
 
 TEST_F(BitMapTest, GatherFormatTwoInvertsAndPlacesConstants) {
     auto descs = Fill(8, {0xFFFF, 0});

@@ -1,0 +1,11 @@
+#pragma once
+// The bytes of a device image as the memory maps and checksums read them: the object buffer
+// gives each byte with its defined bit, and 0x55 (defined bit untouched) outside its window.
+
+#include <cstdint>
+
+class IDeviceImage {
+public:
+    virtual ~IDeviceImage() = default;
+    virtual uint8_t GetByte(uint32_t address, int* defined = nullptr) = 0;
+};

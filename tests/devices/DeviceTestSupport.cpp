@@ -1,0 +1,62 @@
+#include "tests/devices/DeviceTestSupport.h"
+
+#include "tests/support/TestEnvironment.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+CScopedDataFolder::CScopedDataFolder(const std::string& name) : m_path(MakeTestFolder(name)) {
+    if (const char* previous = std::getenv("QEL_DATA_DIR")) {
+        m_hadPrevious = true;
+        m_previous = previous;
+    }
+    setenv("QEL_DATA_DIR", m_path.c_str(), 1);
+}
+
+CScopedDataFolder::~CScopedDataFolder() {
+    if (m_hadPrevious)
+        setenv("QEL_DATA_DIR", m_previous.c_str(), 1);
+    else
+        unsetenv("QEL_DATA_DIR");
+}
+
+std::vector<uint8_t> DatabaseBytes(const std::vector<DeviceRecord>& records, uint16_t version) {
+    std::vector<uint8_t> bytes(DeviceRecord::kSize, 0);
+    bytes[0] = static_cast<uint8_t>(version);
+    bytes[1] = static_cast<uint8_t>(version >> 8);
+    for (const DeviceRecord& r : records) {
+        uint8_t raw[DeviceRecord::kSize];
+        r.Encode(raw);
+        bytes.insert(bytes.end(), raw, raw + DeviceRecord::kSize);
+    }
+    return bytes;
+}
+
+void CScopedDataFolder::WriteDatabase(const std::vector<DeviceRecord>& records,
+                                      uint16_t version) const {
+    WriteBytes(DatabaseBytes(records, version));
+}
+
+void CScopedDataFolder::WriteBytes(const std::vector<uint8_t>& bytes) const {
+    std::ofstream out(DatabasePath(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + DatabasePath());
+}
+
+DeviceRecord MakeRecord(uint16_t code, uint32_t models, const std::string& name) {
+    DeviceRecord r;
+    r.DeviceCode = code;
+    r.ModelSupport = models;
+    r.SetName(name);
+    r.Manufacturer = 1;
+    r.Category = 145;
+    r.Package = 17;
+    r.Pins = 28;
+    r.Size = 0x8000;
+    r.DataBits = 8;
+    r.DataMaskCode = 1;
+    return r;
+}
