@@ -440,9 +440,7 @@ void CJedFileRead::CheckFuseChecksum() const {
 
 void CJedFileRead::ExtractUserSignature() {
     CObjFile* buffer = GetBuffer();
-    std::string text = buffer->GetHeaderText();
-    int found =
-        XformExtractBytes(GetDataBuffer(), buffer->GetWindowSize(), buffer->GetFuseCount(), text);
-    buffer->SetHeaderText(text.c_str());
+    int found = XformExtractBytes(GetDataBuffer(), buffer->GetWindowSize(), buffer->GetFuseCount(),
+                                  buffer->GetHeaderText(), CObjFile::kHeaderSize);
     buffer->SetUserSigBits(found ? 1 : 0);
 }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 
 namespace {
 constexpr uint8_t kMagic[4] = {'P', 'O', 'F', 0};
@@ -305,9 +304,7 @@ int CPofFileRead::ReadCrcPacket() {
 
 void CPofFileRead::ExtractUserSignature() {
     CObjFile* buffer = GetBuffer();
-    std::string text = buffer->GetHeaderText();
-    int found =
-        XformExtractText(GetDataBuffer(), buffer->GetWindowSize(), buffer->GetFuseCount(), text);
-    buffer->SetHeaderText(text.c_str());
+    int found = XformExtractText(GetDataBuffer(), buffer->GetWindowSize(), buffer->GetFuseCount(),
+                                 buffer->GetHeaderText(), CObjFile::kHeaderSize);
     buffer->SetUserSigBits(found ? 1 : 0);
 }
