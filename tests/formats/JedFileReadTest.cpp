@@ -130,6 +130,20 @@ TEST_F(JedecReadTest, DefaultFuseState) {
     }
 }
 
+TEST_F(JedecReadTest, ALaterSmallerFuseCountKeepsTheFusesGiven) {
+    // The E area lies behind the fuses, never over them.
+    ASSERT_EQ(ReadJedec(File("", "L0 11111111*QF4*E00000001*")), READ_OPEN);
+    EXPECT_EQ(m_buffer->GetFuseCount(), 8u);
+    EXPECT_EQ(Fuses(), "11111111");
+    EXPECT_EQ(Byte(1), 0x01);
+}
+
+TEST_F(JedecReadTest, FuseFieldWithoutFusesEndsAtItsAsterisk) {
+    ASSERT_EQ(ReadJedec(File("", "QF4*L0*L2 1*")), READ_OPEN);
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(Fuses(), "0010");
+}
+
 TEST_F(JedecReadTest, SevenDigitFuseCountsAndNumbers) {
     const uint32_t count = 1048576;
     std::string fields = "QF1048576*F0*L1048570 111111*L0999999 1*";
