@@ -70,8 +70,9 @@ TEST_F(IhexWriteTest, LinearRecordsRunOnPastOffsetFFFF) {
 }
 
 TEST_F(IhexWriteTest, SegmentRecordsNeverCrossAn64KiBOffset) {
+    // The first record sets segment 0x1000; its offsets pass 0xFFFF at 0x20000.
     std::vector<uint8_t> data = Counting(0x30);
-    MakeBuffer({{0xFFF5, data}}, 0xFFF5, 0xFFF5 + 0x2F);
+    MakeBuffer({{0x10005, {0xAA}}, {0x1FFF5, data}}, 0x10005, 0x1FFF5 + 0x2F);
     std::vector<std::string> lines = Lines(SaveAs(FORMAT_INTEL_HEX, "out.hex"));
     for (const std::string& line : lines) {
         if (line.substr(7, 2) != "00")
@@ -81,7 +82,7 @@ TEST_F(IhexWriteTest, SegmentRecordsNeverCrossAn64KiBOffset) {
         EXPECT_LE(offset + count, 0x10000u) << line;
     }
     OpenPath(Path("out.hex"), FORMAT_INTEL_HEX);
-    EXPECT_EQ(Bytes(0xFFF5, data.size()), data);
+    EXPECT_EQ(Bytes(0x1FFF5, data.size()), data);
 }
 
 struct RecordLengthCase {

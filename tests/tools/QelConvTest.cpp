@@ -1,0 +1,89 @@
+#include "buffer/FileDefaults.h"
+#include "tests/formats/FormatTestSupport.h"
+#include "tools/qelconv/QelConv.h"
+
+#include <sstream>
+
+namespace {
+
+struct ConvCase {
+    const char* name;
+    std::string input;   // written to the file named inName
+    const char* inName;
+    std::vector<std::string> options;
+    const char* outName;
+    int status;
+    std::string output;  // the converted file, when status is 0
+    std::string error;   // found in the error stream, when status is not 0
+};
+
+void PrintTo(const ConvCase& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<uint8_t> kData = {0x10, 0x11, 0x12, 0x13};
+const std::string kEndS = "S9030000FC\r\n";
+std::string Raw(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+std::vector<ConvCase> Cases() {
+    std::string hex = IntelRecord(0, 0x20, kData) + kIntelEnd;
+    return {
+        {"ByExtensions", hex, "in.hex", {}, "out.s", 0, SRecord(1, 0x20, kData) + kEndS, ""},
+        {"KeysIgnoreCase", hex, "in.dat", {"--from", "inthex", "--to", "MOTHEX"}, "out.x", 0,
+         SRecord(1, 0x20, kData) + kEndS, ""},
+        {"ContentsDecideWithoutFrom", SRecord(1, 0, kData) + kEndS, "in.bin", {}, "out.hex", 0,
+         IntelRecord(0, 0, kData) + kIntelEnd, ""},
+        {"FileAddress", Raw({0, 1, 2, 3, 4, 5}), "in.bin", {"--address", "2"}, "out.bin", 0,
+         Raw({2, 3, 4, 5}), ""},
+        {"OddBytes", Raw({0, 1, 2, 3, 4, 5}), "in.bin", {"--byte-select", "2"}, "out.bin", 0,
+         Raw({1, 3, 5}), ""},
+        {"Inverted", Raw({0x00, 0x0F}), "in.bin", {"--polarity", "1"}, "out.bin", 0,
+         Raw({0xFF, 0xF0}), ""},
+        {"WordWideIntelHexKeepsItsOrder", hex, "in.hex", {"--width", "1"}, "out.hex", 0, hex, ""},
+        {"CustomFillInHoles", IntelRecord(0, 0, {1}) + IntelRecord(0, 3, {4}) + kIntelEnd,
+         "in.hex", {"--fill-mode", "1", "--fill", "a5"}, "out.bin", 0, Raw({1, 0xA5, 0xA5, 4}),
+         ""},
+        {"UnreadableFile", ":0400000001020304F3\r\n", "in.hex", {}, "out.s", 1, "",
+         Text(142)},
+        {"NothingInTheFile", kIntelEnd, "in.hex", {}, "out.s", 1, "", Text(7029)},
+        {"UnknownKey", hex, "in.hex", {"--to", "Nonsense"}, "out.s", 2, "", "usage: qelconv"},
+        {"BadNumber", hex, "in.hex", {"--byte-select", "7"}, "out.s", 2, "", "--byte-select"},
+    };
+}
+
+class QelConvTest : public FormatTest, public ::testing::WithParamInterface<ConvCase> {};
+
+TEST_P(QelConvTest, ConvertsOrSaysWhyNot) {
+    const ConvCase& c = GetParam();
+    WriteFileText(Path(c.inName), c.input);
+    std::vector<std::string> args = c.options;
+    args.push_back(Path(c.inName));
+    args.push_back(Path(c.outName));
+    std::ostringstream err;
+    CQelConv conversion;
+    EXPECT_EQ(conversion.Run(args, err), c.status) << err.str();
+    if (c.status == 0) {
+        EXPECT_EQ(ReadFileText(Path(c.outName)), c.output);
+        EXPECT_TRUE(err.str().empty()) << err.str();
+    } else {
+        EXPECT_NE(err.str().find(c.error), std::string::npos) << err.str();
+        EXPECT_TRUE(ReadFileText(Path(c.outName)).empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Conversions, QelConvTest, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FormatTest, MissingInputNamesThePath) {
+    std::ostringstream err;
+    CQelConv conversion;
+    EXPECT_EQ(conversion.Run({Path("none.hex"), Path("out.s")}, err), 1);
+    EXPECT_EQ(err.str(), Text(407) + Path("none.hex") + "\n");
+}
+
+TEST_F(FormatTest, WrongNumberOfFilesShowsTheUsage) {
+    std::ostringstream err;
+    CQelConv conversion;
+    EXPECT_EQ(conversion.Run({Path("only.hex")}, err), 2);
+    EXPECT_EQ(err.str().rfind("usage: qelconv", 0), 0u);
+}
+
+} // namespace
