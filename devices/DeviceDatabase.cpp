@@ -65,6 +65,7 @@ bool CDeviceDatabase::OpenForWalk() {
         return false;
     }
     m_stream.seekg(0);
+    m_nextRecord = 0;
     uint16_t version = m_stream.GetWordLE();
     if (!m_stream || version != DeviceRecord::kVersion) {
         Close();
@@ -80,14 +81,20 @@ void CDeviceDatabase::Close() {
         m_stream.close();
     m_stream.clear();
     m_records = 0;
+    m_nextRecord = 0;
 }
 
 bool CDeviceDatabase::ReadRawRecord(uint32_t r, uint8_t out[DeviceRecord::kSize]) {
     if (!IsOpen() || r == 0 || r > m_records)
         return false;
-    m_stream.clear();
-    m_stream.seekg(static_cast<std::streamoff>(r) * DeviceRecord::kSize);
+    // A walk reads record after record: seeking only when it jumps keeps the stream's
+    // buffer, which a seek would throw away.
+    if (r != m_nextRecord || !m_stream) {
+        m_stream.clear();
+        m_stream.seekg(static_cast<std::streamoff>(r) * DeviceRecord::kSize);
+    }
     m_stream.Read(out, DeviceRecord::kSize);
+    m_nextRecord = m_stream ? r + 1 : 0;
     return static_cast<bool>(m_stream);
 }
 

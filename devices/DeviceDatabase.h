@@ -46,4 +46,5 @@ private:
 
     CBinInStream m_stream;
     uint32_t m_records = 0;
+    uint32_t m_nextRecord = 0; // the record the stream stands at; 0 when unknown
 };

@@ -57,7 +57,7 @@ private:
 
 // ---- Lookup by code ----
 
-struct RecordSpec {
+struct RecordShape {
     uint32_t models;
     uint16_t flags;
     uint16_t vireoAdapter;
@@ -65,7 +65,7 @@ struct RecordSpec {
 
 struct LookupCase {
     const char* what;
-    std::vector<RecordSpec> run; // records of code 0x1234, named R1, R2, ...
+    std::vector<RecordShape> run; // records of code 0x1234, named R1, R2, ...
     uint16_t adapter;
     const char* chosen; // nullptr: refused with message 105
 };
