@@ -10,4 +10,8 @@ enum : uint32_t {
     IDS_PAGE_FILE_DAMAGED = 60101,
     // A save found no data in the buffer's range, so nothing was written.
     IDS_NOTHING_TO_SAVE = 60102,
+    // A save of a buffer whose file could not be read; nothing was written.
+    IDS_UNREADABLE_NOT_SAVED = 60103,
+    // A save stopped because part of the buffer could not be brought into memory.
+    IDS_SAVE_INCOMPLETE = 60104,
 };

@@ -24,8 +24,7 @@ std::unique_ptr<CObjFileRead> MakeReader(CObjFile* buffer, const char* path) {
     return std::make_unique<Reader>(buffer, path);
 }
 
-template <class Writer>
-std::unique_ptr<CObjFileWrite> MakeWriter(CObjFile* buffer) {
+template <class Writer> std::unique_ptr<CObjFileWrite> MakeWriter(CObjFile* buffer) {
     return std::make_unique<Writer>(buffer);
 }
 
@@ -33,8 +32,7 @@ class CFormatFactory {
 public:
     // The reader of a format code on a source path (null for a new buffer); null when the
     // code has no reader.
-    static std::unique_ptr<CObjFileRead> CreateReader(int code, CObjFile* buffer,
-                                                      const char* path);
+    static std::unique_ptr<CObjFileRead> CreateReader(int code, CObjFile* buffer, const char* path);
     // The writer of a base format; null when the code has no writer.
     static std::unique_ptr<CObjFileWrite> CreateWriter(int code, CObjFile* buffer);
     static bool HasReader(int code);

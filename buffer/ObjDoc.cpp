@@ -152,8 +152,8 @@ bool CObjDoc::SaveModified() {
 }
 
 bool CObjDoc::OnFileSave() {
-    bool saved = IsWritableFile(m_strPathName) ? DoSave(m_strPathName.c_str(), true)
-                                               : DoSave(nullptr, true);
+    bool saved =
+        IsWritableFile(m_strPathName) ? DoSave(m_strPathName.c_str(), true) : DoSave(nullptr, true);
     UpdateAllViews();
     return saved;
 }
@@ -215,8 +215,8 @@ bool CObjDoc::PromptSaveName(std::string& name, bool replace) {
     for (size_t i = 0; i < codes.size(); ++i) {
         std::string pattern;
         CFileParams::BuildFilter(codes[i], pattern);
-        choice.filter += NameText(CFileParams::GetFormatNameId(codes[i])) + " (" + pattern +
-                         ")|" + pattern + "|";
+        choice.filter += NameText(CFileParams::GetFormatNameId(codes[i])) + " (" + pattern + ")|" +
+                         pattern + "|";
         if (codes[i] == base)
             choice.filterIndex = static_cast<int>(i) + 1;
     }

@@ -36,9 +36,10 @@ public:
     void RemoveView(IObjDocView* view);
     void UpdateAllViews();
 
-    // ---- Commands --------------------------------------------------------------------------------
-    // A new buffer (File > New, or the buffer of a device read or upload); it becomes the
-    // current document of the family's controller.
+    // ---- Commands
+    // -------------------------------------------------------------------------------- A new buffer
+    // (File > New, or the buffer of a device read or upload); it becomes the current document of
+    // the family's controller.
     bool OnNewDocument();
     // Opens the file in the default open format and parses it now, so a reading error shows
     // at once. False when the file cannot be opened (message 407 with the path).
@@ -58,8 +59,9 @@ public:
     // File > Save As.
     bool OnFileSaveAs();
 
-    // ---- Current File settings -------------------------------------------------------------------
-    // Runs the shell's settings sheet on the document, applies it on OK, logs the settings.
+    // ---- Current File settings
+    // ------------------------------------------------------------------- Runs the shell's settings
+    // sheet on the document, applies it on OK, logs the settings.
     void OnSettingsCurrentFile();
     void EditCurrentFileSettings() { OnSettingsCurrentFile(); }
     // The values the sheet opens with.

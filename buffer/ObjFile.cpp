@@ -440,8 +440,7 @@ int CObjFile::SaveData(const char* path) {
     int state = m_pReader->GetAddressRange(&low, &high);
     if (state == READ_ERROR || state == READ_CANNOT_OPEN) {
         // Writing nothing over the user's file would lose it; say why nothing was saved.
-        if (m_pReader->GetReadState() == READ_OPEN || m_pReader->GetReadState() == READ_NO_SOURCE)
-            ErrorBox(IDS_NOTHING_TO_SAVE);
+        ErrorBox(SaveRefusal());
         return 0;
     }
     if (m_bResident && high >= m_nWindowSize)
@@ -462,8 +461,13 @@ int CObjFile::SaveData(const char* path) {
         state = m_pReader->GetData(address, count, &data, &mask);
         if (state == READ_ERROR || state == READ_CANNOT_OPEN) {
             // A chunk that cannot be read would leave a hole in the saved file: give it up.
+            // A parse failure has shown its message; a page the window could not take has
+            // been reported once already, so say here that the save failed.
             m_pWriter->End();
             std::remove(path);
+            int now = m_pReader->GetReadState();
+            if (now != READ_ERROR && now != READ_CANNOT_OPEN)
+                ErrorBox(IDS_SAVE_INCOMPLETE);
             return 0;
         }
         m_pWriter->SwapBytePairs();
@@ -486,15 +490,32 @@ int CObjFile::SaveData(const char* path) {
     return m_pWriter->End() ? 1 : 0;
 }
 
+uint32_t CObjFile::SaveRefusal() const {
+    int state = m_pReader ? m_pReader->GetReadState() : READ_NO_SOURCE;
+    return state == READ_ERROR || state == READ_CANNOT_OPEN ? IDS_UNREADABLE_NOT_SAVED
+                                                            : IDS_NOTHING_TO_SAVE;
+}
+
 int CObjFile::SaveFuses(const char* path) {
     if (!m_pWriter || !m_pReader)
         return 0;
+    int state = m_pReader->GetReadState();
+    if (state == READ_ERROR || state == READ_CANNOT_OPEN) {
+        ErrorBox(SaveRefusal());
+        return 0;
+    }
     m_pWriter->SetOutputPath(path);
     if (!m_pWriter->BeginFuses())
         return 0;
     uint8_t* data = nullptr;
     uint8_t* mask = nullptr;
-    m_pReader->GetData(0, 0, &data, &mask);
+    state = m_pReader->GetData(0, 0, &data, &mask);
+    if (state == READ_ERROR || state == READ_CANNOT_OPEN) {
+        // The map could not be read (its message was shown): no half-made file replaces it.
+        m_pWriter->End();
+        std::remove(path);
+        return 0;
+    }
     if (!m_pWriter->WriteFuses())
         return 0;
     return m_pWriter->End() ? 1 : 0;

@@ -166,8 +166,9 @@ public:
     // Writer format 19 or 20 saves fuses, every other one data.
     int WriteTo(const char* path);
     // Hands the writer the range in chunks that each lie inside one window load, each with a
-    // mask whose bit 0 is the chunk's first byte. 0 when BeginData fails or a chunk cannot be
-    // read; 1 otherwise.
+    // mask whose bit 0 is the chunk's first byte. 0, without touching anything at the path,
+    // when there is nothing to save or the buffer's file could not be read (with a message),
+    // when BeginData fails, or when a chunk cannot be read; 1 otherwise.
     int SaveData(const char* path);
     int SaveFuses(const char* path);
 
@@ -219,6 +220,8 @@ private:
     int64_t WindowOffset(uint32_t address) const;
     // As WindowOffset, but also inside a window half that holds no page (reads show fill).
     int64_t ReadOffset(uint32_t address) const;
+    // Why a save wrote nothing: the file could not be read, or there is no data.
+    uint32_t SaveRefusal() const;
 
     IObjFileOwner* m_pDocument = nullptr;
     char m_szDescription[kDescriptionSize] = {};

@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -155,11 +156,13 @@ void CObjFile::Open(int format, const char* path) {
 void CObjFile::InitNew() {
     const NewBufferPreset& preset = NewPreset();
     if (preset.set) {
+        // A size of 0 would make the range wrap round to the whole address space.
+        uint32_t size = std::max<uint32_t>(preset.size, 1);
         Open(preset.format, nullptr);
         GetReader()->SetReadState(READ_NO_SOURCE);
         ClearDescription();
         if (preset.format == FORMAT_JEDEC) {
-            uint32_t fuses = preset.size;
+            uint32_t fuses = size;
             SetRange(0, fuses - 1);
             SetFuseChecksum(0);
             SetFileChecksum(0);
@@ -172,7 +175,7 @@ void CObjFile::InitNew() {
         } else {
             AppendDescription(IDS_CREATED_BY_NEW);
         }
-        SetRange(0, preset.size - 1);
+        SetRange(0, size - 1);
         SetEditFlag(1);
         SetModified();
         return;
@@ -201,9 +204,7 @@ void CObjFile::ChangeFormat(int format) {
     Open(format, path.empty() ? nullptr : path.c_str());
 }
 
-void CObjFile::CreateWriter() {
-    AttachWriter(CFormatFactory::CreateWriter(GetBaseFormat(), this));
-}
+void CObjFile::CreateWriter() { AttachWriter(CFormatFactory::CreateWriter(GetBaseFormat(), this)); }
 
 int CObjFile::Save(const char* path) {
     CreateWriter();

@@ -235,7 +235,8 @@ int CObjFileRead::GetData(uint32_t address, uint32_t count, uint8_t** data, uint
         if (m_nFormat == FORMAT_JEDEC) {
             if (address / 8 >= size)
                 return READ_ERROR;
-            *data = buffer.GetData() + address / 8;
+            if (data)
+                *data = buffer.GetData() + address / 8;
             if (mask)
                 *mask = nullptr;
             return m_nReadState;
@@ -267,7 +268,8 @@ int CObjFileRead::GetData(uint32_t address, uint32_t count, uint8_t** data, uint
         if (!holds())
             return READ_ERROR;
         int64_t k = buffer.WindowOffset(address);
-        *data = buffer.GetData() + k;
+        if (data)
+            *data = buffer.GetData() + k;
         if (mask)
             *mask = buffer.GetMask() + k / 8;
         return m_nReadState;
@@ -275,7 +277,8 @@ int CObjFileRead::GetData(uint32_t address, uint32_t count, uint8_t** data, uint
     // The resident whole-file window at base 0.
     if (uint64_t{address} + std::max<uint32_t>(count, 1) > size)
         return READ_ERROR;
-    *data = buffer.GetData() + address;
+    if (data)
+        *data = buffer.GetData() + address;
     if (mask)
         *mask = buffer.GetMask() + address / 8;
     return m_nReadState;

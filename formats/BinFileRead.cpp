@@ -52,7 +52,8 @@ int CBinFileRead::ParsePages(int firstPage, int secondPage) {
         for (uint32_t i = 0; i < stored; ++i)
             data[i] ^= 0xFF;
     if (!IsRangeKnown() && imageSize != 0)
-        buffer->IncludeRange(0, static_cast<uint32_t>(std::min<uint64_t>(imageSize, 1ull << 32) - 1));
+        buffer->IncludeRange(0,
+                             static_cast<uint32_t>(std::min<uint64_t>(imageSize, 1ull << 32) - 1));
     int result = PARSE_OK;
     if (compose) {
         if (!buffer->IsRangeValid()) {

@@ -61,8 +61,8 @@ private:
     using Recogniser = int (CBinFileRead::*)(const uint8_t*, uint32_t);
     static const Recogniser kRecognisers[];
 
-    uint32_t ParseAlternateBytes(uint8_t* data, uint8_t* mask, uint64_t spanBase, uint32_t spanLength,
-                            uint64_t imageSize);
+    uint32_t ParseAlternateBytes(uint8_t* data, uint8_t* mask, uint64_t spanBase,
+                                 uint32_t spanLength, uint64_t imageSize);
     uint32_t ParseAllBytes(uint8_t* data, uint8_t* mask, uint64_t spanBase, uint32_t spanLength,
                            uint64_t imageSize);
     void RecogniseStartOfFile();

@@ -226,8 +226,7 @@ bool CBinFileRead::TakeHexPair(const uint8_t* data, uint32_t n, uint32_t& pos, u
 // --- report helpers -----------------------------------------------------------------------
 
 void CBinFileRead::AppendDump(const uint8_t* data, uint32_t n) {
-    GetBuffer()->AppendDescriptionIdBytes(IDS_START_AS_TEXT, data,
-                                           n);
+    GetBuffer()->AppendDescriptionIdBytes(IDS_START_AS_TEXT, data, n);
 }
 
 int CBinFileRead::ReportFormat(uint32_t nameId, const uint8_t* data, uint32_t n) {
@@ -335,8 +334,8 @@ int CBinFileRead::SniffTekHex(const uint8_t* data, uint32_t n) {
         return true;
     };
     uint32_t nibbles = 0, high = 0, low = 0, count = 0, check = 0;
-    if (!takeNibbles(high, nibbles) || !takeNibbles(low, nibbles) ||
-        !takeNibbles(count, nibbles) || !TakeHexPair(data, n, pos, check))
+    if (!takeNibbles(high, nibbles) || !takeNibbles(low, nibbles) || !takeNibbles(count, nibbles) ||
+        !TakeHexPair(data, n, pos, check))
         return 0;
     if (check != (nibbles & 0xFF))
         return 0;

@@ -6,9 +6,7 @@ namespace {
 constexpr uint32_t IDS_FILE_WRITE_ERROR = 124;
 }
 
-CBinFileWrite::CBinFileWrite(CObjFile* buffer) : CObjFileWrite(buffer) {
-    SetFormat(FORMAT_BINARY);
-}
+CBinFileWrite::CBinFileWrite(CObjFile* buffer) : CObjFileWrite(buffer) { SetFormat(FORMAT_BINARY); }
 
 int CBinFileWrite::BeginData(uint32_t, uint32_t) { return OpenOutput() ? 1 : 0; }
 

@@ -8,9 +8,7 @@ class CDataRuns {
 public:
     CDataRuns(const uint8_t* mask, uint32_t count) : m_pMask(mask), m_nCount(count) {}
 
-    bool IsDefined(uint32_t i) const {
-        return !m_pMask || (m_pMask[i / 8] >> (i % 8)) & 1;
-    }
+    bool IsDefined(uint32_t i) const { return !m_pMask || (m_pMask[i / 8] >> (i % 8)) & 1; }
     // Defined bytes from i on, stopping at the first hole or after limit bytes.
     uint32_t DefinedFrom(uint32_t i, uint32_t limit) const;
     // Holes from i on, stopping at the first defined byte or after limit bytes.

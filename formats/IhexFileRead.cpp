@@ -45,7 +45,7 @@ int CIhexFileRead::ParsePages(int firstPage, int secondPage) {
         GetBuffer()->ClearDescription();
         ReportResult(1);
     }
-    SeekTo(0);
+    Rewind();
     m_bChecksumErrorIgnored = 0;
     SetRecordsFound(0);
     ParseState state;

@@ -33,7 +33,7 @@ int CMhexFileRead::ParsePages(int firstPage, int secondPage) {
         GetBuffer()->ClearDescription();
         ReportResult(1);
     }
-    SeekTo(0);
+    Rewind();
     m_bChecksumErrorIgnored = 0;
     SetRecordsFound(0);
     ParseState state;
@@ -48,7 +48,7 @@ int CMhexFileRead::ParsePages(int firstPage, int secondPage) {
 int CMhexFileRead::ParseRecords(ParseState& state) {
     while (!state.endSeen && SkipPast('S')) {
         ResetRecordSum();
-        int type = ReadChar();
+        int type = NextChar();
         if (type >= '1' && type <= '3') {
             if (int result = ParseDataRecord(type - '0' + 1))
                 return result;

@@ -2,6 +2,7 @@
 
 #include "buffer/ObjFile.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -13,21 +14,27 @@ constexpr uint64_t kAddressSpace = 0x100000000ull;
 constexpr int kStartOfFileChars = 160;
 constexpr uint32_t kLongestRecord = 255;
 
-// The value of a hexadecimal digit, -1 for any other character; 16 + value for a lower-case
-// letter, so a caller can refuse it.
-int DigitValue(int c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 26;
-    return -1;
-}
+// The value of each character as a hexadecimal digit: -1 for any other character, 16 + value
+// for a lower-case letter, so a caller can refuse it.
+struct DigitTable {
+    int8_t value[256];
+    constexpr DigitTable() : value() {
+        for (int c = 0; c < 256; ++c)
+            value[c] = -1;
+        for (int c = '0'; c <= '9'; ++c)
+            value[c] = static_cast<int8_t>(c - '0');
+        for (int c = 'A'; c <= 'F'; ++c)
+            value[c] = static_cast<int8_t>(c - 'A' + 10);
+        for (int c = 'a'; c <= 'f'; ++c)
+            value[c] = static_cast<int8_t>(c - 'a' + 26);
+    }
+};
+constexpr DigitTable kDigits;
+
+int DigitValue(int c) { return c < 0 ? -1 : kDigits.value[c]; }
 } // namespace
 
-CRecordFileRead::CRecordFileRead(CObjFile* buffer, const char* path)
-    : CObjFileRead(buffer, path) {}
+CRecordFileRead::CRecordFileRead(CObjFile* buffer, const char* path) : CObjFileRead(buffer, path) {}
 
 void CRecordFileRead::SetRecordRules(uint8_t sumTarget, bool refuseLowerCase) {
     m_nSumTarget = sumTarget;
@@ -35,8 +42,8 @@ void CRecordFileRead::SetRecordRules(uint8_t sumTarget, bool refuseLowerCase) {
 }
 
 int CRecordFileRead::ReadRecordByte(int* value) {
-    int high = DigitValue(ReadChar());
-    int low = DigitValue(ReadChar());
+    int high = DigitValue(NextChar());
+    int low = DigitValue(NextChar());
     if (high < 0 || low < 0)
         return PARSE_NOT_HEX;
     if (high >= 16 || low >= 16) {
@@ -108,13 +115,26 @@ void CRecordFileRead::BeginSpan(int firstPage, int secondPage) {
     m_nSpanStart = m_nSpanBase + GetFileAddress();
 }
 
+void CRecordFileRead::Rewind() {
+    SeekTo(0);
+    m_nBlockPos = m_nBlockCount = 0;
+}
+
+bool CRecordFileRead::FillBlock() {
+    m_nBlockPos = 0;
+    m_nBlockCount = ReadBlock(m_Block, kBlockSize);
+    return m_nBlockCount > 0;
+}
+
 bool CRecordFileRead::SkipPast(int mark) {
     for (;;) {
-        int c = ReadChar();
-        if (c < 0)
-            return false;
-        if (c == mark)
+        const void* found = std::memchr(m_Block + m_nBlockPos, mark, m_nBlockCount - m_nBlockPos);
+        if (found) {
+            m_nBlockPos = static_cast<size_t>(static_cast<const uint8_t*>(found) - m_Block) + 1;
             return true;
+        }
+        if (!FillBlock())
+            return false;
     }
 }
 
@@ -181,10 +201,10 @@ int CRecordFileRead::ReadDataDirect(uint32_t address, uint32_t count) {
 void CRecordFileRead::AppendStartOfFile() {
     CObjFile* buffer = GetBuffer();
     buffer->AppendDescription(IDS_START_AS_TEXT);
-    SeekTo(0);
+    Rewind();
     std::string start;
     for (int i = 0; i < kStartOfFileChars; ++i) {
-        int c = ReadChar();
+        int c = NextChar();
         if (c <= 0)
             break;
         start += static_cast<char>(c);

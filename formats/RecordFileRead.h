@@ -7,6 +7,7 @@
 
 #include "buffer/ObjFileRead.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class CRecordFileRead : public CObjFileRead {
@@ -38,6 +39,14 @@ protected:
 
     // Notes the buffer span that the page pair being produced covers.
     void BeginSpan(int firstPage, int secondPage);
+    // Starts reading the source from its beginning.
+    void Rewind();
+    // The next character of the source, -1 at its end.
+    int NextChar() {
+        if (m_nBlockPos == m_nBlockCount && !FillBlock())
+            return -1;
+        return m_Block[m_nBlockPos++];
+    }
     // Reads up to and including the next mark; false at end of input.
     bool SkipPast(int mark);
     // The count data bytes of a record that loads at address, read from the source and
@@ -52,7 +61,16 @@ protected:
     void AppendRangeWarning();
 
 private:
+    // Records are read from large blocks of the source, scanned in place: a parse reads the
+    // whole file for every page pair, and most of it is passed over looking for a mark.
+    static constexpr size_t kBlockSize = 0x10000;
+
+    bool FillBlock();
     int ReadDataDirect(uint32_t address, uint32_t count);
+
+    uint8_t m_Block[kBlockSize] = {};
+    size_t m_nBlockPos = 0;
+    size_t m_nBlockCount = 0;
 
     uint32_t m_nRecordSum = 0;
     uint8_t m_nSumTarget = 0;

@@ -104,6 +104,13 @@ TEST_F(ObjDocTest, NewFromTheNewFileDialog) {
     EXPECT_TRUE(Logged("File " + doc.GetTitle() + " Settings:\r\n"));
 }
 
+TEST_F(ObjDocTest, NewBufferOfSizeZeroHoldsOneByteNotTheWholeSpace) {
+    NewPreset() = {true, 0, FORMAT_BINARY};
+    CObjFile& buffer = NewDocument().GetObjFile();
+    EXPECT_EQ(buffer.GetLowAddress(), 0u);
+    EXPECT_EQ(buffer.GetHighAddress(), 0u);
+}
+
 TEST_F(ObjDocTest, NewJedecFuseMapIsDatedAndCounted) {
     NewPreset() = {true, 2000, FORMAT_JEDEC};
     CObjFile& buffer = NewDocument().GetObjFile();
@@ -153,8 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NewForReadCase{"VireoIntelHexDevice", FAMILY_VIREO, 6, nullptr, 6, 7032},
                       NewForReadCase{"HalcyonUpload", FAMILY_HALCYON, 3, nullptr, 4, 7033},
                       NewForReadCase{"NewFilesSetting", FAMILY_GARNET, 3, "MotHex", 7, 7032},
-                      NewForReadCase{"UnknownNewFilesKey", FAMILY_PELICAN, 3, "Nonsense", 4,
-                                     7032}),
+                      NewForReadCase{"UnknownNewFilesKey", FAMILY_PELICAN, 3, "Nonsense", 4, 7032}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ObjDocTest, NewBufferTakesTheDeviceWidth) {
@@ -189,8 +195,8 @@ TEST_F(ObjDocTest, ReadingErrorShowsAtOpenAndTheDocumentStays) {
 }
 
 TEST_F(ObjDocTest, AutoselectReadsTheFormatTheContentsName) {
-    CObjFile& buffer = OpenText(SRecord(1, 0x10, {1, 2}) + "S9030000FC\r\n", FORMAT_AUTOSELECT,
-                                "image.bin");
+    CObjFile& buffer =
+        OpenText(SRecord(1, 0x10, {1, 2}) + "S9030000FC\r\n", FORMAT_AUTOSELECT, "image.bin");
     EXPECT_EQ(buffer.GetReaderFormat(), FORMAT_MOTOROLA_HEX);
     EXPECT_EQ(Bytes(0x10, 2), (std::vector<uint8_t>{1, 2}));
     EXPECT_TRUE(m_ui.sounds.empty());
@@ -277,6 +283,21 @@ TEST_F(ObjDocTest, CorrectedFileIsReadAfterASettingsChange) {
     m_doc->ApplyCurrentFileSettings(values);
     EXPECT_EQ(Bytes(0, 2), (std::vector<uint8_t>{0xFE, 0xFD}));
     EXPECT_EQ(ReadState(), READ_OPEN);
+}
+
+TEST_F(ObjDocTest, CorrectedFileAddressReadsTheFile) {
+    FileDefaults().SetFileAddress(0x100);
+    CObjFile& buffer = OpenText(std::string("\x01\x02\x03", 3), FORMAT_BINARY, "short.bin");
+    ASSERT_FALSE(buffer.IsRangeValid());
+    ASSERT_EQ(ReadState(), READ_ERROR);
+    CurrentFileSettings values = m_doc->GetCurrentFileSettings();
+    values.fileAddress = 1;
+    m_doc->ApplyCurrentFileSettings(values);
+    uint32_t low = 0, high = 0;
+    EXPECT_EQ(buffer.GetReader()->GetAddressRange(&low, &high), READ_OPEN);
+    EXPECT_EQ(high, 1u);
+    EXPECT_EQ(Bytes(0, 2), (std::vector<uint8_t>{2, 3}));
+    EXPECT_TRUE(m_ui.Errors().empty());
 }
 
 TEST_F(ObjDocTest, ChangingTheOpenFormatReadsTheFileAgainInIt) {

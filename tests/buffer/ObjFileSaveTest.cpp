@@ -98,8 +98,7 @@ public:
     }
 };
 
-template <class Writer>
-std::shared_ptr<void> UseWriter() {
+template <class Writer> std::shared_ptr<void> UseWriter() {
     CFormatFactory::SetWriterHook([](int, CObjFile* buffer) -> std::unique_ptr<CObjFileWrite> {
         return std::make_unique<Writer>(buffer);
     });
@@ -121,8 +120,7 @@ protected:
     // a.hex open and changed.
     void OpenChangedOriginal() {
         m_original = IntelRecord(4, 0, {0, 0}) + IntelRecord(0, 0x10, Counting(16)) +
-                     IntelRecord(4, 0, {0, 3}) + IntelRecord(0, 0x20, Counting(16, 9)) +
-                     kIntelEnd;
+                     IntelRecord(4, 0, {0, 3}) + IntelRecord(0, 0x20, Counting(16, 9)) + kIntelEnd;
         WriteFileText(Path("a.hex"), m_original);
         WriteFileText(Path("a.BAK"), "older backup");
         OpenPath(Path("a.hex"), FORMAT_INTEL_HEX);
@@ -216,35 +214,35 @@ TEST_P(ObjFileSaveFailureTest, LeavesTheFilesAndTheDocumentAsTheyWere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, ObjFileSaveFailureTest,
-    ::testing::Values(
-        FailCase{"ReadOnlyFolder",
-                 [](ObjFileSaveTest& test) -> std::shared_ptr<void> {
-                     std::filesystem::permissions(test.Folder(),
-                                                  std::filesystem::perms::owner_read |
-                                                      std::filesystem::perms::owner_exec);
-                     return std::make_shared<CScopedNoDacOverride>();
-                 },
-                 402},
-        FailCase{"DiskFull",
-                 [](ObjFileSaveTest&) -> std::shared_ptr<void> {
-                     return std::make_shared<CScopedFileSizeLimit>(64);
-                 },
-                 124},
-        FailCase{"WriterRefusesToBegin", [](ObjFileSaveTest&) { return UseWriter<CRefusingWriter>(); },
-                 0},
-        FailCase{"WriterRefusesAChunk",
-                 [](ObjFileSaveTest&) { return UseWriter<CRefusingChunkWriter>(); }, 0},
-        FailCase{"StreamClosedMidway", [](ObjFileSaveTest&) { return UseWriter<CClosingWriter>(); },
-                 124},
-        FailCase{"BackupCannotBeReplaced",
-                 [](ObjFileSaveTest& test) -> std::shared_ptr<void> {
-                     std::string backup = test.Folder() + "a.BAK";
-                     std::filesystem::remove(backup);
-                     std::filesystem::create_directories(backup + "/keep");
-                     WriteFileText(backup + "/keep/x", "");
-                     return nullptr;
-                 },
-                 IDS_SAVE_REPLACE_FAILED}),
+    ::testing::Values(FailCase{"ReadOnlyFolder",
+                               [](ObjFileSaveTest& test) -> std::shared_ptr<void> {
+                                   std::filesystem::permissions(
+                                       test.Folder(), std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::owner_exec);
+                                   return std::make_shared<CScopedNoDacOverride>();
+                               },
+                               402},
+                      FailCase{"DiskFull",
+                               [](ObjFileSaveTest&) -> std::shared_ptr<void> {
+                                   return std::make_shared<CScopedFileSizeLimit>(64);
+                               },
+                               124},
+                      FailCase{"WriterRefusesToBegin",
+                               [](ObjFileSaveTest&) { return UseWriter<CRefusingWriter>(); }, 0},
+                      FailCase{"WriterRefusesAChunk",
+                               [](ObjFileSaveTest&) { return UseWriter<CRefusingChunkWriter>(); },
+                               0},
+                      FailCase{"StreamClosedMidway",
+                               [](ObjFileSaveTest&) { return UseWriter<CClosingWriter>(); }, 124},
+                      FailCase{"BackupCannotBeReplaced",
+                               [](ObjFileSaveTest& test) -> std::shared_ptr<void> {
+                                   std::string backup = test.Folder() + "a.BAK";
+                                   std::filesystem::remove(backup);
+                                   std::filesystem::create_directories(backup + "/keep");
+                                   WriteFileText(backup + "/keep/x", "");
+                                   return nullptr;
+                               },
+                               IDS_SAVE_REPLACE_FAILED}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ObjFileSaveTest, FormatWithoutAWriterIsRefusedWithItsName) {

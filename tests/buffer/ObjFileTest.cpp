@@ -517,3 +517,97 @@ TEST(ObjFileSlots, BufferWithoutAFreeSlotStillGetsNamesOfItsOwn) {
 }
 
 } // namespace
+
+namespace {
+
+class CFuseWrite : public CRecordingWrite {
+public:
+    using CRecordingWrite::CRecordingWrite;
+    int BeginFuses() override { return OpenOutput() ? 1 : 0; }
+    int WriteFuses() override {
+        GetStream().PutByte(GetDataBuffer()[0]);
+        return 1;
+    }
+};
+
+TEST_F(BufferTest, FuseSaveLoadsTheWholeMapFirst) {
+    Open(Record(0, {0x5A}), FORMAT_JEDEC);
+    m_buffer->AttachWriter(std::make_unique<CFuseWrite>(m_buffer.get(), FORMAT_JEDEC));
+    const std::string out = MakeTestFolder("fuses") + "f.$QP";
+    EXPECT_EQ(m_buffer->WriteTo(out.c_str()), 1);
+    EXPECT_EQ(ReadFileText(out), "\x5A");
+}
+
+TEST_F(BufferTest, UnreadableFileIsNeverSavedOverItsOwnPath) {
+    struct Case {
+        const char* name;
+        int format;
+    };
+    for (const Case& c : {Case{"data", FORMAT_BINARY}, Case{"fuses", FORMAT_JEDEC}}) {
+        SCOPED_TRACE(c.name);
+        m_ui.boxes.clear();
+        Open(Record(0, {1}), c.format);
+        m_reader->forcedResult = PARSE_FORMAT_RULE;
+        m_buffer->AttachWriter(std::make_unique<CFuseWrite>(m_buffer.get(), c.format));
+        const std::string out = MakeTestFolder("bad") + "out.$QP";
+        EXPECT_EQ(m_buffer->WriteTo(out.c_str()), 0);
+        EXPECT_FALSE(fs::exists(out));
+        ASSERT_FALSE(m_ui.Errors().empty());
+        EXPECT_EQ(m_ui.Errors()[0], "File format does not match selected file type");
+        m_ui.boxes.clear();
+        EXPECT_EQ(m_buffer->WriteTo(out.c_str()), 0); // known bad: refused at once
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{LoadString(IDS_UNREADABLE_NOT_SAVED)});
+        m_buffer.reset();
+    }
+}
+
+TEST_F(BufferTest, ANewReaderRemovesTheSwapFilesOfTheOldOne) {
+    OpenNew();
+    m_buffer->SetByte(0x10, 1, 1);
+    m_buffer->GetByte(9 * kHalf);
+    const std::string path = m_buffer->GetSwapFilePath(0);
+    ASSERT_TRUE(fs::exists(path));
+    m_buffer->AttachReader(
+        std::make_unique<CTestRecordRead>(m_buffer.get(), nullptr, FORMAT_BINARY));
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_FALSE(m_buffer->HasWindow());
+    EXPECT_EQ(m_buffer->GetPageState(0), PAGE_NOT_LOADED);
+}
+
+TEST_F(BufferTest, RestoredHalvesAreNotSwappedAgain) {
+    Open(Record(0, {0x12, 0x34}));
+    m_buffer->SetByteSelect(BYTESEL_ALL_REVERSED);
+    EXPECT_EQ(m_buffer->GetByte(0), 0x34);
+    m_buffer->GetByte(9 * kHalf);
+    ASSERT_EQ(m_buffer->GetPageState(0), PAGE_SWAPPED);
+    int defined = 0;
+    EXPECT_EQ(m_buffer->GetByte(0, &defined), 0x34);
+    EXPECT_EQ(defined, 1);
+    EXPECT_EQ(m_buffer->GetByte(1), 0x12);
+    EXPECT_EQ(m_buffer->GetByte(2, &defined), 0xFF);
+    EXPECT_EQ(defined, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BufferTest, SaveStopsWhenAPageCannotBeBroughtIn) {
+    Open(Record(0x10, {1}) + Record(0x30000, {2}));
+    m_buffer->SetByte(0x11, 7, 1); // pages 0 and 1 are now held, page 0 dirty
+    fs::create_directories(m_buffer->GetSwapFilePath(0));
+    auto writer = std::make_unique<CRecordingWrite>(m_buffer.get(), FORMAT_BINARY);
+    CRecordingWrite* w = writer.get();
+    m_buffer->AttachWriter(std::move(writer));
+    const std::string out = MakeTestFolder("save") + "out.$QP";
+    EXPECT_EQ(m_buffer->SaveData(out.c_str()), 0);
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_EQ(w->chunks.size(), 1u); // the first window went out, the second never came
+    EXPECT_EQ(m_ui.Errors(), (std::vector<std::string>{LoadString(IDS_PAGE_FILE_WRITE_FAILED) +
+                                                           m_buffer->GetSwapFilePath(0),
+                                                       LoadString(IDS_SAVE_INCOMPLETE)}));
+    EXPECT_EQ(m_buffer->GetByte(0x11), 7);
+}
+
+} // namespace

@@ -46,8 +46,8 @@ TEST_F(BinFileTest, FileLargerThanTheWindowLoadsPageByPage) {
     CObjFile& buffer = OpenText(Raw(data), FORMAT_BINARY);
     EXPECT_EQ(buffer.GetHighAddress(), 0x50002u);
     for (uint32_t address : {0x0u, 0x1FFFFu, 0x20000u, 0x3FFFFu, 0x40000u, 0x50000u})
-        EXPECT_EQ(Bytes(address, 3), (std::vector<uint8_t>(data.begin() + address,
-                                                            data.begin() + address + 3)));
+        EXPECT_EQ(Bytes(address, 3),
+                  (std::vector<uint8_t>(data.begin() + address, data.begin() + address + 3)));
     EXPECT_TRUE(NoneDefined(0x50003, 16));
     EXPECT_EQ(SaveAs(FORMAT_BINARY, "out.bin"), Raw(data));
 }

@@ -101,8 +101,7 @@ TEST_F(FormatTest, OddBytesOfASingleByteRecordGiveNoRange) {
 TEST_F(FormatTest, SavedFileHoldsBufferAddressesAndReopensWithoutOffsets) {
     FileDefaults().SetFileAddress(0x100);
     FileDefaults().SetPolarity(POLARITY_INVERTED);
-    CObjFile& buffer = OpenText(IntelRecord(0, 0x104, {0x0F, 0xF0}) + kIntelEnd,
-                                FORMAT_INTEL_HEX);
+    CObjFile& buffer = OpenText(IntelRecord(0, 0x104, {0x0F, 0xF0}) + kIntelEnd, FORMAT_INTEL_HEX);
     EXPECT_EQ(Bytes(4, 2), (std::vector<uint8_t>{0xF0, 0x0F}));
     SaveAs(FORMAT_BINARY, "out.bin");
     EXPECT_EQ(buffer.GetReaderFormat(), FORMAT_BINARY);

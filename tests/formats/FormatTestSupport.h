@@ -120,8 +120,10 @@ protected:
     // The bytes at [address, address + n) and whether each is defined.
     std::vector<uint8_t> Bytes(uint32_t address, size_t n, std::vector<int>* defined = nullptr) {
         std::vector<uint8_t> bytes(n);
-        if (defined)
-            defined->assign(n, 0);
+        if (defined) {
+            defined->clear();
+            defined->resize(n);
+        }
         for (size_t i = 0; i < n; ++i) {
             int isDefined = 0;
             bytes[i] = m_doc->GetObjFile().GetByte(address + static_cast<uint32_t>(i), &isDefined);
@@ -173,7 +175,6 @@ protected:
     std::string m_folder;
 };
 
-
 inline std::string HexByte(uint32_t b) {
     static const char kDigits[] = "0123456789ABCDEF";
     return {kDigits[(b >> 4) & 0xF], kDigits[b & 0xF]};
@@ -182,8 +183,8 @@ inline std::string HexByte(uint32_t b) {
 // One Intel hex record with its checksum.
 inline std::string IntelRecord(uint8_t type, uint16_t offset, const std::vector<uint8_t>& data) {
     std::vector<uint8_t> fields = {static_cast<uint8_t>(data.size()),
-                                   static_cast<uint8_t>(offset >> 8),
-                                   static_cast<uint8_t>(offset), type};
+                                   static_cast<uint8_t>(offset >> 8), static_cast<uint8_t>(offset),
+                                   type};
     fields.insert(fields.end(), data.begin(), data.end());
     std::string text = ":";
     unsigned sum = 0;
@@ -203,7 +204,8 @@ inline std::string SRecord(int type, uint32_t address, const std::vector<uint8_t
     for (int i = addressBytes - 1; i >= 0; --i)
         fields.push_back(static_cast<uint8_t>(address >> (8 * i)));
     fields.insert(fields.end(), data.begin(), data.end());
-    std::string text = "S" + std::to_string(type);
+    std::string text = "S";
+    text += static_cast<char>('0' + type);
     unsigned sum = 0;
     for (uint8_t b : fields) {
         text += HexByte(b);

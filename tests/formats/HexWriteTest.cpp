@@ -52,9 +52,12 @@ TEST_F(IhexWriteTest, ImagesFromOneMiBUseLinearRecords) {
     MakeBuffer({{0, {0xAA}}, {0x10000, {0xBB}}, {0x100000, {0xCC}}}, 0, 0x100000);
     std::vector<std::string> lines = Lines(SaveAs(FORMAT_INTEL_HEX, "out.hex"));
     std::vector<std::string> expected = {
-        ":020000040000FA",        Line(IntelRecord(0, 0, {0xAA})),
-        ":020000040001F9",        Line(IntelRecord(0, 0, {0xBB})),
-        Line(IntelRecord(4, 0, {0x00, 0x10})), Line(IntelRecord(0, 0, {0xCC})),
+        ":020000040000FA",
+        Line(IntelRecord(0, 0, {0xAA})),
+        ":020000040001F9",
+        Line(IntelRecord(0, 0, {0xBB})),
+        Line(IntelRecord(4, 0, {0x00, 0x10})),
+        Line(IntelRecord(0, 0, {0xCC})),
         Line(kIntelEnd),
     };
     EXPECT_EQ(lines, expected);

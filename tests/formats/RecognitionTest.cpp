@@ -64,7 +64,9 @@ std::string Mz(const char* kind) {
     return image;
 }
 
-std::string FormatReport(uint32_t nameId) { return Text(7002) + Text(nameId) + "\r\n" + Text(7001); }
+std::string FormatReport(uint32_t nameId) {
+    return Text(7002) + Text(nameId) + "\r\n" + Text(7001);
+}
 
 struct SniffCase {
     const char* name;
@@ -84,11 +86,13 @@ std::vector<SniffCase> Cases() {
     return {
         {"Pdf", pdfText, {Text(7037), Text(7018) + pdfText + "..."}, false, {Text(7012)}},
         {"IntelHex", ":0400000001020304F2\r\n", {FormatReport(1004), Text(7018)}, true, {}},
-        {"IntelHexAfterBlankLines", "\r\n\r\n  :0400000001020304F2\r\n", {FormatReport(1004)},
-         true, {}},
+        {"IntelHexAfterBlankLines",
+         "\r\n\r\n  :0400000001020304F2\r\n",
+         {FormatReport(1004)},
+         true,
+         {}},
         {"SRecords", "S107000001020304EE\r\n", {FormatReport(1005)}, true, {}},
-        {"CapitalSAndALetterIsNoSRecord", "Sample text\r\n", {Text(7012)}, false,
-         {Text(1005)}},
+        {"CapitalSAndALetterIsNoSRecord", "Sample text\r\n", {Text(7012)}, false, {Text(1005)}},
         {"Intel80Object", Bytes({0x02, 0x02, 0x00, 0x01, 0xFB}), {FormatReport(1008)}, true, {}},
         {"Intel86Object", Bytes({0x80, 0x02, 0x00, 0x01, 0x7D}), {FormatReport(1009)}, true, {}},
         {"Intel80286Object", i286, {FormatReport(1010)}, true, {}},
@@ -101,36 +105,60 @@ std::vector<SniffCase> Cases() {
         {"PortableExecutable", Mz("PE"), {Text(7014) + Text(7016)}, false, {}},
         {"VxD", Mz("LE"), {Text(7014) + Text(7017)}, false, {}},
         {"Wav", std::string("RIFF\x10\x00\x00\x00WAVEfmt ", 16), {Text(7013)}, false, {}},
-        {"Avi", std::string("RIFF\x10\x00\x00\x00" "AVI LIST", 16), {Text(7041)}, false, {}},
+        {"Avi",
+         std::string("RIFF\x10\x00\x00\x00"
+                     "AVI LIST",
+                     16),
+         {Text(7041)},
+         false,
+         {}},
         {"Gif", "GIF89a", {Text(7040)}, false, {}},
         {"Mpeg", Bytes({0, 0, 1, 0xBA, 0x44}), {Text(7042)}, false, {}},
         {"Mp3", Bytes({0xFF, 0xF3, 0xD0, 0xC8, 0}), {Text(7043)}, false, {}},
         {"Midi", "MThd\x00\x00\x00\x06", {Text(7019)}, false, {}},
         {"Zip", "PK\x03\x04", {Text(7020)}, false, {}},
-        {"WordDocument", Bytes({0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1}), {Text(7010)},
-         false, {}},
+        {"WordDocument",
+         Bytes({0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1}),
+         {Text(7010)},
+         false,
+         {}},
         {"Rtf", "{\\rtf1\\ansi}", {Text(7011), Text(7018) + "{\\rtf1\\ansi}..."}, false, {}},
-        {"GameBoy", GameBoyImage(0x03, true),
+        {"GameBoy",
+         GameBoyImage(0x03, true),
          {Text(7023) + " TESTGAME\r\n Colour GB\n Super GB functions\r\n"
                        " Cart type: ROM+MBC1+RAM+BAT\r\n ROM Size: 1Mbit\n RAM Size: 256Kbit\r\n"
                        " Destination: Not Japanese\r\n Complement Correct\r\n"},
-         false, {}},
-        {"GameBoyUnknownCartAndBadComplement", GameBoyImage(0x04, false),
-         {" Cart type: =unknown=\r\n", " Complement Incorrect\r\n"}, false, {}},
-        {"GameBoyAdvance", GbaImage(),
+         false,
+         {}},
+        {"GameBoyUnknownCartAndBadComplement",
+         GameBoyImage(0x04, false),
+         {" Cart type: =unknown=\r\n", " Complement Incorrect\r\n"},
+         false,
+         {}},
+        {"GameBoyAdvance",
+         GbaImage(),
          {Text(7035) + " GBATITLE     Game Code: ABCD     Game Version: 2\r\n"
                        " Maker Code: 01\r\n Main Unit: 00   Device Type: 00\r\n"
                        " Checksum: 1234  Fixed Values: OK    Complement: OK\r\n"
                        " Start Addr: 080000C0\r\n"},
-         false, {}},
+         false,
+         {}},
         {"IpsPatch", "PATCH\x00\x00\x01", {Text(7030)}, false, {}},
         {"Bitmap", "BM\x36\x00", {Text(7036)}, false, {}},
-        {"Jpeg", Bytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F'}), {Text(7039)}, false,
+        {"Jpeg",
+         Bytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F'}),
+         {Text(7039)},
+         false,
          {}},
         {"FreeFormatHex", "12 AB 34\r\nCD 56\r\n", {FormatReport(1006)}, true, {}},
         {"FreeFormatDecimal", "12 34\r\n56 78\r\n", {FormatReport(1007)}, true, {}},
         {"FreeFormatDecimalWithCommas", "12, 34,\r\n56\r\n", {FormatReport(1007)}, true, {}},
-        {"Jedec", "\x02QF100*\r\nL0 01*\r\n\x03" "ABCD", {FormatReport(1014)}, true, {}},
+        {"Jedec",
+         "\x02QF100*\r\nL0 01*\r\n\x03"
+         "ABCD",
+         {FormatReport(1014)},
+         true,
+         {}},
         {"PlainText", "QF100*\r\nL0 01*\r\n", {Text(7012), Text(7018)}, false, {}},
         {"NothingKnown", Bytes({0x00, 0x01, 0x05, 0x99}), {}, false, {Text(7012), Text(7002)}},
         {"ShortSignatureDoesNotMatch", "GIF", {}, false, {Text(7040)}},
@@ -153,8 +181,8 @@ TEST_P(RecognitionTest, InformationTellsWhatTheFileHolds) {
     }
     for (const std::string& text : c.notTexts)
         EXPECT_EQ(description.find(text), std::string::npos) << text;
-    bool warned = std::find(m_ui.sounds.begin(), m_ui.sounds.end(), "SystemExclamation") !=
-                  m_ui.sounds.end();
+    bool warned =
+        std::find(m_ui.sounds.begin(), m_ui.sounds.end(), "SystemExclamation") != m_ui.sounds.end();
     EXPECT_EQ(warned, c.warning);
     // Recognition never changes what is loaded.
     EXPECT_EQ(m_doc->GetObjFile().GetHighAddress(), c.file.size() - 1);

@@ -104,8 +104,8 @@ protected:
     std::map<uint32_t, uint8_t> ReadWithSrecord(const std::string& path, const char* format) {
         std::string canonical = Path("canonical.hex");
         EXPECT_EQ(RunCommand("srec_cat " + path + " " + format + " -o " + canonical +
-                          " -intel -address-length=4",
-                      Path("srec_cat.log")),
+                                 " -intel -address-length=4",
+                             Path("srec_cat.log")),
                   0)
             << ReadFileText(Path("srec_cat.log"));
         return DecodeIntelHex(ReadFileText(canonical));
@@ -122,7 +122,8 @@ protected:
         }
         std::string out = Path(std::string("srecord") + format.extension);
         command += " -o " + out + " " + format.srecordName + " " + options;
-        EXPECT_EQ(RunCommand(command, Path("srec_cat.log")), 0) << ReadFileText(Path("srec_cat.log"));
+        EXPECT_EQ(RunCommand(command, Path("srec_cat.log")), 0)
+            << ReadFileText(Path("srec_cat.log"));
         return out;
     }
 };
@@ -130,9 +131,10 @@ protected:
 TEST_P(SrecordInteropTest, QelReadsWhatSrecordWrites) {
     const InteropCase& c = GetParam();
     // srec_cat writes segment records for the 20-bit image when asked to.
-    const char* options = std::string(c.image.name) == "Segment" && c.format.code == FORMAT_INTEL_HEX
-                              ? "-address-length=3"
-                              : "";
+    const char* options =
+        std::string(c.image.name) == "Segment" && c.format.code == FORMAT_INTEL_HEX
+            ? "-address-length=3"
+            : "";
     std::string path = WriteWithSrecord(c.image.pieces, c.format, options);
     CObjFile& buffer = OpenPath(path, c.format.code);
     EXPECT_EQ(ReadState(), READ_OPEN);
@@ -140,8 +142,9 @@ TEST_P(SrecordInteropTest, QelReadsWhatSrecordWrites) {
     for (const Piece& piece : c.image.pieces) {
         EXPECT_EQ(Bytes(piece.address, piece.bytes.size()), piece.bytes) << Hex(piece.address);
         EXPECT_TRUE(AllDefined(piece.address, piece.bytes.size()));
-        if (piece.address > 0 && !Expected(c.image.pieces).count(piece.address - 1))
+        if (piece.address > 0 && !Expected(c.image.pieces).count(piece.address - 1)) {
             EXPECT_TRUE(NoneDefined(piece.address - 1, 1));
+        }
     }
     const Piece& last = c.image.pieces.back();
     EXPECT_EQ(buffer.GetHighAddress(), last.address + last.bytes.size() - 1);
@@ -180,8 +183,8 @@ TEST_F(SrecordBinaryTest, ByteLanesMatchSrecordSplit) {
     for (int lane : {0, 1}) {
         std::string lanePath = Path("lane" + std::to_string(lane) + ".bin");
         ASSERT_EQ(RunCommand("srec_cat " + Path("image.bin") + " -binary -split 2 " +
-                          std::to_string(lane) + " -o " + lanePath + " -binary",
-                      Path("srec_cat.log")),
+                                 std::to_string(lane) + " -o " + lanePath + " -binary",
+                             Path("srec_cat.log")),
                   0);
         std::string expected = ReadFileText(lanePath);
         FileDefaults().SetByteSelect(lane == 0 ? BYTESEL_EVEN : BYTESEL_ODD);

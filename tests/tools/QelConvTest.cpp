@@ -1,6 +1,6 @@
+#include "tools/qelconv/QelConv.h"
 #include "buffer/FileDefaults.h"
 #include "tests/formats/FormatTestSupport.h"
-#include "tools/qelconv/QelConv.h"
 
 #include <sstream>
 
@@ -8,13 +8,13 @@ namespace {
 
 struct ConvCase {
     const char* name;
-    std::string input;   // written to the file named inName
+    std::string input; // written to the file named inName
     const char* inName;
     std::vector<std::string> options;
     const char* outName;
     int status;
-    std::string output;  // the converted file, when status is 0
-    std::string error;   // found in the error stream, when status is not 0
+    std::string output; // the converted file, when status is 0
+    std::string error;  // found in the error stream, when status is not 0
 };
 
 void PrintTo(const ConvCase& c, std::ostream* os) { *os << c.name; }
@@ -27,22 +27,56 @@ std::vector<ConvCase> Cases() {
     std::string hex = IntelRecord(0, 0x20, kData) + kIntelEnd;
     return {
         {"ByExtensions", hex, "in.hex", {}, "out.s", 0, SRecord(1, 0x20, kData) + kEndS, ""},
-        {"KeysIgnoreCase", hex, "in.dat", {"--from", "inthex", "--to", "MOTHEX"}, "out.x", 0,
-         SRecord(1, 0x20, kData) + kEndS, ""},
-        {"ContentsDecideWithoutFrom", SRecord(1, 0, kData) + kEndS, "in.bin", {}, "out.hex", 0,
-         IntelRecord(0, 0, kData) + kIntelEnd, ""},
-        {"FileAddress", Raw({0, 1, 2, 3, 4, 5}), "in.bin", {"--address", "2"}, "out.bin", 0,
-         Raw({2, 3, 4, 5}), ""},
-        {"OddBytes", Raw({0, 1, 2, 3, 4, 5}), "in.bin", {"--byte-select", "2"}, "out.bin", 0,
-         Raw({1, 3, 5}), ""},
-        {"Inverted", Raw({0x00, 0x0F}), "in.bin", {"--polarity", "1"}, "out.bin", 0,
-         Raw({0xFF, 0xF0}), ""},
-        {"WordWideIntelHexKeepsItsOrder", hex, "in.hex", {"--width", "1"}, "out.hex", 0, hex, ""},
-        {"CustomFillInHoles", IntelRecord(0, 0, {1}) + IntelRecord(0, 3, {4}) + kIntelEnd,
-         "in.hex", {"--fill-mode", "1", "--fill", "a5"}, "out.bin", 0, Raw({1, 0xA5, 0xA5, 4}),
+        {"KeysIgnoreCase",
+         hex,
+         "in.dat",
+         {"--from", "inthex", "--to", "MOTHEX"},
+         "out.x",
+         0,
+         SRecord(1, 0x20, kData) + kEndS,
          ""},
-        {"UnreadableFile", ":0400000001020304F3\r\n", "in.hex", {}, "out.s", 1, "",
-         Text(142)},
+        {"ContentsDecideWithoutFrom",
+         SRecord(1, 0, kData) + kEndS,
+         "in.bin",
+         {},
+         "out.hex",
+         0,
+         IntelRecord(0, 0, kData) + kIntelEnd,
+         ""},
+        {"FileAddress",
+         Raw({0, 1, 2, 3, 4, 5}),
+         "in.bin",
+         {"--address", "2"},
+         "out.bin",
+         0,
+         Raw({2, 3, 4, 5}),
+         ""},
+        {"OddBytes",
+         Raw({0, 1, 2, 3, 4, 5}),
+         "in.bin",
+         {"--byte-select", "2"},
+         "out.bin",
+         0,
+         Raw({1, 3, 5}),
+         ""},
+        {"Inverted",
+         Raw({0x00, 0x0F}),
+         "in.bin",
+         {"--polarity", "1"},
+         "out.bin",
+         0,
+         Raw({0xFF, 0xF0}),
+         ""},
+        {"WordWideIntelHexKeepsItsOrder", hex, "in.hex", {"--width", "1"}, "out.hex", 0, hex, ""},
+        {"CustomFillInHoles",
+         IntelRecord(0, 0, {1}) + IntelRecord(0, 3, {4}) + kIntelEnd,
+         "in.hex",
+         {"--fill-mode", "1", "--fill", "a5"},
+         "out.bin",
+         0,
+         Raw({1, 0xA5, 0xA5, 4}),
+         ""},
+        {"UnreadableFile", ":0400000001020304F3\r\n", "in.hex", {}, "out.s", 1, "", Text(142)},
         {"NothingInTheFile", kIntelEnd, "in.hex", {}, "out.s", 1, "", Text(7029)},
         {"UnknownKey", hex, "in.hex", {"--to", "Nonsense"}, "out.s", 2, "", "usage: qelconv"},
         {"BadNumber", hex, "in.hex", {"--byte-select", "7"}, "out.s", 2, "", "--byte-select"},
