@@ -102,19 +102,17 @@ void CInterpreter::Open(uint16_t opcode, uint32_t operand, long line) {
 }
 
 void CInterpreter::SetMisc(uint32_t operand, long line) {
-    // A negative operand would name an index below 0; it changes nothing.
+    // The operand is signed: the quotient rounds toward zero and the remainder keeps the
+    // operand's sign. The index is the quotient's low 16 bits taken unsigned, so a negative
+    // quotient is an index far above 4 and never one below the first misc value.
     auto signedOperand = static_cast<int32_t>(operand);
-    if (signedOperand < 0) {
-        ErrorBoxNumber(IDS_SEL_MISC_VALUE, line);
-        return;
-    }
-    uint32_t index = static_cast<uint32_t>(signedOperand) / 0x10000;
-    uint32_t value = static_cast<uint32_t>(signedOperand) % 0x10000;
+    auto index = static_cast<uint16_t>(signedOperand / 0x10000);
+    auto value = static_cast<uint16_t>(signedOperand % 0x10000);
     if (index >= CTransformSelector::kMiscCount) {
         ErrorBoxNumber(IDS_SEL_MISC_VALUE, line);
         return;
     }
-    m_out.misc[index] = static_cast<uint16_t>(value);
+    m_out.misc[index] = value;
 }
 
 CInterpreter::Step CInterpreter::Fail(uint32_t condition) {
@@ -158,8 +156,7 @@ CInterpreter::Step CInterpreter::Execute(uint16_t opcode, uint32_t operand, long
         }
         break;
     case SEL_SET_TRANSFORM:
-        // Negative operands are no transform numbers either.
-        if (operand > 0xFFFF)
+        if (static_cast<int32_t>(operand) > 0xFFFF)
             ErrorBoxNumber(IDS_SEL_INVALID_TRANSFORM, line);
         else if (InEffect())
             m_out.transform = static_cast<uint16_t>(operand);

@@ -32,8 +32,9 @@ std::string MiscValue(int line) {
 
 class TransformSelectorTest : public XformFilesTest {
 protected:
-    int Run(const Program& program) {
-        WriteLibrary({{1, {{XF_SELECTOR, Lib::SelectorBody(program)}}}}, 1);
+    int Run(const Program& program) { return RunBody(Lib::SelectorBody(program)); }
+    int RunBody(const std::vector<uint8_t>& body) {
+        WriteLibrary({{1, {{XF_SELECTOR, body}}}}, 1);
         CXformRecord record;
         EXPECT_EQ(CTransformLibrary::FindTransform(1, XF_SELECTOR, record), XformLookup::Found);
         out = start;
@@ -239,14 +240,10 @@ TEST_F(TransformSelectorTest, FaultyRecordsAreReportedAndSkipped) {
          1,
          {InvalidToken(1), InvalidToken(2)}},
         {"transform and condition numbers out of range",
-         {{SEL_SET_TRANSFORM, 0x10000},
-          {SEL_SET_TRANSFORM, 0xFFFFFFFF},
-          {SEL_FAIL, 0x10000},
-          {SEL_END, 0}},
+         {{SEL_SET_TRANSFORM, 0x10000}, {SEL_FAIL, 0x10000}, {SEL_END, 0}},
          1,
          {"Transform: Invalid Transform Number\n" + kLine + "1",
-          "Transform: Invalid Transform Number\n" + kLine + "2",
-          "Transform: Invalid Err Condition No.\n" + kLine + "3"}},
+          "Transform: Invalid Err Condition No.\n" + kLine + "2"}},
         {"program without its end", {{SEL_NOP, 0}, {SEL_SET_TRANSFORM, 9}}, 0, {InvalidToken(3)}},
         {"empty program", {}, 0, {InvalidToken(1)}},
     };
@@ -259,6 +256,23 @@ TEST_F(TransformSelectorTest, FaultyRecordsAreReportedAndSkipped) {
     }
 }
 
+TEST_F(TransformSelectorTest, HalfARecordAtTheEndOfTheFile) {
+    std::vector<uint8_t> body = Lib::SelectorBody({{SEL_SET_PARAM_A, 3}});
+    body.insert(body.end(), {0xFF, 0xFF, 0x00}); // SEL_END cut short
+    EXPECT_EQ(RunBody(body), 0);
+    EXPECT_EQ(ui.Errors(), std::vector<std::string>{InvalidToken(2)});
+    EXPECT_EQ(out.paramA, 3u);
+}
+
+TEST_F(TransformSelectorTest, TransformNumbersCompareSigned) {
+    // A negative operand is not above 0xFFFF: its low 16 bits become the transform, which
+    // no library holds, so the maps of the operation refuse it later.
+    EXPECT_EQ(Run({{SEL_SET_TRANSFORM, 0xFFFFFFFF}, {SEL_FAIL, 0xFFFFFFF9}, {SEL_END, 0}}), 0);
+    EXPECT_EQ(out.transform, 0xFFFF);
+    EXPECT_EQ(ui.Errors(), std::vector<std::string>{
+                               "Please Contact KVX\nTransform Selector Error Condition = -7"});
+}
+
 TEST_F(TransformSelectorTest, MiscValues) {
     struct Case {
         uint32_t operand;
@@ -266,9 +280,15 @@ TEST_F(TransformSelectorTest, MiscValues) {
         bool refused;
     };
     const Case cases[] = {
-        {0x0001'0005, {9, 5, 9, 9, 9}, false}, {0x0004'FFFF, {9, 9, 9, 9, 0xFFFF}, false},
-        {0x0005'0001, {9, 9, 9, 9, 9}, true},  {0xFFFF'FFFF, {9, 9, 9, 9, 9}, true}, // negative
-        {0x8000'0000, {9, 9, 9, 9, 9}, true},                                        // negative
+        {0x0001'0005, {9, 5, 9, 9, 9}, false},
+        {0x0004'FFFF, {9, 9, 9, 9, 0xFFFF}, false},
+        {0x0005'0001, {9, 9, 9, 9, 9}, true},
+        // Negative operands: a quotient of 0 keeps index 0 and the remainder's low 16 bits;
+        // a negative quotient is an index of 0x8000 or more, never one below the values.
+        {0xFFFF'FFFF, {0xFFFF, 9, 9, 9, 9}, false},
+        {0xFFFF'0005, {0x0005, 9, 9, 9, 9}, false},
+        {0xFFFF'0000, {9, 9, 9, 9, 9}, true},
+        {0x8000'0000, {9, 9, 9, 9, 9}, true},
     };
     for (const Case& c : cases) {
         ui.boxes.clear();

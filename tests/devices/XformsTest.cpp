@@ -299,6 +299,27 @@ TEST_F(XformsTest, ModelMapsAndChecksumsOverTheObjectBuffer) {
     int kind = 0;
     EXPECT_EQ(model.GetFirstMaskKind(kind), 0);
     EXPECT_EQ(kind, 1);
+
+    // The mask iteration of a device-defined layout, through the model.
+    DeviceRecord pic = Record(0x100C, 0, 0x10);
+    pic.Family = 8;
+    pic.Variant = 0;
+    Select(pic);
+    uint8_t flag = 9;
+    uint32_t mask = 0, add = 0;
+    start = end = 0;
+    ASSERT_EQ(model.GetMaskRange(flag, kind, mask, add, start, end, 1), 1);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(end, 0xFu);
+    ASSERT_EQ(model.GetMaskRange(flag, kind, mask, add, start, end, 0), 1);
+    EXPECT_EQ(start, 0x1FFEu);
+    EXPECT_EQ(mask, 0x000Fu);
+    EXPECT_EQ(add, 0x0FF0u);
+    EXPECT_EQ(model.GetMaskRange(flag, kind, mask, add, start, end, 0), 0);
+    EXPECT_EQ(add, 0u);
+    EXPECT_EQ(start, 0x1FFEu); // the range outputs stay as they were
+    EXPECT_EQ(model.GetChecksumMethod(), CSM_MASKED_SUM);
 }
 
 } // namespace
