@@ -222,8 +222,10 @@ int CJedFileRead::ReadHeader() {
     size_t stored = 0;
     for (;;) {
         int c = 0;
-        if (GetChar(&c))
+        if (GetChar(&c)) {
+            description[stored] = 0;
             return PARSE_EOF_IN_BINARY;
+        }
         if (c == kStx) {
             buffer->SetFileChecksum(kStx);
             continue;

@@ -318,6 +318,16 @@ TEST_F(JedecReadTest, LongHeaderIsCutToTheDescription) {
     EXPECT_EQ(std::string(m_buffer->GetDescription()), std::string(2078, 'h'));
 }
 
+TEST_F(JedecReadTest, HeaderCutShortByTheEndOfTheFileIsKeptTerminated) {
+    Open(File(std::string(3000, 'x'), "QF8*"), FORMAT_JEDEC);
+    ASSERT_EQ(Load(), READ_OPEN);
+    // The same buffer reads a shorter file that ends inside its header.
+    WriteFileText(m_path, std::string(1, kStx) + "short header");
+    m_buffer->GetReader()->ResetRange();
+    ASSERT_EQ(Load(), READ_ERROR);
+    EXPECT_STREQ(m_buffer->GetDescription(), "short header");
+}
+
 TEST_F(JedecReadTest, FileWithoutTransmissionChecksumDigits) {
     ASSERT_EQ(ReadJedec(std::string(1, kStx) + "*QF4*L0 0110*" + kEtx), READ_OPEN);
     EXPECT_EQ(Fuses(), "0110");
