@@ -57,9 +57,9 @@ constexpr FormatClasses kFormats[] = {
     // POF (the writer saves the buffer's exact variant)
     {FORMAT_POF, MakeReader<CPofFileRead>, MakeWriter<CPofFileWrite>},
     // POF, variant 7
-    {FORMAT_POF_7, MakePofReader<FORMAT_POF_7>, MakeWriter<CPofFileWrite>},
+    {FORMAT_POF_7, MakePofReader<FORMAT_POF_7>, nullptr},
     // POF, variant 17
-    {FORMAT_POF_17, MakePofReader<FORMAT_POF_17>, MakeWriter<CPofFileWrite>},
+    {FORMAT_POF_17, MakePofReader<FORMAT_POF_17>, nullptr},
     // JAM/STAPL
     {FORMAT_JAM, nullptr, nullptr},
     // XSVF
