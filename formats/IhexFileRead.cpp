@@ -45,11 +45,11 @@ int CIhexFileRead::ParsePages(int firstPage, int secondPage) {
         GetBuffer()->ClearDescription();
         ReportResult(1);
     }
-    Rewind();
     m_bChecksumErrorIgnored = 0;
     SetRecordsFound(0);
     ParseState state;
     int result = ParseRecords(state);
+    EndRecordScan(result == PARSE_OK);
     if (result != PARSE_OK)
         return result;
     if (compose)
@@ -59,7 +59,11 @@ int CIhexFileRead::ParsePages(int firstPage, int secondPage) {
 }
 
 int CIhexFileRead::ParseRecords(ParseState& state) {
-    while (!state.endSeen && SkipPast(':')) {
+    uint32_t bases[kStateWords];
+    BeginRecordScan(bases);
+    state.segmentBase = bases[0];
+    state.linearBase = bases[1];
+    while (!state.endSeen && !state.stopped && SkipPast(':')) {
         if (int result = ParseRecord(state))
             return result;
     }
@@ -84,8 +88,8 @@ int CIhexFileRead::ParseRecord(ParseState& state) {
             SetRecordsFound(1);
             return PARSE_OK;
         }
-        return StoreDataRecord(state.linearBase * 0x10000u + state.segmentBase * 16u + offset,
-                               static_cast<uint32_t>(count));
+        return StoreData(state, state.linearBase * 0x10000u + state.segmentBase * 16u + offset,
+                         static_cast<uint32_t>(count));
     case RECORD_END: state.endSeen = true; return PARSE_OK;
     case RECORD_SEGMENT: return ReadAddressRecord(state.segmentBase);
     case RECORD_LINEAR: return ReadAddressRecord(state.linearBase);
@@ -93,6 +97,15 @@ int CIhexFileRead::ParseRecord(ParseState& state) {
     case RECORD_START_LINEAR: return SkipStartRecord(count);
     default: return PARSE_COUNT_EXHAUSTED;
     }
+}
+
+int CIhexFileRead::StoreData(ParseState& state, uint32_t address, uint32_t count) {
+    const uint32_t bases[kStateWords] = {state.segmentBase, state.linearBase};
+    if (!NoteDataRecord(address, count, bases)) {
+        state.stopped = true;
+        return PARSE_OK;
+    }
+    return StoreDataRecord(address, count);
 }
 
 int CIhexFileRead::ReadAddressRecord(uint32_t& base) {

@@ -33,11 +33,12 @@ int CMhexFileRead::ParsePages(int firstPage, int secondPage) {
         GetBuffer()->ClearDescription();
         ReportResult(1);
     }
-    Rewind();
     m_bChecksumErrorIgnored = 0;
     SetRecordsFound(0);
     ParseState state;
-    if (int result = ParseRecords(state))
+    int result = ParseRecords(state);
+    EndRecordScan(result == PARSE_OK);
+    if (result != PARSE_OK)
         return result;
     if (compose)
         ComposeReport(state);
@@ -46,11 +47,13 @@ int CMhexFileRead::ParsePages(int firstPage, int secondPage) {
 }
 
 int CMhexFileRead::ParseRecords(ParseState& state) {
-    while (!state.endSeen && SkipPast('S')) {
+    uint32_t unused[kStateWords];
+    BeginRecordScan(unused);
+    while (!state.endSeen && !state.stopped && SkipPast('S')) {
         ResetRecordSum();
         int type = NextChar();
         if (type >= '1' && type <= '3') {
-            if (int result = ParseDataRecord(type - '0' + 1))
+            if (int result = ParseDataRecord(state, type - '0' + 1))
                 return result;
         } else if (type >= '7' && type <= '9') {
             state.endSeen = true;
@@ -60,7 +63,7 @@ int CMhexFileRead::ParseRecords(ParseState& state) {
 }
 
 // S1, S2 and S3: NN, an address of 2, 3 or 4 bytes, the data and the checksum.
-int CMhexFileRead::ParseDataRecord(int addressBytes) {
+int CMhexFileRead::ParseDataRecord(ParseState& state, int addressBytes) {
     int count = 0;
     if (int result = ReadRecordByte(&count))
         return result;
@@ -79,7 +82,13 @@ int CMhexFileRead::ParseDataRecord(int addressBytes) {
     }
     if (result != PARSE_OK)
         return result;
-    return StoreDataRecord(address, static_cast<uint32_t>(count - addressBytes - 1));
+    uint32_t dataCount = static_cast<uint32_t>(count - addressBytes - 1);
+    const uint32_t none[kStateWords] = {};
+    if (!NoteDataRecord(address, dataCount, none)) {
+        state.stopped = true;
+        return PARSE_OK;
+    }
+    return StoreDataRecord(address, dataCount);
 }
 
 void CMhexFileRead::ComposeReport(const ParseState& state) {

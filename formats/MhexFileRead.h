@@ -16,9 +16,10 @@ public:
 private:
     struct ParseState {
         bool endSeen = false;
+        bool stopped = false; // the rest of the file lies beyond the span
     };
 
     int ParseRecords(ParseState& state);
-    int ParseDataRecord(int addressBytes);
+    int ParseDataRecord(ParseState& state, int addressBytes);
     void ComposeReport(const ParseState& state);
 };

@@ -2,7 +2,9 @@
 
 #include "buffer/ObjFile.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -115,12 +117,16 @@ void CRecordFileRead::BeginSpan(int firstPage, int secondPage) {
     m_nSpanStart = m_nSpanBase + GetFileAddress();
 }
 
-void CRecordFileRead::Rewind() {
-    SeekTo(0);
+void CRecordFileRead::Rewind() { SeekToPlace(0); }
+
+void CRecordFileRead::SeekToPlace(uint64_t position) {
+    SeekTo(position);
+    m_nBlockOffset = position;
     m_nBlockPos = m_nBlockCount = 0;
 }
 
 bool CRecordFileRead::FillBlock() {
+    m_nBlockOffset += m_nBlockCount;
     m_nBlockPos = 0;
     m_nBlockCount = ReadBlock(m_Block, kBlockSize);
     return m_nBlockCount > 0;
@@ -131,11 +137,65 @@ bool CRecordFileRead::SkipPast(int mark) {
         const void* found = std::memchr(m_Block + m_nBlockPos, mark, m_nBlockCount - m_nBlockPos);
         if (found) {
             m_nBlockPos = static_cast<size_t>(static_cast<const uint8_t*>(found) - m_Block) + 1;
+            m_nMarkPosition = m_nBlockOffset + m_nBlockPos - 1;
             return true;
         }
         if (!FillBlock())
             return false;
     }
+}
+
+// Starting late is sound only for a file whose records were all seen in address order by a
+// whole scan, for the same per-file settings, and for spans measured in file addresses.
+bool CRecordFileRead::CanStartFromCheckpoint() const {
+    return m_bCheckpointsReady && m_bInOrder && !m_Checkpoints.empty() && IsInfoComposed() &&
+           IsRangeKnown() &&
+           (GetByteSelect() == BYTESEL_ALL || GetByteSelect() == BYTESEL_ALL_REVERSED);
+}
+
+void CRecordFileRead::BeginRecordScan(uint32_t (&state)[kStateWords]) {
+    std::fill(std::begin(state), std::end(state), 0);
+    m_bFromCheckpoint = CanStartFromCheckpoint();
+    m_bBuilding = !m_bFromCheckpoint;
+    if (m_bBuilding) {
+        m_Checkpoints.clear();
+        m_bCheckpointsReady = false;
+        m_bInOrder = true;
+        m_nPreviousEnd = 0;
+        Rewind();
+        return;
+    }
+    // The last checkpoint at or before the span's start; every record before it ends there.
+    auto after = std::upper_bound(
+        m_Checkpoints.begin(), m_Checkpoints.end(), m_nSpanStart,
+        [](uint64_t start, const Checkpoint& checkpoint) { return start < checkpoint.address; });
+    const Checkpoint& from = after == m_Checkpoints.begin() ? m_Checkpoints.front() : *(after - 1);
+    std::copy(std::begin(from.state), std::end(from.state), std::begin(state));
+    SeekToPlace(from.position);
+}
+
+bool CRecordFileRead::NoteDataRecord(uint32_t address, uint32_t count,
+                                     const uint32_t (&state)[kStateWords]) {
+    uint64_t start = address;
+    if (m_bBuilding) {
+        if (start < m_nPreviousEnd)
+            m_bInOrder = false;
+        m_nPreviousEnd = start + count;
+        if (m_Checkpoints.empty() ||
+            m_nMarkPosition >= m_Checkpoints.back().position + kCheckpointSpacing) {
+            Checkpoint checkpoint{m_nMarkPosition, start, {}};
+            std::copy(std::begin(state), std::end(state), std::begin(checkpoint.state));
+            m_Checkpoints.push_back(checkpoint);
+        }
+        return true;
+    }
+    return !m_bFromCheckpoint || start < m_nSpanStart + m_nSpanLength;
+}
+
+void CRecordFileRead::EndRecordScan(bool succeeded) {
+    if (m_bBuilding)
+        m_bCheckpointsReady = succeeded;
+    m_bBuilding = m_bFromCheckpoint = false;
 }
 
 int CRecordFileRead::StoreDataRecord(uint32_t address, uint32_t count) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class CRecordFileRead : public CObjFileRead {
 public:
@@ -49,6 +50,19 @@ protected:
     }
     // Reads up to and including the next mark; false at end of input.
     bool SkipPast(int mark);
+
+    // A scan of the records for one parse. It reads the source from its start, unless a whole
+    // scan has found the file's data records in ascending address order: then it starts at
+    // the last place known to lie before the span and may stop at the first record beyond
+    // it. The format's address state at the starting place (its base addresses) comes back
+    // in state.
+    static constexpr int kStateWords = 2;
+    void BeginRecordScan(uint32_t (&state)[kStateWords]);
+    // Called for each data record, with the state it is read under, before it is stored;
+    // false when the scan may stop here.
+    bool NoteDataRecord(uint32_t address, uint32_t count, const uint32_t (&state)[kStateWords]);
+    // A whole scan that succeeded makes its places usable by the next parses.
+    void EndRecordScan(bool succeeded);
     // The count data bytes of a record that loads at address, read from the source and
     // stored; with byte select 0 or 1 the record's checksum is then read and tested, and a
     // record that lies wholly outside the span is passed over unread. Returns a ParseResult;
@@ -65,12 +79,31 @@ private:
     // whole file for every page pair, and most of it is passed over looking for a mark.
     static constexpr size_t kBlockSize = 0x10000;
 
+    // A place to start a scan: the mark of a data record, its address and the state then.
+    struct Checkpoint {
+        uint64_t position;
+        uint64_t address;
+        uint32_t state[kStateWords];
+    };
+    static constexpr uint64_t kCheckpointSpacing = 0x10000;
+
     bool FillBlock();
+    void SeekToPlace(uint64_t position);
+    bool CanStartFromCheckpoint() const;
     int ReadDataDirect(uint32_t address, uint32_t count);
 
     uint8_t m_Block[kBlockSize] = {};
     size_t m_nBlockPos = 0;
     size_t m_nBlockCount = 0;
+    uint64_t m_nBlockOffset = 0;  // source position of the block's first byte
+    uint64_t m_nMarkPosition = 0; // source position of the last mark found
+
+    std::vector<Checkpoint> m_Checkpoints;
+    bool m_bCheckpointsReady = false; // a whole scan that succeeded made them
+    bool m_bInOrder = true;           // each data record starts at or after the previous end
+    bool m_bBuilding = false;         // the current scan is a whole one
+    bool m_bFromCheckpoint = false;   // the current scan started at a checkpoint
+    uint64_t m_nPreviousEnd = 0;
 
     uint32_t m_nRecordSum = 0;
     uint8_t m_nSumTarget = 0;

@@ -202,6 +202,54 @@ TEST_F(IhexReadDetailTest, WarningsOpenTheFileInformation) {
               m_ui.sounds.end());
 }
 
+// A file of many pages: linear records and 64-byte data records, in the order given.
+std::string ManyPages(const std::vector<uint32_t>& pages) {
+    std::string text;
+    for (uint32_t page : pages) {
+        text += IntelRecord(4, 0, {static_cast<uint8_t>(page >> 8), static_cast<uint8_t>(page)});
+        for (uint32_t offset = 0; offset < 0x10000; offset += 0x40)
+            text += IntelRecord(0, static_cast<uint16_t>(offset),
+                                Counting(0x40, static_cast<uint8_t>(page * 31 + offset / 0x40)));
+    }
+    return text + kIntelEnd;
+}
+
+struct PagesCase {
+    const char* name;
+    std::vector<uint32_t> pages;
+};
+
+void PrintTo(const PagesCase& c, std::ostream* os) { *os << c.name; }
+
+class IhexManyPagesTest : public FormatTest, public ::testing::WithParamInterface<PagesCase> {};
+
+// Every page pair reads the file again; whatever the order of the records, every page gets
+// all of its bytes and no other page's.
+TEST_P(IhexManyPagesTest, EveryPageLoadsWhateverTheOrder) {
+    auto expectEveryPage = [this](const char* what) {
+        for (uint32_t page : GetParam().pages) {
+            for (uint32_t offset : {0x0u, 0x40u, 0x7FC0u, 0xFFC0u}) {
+                bool same = Bytes(page * 0x10000 + offset, 0x40) ==
+                            Counting(0x40, static_cast<uint8_t>(page * 31 + offset / 0x40));
+                EXPECT_TRUE(same) << what << " page " << page << " offset " << offset;
+            }
+        }
+    };
+    OpenText(ManyPages(GetParam().pages), FORMAT_INTEL_HEX);
+    expectEveryPage("first reading");
+    expectEveryPage("second reading");
+    // Saved and read again, every page is the same.
+    SaveAs(FORMAT_INTEL_HEX, "again.hex");
+    OpenPath(Path("again.hex"), FORMAT_INTEL_HEX);
+    expectEveryPage("saved file");
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, IhexManyPagesTest,
+                         ::testing::Values(PagesCase{"Ascending", {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+                                           PagesCase{"Descending", {8, 7, 6, 5, 4, 3, 2, 1, 0}},
+                                           PagesCase{"Mixed", {4, 0, 7, 1, 8, 2, 6, 3, 5}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct OffsetCase {
     const char* name;
     std::string text;
