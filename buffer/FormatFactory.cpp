@@ -24,14 +24,20 @@
 #include "formats/I86FileWrite.h"
 #include "formats/IhexFileRead.h"
 #include "formats/IhexFileWrite.h"
+#include "formats/JedFileRead.h"
+#include "formats/JedFileWrite.h"
 #include "formats/MhexFileRead.h"
 #include "formats/MhexFileWrite.h"
 #include "formats/MithexFileRead.h"
 #include "formats/MithexFileWrite.h"
+#include "formats/PofFileRead.h"
+#include "formats/PofFileWrite.h"
 #include "formats/TexFileRead.h"
 #include "formats/TexFileWrite.h"
 #include "formats/ThexFileRead.h"
 #include "formats/ThexFileWrite.h"
+#include "formats/XsvfFileRead.h"
+#include "formats/XsvfFileWrite.h"
 
 #include <iterator>
 
@@ -70,17 +76,17 @@ constexpr FormatClasses kFormats[] = {
     // Extended Tektronix hex
     {FORMAT_EXT_TEKTRONIX, MakeReader<CEThxFileRead>, MakeWriter<CEThxFileWrite>},
     // JEDEC fuse map
-    {FORMAT_JEDEC, nullptr, nullptr},
+    {FORMAT_JEDEC, MakeReader<CJedFileRead>, MakeWriter<CJedFileWrite>},
     // POF (the writer saves the buffer's exact variant)
-    {FORMAT_POF, nullptr, nullptr},
+    {FORMAT_POF, MakeReader<CPofFileRead>, MakeWriter<CPofFileWrite>},
     // POF, variant 7
-    {FORMAT_POF_7, nullptr, nullptr},
+    {FORMAT_POF_7, MakePofReader<FORMAT_POF_7>, nullptr},
     // POF, variant 17
-    {FORMAT_POF_17, nullptr, nullptr},
+    {FORMAT_POF_17, MakePofReader<FORMAT_POF_17>, nullptr},
     // JAM/STAPL
     {FORMAT_JAM, nullptr, nullptr},
     // XSVF
-    {FORMAT_XSVF, nullptr, nullptr},
+    {FORMAT_XSVF, MakeReader<CXsvfFileRead>, MakeWriter<CXsvfFileWrite>},
 };
 
 CFormatFactory::WriterHook& Hook() {

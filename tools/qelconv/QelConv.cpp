@@ -150,7 +150,9 @@ int CQelConv::Convert(const Options& options, std::ostream& err) {
         return 1;
     }
     int to = options.to ? options.to : CFileParams::FormatFromExtension(options.out);
-    buffer.SetFormat(to);
+    // Saving in the buffer's own base format keeps its exact code (the POF variant).
+    if (to != buffer.GetBaseFormat())
+        buffer.SetFormat(to);
     bool saved = document.OnSaveDocument(options.out.c_str());
     document.OnCloseDocument();
     return saved ? 0 : 1;
