@@ -1,18 +1,12 @@
 #include "formats/AbsObjFileWrite.h"
 
 #include "formats/DataRuns.h"
-#include "formats/FormatRules.h"
-#include "platform/UiServices.h"
 
 #include <algorithm>
 
 bool CAbsObjFileWrite::BeginOutput(uint32_t lowAddress, uint32_t highAddress) {
-    if (!OpenOutput())
+    if (!OpenOutputBelow(m_nAddressLimit, highAddress))
         return false;
-    if (highAddress >= m_nAddressLimit) {
-        ErrorBox(IDS_ADDRESS_TOO_LARGE);
-        return false;
-    }
     m_nAddress = lowAddress;
     return true;
 }
@@ -29,11 +23,7 @@ int CAbsObjFileWrite::WriteData(const uint8_t* data, const uint8_t* mask, uint32
         i += n;
         m_nAddress += n;
     }
-    if (m_Out.fail()) {
-        ErrorBox(IDS_FILE_WRITE_ERROR);
-        return 0;
-    }
-    return 1;
+    return CheckOutput();
 }
 
 void CAbsObjFileWrite::PutBytes(const uint8_t* data, uint32_t n) {

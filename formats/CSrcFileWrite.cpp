@@ -1,8 +1,6 @@
 #include "formats/CSrcFileWrite.h"
 
 #include "formats/DataRuns.h"
-#include "formats/FormatRules.h"
-#include "platform/UiServices.h"
 
 #include <algorithm>
 
@@ -40,13 +38,7 @@ int CCSrcFileWrite::WriteData(const uint8_t* data, const uint8_t* mask, uint32_t
         i += n;
         m_nAddress += n;
     }
-    if (m_Out.fail()) {
-        ErrorBox(IDS_FILE_WRITE_ERROR);
-        return 0;
-    }
-    return 1;
+    return CheckOutput();
 }
 
-int CCSrcFileWrite::End() {
-    return CloseOutput();
-}
+int CCSrcFileWrite::End() { return CloseOutput(); }

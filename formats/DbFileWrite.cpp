@@ -1,8 +1,6 @@
 #include "formats/DbFileWrite.h"
 
 #include "formats/DataRuns.h"
-#include "formats/FormatRules.h"
-#include "platform/UiServices.h"
 
 #include <algorithm>
 
@@ -10,9 +8,7 @@ namespace {
 constexpr uint32_t kValuesPerLine = 8;
 }
 
-CDbFileWrite::CDbFileWrite(CObjFile* buffer) : CObjFileWrite(buffer) {
-    SetFormat(FORMAT_ASM_HEX);
-}
+CDbFileWrite::CDbFileWrite(CObjFile* buffer) : CObjFileWrite(buffer) { SetFormat(FORMAT_ASM_HEX); }
 
 int CDbFileWrite::BeginData(uint32_t lowAddress, uint32_t) {
     if (!OpenOutput())
@@ -48,13 +44,7 @@ int CDbFileWrite::WriteData(const uint8_t* data, const uint8_t* mask, uint32_t c
         i += n;
         m_nAddress += n;
     }
-    if (m_Out.fail()) {
-        ErrorBox(IDS_FILE_WRITE_ERROR);
-        return 0;
-    }
-    return 1;
+    return CheckOutput();
 }
 
-int CDbFileWrite::End() {
-    return CloseOutput();
-}
+int CDbFileWrite::End() { return CloseOutput(); }

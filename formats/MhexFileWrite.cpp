@@ -2,13 +2,8 @@
 
 #include "buffer/FileParams.h"
 #include "formats/DataRuns.h"
-#include "platform/UiServices.h"
 
 #include <algorithm>
-
-namespace {
-constexpr uint32_t IDS_FILE_WRITE_ERROR = 124;
-}
 
 CMhexFileWrite::CMhexFileWrite(CObjFile* buffer) : CObjFileWrite(buffer) {
     SetFormat(FORMAT_MOTOROLA_HEX);
@@ -60,11 +55,7 @@ int CMhexFileWrite::WriteData(const uint8_t* data, const uint8_t* mask, uint32_t
         i += n;
         m_nAddress += n;
     }
-    if (m_Out.fail()) {
-        ErrorBox(IDS_FILE_WRITE_ERROR);
-        return 0;
-    }
-    return 1;
+    return CheckOutput();
 }
 
 int CMhexFileWrite::End() {

@@ -24,12 +24,8 @@ void CNibbleFileWrite::PutDigits(uint32_t value, int digits) {
 }
 
 int CNibbleFileWrite::BeginRange(uint32_t lowAddress, uint32_t highAddress, uint64_t limit) {
-    if (!OpenOutput())
+    if (!OpenOutputBelow(limit, highAddress))
         return 0;
-    if (highAddress >= limit) {
-        ErrorBox(IDS_ADDRESS_TOO_LARGE);
-        return 0;
-    }
     m_nAddress = lowAddress;
     return 1;
 }

@@ -36,8 +36,6 @@ private:
 };
 
 #include "formats/DataRuns.h"
-#include "formats/FormatRules.h"
-#include "platform/UiServices.h"
 
 #include <algorithm>
 
@@ -56,9 +54,5 @@ int CNibbleFileWrite::WriteRuns(const uint8_t* data, const uint8_t* mask, uint32
         i += n;
         m_nAddress += n;
     }
-    if (m_Out.fail()) {
-        ErrorBox(IDS_FILE_WRITE_ERROR);
-        return 0;
-    }
-    return 1;
+    return CheckOutput();
 }
