@@ -38,12 +38,9 @@ int CIhexFileRead::ParsePages(int firstPage, int secondPage) {
     LoadPreferences();
     bool compose = BeginParse(firstPage, secondPage);
     ParseState state;
-    int result = ParseRecords(state);
-    EndRecordScan(result == PARSE_OK);
-    if (result != PARSE_OK)
+    if (int result = EndRecordScan(ParseRecords(state)))
         return result;
-    if (compose)
-        result = ComposeReport(state);
+    int result = compose ? ComposeReport(state) : PARSE_OK;
     SetInfoComposed(1);
     return result;
 }

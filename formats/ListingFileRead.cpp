@@ -2,6 +2,7 @@
 
 #include "buffer/ObjFile.h"
 #include "formats/FormatRules.h"
+#include "platform/TextUtil.h"
 
 namespace {
 constexpr int kStartOfFileChars = 160;
@@ -64,6 +65,16 @@ int CListingFileRead::ParsePages(int firstPage, int secondPage) {
     }
     SetInfoComposed(1);
     return result;
+}
+
+int CListingFileRead::ScanByteValue(const char*& p, uint32_t& value) {
+    value = 0;
+    for (; HexDigitValue(*p) >= 0; ++p) {
+        value = value * 16 + static_cast<uint32_t>(HexDigitValue(*p));
+        if (value > 0xFF)
+            return PARSE_COUNT_EXHAUSTED;
+    }
+    return PARSE_OK;
 }
 
 int CListingFileRead::StoreValue(uint32_t value) {

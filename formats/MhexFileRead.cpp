@@ -24,9 +24,7 @@ int CMhexFileRead::ParsePages(int firstPage, int secondPage) {
     LoadPreferences();
     bool compose = BeginParse(firstPage, secondPage);
     ParseState state;
-    int result = ParseRecords(state);
-    EndRecordScan(result == PARSE_OK);
-    if (result != PARSE_OK)
+    if (int result = EndRecordScan(ParseRecords(state)))
         return result;
     if (compose)
         AppendReport(IDS_OPENED_AS_MOTOROLA, 0, state.endSeen);

@@ -192,10 +192,11 @@ int CRecordFileRead::TakeDataRecord(uint32_t address, uint32_t count,
     return StoreDataRecord(address, count);
 }
 
-void CRecordFileRead::EndRecordScan(bool succeeded) {
+int CRecordFileRead::EndRecordScan(int result) {
     if (m_bBuilding)
-        m_bCheckpointsReady = succeeded;
+        m_bCheckpointsReady = result == PARSE_OK;
     m_bBuilding = m_bFromCheckpoint = false;
+    return result;
 }
 
 int CRecordFileRead::StoreDataRecord(uint32_t address, uint32_t count) {

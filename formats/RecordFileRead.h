@@ -65,8 +65,9 @@ protected:
     // and stopped is set.
     int TakeDataRecord(uint32_t address, uint32_t count, const uint32_t (&state)[kStateWords],
                        bool& stopped);
-    // A whole scan that succeeded makes its places usable by the next parses.
-    void EndRecordScan(bool succeeded);
+    // Ends the scan with its ParseResult, which it returns: a whole scan that succeeded makes
+    // its places usable by the next parses.
+    int EndRecordScan(int result);
     // The file information a parse composes: the text openedAs; 7029 when no record was
     // found, else the range warning, the note (none when 0) and 7022 when no end record was
     // seen; 7025 when checksum errors were ignored; then the start of the source. Each but
