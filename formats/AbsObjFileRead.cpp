@@ -4,11 +4,7 @@
 #include "formats/FormatRules.h"
 
 bool CAbsObjFileRead::BeginParse() {
-    bool compose = !IsInfoComposed();
-    if (compose) {
-        GetBuffer()->ClearDescription();
-        ReportResult(1);
-    }
+    bool compose = StartComposing();
     SeekTo(0);
     return compose;
 }

@@ -29,11 +29,7 @@ int CBinFileRead::ParsePages(int firstPage, int secondPage) {
     uint8_t* data = GetDataBuffer() + spanOffset;
     uint8_t* mask = GetMaskBuffer() + spanOffset / 8;
 
-    bool compose = !IsInfoComposed();
-    if (compose) {
-        buffer->ClearDescription();
-        ReportResult(1);
-    }
+    bool compose = StartComposing();
     uint64_t length = GetLength();
     uint64_t available = GetFileAddress() < length ? length - GetFileAddress() : 0;
     int byteSelect = GetByteSelect();

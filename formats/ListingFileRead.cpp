@@ -35,11 +35,7 @@ int CListingFileRead::ReadLine(char* line, int size) {
 }
 
 int CListingFileRead::ParsePages(int firstPage, int secondPage) {
-    bool compose = !IsInfoComposed();
-    if (compose) {
-        GetBuffer()->ClearDescription();
-        ReportResult(1);
-    }
+    bool compose = StartComposing();
     SetRecordsFound(0);
     SeekTo(0);
     if (firstPage < 0 && secondPage < 0)

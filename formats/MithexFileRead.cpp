@@ -35,11 +35,7 @@ int CMithexFileRead::ParsePages(int firstPage, int secondPage) {
     SeekTo(0);
     if (firstPage < 0 && secondPage < 0)
         return PARSE_OK;
-    bool compose = !IsInfoComposed();
-    if (compose) {
-        GetBuffer()->ClearDescription();
-        ReportResult(1);
-    }
+    bool compose = StartComposing();
     SetRecordsFound(0);
     ParseState state;
     state.wantFirst = firstPage >= 0;

@@ -88,11 +88,7 @@ int CRecordFileRead::CheckRecordSum() {
 
 bool CRecordFileRead::BeginParse(int firstPage, int secondPage) {
     BeginSpan(firstPage, secondPage);
-    bool compose = !IsInfoComposed();
-    if (compose) {
-        GetBuffer()->ClearDescription();
-        ReportResult(1);
-    }
+    bool compose = StartComposing();
     m_bChecksumErrorIgnored = 0;
     SetRecordsFound(0);
     return compose;

@@ -142,11 +142,7 @@ int CTexFileRead::SkipChars(int n) {
 
 int CTexFileRead::ParsePages(int firstPage, int secondPage) {
     SeekTo(0);
-    bool compose = !IsInfoComposed();
-    if (compose) {
-        GetBuffer()->ClearDescription();
-        ReportResult(1);
-    }
+    bool compose = StartComposing();
     SetRecordsFound(0);
     m_nCharSum = 0;
     ParseState state;

@@ -13,11 +13,7 @@ CThexFileRead::CThexFileRead(CObjFile* buffer, const char* path) : CNibbleFileRe
 
 int CThexFileRead::ParsePages(int firstPage, int secondPage) {
     SeekTo(0);
-    bool compose = !IsInfoComposed();
-    if (compose) {
-        GetBuffer()->ClearDescription();
-        ReportResult(1);
-    }
+    bool compose = StartComposing();
     SetRecordsFound(0);
     int result = ParseRecords(firstPage >= 0, secondPage >= 0);
     if (result != PARSE_OK)
