@@ -4,10 +4,6 @@
 #include "formats/FormatRules.h"
 #include "platform/TextUtil.h"
 
-namespace {
-constexpr int kStartOfFileChars = 160;
-}
-
 int CListingFileRead::ReadLine(char* line, int size) {
     int stored = 0;
     for (;;) {
@@ -54,13 +50,7 @@ int CListingFileRead::ParsePages(int firstPage, int secondPage) {
         if (int scan = ScanLine(line))
             return scan;
     }
-    int result = PARSE_OK;
-    if (compose) {
-        result = CFormatRules::CloseDiagnostics(*this);
-        CFormatRules::AppendStartOfFile(*this, kStartOfFileChars, true);
-    }
-    SetInfoComposed(1);
-    return result;
+    return CFormatRules::EndParse(*this, compose, true);
 }
 
 int CListingFileRead::ScanByteValue(const char*& p, uint32_t& value) {

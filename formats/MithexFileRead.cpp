@@ -4,7 +4,6 @@
 #include "formats/FormatRules.h"
 
 namespace {
-constexpr int kStartOfFileChars = 160;
 constexpr uint64_t kUpperHalf = 0x1000;
 
 enum RecordType : int {
@@ -50,13 +49,7 @@ int CMithexFileRead::ParsePages(int firstPage, int secondPage) {
         if (int r = ParseRecord(state))
             return r;
     }
-    int result = PARSE_OK;
-    if (compose) {
-        result = CFormatRules::CloseDiagnostics(*this);
-        CFormatRules::AppendStartOfFile(*this, kStartOfFileChars);
-    }
-    SetInfoComposed(1);
-    return result;
+    return CFormatRules::EndParse(*this, compose);
 }
 
 int CMithexFileRead::ParseRecord(ParseState& state) {

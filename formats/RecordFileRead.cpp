@@ -9,7 +9,6 @@
 
 namespace {
 constexpr uint32_t IDS_CHECKSUMS_IGNORED = 7025;
-constexpr int kStartOfFileChars = 160;
 constexpr uint32_t kLongestRecord = 255;
 
 // The value of each character as a hexadecimal digit: -1 for any other character, 16 + value
@@ -265,5 +264,5 @@ void CRecordFileRead::AppendReport(uint32_t openedAs, uint32_t note, bool endSee
     }
     if (m_bChecksumErrorIgnored)
         AppendWarning(IDS_CHECKSUMS_IGNORED);
-    CFormatRules::AppendStartOfFile(*this, kStartOfFileChars);
+    CFormatRules::AppendStartOfFile(*this, CFormatRules::kStartOfFileChars);
 }
