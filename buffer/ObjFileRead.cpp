@@ -289,6 +289,14 @@ void CObjFileRead::ReportResult(int status) {
         PlayNamedSound("SystemExclamation");
 }
 
+bool CObjFileRead::StartComposing() {
+    if (IsInfoComposed())
+        return false;
+    m_pBuffer->ClearDescription();
+    ReportResult(1);
+    return true;
+}
+
 // ---- Page store ------------------------------------------------------------------------------
 
 int CObjFileRead::LoadPages(uint32_t address) {

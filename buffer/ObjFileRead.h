@@ -164,6 +164,10 @@ protected:
     // Sets the format and its variant together; derived constructors call it.
     void SetFormat(int format) { m_nFormat = m_nFormatVariant = format; }
 
+    // The start of a parse that may compose the file information: when it is not composed
+    // yet, it is cleared and the views show the parse under way. Whether this parse composes it.
+    bool StartComposing();
+
     // The one way into the parser: pages (or -1) to produce, (-1, -1) for a whole file.
     int ParseSource(int firstPage, int secondPage);
 

@@ -9,6 +9,7 @@ namespace {
 
 constexpr uint32_t kCannotOpenOutput = 402;
 constexpr uint32_t kWriteError = 124;
+constexpr uint32_t kAddressTooLarge = 405;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 } // namespace
@@ -43,6 +44,24 @@ bool CObjFileWrite::OpenOutput() {
         return false;
     }
     return true;
+}
+
+bool CObjFileWrite::OpenOutputBelow(uint64_t limit, uint32_t highAddress) {
+    if (!OpenOutput())
+        return false;
+    if (highAddress >= limit) {
+        ErrorBox(kAddressTooLarge);
+        return false;
+    }
+    return true;
+}
+
+int CObjFileWrite::CheckOutput() {
+    if (m_Out.fail()) {
+        ErrorBox(kWriteError);
+        return 0;
+    }
+    return 1;
 }
 
 int CObjFileWrite::CloseOutput() {
@@ -130,6 +149,23 @@ bool CObjFileWrite::PutBin32(uint32_t v) {
 
 bool CObjFileWrite::PutChecksum() {
     return PutBinByte(static_cast<uint32_t>((256 - m_nChecksum) & 0xFF));
+}
+
+bool CObjFileWrite::PutHexChecksum() {
+    return PutHexByte(static_cast<uint32_t>((0x100 - (m_nChecksum & 0xFF)) & 0xFF));
+}
+
+void CObjFileWrite::PutIntelHexRecord(uint32_t type, uint32_t address, const uint8_t* data,
+                                      uint32_t count) {
+    m_Out.PutChar(':');
+    ResetChecksum();
+    PutHexByte(count);
+    PutHexWord(address);
+    PutHexByte(type);
+    for (uint32_t i = 0; i < count; ++i)
+        PutHexByte(data[i]);
+    PutHexChecksum();
+    PutCrLf();
 }
 
 // ---- Accessors -------------------------------------------------------------------------------

@@ -50,6 +50,11 @@ public:
     bool PutBin32(uint32_t v);
     // The two's complement of the checksum as one binary byte; the checksum is then 0.
     bool PutChecksum();
+    // The two's complement of the checksum as two hexadecimal digits.
+    bool PutHexChecksum();
+    // An Intel hex record: ':', the count, the address, the type, count data bytes, the
+    // checksum of them all and the line end.
+    void PutIntelHexRecord(uint32_t type, uint32_t address, const uint8_t* data, uint32_t count);
     void ResetChecksum() { m_nChecksum = 0; }
     int GetChecksum() const { return m_nChecksum; }
 
@@ -77,6 +82,11 @@ protected:
     // The opening every Begin follows: closes the stream if open, clears its state, opens the
     // output path for writing, truncating, binary; message 402 and false when that fails.
     bool OpenOutput();
+    // OpenOutput, then message 405 and false when the high address is at or above limit: the
+    // file is left empty.
+    bool OpenOutputBelow(uint64_t limit, uint32_t highAddress);
+    // 1 while the output has not failed; message 124 and 0 once it has.
+    int CheckOutput();
     // The closing every End follows: closes the stream; message 124 and 0 when the stream
     // failed, else 1.
     int CloseOutput();

@@ -43,15 +43,28 @@ std::string CTransformLibrary::ContinuationName(unsigned k) {
     return name;
 }
 
-XformLookup CTransformLibrary::FindTransform(unsigned number, uint16_t type, CXformRecord& record) {
-    record.m_path = GetProgramFolder() + kTransformLibraryFile;
+bool CTransformLibrary::OpenLibraryFile(CXformRecord& record, const std::string& name,
+                                        uint16_t version, unsigned& highest) {
+    record.m_path = GetProgramFolder() + name;
     if (!OpenFile(record.m_stream, record.m_path))
+        return false;
+    CBinInStream& in = *record.m_stream;
+    uint16_t found = in.GetWordLE();
+    highest = static_cast<uint8_t>(in.GetByte());
+    if (in.fail() || found != version) {
+        BadFile(record.m_path);
+        return false;
+    }
+    return true;
+}
+
+XformLookup CTransformLibrary::FindTransform(unsigned number, uint16_t type, CXformRecord& record) {
+    unsigned highest = 0;
+    if (!OpenLibraryFile(record, kTransformLibraryFile, kTransformLibraryVersion, highest))
         return XformLookup::Failed;
     CBinInStream& in = *record.m_stream;
-    uint16_t version = in.GetWordLE();
-    unsigned highest = static_cast<uint8_t>(in.GetByte());
     unsigned listOffset = static_cast<uint8_t>(in.GetByte());
-    if (in.fail() || version != kTransformLibraryVersion)
+    if (in.fail())
         return BadFile(record.m_path);
 
     in.seekg(listOffset);
@@ -72,27 +85,16 @@ XformLookup CTransformLibrary::FindTransform(unsigned number, uint16_t type, CXf
         std::string name = ContinuationName(file);
         if (name.empty())
             return BadFile(record.m_path);
-        record.m_path = GetProgramFolder() + name;
-        if (!OpenFile(record.m_stream, record.m_path))
+        if (!OpenLibraryFile(record, name, kTransformLibraryVersion, highest))
             return XformLookup::Failed;
-        CBinInStream& cont = *record.m_stream;
-        version = cont.GetWordLE();
-        highest = static_cast<uint8_t>(cont.GetByte());
-        if (cont.fail() || version != kTransformLibraryVersion)
-            return BadFile(record.m_path);
     }
     return FindInEntry(record, number, highest, type);
 }
 
 XformLookup CTransformLibrary::FindEMap(unsigned number, uint16_t type, CXformRecord& record) {
-    record.m_path = GetProgramFolder() + kEMapFile;
-    if (!OpenFile(record.m_stream, record.m_path))
+    unsigned highest = 0;
+    if (!OpenLibraryFile(record, kEMapFile, kEMapVersion, highest))
         return XformLookup::Failed;
-    CBinInStream& in = *record.m_stream;
-    uint16_t version = in.GetWordLE();
-    unsigned highest = static_cast<uint8_t>(in.GetByte());
-    if (in.fail() || version != kEMapVersion)
-        return BadFile(record.m_path);
     return FindInEntry(record, number, highest, type);
 }
 

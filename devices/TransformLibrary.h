@@ -49,6 +49,11 @@ public:
     static std::string ContinuationName(unsigned k);
 
 private:
+    // Opens a library file of the program folder into the record and reads its head: the
+    // version word, which must be version, and the highest number the file holds. False after
+    // the message of a file that cannot be opened or is not of that version.
+    static bool OpenLibraryFile(CXformRecord& record, const std::string& name, uint16_t version,
+                                unsigned& highest);
     static XformLookup FindInEntry(CXformRecord& record, unsigned number, unsigned highest,
                                    uint16_t type);
 };

@@ -30,6 +30,13 @@ BitMapKind KindOf(uint16_t type) {
     }
 }
 
+// Whether a lookup found its record; a missing record is reported as a bad library file.
+bool Found(XformLookup found, const CXformRecord& record) {
+    if (found == XformLookup::NoRecord)
+        record.ReportBadFile();
+    return found == XformLookup::Found;
+}
+
 } // namespace
 
 void SetXformActiveObjectSource(XformActiveObjectSource source) {
@@ -44,9 +51,7 @@ int CXforms::LibraryMap(uint16_t type, const uint8_t* src, uint8_t* dst, uint32_
     XformLookup found = CTransformLibrary::FindTransform(number, type, record);
     if (found == XformLookup::NoRecord && type == XF_SCATTER_ALT)
         found = CTransformLibrary::FindTransform(number, XF_SCATTER, record);
-    if (found == XformLookup::NoRecord)
-        record.ReportBadFile();
-    if (found != XformLookup::Found)
+    if (!Found(found, record))
         return 0;
     return CBitMap::Apply(KindOf(type), record, src, dst, len);
 }
@@ -56,10 +61,7 @@ int CXforms::EMap(uint16_t type, const uint8_t* src, uint8_t* dst, uint32_t len,
     if (eMap == 0)
         return Copy(src, dst, len);
     CXformRecord record;
-    XformLookup found = CTransformLibrary::FindEMap(eMap, type, record);
-    if (found == XformLookup::NoRecord)
-        record.ReportBadFile();
-    if (found != XformLookup::Found)
+    if (!Found(CTransformLibrary::FindEMap(eMap, type, record), record))
         return 0;
     return CBitMap::Apply(KindOf(type), record, src, dst, len, count);
 }
@@ -94,10 +96,7 @@ int CXforms::CalcChecksum(const uint8_t* data, size_t len, uint16_t& sum) {
     unsigned number = m_model ? m_model->GetDeviceInfo().TransformNumber : 0;
     CXformRecord record;
     // Number 0 has no entry: the lookup refuses it with message 408.
-    XformLookup found = CTransformLibrary::FindTransform(number, XF_CHECKSUM, record);
-    if (found == XformLookup::NoRecord)
-        record.ReportBadFile();
-    if (found != XformLookup::Found)
+    if (!Found(CTransformLibrary::FindTransform(number, XF_CHECKSUM, record), record))
         return 0;
     return CChecksumRecipe::Calc(record, data, len, sum);
 }
@@ -105,10 +104,7 @@ int CXforms::CalcChecksum(const uint8_t* data, size_t len, uint16_t& sum) {
 int CXforms::GetChecksumInit(uint32_t& value) {
     unsigned number = m_model ? m_model->GetActualTransform() : 0;
     CXformRecord record;
-    XformLookup found = CTransformLibrary::FindTransform(number, XF_CHECKSUM, record);
-    if (found == XformLookup::NoRecord)
-        record.ReportBadFile();
-    if (found != XformLookup::Found)
+    if (!Found(CTransformLibrary::FindTransform(number, XF_CHECKSUM, record), record))
         return 0;
     return CChecksumRecipe::ReadInit(record, value);
 }

@@ -1,6 +1,22 @@
 #include "formats/AbsObjFileRead.h"
 
+#include "buffer/ObjFile.h"
 #include "formats/FormatRules.h"
+
+bool CAbsObjFileRead::BeginParse() {
+    bool compose = StartComposing();
+    SeekTo(0);
+    return compose;
+}
+
+int CAbsObjFileRead::SkipRecord() {
+    uint16_t length = 0;
+    if (int r = ReadBinWord(length))
+        return r;
+    if (int r = SkipBytes(length))
+        return r;
+    return CheckChecksum();
+}
 
 int CAbsObjFileRead::SkipBytes(uint32_t n) {
     uint8_t byte = 0;
@@ -27,6 +43,15 @@ int CAbsObjFileRead::ReadData(uint32_t address, uint32_t n, bool wantFirst, bool
             return r;
         StoreByte(byte, address + i, wantFirst, wantSecond);
     }
+    return PARSE_OK;
+}
+
+int CAbsObjFileRead::ReadDataRecord(uint32_t address, uint32_t n, bool wantFirst, bool wantSecond) {
+    if (int r = ReadData(address, n, wantFirst, wantSecond))
+        return r;
+    if (int r = ReadChecksum())
+        return r;
+    SetRecordsFound(1);
     return PARSE_OK;
 }
 

@@ -29,24 +29,25 @@ int CBinFileRead::ParsePages(int firstPage, int secondPage) {
     uint8_t* data = GetDataBuffer() + spanOffset;
     uint8_t* mask = GetMaskBuffer() + spanOffset / 8;
 
-    bool compose = !IsInfoComposed();
-    if (compose) {
-        buffer->ClearDescription();
-        ReportResult(1);
-    }
+    bool compose = StartComposing();
     uint64_t length = GetLength();
     uint64_t available = GetFileAddress() < length ? length - GetFileAddress() : 0;
     int byteSelect = GetByteSelect();
     uint64_t imageSize = byteSelect == BYTESEL_ODD    ? available / 2
                          : byteSelect == BYTESEL_EVEN ? available / 2 + available % 2
                                                       : available;
+    // The image bytes the span holds.
+    uint32_t count =
+        spanBase < imageSize
+            ? static_cast<uint32_t>(std::min<uint64_t>(imageSize - spanBase, spanLength))
+            : 0;
     uint32_t stored = 0;
     if (byteSelect == BYTESEL_ODD || byteSelect == BYTESEL_EVEN) {
-        stored = ParseAlternateBytes(data, mask, spanBase, spanLength, imageSize);
+        stored = ParseAlternateBytes(data, mask, spanBase, count);
     } else {
         if (compose)
             RecogniseStartOfFile();
-        stored = ParseAllBytes(data, mask, spanBase, spanLength, imageSize);
+        stored = ParseAllBytes(data, mask, spanBase, count);
     }
     if (GetPolarity() == POLARITY_INVERTED)
         for (uint32_t i = 0; i < stored; ++i)
@@ -72,10 +73,9 @@ int CBinFileRead::ParsePages(int firstPage, int secondPage) {
 
 // Odd or even bytes: every second file byte from the file address offset on.
 uint32_t CBinFileRead::ParseAlternateBytes(uint8_t* data, uint8_t* mask, uint64_t spanBase,
-                                           uint32_t spanLength, uint64_t imageSize) {
-    if (spanBase >= imageSize)
+                                           uint32_t count) {
+    if (count == 0)
         return 0;
-    uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(imageSize - spanBase, spanLength));
     ClearInput();
     SeekTo(GetFileAddress() + 2 * spanBase);
     bool keepSecond = GetByteSelect() == BYTESEL_ODD;
@@ -94,10 +94,9 @@ uint32_t CBinFileRead::ParseAlternateBytes(uint8_t* data, uint8_t* mask, uint64_
 
 // All bytes: one block read straight into the window.
 uint32_t CBinFileRead::ParseAllBytes(uint8_t* data, uint8_t* mask, uint64_t spanBase,
-                                     uint32_t spanLength, uint64_t imageSize) {
-    if (spanBase >= imageSize)
+                                     uint32_t count) {
+    if (count == 0)
         return 0;
-    uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(imageSize - spanBase, spanLength));
     ClearInput();
     if (!SeekTo(spanBase + GetFileAddress()))
         return 0;

@@ -61,10 +61,9 @@ private:
     using Recogniser = int (CBinFileRead::*)(const uint8_t*, uint32_t);
     static const Recogniser kRecognisers[];
 
-    uint32_t ParseAlternateBytes(uint8_t* data, uint8_t* mask, uint64_t spanBase,
-                                 uint32_t spanLength, uint64_t imageSize);
-    uint32_t ParseAllBytes(uint8_t* data, uint8_t* mask, uint64_t spanBase, uint32_t spanLength,
-                           uint64_t imageSize);
+    // The count image bytes from image byte spanBase on into the span's data and mask.
+    uint32_t ParseAlternateBytes(uint8_t* data, uint8_t* mask, uint64_t spanBase, uint32_t count);
+    uint32_t ParseAllBytes(uint8_t* data, uint8_t* mask, uint64_t spanBase, uint32_t count);
     void RecogniseStartOfFile();
 
     bool IntelObjectRecordChecks(const uint8_t* data, uint32_t n);

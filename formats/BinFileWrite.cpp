@@ -1,22 +1,12 @@
 #include "formats/BinFileWrite.h"
 
-#include "platform/UiServices.h"
-
-namespace {
-constexpr uint32_t IDS_FILE_WRITE_ERROR = 124;
-}
-
 CBinFileWrite::CBinFileWrite(CObjFile* buffer) : CObjFileWrite(buffer) { SetFormat(FORMAT_BINARY); }
 
 int CBinFileWrite::BeginData(uint32_t, uint32_t) { return OpenOutput() ? 1 : 0; }
 
 int CBinFileWrite::WriteData(const uint8_t* data, const uint8_t*, uint32_t count) {
     m_Out.write(reinterpret_cast<const char*>(data), count);
-    if (m_Out.fail()) {
-        ErrorBox(IDS_FILE_WRITE_ERROR);
-        return 0;
-    }
-    return 1;
+    return CheckOutput();
 }
 
 int CBinFileWrite::End() { return CloseOutput(); }

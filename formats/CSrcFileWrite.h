@@ -3,16 +3,12 @@
 // each run of defined bytes. No addresses are written: the bytes after a hole move down when
 // the file is read back.
 
-#include "buffer/ObjFileWrite.h"
+#include "formats/RunFileWrite.h"
 
-class CCSrcFileWrite : public CObjFileWrite {
+class CCSrcFileWrite : public CRunFileWrite {
 public:
     explicit CCSrcFileWrite(CObjFile* buffer);
 
-    int BeginData(uint32_t lowAddress, uint32_t highAddress) override;
-    int WriteData(const uint8_t* data, const uint8_t* mask, uint32_t count) override;
-    int End() override;
-
 private:
-    uint32_t m_nAddress = 0;
+    void PutRun(const uint8_t* data, uint32_t n, bool startsBlock) override;
 };

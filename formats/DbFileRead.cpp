@@ -1,16 +1,8 @@
 #include "formats/DbFileRead.h"
 
-#include <cstring>
+#include "platform/TextUtil.h"
 
-namespace {
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-} // namespace
+#include <cstring>
 
 CDbFileRead::CDbFileRead(CObjFile* buffer, const char* path) : CListingFileRead(buffer, path) {
     SetFormat(FORMAT_ASM_HEX);
@@ -31,16 +23,13 @@ int CDbFileRead::ScanLine(const char* line) {
 
 int CDbFileRead::ScanBytes(const char* p) {
     while (*p) {
-        if (HexDigit(*p) < 0) {
+        if (HexDigitValue(*p) < 0) {
             ++p;
             continue;
         }
         uint32_t value = 0;
-        for (; HexDigit(*p) >= 0; ++p) {
-            value = value * 16 + static_cast<uint32_t>(HexDigit(*p));
-            if (value > 0xFF)
-                return PARSE_COUNT_EXHAUSTED;
-        }
+        if (int r = ScanByteValue(p, value))
+            return r;
         if (*p != 'H')
             return PARSE_COUNT_EXHAUSTED;
         if (int r = StoreValue(value))
@@ -50,13 +39,13 @@ int CDbFileRead::ScanBytes(const char* p) {
 }
 
 int CDbFileRead::ScanOrigin(const char* p) {
-    while (*p && HexDigit(*p) < 0)
+    while (*p && HexDigitValue(*p) < 0)
         ++p;
     if (*p == 0)
         return PARSE_COUNT_EXHAUSTED;
     uint32_t address = 0;
-    for (; HexDigit(*p) >= 0; ++p)
-        address = address * 16 + static_cast<uint32_t>(HexDigit(*p));
+    for (; HexDigitValue(*p) >= 0; ++p)
+        address = address * 16 + static_cast<uint32_t>(HexDigitValue(*p));
     if (*p != 'H')
         return PARSE_COUNT_EXHAUSTED;
     SetAddress(address);

@@ -20,11 +20,9 @@ CEThxFileRead::CEThxFileRead(CObjFile* buffer, const char* path) : CNibbleFileRe
 }
 
 int CEThxFileRead::ParsePages(int firstPage, int secondPage) {
-    bool compose = !IsInfoComposed();
+    bool compose = StartComposing();
     if (compose) {
         CObjFile* buffer = GetBuffer();
-        buffer->ClearDescription();
-        ReportResult(1);
         // The file information starts with the file's first bytes as text.
         SeekTo(0);
         char head[kHeadBytes + 1] = {};

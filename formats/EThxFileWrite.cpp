@@ -12,12 +12,7 @@ int CEThxFileWrite::BeginData(uint32_t lowAddress, uint32_t highAddress) {
     return BeginRange(lowAddress, highAddress, 0x1000000);
 }
 
-int CEThxFileWrite::WriteData(const uint8_t* data, const uint8_t* mask, uint32_t count) {
-    return WriteRuns(data, mask, count,
-                     [this](const uint8_t* run, uint32_t n) { PutRecord(run, n); });
-}
-
-void CEThxFileWrite::PutRecord(const uint8_t* data, uint32_t count) {
+void CEThxFileWrite::PutRun(const uint8_t* data, uint32_t count, bool) {
     // The checksum sits before the digits it sums, so the record is composed first.
     std::string length = Digits(2 * count + 6 + kAddressDigits, 2);
     std::string rest = Digits(kAddressDigits, 1) + Digits(m_nAddress, kAddressDigits);

@@ -88,6 +88,16 @@ void CFormatRules::AppendStartOfFile(CObjFileRead& reader, int chars, bool expan
     buffer->AppendDescriptionText("...\r\n");
 }
 
+int CFormatRules::EndParse(CObjFileRead& reader, bool compose, bool expandTabs) {
+    int result = PARSE_OK;
+    if (compose) {
+        result = CloseDiagnostics(reader);
+        AppendStartOfFile(reader, kStartOfFileChars, expandTabs);
+    }
+    reader.SetInfoComposed(1);
+    return result;
+}
+
 bool CFormatRules::WantedFileSpan(const CObjFileRead& reader, bool wantFirst, bool wantSecond,
                                   uint64_t& lo, uint64_t& hi) {
     if (!wantFirst && !wantSecond)

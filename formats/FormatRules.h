@@ -26,6 +26,8 @@ enum : uint32_t {
 class CFormatRules {
 public:
     static constexpr uint64_t kAddressSpace = 0x100000000ull;
+    // How much of a text file the file information shows.
+    static constexpr int kStartOfFileChars = 160;
 
     // Data that end just before file address end: while the range is not known and end lies
     // above the file address offset, the range grows to the last buffer address they reach
@@ -47,6 +49,12 @@ public:
     // with expandTabs a tab shows as four blanks and the limit counts what is shown) and
     // "...\r\n".
     static void AppendStartOfFile(CObjFileRead& reader, int chars, bool expandTabs = false);
+
+    // The end of a parse that succeeded: when it composes the file information, the closing
+    // diagnostics and then the start of the file as AppendStartOfFile (kStartOfFileChars); the
+    // information counts as composed from then on. The closing diagnostics' result, else
+    // PARSE_OK.
+    static int EndParse(CObjFileRead& reader, bool compose, bool expandTabs = false);
 
     // The file addresses [lo, hi] whose bytes can land in the wanted halves of the window;
     // false when no half is wanted.

@@ -44,11 +44,7 @@ void CFreeFileRead::ShowStartOfFile() {
 }
 
 int CFreeFileRead::ParsePages(int firstPage, int secondPage) {
-    bool compose = !IsInfoComposed();
-    if (compose) {
-        GetBuffer()->ClearDescription();
-        ReportResult(1);
-    }
+    bool compose = StartComposing();
     SeekTo(0);
     if (firstPage < 0 && secondPage < 0)
         return PARSE_OK;

@@ -1,8 +1,5 @@
 #include "formats/FreeFileWrite.h"
 
-#include "formats/FormatRules.h"
-#include "platform/UiServices.h"
-
 #include <algorithm>
 
 namespace {
@@ -25,13 +22,7 @@ int CFreeFileWrite::WriteData(const uint8_t* data, const uint8_t*, uint32_t coun
         }
         m_Out.PutString("\r\n");
     }
-    if (m_Out.fail()) {
-        ErrorBox(IDS_FILE_WRITE_ERROR);
-        return 0;
-    }
-    return 1;
+    return CheckOutput();
 }
 
-int CFreeFileWrite::End() {
-    return CloseOutput();
-}
+int CFreeFileWrite::End() { return CloseOutput(); }

@@ -82,11 +82,9 @@ int CHoltFileRead::SkipBytes(uint32_t n) {
 }
 
 int CHoltFileRead::ParsePages(int firstPage, int secondPage) {
-    bool compose = !IsInfoComposed();
+    bool compose = StartComposing();
     if (compose) {
         CObjFile* buffer = GetBuffer();
-        buffer->ClearDescription();
-        ReportResult(1);
         buffer->AppendDescription(IDS_INFO_HOLTEK);
         if (GetByteSelect() != 0 || GetPolarity() != 0 || GetFileAddress() != 0) {
             buffer->AppendDescription(IDS_INFO_ILLEGAL_SETTINGS);

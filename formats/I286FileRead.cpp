@@ -17,12 +17,7 @@ CI286FileRead::CI286FileRead(CObjFile* buffer, const char* path) : CAbsObjFileRe
 }
 
 int CI286FileRead::ParsePages(int firstPage, int secondPage) {
-    bool compose = !IsInfoComposed();
-    if (compose) {
-        GetBuffer()->ClearDescription();
-        ReportResult(1);
-    }
-    SeekTo(0);
+    bool compose = BeginParse();
     ResetChecksum();
     uint32_t blockBytes = 0;
     if (int r = ReadHeader(blockBytes))

@@ -26,7 +26,7 @@ int CI286FileWrite::BeginData(uint32_t lowAddress, uint32_t highAddress) {
     return 1;
 }
 
-void CI286FileWrite::PutRun(const uint8_t* data, uint32_t n) {
+void CI286FileWrite::PutRun(const uint8_t* data, uint32_t n, bool) {
     PutBin24(m_nAddress);
     PutBinWord(n);
     PutBytes(data, n);

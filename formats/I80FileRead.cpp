@@ -30,10 +30,8 @@ bool IsOtherKnownType(int type) {
     case 0x28:
     case 0x2A:
     case 0x2C:
-    case 0x2E:
-        return true;
-    default:
-        return false;
+    case 0x2E: return true;
+    default: return false;
     }
 }
 } // namespace
@@ -43,21 +41,13 @@ CI80FileRead::CI80FileRead(CObjFile* buffer, const char* path) : CAbsObjFileRead
 }
 
 int CI80FileRead::ParsePages(int firstPage, int secondPage) {
-    bool compose = !IsInfoComposed();
-    if (compose) {
-        GetBuffer()->ClearDescription();
-        ReportResult(1);
-    }
-    SeekTo(0);
+    bool compose = BeginParse();
+    bool wantFirst = firstPage >= 0, wantSecond = secondPage >= 0;
     SetRecordsFound(0);
-    for (bool ended = false; !ended;) {
-        ResetChecksum();
-        uint8_t type = 0;
-        if (int r = ReadBinByte(type))
-            return r;
-        if (int r = ParseRecord(type, compose, firstPage >= 0, secondPage >= 0, ended))
-            return r;
-    }
+    if (int r = ReadRecords([&](int type, bool& ended) {
+            return ParseRecord(type, compose, wantFirst, wantSecond, ended);
+        }))
+        return r;
     int result = PARSE_OK;
     if (compose) {
         GetBuffer()->AppendDescriptionText("\r\n");
@@ -69,24 +59,12 @@ int CI80FileRead::ParsePages(int firstPage, int secondPage) {
 
 int CI80FileRead::ParseRecord(int type, bool compose, bool wantFirst, bool wantSecond,
                               bool& ended) {
-    uint16_t length = 0;
     switch (type) {
-    case RECORD_MODULE_HEADER:
-        return ReadModuleHeader(compose);
-    case RECORD_CONTENT:
-        return ReadContent(wantFirst, wantSecond);
-    case RECORD_MODULE_END:
-        ended = true;
-        break;
-    default:
-        if (!IsOtherKnownType(type))
-            return PARSE_FORMAT_RULE;
+    case RECORD_MODULE_HEADER: return ReadModuleHeader(compose);
+    case RECORD_CONTENT: return ReadContent(wantFirst, wantSecond);
+    case RECORD_MODULE_END: ended = true; return SkipRecord();
+    default: return IsOtherKnownType(type) ? SkipRecord() : PARSE_FORMAT_RULE;
     }
-    if (int r = ReadBinWord(length))
-        return r;
-    if (int r = SkipBytes(length))
-        return r;
-    return CheckChecksum();
 }
 
 int CI80FileRead::ReadModuleHeader(bool compose) {
@@ -127,10 +105,5 @@ int CI80FileRead::ReadContent(bool wantFirst, bool wantSecond) {
         return PARSE_NOT_THIS_FORMAT;
     if (int r = ReadBinWord(offset))
         return r;
-    if (int r = ReadData(offset, length - 4u, wantFirst, wantSecond))
-        return r;
-    if (int r = ReadChecksum())
-        return r;
-    SetRecordsFound(1);
-    return PARSE_OK;
+    return ReadDataRecord(offset, length - 4u, wantFirst, wantSecond);
 }

@@ -18,7 +18,7 @@ int CI80FileWrite::BeginData(uint32_t lowAddress, uint32_t highAddress) {
     return 1;
 }
 
-void CI80FileWrite::PutRun(const uint8_t* data, uint32_t n) {
+void CI80FileWrite::PutRun(const uint8_t* data, uint32_t n, bool) {
     ResetChecksum();
     PutBinByte(0x06);
     PutBinWord(n + 4);

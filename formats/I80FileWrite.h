@@ -13,5 +13,5 @@ public:
     int End() override;
 
 protected:
-    void PutRun(const uint8_t* data, uint32_t n) override;
+    void PutRun(const uint8_t* data, uint32_t n, bool startsBlock) override;
 };

@@ -13,9 +13,7 @@ enum RecordType : int {
     RECORD_MODULE_END = 0x8A,
 };
 
-bool IsOverlayType(int type) {
-    return type == 0x6E || type == 0x76 || type == 0x78;
-}
+bool IsOverlayType(int type) { return type == 0x6E || type == 0x76 || type == 0x78; }
 
 bool IsOtherKnownType(int type) {
     switch (type) {
@@ -36,10 +34,8 @@ bool IsOtherKnownType(int type) {
     case 0x96:
     case 0x98:
     case 0x9A:
-    case 0x9C:
-        return true;
-    default:
-        return false;
+    case 0x9C: return true;
+    default: return false;
     }
 }
 } // namespace
@@ -49,21 +45,12 @@ CI86FileRead::CI86FileRead(CObjFile* buffer, const char* path) : CAbsObjFileRead
 }
 
 int CI86FileRead::ParsePages(int firstPage, int secondPage) {
-    bool compose = !IsInfoComposed();
-    if (compose) {
-        GetBuffer()->ClearDescription();
-        ReportResult(1);
-    }
-    SeekTo(0);
+    bool compose = BeginParse();
+    bool wantFirst = firstPage >= 0, wantSecond = secondPage >= 0;
     SetRecordsFound(0);
-    for (bool ended = false; !ended;) {
-        ResetChecksum();
-        uint8_t type = 0;
-        if (int r = ReadBinByte(type))
-            return r;
-        if (int r = ParseRecord(type, firstPage >= 0, secondPage >= 0, ended))
-            return r;
-    }
+    if (int r = ReadRecords(
+            [&](int type, bool& ended) { return ParseRecord(type, wantFirst, wantSecond, ended); }))
+        return r;
     int result = compose ? CFormatRules::CloseDiagnostics(*this) : PARSE_OK;
     SetInfoComposed(1);
     return result;
@@ -80,43 +67,36 @@ int CI86FileRead::ParseRecord(int type, bool wantFirst, bool wantSecond, bool& e
         ended = true;
     else if (!IsOtherKnownType(type))
         return PARSE_FORMAT_RULE;
-    uint16_t length = 0;
-    if (int r = ReadBinWord(length))
-        return r;
-    if (int r = SkipBytes(length))
-        return r;
-    return CheckChecksum();
+    return SkipRecord();
 }
 
-int CI86FileRead::ReadEnumerated(bool wantFirst, bool wantSecond) {
-    uint16_t length = 0, frame = 0;
+int CI86FileRead::ReadRecordHead(uint16_t shortest, uint16_t& length, uint32_t& address) {
+    uint16_t frame = 0;
     uint8_t offset = 0;
     if (int r = ReadBinWord(length))
         return r;
-    if (length < 4)
+    if (length < shortest)
         return PARSE_NOT_THIS_FORMAT;
     if (int r = ReadBinWord(frame))
         return r;
     if (int r = ReadBinByte(offset))
         return r;
-    if (int r = ReadData(frame * 16u + offset, length - 4u, wantFirst, wantSecond))
-        return r;
-    if (int r = ReadChecksum())
-        return r;
-    SetRecordsFound(1);
+    address = frame * 16u + offset;
     return PARSE_OK;
 }
 
+int CI86FileRead::ReadEnumerated(bool wantFirst, bool wantSecond) {
+    uint16_t length = 0;
+    uint32_t address = 0;
+    if (int r = ReadRecordHead(4, length, address))
+        return r;
+    return ReadDataRecord(address, length - 4u, wantFirst, wantSecond);
+}
+
 int CI86FileRead::ReadIterated(bool wantFirst, bool wantSecond) {
-    uint16_t length = 0, frame = 0;
-    uint8_t offset = 0;
-    if (int r = ReadBinWord(length))
-        return r;
-    if (length < 9)
-        return PARSE_NOT_THIS_FORMAT;
-    if (int r = ReadBinWord(frame))
-        return r;
-    if (int r = ReadBinByte(offset))
+    uint16_t length = 0;
+    uint32_t address = 0;
+    if (int r = ReadRecordHead(9, length, address))
         return r;
     std::vector<uint8_t> blocks;
     if (int r = ReadBytes(length - 4u, blocks))
@@ -126,7 +106,6 @@ int CI86FileRead::ReadIterated(bool wantFirst, bool wantSecond) {
     CIteratedData iterated;
     if (int r = iterated.Parse(blocks.data(), blocks.size()))
         return r;
-    uint32_t address = frame * 16u + offset;
     uint64_t end = address + iterated.ExpandedSize();
     if (end > CFormatRules::kAddressSpace)
         return PARSE_TOO_BIG;

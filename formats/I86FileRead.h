@@ -13,6 +13,9 @@ public:
 
 private:
     int ParseRecord(int type, bool wantFirst, bool wantSecond, bool& ended);
+    // The head of a data record: its length (at least shortest, else not this format) and
+    // the frame and offset of its load address.
+    int ReadRecordHead(uint16_t shortest, uint16_t& length, uint32_t& address);
     int ReadEnumerated(bool wantFirst, bool wantSecond);
     // Expands the record's blocks; an expansion beyond the 32-bit address space is refused as
     // too big for the buffer.

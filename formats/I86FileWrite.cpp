@@ -21,7 +21,7 @@ int CI86FileWrite::BeginData(uint32_t lowAddress, uint32_t highAddress) {
     return 1;
 }
 
-void CI86FileWrite::PutRun(const uint8_t* data, uint32_t n) {
+void CI86FileWrite::PutRun(const uint8_t* data, uint32_t n, bool) {
     ResetChecksum();
     PutBinByte(0x84);
     PutBinWord(n + 4);

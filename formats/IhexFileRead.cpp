@@ -7,10 +7,7 @@ namespace {
 enum : uint32_t {
     IDS_OPENED_AS_INTEL_HEX = 7005,
     IDS_ZERO_LENGTH_IGNORED = 7021,
-    IDS_NO_END_RECORD = 7022,
     IDS_ZERO_LENGTH_AS_END = 7024,
-    IDS_CHECKSUMS_IGNORED = 7025,
-    IDS_NO_MATCHING_RECORD = 7029,
 };
 
 enum RecordType : int {
@@ -38,22 +35,12 @@ void CIhexFileRead::LoadPreferences() {
 int CIhexFileRead::ParsePages(int firstPage, int secondPage) {
     if (firstPage < 0 && secondPage < 0)
         return PARSE_OK;
-    BeginSpan(firstPage, secondPage);
     LoadPreferences();
-    bool compose = !IsInfoComposed();
-    if (compose) {
-        GetBuffer()->ClearDescription();
-        ReportResult(1);
-    }
-    m_bChecksumErrorIgnored = 0;
-    SetRecordsFound(0);
+    bool compose = BeginParse(firstPage, secondPage);
     ParseState state;
-    int result = ParseRecords(state);
-    EndRecordScan(result == PARSE_OK);
-    if (result != PARSE_OK)
+    if (int result = EndRecordScan(ParseRecords(state)))
         return result;
-    if (compose)
-        result = ComposeReport(state);
+    int result = compose ? ComposeReport(state) : PARSE_OK;
     SetInfoComposed(1);
     return result;
 }
@@ -101,11 +88,7 @@ int CIhexFileRead::ParseRecord(ParseState& state) {
 
 int CIhexFileRead::StoreData(ParseState& state, uint32_t address, uint32_t count) {
     const uint32_t bases[kStateWords] = {state.segmentBase, state.linearBase};
-    if (!NoteDataRecord(address, count, bases)) {
-        state.stopped = true;
-        return PARSE_OK;
-    }
-    return StoreDataRecord(address, count);
+    return TakeDataRecord(address, count, bases, state.stopped);
 }
 
 int CIhexFileRead::ReadAddressRecord(uint32_t& base) {
@@ -133,23 +116,9 @@ int CIhexFileRead::SkipStartRecord(int count) {
 }
 
 int CIhexFileRead::ComposeReport(const ParseState& state) {
-    CObjFile* buffer = GetBuffer();
-    auto warn = [&](uint32_t id) {
-        buffer->AppendDescription(id);
-        ReportResult(2);
-    };
-    buffer->AppendDescription(IDS_OPENED_AS_INTEL_HEX);
-    if (!GetRecordsFound()) {
-        warn(IDS_NO_MATCHING_RECORD);
-    } else {
-        AppendRangeWarning();
-        if (state.zeroLengthSeen)
-            warn(m_nZLRecEof == 1 ? IDS_ZERO_LENGTH_AS_END : IDS_ZERO_LENGTH_IGNORED);
-        if (!state.endSeen)
-            warn(IDS_NO_END_RECORD);
-    }
-    if (m_bChecksumErrorIgnored)
-        warn(IDS_CHECKSUMS_IGNORED);
-    AppendStartOfFile();
-    return buffer->IsRangeValid() ? PARSE_OK : PARSE_NO_DATA;
+    uint32_t note = 0;
+    if (state.zeroLengthSeen)
+        note = m_nZLRecEof == 1 ? IDS_ZERO_LENGTH_AS_END : IDS_ZERO_LENGTH_IGNORED;
+    AppendReport(IDS_OPENED_AS_INTEL_HEX, note, state.endSeen);
+    return GetBuffer()->IsRangeValid() ? PARSE_OK : PARSE_NO_DATA;
 }

@@ -2,12 +2,10 @@
 
 #include "buffer/FileParams.h"
 #include "formats/DataRuns.h"
-#include "platform/UiServices.h"
 
 #include <algorithm>
 
 namespace {
-constexpr uint32_t IDS_FILE_WRITE_ERROR = 124;
 constexpr uint32_t kSegmentSpan = 0x10000;
 } // namespace
 
@@ -39,29 +37,10 @@ int CIhexFileWrite::BeginData(uint32_t lowAddress, uint32_t highAddress) {
     return 1;
 }
 
-void CIhexFileWrite::PutRecordChecksum() { PutHexByte((0x100 - (GetChecksum() & 0xFF)) & 0xFF); }
-
 void CIhexFileWrite::PutExtendedRecord(bool segment) {
-    m_Out.PutChar(':');
-    ResetChecksum();
-    PutHexByte(2);
-    PutHexWord(0);
-    PutHexByte(segment ? 2 : 4);
-    PutHexWord(segment ? m_nAddress / 16 : m_nAddress >> 16);
-    PutRecordChecksum();
-    PutCrLf();
-}
-
-void CIhexFileWrite::PutDataRecord(const uint8_t* data, uint32_t count) {
-    m_Out.PutChar(':');
-    ResetChecksum();
-    PutHexByte(count);
-    PutHexWord(m_nOffset);
-    PutHexByte(0);
-    for (uint32_t i = 0; i < count; ++i)
-        PutHexByte(data[i]);
-    PutRecordChecksum();
-    PutCrLf();
+    uint32_t base = segment ? m_nAddress / 16 : m_nAddress >> 16;
+    const uint8_t word[2] = {static_cast<uint8_t>(base >> 8), static_cast<uint8_t>(base)};
+    PutIntelHexRecord(segment ? 2 : 4, 0, word, 2);
 }
 
 int CIhexFileWrite::WriteData(const uint8_t* data, const uint8_t* mask, uint32_t count) {
@@ -92,7 +71,7 @@ int CIhexFileWrite::WriteData(const uint8_t* data, const uint8_t* mask, uint32_t
             run = std::min(run, kSegmentSpan - m_nOffset);
         uint32_t n = runs.DefinedFrom(i, run);
         if (n > 0)
-            PutDataRecord(data + i, n);
+            PutIntelHexRecord(0, m_nOffset, data + i, n);
         else
             n = runs.HolesFrom(i, run);
         i += n;
@@ -106,11 +85,7 @@ int CIhexFileWrite::WriteData(const uint8_t* data, const uint8_t* mask, uint32_t
                 m_bSegmentPending = 1;
         }
     }
-    if (m_Out.fail()) {
-        ErrorBox(IDS_FILE_WRITE_ERROR);
-        return 0;
-    }
-    return 1;
+    return CheckOutput();
 }
 
 int CIhexFileWrite::End() {

@@ -14,13 +14,11 @@ public:
     int End() override;
     // "BytPerRec" from "File Formats"\"Intel Hex"; 16 when outside 1..128.
     void LoadPreferences();
-    void PutRecordChecksum();
 
     enum AddressMode { MODE_OFFSET = 0, MODE_SEGMENT = 1, MODE_LINEAR = 2 };
 
 private:
     void PutExtendedRecord(bool segment);
-    void PutDataRecord(const uint8_t* data, uint32_t count);
 
     uint32_t m_nAddress = 0;
     int m_nMode = MODE_OFFSET;

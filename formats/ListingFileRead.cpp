@@ -2,10 +2,7 @@
 
 #include "buffer/ObjFile.h"
 #include "formats/FormatRules.h"
-
-namespace {
-constexpr int kStartOfFileChars = 160;
-}
+#include "platform/TextUtil.h"
 
 int CListingFileRead::ReadLine(char* line, int size) {
     int stored = 0;
@@ -34,11 +31,7 @@ int CListingFileRead::ReadLine(char* line, int size) {
 }
 
 int CListingFileRead::ParsePages(int firstPage, int secondPage) {
-    bool compose = !IsInfoComposed();
-    if (compose) {
-        GetBuffer()->ClearDescription();
-        ReportResult(1);
-    }
+    bool compose = StartComposing();
     SetRecordsFound(0);
     SeekTo(0);
     if (firstPage < 0 && secondPage < 0)
@@ -57,13 +50,17 @@ int CListingFileRead::ParsePages(int firstPage, int secondPage) {
         if (int scan = ScanLine(line))
             return scan;
     }
-    int result = PARSE_OK;
-    if (compose) {
-        result = CFormatRules::CloseDiagnostics(*this);
-        CFormatRules::AppendStartOfFile(*this, kStartOfFileChars, true);
+    return CFormatRules::EndParse(*this, compose, true);
+}
+
+int CListingFileRead::ScanByteValue(const char*& p, uint32_t& value) {
+    value = 0;
+    for (; HexDigitValue(*p) >= 0; ++p) {
+        value = value * 16 + static_cast<uint32_t>(HexDigitValue(*p));
+        if (value > 0xFF)
+            return PARSE_COUNT_EXHAUSTED;
     }
-    SetInfoComposed(1);
-    return result;
+    return PARSE_OK;
 }
 
 int CListingFileRead::StoreValue(uint32_t value) {

@@ -24,6 +24,9 @@ public:
 protected:
     // Scans one line; a ParseResult.
     virtual int ScanLine(const char* line) = 0;
+    // The hexadecimal digits from p on as a byte value, p left after them; 2 when the value
+    // passes 0xFF.
+    static int ScanByteValue(const char*& p, uint32_t& value);
     // Stores a byte value at the current address, which then counts up.
     int StoreValue(uint32_t value);
     void SetAddress(uint32_t address) { m_nAddress = address; }

@@ -4,12 +4,7 @@
 #include "buffer/ObjFile.h"
 
 namespace {
-enum : uint32_t {
-    IDS_OPENED_AS_MOTOROLA = 7006,
-    IDS_NO_END_RECORD = 7022,
-    IDS_CHECKSUMS_IGNORED = 7025,
-    IDS_NO_MATCHING_RECORD = 7029,
-};
+constexpr uint32_t IDS_OPENED_AS_MOTOROLA = 7006;
 } // namespace
 
 CMhexFileRead::CMhexFileRead(CObjFile* buffer, const char* path) : CRecordFileRead(buffer, path) {
@@ -26,22 +21,13 @@ void CMhexFileRead::LoadPreferences() {
 int CMhexFileRead::ParsePages(int firstPage, int secondPage) {
     if (firstPage < 0 && secondPage < 0)
         return PARSE_OK;
-    BeginSpan(firstPage, secondPage);
     LoadPreferences();
-    bool compose = !IsInfoComposed();
-    if (compose) {
-        GetBuffer()->ClearDescription();
-        ReportResult(1);
-    }
-    m_bChecksumErrorIgnored = 0;
-    SetRecordsFound(0);
+    bool compose = BeginParse(firstPage, secondPage);
     ParseState state;
-    int result = ParseRecords(state);
-    EndRecordScan(result == PARSE_OK);
-    if (result != PARSE_OK)
+    if (int result = EndRecordScan(ParseRecords(state)))
         return result;
     if (compose)
-        ComposeReport(state);
+        AppendReport(IDS_OPENED_AS_MOTOROLA, 0, state.endSeen);
     SetInfoComposed(1);
     return PARSE_OK;
 }
@@ -70,42 +56,9 @@ int CMhexFileRead::ParseDataRecord(ParseState& state, int addressBytes) {
     if (count < addressBytes + 1)
         return PARSE_COUNT_EXHAUSTED;
     uint32_t address = 0;
-    int result = PARSE_OK;
-    if (addressBytes == 2) {
-        uint16_t word = 0;
-        result = ReadRecordWord(&word);
-        address = word;
-    } else if (addressBytes == 3) {
-        result = ReadRecord24(&address);
-    } else {
-        result = ReadRecord32(&address);
-    }
-    if (result != PARSE_OK)
+    if (int result = ReadRecordNumber(addressBytes, &address))
         return result;
     uint32_t dataCount = static_cast<uint32_t>(count - addressBytes - 1);
     const uint32_t none[kStateWords] = {};
-    if (!NoteDataRecord(address, dataCount, none)) {
-        state.stopped = true;
-        return PARSE_OK;
-    }
-    return StoreDataRecord(address, dataCount);
-}
-
-void CMhexFileRead::ComposeReport(const ParseState& state) {
-    CObjFile* buffer = GetBuffer();
-    auto warn = [&](uint32_t id) {
-        buffer->AppendDescription(id);
-        ReportResult(2);
-    };
-    buffer->AppendDescription(IDS_OPENED_AS_MOTOROLA);
-    if (!GetRecordsFound()) {
-        warn(IDS_NO_MATCHING_RECORD);
-    } else {
-        AppendRangeWarning();
-        if (!state.endSeen)
-            warn(IDS_NO_END_RECORD);
-    }
-    if (m_bChecksumErrorIgnored)
-        warn(IDS_CHECKSUMS_IGNORED);
-    AppendStartOfFile();
+    return TakeDataRecord(address, dataCount, none, state.stopped);
 }

@@ -21,5 +21,4 @@ private:
 
     int ParseRecords(ParseState& state);
     int ParseDataRecord(ParseState& state, int addressBytes);
-    void ComposeReport(const ParseState& state);
 };

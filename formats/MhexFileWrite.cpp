@@ -1,16 +1,8 @@
 #include "formats/MhexFileWrite.h"
 
 #include "buffer/FileParams.h"
-#include "formats/DataRuns.h"
-#include "platform/UiServices.h"
 
-#include <algorithm>
-
-namespace {
-constexpr uint32_t IDS_FILE_WRITE_ERROR = 124;
-}
-
-CMhexFileWrite::CMhexFileWrite(CObjFile* buffer) : CObjFileWrite(buffer) {
+CMhexFileWrite::CMhexFileWrite(CObjFile* buffer) : CRunFileWrite(buffer, 16) {
     SetFormat(FORMAT_MOTOROLA_HEX);
 }
 
@@ -20,16 +12,9 @@ void CMhexFileWrite::LoadOptions() {
         m_nBytPerRec = 16;
 }
 
-int CMhexFileWrite::BeginData(uint32_t lowAddress, uint32_t) {
-    if (!OpenOutput())
-        return 0;
-    m_nAddress = lowAddress;
-    return 1;
-}
-
 void CMhexFileWrite::PutRecordChecksum() { PutHexByte(~GetChecksum() & 0xFF); }
 
-void CMhexFileWrite::PutDataRecord(const uint8_t* data, uint32_t count) {
+void CMhexFileWrite::PutRun(const uint8_t* data, uint32_t count, bool) {
     int addressBytes = m_nAddress > 0xFFFFFF ? 4 : m_nAddress > 0xFFFF ? 3 : 2;
     m_Out.PutChar('S');
     m_Out.PutChar(static_cast<char>('0' + addressBytes - 1));
@@ -49,22 +34,8 @@ void CMhexFileWrite::PutDataRecord(const uint8_t* data, uint32_t count) {
 
 int CMhexFileWrite::WriteData(const uint8_t* data, const uint8_t* mask, uint32_t count) {
     LoadOptions();
-    CDataRuns runs(mask, count);
-    for (uint32_t i = 0; i < count;) {
-        uint32_t run = std::min<uint32_t>(count - i, static_cast<uint32_t>(m_nBytPerRec));
-        uint32_t n = runs.DefinedFrom(i, run);
-        if (n > 0)
-            PutDataRecord(data + i, n);
-        else
-            n = runs.HolesFrom(i, run);
-        i += n;
-        m_nAddress += n;
-    }
-    if (m_Out.fail()) {
-        ErrorBox(IDS_FILE_WRITE_ERROR);
-        return 0;
-    }
-    return 1;
+    SetLongestRun(static_cast<uint32_t>(m_nBytPerRec));
+    return CRunFileWrite::WriteData(data, mask, count);
 }
 
 int CMhexFileWrite::End() {

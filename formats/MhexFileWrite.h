@@ -2,13 +2,13 @@
 // Writer of Motorola S-record files (format 7): S1, S2 or S3 data records by the address of
 // each record's first byte, and the end record S9.
 
-#include "buffer/ObjFileWrite.h"
+#include "formats/RunFileWrite.h"
 
-class CMhexFileWrite : public CObjFileWrite {
+class CMhexFileWrite : public CRunFileWrite {
 public:
     explicit CMhexFileWrite(CObjFile* buffer);
 
-    int BeginData(uint32_t lowAddress, uint32_t highAddress) override;
+    // Takes "BytPerRec" afresh for each chunk.
     int WriteData(const uint8_t* data, const uint8_t* mask, uint32_t count) override;
     int End() override;
     // "BytPerRec" from "File Formats"\"Mot Hex"; 16 when outside 1..128.
@@ -16,8 +16,7 @@ public:
     void PutRecordChecksum();
 
 private:
-    void PutDataRecord(const uint8_t* data, uint32_t count);
+    void PutRun(const uint8_t* data, uint32_t count, bool startsBlock) override;
 
-    uint32_t m_nAddress = 0;
     int m_nBytPerRec = 16;
 };

@@ -4,7 +4,6 @@
 #include "formats/FormatRules.h"
 
 namespace {
-constexpr int kStartOfFileChars = 160;
 constexpr uint64_t kUpperHalf = 0x1000;
 
 enum RecordType : int {
@@ -35,11 +34,7 @@ int CMithexFileRead::ParsePages(int firstPage, int secondPage) {
     SeekTo(0);
     if (firstPage < 0 && secondPage < 0)
         return PARSE_OK;
-    bool compose = !IsInfoComposed();
-    if (compose) {
-        GetBuffer()->ClearDescription();
-        ReportResult(1);
-    }
+    bool compose = StartComposing();
     SetRecordsFound(0);
     ParseState state;
     state.wantFirst = firstPage >= 0;
@@ -54,13 +49,7 @@ int CMithexFileRead::ParsePages(int firstPage, int secondPage) {
         if (int r = ParseRecord(state))
             return r;
     }
-    int result = PARSE_OK;
-    if (compose) {
-        result = CFormatRules::CloseDiagnostics(*this);
-        CFormatRules::AppendStartOfFile(*this, kStartOfFileChars);
-    }
-    SetInfoComposed(1);
-    return result;
+    return CFormatRules::EndParse(*this, compose);
 }
 
 int CMithexFileRead::ParseRecord(ParseState& state) {

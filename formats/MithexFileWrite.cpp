@@ -1,8 +1,6 @@
 #include "formats/MithexFileWrite.h"
 
 #include "buffer/ObjFile.h"
-#include "formats/FormatRules.h"
-#include "platform/UiServices.h"
 
 #include <algorithm>
 
@@ -16,32 +14,12 @@ CMithexFileWrite::CMithexFileWrite(CObjFile* buffer) : CObjFileWrite(buffer) {
 }
 
 int CMithexFileWrite::BeginData(uint32_t lowAddress, uint32_t highAddress) {
-    if (!OpenOutput())
-        return 0;
     // Byte 0x2000 would be word 4096, whose record address is that of word 0's even byte.
-    if (highAddress > kHighestByte) {
-        ErrorBox(IDS_ADDRESS_TOO_LARGE);
+    if (!OpenOutputBelow(kHighestByte + 1, highAddress))
         return 0;
-    }
     m_nByteAddress = lowAddress;
     m_nWordAddress = lowAddress / 2;
     return 1;
-}
-
-void CMithexFileWrite::PutRecordChecksum() {
-    PutHexByte((0x100 - (GetChecksum() & 0xFF)) & 0xFF);
-}
-
-void CMithexFileWrite::PutRecord(uint32_t address, const uint8_t* bytes, uint32_t count) {
-    m_Out.PutChar(':');
-    ResetChecksum();
-    PutHexByte(count);
-    PutHexWord(address);
-    PutHexByte(0);
-    for (uint32_t i = 0; i < count; ++i)
-        PutHexByte(bytes[i]);
-    PutRecordChecksum();
-    m_Out.PutString("\r\n");
 }
 
 int CMithexFileWrite::WriteData(const uint8_t* data, const uint8_t* mask, uint32_t count) {
@@ -75,8 +53,8 @@ int CMithexFileWrite::WriteData(const uint8_t* data, const uint8_t* mask, uint32
                 odd[k] = byteOf(word + k, 1);
                 even[k] = byteOf(word + k, 0);
             }
-            PutRecord(word, odd, n);
-            PutRecord(word + kUpperHalf, even, n);
+            PutIntelHexRecord(0, word, odd, n);
+            PutIntelHexRecord(0, word + kUpperHalf, even, n);
         } else {
             while (n < limit && !evenDefined(word + n))
                 ++n;
@@ -85,11 +63,7 @@ int CMithexFileWrite::WriteData(const uint8_t* data, const uint8_t* mask, uint32
     }
     m_nByteAddress += count;
     m_nWordAddress = end;
-    if (m_Out.fail()) {
-        ErrorBox(IDS_FILE_WRITE_ERROR);
-        return 0;
-    }
-    return 1;
+    return CheckOutput();
 }
 
 int CMithexFileWrite::End() {

@@ -18,11 +18,8 @@ public:
     int BeginData(uint32_t lowAddress, uint32_t highAddress) override;
     int WriteData(const uint8_t* data, const uint8_t* mask, uint32_t count) override;
     int End() override;
-    void PutRecordChecksum();
 
 private:
-    void PutRecord(uint32_t address, const uint8_t* bytes, uint32_t count);
-
     uint32_t m_nWordAddress = 0;
     uint32_t m_nByteAddress = 0;
 };

@@ -22,14 +22,3 @@ void CNibbleFileWrite::PutDigits(uint32_t value, int digits) {
     m_nNibbleSum = static_cast<uint8_t>(m_nNibbleSum + NibbleSum(text));
     m_Out.PutString(text);
 }
-
-int CNibbleFileWrite::BeginRange(uint32_t lowAddress, uint32_t highAddress, uint64_t limit) {
-    if (!OpenOutput())
-        return 0;
-    if (highAddress >= limit) {
-        ErrorBox(IDS_ADDRESS_TOO_LARGE);
-        return 0;
-    }
-    m_nAddress = lowAddress;
-    return 1;
-}

@@ -1,19 +1,14 @@
 #include "formats/RecordFileRead.h"
 
 #include "buffer/ObjFile.h"
+#include "formats/FormatRules.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
-#include <string>
 
 namespace {
-constexpr uint32_t IDS_CHECKSUM_ERROR = 7026;
-constexpr uint32_t IDS_START_AS_TEXT = 7018;
-constexpr uint32_t IDS_NO_RECORDS_IN_RANGE = 7027;
-constexpr uint32_t IDS_SETTINGS_HIDE_PART = 7028;
-constexpr uint64_t kAddressSpace = 0x100000000ull;
-constexpr int kStartOfFileChars = 160;
+constexpr uint32_t IDS_CHECKSUMS_IGNORED = 7025;
 constexpr uint32_t kLongestRecord = 255;
 
 // The value of each character as a hexadecimal digit: -1 for any other character, 16 + value
@@ -62,31 +57,14 @@ int CRecordFileRead::ReadRecordByte(int* value) {
 
 int CRecordFileRead::ReadRecordWord(uint16_t* value) {
     uint32_t wide = 0;
-    for (int i = 0; i < 2; ++i) {
-        int byte = 0;
-        if (int result = ReadRecordByte(&byte))
-            return result;
-        wide = (wide << 8) | static_cast<uint32_t>(byte);
-    }
+    int result = ReadRecordNumber(2, &wide);
     *value = static_cast<uint16_t>(wide);
-    return PARSE_OK;
+    return result;
 }
 
-int CRecordFileRead::ReadRecord24(uint32_t* value) {
+int CRecordFileRead::ReadRecordNumber(int bytes, uint32_t* value) {
     uint32_t wide = 0;
-    for (int i = 0; i < 3; ++i) {
-        int byte = 0;
-        if (int result = ReadRecordByte(&byte))
-            return result;
-        wide = (wide << 8) | static_cast<uint32_t>(byte);
-    }
-    *value = wide;
-    return PARSE_OK;
-}
-
-int CRecordFileRead::ReadRecord32(uint32_t* value) {
-    uint32_t wide = 0;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < bytes; ++i) {
         int byte = 0;
         if (int result = ReadRecordByte(&byte))
             return result;
@@ -100,11 +78,19 @@ int CRecordFileRead::CheckRecordSum() {
     if ((m_nRecordSum & 0xFF) == m_nSumTarget)
         return PARSE_OK;
     if (m_nCsErrOk == 0) {
-        GetBuffer()->AppendDescription(IDS_CHECKSUM_ERROR);
+        GetBuffer()->AppendDescription(IDS_INFO_CHECKSUM_ERROR);
         return PARSE_BAD_CHECKSUM;
     }
     m_bChecksumErrorIgnored = 1;
     return PARSE_OK;
+}
+
+bool CRecordFileRead::BeginParse(int firstPage, int secondPage) {
+    BeginSpan(firstPage, secondPage);
+    bool compose = StartComposing();
+    m_bChecksumErrorIgnored = 0;
+    SetRecordsFound(0);
+    return compose;
 }
 
 void CRecordFileRead::BeginSpan(int firstPage, int secondPage) {
@@ -192,25 +178,27 @@ bool CRecordFileRead::NoteDataRecord(uint32_t address, uint32_t count,
     return !m_bFromCheckpoint || start < m_nSpanStart + m_nSpanLength;
 }
 
-void CRecordFileRead::EndRecordScan(bool succeeded) {
+int CRecordFileRead::TakeDataRecord(uint32_t address, uint32_t count,
+                                    const uint32_t (&state)[kStateWords], bool& stopped) {
+    if (!NoteDataRecord(address, count, state)) {
+        stopped = true;
+        return PARSE_OK;
+    }
+    return StoreDataRecord(address, count);
+}
+
+int CRecordFileRead::EndRecordScan(int result) {
     if (m_bBuilding)
-        m_bCheckpointsReady = succeeded;
+        m_bCheckpointsReady = result == PARSE_OK;
     m_bBuilding = m_bFromCheckpoint = false;
+    return result;
 }
 
 int CRecordFileRead::StoreDataRecord(uint32_t address, uint32_t count) {
     uint64_t end = static_cast<uint64_t>(address) + count;
-    if (end > kAddressSpace)
-        return PARSE_FORMAT_RULE;
-    uint64_t offset = GetFileAddress();
+    if (int result = CFormatRules::WidenRange(*this, end))
+        return result;
     bool alternate = GetByteSelect() == BYTESEL_ODD || GetByteSelect() == BYTESEL_EVEN;
-    if (!IsRangeKnown() && end > offset) {
-        uint64_t n = end - offset;
-        // An odd-bytes image of a single file byte holds nothing.
-        uint64_t size = !alternate ? n : GetByteSelect() == BYTESEL_EVEN ? n / 2 + n % 2 : n / 2;
-        if (size > 0)
-            GetBuffer()->IncludeRange(0, static_cast<uint32_t>(size - 1));
-    }
     SetRecordsFound(1);
     if (alternate) {
         // Every byte goes through StoreByte; the checksum is left unread.
@@ -258,28 +246,23 @@ int CRecordFileRead::ReadDataDirect(uint32_t address, uint32_t count) {
     return PARSE_OK;
 }
 
-void CRecordFileRead::AppendStartOfFile() {
-    CObjFile* buffer = GetBuffer();
-    buffer->AppendDescription(IDS_START_AS_TEXT);
-    Rewind();
-    std::string start;
-    for (int i = 0; i < kStartOfFileChars; ++i) {
-        int c = NextChar();
-        if (c <= 0)
-            break;
-        start += static_cast<char>(c);
-    }
-    buffer->AppendDescriptionText(start.c_str());
-    buffer->AppendDescriptionText("...\r\n");
+void CRecordFileRead::AppendWarning(uint32_t id) {
+    GetBuffer()->AppendDescription(id);
+    ReportResult(2);
 }
 
-void CRecordFileRead::AppendRangeWarning() {
-    CObjFile* buffer = GetBuffer();
-    if (!buffer->IsRangeValid()) {
-        buffer->AppendDescription(IDS_NO_RECORDS_IN_RANGE);
-        ReportResult(2);
-    } else if (GetByteSelect() != 0 || GetPolarity() != 0 || GetFileAddress() != 0) {
-        buffer->AppendDescription(IDS_SETTINGS_HIDE_PART);
-        ReportResult(2);
+void CRecordFileRead::AppendReport(uint32_t openedAs, uint32_t note, bool endSeen) {
+    GetBuffer()->AppendDescription(openedAs);
+    if (!GetRecordsFound()) {
+        AppendWarning(IDS_INFO_NO_RECORD);
+    } else {
+        CFormatRules::RangeWarning(*this);
+        if (note != 0)
+            AppendWarning(note);
+        if (!endSeen)
+            AppendWarning(IDS_INFO_NO_END_RECORD);
     }
+    if (m_bChecksumErrorIgnored)
+        AppendWarning(IDS_CHECKSUMS_IGNORED);
+    CFormatRules::AppendStartOfFile(*this, CFormatRules::kStartOfFileChars);
 }

@@ -19,8 +19,8 @@ public:
     // (also on a lower-case letter while lower case is refused) and at end of file.
     int ReadRecordByte(int* value);
     int ReadRecordWord(uint16_t* value);
-    int ReadRecord24(uint32_t* value);
-    int ReadRecord32(uint32_t* value);
+    // A big-endian number of bytes record bytes (1 to 4).
+    int ReadRecordNumber(int bytes, uint32_t* value);
     // 0 when the low byte of the record sum is what the format wants; otherwise, unless
     // checksum errors are to be ignored, text 7026 in the file information and 6.
     int CheckRecordSum();
@@ -38,8 +38,10 @@ protected:
     void SetRecordRules(uint8_t sumTarget, bool refuseLowerCase);
     void ResetRecordSum() { m_nRecordSum = 0; }
 
-    // Notes the buffer span that the page pair being produced covers.
-    void BeginSpan(int firstPage, int secondPage);
+    // Starts a parse of the page pair being produced: notes the span it covers and, when this
+    // parse composes the file information, clears it; no checksum error ignored and no record
+    // found yet. Whether the information is composed this time.
+    bool BeginParse(int firstPage, int secondPage);
     // Starts reading the source from its beginning.
     void Rewind();
     // The next character of the source, -1 at its end.
@@ -58,21 +60,19 @@ protected:
     // in state.
     static constexpr int kStateWords = 2;
     void BeginRecordScan(uint32_t (&state)[kStateWords]);
-    // Called for each data record, with the state it is read under, before it is stored;
-    // false when the scan may stop here.
-    bool NoteDataRecord(uint32_t address, uint32_t count, const uint32_t (&state)[kStateWords]);
-    // A whole scan that succeeded makes its places usable by the next parses.
-    void EndRecordScan(bool succeeded);
-    // The count data bytes of a record that loads at address, read from the source and
-    // stored; with byte select 0 or 1 the record's checksum is then read and tested, and a
-    // record that lies wholly outside the span is passed over unread. Returns a ParseResult;
-    // a record running past the end of the 32-bit address space breaks the format's rules.
-    int StoreDataRecord(uint32_t address, uint32_t count);
-    // Text 7018, the first 160 characters of the source and "...\r\n".
-    void AppendStartOfFile();
-    // Text 7028 when a per-file setting keeps part of the file out of view, 7027 when none of
-    // it is in view; each with the warning state.
-    void AppendRangeWarning();
+    // A data record of count bytes at address, read under the format's state: noted for the
+    // scan, then stored as StoreDataRecord. When the scan may stop before it, it is left unread
+    // and stopped is set.
+    int TakeDataRecord(uint32_t address, uint32_t count, const uint32_t (&state)[kStateWords],
+                       bool& stopped);
+    // Ends the scan with its ParseResult, which it returns: a whole scan that succeeded makes
+    // its places usable by the next parses.
+    int EndRecordScan(int result);
+    // The file information a parse composes: the text openedAs; 7029 when no record was
+    // found, else the range warning, the note (none when 0) and 7022 when no end record was
+    // seen; 7025 when checksum errors were ignored; then the start of the source. Each but
+    // openedAs and the start of the source with the warning state.
+    void AppendReport(uint32_t openedAs, uint32_t note, bool endSeen);
 
 private:
     // Records are read from large blocks of the source, scanned in place: a parse reads the
@@ -87,6 +87,18 @@ private:
     };
     static constexpr uint64_t kCheckpointSpacing = 0x10000;
 
+    // Notes the buffer span that the page pair being produced covers.
+    void BeginSpan(int firstPage, int secondPage);
+    // Called for each data record, with the state it is read under, before it is stored;
+    // false when the scan may stop here.
+    bool NoteDataRecord(uint32_t address, uint32_t count, const uint32_t (&state)[kStateWords]);
+    // A text of the file information with the warning state.
+    void AppendWarning(uint32_t id);
+    // The count data bytes of a record that loads at address, read from the source and
+    // stored; with byte select 0 or 1 the record's checksum is then read and tested, and a
+    // record that lies wholly outside the span is passed over unread. Returns a ParseResult;
+    // a record running past the end of the 32-bit address space breaks the format's rules.
+    int StoreDataRecord(uint32_t address, uint32_t count);
     bool FillBlock();
     void SeekToPlace(uint64_t position);
     bool CanStartFromCheckpoint() const;

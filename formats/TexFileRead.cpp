@@ -2,11 +2,10 @@
 
 #include "buffer/ObjFile.h"
 #include "formats/FormatRules.h"
+#include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 
 namespace {
-constexpr int kStartOfFileChars = 160;
-
 // What the reader does with a tag, and how many characters follow it.
 enum TagKind {
     TAG_NONE,     // not a tag
@@ -78,15 +77,6 @@ Tag TagOf(int c) {
     }
 }
 
-int HexValue(int c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 } // namespace
 
 CTexFileRead::CTexFileRead(CObjFile* buffer, const char* path) : CObjFileRead(buffer, path) {
@@ -107,9 +97,9 @@ int CTexFileRead::ReadHexByte(unsigned* value) {
         return r;
     if (int r = ReadChar(&low))
         return r;
-    if (HexValue(high) < 0 || HexValue(low) < 0)
+    if (HexDigitValue(high) < 0 || HexDigitValue(low) < 0)
         return PARSE_NOT_THIS_FORMAT;
-    *value = static_cast<unsigned>(HexValue(high) * 16 + HexValue(low));
+    *value = static_cast<unsigned>(HexDigitValue(high) * 16 + HexDigitValue(low));
     return PARSE_OK;
 }
 
@@ -142,11 +132,7 @@ int CTexFileRead::SkipChars(int n) {
 
 int CTexFileRead::ParsePages(int firstPage, int secondPage) {
     SeekTo(0);
-    bool compose = !IsInfoComposed();
-    if (compose) {
-        GetBuffer()->ClearDescription();
-        ReportResult(1);
-    }
+    bool compose = StartComposing();
     SetRecordsFound(0);
     m_nCharSum = 0;
     ParseState state;
@@ -157,13 +143,7 @@ int CTexFileRead::ParsePages(int firstPage, int secondPage) {
         if (int r = ParseTag(c, state, firstPage >= 0, secondPage >= 0))
             return r;
     }
-    int result = PARSE_OK;
-    if (compose) {
-        result = CFormatRules::CloseDiagnostics(*this);
-        CFormatRules::AppendStartOfFile(*this, kStartOfFileChars);
-    }
-    SetInfoComposed(1);
-    return result;
+    return CFormatRules::EndParse(*this, compose);
 }
 
 int CTexFileRead::ParseTag(int c, ParseState& state, bool wantFirst, bool wantSecond) {

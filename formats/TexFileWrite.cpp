@@ -1,8 +1,6 @@
 #include "formats/TexFileWrite.h"
 
 #include "buffer/ObjFile.h"
-#include "formats/FormatRules.h"
-#include "platform/UiServices.h"
 
 #include <algorithm>
 
@@ -27,12 +25,8 @@ void CTexFileWrite::PutWord(uint32_t word) {
 }
 
 int CTexFileWrite::BeginData(uint32_t lowAddress, uint32_t highAddress) {
-    if (!OpenOutput())
+    if (!OpenOutputBelow(0x10000, highAddress))
         return 0;
-    if (highAddress >= 0x10000) {
-        ErrorBox(IDS_ADDRESS_TOO_LARGE);
-        return 0;
-    }
     m_nCharSum = 0;
     for (char c : std::string("00000KVX     9"))
         PutChar(c);
@@ -40,11 +34,7 @@ int CTexFileWrite::BeginData(uint32_t lowAddress, uint32_t highAddress) {
     m_nAddress = lowAddress;
     m_bFirstRecord = true;
     m_bRecordOpen = true;
-    if (m_Out.fail()) {
-        ErrorBox(IDS_FILE_WRITE_ERROR);
-        return 0;
-    }
-    return 1;
+    return CheckOutput();
 }
 
 uint8_t CTexFileWrite::ByteAfter(const uint8_t* data, uint32_t count) const {
@@ -70,11 +60,7 @@ int CTexFileWrite::WriteData(const uint8_t* data, const uint8_t*, uint32_t count
         CloseRecord();
     }
     m_nAddress += count;
-    if (m_Out.fail()) {
-        ErrorBox(IDS_FILE_WRITE_ERROR);
-        return 0;
-    }
-    return 1;
+    return CheckOutput();
 }
 
 void CTexFileWrite::CloseRecord() {

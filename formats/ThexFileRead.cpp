@@ -3,31 +3,17 @@
 #include "buffer/ObjFile.h"
 #include "formats/FormatRules.h"
 
-namespace {
-constexpr int kStartOfFileChars = 160;
-}
-
 CThexFileRead::CThexFileRead(CObjFile* buffer, const char* path) : CNibbleFileRead(buffer, path) {
     SetFormat(FORMAT_TEKTRONIX);
 }
 
 int CThexFileRead::ParsePages(int firstPage, int secondPage) {
     SeekTo(0);
-    bool compose = !IsInfoComposed();
-    if (compose) {
-        GetBuffer()->ClearDescription();
-        ReportResult(1);
-    }
+    bool compose = StartComposing();
     SetRecordsFound(0);
-    int result = ParseRecords(firstPage >= 0, secondPage >= 0);
-    if (result != PARSE_OK)
+    if (int result = ParseRecords(firstPage >= 0, secondPage >= 0))
         return result;
-    if (compose) {
-        result = CFormatRules::CloseDiagnostics(*this);
-        CFormatRules::AppendStartOfFile(*this, kStartOfFileChars);
-    }
-    SetInfoComposed(1);
-    return result;
+    return CFormatRules::EndParse(*this, compose);
 }
 
 int CThexFileRead::ParseRecords(bool wantFirst, bool wantSecond) {

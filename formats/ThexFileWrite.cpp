@@ -8,12 +8,7 @@ int CThexFileWrite::BeginData(uint32_t lowAddress, uint32_t highAddress) {
     return BeginRange(lowAddress, highAddress, 0x10000);
 }
 
-int CThexFileWrite::WriteData(const uint8_t* data, const uint8_t* mask, uint32_t count) {
-    return WriteRuns(data, mask, count,
-                     [this](const uint8_t* run, uint32_t n) { PutRecord(run, n); });
-}
-
-void CThexFileWrite::PutRecord(const uint8_t* data, uint32_t count) {
+void CThexFileWrite::PutRun(const uint8_t* data, uint32_t count, bool) {
     m_Out.PutChar('/');
     ResetNibbleSum();
     PutDigits(m_nAddress, 4);

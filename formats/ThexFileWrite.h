@@ -9,9 +9,8 @@ public:
     explicit CThexFileWrite(CObjFile* buffer);
 
     int BeginData(uint32_t lowAddress, uint32_t highAddress) override;
-    int WriteData(const uint8_t* data, const uint8_t* mask, uint32_t count) override;
     int End() override;
 
 private:
-    void PutRecord(const uint8_t* data, uint32_t count);
+    void PutRun(const uint8_t* data, uint32_t count, bool startsBlock) override;
 };

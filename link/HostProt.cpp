@@ -28,12 +28,16 @@ bool CHostProt::Demo() const {
     return GetConnectionMode() == CONNECTION_DEMO;
 }
 
+bool CHostProt::HavePort() const {
+    if (!m_port)
+        ErrorBox(IDS_FATAL_COMMS);
+    return m_port != nullptr;
+}
+
 int CHostProt::Send(const std::string& command, std::string& reply) {
     reply.clear();
-    if (!m_port) {
-        ErrorBox(IDS_FATAL_COMMS);
+    if (!HavePort())
         return 0;
-    }
     return m_port->SendCommand(command, &reply);
 }
 
@@ -161,10 +165,8 @@ bool CHostProt::DropLine(bool pump) {
 
 int CHostProt::RunOperation(COperationReport* report, const std::string& text) {
     const std::string line = "H" + text;
-    if (!m_port) {
-        ErrorBox(IDS_FATAL_COMMS);
+    if (!HavePort())
         return 0;
-    }
     if (!m_port->SendCommand(line, nullptr))
         return 0;
     if (Demo()) {

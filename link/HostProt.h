@@ -180,6 +180,8 @@ public:
 
 private:
     bool Demo() const;
+    // Whether the link has a port; without one the fatal link message is shown.
+    bool HavePort() const;
     // The exchange alone, without judging the reply; 0 after the link's message.
     int Send(const std::string& command, std::string& reply);
     // Exchanges a command; 1 with the reply when it starts with 'Y'. Otherwise the refusal's
@@ -207,6 +209,9 @@ private:
     bool DropLine(bool pump);
     // Transfer helpers.
     int ReadTransferReply(bool shortForm);
+    // The programmer answered while the download went out: its reply, after which the line
+    // is ended and the download is no longer open.
+    int ReadEarlyReply(bool shortForm);
     void SetFillStatus(int status, int code, uint32_t value);
     void TransferFailure(const std::string& text);
     void ShowDownloadStep(COperationReport* report);

@@ -123,6 +123,13 @@ int CHostProt::ReadTransferReply(bool shortForm) {
     }
 }
 
+int CHostProt::ReadEarlyReply(bool shortForm) {
+    const int result = ReadTransferReply(shortForm);
+    m_port->PutCtrlAndFlush(LINK_END_OF_LINE);
+    m_downloadOpen = 0;
+    return result;
+}
+
 int CHostProt::StartDownload(uint32_t address, uint32_t count, int& result, bool shortForm) {
     m_downloadTotal = count;
     m_downloadSent = 0;
@@ -131,10 +138,8 @@ int CHostProt::StartDownload(uint32_t address, uint32_t count, int& result, bool
     result = XFER_OK;
     if (Demo())
         return 1;
-    if (!m_port) {
-        ErrorBox(IDS_FATAL_COMMS);
+    if (!HavePort())
         return 0;
-    }
     if (shortForm && (count > 0xFFFFFF || address > 0xFFFFFF)) {
         // The short header has no room for it; cutting the fields would put data elsewhere.
         result = XFER_INVALID;
@@ -150,9 +155,7 @@ int CHostProt::StartDownload(uint32_t address, uint32_t count, int& result, bool
     const int sent = m_port->PutS(header);
     if (sent == kPutPeerTalking) {
         // The programmer answered while the header went out: the download is not opened.
-        result = ReadTransferReply(shortForm);
-        m_port->PutCtrlAndFlush(LINK_END_OF_LINE);
-        m_downloadOpen = 0;
+        result = ReadEarlyReply(shortForm);
     } else if (sent != kPutOk) {
         m_linkLost = true;
         result = XFER_INVALID;
@@ -179,10 +182,8 @@ int CHostProt::SendData(const uint8_t* data, uint32_t count, COperationReport* r
     result = XFER_OK;
     if (Demo())
         return 1;
-    if (!m_port) {
-        ErrorBox(IDS_FATAL_COMMS);
+    if (!HavePort())
         return 0;
-    }
     m_linkLost = false;
     uint32_t done = 0;
     while (done < count) {
@@ -193,9 +194,7 @@ int CHostProt::SendData(const uint8_t* data, uint32_t count, COperationReport* r
             return 0;
         }
         if (sent == kBufPeerTalking) {
-            result = ReadTransferReply(shortForm);
-            m_port->PutCtrlAndFlush(LINK_END_OF_LINE);
-            m_downloadOpen = 0;
+            result = ReadEarlyReply(shortForm);
             if (result == XFER_INVALID) {
                 TransferFailure("F(X)P");
                 return 0;
@@ -228,10 +227,8 @@ int CHostProt::SendData(const uint8_t* data, uint32_t count, COperationReport* r
         }
     }
     m_port->PutCFlush();
-    if (report && m_downloadSent >= m_downloadTotal) {
-        report->AddLogId(IDS_STEP_OPERATION_COMPLETE);
-        report->SetProgress(100);
-    }
+    if (m_downloadSent >= m_downloadTotal)
+        CompleteStep(report);
     return 1;
 }
 
@@ -239,10 +236,8 @@ int CHostProt::EndDownload(int& result, bool shortForm) {
     result = XFER_OK;
     if (Demo())
         return 1;
-    if (!m_port) {
-        ErrorBox(IDS_FATAL_COMMS);
+    if (!HavePort())
         return 0;
-    }
     m_linkLost = false;
     m_port->SetBackgroundReading(0);
     if (m_downloadOpen) {
@@ -293,18 +288,14 @@ int CHostProt::Upload(uint32_t address, uint32_t count, uint8_t* buffer, COperat
             if (report) {
                 SetTransferProgress(report, m_uploadDone, m_uploadTotal);
                 m_uploadDone += kMaxBlock;
-                if (m_uploadDone >= m_uploadTotal) {
-                    report->AddLogId(IDS_STEP_OPERATION_COMPLETE);
-                    report->SetProgress(100);
-                }
+                if (m_uploadDone >= m_uploadTotal)
+                    CompleteStep(report);
             }
         }
         return 1;
     }
-    if (!m_port) {
-        ErrorBox(IDS_FATAL_COMMS);
+    if (!HavePort())
         return 0;
-    }
     const bool shortForm = shortAllowed && uint64_t(address) + count <= 0xFFFFFF;
     const std::string request = shortForm ? Format("FR%06X%06X", count, address)
                                           : Format("FXR%02X%02X%08X%08X", 0, 4, count, address);
@@ -439,9 +430,7 @@ int CHostProt::Upload(uint32_t address, uint32_t count, uint8_t* buffer, COperat
         return fail();
     if (!DropLine(false))
         return linkLost();
-    if (report && uint64_t(m_uploadDone) + 2048 >= m_uploadTotal) {
-        report->AddLogId(IDS_STEP_OPERATION_COMPLETE);
-        report->SetProgress(100);
-    }
+    if (uint64_t(m_uploadDone) + 2048 >= m_uploadTotal)
+        CompleteStep(report);
     return 1;
 }
