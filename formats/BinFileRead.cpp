@@ -46,7 +46,7 @@ int CBinFileRead::ParsePages(int firstPage, int secondPage) {
         stored = ParseAlternateBytes(data, mask, spanBase, count);
     } else {
         if (compose)
-            RecogniseStartOfFile();
+            ComposeStartOfFile();
         stored = ParseAllBytes(data, mask, spanBase, count);
     }
     if (GetPolarity() == POLARITY_INVERTED)
@@ -77,7 +77,8 @@ uint32_t CBinFileRead::ParseAlternateBytes(uint8_t* data, uint8_t* mask, uint64_
     if (count == 0)
         return 0;
     ClearInput();
-    SeekTo(GetFileAddress() + 2 * spanBase);
+    if (!SeekTo(GetFileAddress() + 2 * spanBase))
+        return 0;
     bool keepSecond = GetByteSelect() == BYTESEL_ODD;
     uint32_t stored = 0;
     for (; stored < count; ++stored) {

@@ -57,6 +57,10 @@ public:
     void ClearSniffSum() { m_sniffSum = 0; }
     int GetSniffSum() const { return m_sniffSum & 0xFF; }
 
+protected:
+    // The first parse's report on the start of the file; a binary image runs the recognisers.
+    virtual void ComposeStartOfFile() { RecogniseStartOfFile(); }
+
 private:
     using Recogniser = int (CBinFileRead::*)(const uint8_t*, uint32_t);
     static const Recogniser kRecognisers[];
