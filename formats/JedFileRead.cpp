@@ -111,30 +111,18 @@ bool CJedFileRead::EAreaHasRoom(uint32_t windowSize, uint32_t fuseCount, uint32_
     return uint64_t{EAreaStart(fuseCount)} + eBits / 8 + 1 <= windowSize;
 }
 
-void CJedFileRead::AppendBit(int bit) {
+// Shifts the E area left by `width` bits and puts the value's low bits in at the bottom.
+void CJedFileRead::AppendEBits(unsigned value, unsigned width) {
     CObjFile* buffer = GetBuffer();
     uint8_t* area = GetDataBuffer() + EAreaStart(buffer->GetFuseCount());
     uint32_t bytes = buffer->GetEBits() / 8 + 1;
-    unsigned carry = bit & 1;
+    unsigned carry = value & ((1u << width) - 1);
     for (uint32_t i = 0; i < bytes; ++i) {
         unsigned old = area[i];
-        area[i] = static_cast<uint8_t>(old << 1 | carry);
-        carry = old >> 7;
+        area[i] = static_cast<uint8_t>(old << width | carry);
+        carry = old >> (8 - width);
     }
-    buffer->SetEBits(buffer->GetEBits() + 1);
-}
-
-void CJedFileRead::AppendNibble(int nibble) {
-    CObjFile* buffer = GetBuffer();
-    uint8_t* area = GetDataBuffer() + EAreaStart(buffer->GetFuseCount());
-    uint32_t bytes = buffer->GetEBits() / 8 + 1;
-    unsigned carry = nibble & 0xF;
-    for (uint32_t i = 0; i < bytes; ++i) {
-        unsigned old = area[i];
-        area[i] = static_cast<uint8_t>(old << 4 | carry);
-        carry = old >> 4;
-    }
-    buffer->SetEBits(buffer->GetEBits() + 4);
+    buffer->SetEBits(buffer->GetEBits() + width);
 }
 
 uint16_t CJedFileRead::SumFuseBytes(const uint8_t* window, uint32_t windowSize,
@@ -423,9 +411,9 @@ int CJedFileRead::DecodeEField() {
         if (!EAreaHasRoom(buffer->GetWindowSize(), buffer->GetFuseCount(), buffer->GetEBits()))
             return PARSE_TOO_MANY_FUSES;
         if (hex)
-            AppendNibble(value);
+            AppendEBits(static_cast<unsigned>(value), 4);
         else
-            AppendBit(value);
+            AppendEBits(static_cast<unsigned>(value), 1);
     }
     return PARSE_OK;
 }

@@ -40,8 +40,7 @@ public:
     // Fuse n of the window; fuses at or beyond the window's capacity are not stored.
     void SetFuse(unsigned n, int value);
     // Shift one bit, or the four bits of a hexadecimal digit, into the E area.
-    void AppendBit(int bit);
-    void AppendNibble(int nibble);
+    void AppendEBits(unsigned value, unsigned width);
     uint16_t SumFuseBytes() const;
     uint16_t SumEBytes() const;
 
