@@ -4,20 +4,11 @@
 #include "tests/link/LinkFixture.h"
 
 #include "platform/TextUtil.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <numeric>
 
 namespace {
-
-std::vector<uint8_t> Pattern(size_t n, uint32_t seed) {
-    std::vector<uint8_t> data(n);
-    uint32_t x = seed;
-    for (uint8_t& b : data) {
-        x = x * 1103515245u + 12345u;
-        b = static_cast<uint8_t>(x >> 16);
-    }
-    return data;
-}
 
 class Transfers : public LinkFixture {
 protected:
@@ -46,7 +37,7 @@ TEST_F(Transfers, DownloadsAndUploadsOfEverySizeInBothForms) {
         for (bool shortForm : {true, false}) {
             SCOPED_TRACE(testing::Message() << size << (shortForm ? " short" : " extended"));
             Connect(MODEL_VIREO);
-            const auto data = Pattern(size, size);
+            const auto data = TestPattern(size, size);
             const uint32_t address = 0x100;
             EXPECT_EQ(Download(address, data, shortForm), XFER_OK);
             EXPECT_EQ(prot.GetDownloadSum(), std::accumulate(data.begin(), data.end(), 0u));
@@ -68,7 +59,7 @@ TEST_F(Transfers, DownloadsAndUploadsOfEverySizeInBothForms) {
 
 TEST_F(Transfers, DownloadIntoTheHalcyonRamAndBack) {
     Connect(MODEL_HALCYON30);
-    const auto data = Pattern(1000, 7);
+    const auto data = TestPattern(1000, 7);
     EXPECT_EQ(Download(0x4000, data, false), XFER_OK);
     EXPECT_TRUE(std::equal(data.begin(), data.end(), emulator->Ram().begin() + 0x4000));
     std::vector<uint8_t> back(1000);
@@ -91,7 +82,7 @@ TEST_F(Transfers, BackgroundReadingRunsForTheLengthOfADownload) {
 
 TEST_F(Transfers, BlocksAreAtMost256Bytes) {
     Connect(MODEL_VIREO);
-    EXPECT_EQ(Download(0, Pattern(600, 1), false), XFER_OK);
+    EXPECT_EQ(Download(0, TestPattern(600, 1), false), XFER_OK);
     EXPECT_EQ(transport->blocks, (std::vector<uint32_t>{256, 256, 88}));
 }
 
@@ -113,7 +104,7 @@ TEST_F(Transfers, CorruptedChecksumsOfEverySizeInBothForms) {
             // A byte changed on the way: the programmer's sum differs and it says "NX", a
             // letter the short-form reader does not know.
             emulator->Faults().corruptDownload = true;
-            const auto data = Pattern(size, size + 1);
+            const auto data = TestPattern(size, size + 1);
             if (shortForm) {
                 EXPECT_EQ(Download(0, data, true), -1);
                 EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(103, "End FXP")}));
@@ -144,7 +135,7 @@ TEST_F(Transfers, ProgramFailureReportsTheAddress) {
         Connect(MODEL_GARNET_A);
         prot.Status().socketCodes[0] = 0;
         emulator->Chip(0).Fill(0x205, {0x0F});
-        EXPECT_EQ(Download(0x200, Pattern(16, 9), shortForm), XFER_PROGRAM_FAIL);
+        EXPECT_EQ(Download(0x200, TestPattern(16, 9), shortForm), XFER_PROGRAM_FAIL);
         if (shortForm) {
             EXPECT_EQ(prot.Status().socketCodes[0], 135);
             EXPECT_EQ(prot.Status().socketValues[0], 0x205u);
@@ -185,7 +176,7 @@ TEST_F(Transfers, EarlyReplyInTheMiddleOfADownload) {
         Connect(MODEL_VIREO, portClass);
         emulator->Faults().earlyReplyAfter = 300;
         emulator->Faults().earlyReplyLetter = 'M';
-        const auto data = Pattern(1024, 5);
+        const auto data = TestPattern(1024, 5);
         int result = -1;
         ASSERT_EQ(prot.StartDownload(0, 1024, result, false), 1);
         EXPECT_EQ(prot.SendData(data.data(), 1024, nullptr, result, false), 1);
@@ -204,7 +195,7 @@ TEST_F(Transfers, AbortDuringADownloadEndsWithResult12AndTheLinkDrained) {
     Connect(MODEL_VIREO);
     CHeadlessReport report;
     report.abortAfterPolls = 1;
-    EXPECT_EQ(Download(0, Pattern(2048, 2), false, &report), XFER_ABORTED);
+    EXPECT_EQ(Download(0, TestPattern(2048, 2), false, &report), XFER_ABORTED);
     EXPECT_EQ(transport->blocks.size(), 2u);
     EXPECT_EQ(port.IsC(), 0);
     EXPECT_EQ(prot.ReturnToIdle(), 1);
@@ -276,7 +267,7 @@ TEST_F(Transfers, ProgressOfADownloadAndAnUpload) {
     Connect(MODEL_HALCYON20);
     prot.SetTransferKind(48);
     CHeadlessReport down;
-    EXPECT_EQ(Download(0, Pattern(1024, 4), false, &down), XFER_OK);
+    EXPECT_EQ(Download(0, TestPattern(1024, 4), false, &down), XFER_OK);
     EXPECT_EQ(down.logIds, (std::vector<uint32_t>{1116, 1114}));
     EXPECT_EQ(down.progress, (std::vector<int>{0, 25, 50, 75, 100, 100}));
 
@@ -337,7 +328,7 @@ TEST_F(Transfers, SilenceEndsInTheLinkFailureMessage) {
     ui.boxes.clear();
     emulator->Faults().abortAfterBlocks = 1;
     before = clock.NowMs();
-    EXPECT_EQ(Download(0, Pattern(1024, 8), false), -1);
+    EXPECT_EQ(Download(0, TestPattern(1024, 8), false), -1);
     EXPECT_GE(clock.NowMs() - before, 60000u);
     EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(116)}));
 }
@@ -350,7 +341,7 @@ TEST_F(Transfers, DemoTransfersFillTheWholeCountWithoutIo) {
     EXPECT_EQ(prot.Upload(0, 600, back.data(), nullptr, result, false, false), 1);
     for (size_t i = 0; i < back.size(); ++i)
         ASSERT_EQ(back[i], static_cast<uint8_t>(i % 256)) << i;
-    EXPECT_EQ(Download(0, Pattern(600, 1), false), XFER_OK);
+    EXPECT_EQ(Download(0, TestPattern(600, 1), false), XFER_OK);
     EXPECT_TRUE(emulator->Lines().empty());
     EXPECT_TRUE(transport->blocks.empty());
 }

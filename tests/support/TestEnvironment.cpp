@@ -32,3 +32,13 @@ void WriteFileText(const std::string& path, const std::string& text) {
     if (!out)
         throw std::runtime_error("cannot write " + path);
 }
+
+std::vector<uint8_t> TestPattern(size_t n, uint32_t seed) {
+    std::vector<uint8_t> data(n);
+    uint32_t x = seed;
+    for (uint8_t& b : data) {
+        x = x * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(x >> 16);
+    }
+    return data;
+}

@@ -6,20 +6,11 @@
 #include "link/HostProt.h"
 #include "link/LinkMessages.h"
 #include "platform/StringTable.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/usb/PortOverUsbFixture.h"
 #include "usb/UsbExports.h"
 
 namespace {
-
-std::vector<uint8_t> Pattern(size_t n, uint32_t seed) {
-    std::vector<uint8_t> data(n);
-    uint32_t x = seed;
-    for (uint8_t& b : data) {
-        x = x * 1103515245u + 12345u;
-        b = static_cast<uint8_t>(x >> 16);
-    }
-    return data;
-}
 
 class HostOverUsb : public PortOverUsbFixture {
 protected:
@@ -65,7 +56,7 @@ TEST_F(HostOverUsb, BlocksGoDownAndComeBackInBothForms) {
     ASSERT_EQ(m_prot.GetIdent(ident), 1);
     for (bool shortForm : {true, false}) {
         SCOPED_TRACE(shortForm ? "short" : "extended");
-        std::vector<uint8_t> data = Pattern(1000, shortForm ? 1 : 2);
+        std::vector<uint8_t> data = TestPattern(1000, shortForm ? 1 : 2);
         data[10] = 0x9B;
         data[11] = 0x9B;
         data[12] = 0x01;
@@ -92,17 +83,17 @@ TEST_F(HostOverUsb, ACorruptedBlockIsCaughtByTheChecksum) {
     Attach();
     m_adapter->With(
         [](CProgrammerEmulator& emulator) { emulator.Faults().corruptDownload = true; });
-    EXPECT_EQ(Download(0, Pattern(300, 3), false), XFER_REFUSED_X);
+    EXPECT_EQ(Download(0, TestPattern(300, 3), false), XFER_REFUSED_X);
     EXPECT_TRUE(m_ui.Errors().empty());
     // The same block again arrives whole.
-    EXPECT_EQ(Download(0x1000, Pattern(300, 3), false), XFER_OK);
+    EXPECT_EQ(Download(0x1000, TestPattern(300, 3), false), XFER_OK);
 }
 
 TEST_F(HostOverUsb, AnAdapterPulledOutDuringADownloadEndsItWithTheLinkMessage) {
     Attach();
     UnplugOnFirstPump();
     CHeadlessReport report;
-    std::vector<uint8_t> data = Pattern(2048, 4);
+    std::vector<uint8_t> data = TestPattern(2048, 4);
     EXPECT_EQ(Download(0, data, false, &report), -1);
     EXPECT_TRUE(m_unplugged);
     EXPECT_EQ(m_ui.Errors(),
