@@ -73,9 +73,7 @@ std::string ExtensionOf(const std::string& path) {
     return path.substr(dot);
 }
 
-int SettingCode(int code) {
-    return code == 21 || code == 22 ? 20 : code;
-}
+int SettingCode(int code) { return code == 21 || code == 22 ? 20 : code; }
 
 HexFormatOptions ReadHexOptions(const char* subkey, bool intel) {
     HexFormatOptions options;
@@ -100,17 +98,13 @@ HexFormatOptions ReadHexOptions(const char* subkey, bool intel) {
 
 CFileParams::CFileParams() = default;
 
-int CFileParams::GetFormatCount() {
-    return kObjectFormats;
-}
+int CFileParams::GetFormatCount() { return kObjectFormats; }
 
 const char* CFileParams::GetKeyAt(int row) {
     return row >= 0 && row < kRowCount ? kRows[row].key : nullptr;
 }
 
-int CFileParams::GetFormatAt(int row) {
-    return row >= 0 && row < kRowCount ? kRows[row].code : 0;
-}
+int CFileParams::GetFormatAt(int row) { return row >= 0 && row < kRowCount ? kRows[row].code : 0; }
 
 const char* CFileParams::GetFormatKey(int code) {
     for (const FormatRow& row : kRows)
@@ -248,13 +242,9 @@ uint32_t CFileParams::GetFormatBkColour(int code) {
     return colour;
 }
 
-HexFormatOptions CFileParams::GetIntelHexOptions() {
-    return ReadHexOptions("Intel Hex", true);
-}
+HexFormatOptions CFileParams::GetIntelHexOptions() { return ReadHexOptions("Intel Hex", true); }
 
-HexFormatOptions CFileParams::GetMotHexOptions() {
-    return ReadHexOptions("Mot Hex", false);
-}
+HexFormatOptions CFileParams::GetMotHexOptions() { return ReadHexOptions("Mot Hex", false); }
 
 bool CFileParams::AllocFileSlot(int& slot) {
     for (int tries = 0; tries < kSlotCount; ++tries) {

@@ -32,9 +32,7 @@ void CopyBounded(char* field, size_t size, const char* text) {
     field[n] = 0;
 }
 
-uint64_t RoundUp16(uint64_t size) {
-    return (size + 15) & ~uint64_t{15};
-}
+uint64_t RoundUp16(uint64_t size) { return (size + 15) & ~uint64_t{15}; }
 
 // Bits from a mask that starts at bit `shift` of its first byte, re-packed so that bit 0 of
 // the result is that first bit.
@@ -74,9 +72,7 @@ void CObjFile::SetModified() {
 uint64_t CObjFile::ChooseWindowSize(int format, bool fromFile, uint64_t fileLength) {
     uint64_t size = kDataWindowSize;
     switch (format) {
-    case FORMAT_JEDEC:
-        size = kJedecWindowSize;
-        break;
+    case FORMAT_JEDEC: size = kJedecWindowSize; break;
     case FORMAT_POF:
     case FORMAT_POF_7:
     case FORMAT_POF_17:
@@ -89,8 +85,7 @@ uint64_t CObjFile::ChooseWindowSize(int format, bool fromFile, uint64_t fileLeng
         if (fromFile)
             size = fileLength + 128;
         break;
-    default:
-        break;
+    default: break;
     }
     // Halves and their masks must come out in whole bytes.
     size = RoundUp16(size);
@@ -279,9 +274,7 @@ void CObjFile::SetRangeKnown(int known) {
 
 // ---- Texts -----------------------------------------------------------------------------------
 
-void CObjFile::AppendDescription(uint32_t id) {
-    AppendDescriptionText(LoadString(id).c_str());
-}
+void CObjFile::AppendDescription(uint32_t id) { AppendDescriptionText(LoadString(id).c_str()); }
 
 void CObjFile::AppendDescriptionText(const char* text) {
     if (!text)
@@ -309,18 +302,12 @@ void CObjFile::AppendDescriptionIdBytes(uint32_t id, const uint8_t* bytes, size_
 void CObjFile::SetDescription(const char* text) {
     CopyBounded(m_szDescription, kDescriptionSize, text);
 }
-void CObjFile::SetHeaderText(const char* text) {
-    CopyBounded(m_szHeader, kHeaderSize, text);
-}
-void CObjFile::SetCreatorText(const char* text) {
-    CopyBounded(m_szCreator, kCreatorSize, text);
-}
+void CObjFile::SetHeaderText(const char* text) { CopyBounded(m_szHeader, kHeaderSize, text); }
+void CObjFile::SetCreatorText(const char* text) { CopyBounded(m_szCreator, kCreatorSize, text); }
 void CObjFile::SetDeviceNameText(const char* text) {
     CopyBounded(m_szDeviceName, kDeviceNameSize, text);
 }
-void CObjFile::SetCommentText(const char* text) {
-    CopyBounded(m_szComment, kCommentSize, text);
-}
+void CObjFile::SetCommentText(const char* text) { CopyBounded(m_szComment, kCommentSize, text); }
 
 // ---- Format ----------------------------------------------------------------------------------
 
@@ -329,13 +316,9 @@ void CObjFile::SetFormat(int code) {
     m_nBaseFormat = code == FORMAT_POF_7 || code == FORMAT_POF_17 ? FORMAT_POF : code;
 }
 
-int CObjFile::GetReaderFormat() const {
-    return m_pReader ? m_pReader->GetFormat() : 0;
-}
+int CObjFile::GetReaderFormat() const { return m_pReader ? m_pReader->GetFormat() : 0; }
 
-const char* CObjFile::GetPathName() const {
-    return m_pReader ? m_pReader->GetPath() : "";
-}
+const char* CObjFile::GetPathName() const { return m_pReader ? m_pReader->GetPath() : ""; }
 
 // ---- Per-file settings -----------------------------------------------------------------------
 
@@ -343,37 +326,27 @@ void CObjFile::SetByteSelect(int value) {
     if (m_pReader)
         m_pReader->SetByteSelect(value);
 }
-int CObjFile::GetByteSelect() const {
-    return m_pReader ? m_pReader->GetByteSelect() : 0;
-}
+int CObjFile::GetByteSelect() const { return m_pReader ? m_pReader->GetByteSelect() : 0; }
 void CObjFile::SetPolarity(int value) {
     if (m_pReader)
         m_pReader->SetPolarity(value);
 }
-int CObjFile::GetPolarity() const {
-    return m_pReader ? m_pReader->GetPolarity() : 0;
-}
+int CObjFile::GetPolarity() const { return m_pReader ? m_pReader->GetPolarity() : 0; }
 void CObjFile::SetFileAddress(uint32_t value) {
     if (m_pReader)
         m_pReader->SetFileAddress(value);
 }
-uint32_t CObjFile::GetFileAddress() const {
-    return m_pReader ? m_pReader->GetFileAddress() : 0;
-}
+uint32_t CObjFile::GetFileAddress() const { return m_pReader ? m_pReader->GetFileAddress() : 0; }
 void CObjFile::SetFillMode(int value) {
     if (m_pReader)
         m_pReader->SetFillMode(value);
 }
-int CObjFile::GetFillMode() const {
-    return m_pReader ? m_pReader->GetFillMode() : 0;
-}
+int CObjFile::GetFillMode() const { return m_pReader ? m_pReader->GetFillMode() : 0; }
 void CObjFile::SetFillValue(uint16_t value) {
     if (m_pReader)
         m_pReader->SetFillValue(value);
 }
-uint16_t CObjFile::GetFillValue() const {
-    return m_pReader ? m_pReader->GetFillValue16() : 0;
-}
+uint16_t CObjFile::GetFillValue() const { return m_pReader ? m_pReader->GetFillValue16() : 0; }
 
 // ---- Reader and writer -----------------------------------------------------------------------
 
@@ -393,9 +366,7 @@ void CObjFile::DeleteReader() {
     FreeWindow();
 }
 
-void CObjFile::DeleteWriter() {
-    m_pWriter.reset();
-}
+void CObjFile::DeleteWriter() { m_pWriter.reset(); }
 
 void CObjFile::SetSourcePath(const char* path) {
     if (m_pReader)
@@ -407,21 +378,15 @@ void CObjFile::SetOutputPath(const char* path) {
         m_pWriter->SetOutputPath(path);
 }
 
-int CObjFile::BeginFuses() {
-    return m_pWriter ? m_pWriter->BeginFuses() : 0;
-}
+int CObjFile::BeginFuses() { return m_pWriter ? m_pWriter->BeginFuses() : 0; }
 int CObjFile::BeginData(uint32_t low, uint32_t high) {
     return m_pWriter ? m_pWriter->BeginData(low, high) : 0;
 }
-int CObjFile::WriteFuses() {
-    return m_pWriter ? m_pWriter->WriteFuses() : 0;
-}
+int CObjFile::WriteFuses() { return m_pWriter ? m_pWriter->WriteFuses() : 0; }
 int CObjFile::WriteData(const uint8_t* data, const uint8_t* mask, uint32_t count) {
     return m_pWriter ? m_pWriter->WriteData(data, mask, count) : 0;
 }
-int CObjFile::End() {
-    return m_pWriter ? m_pWriter->End() : 0;
-}
+int CObjFile::End() { return m_pWriter ? m_pWriter->End() : 0; }
 
 // ---- Saving ----------------------------------------------------------------------------------
 

@@ -150,9 +150,7 @@ void CObjFileRead::ResetRange() {
     m_bInfoComposed = 0;
 }
 
-void CObjFileRead::SetSourcePath(const char* path) {
-    m_sPath = path ? path : "";
-}
+void CObjFileRead::SetSourcePath(const char* path) { m_sPath = path ? path : ""; }
 
 // ---- Data access -----------------------------------------------------------------------------
 
@@ -178,9 +176,7 @@ int CObjFileRead::ParseSource(int firstPage, int secondPage) {
     return ParsePages(firstPage, secondPage);
 }
 
-int CObjFileRead::ParsePages(int, int) {
-    return PARSE_NOT_THIS_FORMAT;
-}
+int CObjFileRead::ParsePages(int, int) { return PARSE_NOT_THIS_FORMAT; }
 
 int CObjFileRead::LoadWholeFile() {
     int result = PARSE_OK;
@@ -352,9 +348,7 @@ int CObjFileRead::LoadPages(uint32_t address) {
             buffer.m_bHalfDirty[h] = 0;
             fresh[h] = true;
             break;
-        default:
-            fresh[h] = parse[h] = true;
-            break;
+        default: fresh[h] = parse[h] = true; break;
         }
     }
     m_nWindowBase = address;
@@ -483,16 +477,12 @@ uint16_t CObjFileRead::GetFillValue() const {
             return 0xFFFF;
         return byWidth(device->GetDataMask());
     }
-    case FILL_CUSTOM:
-        return byWidth(static_cast<uint16_t>(m_nFillValue));
-    default:
-        return 0;
+    case FILL_CUSTOM: return byWidth(static_cast<uint16_t>(m_nFillValue));
+    default: return 0;
     }
 }
 
-void CObjFileRead::FillWindow(uint16_t fill) {
-    FillSpan(0, m_pBuffer->GetWindowSize(), fill);
-}
+void CObjFileRead::FillWindow(uint16_t fill) { FillSpan(0, m_pBuffer->GetWindowSize(), fill); }
 
 void CObjFileRead::FillHalf(int half) {
     const uint32_t halfSize = m_pBuffer->GetHalfSize();
@@ -605,9 +595,7 @@ size_t CObjFileRead::ReadBlock(void* data, size_t count) {
     return buffered + ReadAll(m_nFd, out + buffered, count - buffered);
 }
 
-void CObjFileRead::ClearInput() {
-    m_nInputPos = m_nInputCount = 0;
-}
+void CObjFileRead::ClearInput() { m_nInputPos = m_nInputCount = 0; }
 
 bool CObjFileRead::SeekTo(uint64_t position) {
     ClearInput();
@@ -693,27 +681,11 @@ int CObjFileRead::ReadCountedWord(uint16_t& value, int& count) {
 
 // ---- Accessors -------------------------------------------------------------------------------
 
-uint8_t* CObjFileRead::GetDataBuffer() const {
-    return m_pBuffer->GetData();
-}
-uint8_t* CObjFileRead::GetMaskBuffer() const {
-    return m_pBuffer->GetMask();
-}
-char* CObjFileRead::GetDescription() const {
-    return m_pBuffer->GetDescription();
-}
-char* CObjFileRead::GetHeaderText() const {
-    return m_pBuffer->GetHeaderText();
-}
-char* CObjFileRead::GetCreatorText() const {
-    return m_pBuffer->GetCreatorText();
-}
-char* CObjFileRead::GetDeviceNameText() const {
-    return m_pBuffer->GetDeviceNameText();
-}
-char* CObjFileRead::GetCommentText() const {
-    return m_pBuffer->GetCommentText();
-}
-int CObjFileRead::GetDataWidth() const {
-    return m_pBuffer->GetDataWidth();
-}
+uint8_t* CObjFileRead::GetDataBuffer() const { return m_pBuffer->GetData(); }
+uint8_t* CObjFileRead::GetMaskBuffer() const { return m_pBuffer->GetMask(); }
+char* CObjFileRead::GetDescription() const { return m_pBuffer->GetDescription(); }
+char* CObjFileRead::GetHeaderText() const { return m_pBuffer->GetHeaderText(); }
+char* CObjFileRead::GetCreatorText() const { return m_pBuffer->GetCreatorText(); }
+char* CObjFileRead::GetDeviceNameText() const { return m_pBuffer->GetDeviceNameText(); }
+char* CObjFileRead::GetCommentText() const { return m_pBuffer->GetCommentText(); }
+int CObjFileRead::GetDataWidth() const { return m_pBuffer->GetDataWidth(); }

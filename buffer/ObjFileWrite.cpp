@@ -18,21 +18,11 @@ CObjFileWrite::CObjFileWrite(CObjFile* buffer) : m_pBuffer(buffer) {}
 
 CObjFileWrite::~CObjFileWrite() = default;
 
-int CObjFileWrite::BeginFuses() {
-    return 0;
-}
-int CObjFileWrite::BeginData(uint32_t, uint32_t) {
-    return 0;
-}
-int CObjFileWrite::WriteFuses() {
-    return 0;
-}
-int CObjFileWrite::WriteData(const uint8_t*, const uint8_t*, uint32_t) {
-    return 0;
-}
-int CObjFileWrite::End() {
-    return 0;
-}
+int CObjFileWrite::BeginFuses() { return 0; }
+int CObjFileWrite::BeginData(uint32_t, uint32_t) { return 0; }
+int CObjFileWrite::WriteFuses() { return 0; }
+int CObjFileWrite::WriteData(const uint8_t*, const uint8_t*, uint32_t) { return 0; }
+int CObjFileWrite::End() { return 0; }
 
 bool CObjFileWrite::OpenOutput() {
     if (m_Out.is_open())
@@ -170,27 +160,11 @@ void CObjFileWrite::PutIntelHexRecord(uint32_t type, uint32_t address, const uin
 
 // ---- Accessors -------------------------------------------------------------------------------
 
-uint8_t* CObjFileWrite::GetDataBuffer() const {
-    return m_pBuffer->GetData();
-}
-uint8_t* CObjFileWrite::GetMaskBuffer() const {
-    return m_pBuffer->GetMask();
-}
-char* CObjFileWrite::GetDescription() const {
-    return m_pBuffer->GetDescription();
-}
-char* CObjFileWrite::GetHeaderText() const {
-    return m_pBuffer->GetHeaderText();
-}
-char* CObjFileWrite::GetCreatorText() const {
-    return m_pBuffer->GetCreatorText();
-}
-char* CObjFileWrite::GetDeviceNameText() const {
-    return m_pBuffer->GetDeviceNameText();
-}
-char* CObjFileWrite::GetCommentText() const {
-    return m_pBuffer->GetCommentText();
-}
-int CObjFileWrite::GetDataWidth() const {
-    return m_pBuffer->GetDataWidth();
-}
+uint8_t* CObjFileWrite::GetDataBuffer() const { return m_pBuffer->GetData(); }
+uint8_t* CObjFileWrite::GetMaskBuffer() const { return m_pBuffer->GetMask(); }
+char* CObjFileWrite::GetDescription() const { return m_pBuffer->GetDescription(); }
+char* CObjFileWrite::GetHeaderText() const { return m_pBuffer->GetHeaderText(); }
+char* CObjFileWrite::GetCreatorText() const { return m_pBuffer->GetCreatorText(); }
+char* CObjFileWrite::GetDeviceNameText() const { return m_pBuffer->GetDeviceNameText(); }
+char* CObjFileWrite::GetCommentText() const { return m_pBuffer->GetCommentText(); }
+int CObjFileWrite::GetDataWidth() const { return m_pBuffer->GetDataWidth(); }

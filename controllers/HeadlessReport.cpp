@@ -10,9 +10,7 @@ namespace {
 constexpr uint32_t kStepComplete = 1114;
 constexpr int kLampOn = 1;
 
-std::unique_ptr<COperationReport> MakeHeadless() {
-    return std::make_unique<CHeadlessReport>();
-}
+std::unique_ptr<COperationReport> MakeHeadless() { return std::make_unique<CHeadlessReport>(); }
 OperationReportFactory g_factory = &MakeHeadless;
 } // namespace
 
@@ -20,9 +18,7 @@ void SetOperationReportFactory(OperationReportFactory factory) {
     g_factory = factory ? factory : &MakeHeadless;
 }
 
-std::unique_ptr<COperationReport> CreateOperationReport() {
-    return g_factory();
-}
+std::unique_ptr<COperationReport> CreateOperationReport() { return g_factory(); }
 
 int CHeadlessReport::DoModal() {
     if (!runner)
@@ -52,9 +48,7 @@ int CHeadlessReport::IsAborted() {
     return abortAfterPolls >= 0 && abortPolls > abortAfterPolls ? 1 : 0;
 }
 
-void CHeadlessReport::SetProgress(int percent) {
-    progress.push_back(std::clamp(percent, 0, 100));
-}
+void CHeadlessReport::SetProgress(int percent) { progress.push_back(std::clamp(percent, 0, 100)); }
 
 void CHeadlessReport::SetStatusId(uint32_t id) {
     statusId = id;

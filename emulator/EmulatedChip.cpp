@@ -4,9 +4,7 @@
 
 CEmulatedChip::CEmulatedChip(uint32_t size, uint8_t blank) : m_data(size, blank), m_blank(blank) {}
 
-void CEmulatedChip::Resize(uint32_t size) {
-    m_data.assign(size, m_blank);
-}
+void CEmulatedChip::Resize(uint32_t size) { m_data.assign(size, m_blank); }
 
 uint8_t CEmulatedChip::Get(uint32_t address) const {
     return address < m_data.size() ? m_data[address] : m_blank;

@@ -7,9 +7,7 @@
 #include <algorithm>
 
 namespace {
-bool Starts(const std::string& line, const char* prefix) {
-    return line.rfind(prefix, 0) == 0;
-}
+bool Starts(const std::string& line, const char* prefix) { return line.rfind(prefix, 0) == 0; }
 
 // The data block of the special commands: count, count bytes, 16-bit sum.
 bool ParseBlock(const std::string& line, size_t pos, std::vector<uint8_t>& data) {
@@ -235,8 +233,7 @@ bool CProgrammerEmulator::ExecuteSettings(const std::string& line) {
             m_specialAuto[a] = c;
         Reply(Hex(Hex("Y", a, 4), m_specialAuto[a], 4));
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

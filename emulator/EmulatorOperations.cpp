@@ -168,9 +168,7 @@ bool CProgrammerEmulator::RunOperationBody(const std::string& op, std::string& p
             else if (chip.FirstNotBlank(0, chip.Size() ? chip.Size() - 1 : 0))
                 code = kEraseFail;
             break;
-        case Sum:
-            value = chip.Sum(from, to);
-            break;
+        case Sum: value = chip.Sum(from, to); break;
         case Read:
             if (s == 0)
                 for (uint64_t addr = from; addr <= to && addr < m_ram.size(); ++addr)
@@ -194,8 +192,7 @@ bool CProgrammerEmulator::RunOperationBody(const std::string& op, std::string& p
             if (s == 0 && chip.deviceCode)
                 m_deviceType = chip.deviceCode;
             break;
-        case Nothing:
-            break;
+        case Nothing: break;
         }
     }
     return true;

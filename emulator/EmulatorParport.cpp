@@ -64,17 +64,9 @@ uint8_t CEmulatorParport::IdleStatus() const {
 
 bool CEmulatorParport::Read(uint32_t reg, uint8_t& value) {
     switch (reg) {
-    case PP_REG_DATA:
-        value = m_data;
-        return true;
-    case PP_REG_STATUS:
-        value = m_ack ? NibbleStatus() : IdleStatus();
-        return true;
-    case PP_REG_CONTROL:
-        value = m_control;
-        return true;
-    default:
-        errno = EINVAL;
-        return false;
+    case PP_REG_DATA: value = m_data; return true;
+    case PP_REG_STATUS: value = m_ack ? NibbleStatus() : IdleStatus(); return true;
+    case PP_REG_CONTROL: value = m_control; return true;
+    default: errno = EINVAL; return false;
     }
 }

@@ -47,9 +47,7 @@ uint32_t CProgrammerEmulator::Setting(char letter) const {
     return it == m_settings.end() ? 0 : it->second;
 }
 
-std::string CProgrammerEmulator::Identity() const {
-    return GetModelName(m_model);
-}
+std::string CProgrammerEmulator::Identity() const { return GetModelName(m_model); }
 
 // ---- output ----
 
@@ -105,12 +103,8 @@ void CProgrammerEmulator::HostStream(const uint8_t* data, size_t count) {
 
 void CProgrammerEmulator::HostByte(uint8_t byte) {
     switch (m_mode) {
-    case Mode::Command:
-        DataByte(byte);
-        break;
-    case Mode::Download:
-        DownloadByte(byte);
-        break;
+    case Mode::Command: DataByte(byte); break;
+    case Mode::Download: DownloadByte(byte); break;
     case Mode::DownloadSum:
         if (m_sumText.size() < 8)
             m_sumText.push_back(static_cast<char>(byte));
@@ -127,8 +121,7 @@ void CProgrammerEmulator::HostByte(uint8_t byte) {
         break;
     }
     case Mode::Discard:
-    case Mode::Silent:
-        break;
+    case Mode::Silent: break;
     }
 }
 
@@ -157,18 +150,13 @@ void CProgrammerEmulator::HostControl(int code) {
         m_mode = Mode::Command;
         Refuse('X');
         break;
-    case Mode::DownloadSum:
-        FinishDownload();
-        break;
-    case Mode::Discard:
-        m_mode = Mode::Command;
-        break;
+    case Mode::DownloadSum: FinishDownload(); break;
+    case Mode::Discard: m_mode = Mode::Command; break;
     case Mode::Jtag:
         m_mode = Mode::Command;
         Reply("Y");
         break;
-    case Mode::Silent:
-        break;
+    case Mode::Silent: break;
     }
 }
 

@@ -54,8 +54,7 @@ int CEThxFileRead::ParseRecords(bool wantFirst, bool wantSecond, bool& terminate
         if (int r = ReadDigits(1, &type))
             return r;
         switch (type) {
-        case RECORD_SYMBOL:
-            break;
+        case RECORD_SYMBOL: break;
         case RECORD_TERMINATION:
             SetRecordsFound(1);
             terminated = true;
@@ -64,8 +63,7 @@ int CEThxFileRead::ParseRecords(bool wantFirst, bool wantSecond, bool& terminate
             if (int r = ParseDataRecord(length, wantFirst, wantSecond))
                 return r;
             break;
-        default:
-            return PARSE_COUNT_EXHAUSTED;
+        default: return PARSE_COUNT_EXHAUSTED;
         }
     }
     return PARSE_OK;

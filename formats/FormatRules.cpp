@@ -28,12 +28,9 @@ int64_t CFormatRules::BufferAddress(const CObjFileRead& reader, uint64_t fileAdd
         return -1;
     uint64_t relative = fileAddress - offset;
     switch (reader.GetByteSelect()) {
-    case BYTESEL_ODD:
-        return relative % 2 == 1 ? static_cast<int64_t>(relative / 2) : -1;
-    case BYTESEL_EVEN:
-        return relative % 2 == 0 ? static_cast<int64_t>(relative / 2) : -1;
-    default:
-        return static_cast<int64_t>(relative);
+    case BYTESEL_ODD: return relative % 2 == 1 ? static_cast<int64_t>(relative / 2) : -1;
+    case BYTESEL_EVEN: return relative % 2 == 0 ? static_cast<int64_t>(relative / 2) : -1;
+    default: return static_cast<int64_t>(relative);
     }
 }
 

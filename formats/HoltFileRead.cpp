@@ -62,9 +62,7 @@ int CHoltFileRead::ReadWord(uint32_t* w) {
     return PARSE_OK;
 }
 
-int CHoltFileRead::ReadDword(uint32_t* d) {
-    return ReadBin32(*d);
-}
+int CHoltFileRead::ReadDword(uint32_t* d) { return ReadBin32(*d); }
 
 int CHoltFileRead::CheckRecordSum() {
     if ((GetChecksum() & 0xFF) == 0)
@@ -115,15 +113,10 @@ int CHoltFileRead::ParsePages(int firstPage, int secondPage) {
 
 int CHoltFileRead::ParseRecord(int type, ParseState& state) {
     switch (type) {
-    case kHeaderRecord:
-        return ReadHeader(state);
-    case kDataRecord:
-        return ReadDataRecord(state);
-    case kEndRecord:
-        state.ended = true;
-        return PARSE_OK;
-    default:
-        return PARSE_COUNT_EXHAUSTED;
+    case kHeaderRecord: return ReadHeader(state);
+    case kDataRecord: return ReadDataRecord(state);
+    case kEndRecord: state.ended = true; return PARSE_OK;
+    default: return PARSE_COUNT_EXHAUSTED;
     }
 }
 

@@ -70,9 +70,7 @@ int CMithexFileRead::ParseRecord(ParseState& state) {
         }
         return ReadDataRecord(state.linearBase * 0x10000u + state.segmentBase * 16u + offset, count,
                               state);
-    case RECORD_END:
-        state.ended = true;
-        return PARSE_OK;
+    case RECORD_END: state.ended = true; return PARSE_OK;
     case RECORD_SEGMENT:
     case RECORD_LINEAR:
         if (int r = ReadHexWord(word))
@@ -87,8 +85,7 @@ int CMithexFileRead::ParseRecord(ParseState& state) {
                     return r;
         }
         return ReadChecksum();
-    default:
-        return PARSE_COUNT_EXHAUSTED;
+    default: return PARSE_COUNT_EXHAUSTED;
     }
 }
 

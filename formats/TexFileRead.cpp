@@ -28,15 +28,12 @@ struct Tag {
 Tag TagOf(int c) {
     switch (c) {
     case '0':
-    case 'I':
-        return {TAG_SKIP, 12};
+    case 'I': return {TAG_SKIP, 12};
     case '1':
     case '2':
     case 'D':
-    case 'L':
-        return {TAG_SKIP, 4};
-    case 'H':
-        return {TAG_SKIP, 10};
+    case 'L': return {TAG_SKIP, 4};
+    case 'H': return {TAG_SKIP, 10};
     case '3':
     case '4':
     case '5':
@@ -44,36 +41,26 @@ Tag TagOf(int c) {
     case 'G':
     case 'U':
     case 'V':
-    case 'Y':
-        return {TAG_REFUSE, 10};
+    case 'Y': return {TAG_REFUSE, 10};
     case 'E':
     case 'N':
-    case 'P':
-        return {TAG_REFUSE, 8};
+    case 'P': return {TAG_REFUSE, 8};
     case 'J':
     case 'M':
     case 'W':
     case 'X':
-    case 'Z':
-        return {TAG_WARN, 14};
-    case '9':
-        return {TAG_LOAD, 4};
+    case 'Z': return {TAG_WARN, 14};
+    case '9': return {TAG_LOAD, 4};
     case '8':
     case 'A':
-    case 'S':
-        return {TAG_IGNORED, 4};
+    case 'S': return {TAG_IGNORED, 4};
     case 'B':
     case 'C':
-    case 'T':
-        return {TAG_DATA, 4};
-    case '7':
-        return {TAG_CHECKSUM, 4};
-    case 'F':
-        return {TAG_END_RECORD, 0};
-    case ':':
-        return {TAG_END_MODULE, 0};
-    default:
-        return {TAG_NONE, 0};
+    case 'T': return {TAG_DATA, 4};
+    case '7': return {TAG_CHECKSUM, 4};
+    case 'F': return {TAG_END_RECORD, 0};
+    case ':': return {TAG_END_MODULE, 0};
+    default: return {TAG_NONE, 0};
     }
 }
 
@@ -158,8 +145,7 @@ int CTexFileRead::ParseTag(int c, ParseState& state, bool wantFirst, bool wantSe
             return PARSE_NOT_THIS_FORMAT;
         m_nCharSum = 0;
         return PARSE_OK;
-    case TAG_SKIP:
-        return SkipChars(tag.chars);
+    case TAG_SKIP: return SkipChars(tag.chars);
     case TAG_REFUSE:
         if (int r = SkipChars(tag.chars))
             return r;
@@ -177,17 +163,11 @@ int CTexFileRead::ParseTag(int c, ParseState& state, bool wantFirst, bool wantSe
             return r;
         state.loadAddress = word;
         return PARSE_OK;
-    case TAG_IGNORED:
-        return ReadHexWord(&word);
-    case TAG_DATA:
-        return ReadDataWord(state, wantFirst, wantSecond);
-    case TAG_CHECKSUM:
-        return CheckRecordChecksum();
-    case TAG_END_RECORD:
-        return EndRecord(state);
-    case TAG_END_MODULE:
-        state.ended = true;
-        return PARSE_OK;
+    case TAG_IGNORED: return ReadHexWord(&word);
+    case TAG_DATA: return ReadDataWord(state, wantFirst, wantSecond);
+    case TAG_CHECKSUM: return CheckRecordChecksum();
+    case TAG_END_RECORD: return EndRecord(state);
+    case TAG_END_MODULE: state.ended = true; return PARSE_OK;
     }
     return PARSE_OK;
 }

@@ -16,12 +16,8 @@ constexpr size_t kReplyLimit = 511; // a reply line holds at most 510 characters
 CComPort* g_mainPort = nullptr;
 } // namespace
 
-void SetMainComPort(CComPort* port) {
-    g_mainPort = port;
-}
-CComPort* GetMainComPort() {
-    return g_mainPort;
-}
+void SetMainComPort(CComPort* port) { g_mainPort = port; }
+CComPort* GetMainComPort() { return g_mainPort; }
 
 CComPort::CComPort() {
     m_driverFactory = [] { return std::make_unique<CPpdevDriver>(); };

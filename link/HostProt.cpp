@@ -15,18 +15,14 @@ CHostProt::CHostProt() {
     m_savedStatus.statusCode = HSC_NONE;
 }
 
-int CHostProt::AttachPort() {
-    return AttachPort(GetMainComPort());
-}
+int CHostProt::AttachPort() { return AttachPort(GetMainComPort()); }
 
 int CHostProt::AttachPort(CComPort* port) {
     m_port = port;
     return 1;
 }
 
-bool CHostProt::Demo() const {
-    return GetConnectionMode() == CONNECTION_DEMO;
-}
+bool CHostProt::Demo() const { return GetConnectionMode() == CONNECTION_DEMO; }
 
 bool CHostProt::HavePort() const {
     if (!m_port)
@@ -114,33 +110,20 @@ void CHostProt::CompleteStep(COperationReport* report) {
 
 uint32_t CHostProt::PhaseStepId(char letter) {
     switch (letter) {
-    case 'B':
-        return 1101;
-    case 'C':
-        return 1102;
-    case 'E':
-        return 1103;
-    case 'P':
-        return 1104;
-    case 'Q':
-        return 1105;
-    case 'R':
-        return 1106;
-    case 'U':
-        return 1107;
-    case 'V':
-        return 1108;
-    case 'S':
-        return 1109;
+    case 'B': return 1101;
+    case 'C': return 1102;
+    case 'E': return 1103;
+    case 'P': return 1104;
+    case 'Q': return 1105;
+    case 'R': return 1106;
+    case 'U': return 1107;
+    case 'V': return 1108;
+    case 'S': return 1109;
     case 'K':
-    case 'T':
-        return 1110;
-    case 'W':
-        return 1111;
-    case 'Z':
-        return 1112;
-    default:
-        return 1113;
+    case 'T': return 1110;
+    case 'W': return 1111;
+    case 'Z': return 1112;
+    default: return 1113;
     }
 }
 

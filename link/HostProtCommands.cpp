@@ -41,17 +41,13 @@ int CHostProt::GetIdent(char* text, size_t size) {
     return 1;
 }
 
-int CHostProt::GetFirmwareVersion(uint16_t& version) {
-    return AskWord("V", 0x9999, version);
-}
+int CHostProt::GetFirmwareVersion(uint16_t& version) { return AskWord("V", 0x9999, version); }
 
 int CHostProt::SendHostVersion(uint16_t version, uint16_t& reply) {
     return AskWord(Format("Y%04X", version), 0x9999, reply);
 }
 
-int CHostProt::ReturnToIdle() {
-    return Ask("HI", {});
-}
+int CHostProt::ReturnToIdle() { return Ask("HI", {}); }
 
 // ---- device type and set-up ----
 
@@ -74,9 +70,7 @@ int CHostProt::SendParameter(uint16_t index, uint32_t value) {
     return Ask(ParameterCommand(index, value), {});
 }
 
-int CHostProt::SendJ() {
-    return Ask("J", {});
-}
+int CHostProt::SendJ() { return Ask("J", {}); }
 
 int CHostProt::SendHMK(uint16_t word) {
     uint32_t ignored = 0;
@@ -90,9 +84,7 @@ int CHostProt::SetTransferKind(int kind) {
     return 1;
 }
 
-int CHostProt::SetRecordLoading(int n) {
-    return Ask(Format("HXR%04X00", n & 0xFFFF), {});
-}
+int CHostProt::SetRecordLoading(int n) { return Ask(Format("HXR%04X00", n & 0xFFFF), {}); }
 
 // "HG" and "HW0000": accepted when the reply starts with "Y" or has a "0" in second or third
 // place; the value is read from the fourth character.
@@ -117,9 +109,7 @@ int CHostProt::QueryFromFourth(const std::string& command, uint32_t& value) {
     return 1;
 }
 
-int CHostProt::QueryHG(uint32_t& value) {
-    return QueryFromFourth("HG", value);
-}
+int CHostProt::QueryHG(uint32_t& value) { return QueryFromFourth("HG", value); }
 
 int CHostProt::QueryHW(uint16_t& value) {
     uint32_t v = 0;
@@ -225,12 +215,8 @@ int CHostProt::RunVerifyV(COperationReport* r) {
     DemoPreset(2, 16);
     return RunOperation(r, "V");
 }
-int CHostProt::RunProgramStepY(COperationReport* r) {
-    return RunOperation(r, "Y");
-}
-int CHostProt::RunProgramStepZ(COperationReport* r) {
-    return RunOperation(r, "Z");
-}
+int CHostProt::RunProgramStepY(COperationReport* r) { return RunOperation(r, "Y"); }
+int CHostProt::RunProgramStepZ(COperationReport* r) { return RunOperation(r, "Z"); }
 
 // ---- programmer settings ----
 
@@ -238,21 +224,11 @@ int CHostProt::Setting2(const char* letters, int on, uint32_t& value, uint32_t d
     return AskDemo(Format("%s%s", letters, on ? "01" : "00"), {{2, &value}}, {demo});
 }
 
-int CHostProt::SetMountCheck(int on, uint32_t& v) {
-    return Setting2("HMM", on, v, 1);
-}
-int CHostProt::SetBlankCheck(int on, uint32_t& v) {
-    return Setting2("HMB", on, v, 1);
-}
-int CHostProt::SetVerifyCheck(int on, uint32_t& v) {
-    return Setting2("HMD", on, v, 1);
-}
-int CHostProt::SetReverseCheck(int on, uint32_t& v) {
-    return Setting2("HMR", on, v, 3);
-}
-int CHostProt::SetIdCheck(int on, uint32_t& v) {
-    return Setting2("HMI", on, v, 3);
-}
+int CHostProt::SetMountCheck(int on, uint32_t& v) { return Setting2("HMM", on, v, 1); }
+int CHostProt::SetBlankCheck(int on, uint32_t& v) { return Setting2("HMB", on, v, 1); }
+int CHostProt::SetVerifyCheck(int on, uint32_t& v) { return Setting2("HMD", on, v, 1); }
+int CHostProt::SetReverseCheck(int on, uint32_t& v) { return Setting2("HMR", on, v, 3); }
+int CHostProt::SetIdCheck(int on, uint32_t& v) { return Setting2("HMI", on, v, 3); }
 
 int CHostProt::QueryReverseCheck(uint32_t& value) {
     if (Demo()) {
@@ -429,22 +405,15 @@ int CHostProt::SendSpecialHS(COperationReport* report, const SpecialBlock& data)
 // The Garnet refusals set the status record; the socket report shows them.
 int CHostProt::GarnetRefusal(char letter, bool allowV) {
     switch (letter) {
-    case 'D':
-        SetFillStatus(HSC_DEVICE_ERROR, SRC_DEVICE_ERROR, 0);
-        return 1;
-    case 'I':
-        SetFillStatus(HSC_NO_DEVICE, SRC_EMPTY, 0);
-        return 1;
-    case 'T':
-        SetFillStatus(HSC_NO_TYPE, SRC_NONE, 0);
-        return 1;
+    case 'D': SetFillStatus(HSC_DEVICE_ERROR, SRC_DEVICE_ERROR, 0); return 1;
+    case 'I': SetFillStatus(HSC_NO_DEVICE, SRC_EMPTY, 0); return 1;
+    case 'T': SetFillStatus(HSC_NO_TYPE, SRC_NONE, 0); return 1;
     case 'V':
         if (!allowV)
             return 0;
         SetFillStatus(HSC_INAPPROPRIATE, SRC_NONE, 0);
         return 1;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

@@ -95,8 +95,7 @@ int OverallFor(int operation) {
     case 33:
     case 37:
     case 48:
-    case 49:
-        return 1;
+    case 49: return 1;
     case 6:
     case 7:
     case 8:
@@ -104,10 +103,8 @@ int OverallFor(int operation) {
     case 30:
     case 32:
     case 35:
-    case 43:
-        return 3;
-    default:
-        return 0;
+    case 43: return 3;
+    default: return 0;
     }
 }
 
@@ -130,13 +127,9 @@ int CHostProt::ClearStatus() {
     return StatusCommand("HK", true);
 }
 
-int CHostProt::GetStatus() {
-    return StatusCommand("HL", false);
-}
+int CHostProt::GetStatus() { return StatusCommand("HL", false); }
 
-int CHostProt::GetStepStatus() {
-    return StatusCommand("HN", true);
-}
+int CHostProt::GetStepStatus() { return StatusCommand("HN", true); }
 
 int CHostProt::ParseStatus(const std::string& line) {
     m_status.statusCode = HSC_NONE;
@@ -243,9 +236,7 @@ int CHostProt::BuildSocketReport(COperationReport* report) {
             lamp = 2;
         } else if (code == SRC_DONE) {
             switch (m_status.statusCode) {
-            case 5:
-                text = LoadString(1151), colour = 1;
-                break;
+            case 5: text = LoadString(1151), colour = 1; break;
             case 6:
                 if (fuse) {
                     text = LoadString(1150) + Format("%04X", value & 0xFFFF);
@@ -262,9 +253,7 @@ int CHostProt::BuildSocketReport(COperationReport* report) {
                     }
                 }
                 break;
-            case 11:
-                text = LoadString(1175) + Format("%04X", m_status.deviceCode);
-                break;
+            case 11: text = LoadString(1175) + Format("%04X", m_status.deviceCode); break;
             default:
                 text = LoadString(1153);
                 colour = 1;
@@ -275,11 +264,8 @@ int CHostProt::BuildSocketReport(COperationReport* report) {
             const SocketRow& row = RowFor(code);
             text = LoadString(fuse && row.fuseText ? row.fuseText : row.text);
             switch (row.form) {
-            case ValueForm::None:
-                break;
-            case ValueForm::Hex8:
-                text += Format("%08X", value);
-                break;
+            case ValueForm::None: break;
+            case ValueForm::Hex8: text += Format("%08X", value); break;
             case ValueForm::JedecDecimal:
                 text += jedec ? Format("%ld", static_cast<long>(value)) : Format("%08X", value);
                 break;
@@ -290,9 +276,7 @@ int CHostProt::BuildSocketReport(COperationReport* report) {
                 if (!fuse)
                     text += Format("%08X", value);
                 break;
-            case ValueForm::Decimal:
-                text += Format("%d", static_cast<int>(value));
-                break;
+            case ValueForm::Decimal: text += Format("%d", static_cast<int>(value)); break;
             }
             colour = row.colour;
             lamp = row.lamp;

@@ -40,21 +40,11 @@ void CHostProt::SetTransferProgress(COperationReport* report, uint64_t done, uin
 
 void CHostProt::ShowDownloadStep(COperationReport* report) {
     switch (m_transferKind) {
-    case 16:
-        report->AddLogId(1111);
-        break;
-    case 17:
-        report->AddLogId(1107);
-        break;
-    case 19:
-        report->AddLogId(1108);
-        break;
-    case 48:
-        report->AddLogId(IDS_STEP_DOWNLOADING);
-        break;
-    default:
-        report->AddLogId(1104);
-        break;
+    case 16: report->AddLogId(1111); break;
+    case 17: report->AddLogId(1107); break;
+    case 19: report->AddLogId(1108); break;
+    case 48: report->AddLogId(IDS_STEP_DOWNLOADING); break;
+    default: report->AddLogId(1104); break;
     }
 }
 
@@ -90,36 +80,21 @@ int CHostProt::ReadTransferReply(bool shortForm) {
     }
     if (shortForm) {
         switch (letter) {
-        case 'D':
-            SetFillStatus(HSC_DEVICE_ERROR, SRC_DEVICE_ERROR, 0);
-            return XFER_DEVICE_ERROR;
-        case 'I':
-            SetFillStatus(HSC_NO_DEVICE, SRC_EMPTY, 0);
-            return XFER_DEVICE_ABSENT;
-        case 'T':
-            SetFillStatus(HSC_NO_TYPE, SRC_NONE, 0);
-            return XFER_TYPE_NOT_SET;
-        default:
-            return XFER_INVALID;
+        case 'D': SetFillStatus(HSC_DEVICE_ERROR, SRC_DEVICE_ERROR, 0); return XFER_DEVICE_ERROR;
+        case 'I': SetFillStatus(HSC_NO_DEVICE, SRC_EMPTY, 0); return XFER_DEVICE_ABSENT;
+        case 'T': SetFillStatus(HSC_NO_TYPE, SRC_NONE, 0); return XFER_TYPE_NOT_SET;
+        default: return XFER_INVALID;
         }
     }
     switch (letter) {
-    case 'D':
-        return XFER_DEVICE_ERROR;
-    case 'I':
-        return XFER_DEVICE_ABSENT;
-    case 'J':
-        return XFER_REFUSED_J;
-    case 'M':
-        return XFER_REFUSED_M;
-    case 'T':
-        return XFER_TYPE_NOT_SET;
-    case 'W':
-        return XFER_REFUSED_W;
-    case 'X':
-        return XFER_REFUSED_X;
-    default:
-        return XFER_INVALID;
+    case 'D': return XFER_DEVICE_ERROR;
+    case 'I': return XFER_DEVICE_ABSENT;
+    case 'J': return XFER_REFUSED_J;
+    case 'M': return XFER_REFUSED_M;
+    case 'T': return XFER_TYPE_NOT_SET;
+    case 'W': return XFER_REFUSED_W;
+    case 'X': return XFER_REFUSED_X;
+    default: return XFER_INVALID;
     }
 }
 
@@ -340,12 +315,8 @@ int CHostProt::Upload(uint32_t address, uint32_t count, uint8_t* buffer, COperat
             if (fillStatus)
                 SetFillStatus(HSC_NO_TYPE, SRC_NONE, 0);
             return 1;
-        case 'X':
-            result = XFER_REFUSED_X;
-            return 1;
-        default:
-            ErrorBoxText(IDS_COMMS_FAILURE_IN, request);
-            return 0;
+        case 'X': result = XFER_REFUSED_X; return 1;
+        default: ErrorBoxText(IDS_COMMS_FAILURE_IN, request); return 0;
         }
     }
     if (first != '=')

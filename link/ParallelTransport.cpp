@@ -6,9 +6,7 @@
 #include <algorithm>
 
 namespace {
-void ReportDriverFailure() {
-    ErrorBoxLastError(IDS_COMM_MODULE_REPORTS);
-}
+void ReportDriverFailure() { ErrorBoxLastError(IDS_COMM_MODULE_REPORTS); }
 } // namespace
 
 int CParallelTransport::PutC(uint8_t byte) {

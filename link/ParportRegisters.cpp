@@ -8,9 +8,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-CPpdevRegisters::~CPpdevRegisters() {
-    Release();
-}
+CPpdevRegisters::~CPpdevRegisters() { Release(); }
 
 bool CPpdevRegisters::Claim(int lptNumber) {
     Release();

@@ -78,9 +78,7 @@ bool CPpdevDriver::Release() {
     return m_registers->Release();
 }
 
-bool CPpdevDriver::Status(uint8_t& status) {
-    return m_registers->Read(PP_REG_STATUS, status);
-}
+bool CPpdevDriver::Status(uint8_t& status) { return m_registers->Read(PP_REG_STATUS, status); }
 
 bool CPpdevDriver::WaitStatus(uint8_t mask, uint8_t want) {
     CLinkDeadline deadline;

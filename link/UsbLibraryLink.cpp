@@ -68,29 +68,17 @@ bool CUsbLibraryLink::Bind(void* library) {
            BindOne(library, "USB_GetChecksum", e.GetChecksum);
 }
 
-int CUsbLibraryLink::PutC(uint8_t byte) {
-    return m_exports.PutC(byte) ? kPutOk : kPutFailed;
-}
+int CUsbLibraryLink::PutC(uint8_t byte) { return m_exports.PutC(byte) ? kPutOk : kPutFailed; }
 
-int CUsbLibraryLink::PutCFlush() {
-    return m_exports.PutCFlush() ? kPutOk : kPutFailed;
-}
+int CUsbLibraryLink::PutCFlush() { return m_exports.PutCFlush() ? kPutOk : kPutFailed; }
 
-int CUsbLibraryLink::PutCtrlAndFlush(int code) {
-    return m_exports.PutCtrlAndFlush(code) ? 1 : 0;
-}
+int CUsbLibraryLink::PutCtrlAndFlush(int code) { return m_exports.PutCtrlAndFlush(code) ? 1 : 0; }
 
-int CUsbLibraryLink::PutS(const char* text) {
-    return m_exports.PutS(text) ? kPutOk : kPutFailed;
-}
+int CUsbLibraryLink::PutS(const char* text) { return m_exports.PutS(text) ? kPutOk : kPutFailed; }
 
-int CUsbLibraryLink::GetC() {
-    return m_exports.GetC();
-}
+int CUsbLibraryLink::GetC() { return m_exports.GetC(); }
 
-int CUsbLibraryLink::IsC() {
-    return m_exports.IsC();
-}
+int CUsbLibraryLink::IsC() { return m_exports.IsC(); }
 
 int CUsbLibraryLink::PutBuf(const uint8_t* data, uint32_t& count) {
     int n = static_cast<int>(count);
@@ -104,17 +92,11 @@ int CUsbLibraryLink::GetBuf(uint8_t* data, uint32_t& count) {
     return result ? kBufOk : kBufFailed;
 }
 
-int CUsbLibraryLink::ClearChecksum() {
-    return m_exports.ClearChecksum() ? 1 : 0;
-}
+int CUsbLibraryLink::ClearChecksum() { return m_exports.ClearChecksum() ? 1 : 0; }
 
-uint32_t CUsbLibraryLink::GetChecksum() {
-    return m_exports.GetChecksum();
-}
+uint32_t CUsbLibraryLink::GetChecksum() { return m_exports.GetChecksum(); }
 
-int CUsbLibraryLink::SetBackgroundReading(int on) {
-    return m_exports.BackgroundReading(on);
-}
+int CUsbLibraryLink::SetBackgroundReading(int on) { return m_exports.BackgroundReading(on); }
 
 int CUsbLibraryLink::GetAdapterSerial() {
     return static_cast<int>(m_exports.GetAdapterSerNum(m_exports.GetIndexOpenAdapter()));

@@ -12,9 +12,7 @@ UsbLinkLoader& Loader() {
 }
 } // namespace
 
-void SetUsbLinkLoader(UsbLinkLoader loader) {
-    Loader() = std::move(loader);
-}
+void SetUsbLinkLoader(UsbLinkLoader loader) { Loader() = std::move(loader); }
 
 std::unique_ptr<IUsbLink> LoadUsbLink() {
     if (!Loader())

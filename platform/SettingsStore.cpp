@@ -89,7 +89,8 @@ bool ParseData(const std::string& data, RegValue& value) {
         for (size_t i = 0; i < list.size();) {
             if (i + 2 > list.size() || HexDigitValue(list[i]) < 0 || HexDigitValue(list[i + 1]) < 0)
                 return false;
-            bytes.push_back(static_cast<uint8_t>(HexDigitValue(list[i]) << 4 | HexDigitValue(list[i + 1])));
+            bytes.push_back(
+                static_cast<uint8_t>(HexDigitValue(list[i]) << 4 | HexDigitValue(list[i + 1])));
             i += 2;
             if (i < list.size() && list[i++] != ',')
                 return false;

@@ -43,9 +43,7 @@ void CAdapterTable::CTimedLock::Unlock() {
     m_freed.notify_one();
 }
 
-void CAdapterTable::SetSerialSource(IUsbBackend* backend) {
-    m_serialSource.store(backend);
-}
+void CAdapterTable::SetSerialSource(IUsbBackend* backend) { m_serialSource.store(backend); }
 
 void CAdapterTable::Clear() {
     CTableLock lock(m_lock);

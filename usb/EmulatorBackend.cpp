@@ -6,9 +6,7 @@
 #include <algorithm>
 #include <chrono>
 
-CEmulatorBackend::~CEmulatorBackend() {
-    Stop();
-}
+CEmulatorBackend::~CEmulatorBackend() { Stop(); }
 
 bool CEmulatorBackend::Start(IAdapterEvents& events) {
     Stop();

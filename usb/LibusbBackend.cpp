@@ -47,9 +47,7 @@ bool FindEndpoints(libusb_device* device, unsigned char& in, unsigned char& out)
 
 } // namespace
 
-CLibusbBackend::~CLibusbBackend() {
-    Stop();
-}
+CLibusbBackend::~CLibusbBackend() { Stop(); }
 
 std::string CLibusbBackend::PathOf(libusb_device* device) {
     char path[40];

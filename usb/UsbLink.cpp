@@ -4,9 +4,7 @@
 #include <chrono>
 #include <string>
 
-CUsbLink::~CUsbLink() {
-    StopReader();
-}
+CUsbLink::~CUsbLink() { StopReader(); }
 
 int CUsbLink::Open() {
     // A second open without a close starts from a closed link; no reader is left over.

@@ -40,9 +40,7 @@ Bytes Data(uint32_t wordAddress, const Bytes& data, int checksumError = 0, size_
 
 const Bytes kEnd = {0x88};
 
-std::string AsText(const Bytes& b) {
-    return std::string(b.begin(), b.end());
-}
+std::string AsText(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
 using HoltekTest = DataFormatTest;
 

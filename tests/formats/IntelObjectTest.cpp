@@ -16,12 +16,8 @@ Bytes operator+(Bytes a, const Bytes& b) {
     return a;
 }
 
-Bytes Word(uint32_t w) {
-    return {static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8)};
-}
-Bytes Text(const std::string& s) {
-    return Bytes(s.begin(), s.end());
-}
+Bytes Word(uint32_t w) { return {static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8)}; }
+Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 // A record: type, length (content and checksum), content, checksum.
 Bytes Rec(uint8_t type, const Bytes& content) {
@@ -33,12 +29,8 @@ Bytes Rec(uint8_t type, const Bytes& content) {
     return record;
 }
 
-std::string AsText(const Bytes& b) {
-    return std::string(b.begin(), b.end());
-}
-Bytes AsBytes(const std::string& s) {
-    return Bytes(s.begin(), s.end());
-}
+std::string AsText(const Bytes& b) { return std::string(b.begin(), b.end()); }
+Bytes AsBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 Bytes Values(const ByteMap& bytes) {
     Bytes values;
@@ -66,9 +58,7 @@ Bytes Iterated86(uint32_t frame, uint8_t offset, const Bytes& blocks) {
 Bytes Leaf(uint32_t repeat, const Bytes& data) {
     return Word(repeat) + Word(0) + Bytes{static_cast<uint8_t>(data.size())} + data;
 }
-Bytes Nest(uint32_t repeat, const Bytes& inner) {
-    return Word(repeat) + Word(1) + inner;
-}
+Bytes Nest(uint32_t repeat, const Bytes& inner) { return Word(repeat) + Word(1) + inner; }
 
 using IntelObjectTest = DataFormatTest;
 

@@ -18,9 +18,7 @@ struct CommandCase {
     const char* outputs; // what the method handed back
 };
 
-std::string Hex(uint32_t v) {
-    return Format("%X", v);
-}
+std::string Hex(uint32_t v) { return Format("%X", v); }
 
 const std::vector<CommandCase>& Commands() {
     static const std::vector<CommandCase> cases = {

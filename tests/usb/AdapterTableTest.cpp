@@ -10,13 +10,9 @@ namespace {
 
 using AdapterTable = UsbFixture;
 
-std::string PortName(int slot) {
-    return USB_GetPortName(slot);
-}
+std::string PortName(int slot) { return USB_GetPortName(slot); }
 
-TEST_F(AdapterTable, VersionIs0101) {
-    EXPECT_EQ(USB_DllGetVersion(), 0x0101);
-}
+TEST_F(AdapterTable, VersionIs0101) { EXPECT_EQ(USB_DllGetVersion(), 0x0101); }
 
 TEST_F(AdapterTable, DiscoversTheAdaptersPresentAtStart) {
     struct Case {

@@ -92,13 +92,9 @@ private:
     int m_out = -1;
 };
 
-uint64_t FakeNow(void*) {
-    return Clock().NowMs();
-}
+uint64_t FakeNow(void*) { return Clock().NowMs(); }
 
-void FakePass(void*, uint32_t ms) {
-    Clock().SleepMs(ms);
-}
+void FakePass(void*, uint32_t ms) { Clock().SleepMs(ms); }
 
 class EmulatorProgram : public ::testing::Test {
 protected:

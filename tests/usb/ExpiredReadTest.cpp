@@ -74,12 +74,8 @@ private:
             WireSend(fd, kWireArrive, std::string("raw/0"));
             WireSend(fd, kWireListed, none);
             break;
-        case kWireSerial:
-            WireSend(fd, kWireSerialNo, std::vector<uint8_t>{1, 0, 0, 0});
-            break;
-        case kWireOpen:
-            WireSend(fd, kWireAck, none);
-            break;
+        case kWireSerial: WireSend(fd, kWireSerialNo, std::vector<uint8_t>{1, 0, 0, 0}); break;
+        case kWireOpen: WireSend(fd, kWireAck, none); break;
         case kWireWrite:
             for (size_t i = 0; i + 1 < frame.payload.size(); ++i) {
                 if (frame.payload[i] == 0x9B && frame.payload[i + 1] == 0x00)
@@ -87,11 +83,8 @@ private:
             }
             WireSend(fd, kWireAck, none);
             break;
-        case kWireRead:
-            AnswerRead(fd, WireGetU32(frame.payload, 4));
-            break;
-        default:
-            break;
+        case kWireRead: AnswerRead(fd, WireGetU32(frame.payload, 4)); break;
+        default: break;
         }
     }
 
@@ -121,13 +114,9 @@ private:
     std::vector<std::thread> m_connections;
 };
 
-uint64_t FakeNow(void*) {
-    return Clock().NowMs();
-}
+uint64_t FakeNow(void*) { return Clock().NowMs(); }
 
-void FakePass(void*, uint32_t ms) {
-    Clock().SleepMs(ms);
-}
+void FakePass(void*, uint32_t ms) { Clock().SleepMs(ms); }
 
 TEST(ExpiredRead, TheReaderThreadKeepsBytesOfAReadWhoseWaitRanOut) {
     CScopedFakeClock clock;

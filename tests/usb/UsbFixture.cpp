@@ -9,13 +9,9 @@
 
 namespace {
 
-uint64_t FakeNow(void*) {
-    return Clock().NowMs();
-}
+uint64_t FakeNow(void*) { return Clock().NowMs(); }
 
-void FakePass(void*, uint32_t ms) {
-    Clock().SleepMs(ms);
-}
+void FakePass(void*, uint32_t ms) { Clock().SleepMs(ms); }
 
 } // namespace
 
@@ -45,9 +41,7 @@ std::shared_ptr<CScriptedAdapter> UsbFixture::Plug(const std::string& path, uint
     return adapter;
 }
 
-void UsbFixture::Unplug(const std::string& path) {
-    EXPECT_TRUE(m_server->Unplug(path)) << path;
-}
+void UsbFixture::Unplug(const std::string& path) { EXPECT_TRUE(m_server->Unplug(path)) << path; }
 
 std::shared_ptr<CScriptedAdapter> UsbFixture::OpenOne() {
     auto adapter = Plug("emu/adapter-0", 0x1234);

@@ -42,9 +42,7 @@ constexpr int kTickMs = 10;
 
 } // namespace
 
-CAdapterServer::~CAdapterServer() {
-    Stop();
-}
+CAdapterServer::~CAdapterServer() { Stop(); }
 
 bool CAdapterServer::Start() {
     sockaddr_un address;
@@ -288,12 +286,8 @@ void CAdapterServer::Handle(Connection& connection, const WireFrame& frame) {
             WireSend(connection.fd, kWireFail, nullptr, 0);
         }
         break;
-    case kWireOpen:
-        HandleOpen(connection, frame);
-        break;
-    case kWireWrite:
-        HandleWrite(connection, frame);
-        break;
+    case kWireOpen: HandleOpen(connection, frame); break;
+    case kWireWrite: HandleWrite(connection, frame); break;
     case kWireRead:
         if (connection.role != Role::PipeIn || connection.readPending) {
             Drop(connection);
@@ -306,9 +300,7 @@ void CAdapterServer::Handle(Connection& connection, const WireFrame& frame) {
             Clock::now() + std::chrono::milliseconds(WireGetU32(frame.payload, 4));
         ServeReads();
         break;
-    default:
-        Drop(connection);
-        break;
+    default: Drop(connection); break;
     }
 }
 
