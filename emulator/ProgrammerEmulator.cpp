@@ -10,22 +10,13 @@ constexpr uint8_t kEscape = 0x9B;
 constexpr size_t kLineLimit = 600; // longer lines are noise; they are dropped whole
 constexpr uint32_t kHalcyonRam = 0x200000;
 
-int FamilyOf(int model) {
-    if (model == MODEL_VIREO)
-        return FAMILY_VIREO;
-    if (model >= MODEL_GARNET && model <= MODEL_GARNET_C)
-        return FAMILY_GARNET;
-    if (model >= MODEL_HALCYON10 && model <= MODEL_HALCYON90)
-        return FAMILY_HALCYON;
-    return FAMILY_NONE;
-}
-
 uint32_t ByteSum(uint32_t value) {
     return (value & 0xFF) + ((value >> 8) & 0xFF) + ((value >> 16) & 0xFF) + (value >> 24);
 }
 } // namespace
 
-CProgrammerEmulator::CProgrammerEmulator(int model) : m_model(model), m_family(FamilyOf(model)) {
+CProgrammerEmulator::CProgrammerEmulator(int model)
+    : m_model(model), m_family(GetModelFamily(model)) {
     int sockets = std::max(1, ::GetSocketCount(model));
     m_chips.assign(static_cast<size_t>(sockets), CEmulatedChip(m_deviceSize));
     if (m_family == FAMILY_HALCYON)

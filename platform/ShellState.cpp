@@ -64,6 +64,18 @@ int GetSocketCount(int model) {
     }
 }
 
+int GetModelFamily(int model) {
+    if (model == MODEL_VIREO)
+        return FAMILY_VIREO;
+    if (model >= MODEL_GARNET && model <= MODEL_GARNET_C)
+        return FAMILY_GARNET;
+    if (model >= MODEL_HALCYON10 && model <= MODEL_HALCYON90)
+        return FAMILY_HALCYON;
+    if (model == MODEL_PELICAN)
+        return FAMILY_PELICAN;
+    return FAMILY_NONE;
+}
+
 uint16_t GetDeviceBlankValue() {
     if (g_shell.family == FAMILY_VIREO || g_shell.family == FAMILY_HALCYON)
         return SelectedMask(g_shell.family).value_or(0xFFFF);

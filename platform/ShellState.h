@@ -54,6 +54,8 @@ int GetConnectionMode();
 const char* GetModelName(int model);
 const char* GetCurrentModelName();
 int GetSocketCount(int model);
+// The family a programmer model belongs to; FAMILY_NONE for an unknown model.
+int GetModelFamily(int model);
 // The blank value "as device" of fills and blank checks.
 uint16_t GetDeviceBlankValue();
 // The value the Halcyon's RAM buffer is cleared to.

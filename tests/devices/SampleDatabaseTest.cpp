@@ -30,15 +30,6 @@ protected:
     }
     void TearDown() override { Shell() = CShellState{}; }
 
-    static int FamilyOf(int model) {
-        if (model == MODEL_VIREO)
-            return FAMILY_VIREO;
-        if (model >= MODEL_GARNET && model <= MODEL_GARNET_C)
-            return FAMILY_GARNET;
-        if (model >= MODEL_HALCYON10 && model <= MODEL_HALCYON90)
-            return FAMILY_HALCYON;
-        return FAMILY_PELICAN;
-    }
     const DeviceRecord* Find(const std::string& name) const {
         for (const DeviceRecord& r : records)
             if (r.GetName() == name)
@@ -84,10 +75,10 @@ TEST_F(SampleDatabaseTest, EveryModelSelectsEveryCodeOfferedToIt) {
     for (int model = MODEL_VIREO; model <= MODEL_PELICAN; ++model) {
         SCOPED_TRACE(GetModelName(model));
         Shell().model = model;
-        Shell().family = FamilyOf(model);
+        Shell().family = GetModelFamily(model);
         CDeviceTypeDlg dlg;
         dlg.SetModel(model);
-        dlg.SetFamily(FamilyOf(model));
+        dlg.SetFamily(GetModelFamily(model));
         std::set<uint16_t> codes;
         for (const DeviceRecord& r : records)
             if ((r.ModelSupport & ModelSupportBit(model)) && !(r.ModelSupport & MS_HIDDEN))

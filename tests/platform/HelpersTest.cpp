@@ -12,21 +12,25 @@
 
 namespace {
 
-TEST(Helpers, SocketCountsAndNamesOfEveryModel) {
+TEST(Helpers, SocketCountsNamesAndFamiliesOfEveryModel) {
     struct Case {
         int model;
         int sockets;
         const char* name;
+        int family;
     };
     const Case cases[] = {
-        {0, 0, "None"},       {1, 1, "Vireo"},      {2, 1, "Garnet"},     {3, 1, "GarnetA"},
-        {4, 1, "GarnetB"},    {5, 1, "GarnetC"},    {6, 1, "Halcyon10"},  {7, 8, "Halcyon20"},
-        {8, 8, "Halcyon30"},  {9, 16, "Halcyon40"}, {10, 8, "Halcyon50"}, {11, 8, "Halcyon60"},
-        {12, 8, "Halcyon90"}, {13, 0, "Pelican"},   {14, 0, ""},          {-1, 0, ""},
+        {0, 0, "None", 0},       {1, 1, "Vireo", 1},      {2, 1, "Garnet", 3},
+        {3, 1, "GarnetA", 3},    {4, 1, "GarnetB", 3},    {5, 1, "GarnetC", 3},
+        {6, 1, "Halcyon10", 2},  {7, 8, "Halcyon20", 2},  {8, 8, "Halcyon30", 2},
+        {9, 16, "Halcyon40", 2}, {10, 8, "Halcyon50", 2}, {11, 8, "Halcyon60", 2},
+        {12, 8, "Halcyon90", 2}, {13, 0, "Pelican", 4},   {14, 0, "", 0},
+        {-1, 0, "", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GetSocketCount(c.model), c.sockets) << c.model;
         EXPECT_STREQ(GetModelName(c.model), c.name) << c.model;
+        EXPECT_EQ(GetModelFamily(c.model), c.family) << c.model;
     }
 }
 
