@@ -2,21 +2,13 @@
 
 #include "buffer/FileParams.h"
 #include "buffer/ObjFile.h"
+#include "formats/IntelRecordTypes.h"
 
 namespace {
 enum : uint32_t {
     IDS_OPENED_AS_INTEL_HEX = 7005,
     IDS_ZERO_LENGTH_IGNORED = 7021,
     IDS_ZERO_LENGTH_AS_END = 7024,
-};
-
-enum RecordType : int {
-    RECORD_DATA = 0,
-    RECORD_END = 1,
-    RECORD_SEGMENT = 2,
-    RECORD_START_SEGMENT = 3,
-    RECORD_LINEAR = 4,
-    RECORD_START_LINEAR = 5,
 };
 } // namespace
 
@@ -68,7 +60,7 @@ int CIhexFileRead::ParseRecord(ParseState& state) {
     if (int result = ReadRecordByte(&type))
         return result;
     switch (type) {
-    case RECORD_DATA:
+    case IHEX_DATA:
         if (count == 0) {
             state.endSeen = state.endSeen || m_nZLRecEof == 1;
             state.zeroLengthSeen = true;
@@ -77,11 +69,11 @@ int CIhexFileRead::ParseRecord(ParseState& state) {
         }
         return StoreData(state, state.linearBase * 0x10000u + state.segmentBase * 16u + offset,
                          static_cast<uint32_t>(count));
-    case RECORD_END: state.endSeen = true; return PARSE_OK;
-    case RECORD_SEGMENT: return ReadAddressRecord(state.segmentBase);
-    case RECORD_LINEAR: return ReadAddressRecord(state.linearBase);
-    case RECORD_START_SEGMENT:
-    case RECORD_START_LINEAR: return SkipStartRecord(count);
+    case IHEX_END: state.endSeen = true; return PARSE_OK;
+    case IHEX_SEGMENT: return ReadAddressRecord(state.segmentBase);
+    case IHEX_LINEAR: return ReadAddressRecord(state.linearBase);
+    case IHEX_START_SEGMENT:
+    case IHEX_START_LINEAR: return SkipStartRecord(count);
     default: return PARSE_COUNT_EXHAUSTED;
     }
 }

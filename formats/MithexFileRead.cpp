@@ -2,18 +2,10 @@
 
 #include "buffer/ObjFile.h"
 #include "formats/FormatRules.h"
+#include "formats/IntelRecordTypes.h"
 
 namespace {
 constexpr uint64_t kUpperHalf = 0x1000;
-
-enum RecordType : int {
-    RECORD_DATA = 0,
-    RECORD_END = 1,
-    RECORD_SEGMENT = 2,
-    RECORD_START_SEGMENT = 3,
-    RECORD_LINEAR = 4,
-    RECORD_START_LINEAR = 5,
-};
 
 // The file address a record byte is stored at: the odd byte of its word in the lower half of
 // the record space, the even byte in the upper half.
@@ -63,22 +55,22 @@ int CMithexFileRead::ParseRecord(ParseState& state) {
     if (int r = ReadHexByte(type))
         return r;
     switch (type) {
-    case RECORD_DATA:
+    case IHEX_DATA:
         if (count == 0) {
             state.ended = true;
             return PARSE_OK;
         }
         return ReadDataRecord(state.linearBase * 0x10000u + state.segmentBase * 16u + offset, count,
                               state);
-    case RECORD_END: state.ended = true; return PARSE_OK;
-    case RECORD_SEGMENT:
-    case RECORD_LINEAR:
+    case IHEX_END: state.ended = true; return PARSE_OK;
+    case IHEX_SEGMENT:
+    case IHEX_LINEAR:
         if (int r = ReadHexWord(word))
             return r;
-        (type == RECORD_SEGMENT ? state.segmentBase : state.linearBase) = word;
+        (type == IHEX_SEGMENT ? state.segmentBase : state.linearBase) = word;
         return ReadChecksum();
-    case RECORD_START_SEGMENT:
-    case RECORD_START_LINEAR:
+    case IHEX_START_SEGMENT:
+    case IHEX_START_LINEAR:
         if (count != 0) {
             for (int i = 0; i < 2; ++i)
                 if (int r = ReadHexWord(word))
