@@ -21,10 +21,7 @@ protected:
     void SetUp() override {
         ResetSettings();
         Shell() = CShellState{};
-        Shell().model = MODEL_VIREO;
-        Shell().family = FAMILY_VIREO;
-        dlg.SetModel(MODEL_VIREO);
-        dlg.SetFamily(FAMILY_VIREO);
+        ConnectModel(dlg, MODEL_VIREO);
         DeviceRecord pic = MakeRecord(0x6084, 0x20000, "PIC16F84A");
         pic.DataBits = 16;
         pic.DataMaskCode = 3;

@@ -1,5 +1,8 @@
 #include "tests/devices/DeviceTestSupport.h"
 
+#include "devices/DeviceTypeDlg.h"
+#include "platform/ShellState.h"
+
 #include "tests/support/TestEnvironment.h"
 
 #include <cstdlib>
@@ -59,4 +62,11 @@ DeviceRecord MakeRecord(uint16_t code, uint32_t models, const std::string& name)
     r.DataBits = 8;
     r.DataMaskCode = 1;
     return r;
+}
+
+void ConnectModel(CDeviceTypeDlg& dlg, int model) {
+    Shell().model = model;
+    Shell().family = GetModelFamily(model);
+    dlg.SetModel(model);
+    dlg.SetFamily(GetModelFamily(model));
 }

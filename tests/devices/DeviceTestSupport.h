@@ -3,6 +3,8 @@
 
 #include "devices/DeviceRecord.h"
 
+class CDeviceTypeDlg;
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,3 +35,7 @@ std::vector<uint8_t> DatabaseBytes(const std::vector<DeviceRecord>& records, uin
 
 // A plain memory device of the given code offered to the given ModelSupport bits.
 DeviceRecord MakeRecord(uint16_t code, uint32_t models, const std::string& name = "DEV");
+
+// Connects a programmer model as the main frame does: the shell's model and family, and the
+// device model's.
+void ConnectModel(CDeviceTypeDlg& dlg, int model);

@@ -31,18 +31,12 @@ protected:
     void SetUp() override {
         ResetSettings();
         Shell() = CShellState{};
-        Connect(MODEL_VIREO, FAMILY_VIREO);
+        ConnectModel(dlg, MODEL_VIREO);
         m_previousClose = CDeviceDatabase::SetCloseRequest([this] { ++closeRequests; });
     }
     void TearDown() override {
         CDeviceDatabase::SetCloseRequest(m_previousClose);
         Shell() = CShellState{};
-    }
-    void Connect(int model, int family) {
-        Shell().model = model;
-        Shell().family = family;
-        dlg.SetModel(model);
-        dlg.SetFamily(family);
     }
     std::vector<std::string> Errors() const { return ui.Errors(); }
 
@@ -143,7 +137,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DeviceTypeDlgTest, EachModelFindsItsOwnRecordOfACode) {
     struct Case {
         int model;
-        int family;
         const char* chosen;
     };
     DeviceRecord garnet = MakeRecord(0x1512, 0x2440, "GARNETS");
@@ -152,20 +145,16 @@ TEST_F(DeviceTypeDlgTest, EachModelFindsItsOwnRecordOfACode) {
     DeviceRecord vireo = MakeRecord(0x1512, kVireoBit | 0xDC800, "VIREO");
     DeviceRecord pelican = MakeRecord(0x1512, kPelicanBit, "PELICAN");
     data.WriteDatabase({garnet, halcyon, vireo, pelican});
-    const Case cases[] = {{MODEL_VIREO, FAMILY_VIREO, "VIREO"},
-                          {MODEL_GARNET, FAMILY_GARNET, "GARNETS"},
-                          {MODEL_GARNET_A, FAMILY_GARNET, "GARNETS"},
-                          {MODEL_GARNET_C, FAMILY_GARNET, "GARNETS"},
-                          {MODEL_HALCYON10, FAMILY_HALCYON, "HALCYONS"},
-                          {MODEL_HALCYON40, FAMILY_HALCYON, "HALCYONS"},
-                          {MODEL_HALCYON90, FAMILY_HALCYON, "HALCYONS"},
-                          {MODEL_PELICAN, FAMILY_PELICAN, "PELICAN"}};
+    const Case cases[] = {{MODEL_VIREO, "VIREO"},        {MODEL_GARNET, "GARNETS"},
+                          {MODEL_GARNET_A, "GARNETS"},   {MODEL_GARNET_C, "GARNETS"},
+                          {MODEL_HALCYON10, "HALCYONS"}, {MODEL_HALCYON40, "HALCYONS"},
+                          {MODEL_HALCYON90, "HALCYONS"}, {MODEL_PELICAN, "PELICAN"}};
     for (const Case& c : cases) {
-        Connect(c.model, c.family);
+        ConnectModel(dlg, c.model);
         ASSERT_EQ(dlg.SelectByCode(0x1512, 0), 1) << c.model;
         EXPECT_EQ(dlg.GetDeviceInfo().Name, c.chosen) << c.model;
     }
-    Connect(MODEL_NONE, FAMILY_NONE);
+    ConnectModel(dlg, MODEL_NONE);
     EXPECT_EQ(dlg.SelectByCode(0x1512, 0), 0);
 }
 
@@ -290,10 +279,10 @@ TEST_F(DeviceTypeDlgTest, DecodesEveryFieldOfTheRecord) {
     EXPECT_EQ(dlg.GetLogicNumber(), 0x0102);
     EXPECT_EQ(dlg.GetExtensionNumber(), 0x0304);
 
-    Connect(MODEL_HALCYON20, FAMILY_HALCYON);
+    ConnectModel(dlg, MODEL_HALCYON20);
     ASSERT_EQ(dlg.SelectByCode(0xB22D, 0), 1);
     EXPECT_EQ(dlg.GetAdapter(), 570);
-    Connect(MODEL_GARNET, FAMILY_GARNET);
+    ConnectModel(dlg, MODEL_GARNET);
     ASSERT_EQ(dlg.SelectByCode(0xB22D, 0), 1);
     EXPECT_EQ(dlg.GetAdapter(), 255);
 }
@@ -302,7 +291,7 @@ TEST_F(DeviceTypeDlgTest, GarnetAdapterOf256AndAboveReadsAsNone) {
     DeviceRecord r = MakeRecord(0x1234, kGarnetBit);
     r.GarnetAdapter = 0x0100;
     data.WriteDatabase({r});
-    Connect(MODEL_GARNET, FAMILY_GARNET);
+    ConnectModel(dlg, MODEL_GARNET);
     ASSERT_EQ(dlg.SelectByCode(0x1234, 0), 1);
     EXPECT_EQ(dlg.GetDeviceInfo().GarnetAdapter, 0);
     EXPECT_EQ(dlg.GetAdapter(), 0);
@@ -585,7 +574,7 @@ TEST_F(DeviceTypeDlgTest, RegistersAsTheFamilysCurrentDevice) {
     EXPECT_EQ(GetDeviceBlankValue(), 0xFFFF) << "no device yet";
     ASSERT_EQ(dlg.SelectByCode(0x1234, 0), 1);
     EXPECT_EQ(GetDeviceBlankValue(), 0x3FFF);
-    Connect(MODEL_HALCYON20, FAMILY_HALCYON);
+    ConnectModel(dlg, MODEL_HALCYON20);
     EXPECT_EQ(GetFamilyDevice(FAMILY_VIREO), nullptr);
     EXPECT_EQ(GetFamilyDevice(FAMILY_HALCYON), &dlg);
     {

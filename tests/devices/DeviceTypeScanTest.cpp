@@ -21,10 +21,7 @@ protected:
     void SetUp() override {
         ResetSettings();
         Shell() = CShellState{};
-        Shell().model = MODEL_VIREO;
-        Shell().family = FAMILY_VIREO;
-        dlg.SetModel(MODEL_VIREO);
-        dlg.SetFamily(FAMILY_VIREO);
+        ConnectModel(dlg, MODEL_VIREO);
         m_previousClose = CDeviceDatabase::SetCloseRequest([] {});
     }
     void TearDown() override {

@@ -5,6 +5,7 @@
 #include "devices/DeviceTypeDlg.h"
 #include "platform/SettingsStore.h"
 #include "platform/ShellState.h"
+#include "tests/devices/DeviceTestSupport.h"
 #include "tests/support/RecordingUi.h"
 
 #include <gtest/gtest.h>
@@ -74,11 +75,8 @@ TEST_F(SampleDatabaseTest, EveryRecordIsConsistent) {
 TEST_F(SampleDatabaseTest, EveryModelSelectsEveryCodeOfferedToIt) {
     for (int model = MODEL_VIREO; model <= MODEL_PELICAN; ++model) {
         SCOPED_TRACE(GetModelName(model));
-        Shell().model = model;
-        Shell().family = GetModelFamily(model);
         CDeviceTypeDlg dlg;
-        dlg.SetModel(model);
-        dlg.SetFamily(GetModelFamily(model));
+        ConnectModel(dlg, model);
         std::set<uint16_t> codes;
         for (const DeviceRecord& r : records)
             if ((r.ModelSupport & ModelSupportBit(model)) && !(r.ModelSupport & MS_HIDDEN))

@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         ResetSettings();
         Shell() = CShellState{};
-        Connect(dlg, MODEL_VIREO, FAMILY_VIREO);
+        ConnectModel(dlg, MODEL_VIREO);
         m_previousClose = CDeviceDatabase::SetCloseRequest([] {});
         DeviceRecord a = MakeRecord(0x1512, kVireoBit | kGarnetBit, "27C512");
         a.Package = 17;
@@ -39,12 +39,6 @@ protected:
     void TearDown() override {
         CDeviceDatabase::SetCloseRequest(m_previousClose);
         Shell() = CShellState{};
-    }
-    static void Connect(CDeviceTypeDlg& model, int programmer, int family) {
-        Shell().model = programmer;
-        Shell().family = family;
-        model.SetModel(programmer);
-        model.SetFamily(family);
     }
     // Reads a value below the model's key, as stored.
     static std::optional<RegValue> Stored(const std::string& subPath, const char* name) {
@@ -90,7 +84,7 @@ TEST_F(TypeSettingsTest, RoundTripRestoresFiltersDeviceAndDisplay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot);
         CDeviceTypeDlg saved;
-        Connect(saved, MODEL_VIREO, FAMILY_VIREO);
+        ConnectModel(saved, MODEL_VIREO);
         ASSERT_EQ(saved.SelectByCode(0x1512, 27), 1);
         saved.SetFilters({1, 145, 17, 0, 1, "27C512"});
         saved.SaveTypeSettings(c.slot);
@@ -98,7 +92,7 @@ TEST_F(TypeSettingsTest, RoundTripRestoresFiltersDeviceAndDisplay) {
         EXPECT_EQ(Stored(c.keyPath, "AdapterFilter")->dword, 9995u) << "JTAG/ISP checked";
 
         CDeviceTypeDlg restored;
-        Connect(restored, MODEL_VIREO, FAMILY_VIREO);
+        ConnectModel(restored, MODEL_VIREO);
         ASSERT_EQ(restored.RestoreTypeSettings(c.slot, true), 1);
         const CDeviceTypeDlg::Filters& f = restored.GetFilters();
         EXPECT_EQ(f.manufacturer, 1);
@@ -183,7 +177,7 @@ TEST_F(TypeSettingsTest, EachModelKeepsItsOwnSettings) {
     ASSERT_EQ(dlg.SelectByCode(0x1512, 0), 1);
     dlg.SaveTypeSettings(-1);
     CDeviceTypeDlg garnet;
-    Connect(garnet, MODEL_GARNET, FAMILY_GARNET);
+    ConnectModel(garnet, MODEL_GARNET);
     uint16_t code = 0;
     uint16_t adapter = 0;
     ASSERT_TRUE(garnet.ReadStoredDevice(-1, code, adapter));
