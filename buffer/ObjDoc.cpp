@@ -21,7 +21,6 @@
 namespace {
 
 constexpr uint32_t IDS_CANT_OPEN_FILE = 407;
-constexpr uint32_t kMaxJedecFuses = 64000;
 
 // The last-modified time of a file in nanoseconds; false when it cannot be read.
 bool ModifiedTime(const std::string& path, int64_t& time) {
@@ -273,8 +272,16 @@ CurrentFileSettings CObjDoc::GetCurrentFileSettings() {
 }
 
 void CObjDoc::ApplyCurrentFileSettings(const CurrentFileSettings& values) {
+    // The save page's format stands; handed back unchanged it keeps the exact code (a POF
+    // variant), and for a buffer without a source the open page's new format, which is then
+    // the only thing a format change can change.
+    const int formatBefore = m_ObjFile.GetFormat();
+    const int baseBefore = m_ObjFile.GetBaseFormat();
     m_ObjFile.ChangeFormat(values.openFormat);
-    m_ObjFile.SetFormat(values.saveFormat);
+    if (values.saveFormat != baseBefore)
+        m_ObjFile.SetFormat(values.saveFormat);
+    else if (m_ObjFile.HasSource())
+        m_ObjFile.SetFormat(formatBefore);
     CObjFileRead* reader = m_ObjFile.GetReader();
     bool changed = false;
     auto update = [&](auto current, auto wanted, auto store) {
@@ -297,8 +304,10 @@ void CObjDoc::ApplyCurrentFileSettings(const CurrentFileSettings& values) {
     if (!m_ObjFile.GetEditFlag())
         return;
     if (values.openFormat == FORMAT_JEDEC) {
-        uint32_t fuses = std::clamp<uint32_t>(values.fuses, 1, kMaxJedecFuses);
-        if (m_ObjFile.GetHighAddress() != fuses - 1) {
+        // The sheet checks the count it offers; a count the map cannot hold is not taken.
+        uint32_t fuses = values.fuses;
+        if (fuses >= 1 && fuses <= CObjFile::kFuseLimit &&
+            m_ObjFile.GetHighAddress() != fuses - 1) {
             m_bModified = true;
             m_ObjFile.SetRange(0, fuses - 1);
             m_ObjFile.SetFuseCount(fuses);
@@ -355,7 +364,9 @@ bool CObjDoc::IsFileChangedOnDisk(bool store) {
 
 bool CObjDoc::ReloadFile() {
     RereadFile();
-    m_bModified = false;
+    // Without a source nothing was re-read: its changes are still unsaved.
+    if (m_ObjFile.HasSource())
+        m_bModified = false;
     return true;
 }
 
@@ -363,6 +374,12 @@ void CObjDoc::RereadFile() {
     CObjFileRead* reader = m_ObjFile.GetReader();
     if (!reader)
         return;
+    if (!m_ObjFile.HasSource()) {
+        // Its bytes exist nowhere else: they stay, and only the fill of the undefined ones
+        // follows the new settings.
+        reader->RefillUndefined();
+        return;
+    }
     reader->DiscardSwappedPages();
     reader->ResetRange();
     if (reader->GetReadState() == READ_ERROR)

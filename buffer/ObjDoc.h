@@ -82,7 +82,7 @@ public:
 
 private:
     // Discards the pages so the file is read again; a reading error shown before no longer
-    // holds the file back.
+    // holds the file back. A buffer without a source keeps its bytes and its range.
     void RereadFile();
     bool PromptSaveName(std::string& name, bool replace);
     std::string SuggestedName(bool replace) const;

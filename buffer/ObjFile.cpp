@@ -136,13 +136,19 @@ uint32_t CObjFile::GetLastPage() const {
 bool CObjFile::GetWindow(uint8_t** data, uint32_t* size) {
     if (!m_pData)
         return false;
-    if (!m_bResident) {
+    if (!m_pReader) {
+        // Without a reader there is no page store: the window is all the buffer has.
+        MakeResident();
+    } else if (!m_bResident) {
         // Whoever takes the window reads or writes it from address 0.
         LoadFor(0);
-        // A buffer without file is about to be filled from a device: nothing could
-        // produce its pages again, so the window stays put from now on.
-        if (!m_pReader || m_pReader->GetReadState() == READ_NO_SOURCE)
-            MakeResident();
+        if (!m_bResident) {
+            if (m_nHalfPage[0] != 0)
+                return false;
+            for (int half = 0; half < 2; ++half)
+                if (m_nHalfPage[half] != kNoPage)
+                    m_bHalfDirty[half] = 1;
+        }
     }
     if (data)
         *data = m_pData.get();
@@ -214,7 +220,7 @@ uint8_t CObjFile::GetByte(uint32_t address, int* defined) {
     return m_pData[k];
 }
 
-void CObjFile::SetByte(uint32_t address, uint8_t value, int defined) {
+int CObjFile::SetByte(uint32_t address, uint8_t value, int defined) {
     LoadFor(address);
     int64_t k = WindowOffset(address);
     if (k >= 0) {
@@ -228,6 +234,7 @@ void CObjFile::SetByte(uint32_t address, uint8_t value, int defined) {
             m_bHalfDirty[k < GetHalfSize() ? 0 : 1] = 1;
     }
     SetModified();
+    return k >= 0 ? 1 : 0;
 }
 
 void CObjFile::SetFuse(uint32_t n, int value) {
@@ -319,6 +326,10 @@ void CObjFile::SetFormat(int code) {
 int CObjFile::GetReaderFormat() const { return m_pReader ? m_pReader->GetFormat() : 0; }
 
 const char* CObjFile::GetPathName() const { return m_pReader ? m_pReader->GetPath() : ""; }
+
+bool CObjFile::HasSource() const {
+    return m_pReader && m_pReader->GetReadState() != READ_NO_SOURCE;
+}
 
 // ---- Per-file settings -----------------------------------------------------------------------
 

@@ -6,8 +6,9 @@
 // page never loaded is produced again by the reader, which parses the source.
 //
 // Fuse maps (JEDEC) keep fuse n as bit (n mod 8) of window byte n / 8; the whole-file formats
-// (JEDEC, POF, JAM/STAPL) and windows filled directly by a device read are resident: their
-// window sits at base 0 and is never paged out.
+// (JEDEC, POF, JAM/STAPL) are resident: their window sits at base 0 and is never paged out.
+// A buffer without a source (a new buffer, a device read) pages like any other: its pages
+// can only come back from their swap files, so nothing may discard them while it lives.
 
 #include "buffer/ObjFileTypes.h"
 
@@ -69,8 +70,9 @@ public:
     uint32_t GetHalfSize() const { return m_nWindowSize / 2; }
     // The highest page number this window's half size can reach (at most 65535).
     uint32_t GetLastPage() const;
-    // The window, holding base 0. A buffer without file (made for a device read) becomes
-    // resident so the direct fill is never paged out; a buffer with a source keeps paging.
+    // The window, holding base 0. Its halves count as written: whatever the caller puts
+    // through the pointer leaves with its page. False when the window cannot be moved to
+    // base 0 (a swap file could not be written; its message was shown).
     bool GetWindow(uint8_t** data, uint32_t* size);
     uint8_t* GetData() { return m_pData.get(); }
     uint8_t* GetMask() { return m_pMask.get(); }
@@ -85,7 +87,9 @@ public:
     // defined flag then untouched).
     uint8_t GetByte(uint32_t address, int* defined = nullptr);
     // Stores a byte and its defined bit inside the window; always marks the document modified.
-    void SetByte(uint32_t address, uint8_t value, int defined);
+    // 0 when the byte could not be stored: outside a resident window, or its page could not
+    // be brought in (the page store has shown why).
+    int SetByte(uint32_t address, uint8_t value, int defined);
     void SetFuse(uint32_t n, int value);
     int GetFuse(uint32_t n) const;
 
@@ -128,6 +132,8 @@ public:
     int GetReaderFormat() const;
     // The reader's source path; empty without a reader.
     const char* GetPathName() const;
+    // The buffer was read from a file (or saved to one) and can produce its pages again from it.
+    bool HasSource() const;
 
     // ---- Per-file settings (held by the reader) and data width ------------------------------
     void SetByteSelect(int value);
@@ -176,6 +182,8 @@ public:
     //      buffer/ObjFileIo.cpp) ----------------------------------------------------------------
     void Open(int format, const char* path);
     void InitNew();
+    // Reads the source again in another format. A buffer without a source keeps its data: the
+    // format becomes the one it is saved in (between data formats only).
     void ChangeFormat(int format);
     void CreateWriter();
     int Save(const char* path);

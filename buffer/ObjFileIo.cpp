@@ -208,6 +208,15 @@ void CObjFile::ChangeFormat(int format) {
     CObjFileRead* reader = GetReader();
     if (reader && reader->GetFormat() == format)
         return;
+    if (reader && !HasSource()) {
+        // Nothing could produce these bytes again: the buffer keeps its reader and its data,
+        // and the new format is the one it will be saved in, where the window holds the same
+        // kind of image.
+        if (format >= FORMAT_BINARY && format < FORMAT_JEDEC && GetBaseFormat() < FORMAT_JEDEC &&
+            CFormatFactory::HasWriter(format))
+            SetFormat(format);
+        return;
+    }
     std::string path = reader ? reader->GetPath() : "";
     DeleteReader();
     Open(format, path.empty() ? nullptr : path.c_str());

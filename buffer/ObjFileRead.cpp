@@ -339,10 +339,7 @@ int CObjFileRead::LoadPages(uint32_t address) {
         if (pages[h] == CObjFile::kNoPage)
             continue;
         switch (table[pages[h]]) {
-        case PAGE_SWAPPED:
-            if (RestorePage(h, pages[h]))
-                buffer.m_bHalfDirty[h] = 0;
-            break;
+        case PAGE_SWAPPED: RestorePage(h, pages[h]); break;
         case PAGE_BLANK:
             buffer.m_nHalfPage[h] = pages[h];
             buffer.m_bHalfDirty[h] = 0;
@@ -407,6 +404,7 @@ bool CObjFileRead::SavePage(int half) {
         ++m_nSwapWrites;
     }
     m_ReportedSwapPages.erase(page);
+    m_StaleFillPages.erase(page);
     buffer.m_nHalfPage[half] = CObjFile::kNoPage;
     buffer.m_bHalfDirty[half] = 0;
     return true;
@@ -438,6 +436,11 @@ bool CObjFileRead::RestorePage(int half, uint32_t page) {
     }
     m_ReportedSwapPages.erase(page);
     buffer.m_nHalfPage[half] = page;
+    buffer.m_bHalfDirty[half] = 0;
+    if (m_StaleFillPages.erase(page)) {
+        FillUndefinedSpan(half * halfSize, halfSize, GetFillValue());
+        buffer.m_bHalfDirty[half] = 1;
+    }
     ++m_nSwapReads;
     return true;
 }
@@ -451,6 +454,7 @@ void CObjFileRead::DiscardSwappedPages() {
         table[page] = PAGE_NOT_LOADED;
     }
     m_ReportedSwapPages.clear();
+    m_StaleFillPages.clear();
     m_bRangeKnown = 0;
     buffer.m_nHalfPage[0] = buffer.m_nHalfPage[1] = CObjFile::kNoPage;
     buffer.m_bHalfDirty[0] = buffer.m_bHalfDirty[1] = 0;
@@ -480,6 +484,26 @@ uint16_t CObjFileRead::GetFillValue() const {
     case FILL_CUSTOM: return byWidth(static_cast<uint16_t>(m_nFillValue));
     default: return 0;
     }
+}
+
+void CObjFileRead::RefillUndefined() {
+    CObjFile& buffer = *m_pBuffer;
+    if (!buffer.HasWindow() || buffer.IsResident())
+        return;
+    FillUndefinedSpan(0, buffer.GetWindowSize(), GetFillValue());
+    const auto& table = *buffer.m_pPageTable;
+    for (uint32_t page = 0; page < CObjFile::kPageCount; ++page)
+        if (table[page] == PAGE_SWAPPED)
+            m_StaleFillPages.insert(page);
+}
+
+void CObjFileRead::FillUndefinedSpan(uint32_t start, uint32_t size, uint16_t fill) {
+    uint8_t* data = m_pBuffer->GetData();
+    const uint8_t* mask = m_pBuffer->GetMask();
+    const uint8_t word[2] = {static_cast<uint8_t>(fill >> 8), static_cast<uint8_t>(fill)};
+    for (uint32_t k = start; k < start + size; ++k)
+        if (!(mask[k / 8] >> (k % 8) & 1))
+            data[k] = word[k & 1];
 }
 
 void CObjFileRead::FillWindow(uint16_t fill) { FillSpan(0, m_pBuffer->GetWindowSize(), fill); }

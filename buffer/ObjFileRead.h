@@ -73,12 +73,17 @@ public:
     // cannot be written: the half then keeps its page and stays dirty.
     bool SavePage(int half);
     // Reads a swapped page back into a half; false, with a message, when the file cannot be
-    // opened or is short: the half then holds no page and the page stays swapped.
+    // opened or is short: the half then holds no page and the page stays swapped. A page
+    // written under an older fill gets the current fill in its undefined bytes and is dirty.
     bool RestorePage(int half, uint32_t page);
     // Deletes every swap file; every page not loaded, nothing in the window, range cleared.
     void DiscardSwappedPages();
     // The 16-bit fill word for unloaded and blank bytes, by the fill mode.
     uint16_t GetFillValue() const;
+    // Gives every undefined byte the current fill word, without touching a defined one: at
+    // once in the window, and in each swapped page when it is next read back. A buffer
+    // without a source takes a fill or width change this way, since nothing can re-read it.
+    void RefillUndefined();
     void FillWindow(uint16_t fill);
     void ClearMask();
 
@@ -184,6 +189,9 @@ private:
     void FillHalf(int half);
     // Shows the message of a swap file once per page until it is read back again.
     void ReportSwapFailure(uint32_t id, uint32_t page);
+    // The fill word into the undefined bytes of a span of the window, high byte at even
+    // addresses (the order the window holds after any byte-order step).
+    void FillUndefinedSpan(uint32_t start, uint32_t size, uint16_t fill);
 
     CObjFile* m_pBuffer;
     int m_bRecordsFound = 0;
@@ -210,4 +218,6 @@ private:
     uint64_t m_nSwapWrites = 0;
     uint64_t m_nSwapReads = 0;
     std::set<uint32_t> m_ReportedSwapPages;
+    // Swapped pages whose undefined bytes still hold a fill word changed since.
+    std::set<uint32_t> m_StaleFillPages;
 };

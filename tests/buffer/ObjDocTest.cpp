@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -318,6 +319,178 @@ TEST_F(ObjDocTest, EditableBufferTakesTheNewHighestAddress) {
     values.highestAddress = 0x3FF;
     m_doc->ApplyCurrentFileSettings(values);
     EXPECT_EQ(m_doc->GetObjFile().GetHighAddress(), 0x3FFu);
+    EXPECT_TRUE(m_doc->IsModified());
+}
+
+// A buffer without a source (a new buffer, or one a device read fills) has its bytes nowhere
+// else: every settings change keeps them and the range, and the fill of the undefined bytes
+// follows the sheet at once. 0x10 lies in a page that has gone to its swap file by the time
+// the sheet runs, 0x30000 in the window.
+struct SourcelessSettingsCase {
+    const char* name;
+    std::function<void(CurrentFileSettings&)> change;
+    uint8_t evenFill; // what undefined bytes read afterwards, at even and odd addresses
+    uint8_t oddFill;
+    int saveFormat;
+};
+
+void PrintTo(const SourcelessSettingsCase& c, std::ostream* os) { *os << c.name; }
+
+class ObjDocSourcelessSettingsTest : public ObjDocTest,
+                                     public ::testing::WithParamInterface<SourcelessSettingsCase> {
+protected:
+    // A new 256 KiB buffer from the new-file dialog, or the buffer of a device read.
+    void MakeSourceless(bool fromNewDialog) {
+        if (fromNewDialog)
+            NewPreset() = {true, 0x40000, FORMAT_BINARY};
+        NewDocument();
+        NewPreset() = NewBufferPreset{};
+        CObjFile& buffer = m_doc->GetObjFile();
+        if (!fromNewDialog)
+            buffer.SetRange(0, 0x3FFFF);
+        ASSERT_EQ(buffer.SetByte(0x10, 0xA5, 1), 1);
+        ASSERT_EQ(buffer.SetByte(0x30000, 0x5A, 1), 1);
+        ASSERT_EQ(buffer.GetPageState(0), PAGE_SWAPPED);
+    }
+    void ExpectDataKept() {
+        std::vector<int> defined;
+        EXPECT_EQ(Bytes(0x10, 1, &defined), std::vector<uint8_t>{0xA5});
+        EXPECT_EQ(defined, std::vector<int>{1});
+        EXPECT_EQ(Bytes(0x30000, 1, &defined), std::vector<uint8_t>{0x5A});
+        EXPECT_EQ(defined, std::vector<int>{1});
+        CObjFile& buffer = m_doc->GetObjFile();
+        EXPECT_TRUE(buffer.IsRangeValid());
+        EXPECT_EQ(buffer.GetLowAddress(), 0u);
+        EXPECT_EQ(buffer.GetHighAddress(), 0x3FFFFu);
+    }
+};
+
+TEST_P(ObjDocSourcelessSettingsTest, BytesAndRangeSurviveAndTheSaveHoldsThem) {
+    const SourcelessSettingsCase& c = GetParam();
+    for (bool fromNewDialog : {true, false}) {
+        SCOPED_TRACE(fromNewDialog ? "new buffer" : "device read");
+        MakeSourceless(fromNewDialog);
+        CurrentFileSettings values = m_doc->GetCurrentFileSettings();
+        c.change(values);
+        m_doc->ApplyCurrentFileSettings(values);
+        ExpectDataKept();
+        EXPECT_EQ(Bytes(0x12, 2), (std::vector<uint8_t>{c.evenFill, c.oddFill}));
+        EXPECT_EQ(Bytes(0x30002, 2), (std::vector<uint8_t>{c.evenFill, c.oddFill}));
+        CObjFile& buffer = m_doc->GetObjFile();
+        EXPECT_EQ(buffer.GetBaseFormat(), c.saveFormat);
+        EXPECT_EQ(buffer.GetReaderFormat(), FORMAT_BINARY);
+
+        // The save writes the data in the save format, and the file reads back the same.
+        std::string extension;
+        CFileParams::GetDefaultExtension(c.saveFormat, extension);
+        const std::string path = Path("kept" + extension);
+        ASSERT_TRUE(m_doc->OnSaveDocument(path.c_str()));
+        EXPECT_TRUE(m_ui.Errors().empty());
+        OpenPath(path, c.saveFormat);
+        std::vector<int> defined;
+        EXPECT_EQ(Bytes(0x10, 1, &defined), std::vector<uint8_t>{0xA5});
+        EXPECT_EQ(defined, std::vector<int>{1});
+        EXPECT_EQ(Bytes(0x30000, 1, &defined), std::vector<uint8_t>{0x5A});
+        EXPECT_EQ(defined, std::vector<int>{1});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ObjDocSourcelessSettingsTest,
+    ::testing::Values(
+        SourcelessSettingsCase{"CustomFill",
+                               [](CurrentFileSettings& v) {
+                                   v.fillMode = FILL_CUSTOM;
+                                   v.fillValue = 0x00AB;
+                               },
+                               0xAB, 0xAB, FORMAT_BINARY},
+        SourcelessSettingsCase{"CustomFillAtWordWidth",
+                               [](CurrentFileSettings& v) {
+                                   v.fillMode = FILL_CUSTOM;
+                                   v.fillValue = 0x12AB;
+                                   v.dataWidth = WIDTH_WORD;
+                               },
+                               0x12, 0xAB, FORMAT_BINARY},
+        SourcelessSettingsCase{"Polarity",
+                               [](CurrentFileSettings& v) { v.polarity = POLARITY_INVERTED; }, 0xFF,
+                               0xFF, FORMAT_BINARY},
+        SourcelessSettingsCase{"ByteSelect",
+                               [](CurrentFileSettings& v) { v.byteSelect = BYTESEL_ODD; }, 0xFF,
+                               0xFF, FORMAT_BINARY},
+        SourcelessSettingsCase{"FileAddress", [](CurrentFileSettings& v) { v.fileAddress = 0x100; },
+                               0xFF, 0xFF, FORMAT_BINARY},
+        SourcelessSettingsCase{"OpenFormat",
+                               [](CurrentFileSettings& v) { v.openFormat = FORMAT_INTEL_HEX; },
+                               0xFF, 0xFF, FORMAT_INTEL_HEX},
+        SourcelessSettingsCase{"SaveFormat",
+                               [](CurrentFileSettings& v) { v.saveFormat = FORMAT_MOTOROLA_HEX; },
+                               0xFF, 0xFF, FORMAT_MOTOROLA_HEX},
+        SourcelessSettingsCase{"BothFormatsTheSavePageWins",
+                               [](CurrentFileSettings& v) {
+                                   v.openFormat = FORMAT_INTEL_HEX;
+                                   v.saveFormat = FORMAT_MOTOROLA_HEX;
+                               },
+                               0xFF, 0xFF, FORMAT_MOTOROLA_HEX}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ObjDocTest, SourcelessBufferKeepsItsDataThroughAReload) {
+    NewPreset() = {true, 0x100, FORMAT_BINARY};
+    NewDocument();
+    m_doc->GetObjFile().SetByte(0x10, 0x77, 1);
+    EXPECT_TRUE(m_doc->ReloadFile());
+    EXPECT_EQ(Bytes(0x10, 1), std::vector<uint8_t>{0x77});
+    EXPECT_EQ(m_doc->GetObjFile().GetHighAddress(), 0xFFu);
+    EXPECT_TRUE(m_doc->IsModified()); // still to be saved
+}
+
+// Values the sheet hands back untouched never change the buffer.
+struct UnchangedSheetCase {
+    const char* name;
+    NewBufferPreset preset;
+    int format;         // the exact format code the buffer keeps
+    uint32_t high;      // and its highest address
+    uint32_t fuseCount; // and its fuse count
+};
+
+void PrintTo(const UnchangedSheetCase& c, std::ostream* os) { *os << c.name; }
+
+class ObjDocUnchangedSheetTest : public ObjDocTest,
+                                 public ::testing::WithParamInterface<UnchangedSheetCase> {};
+
+TEST_P(ObjDocUnchangedSheetTest, OkWithNothingChangedKeepsTheBuffer) {
+    const UnchangedSheetCase& c = GetParam();
+    NewPreset() = c.preset;
+    NewDocument();
+    m_doc->SetModifiedFlag(false);
+    SetCurrentFileSheet([](CurrentFileSettings&) { return true; });
+    m_doc->OnSettingsCurrentFile();
+    CObjFile& buffer = m_doc->GetObjFile();
+    EXPECT_EQ(buffer.GetFormat(), c.format);
+    EXPECT_EQ(buffer.GetHighAddress(), c.high);
+    EXPECT_EQ(buffer.GetFuseCount(), c.fuseCount);
+    EXPECT_FALSE(m_doc->IsModified());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buffers, ObjDocUnchangedSheetTest,
+    ::testing::Values(
+        UnchangedSheetCase{
+            "JedecBeyondTheSheetsLimit", {true, 100000, FORMAT_JEDEC}, FORMAT_JEDEC, 99999, 100000},
+        UnchangedSheetCase{"PofVariant", {true, 0x100, FORMAT_POF_7}, FORMAT_POF_7, 0xFF, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ObjDocTest, EditableJedecBufferTakesTheNewFuseCount) {
+    NewPreset() = {true, 100000, FORMAT_JEDEC};
+    NewDocument();
+    m_doc->SetModifiedFlag(false);
+    CurrentFileSettings values = m_doc->GetCurrentFileSettings();
+    EXPECT_EQ(values.fuses, 100000u);
+    values.fuses = 2000;
+    m_doc->ApplyCurrentFileSettings(values);
+    CObjFile& buffer = m_doc->GetObjFile();
+    EXPECT_EQ(buffer.GetLowAddress(), 0u);
+    EXPECT_EQ(buffer.GetHighAddress(), 1999u);
+    EXPECT_EQ(buffer.GetFuseCount(), 2000u);
     EXPECT_TRUE(m_doc->IsModified());
 }
 

@@ -269,7 +269,7 @@ TEST_F(BufferTest, FuseMapDataStartsAtTheFuseByte) {
     EXPECT_EQ(m_buffer->GetFuse(12), 1);
 }
 
-TEST_F(BufferTest, DeviceFilledWindowIsNotWipedByByteAccess) {
+TEST_F(BufferTest, DeviceFilledWindowPagesOutAndComesBackWhole) {
     OpenNew();
     uint8_t* window = nullptr;
     uint32_t size = 0;
@@ -277,27 +277,53 @@ TEST_F(BufferTest, DeviceFilledWindowIsNotWipedByByteAccess) {
     EXPECT_EQ(size, CObjFile::kDataWindowSize);
     window[0] = 0x12;
     window[size - 1] = 0x34;
-    EXPECT_EQ(m_buffer->GetByte(0), 0x12);
+    m_buffer->GetMask()[0] |= 1;
+    m_buffer->GetMask()[size / 8 - 1] |= 0x80;
+    // Far beyond the first window, as a device of several megabytes is read.
+    EXPECT_EQ(m_buffer->SetByte(0x3FFFFF, 0x56, 1), 1);
+    EXPECT_FALSE(m_buffer->IsResident());
+    EXPECT_TRUE(SwapFileExists(0));
+    EXPECT_TRUE(SwapFileExists(1));
+    int defined = 0;
+    EXPECT_EQ(m_buffer->GetByte(0, &defined), 0x12);
+    EXPECT_EQ(defined, 1);
     EXPECT_EQ(m_buffer->GetByte(size - 1), 0x34);
-    EXPECT_EQ(m_buffer->GetByte(size), CObjFile::kOutsideByte);
-    m_buffer->SetByte(1, 0x56, 1);
-    EXPECT_EQ(m_buffer->GetByte(0), 0x12);
-    EXPECT_EQ(m_buffer->GetByte(1), 0x56);
-    m_reader->DiscardSwappedPages(); // a settings change keeps what only the window holds
-    EXPECT_EQ(m_buffer->GetByte(0), 0x12);
-    for (uint32_t page = 0; page < 4; ++page)
-        EXPECT_FALSE(SwapFileExists(page));
+    EXPECT_EQ(m_buffer->GetByte(0x3FFFFF, &defined), 0x56);
+    EXPECT_EQ(defined, 1);
+    EXPECT_EQ(m_buffer->GetByte(size, &defined), 0xFF); // fill, not the outside byte
+    EXPECT_EQ(defined, 0);
 }
 
 TEST_F(BufferTest, WindowOfABufferWithAFileHoldsBaseZeroAndKeepsPaging) {
     Open(Record(0x10, {0x42}) + Record(0x50000, {0x43}));
-    m_buffer->GetByte(0x50000);
+    m_buffer->GetByte(0x10);
+    m_buffer->GetByte(0x50000); // page 0 to its swap file: the window gets it back clean
     uint8_t* window = nullptr;
     uint32_t size = 0;
     ASSERT_TRUE(m_buffer->GetWindow(&window, &size));
     EXPECT_EQ(window[0x10], 0x42);
     EXPECT_FALSE(m_buffer->IsResident());
+    // What goes in through the pointer leaves with its page and comes back.
+    window[0x11] = 0x99;
+    m_buffer->GetMask()[0x11 / 8] |= 1u << (0x11 % 8);
     EXPECT_EQ(m_buffer->GetByte(0x50000), 0x43);
+    int defined = 0;
+    EXPECT_EQ(m_buffer->GetByte(0x11, &defined), 0x99);
+    EXPECT_EQ(defined, 1);
+    EXPECT_EQ(m_buffer->GetByte(0x10), 0x42);
+}
+
+TEST_F(BufferTest, WindowIsRefusedWhenItCannotMoveToBaseZero) {
+    OpenNew();
+    m_buffer->SetByte(5 * kHalf, 1, 1);
+    fs::create_directories(m_buffer->GetSwapFilePath(5)); // page 5 cannot leave the window
+    uint8_t* window = nullptr;
+    EXPECT_FALSE(m_buffer->GetWindow(&window, nullptr));
+    EXPECT_EQ(m_buffer->SetByte(0x10, 2, 1), 0);
+    EXPECT_EQ(m_ui.Errors().size(), 1u);
+    fs::remove(m_buffer->GetSwapFilePath(5));
+    EXPECT_EQ(m_buffer->SetByte(0x10, 2, 1), 1);
+    EXPECT_EQ(m_buffer->GetByte(5 * kHalf), 1);
 }
 
 TEST(ObjFileWindow, WindowSizeByFormatAndFileLength) {
@@ -608,6 +634,7 @@ TEST_F(BufferTest, SaveStopsWhenAPageCannotBeBroughtIn) {
                                                            m_buffer->GetSwapFilePath(0),
                                                        LoadString(IDS_SAVE_INCOMPLETE)}));
     EXPECT_EQ(m_buffer->GetByte(0x11), 7);
+    fs::remove(m_buffer->GetSwapFilePath(0)); // the slot serves later buffers
 }
 
 } // namespace
