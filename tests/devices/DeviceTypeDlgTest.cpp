@@ -3,10 +3,10 @@
 #include "devices/DeviceStatusText.h"
 #include "platform/CurrentDevice.h"
 #include "platform/RegistryKey.h"
-#include "platform/SettingsStore.h"
 #include "platform/ShellState.h"
 #include "tests/devices/DeviceTestSupport.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
