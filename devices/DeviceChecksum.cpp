@@ -261,11 +261,14 @@ bool DeviceDefinedMasks(const MapDevice& d, const IDeviceTypeOwner* owner, CMask
     }
 }
 
-// Calls visit(range, elementValue, elementBytes) for every element of every mask range.
+// Calls visit(range, elementValue, elementBytes) for every element of every mask range; a
+// scan refused because it was started inside another one visits nothing.
 template <typename Visit>
 void ForEachElement(const void* iterator, const MapDevice& device, const IDeviceTypeOwner* owner,
                     IDeviceImage& image, Visit visit) {
     CRangeCursor::CScan scan(CRangeCursor::Masks());
+    if (scan.Refused())
+        return;
     MaskRange range;
     for (int first = 1; CDeviceChecksum::GetMaskRange(iterator, device, owner, range, first);
          first = 0) {
@@ -313,12 +316,14 @@ int CDeviceChecksum::BuildMaskRanges(const MapDevice& device, const IDeviceTypeO
 
 int CDeviceChecksum::GetMaskRange(const void* iterator, const MapDevice& device,
                                   const IDeviceTypeOwner* owner, MaskRange& range, int first) {
-    CRangeCursor& cursor = CRangeCursor::Masks();
-    unsigned position = cursor.Begin(first, iterator, kMaskArea);
-    MaskRange ranges[kMaxMaskRanges];
-    int count = BuildMaskRanges(device, owner, ranges);
     range.devFlag = 1;
     range.addValue = 0;
+    CRangeCursor& cursor = CRangeCursor::Masks();
+    unsigned position = 0;
+    if (!cursor.Begin(first, iterator, kMaskArea, position))
+        return 0;
+    MaskRange ranges[kMaxMaskRanges];
+    int count = BuildMaskRanges(device, owner, ranges);
     if (position >= static_cast<unsigned>(count))
         return 0;
     range = ranges[position];

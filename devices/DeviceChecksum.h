@@ -34,7 +34,9 @@ public:
     static int BuildMaskRanges(const MapDevice& device, const IDeviceTypeOwner* owner,
                                MaskRange (&ranges)[kMaxMaskRanges]);
 
-    // One step of the mask iteration on the shared mask cursor.
+    // One step of the mask iteration on the shared mask cursor. As with the address ranges,
+    // an iteration that lost the cursor gets 0, and a checksum asked for inside another one
+    // covers no range; the misuse is logged.
     static int GetMaskRange(const void* iterator, const MapDevice& device,
                             const IDeviceTypeOwner* owner, MaskRange& range, int first);
     static uint8_t GetFirstMaskKind(const void* iterator, const MapDevice& device,

@@ -14,15 +14,6 @@ enum : uint32_t {
     IDS_NO = 33,
 };
 
-// Addresses are shown in device words.
-uint32_t WordDivisor(uint8_t dataBits) {
-    switch (dataBits) {
-    case 16: return 2;
-    case 32: return 4;
-    default: return 1;
-    }
-}
-
 bool IsFuseFormat(int format) { return format >= 19 && format <= 22; }
 
 std::string FormatText(int format) {
@@ -39,7 +30,8 @@ std::string FormatText(int format) {
 }
 
 void FillAddresses(CDeviceDetails& d, const DeviceRecord& r, int format) {
-    uint32_t words = WordDivisor(r.DataBits);
+    // Addresses are shown in device words.
+    uint32_t words = DataWidthOfBits(r.DataBits) / 8;
     if (!IsFuseFormat(format) && format != 23 && format != 26) {
         d.bottomLabel = "Bottom Address:";
         d.bottom = Format("%08X", r.BottomAddress / words);

@@ -13,7 +13,7 @@ struct DeviceInfo {
     uint16_t GarnetTypeCode = 0;
     uint32_t Size = 0;            // bytes, or fuses / bytes for JEDEC and POF devices
     uint32_t MappedFuseCount = 0; // set by the E-map gather, not from the record
-    uint8_t DataBits = 0;
+    uint8_t DataBits = 0;         // 8, 16 or 32; a record's other values count as 8
     uint16_t DataMaskCode = 0;
     uint8_t Flags1 = 0;
     uint8_t Flags2 = 0;

@@ -102,6 +102,8 @@ int RequiredFormatOfKind(uint8_t kind) {
 
 int DefaultFormatOfKind(uint8_t kind) { return FormatOfKind(kind & 0x7F); }
 
+uint8_t DataWidthOfBits(uint8_t bits) { return bits == 16 || bits == 32 ? bits : 8; }
+
 uint16_t DataMaskOfCode(uint16_t code) {
     switch (code & 0xFF) {
     case 0: return 0x0000;

@@ -37,6 +37,9 @@ bool GroupFilterPasses(int filter, int code);
 int RequiredFormatOfKind(uint8_t kind);
 int DefaultFormatOfKind(uint8_t kind);
 
+// The data width in bits of a DataBits byte: 8, 16 or 32; any other value counts as 8.
+uint8_t DataWidthOfBits(uint8_t bits);
+
 // The blank value of a data-mask code (its low byte counts).
 uint16_t DataMaskOfCode(uint16_t code);
 

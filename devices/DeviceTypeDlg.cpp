@@ -139,7 +139,7 @@ int CDeviceTypeDlg::DecodeRecord(CDeviceDatabase& database, uint32_t index) {
     d.Category = r.Category;
     d.GarnetTypeCode = r.GarnetTypeCode;
     d.Size = r.Size;
-    d.DataBits = r.DataBits;
+    d.DataBits = DataWidthOfBits(r.DataBits);
     d.DataMaskCode = r.DataMaskCode;
     d.Flags1 = r.Flags1;
     d.Flags2 = r.Flags2;

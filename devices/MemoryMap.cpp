@@ -613,7 +613,9 @@ int CMemoryMap::GetAddressRange(const void* iterator, const MapDevice& device,
                                 const IDeviceTypeOwner* owner, int area, uint32_t& start,
                                 uint32_t& end, int first) {
     CRangeCursor& cursor = CRangeCursor::Ranges();
-    unsigned position = cursor.Begin(first, iterator, area);
+    unsigned position = 0;
+    if (!cursor.Begin(first, iterator, area, position))
+        return 0;
     MapRule rule;
     if (!BuildRule(device, owner, area, rule))
         return 0;
@@ -637,6 +639,8 @@ int CMemoryMap::GetAddressRange(const void* iterator, const MapDevice& device,
 int CMemoryMap::GetAreaSize(const void* iterator, const MapDevice& device,
                             const IDeviceTypeOwner* owner, int area) {
     CRangeCursor::CScan scan(CRangeCursor::Ranges());
+    if (scan.Refused())
+        return 0;
     uint32_t size = 0, start = 0, end = 0;
     for (int first = 1; GetAddressRange(iterator, device, owner, area, start, end, first);
          first = 0)
@@ -647,6 +651,8 @@ int CMemoryMap::GetAreaSize(const void* iterator, const MapDevice& device,
 uint32_t CMemoryMap::GetAreaEnd(const void* iterator, const MapDevice& device,
                                 const IDeviceTypeOwner* owner, int area) {
     CRangeCursor::CScan scan(CRangeCursor::Ranges());
+    if (scan.Refused())
+        return 0;
     uint32_t last = 0, start = 0, end = 0;
     for (int first = 1; GetAddressRange(iterator, device, owner, area, start, end, first);
          first = 0)

@@ -52,7 +52,9 @@ public:
     static bool BuildRule(const MapDevice& device, const IDeviceTypeOwner* owner, int area,
                           MapRule& rule);
 
-    // One iteration step on the shared cursor; iterator names the model that iterates.
+    // One iteration step on the shared cursor; iterator names the model that iterates. An
+    // iteration that lost the cursor to another one gets 0, as at its end (the misuse is
+    // logged); so does an area size or end asked for inside another one.
     static int GetAddressRange(const void* iterator, const MapDevice& device,
                                const IDeviceTypeOwner* owner, int area, uint32_t& start,
                                uint32_t& end, int first);

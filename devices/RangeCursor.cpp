@@ -1,47 +1,25 @@
 #include "devices/RangeCursor.h"
 
-#include <cstdio>
-#include <cstdlib>
-
-namespace {
-
-CRangeCursor::MisuseHandler& Handler() {
-    static CRangeCursor::MisuseHandler handler;
-    return handler;
-}
-
-} // namespace
+#include "platform/Log.h"
+#include "platform/TextUtil.h"
 
 CRangeCursor& CRangeCursor::Ranges() {
-    static CRangeCursor cursor;
+    static CRangeCursor cursor("address ranges");
     return cursor;
 }
 
 CRangeCursor& CRangeCursor::Masks() {
-    static CRangeCursor cursor;
+    static CRangeCursor cursor("mask ranges");
     return cursor;
 }
 
-CRangeCursor::MisuseHandler CRangeCursor::SetMisuseHandler(MisuseHandler handler) {
-    MisuseHandler previous = std::move(Handler());
-    Handler() = std::move(handler);
-    return previous;
+// A fault of the program, not of the user's data: it goes to the log, where a problem
+// report finds it.
+void CRangeCursor::Misuse(const char* what) const {
+    EventLog().Write(Format("Device %s: %s", m_name, what), LOG_LINE);
 }
 
-void CRangeCursor::Misuse(const char* what) {
-#ifndef NDEBUG
-    if (Handler()) {
-        Handler()(what);
-        return;
-    }
-    std::fprintf(stderr, "device range cursor: %s\n", what);
-    std::abort();
-#else
-    (void)what;
-#endif
-}
-
-unsigned CRangeCursor::Begin(int first, const void* owner, int area) {
+bool CRangeCursor::Begin(int first, const void* owner, int area, unsigned& position) {
     bool scan = m_scanDepth > 0;
     if (first) {
         m_position = 0;
@@ -50,14 +28,22 @@ unsigned CRangeCursor::Begin(int first, const void* owner, int area) {
         m_scanOwned = scan;
     } else if (m_owner != owner || m_area != area || m_scanOwned != scan) {
         Misuse("an iteration went on after another one used the shared cursor");
+        return false;
     }
-    return m_position;
+    position = m_position;
+    return true;
 }
 
 CRangeCursor::CScan::CScan(CRangeCursor& cursor) : m_cursor(cursor) {
-    if (m_cursor.m_scanDepth > 0)
+    if (m_cursor.m_scanDepth > 0) {
         m_cursor.Misuse("a complete iteration was started inside another one");
+        m_refused = true;
+        return;
+    }
     ++m_cursor.m_scanDepth;
 }
 
-CRangeCursor::CScan::~CScan() { --m_cursor.m_scanDepth; }
+CRangeCursor::CScan::~CScan() {
+    if (!m_refused)
+        --m_cursor.m_scanDepth;
+}

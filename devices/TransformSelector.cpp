@@ -91,10 +91,10 @@ void CInterpreter::Open(uint16_t opcode, uint32_t operand, long line) {
     // The object tests are evaluated only where they could matter.
     bool lazy = opcode == SEL_IF_BIT || opcode == SEL_IF_FORMAT;
     bool value = m_active;
-    if (!lazy || outer) {
-        if (!Evaluate(opcode, operand, value, line))
-            value = m_active;
-    }
+    // Without an object window there is nothing to test: the condition does not hold, so a
+    // read with no file open takes the branch for other files.
+    if ((!lazy || outer) && !Evaluate(opcode, operand, value, line))
+        value = false;
     m_levels[m_depth] = {m_branch, outer};
     ++m_depth;
     m_branch = 1;

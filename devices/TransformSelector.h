@@ -31,7 +31,7 @@ enum SelectorOpcode : uint16_t {
 struct SelectorInputs {
     uint16_t hgValue = 0;
     // The active object window's buffer; without one the IF_BIT and IF_FORMAT tests are
-    // invalid tokens and the size is 0.
+    // invalid tokens whose condition does not hold, and the size is 0.
     bool hasObject = false;
     const uint8_t* data = nullptr;
     size_t dataLen = 0;

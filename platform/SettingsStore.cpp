@@ -272,12 +272,14 @@ int32_t CSettingsStore::SaveLocked() {
     return REG_OK;
 }
 
+std::string SettingsFilePath() { return GetConfigFolder() + "ostravix.conf"; }
+
 CSettingsStore& Settings() {
     if (!g_settings) {
-        g_settings = std::make_unique<CSettingsStore>(GetConfigFolder() + "ostravix.conf");
+        g_settings = std::make_unique<CSettingsStore>(SettingsFilePath());
         g_settings->Load();
     }
     return *g_settings;
 }
 
-void ResetSettings() { g_settings.reset(); }
+void ReloadSettings() { g_settings.reset(); }

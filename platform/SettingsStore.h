@@ -88,10 +88,12 @@ private:
     mutable std::recursive_mutex m_mutex;
 };
 
-// The program's settings, in GetConfigFolder() + "ostravix.conf", opened on first use.
+// The program's settings file: GetConfigFolder() + "ostravix.conf".
+std::string SettingsFilePath();
+// The program's settings, in SettingsFilePath(), opened on first use.
 CSettingsStore& Settings();
 // Drops the open store so the next use reads the file again (after the folder changed).
-void ResetSettings();
+void ReloadSettings();
 
 // The program's key below which every section lives.
 inline constexpr const char* kProgramKey = "Software\\KVX Electronics\\OSTRAVIX";

@@ -5,10 +5,10 @@
 #include "buffer/ObjFileTypes.h"
 #include "devices/DeviceTypeDlg.h"
 #include "platform/CurrentDevice.h"
-#include "platform/SettingsStore.h"
 #include "platform/ShellState.h"
 #include "tests/devices/DeviceTestSupport.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 #include "tools/qedbuild/DeviceSource.h"
 #include "devices/DeviceDatabase.h"
 #include "devices/DeviceTypeDlg.h"
-#include "platform/SettingsStore.h"
 #include "platform/ShellState.h"
 #include "tests/devices/DeviceTestSupport.h"
 #include "tests/support/RecordingUi.h"

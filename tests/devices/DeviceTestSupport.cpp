@@ -5,24 +5,11 @@
 
 #include "tests/support/TestEnvironment.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 
-CScopedDataFolder::CScopedDataFolder(const std::string& name) : m_path(MakeTestFolder(name)) {
-    if (const char* previous = std::getenv("QEL_DATA_DIR")) {
-        m_hadPrevious = true;
-        m_previous = previous;
-    }
-    setenv("QEL_DATA_DIR", m_path.c_str(), 1);
-}
-
-CScopedDataFolder::~CScopedDataFolder() {
-    if (m_hadPrevious)
-        setenv("QEL_DATA_DIR", m_previous.c_str(), 1);
-    else
-        unsetenv("QEL_DATA_DIR");
-}
+CScopedDataFolder::CScopedDataFolder(const std::string& name)
+    : m_path(MakeTestFolder(name)), m_dataDir(m_path) {}
 
 std::vector<uint8_t> DatabaseBytes(const std::vector<DeviceRecord>& records, uint16_t version) {
     std::vector<uint8_t> bytes(DeviceRecord::kSize, 0);

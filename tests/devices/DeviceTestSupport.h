@@ -2,20 +2,18 @@
 // Device databases written for a test into a private data folder.
 
 #include "devices/DeviceRecord.h"
-
-class CDeviceTypeDlg;
+#include "tests/support/TestEnvironment.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+class CDeviceTypeDlg;
+
 // Points the data folder at a fresh folder for the object's lifetime.
 class CScopedDataFolder {
 public:
     explicit CScopedDataFolder(const std::string& name);
-    ~CScopedDataFolder();
-    CScopedDataFolder(const CScopedDataFolder&) = delete;
-    CScopedDataFolder& operator=(const CScopedDataFolder&) = delete;
 
     const std::string& Path() const { return m_path; }
     std::string DatabasePath() const { return m_path + "QED.BIN"; }
@@ -26,8 +24,7 @@ public:
 
 private:
     std::string m_path;
-    std::string m_previous;
-    bool m_hadPrevious = false;
+    CScopedDataDir m_dataDir;
 };
 
 // The bytes of a database file: header and records.

@@ -1,12 +1,13 @@
 #include "devices/DeviceTypeDlg.h"
 #include "devices/DeviceDatabase.h"
+#include "devices/DeviceDetails.h"
 #include "devices/DeviceStatusText.h"
 #include "platform/CurrentDevice.h"
 #include "platform/RegistryKey.h"
-#include "platform/SettingsStore.h"
 #include "platform/ShellState.h"
 #include "tests/devices/DeviceTestSupport.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -403,19 +404,27 @@ TEST_F(DeviceTypeDlgTest, OpenDatabaseMeasuresOrReportsTheMissingFile) {
 
 // ---- Accessors and enables ----
 
-TEST_F(DeviceTypeDlgTest, WidthCodeByDataBits) {
+TEST_F(DeviceTypeDlgTest, EveryReaderSeesTheSameDataWidth) {
+    // A DataBits byte other than 8, 16 or 32 counts as 8: in the decoded device, in the width
+    // code the buffer takes, and in the addresses the details pane shows in device words.
     struct Case {
         uint8_t bits;
+        int width;
         int code;
+        const char* top; // of 0x8000 bytes
     };
     EXPECT_EQ(dlg.GetWidthCode(), 0) << "no device";
-    const Case cases[] = {{8, 0}, {16, 1}, {32, 2}, {0, 0}, {12, 0}, {64, 0}};
+    const Case cases[] = {{8, 8, 0, "00007FFF"},  {16, 16, 1, "00003FFF"}, {32, 32, 2, "00001FFF"},
+                          {0, 8, 0, "00007FFF"},  {12, 8, 0, "00007FFF"},  {64, 8, 0, "00007FFF"},
+                          {255, 8, 0, "00007FFF"}};
     for (const Case& c : cases) {
         DeviceRecord r = MakeRecord(0x1234, kVireoBit);
         r.DataBits = c.bits;
         data.WriteDatabase({r});
         ASSERT_EQ(dlg.SelectByCode(0x1234, 0), 1);
+        EXPECT_EQ(int{dlg.GetDeviceInfo().DataBits}, c.width) << int(c.bits);
         EXPECT_EQ(dlg.GetWidthCode(), c.code) << int(c.bits);
+        EXPECT_EQ(CDeviceDetails::FromRecord(r).top, c.top) << int(c.bits);
     }
     dlg.SelectByCode(0, 0);
     EXPECT_EQ(dlg.GetWidthCode(), 0) << "dropped device";

@@ -1,9 +1,9 @@
 #include "devices/DeviceDatabase.h"
 #include "devices/DeviceTypeDlg.h"
-#include "platform/SettingsStore.h"
 #include "platform/ShellState.h"
 #include "tests/devices/DeviceTestSupport.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 

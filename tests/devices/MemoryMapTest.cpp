@@ -1,5 +1,4 @@
 #include "devices/MemoryMap.h"
-#include "devices/RangeCursor.h"
 #include "tests/devices/DeviceFakes.h"
 
 #include <gtest/gtest.h>
@@ -318,57 +317,5 @@ TEST(MemoryMap, IterationSteps) {
     EXPECT_EQ(start, 0xDEADu);
     EXPECT_EQ(end, 0xDEADu);
 }
-
-#ifndef NDEBUG
-class CursorMisuse : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_previous = CRangeCursor::SetMisuseHandler([this](const char*) { ++misuses; });
-    }
-    void TearDown() override { CRangeCursor::SetMisuseHandler(m_previous); }
-    int misuses = 0;
-    CRangeCursor::MisuseHandler m_previous;
-};
-
-TEST_F(CursorMisuse, AreaSizeInsideAnIterationIsCaught) {
-    CFakeOwner owner;
-    MapDevice d = Device(36, 1);
-    uint32_t start, end;
-    int count = 0;
-    for (int first = 1; CMemoryMap::GetAddressRange(&kModel, d, &owner, 0, start, end, first);
-         first = 0) {
-        CMemoryMap::GetAreaSize(&kModel, d, &owner, 0);
-        if (++count > 10)
-            break;
-    }
-    EXPECT_GT(misuses, 0);
-}
-
-TEST_F(CursorMisuse, TwoModelsInterleavingAreCaught) {
-    CFakeOwner owner;
-    const int other = 0;
-    MapDevice d = Device(36, 1);
-    uint32_t start, end;
-    CMemoryMap::GetAddressRange(&kModel, d, &owner, 0, start, end, 1);
-    CMemoryMap::GetAddressRange(&other, d, &owner, 5, start, end, 1);
-    EXPECT_EQ(misuses, 0);
-    CMemoryMap::GetAddressRange(&kModel, d, &owner, 0, start, end, 0);
-    EXPECT_EQ(misuses, 1);
-}
-
-TEST_F(CursorMisuse, RestartsAndSequentialIterationsAreFine) {
-    CFakeOwner owner;
-    MapDevice d = Device(36, 1);
-    uint32_t start, end;
-    CMemoryMap::GetAddressRange(&kModel, d, &owner, 0, start, end, 1);
-    CMemoryMap::GetAddressRange(&kModel, d, &owner, 0, start, end, 0);
-    CMemoryMap::GetAddressRange(&kModel, d, &owner, 5, start, end, 1); // left early, restarted
-    CMemoryMap::GetAddressRange(&kModel, d, &owner, 5, start, end, 0);
-    CMemoryMap::GetAreaEnd(&kModel, d, &owner, 0);
-    CMemoryMap::GetAreaSize(&kModel, d, &owner, 5);
-    CMemoryMap::GetAddressRange(&kModel, d, &owner, 0, start, end, 1);
-    EXPECT_EQ(misuses, 0);
-}
-#endif
 
 } // namespace

@@ -3,10 +3,10 @@
 #include "devices/DeviceDatabase.h"
 #include "devices/DeviceTables.h"
 #include "devices/DeviceTypeDlg.h"
-#include "platform/SettingsStore.h"
 #include "platform/ShellState.h"
 #include "tests/devices/DeviceTestSupport.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +38,7 @@ protected:
         return nullptr;
     }
 
+    CScopedDataDir data{BuiltDataFolder()};
     CRecordingUi ui;
     std::vector<DeviceRecord> records;
 };

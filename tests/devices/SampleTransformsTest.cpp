@@ -8,6 +8,7 @@
 #include "devices/Xforms.h"
 #include "platform/ShellState.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,7 @@ protected:
         return (data[n / 8] >> (n % 8) & 1) != 0;
     }
 
+    CScopedDataDir data{BuiltDataFolder()};
     CRecordingUi ui;
     COperationOwner owner;
     CDeviceTypeDlg model{&owner};

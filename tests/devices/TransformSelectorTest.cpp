@@ -148,19 +148,24 @@ TEST_F(TransformSelectorTest, ObjectTestsReadTheActiveBuffer) {
 }
 
 TEST_F(TransformSelectorTest, ObjectTestsWithoutAWindow) {
-    // Message 222; the conditional opens all the same and the active flag stays as it was.
-    EXPECT_EQ(Run({{SEL_IF_BIT, 3},
-                   {SEL_SET_PARAM_A, 1},
-                   {SEL_ELSE, 0},
-                   {SEL_SET_PARAM_B, 2},
-                   {SEL_ENDIF, 0},
-                   {SEL_IF_FORMAT, 1},
-                   {SEL_ENDIF, 0},
-                   {SEL_END, 0}}),
-              1);
-    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{InvalidToken(1), InvalidToken(6)}));
-    EXPECT_EQ(out.paramA, 1u);
-    EXPECT_EQ(out.paramB, 200u);
+    // Message 222; the conditional opens all the same, and with no buffer to test its
+    // condition does not hold: the ELSE branch runs.
+    const std::pair<uint16_t, uint32_t> tests[] = {
+        {SEL_IF_BIT, 3}, {SEL_IF_BIT, 0}, {SEL_IF_FORMAT, 1}, {SEL_IF_FORMAT, 2}};
+    for (auto [opcode, operand] : tests) {
+        ui.boxes.clear();
+        EXPECT_EQ(Run({{SEL_NOP, 0},
+                       {opcode, operand},
+                       {SEL_SET_PARAM_A, 1},
+                       {SEL_ELSE, 0},
+                       {SEL_SET_PARAM_B, 2},
+                       {SEL_ENDIF, 0},
+                       {SEL_END, 0}}),
+                  1);
+        EXPECT_EQ(ui.Errors(), std::vector<std::string>{InvalidToken(2)}) << opcode;
+        EXPECT_EQ(out.paramA, 100u) << opcode;
+        EXPECT_EQ(out.paramB, 2u) << opcode;
+    }
     // Not evaluated where it cannot matter: no message.
     ui.boxes.clear();
     in.hgValue = 1;

@@ -6,6 +6,7 @@
 #include "platform/ShellState.h"
 #include "tests/devices/DeviceTestSupport.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ TEST_F(TypeSettingsTest, SaveWritesEveryValueUnderTheModelsKey) {
     CDeviceTypeDlg::Filters f{2, 144, 32, 27, 0, "27C"};
     dlg.SetFilters(f);
     dlg.SaveTypeSettings(-1);
-    ResetSettings(); // what follows reads the file
+    ReloadSettings(); // what follows reads the file
     const char* key = "Type Settings";
     EXPECT_EQ(Stored(key, "ManufacturerFilter")->dword, 2u);
     EXPECT_EQ(Stored(key, "CategoryFilter")->dword, 144u);

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +16,7 @@ class XformFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_folder = MakeTestFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        setenv("QEL_DATA_DIR", m_folder.c_str(), 1);
+        m_dataDir.emplace(m_folder);
     }
 
     std::string Path(const std::string& name) const { return m_folder + name; }
@@ -43,4 +43,5 @@ protected:
 
     CRecordingUi ui;
     std::string m_folder;
+    std::optional<CScopedDataDir> m_dataDir;
 };

@@ -150,12 +150,32 @@ TEST_F(XformsTest, SelectorSeesTheActiveObjectWindow) {
     EXPECT_EQ(xforms.RunSelector(), 1);
     EXPECT_EQ(model.GetSelectorParamA(), 1u);
     EXPECT_EQ(model.GetParam(1), 1);
-    // Without a window: the size compares with 0 and the bit test is an invalid token.
+    // Without a window: the size compares with 0 and the bit test is an invalid token that
+    // does not hold.
     SetXformActiveObjectSource([] { return nullptr; });
     EXPECT_EQ(xforms.RunSelector(), 1);
     EXPECT_EQ(model.GetSelectorParamA(), 0xA0u);
+    EXPECT_EQ(model.GetParam(1), 0);
     ASSERT_EQ(ui.Errors().size(), 1u);
     EXPECT_EQ(ui.Errors()[0], "Transform: Invalid token\nplease contact KVX - line 4");
+}
+
+TEST_F(XformsTest, ReadWithNoFileOpenTakesTheTransformForOtherFiles) {
+    Select(Record(0x1006, 2));
+    WriteLibrary({{2,
+                   {{XF_SELECTOR, Lib::SelectorBody({{SEL_IF_FORMAT, 2},
+                                                     {SEL_SET_TRANSFORM, 8},
+                                                     {SEL_ELSE, 0},
+                                                     {SEL_SET_TRANSFORM, 9},
+                                                     {SEL_ENDIF, 0},
+                                                     {SEL_END, 0}})}}}},
+                 2);
+    owner.operation = 7;
+    SetXformActiveObjectSource([] { return nullptr; });
+    EXPECT_EQ(xforms.RunSelector(), 1);
+    EXPECT_EQ(model.GetActualTransform(), 9);
+    EXPECT_EQ(ui.Errors(),
+              std::vector<std::string>{"Transform: Invalid token\nplease contact KVX - line 1"});
 }
 
 TEST_F(XformsTest, SelectorFailuresAndMissingPrograms) {

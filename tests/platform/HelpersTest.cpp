@@ -1,12 +1,12 @@
 #include "platform/CurrentDevice.h"
 #include "platform/Profile.h"
-#include "platform/SettingsStore.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
 #include "platform/UiServices.h"
 #include "platform/Version.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 #include "platform/Log.h"
 #include "platform/Folders.h"
 #include "platform/Profile.h"
-#include "platform/SettingsStore.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

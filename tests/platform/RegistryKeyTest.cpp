@@ -16,7 +16,7 @@ protected:
     }
     void TearDown() override { Shell() = CShellState{}; }
     // Forgets everything in memory, so what follows reads the file on disk.
-    static void Reload() { ResetSettings(); }
+    static void Reload() { ReloadSettings(); }
 };
 
 TEST_F(RegistryKeyTest, ValuesSurviveAReloadFromDisk) {

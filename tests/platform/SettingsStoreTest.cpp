@@ -79,7 +79,7 @@ TEST_F(SettingsStoreTest, ADamagedFileIsSetAsideAndReportedOnce) {
 TEST_F(SettingsStoreTest, TheProgramStartsWithDefaultsOverADamagedFile) {
     const std::string previous = std::getenv("QEL_CONFIG_DIR");
     setenv("QEL_CONFIG_DIR", m_folder.c_str(), 1);
-    ResetSettings();
+    ReloadSettings();
     WriteFileText(m_path, "garbage without a key\n");
     CRecordingUi ui;
     EXPECT_EQ(GetProfileInt("Settings", "Logging", 1), 1);
@@ -87,10 +87,10 @@ TEST_F(SettingsStoreTest, TheProgramStartsWithDefaultsOverADamagedFile) {
     EXPECT_EQ(ui.Errors().size(), 1u);
     // The store works on: a write makes a fresh, sound file.
     EXPECT_TRUE(WriteProfileInt("Settings", "Logging", 0));
-    ResetSettings();
+    ReloadSettings();
     EXPECT_EQ(GetProfileInt("Settings", "Logging", 1), 0);
     setenv("QEL_CONFIG_DIR", previous.c_str(), 1);
-    ResetSettings();
+    ReloadSettings();
 }
 
 TEST_F(SettingsStoreTest, AFileThatCannotBeWrittenFailsTheWriteButKeepsTheValue) {

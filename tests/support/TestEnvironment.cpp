@@ -1,5 +1,7 @@
 #include "tests/support/TestEnvironment.h"
 
+#include "platform/SettingsStore.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,4 +43,27 @@ std::vector<uint8_t> TestPattern(size_t n, uint32_t seed) {
         b = static_cast<uint8_t>(x >> 16);
     }
     return data;
+}
+
+void ResetSettings() {
+    std::error_code ec;
+    fs::remove(SettingsFilePath(), ec);
+    ReloadSettings();
+}
+
+std::string BuiltDataFolder() { return QEL_TEST_BUILT_DATA_DIR; }
+
+CScopedDataDir::CScopedDataDir(const std::string& folder) {
+    if (const char* previous = std::getenv("QEL_DATA_DIR")) {
+        m_hadPrevious = true;
+        m_previous = previous;
+    }
+    setenv("QEL_DATA_DIR", folder.c_str(), 1);
+}
+
+CScopedDataDir::~CScopedDataDir() {
+    if (m_hadPrevious)
+        setenv("QEL_DATA_DIR", m_previous.c_str(), 1);
+    else
+        unsetenv("QEL_DATA_DIR");
 }

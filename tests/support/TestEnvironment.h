@@ -17,3 +17,25 @@ void WriteFileText(const std::string& path, const std::string& text);
 // n bytes of a repeatable pseudo-random pattern: data that shows shifted, dropped or doubled
 // bytes, unlike a counting pattern.
 std::vector<uint8_t> TestPattern(size_t n, uint32_t seed);
+
+// Starts the settings afresh, as a new test process would: the settings file is removed and
+// the store forgets what it held. A test that needs its settings read back from the file
+// calls ReloadSettings instead.
+void ResetSettings();
+
+// The data files built with the program: the sample database and the transform files.
+std::string BuiltDataFolder();
+
+// Points the data folder (QEL_DATA_DIR) at a folder for the object's lifetime, then puts
+// back what was there, so no test leaves its data folder to the tests after it.
+class CScopedDataDir {
+public:
+    explicit CScopedDataDir(const std::string& folder);
+    ~CScopedDataDir();
+    CScopedDataDir(const CScopedDataDir&) = delete;
+    CScopedDataDir& operator=(const CScopedDataDir&) = delete;
+
+private:
+    std::string m_previous;
+    bool m_hadPrevious = false;
+};
