@@ -6,6 +6,7 @@
 #include "link/HostProt.h"
 #include "link/LinkMessages.h"
 #include "platform/StringTable.h"
+#include "tests/link/LateReplies.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/usb/PortOverUsbFixture.h"
 #include "usb/UsbExports.h"
@@ -87,6 +88,12 @@ TEST_F(HostOverUsb, ACorruptedBlockIsCaughtByTheChecksum) {
     EXPECT_TRUE(m_ui.Errors().empty());
     // The same block again arrives whole.
     EXPECT_EQ(Download(0x1000, TestPattern(300, 3), false), XFER_OK);
+}
+
+TEST_F(HostOverUsb, AReplyAfterTheTimeoutIsNeverTakenForTheNextCommand) {
+    Attach();
+    ExpectLateRepliesKeptApart(m_prot, m_clock, m_ui,
+                               [this](const auto& f) { m_adapter->With(f); });
 }
 
 TEST_F(HostOverUsb, AnAdapterPulledOutDuringADownloadEndsItWithTheLinkMessage) {
