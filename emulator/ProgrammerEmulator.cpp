@@ -69,8 +69,8 @@ void CProgrammerEmulator::ShapeAnswer(size_t answerStart) {
     if (m_out.size() <= answerStart)
         return;
     if (m_faults.babbleAfter >= 0) {
-        const size_t kept = std::min(m_out.size() - answerStart,
-                                     static_cast<size_t>(m_faults.babbleAfter));
+        const size_t kept =
+            std::min(m_out.size() - answerStart, static_cast<size_t>(m_faults.babbleAfter));
         m_out.resize(answerStart + kept);
         m_out.insert(m_out.end(), static_cast<size_t>(std::max(0, m_faults.babbleCount)),
                      static_cast<uint8_t>(m_faults.babbleChar));

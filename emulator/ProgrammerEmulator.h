@@ -13,8 +13,8 @@
 #include "emulator/EmulatedChip.h"
 #include "emulator/EmulatorFaults.h"
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
