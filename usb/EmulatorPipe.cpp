@@ -16,7 +16,9 @@ void CEmulatorPipe::Break() {
     m_fd = -1;
 }
 
-bool CEmulatorPipe::Write(const uint8_t* data, size_t count) {
+bool CEmulatorPipe::Write(const uint8_t* data, size_t count, size_t& written) {
+    // The server takes a write whole or not at all.
+    written = 0;
     if (m_fd < 0)
         return false;
     if (!WireSend(m_fd, kWireWrite, data, count)) {
@@ -28,6 +30,7 @@ bool CEmulatorPipe::Write(const uint8_t* data, size_t count) {
         Break();
         return false;
     }
+    written = count;
     return true;
 }
 

@@ -12,7 +12,7 @@ public:
     CEmulatorPipe(const CEmulatorPipe&) = delete;
     CEmulatorPipe& operator=(const CEmulatorPipe&) = delete;
 
-    bool Write(const uint8_t* data, size_t count) override;
+    bool Write(const uint8_t* data, size_t count, size_t& written) override;
     int Read(uint8_t* data, size_t max, uint32_t waitMs, bool& expired) override;
 
     // How long the server may take to answer beyond the wait that was asked of it.

@@ -14,15 +14,17 @@ CLibusbPipe::CLibusbPipe(std::shared_ptr<LibusbClaim> claim, unsigned char endpo
     : m_claim(std::move(claim)), m_endpoint(endpoint),
       m_transfer(transfer ? std::move(transfer) : LibusbBulkTransfer(libusb_bulk_transfer)) {}
 
-bool CLibusbPipe::Write(const uint8_t* data, size_t count) {
-    while (count > 0) {
+bool CLibusbPipe::Write(const uint8_t* data, size_t count, size_t& written) {
+    written = 0;
+    while (written < count) {
         int sent = 0;
-        int rc = m_transfer(m_claim->handle, m_endpoint, const_cast<uint8_t*>(data),
-                            static_cast<int>(count), &sent, kWriteTimeoutMs);
+        int rc = m_transfer(m_claim->handle, m_endpoint, const_cast<uint8_t*>(data + written),
+                            static_cast<int>(count - written), &sent, kWriteTimeoutMs);
+        // A transfer that timed out may still have taken part of the bytes.
+        if (sent > 0)
+            written += static_cast<size_t>(sent);
         if (rc != 0 || sent <= 0)
-            return false;
-        data += sent;
-        count -= static_cast<size_t>(sent);
+            return written == count;
     }
     return true;
 }

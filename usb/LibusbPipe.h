@@ -26,7 +26,7 @@ public:
     CLibusbPipe(std::shared_ptr<LibusbClaim> claim, unsigned char endpoint,
                 LibusbBulkTransfer transfer = {});
 
-    bool Write(const uint8_t* data, size_t count) override;
+    bool Write(const uint8_t* data, size_t count, size_t& written) override;
     int Read(uint8_t* data, size_t max, uint32_t waitMs, bool& expired) override;
 
     // A write that the adapter has not taken after this long has failed.
