@@ -16,8 +16,7 @@ void CEmulatorPipe::Break() {
     m_fd = -1;
 }
 
-int CEmulatorPipe::Await(WireFrame& frame, uint32_t waitMs) {
-    const uint64_t start = m_clock.NowMs();
+int CEmulatorPipe::Await(WireFrame& frame, uint64_t start, uint32_t waitMs) {
     for (;;) {
         const int got = WireReceive(m_fd, frame, kSliceMs);
         if (got != 0)
@@ -32,6 +31,7 @@ bool CEmulatorPipe::Write(const uint8_t* data, size_t count, size_t& written) {
     written = 0;
     if (m_fd < 0)
         return false;
+    const uint64_t start = m_clock.NowMs();
     if (!WireSend(m_fd, kWireWrite, data, count)) {
         Break();
         return false;
@@ -40,7 +40,7 @@ bool CEmulatorPipe::Write(const uint8_t* data, size_t count, size_t& written) {
     // Acknowledgements come in order; this write's is the last one owed.
     while (m_acksOwed > 0) {
         WireFrame answer;
-        const int got = Await(answer, 0);
+        const int got = Await(answer, start, 0);
         if (got == 0)
             break;
         if (got < 0 || answer.type != kWireAck) {
@@ -66,6 +66,7 @@ int CEmulatorPipe::Read(uint8_t* data, size_t max, uint32_t waitMs, bool& expire
         return TakeSpare(data, max);
     if (m_fd < 0)
         return -1;
+    const uint64_t start = m_clock.NowMs();
     if (!m_readOwed) {
         std::vector<uint8_t> request;
         WirePutU32(request, static_cast<uint32_t>(max));
@@ -77,7 +78,7 @@ int CEmulatorPipe::Read(uint8_t* data, size_t max, uint32_t waitMs, bool& expire
         m_readOwed = true;
     }
     WireFrame answer;
-    const int got = Await(answer, waitMs);
+    const int got = Await(answer, start, waitMs);
     if (got == 0) {
         expired = true;
         return 0;

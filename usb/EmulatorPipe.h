@@ -33,9 +33,10 @@ public:
     static constexpr int kSliceMs = 10;
 
 private:
-    // Waits for the next frame until waitMs + kAnswerMs have passed on the library's clock.
-    // 1 received, 0 not yet, -1 the connection closed or broke.
-    int Await(WireFrame& frame, uint32_t waitMs);
+    // Waits for the next frame until waitMs + kAnswerMs have passed on the library's clock
+    // since start (taken before the request went out). 1 received, 0 not yet, -1 the
+    // connection closed or broke.
+    int Await(WireFrame& frame, uint64_t start, uint32_t waitMs);
     // Hands out bytes of an answer that did not fit the read that took it.
     int TakeSpare(uint8_t* data, size_t max);
     void Break();
