@@ -35,4 +35,15 @@ struct EmulatorFaults {
     // The programmer breaks the next transfer off after this many 256-byte blocks and falls
     // silent until it is reset (control code 0).
     int abortAfterBlocks = -1;
+
+    // The answer to the next line breaks off after this many characters; the programmer then
+    // sends babbleChar babbleCount times, never ending the line, and falls silent.
+    int babbleAfter = -1;
+    char babbleChar = '*';
+    int babbleCount = 4096;
+    // The answer to the next line is held back from its character lateFrom on until lateMs
+    // have passed on the program's clock (a reply that comes after the host gave up). A reset
+    // drops it with the rest of the output.
+    int64_t lateMs = -1;
+    size_t lateFrom = 0;
 };

@@ -1,6 +1,7 @@
 #include "emulator/ProgrammerEmulator.h"
 
 #include "emulator/EmulatorText.h"
+#include "platform/Clock.h"
 #include "platform/ShellState.h"
 
 #include <algorithm>
@@ -51,13 +52,39 @@ void CProgrammerEmulator::EmitBytes(const uint8_t* data, size_t count) {
         return;
     if (m_outPos > 65536 && m_outPos * 2 > m_out.size()) {
         m_out.erase(m_out.begin(), m_out.begin() + static_cast<std::ptrdiff_t>(m_outPos));
+        if (m_heldFrom != SIZE_MAX)
+            m_heldFrom -= m_outPos;
         m_outPos = 0;
     }
     m_out.insert(m_out.end(), data, data + count);
 }
 
+size_t CProgrammerEmulator::VisibleEnd() const {
+    if (m_heldFrom != SIZE_MAX && Clock().NowMs() < m_heldUntil)
+        return std::max(m_outPos, std::min(m_heldFrom, m_out.size()));
+    return m_out.size();
+}
+
+void CProgrammerEmulator::ShapeAnswer(size_t answerStart) {
+    if (m_out.size() <= answerStart)
+        return;
+    if (m_faults.babbleAfter >= 0) {
+        const size_t kept =
+            std::min(m_out.size() - answerStart, static_cast<size_t>(m_faults.babbleAfter));
+        m_out.resize(answerStart + kept);
+        m_out.insert(m_out.end(), static_cast<size_t>(std::max(0, m_faults.babbleCount)),
+                     static_cast<uint8_t>(m_faults.babbleChar));
+        m_faults.babbleAfter = -1;
+    }
+    if (m_faults.lateMs >= 0) {
+        m_heldFrom = answerStart + m_faults.lateFrom;
+        m_heldUntil = Clock().NowMs() + static_cast<uint64_t>(m_faults.lateMs);
+        m_faults.lateMs = -1;
+    }
+}
+
 int CProgrammerEmulator::ReadByte() {
-    if (m_outPos >= m_out.size())
+    if (m_outPos >= VisibleEnd())
         return -1;
     return m_out[m_outPos++];
 }
@@ -122,6 +149,7 @@ void CProgrammerEmulator::HostControl(int code) {
         m_line.clear();
         m_out.clear();
         m_outPos = 0;
+        m_heldFrom = SIZE_MAX;
         Emit("\n");
         return;
     }
@@ -129,6 +157,13 @@ void CProgrammerEmulator::HostControl(int code) {
         ControlCode(code);
         return;
     }
+    // Counted from the read position, which stays put while the answer is made.
+    const size_t waiting = m_out.size() - m_outPos;
+    AnswerLine();
+    ShapeAnswer(m_outPos + waiting);
+}
+
+void CProgrammerEmulator::AnswerLine() {
     switch (m_mode) {
     case Mode::Command: {
         std::string line;

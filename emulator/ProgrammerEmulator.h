@@ -13,6 +13,7 @@
 #include "emulator/EmulatedChip.h"
 #include "emulator/EmulatorFaults.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -28,8 +29,8 @@ public:
     void HostControl(int code);
     void HostStream(const uint8_t* data, size_t count);
 
-    // Bytes for the PC.
-    size_t OutputWaiting() const { return m_out.size() - m_outPos; }
+    // Bytes for the PC (an answer held back by the lateMs fault is not there yet).
+    size_t OutputWaiting() const { return VisibleEnd() - m_outPos; }
     int ReadByte();
     size_t Read(uint8_t* data, size_t max);
 
@@ -61,6 +62,8 @@ private:
     enum class Mode { Command, Download, DownloadSum, Discard, Jtag, Silent };
 
     // Stream and transfers.
+    // The programmer's answer to the end of a line (control code 1).
+    void AnswerLine();
     void DataByte(uint8_t byte);
     void ControlCode(int code);
     void CheckHeader();
@@ -73,6 +76,10 @@ private:
     bool RefuseIfAsked(const std::string& line);
 
     // Output.
+    // The end of what the PC can read now: output held back stays behind it.
+    size_t VisibleEnd() const;
+    // Applies the faults that change the answer to a line, which begins at answerStart.
+    void ShapeAnswer(size_t answerStart);
     void Emit(const std::string& text);
     void EmitBytes(const uint8_t* data, size_t count);
     void Reply(const std::string& text) { Emit(text + "\r\n"); }
@@ -130,6 +137,9 @@ private:
 
     std::vector<uint8_t> m_out;
     size_t m_outPos = 0;
+    // Output from this position on is held back until the clock reaches m_heldUntil.
+    size_t m_heldFrom = SIZE_MAX;
+    uint64_t m_heldUntil = 0;
     std::vector<std::string> m_lines;
     EmulatorFaults m_faults;
     uint8_t m_bypass = 0; // the JTAG chain's one-bit bypass register

@@ -4,6 +4,7 @@
 #include "link/LinkTimeout.h"
 #include "link/ParallelTransport.h"
 #include "link/PpdevDriver.h"
+#include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Profile.h"
 #include "platform/ShellState.h"
@@ -12,7 +13,13 @@
 #include <cerrno>
 
 namespace {
-constexpr size_t kReplyLimit = 511; // a reply line holds at most 510 characters
+// One character more than a line may hold: a line one too long is still read to its end.
+constexpr size_t kReplyLimit = kReplyLineLimit + 1;
+// Stale input beyond this is a programmer that does not stop talking.
+constexpr size_t kStaleLimit = 0x10000;
+// The programmer search's timing: a second of draining, three for the reset's line feed.
+constexpr uint32_t kResyncDrainMs = 1000;
+constexpr uint32_t kResyncAnswerMs = 3000;
 CComPort* g_mainPort = nullptr;
 } // namespace
 
@@ -176,6 +183,7 @@ int CComPort::SetBackgroundReading(int on) {
 
 void CComPort::AttachTransport(std::unique_ptr<ILinkTransport> transport) {
     m_attached = std::move(transport);
+    m_inStep = true;
     if (m_attached)
         m_portClass = m_attached->GetPortClass();
 }
@@ -278,8 +286,10 @@ int CComPort::WaitC(bool pump) {
         int c = GetC();
         if (c >= 0)
             return c;
-        if (deadline.Expired())
+        if (c == kGetLinkGone || deadline.Expired()) {
+            LoseStep();
             return -1;
+        }
         if (!pump || !PumpMessages())
             deadline.Idle();
     }
@@ -295,7 +305,47 @@ int CComPort::ReadLine(std::string& line, size_t maxChars, bool pump) {
         if (c == '\n')
             return 1;
     }
+    LoseStep();
     return 0;
+}
+
+bool CComPort::DropStaleInput() {
+    for (size_t n = 0; n < kStaleLimit; ++n)
+        if (GetC() < 0)
+            return n == 0;
+    return false;
+}
+
+int CComPort::Resynchronise() {
+    IClock& clock = Clock();
+    const uint64_t start = clock.NowMs();
+    while (clock.NowMs() - start < kResyncDrainMs) {
+        const int c = GetC();
+        if (c == kGetLinkGone)
+            return 0;
+        if (c < 0)
+            clock.SleepMs(1);
+    }
+    if (!PutCtrlAndFlush(LINK_RESET))
+        return 0;
+    CLinkDeadline deadline(kResyncAnswerMs);
+    for (;;) {
+        const int c = GetC();
+        if (c >= 0 && (c & 0x7F) == '\n') {
+            m_inStep = true;
+            return 1;
+        }
+        if (c == kGetLinkGone || deadline.Expired())
+            return 0;
+        if (c < 0)
+            deadline.Idle();
+    }
+}
+
+int CComPort::PrepareCommand() {
+    if (!DropStaleInput())
+        LoseStep();
+    return m_inStep || Resynchronise();
 }
 
 int CComPort::SendCommand(const std::string& command, std::string* reply) {
@@ -305,7 +355,8 @@ int CComPort::SendCommand(const std::string& command, std::string* reply) {
             *reply = "Y";
         return 1;
     }
-    if (PutS(command) != kPutOk || !PutCtrlAndFlush(LINK_END_OF_LINE)) {
+    if (!PrepareCommand() || PutS(command) != kPutOk || !PutCtrlAndFlush(LINK_END_OF_LINE)) {
+        LoseStep();
         ErrorBox(IDS_FATAL_COMMS);
         return 0;
     }

@@ -79,12 +79,21 @@ public:
     // 1 exchanged, 0 failed after message 116.
     int SendCommand(const std::string& command, std::string* reply);
 
-    // Waits for the next received byte; -1 when the link timeout passed in silence. With pump
-    // set, one pending window message is handled each time nothing is waiting.
+    // Waits for the next received byte; -1 when the link timeout passed in silence or the
+    // link is gone. With pump set, one pending window message is handled each time nothing is
+    // waiting.
     int WaitC(bool pump = false);
     // Reads characters up to and including a line feed, at most maxChars. 1: the line feed
     // arrived; 0: maxChars characters came without one; -1: silence (link timeout).
     int ReadLine(std::string& line, size_t maxChars, bool pump = false);
+
+    // Replies keep step with their commands until one is given up (silence, a line without
+    // end, bytes that wait before a command): whatever the programmer says next may belong to
+    // the old command, so the link is out of step until it is resynchronised.
+    void LoseStep() { m_inStep = false; }
+    // Readies the link for a command line: drops input that waits and, when the link is out
+    // of step, resynchronises it. 1 ready, 0 the programmer did not answer the reset.
+    int PrepareCommand();
 
     // Test and tool seams. The factory makes the parallel-port driver (default: ppdev).
     using DriverFactory = std::function<std::unique_ptr<IPortDriver>()>;
@@ -99,6 +108,12 @@ public:
     static void CleanPortBases(uint32_t bases[3]);
 
 private:
+    // Reads and drops what waits; true when nothing was waiting.
+    bool DropStaleInput();
+    // Drops what is still on its way for a second, then resets the programmer and waits for
+    // the line feed it answers with, as when it was first found. 1 back in step, 0 not.
+    int Resynchronise();
+
     int m_usbAvailable = 0;
     int m_usbLoaded = 0;
     int m_driverOpen = 0;
@@ -113,6 +128,7 @@ private:
     int m_addressesUnused = 0;
     uint32_t m_bases[3] = {};
     int m_forced = 0;
+    bool m_inStep = true;
 
     DriverFactory m_driverFactory;
     std::unique_ptr<IPortDriver> m_driver;

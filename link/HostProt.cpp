@@ -139,9 +139,19 @@ int CHostProt::WaitByte(bool pump, bool& lost) {
     return c;
 }
 
-bool CHostProt::DropLine(bool pump) {
+int CHostProt::LineByte(bool pump, bool& lost, size_t& left) {
+    if (left == 0) {
+        m_port->LoseStep();
+        lost = true;
+        return -1;
+    }
+    --left;
+    return WaitByte(pump, lost);
+}
+
+bool CHostProt::DropLine(bool pump, size_t& left) {
     bool lost = false;
-    while (!lost && WaitByte(pump, lost) != '\n') {
+    while (!lost && LineByte(pump, lost, left) != '\n') {
     }
     return !lost;
 }
@@ -160,17 +170,20 @@ int CHostProt::RunOperation(COperationReport* report, const std::string& text) {
         CompleteStep(report);
         return 1;
     }
+    // The reply and its progress stream make one line, bounded like every reply line.
+    size_t left = kReplyLineLimit;
     bool lost = false;
+    auto next = [&](bool pump) { return LineByte(pump, lost, left); };
     auto linkLost = [] {
         ErrorBox(IDS_FATAL_COMMS);
         return 0;
     };
-    int c = WaitByte(false, lost);
+    int c = next(false);
     if (lost)
         return linkLost();
     if (c == 'N') {
-        const int letter = WaitByte(false, lost);
-        if (lost || (letter != '\n' && !DropLine(false)))
+        const int letter = next(false);
+        if (lost || (letter != '\n' && !DropLine(false, left)))
             return linkLost();
         if (letter == 'C')
             ErrorBox(IDS_CONTROL_DISCONTINUITY);
@@ -179,32 +192,32 @@ int CHostProt::RunOperation(COperationReport* report, const std::string& text) {
         return 0;
     }
     if (c != 'Y') {
-        if (c != '\n' && !DropLine(false))
+        if (c != '\n' && !DropLine(false, left))
             return linkLost();
         ErrorBoxText(IDS_COMMS_FAILURE_IN, line);
         return 0;
     }
-    c = WaitByte(false, lost);
+    c = next(false);
     if (lost)
         return linkLost();
     while (c == 'B') {
-        const int letter = WaitByte(false, lost);
+        const int letter = next(false);
         for (int i = 0; i < 8 && !lost; ++i)
-            WaitByte(false, lost);
+            next(false);
         if (lost)
             return linkLost();
         ShowPhase(report, static_cast<char>(letter));
         if (report)
             report->SetProgress(0);
         int stars = 0;
-        while ((c = WaitByte(true, lost)) == '*')
+        while ((c = next(true)) == '*')
             if (report)
                 report->SetProgress(++stars * 100 / 16);
         if (lost)
             return linkLost();
     }
     // The character that ended the stream; the rest of its line goes.
-    if (c != '\n' && !DropLine(false))
+    if (c != '\n' && !DropLine(false, left))
         return linkLost();
     CompleteStep(report);
     return 1;

@@ -206,7 +206,11 @@ private:
     void CompleteStep(COperationReport* report);
     // Long-operation helpers.
     int WaitByte(bool pump, bool& lost);
-    bool DropLine(bool pump);
+    // The next character of a reply line, of which left characters may still come: a line
+    // that runs on past the reply limit is lost like a silent one.
+    int LineByte(bool pump, bool& lost, size_t& left);
+    // Drops the rest of a reply line up to its line feed; false when the link was lost.
+    bool DropLine(bool pump, size_t& left);
     // Transfer helpers.
     int ReadTransferReply(bool shortForm);
     // The programmer answered while the download went out: its reply, after which the line

@@ -501,9 +501,15 @@ int CHostProt::JamStart() {
 int CHostProt::JamEnd() {
     if (Demo())
         return 1;
+    if (!HavePort())
+        return 0;
     std::string line;
-    if (!m_port || !m_port->PutCtrlAndFlush(LINK_END_OF_LINE) || m_port->ReadLine(line, 510) != 1 ||
-        line.empty() || line[0] != 'Y') {
+    if (!m_port->PutCtrlAndFlush(LINK_END_OF_LINE) ||
+        m_port->ReadLine(line, kReplyLineLimit) != 1) {
+        ErrorBox(IDS_FATAL_COMMS);
+        return 0;
+    }
+    if (line[0] != 'Y') {
         ErrorBoxText(IDS_COMMS_FAILURE_IN, "HJ");
         return 0;
     }

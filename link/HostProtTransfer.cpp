@@ -14,7 +14,6 @@
 
 namespace {
 constexpr uint32_t kDrainMs = 2000;
-constexpr size_t kTransferLineLimit = 510;
 
 uint32_t ByteSum(uint32_t value) {
     return (value & 0xFF) + ((value >> 8) & 0xFF) + ((value >> 16) & 0xFF) + (value >> 24);
@@ -56,7 +55,7 @@ void CHostProt::SetFillStatus(int status, int code, uint32_t value) {
 
 int CHostProt::ReadTransferReply(bool shortForm) {
     std::string line;
-    if (m_port->ReadLine(line, kTransferLineLimit) < 0) {
+    if (m_port->ReadLine(line, kReplyLineLimit) != 1) {
         m_linkLost = true;
         return XFER_INVALID;
     }
@@ -127,7 +126,7 @@ int CHostProt::StartDownload(uint32_t address, uint32_t count, int& result, bool
                                    ? Format("FP%06X%06X", count & 0xFFFFFF, address & 0xFFFFFF)
                                    : Format("FXP%02X%02X%08X%08X", 0, 4, count, address);
     EventLog().Write(header, LOG_LINE);
-    const int sent = m_port->PutS(header);
+    const int sent = m_port->PrepareCommand() ? m_port->PutS(header) : kPutFailed;
     if (sent == kPutPeerTalking) {
         // The programmer answered while the header went out: the download is not opened.
         result = ReadEarlyReply(shortForm);
@@ -183,7 +182,7 @@ int CHostProt::SendData(const uint8_t* data, uint32_t count, COperationReport* r
         if (report && report->IsAborted()) {
             m_port->PutCtrlAndFlush(LINK_END_OF_LINE);
             std::string dropped;
-            m_port->ReadLine(dropped, kTransferLineLimit);
+            m_port->ReadLine(dropped, kReplyLineLimit);
             m_downloadOpen = 0;
             result = XFER_ABORTED;
             return XFER_ABORTED;
@@ -275,7 +274,7 @@ int CHostProt::Upload(uint32_t address, uint32_t count, uint8_t* buffer, COperat
     const std::string request = shortForm ? Format("FR%06X%06X", count, address)
                                           : Format("FXR%02X%02X%08X%08X", 0, 4, count, address);
     EventLog().Write(request, LOG_TRIMMED);
-    const int sent = m_port->PutS(request + "\r");
+    const int sent = m_port->PrepareCommand() ? m_port->PutS(request + "\r") : kPutFailed;
     if (sent == kPutFailed) {
         ErrorBox(IDS_FATAL_COMMS);
         return 0;
@@ -295,7 +294,7 @@ int CHostProt::Upload(uint32_t address, uint32_t count, uint8_t* buffer, COperat
         return linkLost();
     if (first == 'N') {
         std::string rest;
-        if (m_port->ReadLine(rest, kTransferLineLimit) < 0)
+        if (m_port->ReadLine(rest, kReplyLineLimit - 1) != 1)
             return linkLost();
         EventLog().Write(rest, LOG_TRIMMED);
         const char letter = rest.empty() ? 0 : rest[0];
@@ -385,9 +384,11 @@ int CHostProt::Upload(uint32_t address, uint32_t count, uint8_t* buffer, COperat
             deadline.Idle();
         }
     }
+    // The checksum and the line end follow the data as a line of their own.
+    size_t left = kReplyLineLimit;
     std::string checksum;
     while (checksum.size() < 2) {
-        const int c = WaitByte(false, lost);
+        const int c = LineByte(false, lost, left);
         if (lost)
             return linkLost();
         if (c == '\n')
@@ -399,7 +400,7 @@ int CHostProt::Upload(uint32_t address, uint32_t count, uint8_t* buffer, COperat
     // A checksum that is not hexadecimal cannot match.
     if (!HexPair(checksum, 0, given) || given != (sum & 0xFF))
         return fail();
-    if (!DropLine(false))
+    if (!DropLine(false, left))
         return linkLost();
     if (uint64_t(m_uploadDone) + 2048 >= m_uploadTotal)
         CompleteStep(report);

@@ -4,7 +4,8 @@
 // the usb library, or an in-process programmer). Results follow the port's conventions:
 //   PutC, PutS: 0 sent, -2 failure, -3 the programmer has a byte waiting
 //   PutCFlush: 0, or -2;  PutCtrlAndFlush: 1 sent, 0 failure
-//   GetC: 0..255, or a negative value when nothing is waiting (it never waits)
+//   GetC: 0..255, or a negative value when nothing is waiting (it never waits);
+//         kGetLinkGone when nothing will come again
 //   PutBuf: 0 sent, 11 the programmer began a reply, 13 failure; count = bytes sent
 //   GetBuf: 0 received (count = bytes received, possibly 0), 13 failure
 

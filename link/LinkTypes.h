@@ -1,6 +1,7 @@
 #pragma once
 // Codes shared by the port object, the host protocol and their callers.
 
+#include <cstddef>
 #include <cstdint>
 
 enum PortClass : int {
@@ -48,6 +49,7 @@ enum ReportOperation : int {
 };
 
 // Results of the byte primitives.
+constexpr int kGetLinkGone = -4; // GetC: nothing will come again (the adapter was unplugged)
 constexpr int kPutOk = 0;
 constexpr int kPutFailed = -2;
 constexpr int kPutPeerTalking = -3;
@@ -57,3 +59,6 @@ constexpr int kBufFailed = 13;
 
 // Blocks never carry more than this.
 constexpr uint32_t kMaxBlock = 256;
+
+// A reply line holds at most this many characters, its line feed included.
+constexpr size_t kReplyLineLimit = 510;

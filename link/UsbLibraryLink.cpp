@@ -68,28 +68,72 @@ bool CUsbLibraryLink::Bind(void* library) {
            BindOne(library, "USB_GetChecksum", e.GetChecksum);
 }
 
-int CUsbLibraryLink::PutC(uint8_t byte) { return m_exports.PutC(byte) ? kPutOk : kPutFailed; }
+int CUsbLibraryLink::Open() {
+    m_open = m_exports.Open() != 0;
+    m_goneShown = false;
+    return m_open ? 1 : 0;
+}
 
-int CUsbLibraryLink::PutCFlush() { return m_exports.PutCFlush() ? kPutOk : kPutFailed; }
+void CUsbLibraryLink::CloseAdapter() {
+    m_exports.Close();
+    m_open = false;
+}
 
-int CUsbLibraryLink::PutCtrlAndFlush(int code) { return m_exports.PutCtrlAndFlush(code) ? 1 : 0; }
+bool CUsbLibraryLink::AdapterGone() {
+    if (!m_open || m_exports.GetIndexOpenAdapter() >= 0)
+        return false;
+    if (!m_goneShown) {
+        m_goneShown = true;
+        Ui().MessageBox(kUsbUnpluggedText, kUsbLibraryCaption, MsgButtons::Ok, MsgIcon::None);
+    }
+    return true;
+}
 
-int CUsbLibraryLink::PutS(const char* text) { return m_exports.PutS(text) ? kPutOk : kPutFailed; }
+bool CUsbLibraryLink::Succeeded(int answer) {
+    if (!answer)
+        AdapterGone();
+    return answer != 0;
+}
 
-int CUsbLibraryLink::GetC() { return m_exports.GetC(); }
+int CUsbLibraryLink::PutC(uint8_t byte) {
+    return Succeeded(m_exports.PutC(byte)) ? kPutOk : kPutFailed;
+}
 
-int CUsbLibraryLink::IsC() { return m_exports.IsC(); }
+int CUsbLibraryLink::PutCFlush() { return Succeeded(m_exports.PutCFlush()) ? kPutOk : kPutFailed; }
+
+int CUsbLibraryLink::PutCtrlAndFlush(int code) {
+    return Succeeded(m_exports.PutCtrlAndFlush(code)) ? 1 : 0;
+}
+
+int CUsbLibraryLink::PutS(const char* text) {
+    return Succeeded(m_exports.PutS(text)) ? kPutOk : kPutFailed;
+}
+
+// The library answers -1 both while nothing has come yet and once its adapter is gone; the
+// adapter is gone when the library has no open adapter any more.
+int CUsbLibraryLink::GetC() {
+    const int c = m_exports.GetC();
+    return c < 0 && AdapterGone() ? kGetLinkGone : c;
+}
+
+int CUsbLibraryLink::IsC() {
+    const int waiting = m_exports.IsC();
+    if (!waiting)
+        AdapterGone();
+    return waiting;
+}
 
 int CUsbLibraryLink::PutBuf(const uint8_t* data, uint32_t& count) {
     int n = static_cast<int>(count);
-    return m_exports.PutBuf(reinterpret_cast<const char*>(data), &n) ? kBufOk : kBufFailed;
+    return Succeeded(m_exports.PutBuf(reinterpret_cast<const char*>(data), &n)) ? kBufOk
+                                                                                : kBufFailed;
 }
 
 int CUsbLibraryLink::GetBuf(uint8_t* data, uint32_t& count) {
     unsigned n = count;
     int result = m_exports.GetBuf(reinterpret_cast<char*>(data), &n);
     count = result ? n : 0;
-    return result ? kBufOk : kBufFailed;
+    return Succeeded(result) ? kBufOk : kBufFailed;
 }
 
 int CUsbLibraryLink::ClearChecksum() { return m_exports.ClearChecksum() ? 1 : 0; }

@@ -2,7 +2,9 @@
 // The usb library bound at run time: libqelusb.so loaded with dlopen from the executable's
 // library folder and its 20 exports bound by name. A missing library or export leaves USB
 // unavailable without a message; the primitives map the library's answers onto the port's
-// results.
+// results. The library shows no window: when the open adapter is unplugged (the library then
+// has no open adapter), the port shows the library's unplug text the first time a primitive
+// finds it gone, and GetC answers kGetLinkGone instead of "nothing yet".
 
 #include "link/UsbLink.h"
 #include "usb/UsbExports.h"
@@ -27,8 +29,8 @@ public:
     int InitDll() override { return m_exports.InitDll(); }
     int DllGetVersion() override { return m_exports.DllGetVersion(); }
     int GetQtyOfProgrammers() override { return m_exports.GetQtyOfProgrammers(); }
-    int Open() override { return m_exports.Open() ? 1 : 0; }
-    void CloseAdapter() override { m_exports.Close(); }
+    int Open() override;
+    void CloseAdapter() override;
     void TidyUpForExit() override { m_exports.TidyUpForExitDll(); }
 
     // ILinkTransport.
@@ -76,10 +78,22 @@ private:
 
     CUsbLibraryLink() = default;
     bool Bind(void* library);
+    // Whether the adapter opened here was unplugged since; the first time it is found gone,
+    // the library's unplug text is shown.
+    bool AdapterGone();
+    // An answer of the library: nonzero is success; a failure may mean the adapter is gone.
+    bool Succeeded(int answer);
 
     // The library stays loaded until the process ends.
     Exports m_exports;
+    bool m_open = false;
+    bool m_goneShown = false;
 };
+
+// The library's words and caption when the adapter in use is unplugged.
+inline constexpr const char* kUsbUnpluggedText =
+    "Programmer in use has been unplugged! Please save any data and close OSTRAVIX";
+inline constexpr const char* kUsbLibraryCaption = "KVX_USB";
 
 // "Wrong version of usb.dll driver found. Try re-installing OSTRAVIX."
 constexpr uint32_t IDS_USB_WRONG_VERSION = 466;

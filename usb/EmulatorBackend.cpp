@@ -119,5 +119,5 @@ std::unique_ptr<IUsbPipe> CEmulatorBackend::OpenPipe(const std::string& path, bo
         ::close(fd);
         return nullptr;
     }
-    return std::make_unique<CEmulatorPipe>(fd);
+    return std::make_unique<CEmulatorPipe>(fd, m_clock);
 }

@@ -5,6 +5,7 @@
 // reach it again, so a server that starts later shows up like a plugged adapter.
 
 #include "usb/UsbBackend.h"
+#include "usb/UsbClock.h"
 
 #include <atomic>
 #include <string>
@@ -15,7 +16,9 @@ struct WireFrame;
 
 class CEmulatorBackend : public IUsbBackend {
 public:
-    explicit CEmulatorBackend(std::string socketPath) : m_socketPath(std::move(socketPath)) {}
+    // The pipes measure how long they wait for the server on the library's clock.
+    CEmulatorBackend(std::string socketPath, const CUsbClock& clock)
+        : m_socketPath(std::move(socketPath)), m_clock(clock) {}
     ~CEmulatorBackend() override;
 
     bool Start(IAdapterEvents& events) override;
@@ -37,6 +40,7 @@ private:
     void Run();
 
     std::string m_socketPath;
+    const CUsbClock& m_clock;
     IAdapterEvents* m_events = nullptr;
     int m_monitor = -1;
     std::vector<std::string> m_present;

@@ -9,15 +9,22 @@ LibusbClaim::~LibusbClaim() {
     libusb_close(handle);
 }
 
-bool CLibusbPipe::Write(const uint8_t* data, size_t count) {
-    while (count > 0) {
+CLibusbPipe::CLibusbPipe(std::shared_ptr<LibusbClaim> claim, unsigned char endpoint,
+                         LibusbBulkTransfer transfer)
+    : m_claim(std::move(claim)), m_endpoint(endpoint),
+      m_transfer(transfer ? std::move(transfer) : LibusbBulkTransfer(libusb_bulk_transfer)) {}
+
+bool CLibusbPipe::Write(const uint8_t* data, size_t count, size_t& written) {
+    written = 0;
+    while (written < count) {
         int sent = 0;
-        int rc = libusb_bulk_transfer(m_claim->handle, m_endpoint, const_cast<uint8_t*>(data),
-                                      static_cast<int>(count), &sent, kWriteTimeoutMs);
+        int rc = m_transfer(m_claim->handle, m_endpoint, const_cast<uint8_t*>(data + written),
+                            static_cast<int>(count - written), &sent, kWriteTimeoutMs);
+        // A transfer that timed out may still have taken part of the bytes.
+        if (sent > 0)
+            written += static_cast<size_t>(sent);
         if (rc != 0 || sent <= 0)
-            return false;
-        data += sent;
-        count -= static_cast<size_t>(sent);
+            return written == count;
     }
     return true;
 }
@@ -27,8 +34,7 @@ int CLibusbPipe::Read(uint8_t* data, size_t max, uint32_t waitMs, bool& expired)
     int got = 0;
     // libusb reads a wait of 0 as "no limit"; the shortest real wait is one millisecond.
     unsigned wait = waitMs == 0 ? 1 : waitMs;
-    int rc =
-        libusb_bulk_transfer(m_claim->handle, m_endpoint, data, static_cast<int>(max), &got, wait);
+    int rc = m_transfer(m_claim->handle, m_endpoint, data, static_cast<int>(max), &got, wait);
     if (rc == LIBUSB_ERROR_TIMEOUT) {
         // What came before the wait ran out is kept.
         expired = true;

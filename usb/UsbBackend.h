@@ -19,8 +19,9 @@ public:
 class IUsbPipe {
 public:
     virtual ~IUsbPipe() = default;
-    // Writes all bytes; false when the adapter did not take them.
-    virtual bool Write(const uint8_t* data, size_t count) = 0;
+    // Writes the bytes; false when the adapter did not take them all. written tells how many
+    // it took (from the first on), also when the write failed part way.
+    virtual bool Write(const uint8_t* data, size_t count, size_t& written) = 0;
     // Reads up to max bytes, waiting at most waitMs for the first. Returns the count read
     // (0 when nothing came; then expired is set), or -1 when the pipe failed. Bytes that
     // arrived before the wait ran out are returned, never dropped.

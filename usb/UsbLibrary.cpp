@@ -15,10 +15,10 @@ CUsbLibrary::~CUsbLibrary() {
     Shutdown();
 }
 
-std::unique_ptr<IUsbBackend> CUsbLibrary::MakeBackend() {
+std::unique_ptr<IUsbBackend> CUsbLibrary::MakeBackend() const {
     const char* socketPath = std::getenv("QEL_USB_EMULATOR");
     if (socketPath && *socketPath)
-        return std::make_unique<CEmulatorBackend>(socketPath);
+        return std::make_unique<CEmulatorBackend>(socketPath, m_clock);
     return std::make_unique<CLibusbBackend>();
 }
 

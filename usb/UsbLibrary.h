@@ -25,7 +25,7 @@ public:
 private:
     CUsbLibrary() = default;
     // The emulator's server when QEL_USB_EMULATOR names its socket, else the real bus.
-    static std::unique_ptr<IUsbBackend> MakeBackend();
+    std::unique_ptr<IUsbBackend> MakeBackend() const;
     void Shutdown();
 
     std::mutex m_lifeLock;

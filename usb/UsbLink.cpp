@@ -63,11 +63,16 @@ int CUsbLink::Close() {
     return 1;
 }
 
+// What went out leaves the buffer, also when the write failed part way: only the rest is
+// written again.
 bool CUsbLink::WriteOutput() {
-    if (!m_output || !m_output->Write(m_outBuffer.data(), m_outCount))
-        return false;
-    m_outCount = 0;
-    return true;
+    size_t written = 0;
+    const bool whole = m_output && m_output->Write(m_outBuffer.data(), m_outCount, written);
+    written = whole ? m_outCount : std::min(written, m_outCount);
+    std::copy(m_outBuffer.begin() + static_cast<std::ptrdiff_t>(written),
+              m_outBuffer.begin() + static_cast<std::ptrdiff_t>(m_outCount), m_outBuffer.begin());
+    m_outCount -= written;
+    return m_outCount == 0;
 }
 
 bool CUsbLink::Append(uint8_t byte) {
@@ -81,7 +86,8 @@ bool CUsbLink::Append(uint8_t byte) {
 }
 
 // Appends the escape and its second byte as one unit: when the escape fills the buffer and
-// that write fails, the escape is taken back, so that a later flush never sends half a pair.
+// that write fails, the escape (the last byte, never written) is taken back, so that a later
+// flush never sends half a pair.
 bool CUsbLink::AppendEscaped(uint8_t second) {
     if (m_outCount == kOutputSize && !WriteOutput())
         return false;

@@ -34,8 +34,6 @@ TEST_F(Exchange, ReplyLineLimit) {
         if (!c.ok) {
             EXPECT_EQ(ui.Errors()[0], Msg(116));
         }
-        while (port.GetC() >= 0) {
-        }
     }
 }
 
@@ -48,7 +46,7 @@ TEST_F(Exchange, SilenceEndsInTheLinkFailureMessage) {
     EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(116)}));
 
     ui.boxes.clear();
-    script->Feed("YB");
+    script->replies.push_back("YB");
     EXPECT_EQ(prot.RunOperation(nullptr, "XB"), 0);
     EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(116)}));
 }
@@ -156,7 +154,7 @@ TEST_F(Exchange, UnreadableBufferSizeIsAskedAgain) {
 }
 
 TEST_F(Exchange, LongOperationProgressStream) {
-    script->Feed("YBP00012345****************\r\n");
+    script->replies.push_back("YBP00012345****************\r\n");
     CHeadlessReport report;
     EXPECT_EQ(prot.RunOperation(&report, "XP"), 1);
     EXPECT_EQ(script->sent, "HXP");
@@ -185,7 +183,7 @@ TEST_F(Exchange, LongOperationEndings) {
     };
     for (const auto& c : cases) {
         ui.boxes.clear();
-        script->Feed(c.stream);
+        script->replies.push_back(c.stream);
         CHeadlessReport report;
         EXPECT_EQ(prot.RunOperation(&report, "XB"), c.ok) << c.stream;
         EXPECT_EQ(report.logIds, c.steps) << c.stream;

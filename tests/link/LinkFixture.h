@@ -52,7 +52,8 @@ protected:
 };
 
 // A programmer that says exactly what the test scripts: each reply is queued and handed out
-// when the host ends a line (control code 1), or at once with Feed.
+// when the host ends a line (control code 1), or at once with Feed. A reset (control code 0)
+// is answered with a line feed.
 class CScriptedTransport : public ILinkTransport {
 public:
     explicit CScriptedTransport(int portClass = PORT_USB) : m_portClass(portClass) {}
@@ -64,6 +65,8 @@ public:
     int PutCFlush() override { return kPutOk; }
     int PutCtrlAndFlush(int code) override {
         controls.push_back(code);
+        if (code == 0)
+            Feed("\n");
         if (code == 1 && !replies.empty()) {
             Feed(replies.front());
             replies.pop_front();

@@ -6,6 +6,7 @@
 #include "emulator/EmulatorParport.h"
 #include "link/PpdevDriver.h"
 #include "platform/Profile.h"
+#include "tests/link/LateReplies.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <cerrno>
@@ -366,6 +367,10 @@ TEST_F(Ppdev, SilentProgrammerEndsTheExchange) {
     EXPECT_EQ(port.SendCommand("D", &reply), 0);
     EXPECT_GE(clock.NowMs() - before, 60000u);
     EXPECT_EQ(ui.Errors(), std::vector<std::string>{LoadString(116)});
+}
+
+TEST_F(Ppdev, AReplyAfterTheTimeoutIsNeverTakenForTheNextCommand) {
+    ExpectLateRepliesKeptApart(prot, clock, ui, [this](const auto& f) { f(emulator); });
 }
 
 TEST_F(Ppdev, RegistersCanBeReachedDirectly) {

@@ -6,6 +6,7 @@
 #include "link/HostProt.h"
 #include "link/LinkMessages.h"
 #include "platform/StringTable.h"
+#include "tests/link/LateReplies.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/usb/PortOverUsbFixture.h"
 #include "usb/UsbExports.h"
@@ -46,9 +47,21 @@ protected:
         };
     }
 
+    // The texts shown under the usb library's caption.
+    std::vector<std::string> UnplugNotices() const {
+        std::vector<std::string> texts;
+        for (const CRecordingUi::Box& box : m_ui.boxes)
+            if (box.caption == "KVX_USB")
+                texts.push_back(box.text);
+        return texts;
+    }
+
     CHostProt m_prot;
     bool m_unplugged = false;
 };
+
+const std::vector<std::string> kUnplugNotice{
+    "Programmer in use has been unplugged! Please save any data and close OSTRAVIX"};
 
 TEST_F(HostOverUsb, BlocksGoDownAndComeBackInBothForms) {
     Attach();
@@ -89,6 +102,33 @@ TEST_F(HostOverUsb, ACorruptedBlockIsCaughtByTheChecksum) {
     EXPECT_EQ(Download(0x1000, TestPattern(300, 3), false), XFER_OK);
 }
 
+TEST_F(HostOverUsb, AReplyAfterTheTimeoutIsNeverTakenForTheNextCommand) {
+    Attach();
+    ExpectLateRepliesKeptApart(m_prot, m_clock, m_ui,
+                               [this](const auto& f) { m_adapter->With(f); });
+}
+
+TEST_F(HostOverUsb, AnAdapterPulledOutWhileTheHostWaitsEndsTheOperationAtOnce) {
+    Attach();
+    ASSERT_EQ(m_prot.SetDeviceType(0x42), 1);
+    // The erase's progress stream stops after its first two stars; the host waits for more.
+    m_adapter->With([](CProgrammerEmulator& emulator) {
+        emulator.Faults().lateFrom = 13;
+        emulator.Faults().lateMs = 600000;
+    });
+    UnplugOnFirstPump();
+    CHeadlessReport report;
+    const uint64_t before = m_clock.NowMs();
+    EXPECT_EQ(m_prot.RunEraseXE(&report), 0);
+    EXPECT_TRUE(m_unplugged);
+    EXPECT_LT(m_clock.NowMs() - before, 1000u);
+    EXPECT_EQ(UnplugNotices(), kUnplugNotice);
+    EXPECT_EQ(m_ui.Errors(), (std::vector<std::string>{LoadString(IDS_FATAL_COMMS)}));
+    // The notice came first, and only once.
+    EXPECT_EQ(m_ui.boxes.size(), 2u);
+    EXPECT_EQ(m_ui.boxes.front().caption, "KVX_USB");
+}
+
 TEST_F(HostOverUsb, AnAdapterPulledOutDuringADownloadEndsItWithTheLinkMessage) {
     Attach();
     UnplugOnFirstPump();
@@ -96,6 +136,7 @@ TEST_F(HostOverUsb, AnAdapterPulledOutDuringADownloadEndsItWithTheLinkMessage) {
     std::vector<uint8_t> data = TestPattern(2048, 4);
     EXPECT_EQ(Download(0, data, false, &report), -1);
     EXPECT_TRUE(m_unplugged);
+    EXPECT_EQ(UnplugNotices(), kUnplugNotice);
     EXPECT_EQ(m_ui.Errors(),
               (std::vector<std::string>{LoadString(IDS_COMMS_FAILURE_IN) + "F(X)P"}));
     EXPECT_EQ(USB_GetIndexOpenAdapter(), -1);
@@ -112,6 +153,7 @@ TEST_F(HostOverUsb, AnAdapterPulledOutDuringAnUploadEndsItWithAnError) {
                             false, false),
               0);
     EXPECT_TRUE(m_unplugged);
+    EXPECT_EQ(UnplugNotices(), kUnplugNotice);
     EXPECT_EQ(m_ui.Errors(), (std::vector<std::string>{LoadString(IDS_COMMS_FAILURE_IN) +
                                                        "FXR00040000400000000000"}));
 }
