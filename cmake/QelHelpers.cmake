@@ -6,9 +6,21 @@
 function(qel_add_test name)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
-    target_link_libraries(${name} PRIVATE ${T_LIBS} qel_testsupport GTest::gtest GTest::gmock)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} qel_testmain qel_testsupport GTest::gtest
+                                          GTest::gmock)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          PROPERTIES ENVIRONMENT "QEL_DATA_DIR=${QEL_DATA_BUILD_DIR}")
+endfunction()
+
+# qel_add_gui_test(<name> SOURCES ... LIBS ...)
+# As qel_add_test, for tests of windows: each runs in an offscreen Qt application.
+function(qel_add_gui_test name)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} qel_guitestsupport GTest::gtest GTest::gmock)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT
+                         "QEL_DATA_DIR=${QEL_DATA_BUILD_DIR};QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # qel_add_benchmark(<name> SOURCES ... LIBS ...)

@@ -26,10 +26,12 @@ public:
         operationCode = code;
     }
     void EnableRepeat() override { repeatEnabled = true; }
+    void SetMasterSplit(int split) override { masterSplit = split; }
     int DoModal() override;
     void Finish() override;
     int IsAborted() override;
     void AddLogId(uint32_t id) override { logIds.push_back(id); }
+    void AddLog(const std::string& text) override { logLines.push_back(text); }
     void SetProgress(int percent) override;
     void SetStatus(const std::string& text) override { status = text; }
     void SetStatusId(uint32_t id) override;
@@ -60,6 +62,8 @@ public:
     bool finished = false;
     int bodyResult = -1;
     std::vector<uint32_t> logIds;
+    std::vector<std::string> logLines;
+    int masterSplit = 1;
     std::vector<int> progress; // every value set, in order
     std::string status, subStatus, deviceText, addressLine, checksumText, crcText;
     uint32_t statusId = 0;

@@ -17,8 +17,12 @@ public:
     virtual void OnReportOpened() {}
     // The body returned 0 and the report closes (the Vireo and Halcyon send "HI" here).
     virtual void OnReportClosing() {}
-    // The Repeat button writes the log line and sets the controller's repeat flag.
+    // The Repeat button sets the controller's repeat flag.
     virtual void OnRepeatRequested() {}
+    // While a script runs the report offers no Repeat.
+    virtual bool IsScriptRunning() const { return false; }
+    // The device sits in the Vireo's JTAG/ISP adapter: the report shows that connection.
+    virtual bool UsesJtagAdapter() const { return false; }
 };
 
 class COperationReport {
@@ -31,6 +35,8 @@ public:
     virtual void SetTitleId(uint32_t id) = 0;
     virtual void SetOperation(IOperationRunner* controller, int operationCode) = 0;
     virtual void EnableRepeat() = 0;
+    // The gang report's master/split setting 0..9: how many master checksums it shows.
+    virtual void SetMasterSplit(int split) = 0;
     // Shows the report and runs the operation in it; the dialog's result.
     virtual int DoModal() = 0;
     // Log line 1114, progress 100, OK and Show Report enabled.
@@ -39,6 +45,8 @@ public:
     virtual int IsAborted() = 0;
     // A step name from the string table (1101 to 1117).
     virtual void AddLogId(uint32_t id) = 0;
+    // A line of the single-site report's operation log.
+    virtual void AddLog(const std::string& text) = 0;
     // 0..100; other values are clamped.
     virtual void SetProgress(int percent) = 0;
     virtual void SetStatus(const std::string& text) = 0;

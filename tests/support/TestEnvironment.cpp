@@ -12,6 +12,25 @@ namespace fs = std::filesystem;
 
 std::string g_scratch;
 
+bool EnterScratchFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/qeltest-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        return false;
+    g_scratch = pattern + "/";
+    for (const char* sub : {"config", "state", "tmp"})
+        fs::create_directories(g_scratch + sub);
+    setenv("QEL_CONFIG_DIR", (g_scratch + "config").c_str(), 1);
+    setenv("QEL_STATE_DIR", (g_scratch + "state").c_str(), 1);
+    setenv("TMPDIR", (g_scratch + "tmp").c_str(), 1);
+    return true;
+}
+
+void LeaveScratchFolder() {
+    std::error_code ec;
+    fs::remove_all(g_scratch, ec);
+}
+
 const std::string& TestScratchFolder() { return g_scratch; }
 
 std::string MakeTestFolder(const std::string& name) {

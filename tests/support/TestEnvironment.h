@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+// Makes the process's scratch folder under $TMPDIR and points the settings, state and
+// temporary folders into it; false when it cannot be made. The test mains call it first.
+bool EnterScratchFolder();
+// Removes the scratch folder with everything in it.
+void LeaveScratchFolder();
 // The process's scratch folder (with a trailing '/'), made by the test main.
 const std::string& TestScratchFolder();
 // A fresh empty sub-folder of the scratch folder.

@@ -1,0 +1,118 @@
+#include "app/QtUiServices.h"
+
+#include "platform/Log.h"
+#include "platform/TextUtil.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::Icon IconOf(MsgIcon icon) {
+    switch (icon) {
+    case MsgIcon::Error: return QMessageBox::Critical;
+    case MsgIcon::Exclamation: return QMessageBox::Warning;
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+struct ButtonRow {
+    QMessageBox::StandardButton button;
+    int result;
+};
+
+std::vector<ButtonRow> ButtonsOf(MsgButtons buttons) {
+    switch (buttons) {
+    case MsgButtons::Ok: return {{QMessageBox::Ok, IDOK}};
+    case MsgButtons::OkCancel: return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+    case MsgButtons::YesNo: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+    case MsgButtons::YesNoCancel:
+        return {
+            {QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    }
+    return {{QMessageBox::Ok, IDOK}};
+}
+
+} // namespace
+
+int CQtUiServices::MessageBox(const std::string& text, const std::string& caption,
+                              MsgButtons buttons, MsgIcon icon) {
+    QMessageBox box(IconOf(icon), QString::fromStdString(caption), QString::fromStdString(text),
+                    QMessageBox::NoButton, QApplication::activeWindow());
+    const std::vector<ButtonRow> rows = ButtonsOf(buttons);
+    QMessageBox::StandardButtons standard;
+    for (const ButtonRow& row : rows)
+        standard |= row.button;
+    box.setStandardButtons(standard);
+    box.setDefaultButton(rows.front().button);
+    // Error boxes stand above everything, as the user must see why an operation stopped.
+    if (caption == "Error")
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    const int pressed = box.exec();
+    for (const ButtonRow& row : rows)
+        if (pressed == row.button)
+            return row.result;
+    // Closed by the window manager: the safe answer.
+    return buttons == MsgButtons::YesNo ? IDNO : buttons == MsgButtons::Ok ? IDOK : IDCANCEL;
+}
+
+void CQtUiServices::Beep(BeepKind) { QApplication::beep(); }
+
+void CQtUiServices::PlayNamedSound(const std::string&) { QApplication::beep(); }
+
+bool CQtUiServices::PumpMessages() {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    return dispatcher && dispatcher->processEvents(QEventLoop::AllEvents);
+}
+
+void CQtUiServices::SetWaitCursor(bool on) {
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void CQtUiServices::ShowContextHelp(uint32_t context) {
+    m_helpRequests.push_back(context);
+    EventLog().Write(Format("Help requested for topic %u (no help file is installed)", context),
+                     LOG_LINE);
+}
+
+QStringList CQtUiServices::NameFilters(const std::string& filter) {
+    QStringList names;
+    const QStringList parts = QString::fromStdString(filter).split('|');
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty() || parts[i + 1].isEmpty())
+            break;
+        QString name = parts[i];
+        const qsizetype paren = name.indexOf(" (");
+        if (paren >= 0)
+            name.truncate(paren);
+        QString patterns = parts[i + 1];
+        patterns.replace(';', ' ');
+        names << QString("%1 (%2)").arg(name, patterns);
+    }
+    return names;
+}
+
+bool CQtUiServices::ChooseFile(FileChoice& choice) {
+    const QStringList filters = NameFilters(choice.filter);
+    QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(choice.title));
+    dialog.setAcceptMode(choice.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(choice.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+    if (choice.filterIndex >= 1 && choice.filterIndex <= filters.size())
+        dialog.selectNameFilter(filters[choice.filterIndex - 1]);
+    if (!choice.fileName.empty())
+        dialog.selectFile(QString::fromStdString(choice.fileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    choice.fileName = dialog.selectedFiles().front().toStdString();
+    choice.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    return true;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The harness of the window tests. Windows run for real in an offscreen application; a modal
+// dialog is driven by actions scheduled before it runs; controls are found by their names;
+// with QEL_SCREENSHOT_DIR set, a test saves pictures of its windows there to be looked at.
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+namespace GuiTest {
+
+// Runs the action on the next modal dialog once it is up and its event loop runs; gives up
+// (failing the test) when none comes within the time.
+void OnNextModal(std::function<void(QDialog&)> action, int timeoutMs = 5000);
+
+// Dispatches events until the condition holds or the time runs out; whether it holds.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+// The child of that name; a failed expectation and null when there is none.
+template <class T> T* Find(const QWidget& root, const char* name) {
+    T* child = root.findChild<T*>(name);
+    EXPECT_NE(child, nullptr) << "no control named " << name;
+    return child;
+}
+
+// Saves a picture of the widget as <name>.png in QEL_SCREENSHOT_DIR, when it is set.
+void Screenshot(QWidget& widget, const std::string& name);
+
+} // namespace GuiTest

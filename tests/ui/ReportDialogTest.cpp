@@ -1,0 +1,298 @@
+// The operation report windows, run for real offscreen: they start the body from their
+// timer, close or stay by its result, repeat, abort while the body pumps, and show each
+// socket of a gang by its codes.
+
+#include "app/QtUiServices.h"
+#include "controllers/ui/GangReportDlg.h"
+#include "controllers/ui/OperationReportDlg.h"
+#include "controllers/ui/ReportLamp.h"
+#include "controllers/ui/ReportWindows.h"
+#include "platform/Log.h"
+#include "platform/ShellState.h"
+#include "tests/support/GuiTest.h"
+#include "tests/support/RecordingUi.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+using GuiTest::Find;
+
+namespace {
+
+class CFakeController : public IOperationRunner {
+public:
+    int RunOperation(int code) override {
+        codes.push_back(code);
+        return body ? body() : 1;
+    }
+    void OnReportClosing() override { ++closing; }
+    void OnRepeatRequested() override { repeat = true; }
+    void OnReportOpened() override { repeat = false; }
+
+    std::function<int()> body;
+    std::vector<int> codes;
+    int closing = 0;
+    bool repeat = false;
+};
+
+class ReportDialogTest : public ::testing::Test {
+protected:
+    // A report of a family whose body the test writes.
+    CReportFacade& Report(int family, int model) {
+        m_report = std::make_unique<CReportFacade>(m_windows);
+        m_report->SetModel(model);
+        m_report->SetFamily(family);
+        m_report->SetTitleId(family == FAMILY_HALCYON ? 1303 : 1300);
+        m_report->SetOperation(&m_controller, 9);
+        return *m_report;
+    }
+    // Presses the named button of the report once the body has run.
+    void PressAfterBody(const char* button, const std::string& screenshot = {}) {
+        GuiTest::OnNextModal([this, button, screenshot](QDialog& dialog) {
+            ASSERT_TRUE(GuiTest::WaitUntil([&] { return !m_controller.codes.empty(); }));
+            if (!screenshot.empty())
+                GuiTest::Screenshot(dialog, screenshot);
+            if (auto* b = Find<QPushButton>(dialog, button)) {
+                EXPECT_TRUE(b->isEnabled()) << button;
+                b->click();
+            }
+        });
+    }
+
+    CRecordingUi m_ui;
+    CQtReportWindows m_windows;
+    CFakeController m_controller;
+    std::unique_ptr<CReportFacade> m_report;
+};
+
+TEST_F(ReportDialogTest, FamilyOpensItsWindow) {
+    for (int family : {FAMILY_VIREO, FAMILY_HALCYON, FAMILY_GARNET, FAMILY_PELICAN}) {
+        SCOPED_TRACE(family);
+        m_controller.codes.clear();
+        CReportFacade& report = Report(family, family == FAMILY_HALCYON ? MODEL_HALCYON20 : 1);
+        QString opened;
+        m_controller.body = [&] {
+            opened = QApplication::activeModalWidget()->objectName();
+            return 0;
+        };
+        EXPECT_EQ(report.DoModal(), 0);
+        EXPECT_EQ(opened, family == FAMILY_HALCYON ? "gangReport" : "operationReport");
+    }
+}
+
+TEST_F(ReportDialogTest, BodyReturningZeroClosesAtOnce) {
+    CReportFacade& report = Report(FAMILY_VIREO, 1);
+    m_controller.body = [&] {
+        report.SetStatus("Device failed");
+        return 0;
+    };
+    EXPECT_EQ(report.DoModal(), 0);
+    EXPECT_EQ(m_controller.codes, std::vector<int>{9});
+    EXPECT_EQ(m_controller.closing, 1);
+    EXPECT_TRUE(m_ui.beeps.empty());
+}
+
+TEST_F(ReportDialogTest, FinishedBodyLeavesTheReportOpenForTheUser) {
+    CReportFacade& report = Report(FAMILY_VIREO, 1);
+    m_controller.body = [&] {
+        report.SetDeviceText("AMD Am27C512");
+        report.SetSubStatus("/home/user/projects/board-rev-c/firmware/release/image-0042.hex");
+        report.SetAddressRange(0, 0xFFFF, 0, 0xFFFF);
+        report.SetStatus("Passed");
+        report.SetResultText("Device programmed and verified", 0, 1);
+        report.SetLampState(1, 0);
+        report.SetOverallResult(1);
+        report.SetChecksum(0x1234ABCD, 4, 0);
+        report.SetCrc(0x4B37, 4);
+        report.AddLogId(1104);
+        report.Finish();
+        return 1;
+    };
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        ASSERT_TRUE(GuiTest::WaitUntil([&] { return !m_controller.codes.empty(); }));
+        EXPECT_TRUE(Find<QPushButton>(dialog, "okButton")->isEnabled());
+        EXPECT_TRUE(Find<QPushButton>(dialog, "showReportButton")->isEnabled());
+        EXPECT_FALSE(Find<QPushButton>(dialog, "abortButton")->isEnabled());
+        EXPECT_EQ(Find<QLabel>(dialog, "checksumBox")->text(), "C/S = ABCD");
+        EXPECT_EQ(Find<QLabel>(dialog, "crcBox")->text(), "CRC = 4B37");
+        EXPECT_EQ(Find<QProgressBar>(dialog, "progress")->value(), 100);
+        EXPECT_EQ(Find<QLabel>(dialog, "stepLine")->text(), "Operation Complete");
+        EXPECT_TRUE(Find<CReportLamp>(dialog, "resultLamp")->IsLit());
+        EXPECT_FALSE(Find<CReportLamp>(dialog, "busyLamp")->IsLit());
+        GuiTest::Screenshot(dialog, "operation-report-pass");
+        Find<QPushButton>(dialog, "okButton")->click();
+    });
+    EXPECT_EQ(report.DoModal(), 1);
+    EXPECT_EQ(m_ui.beeps, std::vector<BeepKind>{BeepKind::Plain});
+    EXPECT_EQ(m_controller.closing, 1);
+}
+
+TEST_F(ReportDialogTest, FailedBodyShowsItsFailureAndTheLog) {
+    CReportFacade& report = Report(FAMILY_GARNET, MODEL_GARNET);
+    report.EnableRepeat();
+    m_controller.body = [&] {
+        report.SetDeviceText("Atmel AT27C256R");
+        report.SetSubStatus("Unsaved File");
+        report.SetStatus("Device failed to verify");
+        report.SetResultText("Verify failed at 00001F40", 0, 2);
+        report.SetLampState(3, 0);
+        report.SetOverallResult(2);
+        report.AddLog("Verify error at 00001F40: read 00, expected FF");
+        report.AddCounts(0, 1);
+        report.Finish();
+        return 1;
+    };
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        ASSERT_TRUE(GuiTest::WaitUntil([&] { return !m_controller.codes.empty(); }));
+        EXPECT_EQ(Find<QLabel>(dialog, "badCount")->text(), "Bad: 1");
+        EXPECT_TRUE(Find<QPushButton>(dialog, "repeatButton")->isVisible());
+        GuiTest::Screenshot(dialog, "operation-report-fail");
+        // Show Report lists the lines of the run.
+        GuiTest::OnNextModal([](QDialog& log) {
+            EXPECT_EQ(log.objectName(), "operationLog");
+            GuiTest::Screenshot(log, "operation-log");
+            log.accept();
+        });
+        Find<QPushButton>(dialog, "showReportButton")->click();
+        Find<QPushButton>(dialog, "okButton")->click();
+    });
+    EXPECT_EQ(report.DoModal(), 1);
+    EXPECT_EQ(m_ui.beeps, std::vector<BeepKind>{BeepKind::Exclamation});
+    EXPECT_NE(report.Site().GetLog().find("Verify error at 00001F40"), std::string::npos);
+}
+
+TEST_F(ReportDialogTest, RepeatRunsAgainAndTheCountersAddUp) {
+    CLog log;
+    SetEventLog(&log);
+    CReportFacade& report = Report(FAMILY_VIREO, 1);
+    report.EnableRepeat();
+    int runs = 0;
+    m_controller.body = [&] {
+        ++runs;
+        report.AddCounts(runs == 1 ? 1 : 0, runs == 1 ? 0 : 1);
+        report.Finish();
+        return 1;
+    };
+    PressAfterBody("repeatButton");
+    EXPECT_EQ(report.DoModal(), 1);
+    EXPECT_TRUE(m_controller.repeat);
+    m_controller.codes.clear();
+    PressAfterBody("okButton");
+    EXPECT_EQ(report.DoModal(), 1);
+    EXPECT_FALSE(m_controller.repeat);
+    EXPECT_EQ(report.Site().GoodText(), "Good: 1");
+    EXPECT_EQ(report.Site().BadText(), "Bad: 1");
+    SetEventLog(nullptr);
+}
+
+TEST_F(ReportDialogTest, AbortDuringAPumpingBodyStopsIt) {
+    CQtUiServices qt;
+    IUiServices* previous = SetUiServices(&qt);
+    for (int family : {FAMILY_VIREO, FAMILY_HALCYON}) {
+        SCOPED_TRACE(family);
+        CReportFacade& report = Report(family, family == FAMILY_HALCYON ? MODEL_HALCYON40 : 1);
+        bool sawAbort = false;
+        m_controller.body = [&] {
+            auto* dialog = QApplication::activeModalWidget();
+            auto* abort = dialog->findChild<QPushButton*>("abortButton");
+            EXPECT_TRUE(abort && abort->isEnabled());
+            QTimer::singleShot(20, abort, &QPushButton::click);
+            // A transfer: blocks, pumping between them, until the user aborts.
+            for (int block = 0; block < 100000 && !sawAbort; ++block) {
+                ::PumpMessages();
+                sawAbort = report.IsAborted() != 0;
+            }
+            return 0;
+        };
+        EXPECT_EQ(report.DoModal(), 0);
+        EXPECT_TRUE(sawAbort);
+    }
+    SetUiServices(previous);
+}
+
+TEST_F(ReportDialogTest, GangShowsEverySocketByItsCode) {
+    CReportFacade& report = Report(FAMILY_HALCYON, MODEL_HALCYON40);
+    report.SetMasterSplit(7);
+    m_controller.body = [&] {
+        report.SetDeviceText("Microchip 27C512A");
+        for (int socket = 0; socket < 16; ++socket) {
+            const bool pass = socket % 5 != 3;
+            report.SetResultText(pass ? "Pass" : "Verify\nfailed", socket, pass ? 1 : 2);
+            report.SetLampState(pass ? 1 : 3, socket);
+        }
+        for (int i = 0; i < 8; ++i)
+            report.SetChecksum(0x1000u * (i + 1) + 0xAB, 4, i);
+        report.ShowMasterChecksums(1);
+        report.SetOverallResult(2);
+        report.Finish();
+        return 1;
+    };
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        ASSERT_TRUE(GuiTest::WaitUntil([&] { return !m_controller.codes.empty(); }));
+        for (int socket = 0; socket < 16; ++socket) {
+            const std::string n = std::to_string(socket);
+            auto* box = Find<QLabel>(dialog, ("socketBox" + n).c_str());
+            auto* lamp = Find<CReportLamp>(dialog, ("socketLamp" + n).c_str());
+            ASSERT_TRUE(box && lamp);
+            EXPECT_TRUE(box->isVisible());
+            const bool pass = socket % 5 != 3;
+            EXPECT_EQ(box->text(), pass ? "Pass" : "Verify\nfailed");
+            EXPECT_NE(box->styleSheet().indexOf(pass ? "#00ff00" : "#ff0000"), -1);
+            if (pass) { // a failure blinks: its phase decides whether it is lit now
+                EXPECT_TRUE(lamp->IsLit());
+            }
+        }
+        EXPECT_EQ(Find<QLabel>(dialog, "masterBox2")->text(), "Master C/S:\n30AB");
+        EXPECT_TRUE(Find<QLabel>(dialog, "masterBox7")->isVisible());
+        EXPECT_EQ(Find<QLabel>(dialog, "modelName")->text(), "Halcyon40");
+        GuiTest::Screenshot(dialog, "gang-report-16-fail");
+        Find<QPushButton>(dialog, "okButton")->click();
+    });
+    EXPECT_EQ(report.DoModal(), 1);
+    EXPECT_EQ(m_controller.closing, 1);
+}
+
+TEST_F(ReportDialogTest, GangModelsShowOnlyTheirSockets) {
+    const struct {
+        int model;
+        int sockets;
+        const char* shot;
+    } cases[] = {{MODEL_HALCYON10, 1, "gang-report-1-pass"},
+                 {MODEL_HALCYON20, 8, "gang-report-8-row-pass"},
+                 {MODEL_HALCYON50, 8, "gang-report-8-rows-pass"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        m_controller.codes.clear();
+        CReportFacade& report = Report(FAMILY_HALCYON, c.model);
+        report.SetMasterSplit(1);
+        m_controller.body = [&] {
+            for (int socket = 0; socket < c.sockets; ++socket) {
+                report.SetResultText("Pass", socket, 1);
+                report.SetLampState(1, socket);
+            }
+            report.SetChecksum(0x00C0FFEE, 8, 0);
+            report.SetOverallResult(1);
+            report.Finish();
+            return 1;
+        };
+        GuiTest::OnNextModal([&](QDialog& dialog) {
+            ASSERT_TRUE(GuiTest::WaitUntil([&] { return !m_controller.codes.empty(); }));
+            for (int socket = 0; socket < 16; ++socket) {
+                auto* box = Find<QLabel>(dialog, ("socketBox" + std::to_string(socket)).c_str());
+                ASSERT_TRUE(box);
+                EXPECT_EQ(box->isVisible(), socket < c.sockets) << socket;
+            }
+            EXPECT_EQ(Find<QLabel>(dialog, "checksumArea")->text(), "C/S = 00C0FFEE");
+            GuiTest::Screenshot(dialog, c.shot);
+            Find<QPushButton>(dialog, "okButton")->click();
+        });
+        EXPECT_EQ(report.DoModal(), 1);
+    }
+}
+
+} // namespace
