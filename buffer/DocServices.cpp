@@ -2,6 +2,7 @@
 
 namespace {
 IDocumentController* g_controllers[5] = {};
+IDocumentShell* g_shell = nullptr;
 
 CurrentFileSheet& Sheet() {
     static CurrentFileSheet sheet;
@@ -26,3 +27,7 @@ IDocumentController* GetFamilyController(int family) {
 void SetCurrentFileSheet(CurrentFileSheet sheet) { Sheet() = std::move(sheet); }
 
 const CurrentFileSheet& GetCurrentFileSheet() { return Sheet(); }
+
+void SetDocumentShell(IDocumentShell* shell) { g_shell = shell; }
+
+IDocumentShell* GetDocumentShell() { return g_shell; }

@@ -31,6 +31,20 @@ public:
 void SetFamilyController(int family, IDocumentController* controller);
 IDocumentController* GetFamilyController(int family);
 
+// What the operations need of the shell's windows.
+class IDocumentShell {
+public:
+    virtual ~IDocumentShell() = default;
+    // The document of the active child window when it is an object window; null when there is
+    // none or it shows a report.
+    virtual CObjDoc* ActiveObjectDocument() = 0;
+    // File > Open, as the user runs it.
+    virtual void OpenFile() = 0;
+};
+// Installs the shell's windows; null removes them.
+void SetDocumentShell(IDocumentShell* shell);
+IDocumentShell* GetDocumentShell();
+
 // Runs the Current File settings sheet on the values given; true when it ended with OK, the
 // values then holding the user's choices. Without a sheet installed the command does nothing.
 using CurrentFileSheet = std::function<bool(CurrentFileSettings& values)>;

@@ -207,6 +207,7 @@ uint32_t CDeviceTypeDlg::GetModelMask() const { return ModelSupportBit(m_model);
 uint16_t CDeviceTypeDlg::GetParam(int n) const { return n >= 0 && n < 5 ? m_miscValues[n] : 0; }
 
 bool CDeviceTypeDlg::IsReadOnly() const { return m_info.Flags2 & F2_READ_ONLY; }
+bool CDeviceTypeDlg::IsErasable() const { return m_info.Flags2 & F2_ERASABLE; }
 bool CDeviceTypeDlg::CannotRead() const { return m_info.Flags3 & F3_NO_READ; }
 bool CDeviceTypeDlg::AllowsSerialNumbers() const { return !(m_info.Flags3 & F3_NO_SERIAL); }
 bool CDeviceTypeDlg::UsesProgrammerChecksum() const {
@@ -237,7 +238,7 @@ bool CDeviceTypeDlg::CanAppend() const { return IsUsable() && !(m_info.Flags3 & 
 bool CDeviceTypeDlg::CanChecksum() const { return IsUsable() && !(m_info.Flags1 & F1_NO_CHECKSUM); }
 bool CDeviceTypeDlg::CanRead() const { return IsUsable() && !(m_info.Flags3 & F3_NO_READ); }
 bool CDeviceTypeDlg::CanVerify() const { return IsUsable() && !(m_info.Flags3 & F3_NO_VERIFY); }
-bool CDeviceTypeDlg::CanErase() const { return IsUsable() && (m_info.Flags2 & F2_ERASABLE); }
+bool CDeviceTypeDlg::CanErase() const { return IsUsable() && IsErasable(); }
 bool CDeviceTypeDlg::CanManual() const { return IsUsable() && !(m_info.Flags3 & F3_NO_MANUAL); }
 bool CDeviceTypeDlg::HasSpecialFunctions() const {
     return IsUsable() && m_info.Family != 0 && m_info.Family != 50;

@@ -89,6 +89,7 @@ public:
     uint16_t GetHwValue() const { return m_hwValue; }
     uint16_t GetHgValue() const { return m_hgValue; }
     bool IsReadOnly() const;
+    bool IsErasable() const;
     bool CannotRead() const;
     bool AllowsSerialNumbers() const;
     bool UsesProgrammerChecksum() const;

@@ -1,0 +1,353 @@
+#include "controllers/OperationFrame.h"
+
+#include "buffer/DocServices.h"
+#include "buffer/ObjDoc.h"
+#include "buffer/ObjFileRead.h"
+#include "devices/DeviceTypeDlg.h"
+#include "link/HostProt.h"
+#include "link/LinkTypes.h"
+#include "platform/ShellState.h"
+#include "platform/StringTable.h"
+#include "platform/UiServices.h"
+
+namespace {
+
+enum : uint32_t {
+    IDS_COMMS_FAILURE = 101,
+    IDS_DEVICE_ABSENT = 102,
+    IDS_TYPE_NOT_SET_BY_PROGRAMMER = 104,
+    IDS_NOT_BLANK = 106,
+    IDS_PROGRAM_FAILED = 107,
+    IDS_ABORTED = 110,
+    IDS_READ_ONLY = 120,
+    IDS_NOT_AVAILABLE = 140,
+    IDS_FORMAT_MISMATCH = 142,
+    IDS_FILE_CHECKSUM = 147,
+    IDS_DEVICE_ERROR = 154,
+    IDS_NO_REPORT = 159,
+    IDS_NO_TYPE = 168,
+    IDS_INAPPROPRIATE = 195,
+    IDS_RESET_POLARITY = 216,
+    IDS_WIDTH_MISMATCH = 411,
+    IDS_FORMAT_INCOMPATIBLE = 414,
+    IDS_OPEN_A_FILE = 415,
+    IDS_SERIAL_WIDTH_MISMATCH = 417,
+    IDS_VERIFY_FAILED = 422,
+    IDS_SPECIAL_SETTINGS = 460,
+    IDS_STEP_COMPLETE = 1114,
+    IDS_REFUSED = 1118,
+};
+
+constexpr int kLastReportCode = 12;
+constexpr int kFirstBytes = 1024;
+constexpr int kLampFailure = 3;
+constexpr int kResultFailed = 2;
+constexpr int kColourRed = 2;
+
+// The messages of the transfer results that stop a body.
+struct TransferMessage {
+    int result;
+    uint32_t message;
+};
+
+constexpr TransferMessage kTransferMessages[] = {
+    {XFER_DEVICE_ABSENT, IDS_DEVICE_ABSENT},
+    {XFER_TYPE_NOT_SET, IDS_TYPE_NOT_SET_BY_PROGRAMMER},
+    {6, IDS_NOT_BLANK},
+    {XFER_DEVICE_ERROR, IDS_DEVICE_ERROR},
+    {XFER_REFUSED_J, IDS_FORMAT_MISMATCH},
+    {XFER_REFUSED_W, IDS_FILE_CHECKSUM},
+    {XFER_REFUSED_M, IDS_RESET_POLARITY},
+    {XFER_ABORTED, IDS_ABORTED},
+};
+
+// Device failures that a programming download records on socket 0 and goes on after.
+struct ProgramFailure {
+    int result;
+    int socketCode;
+};
+
+constexpr ProgramFailure kProgramFailures[] = {
+    {XFER_PROGRAM_FAIL, 135}, {XFER_DEVICE_ERROR, 142}, {XFER_REFUSED_M, 144}};
+
+bool IsVerifyKind(int kind) { return kind == 16 || kind == 17 || kind == 19; }
+
+} // namespace
+
+// ---- Command side --------------------------------------------------------------------------
+
+bool COperationFrame::ModeAllows(int modes) const {
+    const int mode = GetConnectionMode();
+    switch (modes) {
+    case FRAME_ONLINE_OR_DEMO: return mode == CONNECTION_ONLINE || mode == CONNECTION_DEMO;
+    case FRAME_ONLINE_ONLY: return mode == CONNECTION_ONLINE;
+    default: return true;
+    }
+}
+
+bool COperationFrame::CheckDevice(const FrameCommand& command) {
+    if (!ModeAllows(command.modes)) {
+        MessageBeep(BeepKind::Exclamation);
+        return false;
+    }
+    const CDeviceTypeDlg& device = m_controller.DeviceModel();
+    if (command.needsType && !device.IsTypeSet()) {
+        ErrorBox(IDS_NO_TYPE);
+        return false;
+    }
+    switch (command.permission) {
+    case PERMIT_READ:
+        if (device.CannotRead()) {
+            ErrorBox(IDS_NOT_AVAILABLE);
+            return false;
+        }
+        break;
+    case PERMIT_ERASE:
+        if (!device.IsErasable()) {
+            ErrorBox(IDS_NOT_AVAILABLE);
+            return false;
+        }
+        break;
+    case PERMIT_WRITE:
+        if (device.IsReadOnly()) {
+            ErrorBox(IDS_READ_ONLY);
+            return false;
+        }
+        break;
+    default: break;
+    }
+    return true;
+}
+
+bool COperationFrame::CheckFile(const FrameCommand& command, CObjDoc* document) {
+    CObjFile& buffer = document->GetObjFile();
+    const CDeviceTypeDlg& device = m_controller.DeviceModel();
+    const int width = device.GetWidthCode();
+    if ((command.fileChecks & CHECK_WIDTH) && buffer.GetDataWidth() != width) {
+        ErrorBox(IDS_WIDTH_MISMATCH);
+        return false;
+    }
+    if ((command.fileChecks & CHECK_SERIAL_WIDTH) && device.AllowsSerialNumbers() &&
+        m_controller.SerialNumberingActive() &&
+        (m_controller.SerialNumbersWordWidth() ? 1 : 0) != width) {
+        ErrorBox(IDS_SERIAL_WIDTH_MISMATCH);
+        return false;
+    }
+    CObjFileRead* reader = buffer.GetReader();
+    if ((command.fileChecks & CHECK_FORMAT) &&
+        !(reader && IsFormatCompatible(device.GetFileKind(), reader->GetFormat(),
+                                       reader->GetFormatVariant()))) {
+        ErrorBox(IDS_FORMAT_INCOMPATIBLE);
+        return false;
+    }
+    const int family = device.GetDeviceInfo().Family;
+    if ((command.fileChecks & CHECK_SPECIALS) && family != 0 && family != 50 && !specialsExamined) {
+        if (MessageBoxId(IDS_SPECIAL_SETTINGS, MsgButtons::YesNo, MsgIcon::Information) != IDYES)
+            return false;
+        specialsExamined = true;
+    }
+    return true;
+}
+
+int COperationFrame::RunCommand(const FrameCommand& command) {
+    if (!CheckDevice(command))
+        return 0;
+    CObjDoc* document = nullptr;
+    if (command.target == TARGET_WINDOW) {
+        if (!GetTargetObjectFile(0))
+            return 0;
+        document = m_targetDocument;
+    } else if (command.target == TARGET_WINDOW_UNREAD) {
+        IDocumentShell* shell = GetDocumentShell();
+        document = shell ? shell->ActiveObjectDocument() : nullptr;
+        if (!document)
+            return 0;
+    }
+    if (document && !CheckFile(command, document))
+        return 0;
+    return RunReport(command, command.title, document);
+}
+
+int COperationFrame::RunReport(const FrameCommand& command, uint32_t title, CObjDoc* document) {
+    std::unique_ptr<COperationReport> report = CreateOperationReport();
+    report->SetModel(m_controller.ReportModel());
+    report->SetFamily(m_controller.ReportFamily());
+    if (m_controller.MasterSplit() >= 0)
+        report->SetMasterSplit(m_controller.MasterSplit());
+    m_report = report.get();
+    if (command.showsFileName && document) {
+        CObjFile& buffer = document->GetObjFile();
+        const CObjFileRead* reader = buffer.GetReader();
+        report->SetSubStatus(reader && reader->GetReadState() == READ_OPEN
+                                 ? std::string(buffer.GetPathName())
+                                 : std::string("Unsaved File"));
+    }
+    do {
+        SetReportTitle(title);
+        report->SetOperation(this, command.code);
+        if (command.repeats && !scriptRunning)
+            report->EnableRepeat();
+        report->DoModal();
+    } while (command.repeats && (repeatRequested || nextDevicePending));
+    m_report = nullptr;
+    return 1;
+}
+
+int COperationFrame::GetTargetObjectFile(int kind) {
+    IDocumentShell* shell = GetDocumentShell();
+    // A report window is not an object window: only object documents are ever taken.
+    CObjDoc* document = kind <= 2 && shell ? shell->ActiveObjectDocument() : nullptr;
+    if (!document) {
+        if (kind == 2)
+            return 0;
+        if (kind == 0 &&
+            MessageBoxId(IDS_OPEN_A_FILE, MsgButtons::YesNo, MsgIcon::Question) != IDYES)
+            return 0;
+        if (!shell)
+            return 0;
+        shell->OpenFile();
+        document = shell->ActiveObjectDocument();
+        if (!document)
+            return 0;
+        // The file is parsed now, so a reading error shows before any report.
+        if (CObjFileRead* reader = document->GetObjFile().GetReader()) {
+            uint8_t* data = nullptr;
+            uint8_t* mask = nullptr;
+            reader->GetData(0, kFirstBytes, &data, &mask);
+        }
+    }
+    m_targetDocument = document;
+    return 1;
+}
+
+bool COperationFrame::IsFormatCompatible(int fileKind, int readerFormat, int formatVariant) {
+    switch (fileKind) {
+    case FORMAT_DEVICE_MEMORY:
+        return readerFormat != FORMAT_JEDEC && readerFormat != FORMAT_POF &&
+               readerFormat != FORMAT_JAM;
+    case FORMAT_INTEL_HEX: return readerFormat == FORMAT_INTEL_HEX;
+    case FORMAT_JEDEC: return readerFormat == FORMAT_JEDEC;
+    case FORMAT_POF_7:
+    case FORMAT_POF_17:
+    case FORMAT_JAM: return formatVariant == fileKind;
+    default: return false;
+    }
+}
+
+int COperationFrame::ShowLastReport() {
+    CHostProt* protocol = m_controller.Protocol();
+    if (!protocol || protocol->Status().statusCode == HSC_NONE) {
+        ErrorBox(IDS_NO_REPORT);
+        return 0;
+    }
+    if (!ModeAllows(FRAME_ONLINE_OR_DEMO)) {
+        MessageBeep(BeepKind::Exclamation);
+        return 0;
+    }
+    const FrameCommand last{kLastReportCode, m_reportTitle, FRAME_ONLINE_OR_DEMO, false};
+    return RunReport(last, m_reportTitle, nullptr);
+}
+
+int COperationFrame::DoLastReport() {
+    CHostProt* protocol = m_controller.Protocol();
+    if (!protocol || !m_report || !protocol->BuildSocketReport(m_report))
+        return 0;
+    m_report->SetProgress(100);
+    m_report->AddLogId(IDS_STEP_COMPLETE);
+    if (protocol->IsChecksumValid())
+        m_report->SetChecksum(protocol->GetChecksum(), 4, 0);
+    m_report->Finish();
+    return 1;
+}
+
+// ---- Body side -----------------------------------------------------------------------------
+
+void COperationFrame::NoteTransferResult(int transferResult) {
+    if (transferResult == XFER_ABORTED || transferResult == XFER_REFUSED_X)
+        m_interruption = transferResult;
+}
+
+int COperationFrame::StepRefusal() {
+    CHostProt* protocol = m_controller.Protocol();
+    if (!protocol || !protocol->GetStepStatus())
+        return 0;
+    if (protocol->Status().statusCode == HSC_INAPPROPRIATE) {
+        ErrorBox(IDS_INAPPROPRIATE);
+        return 0;
+    }
+    return 1;
+}
+
+int COperationFrame::CheckTransferResult(int transferResult) {
+    NoteTransferResult(transferResult);
+    if (transferResult == XFER_OK)
+        return 1;
+    if (transferResult == XFER_REFUSED_X)
+        return StepRefusal();
+    uint32_t message = IDS_COMMS_FAILURE;
+    if (transferResult == XFER_PROGRAM_FAIL) {
+        const CHostProt* protocol = m_controller.Protocol();
+        message = protocol && IsVerifyKind(protocol->GetTransferKind()) ? IDS_VERIFY_FAILED
+                                                                        : IDS_PROGRAM_FAILED;
+    }
+    for (const TransferMessage& row : kTransferMessages)
+        if (row.result == transferResult)
+            message = row.message;
+    ErrorBox(message);
+    return 0;
+}
+
+int COperationFrame::ProgramFailureCode(int transferResult) const {
+    for (const ProgramFailure& row : kProgramFailures)
+        if (row.result == transferResult)
+            return row.socketCode;
+    return 0;
+}
+
+int COperationFrame::CheckProgramTransferResult(int transferResult) {
+    if (const int code = ProgramFailureCode(transferResult)) {
+        CHostProt* protocol = m_controller.Protocol();
+        return protocol && protocol->SetSocketCode(0, code) ? 1 : 0;
+    }
+    return CheckTransferResult(transferResult);
+}
+
+int COperationFrame::ResultRule(bool statusOk) const {
+    if (statusOk && !WasInterrupted())
+        return unattended ? 0 : 1;
+    return 1;
+}
+
+int COperationFrame::FinishBody(bool statusOk) {
+    if (m_report && WasInterrupted()) {
+        const uint32_t why = m_interruption == XFER_ABORTED ? IDS_ABORTED : IDS_REFUSED;
+        m_report->SetStatusId(why);
+        m_report->SetResultText(LoadString(why), 0, kColourRed);
+        m_report->SetLampState(kLampFailure, 0);
+        m_report->SetOverallResult(kResultFailed);
+    }
+    if (m_report)
+        m_report->Finish();
+    return ResultRule(statusOk);
+}
+
+// ---- What the bodies share -----------------------------------------------------------------
+
+void COperationFrame::SetReportTitle(uint32_t id) {
+    m_reportTitle = id;
+    if (m_report)
+        m_report->SetTitleId(id);
+}
+
+CObjFile* COperationFrame::GetTargetBuffer() const {
+    return m_targetDocument ? &m_targetDocument->GetObjFile() : nullptr;
+}
+
+int COperationFrame::RunOperation(int operationCode) {
+    return m_controller.RunOperation(operationCode);
+}
+
+void COperationFrame::OnReportOpened() {
+    repeatRequested = false;
+    nextDevicePending = false;
+}

@@ -1,0 +1,172 @@
+#pragma once
+// The frame every device operation of every controller follows. Command side: the checks in
+// their fixed order (connection mode, device type, permission, the object window worked on,
+// the file's width, serial numbers, format and special settings), then the operation report
+// built and run, again while Repeat or the next device of a set asks for it. Body side: the
+// result rule, the two ways a body judges a block transfer, and the last report.
+//
+// The frame holds what every controller's bodies share (the running report, its title, the
+// target document, the script flags, the repeat requests) and is the report's runner: it
+// hands the report's timer to its controller's dispatch.
+
+#include "controllers/OperationReport.h"
+
+#include <cstdint>
+#include <memory>
+
+class CDeviceTypeDlg;
+class CHostProt;
+class CObjDoc;
+class CObjFile;
+
+// What the frame asks of its controller.
+class IFrameController {
+public:
+    virtual ~IFrameController() = default;
+    // The body of an operation code; 0 closes the report.
+    virtual int RunOperation(int operationCode) = 0;
+    // The report closes: the Vireo and Halcyon send "HI" here.
+    virtual void OnReportClosing() {}
+    // The device sits in the Vireo's JTAG/ISP adapter.
+    virtual bool UsesJtagAdapter() const { return false; }
+    virtual CDeviceTypeDlg& DeviceModel() = 0;
+    // The controller's protocol object; null for the Pelican, which has none.
+    virtual CHostProt* Protocol() = 0;
+    // What the report is told of the programmer: its model code and family.
+    virtual int ReportModel() const = 0;
+    virtual int ReportFamily() const = 0;
+    // The gang report's master/split setting; -1 for the single-site families.
+    virtual int MasterSplit() const { return -1; }
+    // Serial numbering applies to the next Program, and with 16-bit numbers.
+    virtual bool SerialNumberingActive() const { return false; }
+    virtual bool SerialNumbersWordWidth() const { return false; }
+};
+
+// The connection modes a command runs in.
+enum FrameModes : int {
+    FRAME_ANY_MODE = 0,       // its caller checked (the append started from its dialog)
+    FRAME_ONLINE_OR_DEMO = 1, // Vireo, Halcyon, Pelican
+    FRAME_ONLINE_ONLY = 2,    // Garnet
+};
+
+// What the device must allow.
+enum FramePermission : int {
+    PERMIT_ANY = 0,
+    PERMIT_READ = 1,  // not marked "no read": 140
+    PERMIT_ERASE = 2, // erasable: 140
+    PERMIT_WRITE = 3, // not read-only: 120
+};
+
+// The object window the command works on.
+enum FrameTarget : int {
+    TARGET_NONE = 0,
+    TARGET_WINDOW = 1,        // the active object window, asking to open one (kind 0)
+    TARGET_WINDOW_UNREAD = 2, // the same, without reading its start, not kept as the target
+};
+
+// The file checks, as bits.
+enum FrameFileCheck : unsigned {
+    CHECK_WIDTH = 1,
+    CHECK_SERIAL_WIDTH = 2,
+    CHECK_FORMAT = 4,
+    CHECK_SPECIALS = 8,
+};
+
+// One command of a controller, as a row of its command table.
+struct FrameCommand {
+    int code;       // OperationCode
+    uint32_t title; // report title id
+    int modes = FRAME_ONLINE_OR_DEMO;
+    bool needsType = true;
+    int permission = PERMIT_ANY;
+    int target = TARGET_NONE;
+    unsigned fileChecks = 0;
+    bool showsFileName = false;
+    // Program and the players: Repeat is offered, and the command runs again while Repeat or
+    // the next device of a set asks for it.
+    bool repeats = false;
+};
+
+class COperationFrame : public IOperationRunner {
+public:
+    explicit COperationFrame(IFrameController& controller) : m_controller(controller) {}
+
+    // ---- Command side ------------------------------------------------------------------------
+    // Runs the command's checks, then its report. 1 when the report was shown, 0 when a check
+    // stopped it (its message, or in the wrong mode a beep, already given).
+    int RunCommand(const FrameCommand& command);
+    // Finds the object window an operation works on. Kinds 0, 1, 2 take the active object
+    // window; without one, kind 2 fails, kind 0 asks whether to open a file (message 415), and
+    // kinds 0, 1 and 3 run File > Open and take what it opened. Stores the target.
+    int GetTargetObjectFile(int kind);
+    // A file of this reader format (and POF variant) may go to a device requiring fileKind.
+    static bool IsFormatCompatible(int fileKind, int readerFormat, int formatVariant);
+    // Last Report: the report of the status record the protocol holds (message 159 when no
+    // operation has reported yet).
+    int ShowLastReport();
+    // Its body (operation code 12).
+    int DoLastReport();
+
+    // ---- Body side ---------------------------------------------------------------------------
+    // The start of every body: a new body has seen no abort and no refusal yet.
+    void BeginBody() { m_interruption = 0; }
+    // Judges a block transfer of the device-data downloads and the verify passes: 1 go on, 0
+    // stop (the message shown).
+    int CheckTransferResult(int transferResult);
+    // Judges a data download of programming and append: failures of the device become the
+    // socket's code and the body goes on; the others stop as above.
+    int CheckProgramTransferResult(int transferResult);
+    // The user aborted, or the programmer refused a step, during this body.
+    bool WasInterrupted() const { return m_interruption != 0; }
+    // Notes an abort or a refusal a body met in a transfer it judges itself.
+    void NoteTransferResult(int transferResult);
+    // The end of a body: an interrupted body shows why on socket 0 and never passes; then
+    // Finish and the result rule: 1 keeps the report open, 0 (a pass while unattended)
+    // closes it.
+    int FinishBody(bool statusOk);
+    // The result rule alone.
+    int ResultRule(bool statusOk) const;
+
+    // ---- What the bodies share -----------------------------------------------------------------
+    COperationReport* Report() const { return m_report; }
+    void SetReportTitle(uint32_t id);
+    uint32_t GetReportTitle() const { return m_reportTitle; }
+    CObjDoc* GetTargetDocument() const { return m_targetDocument; }
+    CObjFile* GetTargetBuffer() const;
+    void SetTargetDocument(CObjDoc* document) { m_targetDocument = document; }
+
+    bool repeatRequested = false;
+    bool nextDevicePending = false;
+    // Set by a script statement: a body that passes closes its report by itself.
+    bool unattended = false;
+    // For a whole script: no Repeat, no interactive warnings.
+    bool scriptRunning = false;
+    // The special settings were looked at (or the question about them answered) since the
+    // device was selected.
+    bool specialsExamined = false;
+
+    // ---- The report's runner -------------------------------------------------------------------
+    int RunOperation(int operationCode) override;
+    void OnReportOpened() override;
+    void OnReportClosing() override { m_controller.OnReportClosing(); }
+    void OnRepeatRequested() override { repeatRequested = true; }
+    bool IsScriptRunning() const override { return scriptRunning; }
+    bool UsesJtagAdapter() const override { return m_controller.UsesJtagAdapter(); }
+
+private:
+    bool ModeAllows(int modes) const;
+    // The checks of steps 2 to 5; false when one stopped the command.
+    bool CheckDevice(const FrameCommand& command);
+    bool CheckFile(const FrameCommand& command, CObjDoc* document);
+    int RunReport(const FrameCommand& command, uint32_t title, CObjDoc* document);
+    // The socket code a device failure of a programming download becomes; 0 when it stops.
+    int ProgramFailureCode(int transferResult) const;
+    int StepRefusal();
+
+    IFrameController& m_controller;
+    COperationReport* m_report = nullptr;
+    uint32_t m_reportTitle = 0;
+    CObjDoc* m_targetDocument = nullptr;
+    // 0, or the transfer result (aborted or refused) that interrupted the body.
+    int m_interruption = 0;
+};

@@ -1,0 +1,503 @@
+// The operation frame every controller follows: the command's checks in their order, the
+// object window it works on, the report it runs and repeats, how a body judges its block
+// transfers, the result rule after an abort, and the last report.
+
+#include "controllers/OperationFrame.h"
+#include "buffer/DocServices.h"
+#include "buffer/ObjDoc.h"
+#include "buffer/ObjFileRead.h"
+#include "controllers/HeadlessReport.h"
+#include "devices/DeviceTypeDlg.h"
+#include "link/LinkTypes.h"
+#include "platform/StringTable.h"
+#include "tests/devices/DeviceTestSupport.h"
+#include "tests/link/LinkFixture.h"
+
+#include <functional>
+
+namespace {
+
+constexpr uint32_t kVireoBit = 0x20000;
+
+class CFakeShell : public IDocumentShell {
+public:
+    CObjDoc* ActiveObjectDocument() override { return active; }
+    void OpenFile() override {
+        ++opens;
+        if (onOpen)
+            onOpen();
+    }
+    CObjDoc* active = nullptr;
+    std::function<void()> onOpen;
+    int opens = 0;
+};
+
+class CFrameController : public IFrameController {
+public:
+    int RunOperation(int code) override {
+        codes.push_back(code);
+        return body ? body(code) : 1;
+    }
+    void OnReportClosing() override { ++closing; }
+    CDeviceTypeDlg& DeviceModel() override { return device; }
+    CHostProt* Protocol() override { return protocol; }
+    int ReportModel() const override { return model; }
+    int ReportFamily() const override { return family; }
+    int MasterSplit() const override { return split; }
+    bool SerialNumberingActive() const override { return serialActive; }
+    bool SerialNumbersWordWidth() const override { return serialWords; }
+
+    CDeviceTypeDlg device;
+    CHostProt* protocol = nullptr;
+    int model = MODEL_VIREO, family = FAMILY_VIREO, split = -1;
+    bool serialActive = false, serialWords = false;
+    std::function<int(int)> body;
+    std::vector<int> codes;
+    int closing = 0;
+};
+
+// What a report was given before and during its run, kept after the command returns.
+struct ReportSeen {
+    int model = 0, family = 0, masterSplit = 1;
+    uint32_t title = 0;
+    std::string subStatus;
+    bool repeat = false;
+};
+
+class OperationFrameTest : public ScriptedFixture {
+protected:
+    void SetUp() override {
+        ScriptedFixture::SetUp();
+        ResetSettings();
+        ConnectModel(m_ctrl.device, MODEL_VIREO);
+        SetDocumentShell(&m_shell);
+        m_ctrl.protocol = &prot;
+        // Each body notes what its report shows.
+        m_ctrl.body = [this](int) {
+            auto* report = static_cast<CHeadlessReport*>(m_frame.Report());
+            m_seen.push_back({report->model, report->family, report->masterSplit, report->titleId,
+                              report->subStatus, report->repeatEnabled});
+            return 1;
+        };
+    }
+    void TearDown() override {
+        SetDocumentShell(nullptr);
+        ScriptedFixture::TearDown();
+        Shell() = CShellState{};
+    }
+    // Selects a device of the database with these record fields.
+    void SelectDevice(const std::function<void(DeviceRecord&)>& edit) {
+        DeviceRecord r = MakeRecord(0x1234, kVireoBit, "DEVICE");
+        edit(r);
+        m_data.WriteDatabase({r});
+        m_ctrl.device.OpenDatabase();
+        ASSERT_NE(m_ctrl.device.SelectByCode(0x1234, 0), 0);
+        ASSERT_TRUE(m_ctrl.device.IsTypeSet());
+    }
+    // An object document on a binary file.
+    CObjDoc& Document(const std::string& name = "image.bin", int width = 0) {
+        auto doc = std::make_unique<CObjDoc>();
+        const std::string path = MakeTestFolder("docs") + name;
+        WriteFileText(path, std::string(64, '\x5A'));
+        EXPECT_TRUE(doc->OpenFile(path.c_str()));
+        doc->GetObjFile().SetDataWidth(width);
+        m_docs.push_back(std::move(doc));
+        return *m_docs.back();
+    }
+
+    CScopedDataFolder m_data{"frame"};
+    CFakeShell m_shell;
+    CFrameController m_ctrl;
+    COperationFrame m_frame{m_ctrl};
+    std::vector<ReportSeen> m_seen;
+    std::vector<std::unique_ptr<CObjDoc>> m_docs;
+};
+
+const FrameCommand kProgram{9,
+                            1300,
+                            FRAME_ONLINE_OR_DEMO,
+                            true,
+                            PERMIT_WRITE,
+                            TARGET_WINDOW,
+                            CHECK_WIDTH | CHECK_SERIAL_WIDTH | CHECK_FORMAT | CHECK_SPECIALS,
+                            true,
+                            true};
+
+TEST_F(OperationFrameTest, ChecksStopTheCommandInTheirOrder) {
+    struct Case {
+        const char* name;
+        int mode;
+        std::function<void(DeviceRecord&)> device;
+        bool selectDevice;
+        int fileWidth;
+        bool serialActive;
+        std::vector<std::string> errors;
+        bool beep;
+    };
+    const Case cases[] = {
+        {"off line only beeps", CONNECTION_OFFLINE, [](DeviceRecord&) {}, true, 0, false, {}, true},
+        {"no device type",
+         CONNECTION_ONLINE,
+         [](DeviceRecord&) {},
+         false,
+         0,
+         false,
+         {LoadString(168)},
+         false},
+        {"read-only device",
+         CONNECTION_DEMO,
+         [](DeviceRecord& r) { r.Flags2 = 0x01; },
+         true,
+         0,
+         false,
+         {LoadString(120)},
+         false},
+        {"16-bit device, byte-wide file",
+         CONNECTION_ONLINE,
+         [](DeviceRecord& r) { r.DataBits = 16; },
+         true,
+         0,
+         false,
+         {LoadString(411)},
+         false},
+        {"byte serial numbers for a 16-bit device",
+         CONNECTION_ONLINE,
+         [](DeviceRecord& r) { r.DataBits = 16; },
+         true,
+         1,
+         true,
+         {LoadString(417)},
+         false},
+        {"memory file for a JEDEC device (file kind 12)",
+         CONNECTION_ONLINE,
+         [](DeviceRecord& r) { r.FileKind = 12; },
+         true,
+         0,
+         false,
+         {LoadString(414)},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.boxes.clear();
+        ui.beeps.clear();
+        m_seen.clear();
+        Shell().connectionMode = c.mode;
+        m_ctrl.serialActive = c.serialActive;
+        m_ctrl.device.SelectByCode(0, 0);
+        if (c.selectDevice)
+            SelectDevice(c.device);
+        m_shell.active = &Document("image.bin", c.fileWidth);
+        EXPECT_EQ(m_frame.RunCommand(kProgram), 0);
+        EXPECT_EQ(ui.Errors(), c.errors);
+        EXPECT_EQ(!ui.beeps.empty(), c.beep);
+        EXPECT_TRUE(m_seen.empty());
+    }
+}
+
+TEST_F(OperationFrameTest, PermissionsOfReadEraseAndProgram) {
+    Shell().connectionMode = CONNECTION_ONLINE;
+    const struct {
+        int permission;
+        uint8_t flags2, flags3;
+        uint32_t error; // 0: allowed
+    } cases[] = {{PERMIT_READ, 0, 0x10, 140},  {PERMIT_READ, 0, 0, 0},
+                 {PERMIT_ERASE, 0, 0, 140},    {PERMIT_ERASE, 0x08, 0, 0},
+                 {PERMIT_WRITE, 0x01, 0, 120}, {PERMIT_WRITE, 0x08, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.permission);
+        ui.boxes.clear();
+        SelectDevice([&](DeviceRecord& r) {
+            r.Flags2 = c.flags2;
+            r.Flags3 = c.flags3;
+        });
+        const int ran = m_frame.RunCommand({3, 1304, FRAME_ONLINE_OR_DEMO, true, c.permission});
+        EXPECT_EQ(ran, c.error ? 0 : 1);
+        EXPECT_EQ(ui.Errors(), c.error ? std::vector<std::string>{LoadString(c.error)}
+                                       : std::vector<std::string>{});
+    }
+}
+
+TEST_F(OperationFrameTest, SpecialSettingsQuestionIsAskedOnceAfterADeviceSelection) {
+    Shell().connectionMode = CONNECTION_ONLINE;
+    SelectDevice([](DeviceRecord& r) { r.Family = 12; });
+    m_shell.active = &Document();
+    ui.answers = {IDNO};
+    EXPECT_EQ(m_frame.RunCommand(kProgram), 0);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, LoadString(460));
+    EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Information);
+    ui.answers = {IDYES};
+    EXPECT_EQ(m_frame.RunCommand(kProgram), 1);
+    EXPECT_EQ(m_frame.RunCommand(kProgram), 1);
+    EXPECT_EQ(ui.boxes.size(), 2u); // asked again only after a new selection
+    EXPECT_TRUE(m_frame.specialsExamined);
+
+    for (uint8_t family : {0, 50}) {
+        ui.boxes.clear();
+        m_frame.specialsExamined = false;
+        SelectDevice([&](DeviceRecord& r) { r.Family = family; });
+        EXPECT_EQ(m_frame.RunCommand(kProgram), 1);
+        EXPECT_TRUE(ui.boxes.empty()) << int(family);
+    }
+}
+
+TEST_F(OperationFrameTest, ReportGetsTheProgrammerTitleFileAndRepeat) {
+    Shell().connectionMode = CONNECTION_ONLINE;
+    SelectDevice([](DeviceRecord&) {});
+    CObjDoc& saved = Document("saved.bin");
+    m_shell.active = &saved;
+    m_ctrl.model = MODEL_HALCYON40;
+    m_ctrl.family = FAMILY_HALCYON;
+    m_ctrl.split = 5;
+    EXPECT_EQ(m_frame.RunCommand(kProgram), 1);
+    ASSERT_EQ(m_seen.size(), 1u);
+    EXPECT_EQ(m_seen[0].model, MODEL_HALCYON40);
+    EXPECT_EQ(m_seen[0].family, FAMILY_HALCYON);
+    EXPECT_EQ(m_seen[0].masterSplit, 5);
+    EXPECT_EQ(m_seen[0].title, 1300u);
+    EXPECT_EQ(m_seen[0].subStatus, saved.GetPathName());
+    EXPECT_TRUE(m_seen[0].repeat);
+    EXPECT_EQ(m_frame.GetReportTitle(), 1300u);
+    EXPECT_EQ(m_frame.Report(), nullptr); // only while the report runs
+
+    // A new buffer has no file yet; a script offers no Repeat.
+    m_seen.clear();
+    NewPreset() = {true, 0x100, FORMAT_BINARY};
+    CObjDoc fresh;
+    fresh.OnNewDocument();
+    NewPreset() = NewBufferPreset{};
+    m_shell.active = &fresh;
+    m_frame.scriptRunning = true;
+    EXPECT_EQ(m_frame.RunCommand(kProgram), 1);
+    ASSERT_EQ(m_seen.size(), 1u);
+    EXPECT_EQ(m_seen[0].subStatus, "Unsaved File");
+    EXPECT_FALSE(m_seen[0].repeat);
+}
+
+TEST_F(OperationFrameTest, ProgramRunsAgainWhileRepeatOrTheNextDeviceAsks) {
+    Shell().connectionMode = CONNECTION_ONLINE;
+    SelectDevice([](DeviceRecord&) {});
+    m_shell.active = &Document();
+    int runs = 0;
+    m_ctrl.body = [&](int) {
+        ++runs;
+        EXPECT_FALSE(m_frame.repeatRequested); // the report cleared both when it opened
+        EXPECT_FALSE(m_frame.nextDevicePending);
+        if (runs == 1)
+            m_frame.OnRepeatRequested(); // the Repeat button
+        if (runs == 2)
+            m_frame.nextDevicePending = true; // the next device of a set
+        return 1;
+    };
+    EXPECT_EQ(m_frame.RunCommand(kProgram), 1);
+    EXPECT_EQ(runs, 3);
+    // A command without repeat runs once whatever the flags say.
+    runs = 0;
+    m_ctrl.body = [&](int) {
+        ++runs;
+        m_frame.OnRepeatRequested();
+        return 1;
+    };
+    EXPECT_EQ(m_frame.RunCommand({2, 1301}), 1);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(OperationFrameTest, TargetWindowIsAnObjectWindowOrOneTheUserOpens) {
+    Shell().connectionMode = CONNECTION_ONLINE;
+    SelectDevice([](DeviceRecord&) {});
+    const FrameCommand verify{6,          1303,          FRAME_ONLINE_OR_DEMO,       true,
+                              PERMIT_ANY, TARGET_WINDOW, CHECK_WIDTH | CHECK_FORMAT, true};
+
+    // A report window is active: the command asks, and No ends it.
+    m_shell.active = nullptr;
+    ui.answers = {IDNO};
+    EXPECT_EQ(m_frame.RunCommand(verify), 0);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, LoadString(415));
+    EXPECT_EQ(m_shell.opens, 0);
+
+    // Yes, and File > Open cancelled: still no object window, nothing runs.
+    ui.answers = {IDYES};
+    EXPECT_EQ(m_frame.RunCommand(verify), 0);
+    EXPECT_EQ(m_shell.opens, 1);
+    EXPECT_TRUE(m_seen.empty());
+
+    // Yes, and a file opened: its start is read now and it becomes the target.
+    CObjDoc& opened = Document("opened.bin");
+    m_shell.onOpen = [&] { m_shell.active = &opened; };
+    m_shell.active = nullptr;
+    ui.answers = {IDYES};
+    EXPECT_EQ(m_frame.RunCommand(verify), 1);
+    EXPECT_EQ(m_frame.GetTargetDocument(), &opened);
+    EXPECT_EQ(m_frame.GetTargetBuffer(), &opened.GetObjFile());
+    EXPECT_EQ(m_seen.size(), 1u);
+    EXPECT_EQ(opened.GetObjFile().GetReader()->GetParseCount(), 1u);
+
+    // Kind 2 never asks; kind 1 opens without asking.
+    m_shell.active = nullptr;
+    ui.boxes.clear();
+    m_shell.onOpen = nullptr;
+    EXPECT_EQ(m_frame.GetTargetObjectFile(2), 0);
+    EXPECT_EQ(m_frame.GetTargetObjectFile(1), 0);
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(m_shell.opens, 3);
+}
+
+TEST_F(OperationFrameTest, FormatCompatibilityByTheDevicesFileKind) {
+    const struct {
+        int fileKind, reader, variant;
+        bool accepted;
+    } cases[] = {
+        {FORMAT_DEVICE_MEMORY, FORMAT_INTEL_HEX, FORMAT_INTEL_HEX, true},
+        {FORMAT_DEVICE_MEMORY, FORMAT_JEDEC, FORMAT_JEDEC, false},
+        {FORMAT_DEVICE_MEMORY, FORMAT_POF, FORMAT_POF_7, false},
+        {FORMAT_DEVICE_MEMORY, FORMAT_JAM, FORMAT_JAM, false},
+        {FORMAT_DEVICE_MEMORY, FORMAT_XSVF, FORMAT_XSVF, true},
+        {FORMAT_INTEL_HEX, FORMAT_INTEL_HEX, FORMAT_INTEL_HEX, true},
+        {FORMAT_INTEL_HEX, FORMAT_BINARY, FORMAT_BINARY, false},
+        {FORMAT_JEDEC, FORMAT_JEDEC, FORMAT_JEDEC, true},
+        {FORMAT_POF_7, FORMAT_POF, FORMAT_POF_7, true},
+        {FORMAT_POF_7, FORMAT_POF, FORMAT_POF_17, false},
+        {FORMAT_JAM, FORMAT_JAM, FORMAT_JAM, true},
+        {FORMAT_XSVF, FORMAT_XSVF, FORMAT_XSVF, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(COperationFrame::IsFormatCompatible(c.fileKind, c.reader, c.variant), c.accepted)
+            << c.fileKind << " " << c.reader << " " << c.variant;
+}
+
+TEST_F(OperationFrameTest, TransferResultsStopOrGoOn) {
+    // The status line of "HN" with a status code.
+    auto statusLine = [](const char* code) {
+        std::string line = "Y" + std::string(240, '0');
+        line.replace(15, 2, code);
+        return line + "\r\n";
+    };
+    const struct {
+        const char* name;
+        int result;
+        int kind;                         // the transfer kind in force
+        std::vector<std::string> replies; // what the programmer answers the follow-up
+        int verifyAnswer, programAnswer;  // CheckTransferResult, CheckProgramTransferResult
+        uint32_t verifyError, programError;
+        int socketCode; // left on socket 0 by the program check
+    } cases[] = {
+        {"ok", XFER_OK, 0, {}, 1, 1, 0, 0, 0},
+        {"fail address while verifying", XFER_PROGRAM_FAIL, 19, {"Y000087\r\n"}, 0, 1, 422, 0, 135},
+        {"fail address while programming",
+         XFER_PROGRAM_FAIL,
+         0,
+         {"Y000087\r\n"},
+         0,
+         1,
+         107,
+         0,
+         135},
+        {"device absent", XFER_DEVICE_ABSENT, 0, {}, 0, 0, 102, 102, 0},
+        {"type not set", XFER_TYPE_NOT_SET, 0, {}, 0, 0, 104, 104, 0},
+        {"not blank", 6, 0, {}, 0, 0, 106, 106, 0},
+        {"device error", XFER_DEVICE_ERROR, 0, {"Y00008E\r\n"}, 0, 1, 154, 0, 142},
+        {"wrong format", XFER_REFUSED_J, 0, {}, 0, 0, 142, 142, 0},
+        {"file checksum", XFER_REFUSED_W, 0, {}, 0, 0, 147, 147, 0},
+        {"reset polarity", XFER_REFUSED_M, 0, {"Y000090\r\n"}, 0, 1, 216, 0, 144},
+        {"aborted", XFER_ABORTED, 0, {}, 0, 0, 110, 110, 0},
+        {"refused, inappropriate", XFER_REFUSED_X, 0, {statusLine("9C")}, 0, 0, 195, 195, 0},
+        {"refused, otherwise fine", XFER_REFUSED_X, 0, {statusLine("01")}, 1, 1, 0, 0, 0},
+        {"anything else", XFER_INVALID, 0, {}, 0, 0, 101, 101, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool program : {false, true}) {
+            ui.boxes.clear();
+            script->replies.clear();
+            script->replies.push_back("Y\r\n"); // "HD"
+            ASSERT_EQ(prot.SetTransferKind(c.kind), 1);
+            for (const std::string& reply : c.replies)
+                script->replies.push_back(reply);
+            prot.Status().socketCodes[0] = 0;
+            const int answer = program ? m_frame.CheckProgramTransferResult(c.result)
+                                       : m_frame.CheckTransferResult(c.result);
+            EXPECT_EQ(answer, program ? c.programAnswer : c.verifyAnswer) << program;
+            const uint32_t error = program ? c.programError : c.verifyError;
+            EXPECT_EQ(ui.Errors(), error ? std::vector<std::string>{LoadString(error)}
+                                         : std::vector<std::string>{})
+                << program;
+            if (program) {
+                EXPECT_EQ(prot.Status().socketCodes[0], c.socketCode);
+            }
+        }
+    }
+}
+
+TEST_F(OperationFrameTest, AnAbortedOrRefusedBodyNeverPasses) {
+    const struct {
+        const char* name;
+        int transfer; // -1: none
+        bool statusOk, unattended;
+        int result;
+        uint32_t shown; // the text on socket 0; 0 none
+    } cases[] = {
+        {"a pass stays open for the user", -1, true, false, 1, 0},
+        {"a pass in a script closes by itself", -1, true, true, 0, 0},
+        {"a failure stays open, script or not", -1, false, true, 1, 0},
+        {"an abort stays open in a script too", XFER_ABORTED, true, true, 1, 110},
+        {"a refusal that went on does not pass", XFER_REFUSED_X, true, false, 1, 1118},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_frame.unattended = c.unattended;
+        CHeadlessReport report;
+        m_ctrl.body = [&](int) {
+            m_frame.BeginBody();
+            if (c.transfer >= 0)
+                m_frame.NoteTransferResult(c.transfer);
+            return m_frame.FinishBody(c.statusOk);
+        };
+        int result = -1;
+        SetOperationReportFactory(nullptr);
+        Shell().connectionMode = CONNECTION_ONLINE;
+        m_ctrl.body = [&, body = m_ctrl.body](int code) {
+            result = body(code);
+            auto* shown = static_cast<CHeadlessReport*>(m_frame.Report());
+            EXPECT_TRUE(shown->finished);
+            EXPECT_EQ(shown->sockets[0].text, c.shown ? LoadString(c.shown) : std::string());
+            EXPECT_EQ(shown->overall, c.shown ? 2 : 0);
+            return result;
+        };
+        m_frame.RunCommand({1, 1305, FRAME_ONLINE_OR_DEMO, false});
+        EXPECT_EQ(result, c.result);
+    }
+}
+
+TEST_F(OperationFrameTest, LastReportShowsWhatTheProgrammerLastReported) {
+    Shell().connectionMode = CONNECTION_ONLINE;
+    EXPECT_EQ(m_frame.ShowLastReport(), 0);
+    EXPECT_EQ(ui.Errors(), std::vector<std::string>{LoadString(159)});
+
+    // An operation reported: socket 0 passed a checksum of 0xBEEF.
+    prot.Status().statusCode = 6;
+    prot.Status().socketCodes[0] = 3;
+    prot.SetChecksum(0xBEEF);
+    prot.SetOperation(ROP_CHECKSUM);
+    m_frame.SetReportTitle(1302);
+    m_ctrl.body = [&](int code) {
+        EXPECT_EQ(code, 12);
+        const int result = m_frame.DoLastReport();
+        auto* shown = static_cast<CHeadlessReport*>(m_frame.Report());
+        EXPECT_EQ(shown->titleId, 1302u);
+        EXPECT_EQ(shown->checksumText, "C/S = BEEF");
+        EXPECT_TRUE(shown->finished);
+        return result;
+    };
+    EXPECT_EQ(m_frame.ShowLastReport(), 1);
+    EXPECT_EQ(m_ctrl.codes, std::vector<int>{12});
+    EXPECT_TRUE(script->sent.empty()); // nothing was asked of the programmer
+
+    Shell().connectionMode = CONNECTION_OFFLINE;
+    ui.beeps.clear();
+    EXPECT_EQ(m_frame.ShowLastReport(), 0);
+    EXPECT_EQ(ui.beeps.size(), 1u);
+}
+
+} // namespace
