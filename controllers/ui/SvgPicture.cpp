@@ -2,13 +2,16 @@
 
 #include <QPainter>
 
-// The pictures live in the Qt library, which is static: their resource is registered by hand.
-static void RegisterPictures() { Q_INIT_RESOURCE(pictures); }
+static void RegisterPictureResource() { Q_INIT_RESOURCE(pictures); }
+
+void CSvgPicture::RegisterPictures() {
+    static const bool registered = (RegisterPictureResource(), true);
+    (void)registered;
+}
 
 CSvgPicture::CSvgPicture(QSize preferred, QWidget* parent)
     : QWidget(parent), m_preferred(preferred) {
-    static const bool registered = (RegisterPictures(), true);
-    (void)registered;
+    RegisterPictures();
     setMinimumSize(preferred / 2);
 }
 

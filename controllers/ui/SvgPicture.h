@@ -9,6 +9,8 @@ class CSvgPicture : public QWidget {
     Q_OBJECT
 public:
     explicit CSvgPicture(QSize preferred, QWidget* parent = nullptr);
+    // Makes ":/pictures/..." reachable; the Qt library is static, so it is done by hand.
+    static void RegisterPictures();
     // A picture of the resources, ":/pictures/<name>"; an empty name shows nothing.
     void SetPicture(const QString& name);
     const QString& Picture() const { return m_name; }

@@ -1,0 +1,43 @@
+#pragma once
+// The window of an object document: a one-line bar above the view (its display choices and
+// "Enable Edit"), the view, and a status bar of its own below it. It opens wide enough for
+// the view's lines.
+
+#include <QMdiSubWindow>
+
+#include <functional>
+
+class CObjDoc;
+class CObjView;
+class QCheckBox;
+class QLabel;
+class QRadioButton;
+class QStatusBar;
+
+class CChildFrameObj : public QMdiSubWindow {
+    Q_OBJECT
+public:
+    // The view goes first: it must never outlive the document it shows.
+    ~CChildFrameObj() override;
+    explicit CChildFrameObj(CObjDoc& document, QWidget* parent = nullptr);
+
+    CObjDoc& GetDocument() { return m_document; }
+    CObjView* GetView() { return m_view; }
+    QStatusBar* GetStatusBar() { return m_statusBar; }
+    QRadioButton* DisplayChoice(int index) { return m_choices[index]; }
+    QCheckBox* EnableEdit() { return m_enableEdit; }
+    // Asked before the window closes: false keeps it open (the user cancelled a save).
+    std::function<bool()> canClose;
+    // The title follows the document's.
+    void UpdateTitle();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    CObjDoc& m_document;
+    CObjView* m_view = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    QRadioButton* m_choices[5] = {};
+    QCheckBox* m_enableEdit = nullptr;
+};

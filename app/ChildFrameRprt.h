@@ -1,0 +1,27 @@
+#pragma once
+// The window of a text report.
+
+#include <QMdiSubWindow>
+
+#include <functional>
+
+class CRprtDoc;
+class CRprtView;
+
+class CChildFrameRprt : public QMdiSubWindow {
+    Q_OBJECT
+public:
+    // The view goes first: it must never outlive the document it shows.
+    ~CChildFrameRprt() override;
+    explicit CChildFrameRprt(CRprtDoc& document, QWidget* parent = nullptr);
+    CRprtDoc& GetDocument() { return m_document; }
+    CRprtView* GetView() { return m_view; }
+    std::function<bool()> canClose;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    CRprtDoc& m_document;
+    CRprtView* m_view = nullptr;
+};

@@ -1,0 +1,340 @@
+#include "app/MainFrame.h"
+
+#include "app/ChildFrameObj.h"
+#include "app/CommandIcons.h"
+#include "app/CommandTable.h"
+#include "app/DocManager.h"
+#include "app/LogoMdiClient.h"
+#include "app/MainStatusBar.h"
+#include "app/MenuLayout.h"
+#include "app/ProgBar.h"
+#include "app/RecentFiles.h"
+#include "app/WindowPlacement.h"
+#include "buffer/FileDefaults.h"
+#include "buffer/ObjDoc.h"
+#include "controllers/ui/SvgPicture.h"
+#include "platform/Log.h"
+#include "platform/Profile.h"
+#include "platform/ShellState.h"
+#include "platform/StringTable.h"
+#include "platform/TextUtil.h"
+#include "platform/Version.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+CMainFrame* g_mainFrame = nullptr;
+
+// How often the commands' enabled states are worked out again while nothing happens.
+constexpr int kIdleUpdateMs = 250;
+constexpr int kRecentFiles = 57616;
+constexpr uint32_t kProgramTitle = 57344;
+
+QString PromptOf(int id, bool tooltip) {
+    const std::string text = LoadString(static_cast<uint32_t>(id));
+    const size_t newline = text.find('\n');
+    if (newline == std::string::npos)
+        return tooltip ? QString() : QString::fromStdString(text);
+    return QString::fromStdString(tooltip ? text.substr(newline + 1) : text.substr(0, newline));
+}
+
+QString Caption(const CommandRow& row) { return QString::fromUtf8(row.caption).trimmed(); }
+
+} // namespace
+
+CMainFrame* MainFrame() { return g_mainFrame; }
+
+CMainFrame::CMainFrame() {
+    g_mainFrame = this;
+    setObjectName("mainFrame");
+    CSvgPicture::RegisterPictures();
+    setWindowIcon(QIcon(":/pictures/qel.svg"));
+    m_log = std::make_unique<CLog>();
+    SetEventLog(m_log.get());
+    SetMainComPort(&m_comPort);
+    m_workspace = new CLogoMdiClient(this);
+    setCentralWidget(m_workspace);
+    m_documents = std::make_unique<CDocManager>(*m_workspace);
+    m_recent = std::make_unique<CRecentFiles>();
+    m_recent->Load();
+    m_documents->onOpened = [this](const std::string& path) { m_recent->Add(path); };
+    CreateActions();
+    CreateBars();
+    CreateShellHandlers();
+    connect(m_workspace, &QMdiArea::subWindowActivated, this, [this] { ActiveWindowChanged(); });
+    auto* idle = new QTimer(this);
+    connect(idle, &QTimer::timeout, this, [this] { UpdateCommands(); });
+    idle->start(kIdleUpdateMs);
+    ShowMenusFor(MenuLayout::NO_DOCUMENT);
+    RestorePlacement();
+    UpdateTitle();
+    UpdateCommands();
+}
+
+CMainFrame::~CMainFrame() {
+    // Closing the windows must not run the rules that look at them.
+    disconnect(m_workspace, nullptr, this, nullptr);
+    m_enablers.clear();
+    m_handlers.clear();
+    m_documents.reset();
+    SetMainComPort(nullptr);
+    SetEventLog(nullptr);
+    if (g_mainFrame == this)
+        g_mainFrame = nullptr;
+}
+
+// ---- Actions, menus and bars -------------------------------------------------------------------
+
+void CMainFrame::CreateActions() {
+    for (const CommandRow& row : CommandTable::Rows()) {
+        auto* action = new QAction(Caption(row), this);
+        action->setObjectName(QString("command%1").arg(row.id));
+        action->setData(row.id);
+        action->setStatusTip(PromptOf(row.id, false));
+        const QString tip = PromptOf(row.id, true);
+        action->setToolTip(tip.isEmpty() ? QString(Caption(row)).remove('&') : tip);
+        if (row.keys) {
+            QList<QKeySequence> keys;
+            for (const QString& key : QString(row.keys).split(';'))
+                keys << QKeySequence(key);
+            action->setShortcuts(keys);
+        }
+        action->setIcon(CommandIcons::ForCommand(row));
+        action->setIconVisibleInMenu(false);
+        action->setEnabled(false);
+        connect(action, &QAction::triggered, this, [this, id = row.id] { RunCommand(id); });
+        m_actions[row.id] = action;
+    }
+    for (int id : {ID_VIEW_STANDARD_BAR, ID_VIEW_EDIT_BAR})
+        m_actions[id]->setCheckable(true);
+}
+
+QAction* CMainFrame::Action(int id) const {
+    auto it = m_actions.find(id);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+void CMainFrame::CreateBars() {
+    auto makeToolbar = [this](const char* name, const QString& title, const std::vector<int>& ids) {
+        auto* bar = addToolBar(title);
+        bar->setObjectName(name);
+        bar->setIconSize(QSize(20, 20));
+        for (int id : ids) {
+            if (id == 0)
+                bar->addSeparator();
+            else if (QAction* action = Action(id))
+                bar->addAction(action);
+        }
+        return bar;
+    };
+    m_standardBar =
+        makeToolbar("standardToolbar", "Standard functions", MenuLayout::StandardToolbar());
+    m_editBar = makeToolbar("editToolbar", "Edit functions", MenuLayout::EditToolbar());
+
+    m_statusBar = new CMainStatusBar(this);
+    setStatusBar(m_statusBar);
+
+    m_progBar = new CProgBar(m_actions, this);
+    m_progDock = new QDockWidget(this);
+    m_progDock->setObjectName("programmerBarDock");
+    m_progDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    m_progDock->setTitleBarWidget(new QWidget(m_progDock));
+    m_progDock->setWidget(m_progBar);
+    addDockWidget(Qt::LeftDockWidgetArea, m_progDock);
+}
+
+QMenu* CMainFrame::BuildMenu(const QString& title, const std::vector<MenuEntry>& entries) {
+    auto* menu = new QMenu(title, this);
+    for (const MenuEntry& entry : entries) {
+        if (!entry.title.empty()) {
+            menu->addMenu(BuildMenu(QString::fromStdString(entry.title), entry.entries));
+        } else if (entry.id == 0) {
+            menu->addSeparator();
+        } else if (entry.id == kRecentFiles) {
+            QMenu* recent = menu->addMenu("Recent &Files");
+            recent->setObjectName("recentFiles");
+            connect(recent, &QMenu::aboutToShow, this, [this, recent] { FillRecentFiles(recent); });
+            FillRecentFiles(recent);
+        } else if (QAction* action = Action(entry.id)) {
+            menu->addAction(action);
+        }
+    }
+    connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
+    return menu;
+}
+
+void CMainFrame::FillRecentFiles(QMenu* menu) {
+    menu->clear();
+    int n = 1;
+    for (const std::string& path : m_recent->Files()) {
+        QAction* open =
+            menu->addAction(QString("&%1 %2").arg(n++).arg(QString::fromStdString(path)));
+        connect(open, &QAction::triggered, this, [this, path] {
+            if (!m_documents->OpenDocumentFile(path))
+                m_recent->Remove(path);
+        });
+    }
+    menu->setEnabled(!m_recent->Files().empty());
+}
+
+void CMainFrame::ShowMenusFor(int bar) {
+    if (bar == m_menusFor)
+        return;
+    m_menusFor = bar;
+    menuBar()->clear();
+    for (const MenuTitle& title : MenuLayout::Menus(static_cast<MenuLayout::Bar>(bar)))
+        menuBar()->addMenu(BuildMenu(QString::fromStdString(title.title), title.entries));
+}
+
+void CMainFrame::ActiveWindowChanged() {
+    QMdiSubWindow* active = m_workspace->currentSubWindow();
+    if (!active)
+        ShowMenusFor(MenuLayout::NO_DOCUMENT);
+    else
+        ShowMenusFor(qobject_cast<CChildFrameObj*>(active) ? MenuLayout::OBJECT_WINDOW
+                                                           : MenuLayout::REPORT_WINDOW);
+    UpdateTitle();
+    UpdateCommands();
+}
+
+void CMainFrame::UpdateTitle() {
+    QString title = QString::fromStdString(LoadString(kProgramTitle));
+    if (QMdiSubWindow* active = m_workspace->currentSubWindow())
+        title += " - " + active->windowTitle().remove("[*]");
+    else
+        title += " " + QString::fromStdString(VersionText(GetProgramVersion()));
+    setWindowTitle(title);
+}
+
+// ---- Commands ----------------------------------------------------------------------------------
+
+void CMainFrame::SetHandler(int id, std::function<void()> handler, std::function<bool()> enabled) {
+    m_handlers[id] = std::move(handler);
+    if (enabled)
+        m_enablers[id] = std::move(enabled);
+    else
+        m_enablers.erase(id);
+}
+
+void CMainFrame::RunCommand(int id) {
+    auto it = m_handlers.find(id);
+    if (it == m_handlers.end() || !it->second)
+        return;
+    if (auto rule = m_enablers.find(id); rule != m_enablers.end() && !rule->second())
+        return;
+    it->second();
+    UpdateCommands();
+}
+
+void CMainFrame::UpdateCommands() {
+    for (auto& [id, action] : m_actions) {
+        bool enabled = m_handlers.count(id) != 0;
+        if (enabled)
+            if (auto rule = m_enablers.find(id); rule != m_enablers.end())
+                enabled = rule->second();
+        action->setEnabled(enabled);
+    }
+    m_actions[ID_VIEW_STANDARD_BAR]->setChecked(m_standardBar->isVisible());
+    m_actions[ID_VIEW_EDIT_BAR]->setChecked(m_editBar->isVisible());
+    for (QMdiSubWindow* window : m_workspace->subWindowList())
+        if (auto* frame = qobject_cast<CChildFrameObj*>(window))
+            frame->UpdateTitle();
+}
+
+void CMainFrame::CreateShellHandlers() {
+    auto activeObject = [this] { return m_documents->ActiveObjectDocument(); };
+    auto anyWindow = [this] { return m_workspace->currentSubWindow() != nullptr; };
+    // File Open waits for the first connection, so files open under the right device.
+    SetHandler(
+        ID_FILE_OPEN, [this] { m_documents->OpenFile(); },
+        [] { return GetConnectionMode() != CONNECTION_NONE; });
+    SetHandler(
+        ID_FILE_CLOSE, [this] { m_workspace->closeActiveSubWindow(); }, anyWindow);
+    SetHandler(
+        ID_FILE_SAVE, [activeObject] { activeObject()->OnFileSave(); },
+        [activeObject] { return activeObject() != nullptr; });
+    SetHandler(
+        ID_FILE_SAVE_AS, [activeObject] { activeObject()->OnFileSaveAs(); },
+        [activeObject] { return activeObject() != nullptr; });
+    SetHandler(ID_APP_EXIT, [this] { close(); });
+    SetHandler(
+        ID_WINDOW_CASCADE, [this] { m_workspace->cascadeSubWindows(); }, anyWindow);
+    SetHandler(
+        ID_WINDOW_TILE, [this] { m_workspace->tileSubWindows(); }, anyWindow);
+    SetHandler(
+        ID_WINDOW_ARRANGE, [this] { m_workspace->tileSubWindows(); }, anyWindow);
+    SetHandler(
+        ID_WINDOW_CLOSE_ALL, [this] { m_documents->CloseAllDocuments(true); }, anyWindow);
+    SetHandler(
+        ID_WINDOW_CLOSE_ALL_NO_SAVE, [this] { m_documents->CloseAllDocuments(false); }, anyWindow);
+    SetHandler(ID_VIEW_STANDARD_BAR,
+               [this] { m_standardBar->setVisible(!m_standardBar->isVisible()); });
+    SetHandler(ID_VIEW_EDIT_BAR, [this] { m_editBar->setVisible(!m_editBar->isVisible()); });
+    SetHandler(ID_PROG_COMMS_MODE, [this] {
+        EventLog().Write("> Restart Comms", LOG_LINE);
+        DisconnectProgrammer();
+        ConnectProgrammer();
+    });
+}
+
+// ---- The programmer ----------------------------------------------------------------------------
+
+int CMainFrame::ConnectProgrammer() { return GetConnectionMode(); }
+
+int CMainFrame::DisconnectProgrammer() {
+    Shell().connectionMode = m_comPort.GoOffLine();
+    Shell().onLine = false;
+    m_statusBar->SetModeText("OFF LINE");
+    m_progBar->SetModel(MODEL_NONE);
+    return Shell().connectionMode;
+}
+
+// ---- Closing -----------------------------------------------------------------------------------
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    // The documents are settled first: a Cancel leaves the program running whole.
+    if (!m_closing && !m_documents->CloseAllDocuments(true)) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    WriteProfileString("Environment", "CurrentDir", QDir::currentPath().toStdString());
+    WriteProfileInt("Environment", "CurrentDrive", 0);
+    FileDefaults().SaveSettings();
+    SavePlacement();
+    event->accept();
+}
+
+void CMainFrame::RestorePlacement() {
+    const std::optional<WindowPlacement> placement = WindowPlacement::Load();
+    if (!placement) {
+        resize(1000, 700);
+        return;
+    }
+    setGeometry(placement->left, placement->top, placement->right - placement->left,
+                placement->bottom - placement->top);
+    if (placement->flags & WindowPlacement::kRestoreMaximised)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void CMainFrame::SavePlacement() {
+    WindowPlacement placement;
+    const QRect normal = normalGeometry();
+    placement.left = normal.left();
+    placement.top = normal.top();
+    placement.right = normal.right() + 1;
+    placement.bottom = normal.bottom() + 1;
+    placement.showCommand = isMaximized() ? 3 : 1;
+    if (isMaximized())
+        placement.flags |= WindowPlacement::kRestoreMaximised;
+    placement.Save();
+}

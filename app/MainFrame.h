@@ -1,0 +1,92 @@
+#pragma once
+// The main window. It owns for the whole run everything that is not a document: the bars,
+// the workspace with the document windows, the programmer link, the controllers and the
+// event log. It connects to the programmer, remembers the family and model that answered,
+// routes every command by its identifier, and saves the user's environment when it closes.
+
+#include "link/ComPort.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class CDocManager;
+class CLog;
+class CLogoMdiClient;
+class CMainStatusBar;
+class CProgBar;
+class CRecentFiles;
+class QAction;
+class QDockWidget;
+class QMenu;
+class QToolBar;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // ---- The programmer ------------------------------------------------------------------------
+    // Chooses the link, identifies the programmer and starts its family's controller; the
+    // connection mode.
+    int ConnectProgrammer();
+    // Shuts the family's controller down and takes the link off line; 3.
+    int DisconnectProgrammer();
+    CComPort& GetComPort() { return m_comPort; }
+
+    // ---- Windows and commands ------------------------------------------------------------------
+    CDocManager& Documents() { return *m_documents; }
+    CMainStatusBar& StatusBar() { return *m_statusBar; }
+    CProgBar& ProgrammerBar() { return *m_progBar; }
+    CLogoMdiClient& Workspace() { return *m_workspace; }
+    CRecentFiles& RecentFiles() { return *m_recent; }
+    // The action of a command identifier; null for an unknown one.
+    QAction* Action(int id) const;
+    // Runs a command as its menu item, button or key would.
+    void RunCommand(int id);
+    // Works out again which commands are enabled.
+    void UpdateCommands();
+    // The menu bar of the kind of window that is active now.
+    void ShowMenusFor(int bar);
+
+    // A handler for a command, with the rule that says whether it is enabled (always when
+    // none is given). Commands without a handler stay disabled.
+    void SetHandler(int id, std::function<void()> handler, std::function<bool()> enabled = {});
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateBars();
+    void CreateShellHandlers();
+    QMenu* BuildMenu(const QString& title, const std::vector<struct MenuEntry>& entries);
+    void FillRecentFiles(QMenu* menu);
+    void ActiveWindowChanged();
+    void RestorePlacement();
+    void SavePlacement();
+    // The window title: the program and its version, then the active document's name.
+    void UpdateTitle();
+
+    CComPort m_comPort;
+    std::unique_ptr<CLog> m_log;
+    CLogoMdiClient* m_workspace = nullptr;
+    std::unique_ptr<CDocManager> m_documents;
+    std::unique_ptr<CRecentFiles> m_recent;
+    CMainStatusBar* m_statusBar = nullptr;
+    CProgBar* m_progBar = nullptr;
+    QDockWidget* m_progDock = nullptr;
+    QToolBar* m_standardBar = nullptr;
+    QToolBar* m_editBar = nullptr;
+    std::map<int, QAction*> m_actions;
+    std::map<int, std::function<void()>> m_handlers;
+    std::map<int, std::function<bool()>> m_enablers;
+    int m_menusFor = -1;
+    bool m_closing = false;
+};
+
+// The program's main window; null before it is created.
+CMainFrame* MainFrame();

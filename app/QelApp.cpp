@@ -1,0 +1,67 @@
+#include "app/QelApp.h"
+
+#include "app/DocManager.h"
+#include "app/MainFrame.h"
+#include "app/ProgBar.h"
+#include "app/SingleInstance.h"
+#include "buffer/FileDefaults.h"
+#include "platform/Profile.h"
+#include "platform/ShellState.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace {
+const char* const kInstanceName = "qel";
+}
+
+CQelApp::CQelApp(QStringList arguments) {
+    // Relative names mean the folder the user started in, whatever folder the program
+    // later makes current.
+    if (!arguments.isEmpty())
+        m_file = QFileInfo(arguments.front()).absoluteFilePath();
+}
+
+CQelApp::~CQelApp() = default;
+
+bool CQelApp::Start() {
+    m_instance = std::make_unique<CSingleInstance>(kInstanceName);
+    if (!m_instance->Claim())
+        return false;
+    m_frame = std::make_unique<CMainFrame>();
+    m_frame->show();
+    m_frame->activateWindow();
+    if (m_frame->ConnectProgrammer() == CONNECTION_ABORT)
+        return false;
+    FileDefaults().LoadSettings();
+    RestoreWorkingFolder();
+    m_frame->ProgrammerBar().RefreshSerialIndicator();
+    m_frame->ProgrammerBar().RefreshSpecialIndicator();
+    m_instance->onRaise = [this] {
+        m_frame->showNormal();
+        m_frame->raise();
+        m_frame->activateWindow();
+    };
+    m_instance->Listen();
+    ProcessCommandLine();
+    return true;
+}
+
+void CQelApp::RestoreWorkingFolder() {
+    const std::string folder = GetProfileString("Environment", "CurrentDir");
+    if (!folder.empty())
+        QDir::setCurrent(QString::fromStdString(folder));
+}
+
+void CQelApp::ProcessCommandLine() {
+    if (m_file.isEmpty())
+        return;
+    if (m_file.right(4).toLower() == ".scr") {
+        // Scripts run once the script language is part of the program; the job then ends it.
+        QTimer::singleShot(0, m_frame.get(), [this] { m_frame->close(); });
+        return;
+    }
+    m_frame->Documents().OpenDocumentFile(m_file.toStdString());
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The program: one instance at a time, the main window, the connection to the programmer,
+// the working folder and the command line (a file to open, or a script run as an unattended
+// job after which the program closes).
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class CMainFrame;
+class CSingleInstance;
+
+class CQelApp {
+public:
+    // The arguments of the command line after the program's name.
+    explicit CQelApp(QStringList arguments);
+    ~CQelApp();
+
+    // The start-up; false when this process is not to run (another instance runs, or the
+    // user aborted at the connection).
+    bool Start();
+    CMainFrame* MainWindow() { return m_frame.get(); }
+    // The command-line file, made absolute before anything changes the working folder.
+    const QString& CommandLineFile() const { return m_file; }
+
+private:
+    void RestoreWorkingFolder();
+    void ProcessCommandLine();
+
+    QString m_file;
+    std::unique_ptr<CSingleInstance> m_instance;
+    std::unique_ptr<CMainFrame> m_frame;
+};

@@ -1,0 +1,23 @@
+// Qel: the PC program of the device programmers.
+
+#include "app/QelApp.h"
+#include "app/QtUiServices.h"
+#include "controllers/ui/ReportWindows.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Qel");
+    QApplication::setOrganizationName("KVX Electronics");
+    QApplication::setDesktopFileName("qel");
+    CQtUiServices services;
+    SetUiServices(&services);
+    InstallReportWindows();
+    CQelApp app(QApplication::arguments().mid(1));
+    if (!app.Start())
+        return 0;
+    const int result = QApplication::exec();
+    SetUiServices(nullptr);
+    return result;
+}
