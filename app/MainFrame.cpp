@@ -9,6 +9,8 @@
 #include "app/MenuLayout.h"
 #include "app/ProgBar.h"
 #include "app/RecentFiles.h"
+#include "app/TipDlg.h"
+#include "app/TipWindow.h"
 #include "app/WindowPlacement.h"
 #include "buffer/FileDefaults.h"
 #include "buffer/ObjDoc.h"
@@ -279,6 +281,11 @@ void CMainFrame::CreateShellHandlers() {
     SetHandler(ID_VIEW_STANDARD_BAR,
                [this] { m_standardBar->setVisible(!m_standardBar->isVisible()); });
     SetHandler(ID_VIEW_EDIT_BAR, [this] { m_editBar->setVisible(!m_editBar->isVisible()); });
+    SetHandler(ID_APP_TIP, [this] {
+        CTipDlg tip;
+        CTipWindow window(tip, this);
+        window.exec();
+    });
     SetHandler(ID_PROG_COMMS_MODE, [this] {
         EventLog().Write("> Restart Comms", LOG_LINE);
         DisconnectProgrammer();

@@ -4,6 +4,8 @@
 #include "app/MainFrame.h"
 #include "app/ProgBar.h"
 #include "app/SingleInstance.h"
+#include "app/TipDlg.h"
+#include "app/TipWindow.h"
 #include "buffer/FileDefaults.h"
 #include "platform/Profile.h"
 #include "platform/ShellState.h"
@@ -45,8 +47,18 @@ bool CQelApp::Start() {
         m_frame->activateWindow();
     };
     m_instance->Listen();
+    ShowTipAtStartup();
     ProcessCommandLine();
     return true;
+}
+
+void CQelApp::ShowTipAtStartup() {
+    // Built even when not shown: the next start shows the tip after this one.
+    CTipDlg tip;
+    if (!tip.ShowAtStartup())
+        return;
+    CTipWindow window(tip, m_frame.get());
+    window.exec();
 }
 
 void CQelApp::RestoreWorkingFolder() {

@@ -26,6 +26,7 @@ public:
 
 private:
     void RestoreWorkingFolder();
+    void ShowTipAtStartup();
     void ProcessCommandLine();
 
     QString m_file;
