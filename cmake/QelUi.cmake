@@ -16,3 +16,5 @@ target_link_libraries(qel_ui PUBLIC qel_controllers qel_link qel_devices qel_buf
 # The program.
 add_executable(qel ${PROJECT_SOURCE_DIR}/app/main.cpp)
 target_link_libraries(qel PRIVATE qel_ui)
+# Beside lib/, where it finds libqelusb.so as an installed program does.
+set_target_properties(qel PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
