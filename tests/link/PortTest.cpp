@@ -257,6 +257,42 @@ TEST_F(Ppdev, RegistersCanBeReachedDirectly) {
     EXPECT_EQ(value & kPpStatusBusy, kPpStatusBusy);
 }
 
+// Registers that claim the port but cannot be written.
+class CUnwritableRegisters : public IParportRegisters {
+public:
+    explicit CUnwritableRegisters(int& claimed) : m_claimed(claimed) {}
+    bool Claim(int lptNumber) override {
+        m_claimed = lptNumber;
+        return true;
+    }
+    bool Release() override {
+        m_claimed = 0;
+        return true;
+    }
+    bool Read(uint32_t, uint8_t& value) override {
+        value = 0;
+        return true;
+    }
+    bool Write(uint32_t, uint8_t) override {
+        errno = EIO;
+        return false;
+    }
+
+private:
+    int& m_claimed;
+};
+
+TEST(PpdevDriver, AClaimThatCannotSetThePortUpLeavesItReleased) {
+    // The port object counts the claim as failed, so nothing would ever release it.
+    int claimed = 0;
+    const std::string devices = MakeTestFolder("dev");
+    WriteFileText(devices + "parport0", "");
+    CPpdevDriver driver(std::make_unique<CUnwritableRegisters>(claimed), devices);
+    ASSERT_TRUE(driver.Open());
+    EXPECT_FALSE(driver.Claim(1, 0));
+    EXPECT_EQ(claimed, 0);
+}
+
 TEST(PpdevDriver, NoDeviceFilesMeansNoDriver) {
     CPpdevDriver driver(nullptr, MakeTestFolder("nodev"));
     errno = 0;
