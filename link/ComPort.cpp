@@ -160,10 +160,17 @@ int CComPort::QueryPortAddresses() {
     return 1;
 }
 
-int CComPort::GoOffLine() {
-    if (ILinkTransport* transport = GetTransport(); transport && m_portClass == PORT_USB)
+void CComPort::ReleaseLink() {
+    if (m_usbOpen && m_usb)
+        m_usb->CloseAdapter();
+    else if (ILinkTransport* transport = GetTransport(); transport && m_portClass == PORT_USB)
         transport->Disconnect();
+    m_usbOpen = false;
     ReleaseIfClaimed();
+}
+
+int CComPort::GoOffLine() {
+    ReleaseLink();
     m_connectionMode = CONNECTION_OFFLINE;
     WriteProfileInt("Communications", "ComMode", CONNECTION_OFFLINE);
     return CONNECTION_OFFLINE;
@@ -316,14 +323,17 @@ bool CComPort::DropStaleInput() {
     return false;
 }
 
-int CComPort::Resynchronise() {
+int CComPort::ResetHandshake(bool pump, std::string* heard) {
+    // Each read is followed by one pending window message when pumping; time passes only
+    // while there was nothing to do.
+    const auto idle = [pump](int c) { return !(pump && PumpMessages()) && c < 0; };
     IClock& clock = Clock();
     const uint64_t start = clock.NowMs();
     while (clock.NowMs() - start < kResyncDrainMs) {
         const int c = GetC();
         if (c == kGetLinkGone)
             return 0;
-        if (c < 0)
+        if (idle(c))
             clock.SleepMs(1);
     }
     if (!PutCtrlAndFlush(LINK_RESET))
@@ -331,15 +341,22 @@ int CComPort::Resynchronise() {
     CLinkDeadline deadline(kResyncAnswerMs);
     for (;;) {
         const int c = GetC();
-        if (c >= 0 && (c & 0x7F) == '\n') {
-            m_inStep = true;
+        if (c >= 0 && heard && heard->size() < kReplyLineLimit)
+            heard->push_back(static_cast<char>(c));
+        if (c >= 0 && (c & 0x7F) == '\n')
             return 1;
-        }
         if (c == kGetLinkGone || deadline.Expired())
             return 0;
-        if (c < 0)
+        if (idle(c))
             deadline.Idle();
     }
+}
+
+int CComPort::Resynchronise() {
+    if (!ResetHandshake(false, nullptr))
+        return 0;
+    m_inStep = true;
+    return 1;
 }
 
 int CComPort::PrepareCommand() {

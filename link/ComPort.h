@@ -35,6 +35,18 @@ public:
     int GetUsbAdapterSerial();
     int SetBackgroundReading(int on);
 
+    // Link selection: loads the transports, checks their versions, takes the connection
+    // settings from "Communications" or the Mode Selection dialog, and looks for the
+    // programmer. The ConnectionMode chosen (4: the program closes, a close request has been
+    // posted); for 1 the probe word (0 for a programmer that answered the reset, the raw
+    // probe's 4 bytes, first lowest, for one that answered the probe).
+    int SelectPort(uint32_t& probeWord);
+    // Looks for the programmer on the chosen port: 1 found (the USB adapter open or the LPT
+    // claimed), 0 not (after its message).
+    int FindProgrammer(uint32_t& probeWord);
+    // Whether the last programmer found answered the parallel port's raw probe (a Pelican).
+    bool IsFoundByProbe() const { return m_foundByProbe; }
+
     // Connection settings.
     int GetPortClass() const { return m_portClass; }
     void SetPortClass(int portClass) { m_portClass = portClass == PORT_USB ? PORT_USB : 0; }
@@ -113,6 +125,19 @@ private:
     // Drops what is still on its way for a second, then resets the programmer and waits for
     // the line feed it answers with, as when it was first found. 1 back in step, 0 not.
     int Resynchronise();
+    // The search's handshake: a second of dropping what comes, the reset code, then up to
+    // three seconds for the line feed that answers it. heard collects what came after the
+    // reset; with pump set, one pending window message is handled after each read. 1 the
+    // line feed came.
+    int ResetHandshake(bool pump, std::string* heard);
+    // Reads "Communications" into the port; whether the settings may be used without asking.
+    bool ReadStoredSettings();
+    int FindOnUsb();
+    int FindOnParallel(uint32_t& probeWord);
+    // Closes the USB adapter and releases a claimed LPT.
+    void ReleaseLink();
+    // The program closes: asks for the main window's close and answers abort.
+    int AbortSelection();
 
     int m_usbAvailable = 0;
     int m_usbLoaded = 0;
@@ -129,6 +154,10 @@ private:
     uint32_t m_bases[3] = {};
     int m_forced = 0;
     bool m_inStep = true;
+    // An adapter opened by the search, closed again by GoOffLine whatever the port class is by
+    // then.
+    bool m_usbOpen = false;
+    bool m_foundByProbe = false;
 
     DriverFactory m_driverFactory;
     std::unique_ptr<IPortDriver> m_driver;

@@ -69,8 +69,15 @@ bool CPpdevDriver::Claim(uint32_t lptNumber, uint32_t) {
     }
     if (!m_registers->Claim(static_cast<int>(lptNumber)))
         return false;
+    if (!m_registers->Write(PP_REG_CONTROL, kIdleControl)) {
+        // A failed claim holds nothing: the caller will not release it.
+        const int error = errno;
+        m_registers->Release();
+        errno = error;
+        return false;
+    }
     m_claimed = true;
-    return m_registers->Write(PP_REG_CONTROL, kIdleControl);
+    return true;
 }
 
 bool CPpdevDriver::Release() {

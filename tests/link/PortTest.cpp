@@ -6,107 +6,14 @@
 #include "emulator/EmulatorParport.h"
 #include "link/PpdevDriver.h"
 #include "platform/Profile.h"
+#include "tests/link/FakeDriver.h"
+#include "tests/link/FakeUsb.h"
 #include "tests/link/LateReplies.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <cerrno>
 
 namespace {
-
-// A parallel-port driver whose answers the test chooses; it records what it was asked.
-class CFakeDriver : public IPortDriver {
-public:
-    struct Knobs {
-        bool openOk = true;
-        int openErrno = ENOENT;
-        uint32_t version = kDriverVersion;
-        uint32_t ports[5] = {3, 0, 0x378, 0x278, 0x3BC};
-        bool claimOk = true;
-        bool readyFails = false;
-        bool neverReady = false;
-        bool waitingFails = false;
-        bool byteWaiting = false;
-    };
-    explicit CFakeDriver(Knobs& knobs) : k(knobs) {}
-
-    bool Open() override {
-        ++opens;
-        errno = k.openOk ? 0 : k.openErrno;
-        return k.openOk;
-    }
-    bool Close() override { return true; }
-    bool GetVersion(uint32_t& v) override {
-        v = k.version;
-        return true;
-    }
-    bool GetPortList(uint32_t words[5]) override {
-        std::copy(k.ports, k.ports + 5, words);
-        return true;
-    }
-    bool Claim(uint32_t lpt, uint32_t) override {
-        claimedLpt = lpt;
-        errno = EBUSY;
-        return k.claimOk;
-    }
-    bool Release() override {
-        ++releases;
-        return true;
-    }
-    bool SendByte(uint8_t b, uint32_t& status) override {
-        sent.push_back(static_cast<char>(b));
-        status = 0;
-        return true;
-    }
-    bool SendControl(int code, uint32_t& status) override {
-        sent += '<';
-        sent += std::to_string(code);
-        sent += '>';
-        status = 0;
-        return true;
-    }
-    bool ReceiveByte(int32_t& v) override {
-        v = -1;
-        return true;
-    }
-    bool ByteWaiting(uint32_t& w) override {
-        errno = EIO;
-        w = k.byteWaiting;
-        return !k.waitingFails;
-    }
-    bool ReadyToSend(uint32_t& r) override {
-        errno = EIO;
-        r = k.neverReady ? 0 : 1;
-        return !k.readyFails;
-    }
-    bool SendBlock(const uint8_t*, uint32_t count, uint32_t& status, uint32_t& n) override {
-        status = 0;
-        n = count;
-        return true;
-    }
-    bool ReceiveBlock(uint8_t*, uint32_t, uint32_t& n) override {
-        n = 0;
-        return true;
-    }
-    bool ClearChecksum() override { return true; }
-    bool ReadChecksum(uint32_t& s) override {
-        s = 0;
-        return true;
-    }
-    bool RawReceive(uint8_t*, uint32_t, uint32_t& n) override {
-        n = 0;
-        return true;
-    }
-    bool WriteRegister(uint32_t, uint32_t) override { return true; }
-    bool ReadRegister(uint32_t, uint32_t& v) override {
-        v = 0;
-        return true;
-    }
-
-    Knobs& k;
-    int opens = 0, releases = 0;
-    uint32_t claimedLpt = 0;
-    std::string sent;
-};
 
 class Port : public ::testing::Test {
 protected:
@@ -246,33 +153,6 @@ TEST_F(Port, FailedRequestsShowTheModuleMessage) {
     EXPECT_EQ(ui.Errors().size(), 2u);
 }
 
-// A usb library binding the test controls.
-class CFakeUsb : public IUsbLink {
-public:
-    int PutC(uint8_t) override { return kPutOk; }
-    int PutCFlush() override { return kPutOk; }
-    int PutCtrlAndFlush(int) override { return 1; }
-    int PutS(const char*) override { return kPutOk; }
-    int GetC() override { return -1; }
-    int IsC() override { return 0; }
-    int PutBuf(const uint8_t*, uint32_t&) override { return kBufOk; }
-    int GetBuf(uint8_t*, uint32_t& count) override {
-        count = 0;
-        return kBufOk;
-    }
-    int ClearChecksum() override { return 1; }
-    uint32_t GetChecksum() override { return 0; }
-    int GetAdapterSerial() override { return 4711; }
-    int InitDll() override { return 1; }
-    int DllGetVersion() override { return 0x101; }
-    int GetQtyOfProgrammers() override { return 1; }
-    int Open() override { return 1; }
-    void CloseAdapter() override { ++*closes; }
-    void TidyUpForExit() override { ++*tidies; }
-    int* closes = nullptr;
-    int* tidies = nullptr;
-};
-
 TEST_F(Port, UsbIsUnavailableWithoutTheLibrary) {
     SetUsbLinkLoader(nullptr);
     EXPECT_EQ(port.LoadUsbDll(), 1);
@@ -285,13 +165,8 @@ TEST_F(Port, UsbIsUnavailableWithoutTheLibrary) {
 }
 
 TEST_F(Port, UsbLibraryBoundThroughItsLoader) {
-    int closes = 0, tidies = 0;
-    SetUsbLinkLoader([&] {
-        auto usb = std::make_unique<CFakeUsb>();
-        usb->closes = &closes;
-        usb->tidies = &tidies;
-        return usb;
-    });
+    FakeUsbState usb;
+    CFakeUsb::Install(usb);
     {
         CComPort usbPort;
         usbPort.LoadUsbDll();
@@ -299,9 +174,9 @@ TEST_F(Port, UsbLibraryBoundThroughItsLoader) {
         usbPort.SetPortClass(PORT_USB);
         EXPECT_EQ(usbPort.GetUsbAdapterSerial(), 4711);
         usbPort.GoOffLine();
-        EXPECT_EQ(closes, 1);
+        EXPECT_EQ(usb.closes, 1);
     }
-    EXPECT_EQ(tidies, 1);
+    EXPECT_EQ(usb.tidies, 1);
     SetUsbLinkLoader(nullptr);
 }
 
@@ -380,6 +255,42 @@ TEST_F(Ppdev, RegistersCanBeReachedDirectly) {
     EXPECT_EQ(value, 0xA5);
     EXPECT_EQ(port.ReadPortRegister(PP_REG_STATUS, value), 1);
     EXPECT_EQ(value & kPpStatusBusy, kPpStatusBusy);
+}
+
+// Registers that claim the port but cannot be written.
+class CUnwritableRegisters : public IParportRegisters {
+public:
+    explicit CUnwritableRegisters(int& claimed) : m_claimed(claimed) {}
+    bool Claim(int lptNumber) override {
+        m_claimed = lptNumber;
+        return true;
+    }
+    bool Release() override {
+        m_claimed = 0;
+        return true;
+    }
+    bool Read(uint32_t, uint8_t& value) override {
+        value = 0;
+        return true;
+    }
+    bool Write(uint32_t, uint8_t) override {
+        errno = EIO;
+        return false;
+    }
+
+private:
+    int& m_claimed;
+};
+
+TEST(PpdevDriver, AClaimThatCannotSetThePortUpLeavesItReleased) {
+    // The port object counts the claim as failed, so nothing would ever release it.
+    int claimed = 0;
+    const std::string devices = MakeTestFolder("dev");
+    WriteFileText(devices + "parport0", "");
+    CPpdevDriver driver(std::make_unique<CUnwritableRegisters>(claimed), devices);
+    ASSERT_TRUE(driver.Open());
+    EXPECT_FALSE(driver.Claim(1, 0));
+    EXPECT_EQ(claimed, 0);
 }
 
 TEST(PpdevDriver, NoDeviceFilesMeansNoDriver) {
