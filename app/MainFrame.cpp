@@ -7,6 +7,7 @@
 #include "app/LogoMdiClient.h"
 #include "app/MainStatusBar.h"
 #include "app/MenuLayout.h"
+#include "app/ModelIdentity.h"
 #include "app/ProgBar.h"
 #include "app/RecentFiles.h"
 #include "app/TipDlg.h"
@@ -15,17 +16,23 @@
 #include "buffer/FileDefaults.h"
 #include "buffer/ObjDoc.h"
 #include "controllers/ui/SvgPicture.h"
+#include "link/DemoModeDlg.h"
+#include "link/DirectCommsDlg.h"
+#include "link/HostProt.h"
 #include "platform/Log.h"
 #include "platform/Profile.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
+#include "platform/UiServices.h"
 #include "platform/Version.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -35,6 +42,12 @@
 namespace {
 
 CMainFrame* g_mainFrame = nullptr;
+
+// The identity text holds at most this much; a longer answer is no programmer of ours.
+constexpr size_t kIdentityLimit = 31;
+constexpr uint32_t kWrongProgrammer = 174;
+// How long the windows may repaint after the connection dialogs.
+constexpr int kSettleMs = 100;
 
 // How often the commands' enabled states are worked out again while nothing happens.
 constexpr int kIdleUpdateMs = 250;
@@ -146,6 +159,10 @@ void CMainFrame::CreateBars() {
     setStatusBar(m_statusBar);
 
     m_progBar = new CProgBar(m_actions, this);
+    m_progBar->onHiddenTest = [] {
+        CDirectCommsDlg test;
+        test.DoModal();
+    };
     m_progDock = new QDockWidget(this);
     m_progDock->setObjectName("programmerBarDock");
     m_progDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
@@ -295,7 +312,84 @@ void CMainFrame::CreateShellHandlers() {
 
 // ---- The programmer ----------------------------------------------------------------------------
 
-int CMainFrame::ConnectProgrammer() { return GetConnectionMode(); }
+int CMainFrame::ConnectProgrammer() {
+    CHostProt identification;
+    identification.AttachPort(&m_comPort);
+    uint32_t probe = 0;
+    const int selected = m_comPort.SelectPort(probe);
+    Shell().connectionMode = selected;
+    if (selected == CONNECTION_ABORT)
+        return CONNECTION_ABORT;
+    // Lets the windows repaint after the connection dialogs.
+    QElapsedTimer settle;
+    settle.start();
+    do
+        QCoreApplication::processEvents();
+    while (settle.elapsed() < kSettleMs);
+
+    switch (selected) {
+    case CONNECTION_ONLINE: ConnectOnLine(identification); break;
+    case CONNECTION_DEMO: {
+        CDemoModeDlg demo;
+        demo.DoModal();
+        if (demo.GetModel() == MODEL_NONE) {
+            QTimer::singleShot(0, this, &QWidget::close);
+            return CONNECTION_ABORT;
+        }
+        Shell().model = demo.GetModel();
+        Shell().family = demo.GetFamily();
+        m_statusBar->SetModeText("DEMO ");
+        Shell().onLine = true;
+        break;
+    }
+    default:
+        m_statusBar->SetModeText("OFF LINE");
+        Shell().onLine = false;
+        break;
+    }
+    StartController();
+    const int mode = Shell().connectionMode;
+    EventLog().Write(std::string("Mode = ") + (mode == CONNECTION_ONLINE    ? "On-line"
+                                               : mode == CONNECTION_DEMO    ? "DEMO"
+                                               : mode == CONNECTION_OFFLINE ? "OFF-LINE"
+                                                                            : "INVALID"),
+                     LOG_LINE);
+    UpdateCommands();
+    return mode;
+}
+
+void CMainFrame::ConnectOnLine(CHostProt& identification) {
+    ModelIdentity found;
+    if (m_comPort.IsFoundByProbe()) {
+        found = {MODEL_PELICAN, FAMILY_PELICAN};
+    } else {
+        // A text too long for the identity, or none at all, names no model.
+        std::string identity;
+        if (identification.GetIdent(identity) && identity.size() <= kIdentityLimit)
+            found = IdentifyModel(identity);
+    }
+    if (found.model != MODEL_NONE) {
+        Shell().model = found.model;
+        Shell().family = found.family;
+        m_statusBar->SetModeText(m_comPort.IsForced() ? "FORCED" : "ON LINE");
+        Shell().onLine = true;
+        return;
+    }
+    ErrorBox(kWrongProgrammer);
+    // The link is given up, so the next start asks again rather than reconnecting to it.
+    m_comPort.GoOffLine();
+    Shell().model = MODEL_NONE;
+    Shell().family = FAMILY_VIREO;
+    Shell().connectionMode = CONNECTION_OFFLINE;
+    m_statusBar->SetModeText("OFF LINE");
+    Shell().onLine = false;
+}
+
+void CMainFrame::StartController() {
+    // Each family's controller joins here as it is built; until then its programmer is
+    // identified and shown, and its commands stay disabled.
+    m_progBar->SetModel(Shell().model);
+}
 
 int CMainFrame::DisconnectProgrammer() {
     Shell().connectionMode = m_comPort.GoOffLine();

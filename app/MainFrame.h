@@ -60,6 +60,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void ConnectOnLine(class CHostProt& identification);
+    void StartController();
     void CreateActions();
     void CreateBars();
     void CreateShellHandlers();

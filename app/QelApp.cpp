@@ -35,8 +35,9 @@ bool CQelApp::Start() {
     m_frame = std::make_unique<CMainFrame>();
     m_frame->show();
     m_frame->activateWindow();
+    // An abort has asked the window to close: the program ends as after Exit.
     if (m_frame->ConnectProgrammer() == CONNECTION_ABORT)
-        return false;
+        return true;
     FileDefaults().LoadSettings();
     RestoreWorkingFolder();
     m_frame->ProgrammerBar().RefreshSerialIndicator();

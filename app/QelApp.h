@@ -17,8 +17,8 @@ public:
     explicit CQelApp(QStringList arguments);
     ~CQelApp();
 
-    // The start-up; false when this process is not to run (another instance runs, or the
-    // user aborted at the connection).
+    // The start-up; false when this process is not to run (another instance runs). After an
+    // abort at the connection the window closes as soon as events run.
     bool Start();
     CMainFrame* MainWindow() { return m_frame.get(); }
     // The command-line file, made absolute before anything changes the working folder.

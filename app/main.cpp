@@ -3,6 +3,7 @@
 #include "app/QelApp.h"
 #include "app/QtUiServices.h"
 #include "controllers/ui/ReportWindows.h"
+#include "link/ui/QtConnectionWindows.h"
 
 #include <QApplication>
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     CQtUiServices services;
     SetUiServices(&services);
     InstallReportWindows();
+    InstallConnectionWindows();
     CQelApp app(QApplication::arguments().mid(1));
     if (!app.Start())
         return 0;

@@ -1,0 +1,183 @@
+// The main window connecting to the programmer: the connection dialogs, the identity that
+// chooses the family, demo and off-line modes, and a wrong programmer left off line.
+
+#include "app/MainFrame.h"
+#include "app/MainStatusBar.h"
+#include "app/ProgBar.h"
+#include "app/SingleInstance.h"
+#include "emulator/EmulatorTransport.h"
+#include "emulator/ProgrammerEmulator.h"
+#include "link/ModeSelectDlg.h"
+#include "platform/Log.h"
+#include "platform/Profile.h"
+#include "platform/ShellState.h"
+#include "platform/StringTable.h"
+#include "tests/link/ScriptedConnectionWindows.h"
+#include "tests/link/ScriptedTransport.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/GuiTest.h"
+#include "tests/support/RecordingUi.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QGroupBox>
+
+using GuiTest::Find;
+using Windows = CScriptedConnectionWindows;
+
+namespace {
+
+class ConnectProgrammerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSettings();
+        Shell() = CShellState{};
+        // No parallel port and no usb library: only the transport a test attaches answers.
+        WriteProfileInt("Communications", "GotParallelPort", 0);
+        SetUsbLinkLoader([]() -> std::unique_ptr<IUsbLink> { return nullptr; });
+    }
+    void TearDown() override {
+        SetUsbLinkLoader(nullptr);
+        Shell() = CShellState{};
+    }
+    std::string Log(CMainFrame&) { return ReadFileText(EventLog().GetPath()); }
+    QString ModelShown(CMainFrame& frame) {
+        return Find<QGroupBox>(frame.ProgrammerBar(), "modelBox")->title();
+    }
+
+    CRecordingUi m_ui;
+    CScopedFakeClock m_clock;
+    Windows m_windows;
+};
+
+TEST_F(ConnectProgrammerTest, FirstStartAsksAndOffLineConnectsNothing) {
+    CMainFrame frame;
+    m_windows.modeSelect.push_back(Windows::Press(CONNECTION_OFFLINE));
+    EXPECT_EQ(frame.ConnectProgrammer(), CONNECTION_OFFLINE);
+    EXPECT_EQ(m_windows.events.front(), "mode selection");
+    EXPECT_EQ(frame.StatusBar().ModeText(), "OFF LINE");
+    EXPECT_EQ(Shell().family, FAMILY_NONE);
+    EXPECT_FALSE(Shell().onLine);
+    EXPECT_NE(Log(frame).find("Mode = OFF-LINE"), std::string::npos);
+}
+
+TEST_F(ConnectProgrammerTest, IdentityChoosesModelAndFamily) {
+    const struct {
+        int model;
+        int family;
+        const char* name;
+    } cases[] = {{MODEL_VIREO, FAMILY_VIREO, "Vireo"},
+                 {MODEL_GARNET_B, FAMILY_GARNET, "GarnetB"},
+                 {MODEL_HALCYON40, FAMILY_HALCYON, "Halcyon40"},
+                 {MODEL_HALCYON90, FAMILY_HALCYON, "Halcyon90"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shell() = CShellState{};
+        CProgrammerEmulator emulator(c.model);
+        CMainFrame frame;
+        frame.GetComPort().AttachTransport(std::make_unique<CEmulatorTransport>(emulator));
+        m_windows.modeSelect.push_back(
+            Windows::Press(CONNECTION_ONLINE, CModeSelectDlg::RADIO_USB));
+        EXPECT_EQ(frame.ConnectProgrammer(), CONNECTION_ONLINE);
+        EXPECT_EQ(Shell().model, c.model);
+        EXPECT_EQ(Shell().family, c.family);
+        EXPECT_TRUE(Shell().onLine);
+        EXPECT_EQ(frame.StatusBar().ModeText(), "ON LINE");
+        EXPECT_EQ(ModelShown(frame), c.name);
+        EXPECT_NE(Log(frame).find("Mode = On-line"), std::string::npos);
+    }
+}
+
+TEST_F(ConnectProgrammerTest, StoredUsbOnLineConnectsWithoutAsking) {
+    WriteProfileInt("Communications", "ComMode", CONNECTION_ONLINE);
+    WriteProfileInt("Communications", "PortClass", PORT_USB);
+    WriteProfileInt("Communications", "LPTNo", 1);
+    WriteProfileInt("Communications", "PrinterAv", 1);
+    WriteProfileInt("Communications", "ForceLpt", 0);
+    CProgrammerEmulator emulator(MODEL_VIREO);
+    CMainFrame frame;
+    frame.GetComPort().AttachTransport(std::make_unique<CEmulatorTransport>(emulator));
+    EXPECT_EQ(frame.ConnectProgrammer(), CONNECTION_ONLINE);
+    EXPECT_TRUE(m_windows.modeSelectShown.empty());
+    EXPECT_EQ(Shell().model, MODEL_VIREO);
+}
+
+TEST_F(ConnectProgrammerTest, WrongProgrammerIsLeftOffLineAndAskedAgainNextTime) {
+    const char* const identities[] = {"YOscilloscope\r\n", "YGarnetA \r\n",
+                                      "YGarnetB-with-a-name-longer-than-it-may-be\r\n", "NX\r\n"};
+    for (const char* identity : identities) {
+        SCOPED_TRACE(identity);
+        Shell() = CShellState{};
+        m_ui.boxes.clear();
+        CMainFrame frame;
+        auto transport = std::make_unique<CScriptedTransport>();
+        transport->replies.push_back(identity);
+        frame.GetComPort().AttachTransport(std::move(transport));
+        m_windows.modeSelect.push_back(
+            Windows::Press(CONNECTION_ONLINE, CModeSelectDlg::RADIO_USB));
+        EXPECT_EQ(frame.ConnectProgrammer(), CONNECTION_OFFLINE);
+        EXPECT_NE(std::find(m_ui.Errors().begin(), m_ui.Errors().end(), LoadString(174)),
+                  m_ui.Errors().end());
+        EXPECT_EQ(Shell().model, MODEL_NONE);
+        EXPECT_EQ(Shell().family, FAMILY_VIREO);
+        EXPECT_FALSE(Shell().onLine);
+        EXPECT_EQ(frame.StatusBar().ModeText(), "OFF LINE");
+        // The link was given up: the next start shows the dialog rather than reconnecting.
+        EXPECT_EQ(GetProfileInt("Communications", "ComMode", 0), CONNECTION_OFFLINE);
+        const size_t asked = m_windows.modeSelectShown.size();
+        m_windows.modeSelect.push_back(Windows::Press(CONNECTION_OFFLINE));
+        frame.ConnectProgrammer();
+        EXPECT_EQ(m_windows.modeSelectShown.size(), asked + 1);
+    }
+}
+
+TEST_F(ConnectProgrammerTest, DemoTakesTheChosenModelOrAborts) {
+    {
+        CMainFrame frame;
+        m_windows.modeSelect.push_back(Windows::Press(CONNECTION_DEMO));
+        m_windows.demoMode.push_back([](CDemoModeDlg& demo) { demo.Choose(6); }); // Halcyon90
+        EXPECT_EQ(frame.ConnectProgrammer(), CONNECTION_DEMO);
+        EXPECT_EQ(Shell().model, MODEL_HALCYON90);
+        EXPECT_EQ(Shell().family, FAMILY_HALCYON);
+        EXPECT_EQ(frame.StatusBar().ModeText(), "DEMO ");
+        EXPECT_NE(Log(frame).find("Mode = DEMO"), std::string::npos);
+    }
+    {
+        Shell() = CShellState{};
+        CMainFrame frame;
+        m_windows.modeSelect.push_back(Windows::Press(CONNECTION_DEMO));
+        m_windows.demoMode.push_back([](CDemoModeDlg& demo) {
+            demo.Choose(CDemoModeDlg::Choices().size() - 1); // Abort
+        });
+        EXPECT_EQ(frame.ConnectProgrammer(), CONNECTION_ABORT);
+    }
+}
+
+TEST_F(ConnectProgrammerTest, RestartCommsGoesOffLineThenAsksAgain) {
+    CProgrammerEmulator emulator(MODEL_GARNET);
+    CMainFrame frame;
+    frame.GetComPort().AttachTransport(std::make_unique<CEmulatorTransport>(emulator));
+    m_windows.modeSelect.push_back(Windows::Press(CONNECTION_ONLINE, CModeSelectDlg::RADIO_USB));
+    ASSERT_EQ(frame.ConnectProgrammer(), CONNECTION_ONLINE);
+    m_windows.modeSelect.push_back(Windows::Press(CONNECTION_OFFLINE));
+    frame.RunCommand(32795);
+    EXPECT_EQ(m_windows.modeSelectShown.size(), 2u);
+    EXPECT_EQ(GetConnectionMode(), CONNECTION_OFFLINE);
+    // Off line the family's programmer is kept.
+    EXPECT_EQ(Shell().model, MODEL_GARNET);
+    EXPECT_NE(Log(frame).find("> Restart Comms"), std::string::npos);
+}
+
+TEST(SingleInstanceTest, ASecondStartRaisesTheFirstAndEnds) {
+    const QString name = QString("qel-test-%1").arg(QCoreApplication::applicationPid());
+    CSingleInstance first(name);
+    ASSERT_TRUE(first.Claim());
+    int raised = 0;
+    first.onRaise = [&] { ++raised; };
+    first.Listen();
+    CSingleInstance second(name);
+    EXPECT_FALSE(second.Claim());
+    EXPECT_TRUE(GuiTest::WaitUntil([&] { return raised == 1; }));
+}
+
+} // namespace
