@@ -101,15 +101,15 @@ TEST_F(Transfers, CorruptedChecksumsOfEverySizeInBothForms) {
             SCOPED_TRACE(testing::Message() << size << (shortForm ? " short" : " extended"));
             Connect(MODEL_VIREO);
             ui.boxes.clear();
-            // A byte changed on the way: the programmer's sum differs and it says "NX", a
-            // letter the short-form reader does not know.
+            // A byte changed on the way: the programmer's sum differs and it reports the file
+            // checksum error "NW", a letter the short-form reader does not know.
             emulator->Faults().corruptDownload = true;
             const auto data = TestPattern(size, size + 1);
             if (shortForm) {
                 EXPECT_EQ(Download(0, data, true), -1);
                 EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(103, "End FXP")}));
             } else {
-                EXPECT_EQ(Download(0, data, false), XFER_REFUSED_X);
+                EXPECT_EQ(Download(0, data, false), XFER_REFUSED_W);
                 EXPECT_TRUE(ui.Errors().empty());
             }
 

@@ -96,7 +96,7 @@ TEST_F(HostOverUsb, ACorruptedBlockIsCaughtByTheChecksum) {
     Attach();
     m_adapter->With(
         [](CProgrammerEmulator& emulator) { emulator.Faults().corruptDownload = true; });
-    EXPECT_EQ(Download(0, TestPattern(300, 3), false), XFER_REFUSED_X);
+    EXPECT_EQ(Download(0, TestPattern(300, 3), false), XFER_REFUSED_W);
     EXPECT_TRUE(m_ui.Errors().empty());
     // The same block again arrives whole.
     EXPECT_EQ(Download(0x1000, TestPattern(300, 3), false), XFER_OK);
