@@ -12,6 +12,13 @@ constexpr uint32_t kParamSize = 1, kParamDataMask = 12;
 constexpr uint32_t kLargestDevice = 0x4000000;
 } // namespace
 
+bool CProgrammerEmulator::RefuseWithoutDevice() {
+    const char letter = !m_chips[0].present ? 'I' : m_deviceType == 0 ? 'T' : 0;
+    if (letter)
+        Refuse(letter);
+    return letter != 0;
+}
+
 bool CProgrammerEmulator::ExecuteGarnet(const std::string& line) {
     uint32_t a = 0, b = 0, c = 0;
     if (line.size() == 5 && line[0] == 'T' && ParseHex(line, 1, 4, a)) {
@@ -37,14 +44,8 @@ bool CProgrammerEmulator::ExecuteGarnet(const std::string& line) {
                ParseHex(line, 2, 6, a) && ParseHex(line, 8, 6, b)) {
         const uint32_t count = a, start = b;
         const CEmulatedChip& chip = m_chips[0];
-        if (!chip.present) {
-            Refuse('I');
+        if (RefuseWithoutDevice())
             return true;
-        }
-        if (m_deviceType == 0) {
-            Refuse('T');
-            return true;
-        }
         if (!InDevice(chip, start, count)) {
             Refuse('D');
             return true;

@@ -162,15 +162,9 @@ bool CProgrammerEmulator::GarnetErase(const std::vector<uint8_t>& packet) {
     if (m_family != FAMILY_GARNET || packet.size() != 1 || packet[0] != eraseCode ||
         (m_typeInfo && !m_typeInfo->erasable))
         return false;
+    if (RefuseWithoutDevice())
+        return true;
     CEmulatedChip& chip = m_chips[0];
-    if (!chip.present) {
-        Refuse('I');
-        return true;
-    }
-    if (m_deviceType == 0) {
-        Refuse('T');
-        return true;
-    }
     const uint64_t at = Clock().NowMs() + m_speed.Us(EmulatorWork::Erase, chip.Size()) / 1000;
     Reply(chip.Erase() ? "Y" : "ND", at);
     return true;

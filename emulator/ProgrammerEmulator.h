@@ -164,6 +164,8 @@ private:
     bool GarnetErase(const std::vector<uint8_t>& packet);
     // Garnet (EmulatorGarnet.cpp).
     bool ExecuteGarnet(const std::string& line);
+    // Refuses with "NI" without a device in the socket, "NT" without a type; true when it did.
+    bool RefuseWithoutDevice();
 
     // Long operations (EmulatorOperations.cpp).
     void LongOperation(const std::string& op);

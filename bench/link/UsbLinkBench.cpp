@@ -4,6 +4,7 @@
 // count the escape bytes of the library's stream as they cross the socket. The work runs on
 // the library's and the server's threads: the times are wall-clock times.
 
+#include "bench/link/TransferCounters.h"
 #include "controllers/HeadlessReport.h"
 #include "link/ComPort.h"
 #include "link/HostProt.h"
@@ -76,14 +77,6 @@ private:
     std::string m_folder;
 };
 
-void Report(benchmark::State& state, uint64_t wireBytes) {
-    const double blocks = double(state.iterations()) * (kSize / 256);
-    state.SetBytesProcessed(int64_t(state.iterations()) * kSize);
-    const double overhead = double(wireBytes) - double(state.iterations()) * kSize;
-    state.counters["overhead_bytes_per_block"] = overhead / blocks;
-    state.counters["overhead_bytes_per_MiB"] = overhead / double(state.iterations());
-}
-
 void BM_UsbDownload(benchmark::State& state) {
     UsbLink link;
     const uint64_t before = link.WireBytes();
@@ -97,7 +90,7 @@ void BM_UsbDownload(benchmark::State& state) {
             state.SkipWithError("download refused");
         link.adapter->With([](CProgrammerEmulator& emulator) { emulator.Chip(0).Erase(); });
     }
-    Report(state, link.WireBytes() - before);
+    ReportTransfers(state, link.WireBytes() - before, kSize);
 }
 
 void BM_UsbUpload(benchmark::State& state) {
@@ -115,7 +108,7 @@ void BM_UsbUpload(benchmark::State& state) {
     }
     if (back != link.data)
         state.SkipWithError("upload differs");
-    Report(state, link.WireBytes() - before);
+    ReportTransfers(state, link.WireBytes() - before, kSize);
 }
 
 } // namespace

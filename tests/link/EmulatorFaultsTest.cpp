@@ -20,29 +20,6 @@ protected:
         else
             ASSERT_EQ(prot.SetDeviceType(0x42), 1);
     }
-
-    // A whole extended download; the result, or -1 when a call failed.
-    int Download(uint32_t address, const std::vector<uint8_t>& data, bool shortForm = false) {
-        int result = -1;
-        const uint32_t count = static_cast<uint32_t>(data.size());
-        if (!prot.StartDownload(address, count, result, shortForm) || result != XFER_OK)
-            return result == XFER_OK ? -1 : result;
-        if (prot.SendData(data.data(), count, nullptr, result, shortForm) != 1)
-            return -1;
-        if (result != XFER_OK)
-            return result;
-        if (!prot.EndDownload(result, shortForm))
-            return -1;
-        return result;
-    }
-
-    std::vector<uint8_t> Upload(uint32_t address, uint32_t count, int& result) {
-        std::vector<uint8_t> back(count);
-        prot.InitTransfer(count);
-        if (!prot.Upload(address, count, back.data(), nullptr, result, false, false))
-            result = -1;
-        return back;
-    }
 };
 
 TEST_F(Faults, AnAdapterPulledOutInTheMiddleOfATransfer) {

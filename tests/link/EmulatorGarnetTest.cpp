@@ -15,16 +15,6 @@ protected:
         Connect(MODEL_GARNET_A);
         emulator->SetCatalogue(emulated::Catalogue());
     }
-
-    int ShortDownload(uint32_t address, const std::vector<uint8_t>& data) {
-        int result = -1;
-        const uint32_t count = static_cast<uint32_t>(data.size());
-        if (!prot.StartDownload(address, count, result, true) || result != XFER_OK ||
-            prot.SendData(data.data(), count, nullptr, result, true) != 1 || result != XFER_OK ||
-            !prot.EndDownload(result, true))
-            return result == XFER_OK ? -1 : result;
-        return result;
-    }
 };
 
 TEST_F(Garnet, DeviceParametersAreCheckedAndTaken) {
@@ -102,7 +92,7 @@ TEST_F(Garnet, TheErasePacketAndSpecialPackets) {
 TEST_F(Garnet, ShortTransfersCarryTheirEcho) {
     ASSERT_EQ(prot.SendTypeCode(emulated::kFlash), 1);
     const auto data = TestPattern(0x300, 5);
-    EXPECT_EQ(ShortDownload(0x123, data), XFER_OK);
+    EXPECT_EQ(Download(0x123, data, true), XFER_OK);
     std::vector<uint8_t> back(0x300);
     int result = -1;
     prot.InitTransfer(0x300);
@@ -112,7 +102,7 @@ TEST_F(Garnet, ShortTransfersCarryTheirEcho) {
     EXPECT_EQ(back, data);
     // An empty socket refuses the transfer; the short reply fills the status.
     emulator->Chip(0).present = false;
-    EXPECT_EQ(ShortDownload(0, {1}), XFER_DEVICE_ABSENT);
+    EXPECT_EQ(Download(0, {1}, true), XFER_DEVICE_ABSENT);
     EXPECT_EQ(prot.Status().statusCode, 148);
     EXPECT_EQ(prot.Status().socketCodes[0], 2);
 }

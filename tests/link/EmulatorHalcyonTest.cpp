@@ -22,23 +22,6 @@ protected:
         ASSERT_EQ(prot.SetDeviceType(0x42), 1);
     }
 
-    int Download(uint32_t address, const std::vector<uint8_t>& data) {
-        int result = -1;
-        const uint32_t count = static_cast<uint32_t>(data.size());
-        if (!prot.StartDownload(address, count, result, false) || result != XFER_OK ||
-            prot.SendData(data.data(), count, nullptr, result, false) != 1 || result != XFER_OK ||
-            !prot.EndDownload(result, false))
-            return result == XFER_OK ? -1 : result;
-        return result;
-    }
-
-    std::vector<uint8_t> Upload(uint32_t address, uint32_t count, int& result) {
-        std::vector<uint8_t> back(count);
-        prot.InitTransfer(count);
-        EXPECT_EQ(prot.Upload(address, count, back.data(), nullptr, result, true, false), 1);
-        return back;
-    }
-
     void Status() { ASSERT_EQ(prot.GetStatus(), 1); }
 };
 

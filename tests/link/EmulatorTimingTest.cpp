@@ -24,17 +24,6 @@ protected:
         step();
         return clock.NowMs() - before;
     }
-
-    int Download(uint32_t address, const std::vector<uint8_t>& data,
-                 COperationReport* report = nullptr) {
-        int result = -1;
-        const uint32_t count = static_cast<uint32_t>(data.size());
-        if (!prot.StartDownload(address, count, result, false) || result != XFER_OK ||
-            prot.SendData(data.data(), count, report, result, false) != 1 || result != XFER_OK ||
-            !prot.EndDownload(result, false))
-            return -1;
-        return result;
-    }
 };
 
 TEST_F(Timing, LongOperationsTakeTimeInProportionToTheDevice) {
@@ -92,7 +81,7 @@ TEST_F(Timing, ADownloadGoesAtThePaceOfTheProgramming) {
         };
         const auto data = TestPattern(0x4000, 2);
         CHeadlessReport report;
-        const uint64_t took = Took([&] { ASSERT_EQ(Download(0, data, &report), XFER_OK); });
+        const uint64_t took = Took([&] { ASSERT_EQ(Download(0, data, false, &report), XFER_OK); });
         const uint64_t due = CEmulatorSpeed::Realistic().Us(EmulatorWork::Program, 0x4000) / 1000;
         EXPECT_GE(took, due);
         EXPECT_LT(took, due + 50);

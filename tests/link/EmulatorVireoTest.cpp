@@ -17,21 +17,9 @@ protected:
         emulator->SetCatalogue(emulated::Catalogue());
     }
 
-    int Download(uint32_t address, const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> Read(uint32_t address, uint32_t count) {
         int result = -1;
-        const uint32_t count = static_cast<uint32_t>(data.size());
-        if (!prot.StartDownload(address, count, result, false) || result != XFER_OK ||
-            prot.SendData(data.data(), count, nullptr, result, false) != 1 || result != XFER_OK ||
-            !prot.EndDownload(result, false))
-            return result == XFER_OK ? -1 : result;
-        return result;
-    }
-
-    std::vector<uint8_t> Upload(uint32_t address, uint32_t count) {
-        std::vector<uint8_t> back(count);
-        int result = -1;
-        prot.InitTransfer(count);
-        EXPECT_EQ(prot.Upload(address, count, back.data(), nullptr, result, false, false), 1);
+        const std::vector<uint8_t> back = Upload(address, count, result);
         EXPECT_EQ(result, XFER_OK);
         return back;
     }
@@ -88,16 +76,16 @@ TEST_F(Vireo, SpecialPacketsLeaveStateBytesThatReadBack) {
     ASSERT_EQ(prot.SetDeviceType(emulated::kBlocks), 1);
     EXPECT_EQ(Special({0x00, 0xF5}), (SpecialBlock{0x00, 0xF5}));
     Special({0x01, 0xF1, 0xF2});
-    EXPECT_EQ(Upload(0x1000 + 2, 1), (std::vector<uint8_t>{0xF5}));
-    EXPECT_EQ(Upload(0x1000, 2), (std::vector<uint8_t>{0xF1, 0xF2}));
+    EXPECT_EQ(Read(0x1000 + 2, 1), (std::vector<uint8_t>{0xF5}));
+    EXPECT_EQ(Read(0x1000, 2), (std::vector<uint8_t>{0xF1, 0xF2}));
     EXPECT_EQ(emulator->Chip(0).performed[0], 1);
 
     // Family 17: the sector data lies at the variant's offset; special 0 clears it.
     ASSERT_EQ(prot.SetDeviceType(emulated::kSectors), 1);
     Special({0x01, 1, 2, 3, 4});
-    EXPECT_EQ(Upload(0x1000 + 0x2000, 4), (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(Read(0x1000 + 0x2000, 4), (std::vector<uint8_t>{1, 2, 3, 4}));
     Special({0x00});
-    EXPECT_EQ(Upload(0x1000 + 0x2000, 4), (std::vector<uint8_t>(4, 0x00)));
+    EXPECT_EQ(Read(0x1000 + 0x2000, 4), (std::vector<uint8_t>(4, 0x00)));
 
     // Family 15: a read request answers the lowest locked address written before.
     ASSERT_EQ(prot.SetDeviceType(emulated::kProtect), 1);

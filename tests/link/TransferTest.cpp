@@ -10,27 +10,7 @@
 
 namespace {
 
-class Transfers : public LinkFixture {
-protected:
-    // A whole download: header, data, checksum. Returns the result, or -1 when a call failed.
-    int Download(uint32_t address, const std::vector<uint8_t>& data, bool shortForm,
-                 COperationReport* report = nullptr) {
-        int result = -1;
-        if (!prot.StartDownload(address, static_cast<uint32_t>(data.size()), result, shortForm))
-            return -1;
-        if (result != XFER_OK)
-            return result;
-        const int sent = prot.SendData(data.data(), static_cast<uint32_t>(data.size()), report,
-                                       result, shortForm);
-        if (sent != 1)
-            return sent == XFER_ABORTED ? XFER_ABORTED : -1;
-        if (result != XFER_OK)
-            return result;
-        if (!prot.EndDownload(result, shortForm))
-            return -1;
-        return result;
-    }
-};
+using Transfers = LinkFixture;
 
 TEST_F(Transfers, DownloadsAndUploadsOfEverySizeInBothForms) {
     for (uint32_t size : {1u, 255u, 256u, 257u, 0x20000u}) {

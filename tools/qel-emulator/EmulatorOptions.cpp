@@ -14,26 +14,26 @@ const char* const kEmulatorUsage =
 
 namespace {
 
-bool Number(const std::string& text, uint64_t limit, uint64_t& value) {
-    if (text.empty() || text[0] == '-')
-        return false;
-    char* end = nullptr;
-    value = std::strtoull(text.c_str(), &end, 0);
-    return *end == 0 && value <= limit;
-}
-
 // "SOCKET:FILE".
 bool SocketFile(const std::string& text, std::pair<int, std::string>& out) {
     const size_t colon = text.find(':');
     uint64_t socket = 0;
     if (colon == std::string::npos || colon + 1 >= text.size() ||
-        !Number(text.substr(0, colon), 15, socket))
+        !ParseNumberText(text.substr(0, colon), 15, socket))
         return false;
     out = {static_cast<int>(socket), text.substr(colon + 1)};
     return true;
 }
 
 } // namespace
+
+bool ParseNumberText(const std::string& text, uint64_t limit, uint64_t& value) {
+    if (text.empty() || text[0] == '-')
+        return false;
+    char* end = nullptr;
+    value = std::strtoull(text.c_str(), &end, 0);
+    return *end == 0 && value <= limit;
+}
 
 int ModelByName(const std::string& name) {
     for (int model = MODEL_VIREO; model < MODEL_PELICAN; ++model) {
@@ -80,10 +80,10 @@ bool ParseEmulatorOptions(const std::vector<std::string>& args, EmulatorOptions&
             ok = model != MODEL_NONE;
             current(last.model != MODEL_NONE).model = model;
         } else if (arg == "--serial") {
-            ok = Number(value, 0xFFFFFFFF, number);
+            ok = ParseNumberText(value, 0xFFFFFFFF, number);
             current(last.serial.has_value()).serial = static_cast<uint32_t>(number);
         } else if (arg == "--ram") {
-            ok = Number(value, 0x10000000, number);
+            ok = ParseNumberText(value, 0x10000000, number);
             current(last.ram.has_value()).ram = static_cast<uint32_t>(number);
         } else if (arg == "--load" || arg == "--dump") {
             ok = SocketFile(value, socketFile);

@@ -39,6 +39,8 @@ struct EmulatorOptions {
 // $QEL_USB_EMULATOR); false with the reason on err.
 bool ParseEmulatorOptions(const std::vector<std::string>& args, EmulatorOptions& options,
                           std::ostream& err);
+// A number in decimal, or in hexadecimal after "0x", of at most limit.
+bool ParseNumberText(const std::string& text, uint64_t limit, uint64_t& value);
 // The model of a name (Vireo, Garnet, GarnetA to GarnetC, Halcyon10 to Halcyon90) or of its
 // number; 0 for none.
 int ModelByName(const std::string& name);

@@ -2,21 +2,11 @@
 
 #include "emulator/ProgrammerEmulator.h"
 #include "link/LinkTimeout.h"
-
-#include <cstdlib>
+#include "tools/qel-emulator/EmulatorOptions.h"
 
 namespace {
 
 constexpr int64_t kLateBeyondTimeoutMs = 1000;
-
-// A number in decimal, or in hexadecimal after "0x".
-bool Number(const std::string& text, uint64_t limit, uint64_t& value) {
-    if (text.empty() || text[0] == '-')
-        return false;
-    char* end = nullptr;
-    value = std::strtoull(text.c_str(), &end, 0);
-    return *end == 0 && value <= limit;
-}
 
 // Splits "name=value" (value empty when there is no '=').
 void Split(const std::string& text, char at, std::string& head, std::string& tail) {
@@ -29,7 +19,7 @@ bool ApplySocketFault(CProgrammerEmulator& emulator, const std::string& socketTe
                       const std::string& fault, std::string& error) {
     uint64_t socket = 0;
     const bool copy = socketText == "copy";
-    if (!copy && (!Number(socketText, 15, socket) ||
+    if (!copy && (!ParseNumberText(socketText, 15, socket) ||
                   socket >= static_cast<uint64_t>(emulator.GetSocketCount()))) {
         error = "no socket " + socketText;
         return false;
@@ -48,13 +38,14 @@ bool ApplySocketFault(CProgrammerEmulator& emulator, const std::string& socketTe
         chip.present = true;
     } else if (name == "locked" && value.empty()) {
         chip.locked = true;
-    } else if (name == "signature" && Number(value, 0xFFFF, number)) {
+    } else if (name == "signature" && ParseNumberText(value, 0xFFFF, number)) {
         chip.deviceCode = static_cast<uint16_t>(number);
     } else if (name == "code" && !copy) {
         std::string code, result;
         Split(value, ':', code, result);
         uint64_t v = 0;
-        if (!Number(code, 0xFF, number) || (!result.empty() && !Number(result, 0xFFFFFFFF, v))) {
+        if (!ParseNumberText(code, 0xFF, number) ||
+            (!result.empty() && !ParseNumberText(result, 0xFFFFFFFF, v))) {
             error = "bad socket code: " + value;
             return false;
         }
@@ -83,19 +74,19 @@ bool ApplyFault(CProgrammerEmulator& emulator, const std::string& spec, std::str
         std::string ms, from;
         Split(value, '@', ms, from);
         uint64_t at = 0;
-        if ((!ms.empty() && !Number(ms, 0x7FFFFFFF, number)) ||
-            (!from.empty() && !Number(from, 0xFFFF, at))) {
+        if ((!ms.empty() && !ParseNumberText(ms, 0x7FFFFFFF, number)) ||
+            (!from.empty() && !ParseNumberText(from, 0xFFFF, at))) {
             error = "bad delay: " + value;
             return false;
         }
         faults.lateMs =
             ms.empty() ? GetLinkTimeoutMs() + kLateBeyondTimeoutMs : static_cast<int64_t>(number);
         faults.lateFrom = static_cast<size_t>(at);
-    } else if (name == "babble" && (none || Number(value, 0xFFFF, number))) {
+    } else if (name == "babble" && (none || ParseNumberText(value, 0xFFFF, number))) {
         faults.babbleAfter = static_cast<int>(number);
-    } else if (name == "unplug" && (none || Number(value, 0xFFFF, number))) {
+    } else if (name == "unplug" && (none || ParseNumberText(value, 0xFFFF, number))) {
         faults.unplugAfterBlocks = none ? 1 : static_cast<int>(number);
-    } else if (name == "break" && (none || Number(value, 0xFFFF, number))) {
+    } else if (name == "break" && (none || ParseNumberText(value, 0xFFFF, number))) {
         faults.abortAfterBlocks = none ? 1 : static_cast<int>(number);
     } else if (spec == "silent") {
         faults.silent = true;
@@ -103,7 +94,7 @@ bool ApplyFault(CProgrammerEmulator& emulator, const std::string& spec, std::str
         faults.badUploadChecksum = true;
     } else if (spec == "corrupt") {
         faults.corruptDownload = true;
-    } else if (name == "status" && Number(value, 0xFF, number)) {
+    } else if (name == "status" && ParseNumberText(value, 0xFF, number)) {
         faults.statusCode = static_cast<int>(number);
     } else if (name == "refuse" && rest.size() == 1 && spec.find('=') < spec.find(':')) {
         faults.refusePrefix = spec.substr(spec.find('=') + 1, spec.find(':') - spec.find('=') - 1);
