@@ -1,6 +1,7 @@
 #pragma once
 // Faults the emulated programmer can be told to show. One-shot faults clear themselves when
-// they have fired.
+// they have fired. Faults of one device (a socket that fails its verify or its erase, an
+// empty socket, a locked device) belong to the device: see CEmulatedChip.
 
 #include <cstdint>
 #include <string>
@@ -35,9 +36,13 @@ struct EmulatorFaults {
     // The programmer breaks the next transfer off after this many 256-byte blocks and falls
     // silent until it is reset (control code 0).
     int abortAfterBlocks = -1;
+    // The adapter is pulled out during the next transfer, after this many 256-byte blocks:
+    // nothing goes either way any more (IsUnplugged).
+    int unplugAfterBlocks = -1;
 
     // The answer to the next line breaks off after this many characters; the programmer then
-    // sends babbleChar babbleCount times, never ending the line, and falls silent.
+    // sends babbleChar babbleCount times, never ending the line, and says nothing more of
+    // that answer.
     int babbleAfter = -1;
     char babbleChar = '*';
     int babbleCount = 4096;

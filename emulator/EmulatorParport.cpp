@@ -57,8 +57,11 @@ uint8_t CEmulatorParport::NibbleStatus() const {
                                 ((n & 4) ? kPpStatusPaperOut : 0) | ((n & 8) ? kPpStatusBusy : 0));
 }
 
+// Busy reads 1 while the programmer takes a byte: not while a strobed byte is still latched,
+// nor while a download runs ahead of its programming.
 uint8_t CEmulatorParport::IdleStatus() const {
-    return static_cast<uint8_t>((m_taken ? 0 : kPpStatusBusy) |
+    const bool takes = !m_taken && m_emulator.TakesData();
+    return static_cast<uint8_t>((takes ? kPpStatusBusy : 0) |
                                 (m_emulator.OutputWaiting() ? kPpStatusPaperOut : 0));
 }
 

@@ -1,16 +1,28 @@
 #include "emulator/EmulatorTransport.h"
 
+#include "link/LinkTimeout.h"
+
 #include <algorithm>
 
 int CEmulatorTransport::ReadyState() {
-    if (failing)
+    if (Failing())
         return -1;
     // A programmer that is talking does not take bytes.
     return Parallel() && m_emulator.OutputWaiting() ? 0 : 1;
 }
 
+bool CEmulatorTransport::WaitUntilTaken() {
+    CLinkDeadline deadline;
+    while (!m_emulator.TakesData()) {
+        if (Failing() || deadline.Expired())
+            return false;
+        deadline.Idle();
+    }
+    return !Failing();
+}
+
 int CEmulatorTransport::PutC(uint8_t byte) {
-    if (failing)
+    if (Failing() || !WaitUntilTaken())
         return kPutFailed;
     m_emulator.HostByte(byte);
     ++bytesToProgrammer;
@@ -18,7 +30,7 @@ int CEmulatorTransport::PutC(uint8_t byte) {
 }
 
 int CEmulatorTransport::PutCtrlAndFlush(int code) {
-    if (failing)
+    if (Failing())
         return 0;
     m_emulator.HostControl(code);
     ++bytesToProgrammer;
@@ -30,6 +42,8 @@ int CEmulatorTransport::PutS(const char* text) {
 }
 
 int CEmulatorTransport::GetC() {
+    if (Failing())
+        return kGetLinkGone;
     const int c = m_emulator.ReadByte();
     bytesFromProgrammer += c >= 0 ? 1 : 0;
     return c;
@@ -37,23 +51,29 @@ int CEmulatorTransport::GetC() {
 
 int CEmulatorTransport::PutBuf(const uint8_t* data, uint32_t& count) {
     blocks.push_back(count);
-    if (failing)
-        return kBufFailed;
     const uint32_t wanted = std::min(count, kMaxBlock);
     for (uint32_t i = 0; i < wanted; ++i) {
+        if (Failing() || !WaitUntilTaken()) {
+            count = i;
+            return kBufFailed;
+        }
         if (Parallel() && m_emulator.OutputWaiting()) {
             count = i;
             return kBufPeerTalking;
         }
         m_emulator.HostByte(data[i]);
         m_checksum += data[i];
+        ++bytesToProgrammer;
     }
-    bytesToProgrammer += wanted;
     count = wanted;
     return kBufOk;
 }
 
 int CEmulatorTransport::GetBuf(uint8_t* data, uint32_t& count) {
+    if (Failing()) {
+        count = 0;
+        return kBufFailed;
+    }
     const size_t got = m_emulator.Read(data, std::min(count, kMaxBlock));
     for (size_t i = 0; i < got; ++i)
         m_checksum += data[i];

@@ -2,7 +2,9 @@
 // The port's transport to an in-process emulated programmer. It can follow either medium's
 // conventions: the usb library's (whole strings, no early-talk results) or the parallel
 // port's (strings sent character by character while the programmer is ready, -3 and 11 as
-// soon as the programmer has begun to talk).
+// soon as the programmer has begun to talk). A download's data bytes go no faster than the
+// programmer takes them: the transport waits on the program's clock, as a driver waits for
+// the busy line. Once the programmer's adapter is pulled out every primitive fails.
 
 #include "emulator/ProgrammerEmulator.h"
 #include "link/LinkTransport.h"
@@ -16,11 +18,11 @@ public:
 
     int GetPortClass() const override { return m_portClass; }
     int PutC(uint8_t byte) override;
-    int PutCFlush() override { return failing ? kPutFailed : kPutOk; }
+    int PutCFlush() override { return Failing() ? kPutFailed : kPutOk; }
     int PutCtrlAndFlush(int code) override;
     int PutS(const char* text) override;
     int GetC() override;
-    int IsC() override { return m_emulator.OutputWaiting() != 0; }
+    int IsC() override { return !Failing() && m_emulator.OutputWaiting() != 0; }
     int PutBuf(const uint8_t* data, uint32_t& count) override;
     int GetBuf(uint8_t* data, uint32_t& count) override;
     int ClearChecksum() override {
@@ -48,6 +50,10 @@ protected:
 
 private:
     bool Parallel() const { return m_portClass == PORT_PARALLEL; }
+    bool Failing() const { return failing || m_emulator.IsUnplugged(); }
+    // Waits until the programmer takes data bytes; false when it stays busy for the link
+    // timeout or the link fails meanwhile.
+    bool WaitUntilTaken();
 
     CProgrammerEmulator& m_emulator;
     int m_portClass;

@@ -1,5 +1,6 @@
 #include "emulator/ProgrammerEmulator.h"
 
+#include "emulator/EmulatorJob.h"
 #include "emulator/EmulatorText.h"
 #include "platform/Clock.h"
 #include "platform/ShellState.h"
@@ -10,89 +11,136 @@ namespace {
 constexpr uint8_t kEscape = 0x9B;
 constexpr size_t kLineLimit = 600; // longer lines are noise; they are dropped whole
 constexpr uint32_t kHalcyonRam = 0x200000;
-
-uint32_t ByteSum(uint32_t value) {
-    return (value & 0xFF) + ((value >> 8) & 0xFF) + ((value >> 16) & 0xFF) + (value >> 24);
-}
+// Data bytes the programmer takes ahead of its programming.
+constexpr uint64_t kInputBuffer = 1024;
 } // namespace
 
 CProgrammerEmulator::CProgrammerEmulator(int model)
     : m_model(model), m_family(GetModelFamily(model)) {
     int sockets = std::max(1, ::GetSocketCount(model));
     m_chips.assign(static_cast<size_t>(sockets), CEmulatedChip(m_deviceSize));
-    if (m_family == FAMILY_HALCYON)
+    m_copySocket = CEmulatedChip(m_deviceSize);
+    m_copySocket.present = false;
+    if (m_family == FAMILY_HALCYON) {
         m_ram.assign(kHalcyonRam, 0xFF);
+        m_transferKind = 0x30; // the RAM buffer
+    }
     m_settings = {{'M', 1}, {'B', 1}, {'D', 1}, {'R', 3}, {'I', 3}};
-    ResetStatus();
+    m_status.Reset();
 }
+
+CProgrammerEmulator::~CProgrammerEmulator() = default;
 
 void CProgrammerEmulator::SetDeviceSize(uint32_t size) {
     m_deviceSize = size;
     for (CEmulatedChip& chip : m_chips)
         chip.Resize(size);
+    m_copySocket.Resize(size);
     m_rangeFrom = 0;
     m_rangeTo = size ? size - 1 : 0;
 }
+
+void CProgrammerEmulator::SetRamSize(uint32_t size) { m_ram.assign(size, 0xFF); }
 
 uint32_t CProgrammerEmulator::Setting(char letter) const {
     auto it = m_settings.find(letter);
     return it == m_settings.end() ? 0 : it->second;
 }
 
+bool CProgrammerEmulator::IsSpecialEnabled(int index) const {
+    return index >= 0 && index < 5 && m_specialEnable[index] != 0;
+}
+
+const std::vector<uint8_t>& CProgrammerEmulator::DeviceData(int kind) const {
+    static const std::vector<uint8_t> none;
+    auto it = m_deviceData.find(kind);
+    return it == m_deviceData.end() ? none : it->second;
+}
+
 std::string CProgrammerEmulator::Identity() const { return GetModelName(m_model); }
+
+uint8_t CProgrammerEmulator::BlankValue() const {
+    return m_blankFlag ? static_cast<uint8_t>(m_blankValue) : m_chips[0].Blank();
+}
+
+// ---- time ----
+
+uint64_t CProgrammerEmulator::NowUs() const { return Clock().NowMs() * 1000; }
+
+void CProgrammerEmulator::CatchUp() {
+    if (!m_job)
+        return;
+    if (m_job->Advance(NowUs(), [this](const std::string& text) { Emit(text); }))
+        FinishJob();
+}
+
+bool CProgrammerEmulator::TakesData() {
+    CatchUp();
+    if (m_mode != Mode::Download)
+        return true;
+    const uint64_t ahead = m_dlTotalUs * kInputBuffer / std::max<uint32_t>(1, m_count);
+    return m_readyUs <= NowUs() + ahead;
+}
 
 // ---- output ----
 
-void CProgrammerEmulator::Emit(const std::string& text) {
-    EmitBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+void CProgrammerEmulator::Emit(const std::string& text, uint64_t releaseMs) {
+    EmitBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size(), releaseMs);
 }
 
-void CProgrammerEmulator::EmitBytes(const uint8_t* data, size_t count) {
-    if (m_faults.silent || m_mode == Mode::Silent)
+void CProgrammerEmulator::EmitBytes(const uint8_t* data, size_t count, uint64_t releaseMs) {
+    if (m_faults.silent || m_mode == Mode::Silent || m_unplugged || m_shape.muted)
         return;
-    if (m_outPos > 65536 && m_outPos * 2 > m_out.size()) {
-        m_out.erase(m_out.begin(), m_out.begin() + static_cast<std::ptrdiff_t>(m_outPos));
-        if (m_heldFrom != SIZE_MAX)
-            m_heldFrom -= m_outPos;
-        m_outPos = 0;
+    if (m_shape.active && m_shape.babbleAfter >= 0) {
+        const uint64_t limit = m_shape.start + static_cast<uint64_t>(m_shape.babbleAfter);
+        const uint64_t end = m_out.End();
+        if (end + count > limit) {
+            // The answer breaks off here and the line never ends.
+            const size_t kept = end < limit ? static_cast<size_t>(limit - end) : 0;
+            m_out.Append(data, kept, releaseMs);
+            const std::string babble(static_cast<size_t>(std::max(0, m_faults.babbleCount)),
+                                     m_faults.babbleChar);
+            m_out.Append(babble, releaseMs);
+            m_shape.muted = true;
+            return;
+        }
     }
-    m_out.insert(m_out.end(), data, data + count);
+    m_out.Append(data, count, releaseMs);
 }
 
-size_t CProgrammerEmulator::VisibleEnd() const {
-    if (m_heldFrom != SIZE_MAX && Clock().NowMs() < m_heldUntil)
-        return std::max(m_outPos, std::min(m_heldFrom, m_out.size()));
-    return m_out.size();
-}
-
-void CProgrammerEmulator::ShapeAnswer(size_t answerStart) {
-    if (m_out.size() <= answerStart)
-        return;
+void CProgrammerEmulator::StartAnswer() {
+    m_shape = Shape();
+    m_shape.start = m_out.End();
     if (m_faults.babbleAfter >= 0) {
-        const size_t kept =
-            std::min(m_out.size() - answerStart, static_cast<size_t>(m_faults.babbleAfter));
-        m_out.resize(answerStart + kept);
-        m_out.insert(m_out.end(), static_cast<size_t>(std::max(0, m_faults.babbleCount)),
-                     static_cast<uint8_t>(m_faults.babbleChar));
+        m_shape.active = true;
+        m_shape.babbleAfter = m_faults.babbleAfter;
         m_faults.babbleAfter = -1;
     }
     if (m_faults.lateMs >= 0) {
-        m_heldFrom = answerStart + m_faults.lateFrom;
-        m_heldUntil = Clock().NowMs() + static_cast<uint64_t>(m_faults.lateMs);
+        m_out.HoldFrom(m_shape.start + m_faults.lateFrom,
+                       Clock().NowMs() + static_cast<uint64_t>(m_faults.lateMs));
         m_faults.lateMs = -1;
     }
 }
 
+size_t CProgrammerEmulator::OutputWaiting() {
+    CatchUp();
+    return m_out.Visible(Clock().NowMs());
+}
+
 int CProgrammerEmulator::ReadByte() {
-    if (m_outPos >= VisibleEnd())
-        return -1;
-    return m_out[m_outPos++];
+    CatchUp();
+    const int c = m_out.ReadByte(Clock().NowMs());
+    if (c >= 0 && m_out.End() - m_out.Unread() >= m_unplugAt)
+        m_unplugged = true;
+    return c;
 }
 
 size_t CProgrammerEmulator::Read(uint8_t* data, size_t max) {
-    size_t n = std::min(max, OutputWaiting());
-    std::copy_n(m_out.begin() + static_cast<std::ptrdiff_t>(m_outPos), n, data);
-    m_outPos += n;
+    CatchUp();
+    const size_t n = m_out.Read(data, max, Clock().NowMs());
+    if (n && m_out.End() - m_out.Unread() >= m_unplugAt)
+        m_unplugged = true;
     return n;
 }
 
@@ -120,6 +168,9 @@ void CProgrammerEmulator::HostStream(const uint8_t* data, size_t count) {
 }
 
 void CProgrammerEmulator::HostByte(uint8_t byte) {
+    if (m_unplugged)
+        return;
+    CatchUp();
     switch (m_mode) {
     case Mode::Command: DataByte(byte); break;
     case Mode::Download: DownloadByte(byte); break;
@@ -144,23 +195,43 @@ void CProgrammerEmulator::HostByte(uint8_t byte) {
 }
 
 void CProgrammerEmulator::HostControl(int code) {
-    if (code == 0) { // reset: everything stops, the programmer says it is there
-        m_mode = Mode::Command;
-        m_line.clear();
-        m_out.clear();
-        m_outPos = 0;
-        m_heldFrom = SIZE_MAX;
-        Emit("\n");
+    if (m_unplugged)
+        return;
+    CatchUp();
+    if (code == 0) {
+        Reset();
         return;
     }
     if (code != 1) {
         ControlCode(code);
         return;
     }
-    // Counted from the read position, which stays put while the answer is made.
-    const size_t waiting = m_out.size() - m_outPos;
+    if (m_job) {
+        // The host breaks the long operation off.
+        m_line.clear();
+        AbortJob(true);
+        return;
+    }
+    if (m_out.Holding(Clock().NowMs()) && m_out.End() <= m_uploadEnd) {
+        // The host breaks an upload off: the rest of it is never sent.
+        m_out.DropHeld(Clock().NowMs());
+        m_line.clear();
+        return;
+    }
+    StartAnswer();
     AnswerLine();
-    ShapeAnswer(m_outPos + waiting);
+}
+
+// Everything stops; the programmer says it is there.
+void CProgrammerEmulator::Reset() {
+    if (m_job)
+        AbortJob(false);
+    m_mode = Mode::Command;
+    m_line.clear();
+    m_out.Clear();
+    m_shape = Shape();
+    m_unplugAt = UINT64_MAX;
+    Emit("\n");
 }
 
 void CProgrammerEmulator::AnswerLine() {
@@ -174,7 +245,7 @@ void CProgrammerEmulator::AnswerLine() {
     }
     case Mode::Download: // the host broke the download off
         m_mode = Mode::Command;
-        Refuse('X');
+        Reply("NX", MsOf(m_readyUs));
         break;
     case Mode::DownloadSum: FinishDownload(); break;
     case Mode::Discard: m_mode = Mode::Command; break;
@@ -202,7 +273,7 @@ void CProgrammerEmulator::ControlCode(int code) {
 }
 
 void CProgrammerEmulator::DataByte(uint8_t byte) {
-    if (m_line.size() >= kLineLimit)
+    if (m_job || m_line.size() >= kLineLimit)
         return;
     m_line.push_back(static_cast<char>(byte));
     CheckHeader();
@@ -237,144 +308,4 @@ void CProgrammerEmulator::CheckHeader() {
         m_mode = Mode::Jtag;
         m_bypass = 0;
     }
-}
-
-void CProgrammerEmulator::StartDownload(bool shortForm, uint32_t count, uint32_t address) {
-    const std::string header = m_line;
-    m_line.clear();
-    if (RefuseIfAsked(header)) {
-        m_mode = Mode::Discard;
-        return;
-    }
-    if (m_family != FAMILY_HALCYON && !m_chips[0].present && m_transferKind < 48) {
-        Refuse('I');
-        m_mode = Mode::Discard;
-        return;
-    }
-    m_shortForm = shortForm;
-    m_count = count;
-    m_address = address;
-    m_received = 0;
-    m_sum = ByteSum(count) + ByteSum(address) + (shortForm ? 0 : 4);
-    m_sumText.clear();
-    m_programFailed = false;
-    m_blockLimit = m_faults.abortAfterBlocks >= 0 ? m_faults.abortAfterBlocks * 256 : -1;
-    m_faults.abortAfterBlocks = -1;
-    m_mode = count ? Mode::Download : Mode::DownloadSum;
-}
-
-void CProgrammerEmulator::DownloadByte(uint8_t byte) {
-    if (m_faults.corruptDownload) {
-        m_faults.corruptDownload = false;
-        byte ^= 0x01;
-    }
-    m_sum += byte;
-    if (!m_programFailed && !StoreByte(m_address + m_received, byte)) {
-        m_programFailed = true;
-        m_failAddress = m_address + m_received;
-    }
-    ++m_received;
-    if (m_blockLimit >= 0 && m_received >= static_cast<uint32_t>(m_blockLimit)) {
-        m_mode = Mode::Silent;
-        return;
-    }
-    if (m_faults.earlyReplyAfter >= 0 &&
-        m_received >= static_cast<uint32_t>(m_faults.earlyReplyAfter)) {
-        m_faults.earlyReplyAfter = -1;
-        m_mode = Mode::Command;
-        Refuse(m_faults.earlyReplyLetter);
-        m_mode = Mode::Discard;
-        return;
-    }
-    if (m_received >= m_count)
-        m_mode = Mode::DownloadSum;
-}
-
-bool CProgrammerEmulator::StoreByte(uint32_t address, uint8_t byte) {
-    if (m_family == FAMILY_HALCYON || m_transferKind == 48) {
-        if (address < m_ram.size())
-            m_ram[address] = byte;
-        return address < m_ram.size() || m_ram.empty();
-    }
-    if (m_transferKind >= 128) // device-data records: taken, kept by the firmware
-        return true;
-    CEmulatedChip& chip = m_chips[0];
-    if (m_transferKind == 16 || m_transferKind == 17 || m_transferKind == 19) {
-        if (chip.Get(address) != byte) {
-            if (m_socketCodes[0] != 138) {
-                m_statusCode = 2;
-                m_socketCodes[0] = 138;
-                m_socketValues[0] = address;
-            }
-        }
-        return true;
-    }
-    return chip.Program(address, byte);
-}
-
-void CProgrammerEmulator::FinishDownload() {
-    m_mode = Mode::Command;
-    lastChecksumText = m_sumText;
-    uint32_t sent = 0;
-    if (m_sumText.size() != 2 || !ParseHex(m_sumText, 0, 2, sent) || sent != (m_sum & 0xFF)) {
-        Refuse('X');
-        return;
-    }
-    if (m_programFailed) {
-        m_statusCode = 1;
-        m_socketCodes[0] = 135;
-        m_socketValues[0] = m_failAddress;
-        Reply(Hex("NP", m_failAddress, m_shortForm ? 6 : 8));
-        return;
-    }
-    Reply("Y");
-}
-
-uint8_t CProgrammerEmulator::SourceByte(uint32_t address) const {
-    if (m_family == FAMILY_HALCYON)
-        return address < m_ram.size() ? m_ram[address] : 0xFF;
-    return m_chips[0].Get(address);
-}
-
-void CProgrammerEmulator::Upload(bool shortForm, uint32_t count, uint32_t address,
-                                 const std::string& echo) {
-    if (m_family != FAMILY_HALCYON && !m_chips[0].present) {
-        Refuse('I');
-        return;
-    }
-    if (m_family == FAMILY_HALCYON ? uint64_t(address) + count > m_ram.size()
-                                   : uint64_t(address) + count > m_chips[0].Size()) {
-        Refuse('D');
-        return;
-    }
-    uint32_t sum = 0;
-    Emit("=");
-    if (shortForm) {
-        Emit(echo);
-        for (size_t i = 0; i + 1 < echo.size(); i += 2) {
-            uint32_t b = 0;
-            ParseHex(echo, i, 2, b);
-            sum += b;
-        }
-    }
-    uint32_t limit = count;
-    if (m_faults.abortAfterBlocks >= 0) {
-        limit = std::min<uint32_t>(count, static_cast<uint32_t>(m_faults.abortAfterBlocks) * 256);
-        m_faults.abortAfterBlocks = -1;
-    }
-    std::vector<uint8_t> data(limit);
-    for (uint32_t i = 0; i < limit; ++i) {
-        data[i] = SourceByte(address + i);
-        sum += data[i];
-    }
-    EmitBytes(data.data(), data.size());
-    if (limit < count) {
-        m_mode = Mode::Silent;
-        return;
-    }
-    if (m_faults.badUploadChecksum) {
-        m_faults.badUploadChecksum = false;
-        ++sum;
-    }
-    Reply(Hex("", sum & 0xFF, 2));
 }

@@ -1,6 +1,7 @@
 // Throughput of 1 MiB block transfers through the port object to the in-process emulated
 // programmer, and the protocol's own bytes per 256-byte block.
 
+#include "bench/link/TransferCounters.h"
 #include "controllers/HeadlessReport.h"
 #include "emulator/EmulatorTransport.h"
 #include "emulator/ProgrammerEmulator.h"
@@ -39,14 +40,6 @@ struct Link {
     std::vector<uint8_t> data;
 };
 
-void Report(benchmark::State& state, uint64_t wireBytes) {
-    const double blocks = double(state.iterations()) * (kSize / 256);
-    state.SetBytesProcessed(int64_t(state.iterations()) * kSize);
-    const double overhead = double(wireBytes) - double(state.iterations()) * kSize;
-    state.counters["overhead_bytes_per_block"] = overhead / blocks;
-    state.counters["overhead_bytes_per_MiB"] = overhead / double(state.iterations());
-}
-
 void BM_Download(benchmark::State& state) {
     Link link(static_cast<int>(state.range(0)));
     link.Reset();
@@ -59,7 +52,8 @@ void BM_Download(benchmark::State& state) {
         if (result != XFER_OK)
             state.SkipWithError("download refused");
     }
-    Report(state, link.transport->bytesToProgrammer + link.transport->bytesFromProgrammer);
+    ReportTransfers(state, link.transport->bytesToProgrammer + link.transport->bytesFromProgrammer,
+                    kSize);
 }
 
 void BM_Upload(benchmark::State& state) {
@@ -77,7 +71,8 @@ void BM_Upload(benchmark::State& state) {
     }
     if (back != link.data)
         state.SkipWithError("upload differs");
-    Report(state, link.transport->bytesToProgrammer + link.transport->bytesFromProgrammer);
+    ReportTransfers(state, link.transport->bytesToProgrammer + link.transport->bytesFromProgrammer,
+                    kSize);
 }
 
 } // namespace

@@ -256,7 +256,7 @@ const std::vector<CommandCase>& Commands() {
              ok = p.QueryMasterChecksum(m, v);
              return Format("%u,%X", m, v);
          },
-         "QHMC", "0,0"},
+         "QHMC", "0,7F80000"},
         {"HME", MODEL_HALCYON20,
          [](CHostProt& p, int& ok) {
              ok = p.SetBufferClearValue(1, 0xFFFF);

@@ -25,7 +25,7 @@ TEST_F(GangOperations, ReadProgramVerifyThroughTheRam) {
     EXPECT_EQ(emulator->Ram()[1], 0x34);
 
     emulator->Chip(4).present = false;
-    Run(&CHostProt::RunProgramStepY);
+    Run(&CHostProt::RunProgramXP);
     EXPECT_EQ(prot.Status().statusCode, 1);
     EXPECT_EQ(emulator->Chip(7).Get(2), 0x56);
     EXPECT_EQ(prot.Status().socketCodes[4], 2);
@@ -65,7 +65,8 @@ TEST_F(GangOperations, RamFillAndTestPattern) {
 }
 
 TEST_F(GangOperations, AutomaticTypeSelectionReportsTheCode) {
-    emulator->Chip(0).deviceCode = 0xC013;
+    for (int s = 0; s < emulator->GetSocketCount(); ++s)
+        emulator->Chip(s).deviceCode = 0xC013;
     Run(&CHostProt::RunAutoTypeA);
     EXPECT_EQ(prot.Status().statusCode, 11);
     EXPECT_EQ(prot.Status().deviceCode, 0xC013);

@@ -65,7 +65,8 @@ TEST(EmulatorStream, DownloadProgramsTheChipAndChecksTheSum) {
 
     emulator.HostBytes(reinterpret_cast<const uint8_t*>(header.data()), header.size());
     emulator.HostBytes(data, 2);
-    EXPECT_EQ(Command(emulator, "48"), "NX\r\n");
+    // A wrong checksum is the file checksum error.
+    EXPECT_EQ(Command(emulator, "48"), "NW\r\n");
 }
 
 TEST(EmulatorStream, ProgrammingABitBackToOneFailsAtItsAddress) {

@@ -35,6 +35,36 @@ protected:
         prot.SetSocketCount(GetSocketCount(model));
     }
 
+    // A whole download: header, data, checksum line. The transfer result, or -1 when a call
+    // failed.
+    int Download(uint32_t address, const std::vector<uint8_t>& data, bool shortForm = false,
+                 COperationReport* report = nullptr) {
+        int result = -1;
+        if (!prot.StartDownload(address, static_cast<uint32_t>(data.size()), result, shortForm))
+            return -1;
+        if (result != XFER_OK)
+            return result;
+        const int sent = prot.SendData(data.data(), static_cast<uint32_t>(data.size()), report,
+                                       result, shortForm);
+        if (sent != 1)
+            return sent == XFER_ABORTED ? XFER_ABORTED : -1;
+        if (result != XFER_OK)
+            return result;
+        if (!prot.EndDownload(result, shortForm))
+            return -1;
+        return result;
+    }
+
+    // A whole upload; result gets the transfer result, or -1 when the call failed.
+    std::vector<uint8_t> Upload(uint32_t address, uint32_t count, int& result,
+                                bool shortAllowed = false) {
+        std::vector<uint8_t> back(count);
+        prot.InitTransfer(count);
+        if (!prot.Upload(address, count, back.data(), nullptr, result, shortAllowed, false))
+            result = -1;
+        return back;
+    }
+
     // The last command line the programmer received.
     std::string LastLine() const {
         return emulator->Lines().empty() ? std::string() : emulator->Lines().back();

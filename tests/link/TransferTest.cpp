@@ -10,27 +10,7 @@
 
 namespace {
 
-class Transfers : public LinkFixture {
-protected:
-    // A whole download: header, data, checksum. Returns the result, or -1 when a call failed.
-    int Download(uint32_t address, const std::vector<uint8_t>& data, bool shortForm,
-                 COperationReport* report = nullptr) {
-        int result = -1;
-        if (!prot.StartDownload(address, static_cast<uint32_t>(data.size()), result, shortForm))
-            return -1;
-        if (result != XFER_OK)
-            return result;
-        const int sent = prot.SendData(data.data(), static_cast<uint32_t>(data.size()), report,
-                                       result, shortForm);
-        if (sent != 1)
-            return sent == XFER_ABORTED ? XFER_ABORTED : -1;
-        if (result != XFER_OK)
-            return result;
-        if (!prot.EndDownload(result, shortForm))
-            return -1;
-        return result;
-    }
-};
+using Transfers = LinkFixture;
 
 TEST_F(Transfers, DownloadsAndUploadsOfEverySizeInBothForms) {
     for (uint32_t size : {1u, 255u, 256u, 257u, 0x20000u}) {
@@ -101,15 +81,15 @@ TEST_F(Transfers, CorruptedChecksumsOfEverySizeInBothForms) {
             SCOPED_TRACE(testing::Message() << size << (shortForm ? " short" : " extended"));
             Connect(MODEL_VIREO);
             ui.boxes.clear();
-            // A byte changed on the way: the programmer's sum differs and it says "NX", a
-            // letter the short-form reader does not know.
+            // A byte changed on the way: the programmer's sum differs and it reports the file
+            // checksum error "NW", a letter the short-form reader does not know.
             emulator->Faults().corruptDownload = true;
             const auto data = TestPattern(size, size + 1);
             if (shortForm) {
                 EXPECT_EQ(Download(0, data, true), -1);
                 EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(103, "End FXP")}));
             } else {
-                EXPECT_EQ(Download(0, data, false), XFER_REFUSED_X);
+                EXPECT_EQ(Download(0, data, false), XFER_REFUSED_W);
                 EXPECT_TRUE(ui.Errors().empty());
             }
 

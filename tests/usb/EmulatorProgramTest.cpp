@@ -2,8 +2,10 @@
 // disappear on its console commands, reached through the port and the real usb library.
 
 #include "link/ComPort.h"
+#include "link/HostProt.h"
 #include "link/UsbLibraryLink.h"
 #include "platform/ShellState.h"
+#include "platform/StringTable.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestEnvironment.h"
@@ -161,10 +163,94 @@ TEST_F(EmulatorProgram, AdaptersComeAndGoOnItsCommands) {
     EXPECT_EQ(port.PutS("D\r"), kPutFailed);
 }
 
+TEST_F(EmulatorProgram, SeveralAdaptersEachWithItsModelDevicesAndFaults) {
+    const std::string folder = MakeTestFolder("devices");
+    WriteFileText(folder + "a.hex", ":0400100012345678D8\r\n:00000001FF\r\n");
+    CEmulatorProcess program;
+    ASSERT_TRUE(program.Start({QEL_EMULATOR_PROGRAM, "--socket", m_socket, "--speed", "realistic",
+                               "--model", "Vireo", "--adapter", "v", "--load",
+                               "0:" + folder + "a.hex", "--model", "Halcyon20", "--adapter", "h",
+                               "--fault", "2:erase", "--dump", "0:" + folder + "h0.hex"}));
+    ASSERT_EQ(program.ReadLine(), "listening on " + m_socket);
+    program.Send("sockets h");
+    EXPECT_EQ(program.ReadLine(), "h: Halcyon20, serial 2, speed realistic, type none");
+    EXPECT_EQ(program.ReadLine(), "  socket 0: blank, 524288 bytes, checksum 07F80000");
+    program.ReadLine();
+    EXPECT_EQ(program.ReadLine(),
+              "  socket 2: blank, 524288 bytes, checksum 07F80000, fails to erase");
+    for (std::string line; line.rfind("  copy socket:", 0) != 0;)
+        ASSERT_FALSE((line = program.ReadLine()).empty());
+
+    CComPort port;
+    ASSERT_EQ(port.LoadUsbDll(), 1);
+    port.SetPortClass(PORT_USB);
+    IUsbLink& usb = *port.GetUsbLink();
+    ASSERT_EQ(usb.GetQtyOfProgrammers(), 2);
+    ASSERT_EQ(usb.Open(), 1);
+    CHostProt prot;
+    prot.AttachPort(&port);
+    std::string identity;
+    ASSERT_EQ(prot.GetIdent(identity), 1);
+    EXPECT_EQ(identity, "Vireo");
+    // The device the file was loaded into; the type is one of the device database's.
+    ASSERT_EQ(prot.SetDeviceType(0x1512), 1);
+    uint8_t back[4] = {};
+    int result = -1;
+    prot.InitTransfer(4);
+    ASSERT_EQ(prot.Upload(0x10, 4, back, nullptr, result, false, false), 1);
+    EXPECT_EQ(result, XFER_OK);
+    EXPECT_EQ(std::vector<uint8_t>(back, back + 4), (std::vector<uint8_t>{0x12, 0x34, 0x56, 0x78}));
+    EXPECT_EQ(prot.SetDeviceType(0x4242), 0);
+
+    // The next adapter once the first is gone.
+    usb.CloseAdapter();
+    program.Send("unplug v");
+    ASSERT_EQ(program.ReadLine(), "unplugged v");
+    ASSERT_EQ(usb.Open(), 1);
+    ASSERT_EQ(prot.GetIdent(identity), 1);
+    EXPECT_EQ(identity, "Halcyon20");
+    program.Send("quit");
+    EXPECT_EQ(program.ReadLine(), "dumped " + folder + "h0.hex");
+    EXPECT_EQ(program.Wait(), 0);
+    EXPECT_EQ(ReadFileText(folder + "h0.hex").substr(0, 1), ":");
+    EXPECT_TRUE(m_ui.Errors() == std::vector<std::string>{LoadString(105)});
+}
+
+TEST_F(EmulatorProgram, TheUnplugFaultFromTheCommandLine) {
+    CEmulatorProcess program;
+    ASSERT_TRUE(program.Start(
+        {QEL_EMULATOR_PROGRAM, "--socket", m_socket, "--adapter", "u", "--fault", "unplug=1"}));
+    ASSERT_EQ(program.ReadLine(), "listening on " + m_socket);
+    CComPort port;
+    ASSERT_EQ(port.LoadUsbDll(), 1);
+    port.SetPortClass(PORT_USB);
+    IUsbLink& usb = *port.GetUsbLink();
+    ASSERT_EQ(usb.Open(), 1);
+    CHostProt prot;
+    prot.AttachPort(&port);
+    const std::vector<uint8_t> data(1024, 0x5A);
+    int result = -1;
+    ASSERT_EQ(prot.StartDownload(0, 1024, result, false), 1);
+    EXPECT_EQ(prot.SendData(data.data(), 1024, nullptr, result, false), 0);
+    EXPECT_TRUE(UsbFixture::WaitFor([&] { return usb.GetQtyOfProgrammers() == 0; }));
+    program.Send("list");
+    program.Send("plug");
+    EXPECT_EQ(program.ReadLine(), "plugged u");
+    program.Send("quit");
+    EXPECT_EQ(program.Wait(), 0);
+}
+
 TEST_F(EmulatorProgram, RefusesToStartWithoutASocket) {
     unsetenv("QEL_USB_EMULATOR");
     CEmulatorProcess program;
     ASSERT_TRUE(program.Start({QEL_EMULATOR_PROGRAM, "--model", "Vireo"}));
+    EXPECT_EQ(program.Wait(), 2);
+}
+
+TEST_F(EmulatorProgram, RefusesToStartWithAFileItCannotLoad) {
+    CEmulatorProcess program;
+    ASSERT_TRUE(program.Start(
+        {QEL_EMULATOR_PROGRAM, "--socket", m_socket, "--load", "0:/no/such/file.hex"}));
     EXPECT_EQ(program.Wait(), 2);
 }
 

@@ -96,7 +96,7 @@ TEST_F(HostOverUsb, ACorruptedBlockIsCaughtByTheChecksum) {
     Attach();
     m_adapter->With(
         [](CProgrammerEmulator& emulator) { emulator.Faults().corruptDownload = true; });
-    EXPECT_EQ(Download(0, TestPattern(300, 3), false), XFER_REFUSED_X);
+    EXPECT_EQ(Download(0, TestPattern(300, 3), false), XFER_REFUSED_W);
     EXPECT_TRUE(m_ui.Errors().empty());
     // The same block again arrives whole.
     EXPECT_EQ(Download(0x1000, TestPattern(300, 3), false), XFER_OK);
@@ -156,6 +156,90 @@ TEST_F(HostOverUsb, AnAdapterPulledOutDuringAnUploadEndsItWithAnError) {
     EXPECT_EQ(UnplugNotices(), kUnplugNotice);
     EXPECT_EQ(m_ui.Errors(), (std::vector<std::string>{LoadString(IDS_COMMS_FAILURE_IN) +
                                                        "FXR00040000400000000000"}));
+}
+
+TEST_F(HostOverUsb, TheUnplugFaultPullsTheAdapterOutInTheMiddleOfATransfer) {
+    struct Case {
+        const char* name;
+        std::function<void(CHeadlessReport&)> transfer;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"download",
+         [this](CHeadlessReport& report) {
+             EXPECT_EQ(Download(0, TestPattern(2048, 4), false, &report), -1);
+         },
+         LoadString(IDS_COMMS_FAILURE_IN) + "F(X)P"},
+        {"upload",
+         [this](CHeadlessReport& report) {
+             std::vector<uint8_t> back(0x1000);
+             int result = -1;
+             m_prot.InitTransfer(0x1000);
+             EXPECT_EQ(m_prot.Upload(0, 0x1000, back.data(), &report, result, false, false), 0);
+         },
+         LoadString(IDS_COMMS_FAILURE_IN) + "FXR00040000100000000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Attach();
+        m_adapter->With(
+            [](CProgrammerEmulator& emulator) { emulator.Faults().unplugAfterBlocks = 2; });
+        CHeadlessReport report;
+        c.transfer(report);
+        EXPECT_EQ(m_ui.Errors(), (std::vector<std::string>{c.error}));
+        // The library learns of the removal as of any other; the next command meets it.
+        EXPECT_TRUE(UsbFixture::WaitFor([] { return USB_GetQtyOfProgrammers() == 0; }));
+        EXPECT_EQ(USB_GetIndexOpenAdapter(), -1);
+        std::string identity;
+        EXPECT_EQ(m_prot.GetIdent(identity), 0);
+        EXPECT_EQ(UnplugNotices(), kUnplugNotice);
+        EXPECT_EQ(m_ui.Errors(), (std::vector<std::string>{c.error, LoadString(IDS_FATAL_COMMS)}));
+        // The user plugs it in again.
+        m_prot.AttachPort(nullptr);
+        m_port.reset();
+        m_adapter = std::make_shared<CEmulatedAdapter>(Model());
+        ASSERT_TRUE(m_server->Plug(kAdapterPath, kAdapterSerial, m_adapter));
+        m_ui.boxes.clear();
+    }
+}
+
+// The stars of a long operation come through the library as the programmer's time passes,
+// and the operator can break it off half-way.
+TEST_F(HostOverUsb, ALongOperationStreamsItsStarsAndCanBeBrokenOff) {
+    Attach();
+    const uint32_t size = 0x8000;
+    m_adapter->With([&](CProgrammerEmulator& emulator) {
+        emulator.SetDeviceSize(size);
+        emulator.SetSpeed(CEmulatorSpeed::Realistic());
+        emulator.Chip(0).Fill(0, std::vector<uint8_t>(size, 0x00));
+    });
+    ASSERT_EQ(m_prot.SetDeviceType(0x42), 1);
+    CHeadlessReport check;
+    const uint64_t before = m_clock.NowMs();
+    ASSERT_EQ(m_prot.RunChecksumXA(&check), 1);
+    EXPECT_GE(m_clock.NowMs() - before,
+              CEmulatorSpeed::Realistic().Us(EmulatorWork::Read, size) / 1000);
+    EXPECT_EQ(check.progress.size(), 18u);
+
+    const uint64_t half =
+        m_clock.NowMs() + CEmulatorSpeed::Realistic().Us(EmulatorWork::Erase, size) / 2000;
+    bool brokenOff = false;
+    m_ui.onPump = [&] {
+        if (!brokenOff && m_clock.NowMs() >= half)
+            brokenOff = m_port->PutCtrlAndFlush(LINK_END_OF_LINE) == 1;
+        return false;
+    };
+    CHeadlessReport erase;
+    EXPECT_EQ(m_prot.RunEraseXE(&erase), 1);
+    m_ui.onPump = nullptr;
+    EXPECT_TRUE(brokenOff);
+    ASSERT_EQ(m_prot.GetStatus(), 1);
+    EXPECT_EQ(m_prot.Status().statusCode, 154);
+    m_adapter->With([&](CProgrammerEmulator& emulator) {
+        EXPECT_EQ(emulator.Chip(0).Get(0), 0xFF);
+        EXPECT_EQ(emulator.Chip(0).Get(size - 1), 0x00);
+    });
+    EXPECT_TRUE(m_ui.Errors().empty());
 }
 
 } // namespace

@@ -12,4 +12,6 @@ public:
     virtual void Received(const uint8_t* data, size_t count) = 0;
     // Moves up to max bytes for the host's input pipe into data; returns how many (0: none).
     virtual size_t Take(uint8_t* data, size_t max) = 0;
+    // The device pulled its adapter out (a fault it was told to show): the server unplugs it.
+    virtual bool IsGone() { return false; }
 };

@@ -116,25 +116,33 @@ bool CAdapterServer::Plug(const std::string& path, uint32_t serial,
 }
 
 bool CAdapterServer::Unplug(const std::string& path) {
-    return Post([this, path](std::shared_ptr<Waiter> waiter) {
-        // Matched regardless of case; the removal is announced as spelt by the caller.
-        auto it = std::find_if(m_adapters.begin(), m_adapters.end(), [&](const Adapter& a) {
-            return a.path.size() == path.size() &&
-                   strncasecmp(a.path.c_str(), path.c_str(), path.size()) == 0;
-        });
-        if (it == m_adapters.end())
-            return false;
-        // The adapter's pipes break at once, as a cable pulled in the middle of a transfer.
-        std::string removed = it->path;
-        m_adapters.erase(it);
-        for (auto& connection : m_connections) {
-            bool pipe = connection->role == Role::PipeIn || connection->role == Role::PipeOut;
-            if (pipe && connection->path == removed)
-                Drop(*connection);
-        }
-        Announce(kWireDepart, path, waiter);
-        return true;
+    return Post([this, path](std::shared_ptr<Waiter> waiter) { return Remove(path, waiter); });
+}
+
+bool CAdapterServer::Remove(const std::string& path, const std::shared_ptr<Waiter>& waiter) {
+    // Matched regardless of case; the removal is announced as spelt by the caller.
+    auto it = std::find_if(m_adapters.begin(), m_adapters.end(), [&](const Adapter& a) {
+        return a.path.size() == path.size() &&
+               strncasecmp(a.path.c_str(), path.c_str(), path.size()) == 0;
     });
+    if (it == m_adapters.end())
+        return false;
+    // The adapter's pipes break at once, as a cable pulled in the middle of a transfer.
+    std::string removed = it->path;
+    m_adapters.erase(it);
+    for (auto& connection : m_connections) {
+        bool pipe = connection->role == Role::PipeIn || connection->role == Role::PipeOut;
+        if (pipe && connection->path == removed)
+            Drop(*connection);
+    }
+    Announce(kWireDepart, path, waiter);
+    return true;
+}
+
+void CAdapterServer::RemoveIfGone(const std::string& path) {
+    Adapter* adapter = Find(path);
+    if (adapter && adapter->device->IsGone())
+        Remove(path, std::make_shared<Waiter>());
 }
 
 void CAdapterServer::Announce(uint8_t type, const std::string& path,
@@ -326,6 +334,11 @@ void CAdapterServer::HandleWrite(Connection& connection, const WireFrame& frame)
         return;
     }
     adapter->device->Received(frame.payload.data(), frame.payload.size());
+    if (adapter->device->IsGone()) {
+        // Pulled out while the bytes went in: the write is never acknowledged.
+        RemoveIfGone(connection.path);
+        return;
+    }
     WireSend(connection.fd, kWireAck, nullptr, 0);
     ServeReads();
 }
@@ -342,6 +355,10 @@ void CAdapterServer::ServeReads() {
         }
         uint8_t answer[1 + kLargestRead];
         size_t got = adapter->device->Take(answer + 1, connection->readMax);
+        if (adapter->device->IsGone()) {
+            RemoveIfGone(connection->path);
+            continue;
+        }
         bool expired = got == 0 && now >= connection->readDeadline;
         if (got == 0 && !expired)
             continue;

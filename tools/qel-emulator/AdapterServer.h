@@ -71,6 +71,10 @@ private:
     void HandleWrite(Connection& connection, const WireFrame& frame);
     void ServeReads();
     void Announce(uint8_t type, const std::string& path, const std::shared_ptr<Waiter>& waiter);
+    // Takes the adapter off the bus (any case of its path); false when it is not plugged.
+    bool Remove(const std::string& path, const std::shared_ptr<Waiter>& waiter);
+    // Unplugs the adapter when its device says it is gone.
+    void RemoveIfGone(const std::string& path);
     void Drop(Connection& connection);
     Adapter* Find(const std::string& path);
     int PollTimeoutMs() const;

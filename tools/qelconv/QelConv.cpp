@@ -4,7 +4,7 @@
 #include "buffer/FileParams.h"
 #include "buffer/ObjDoc.h"
 #include "buffer/ObjFileRead.h"
-#include "platform/UiServices.h"
+#include "platform/StreamUi.h"
 
 #include <cstdlib>
 #include <ostream>
@@ -14,33 +14,6 @@ namespace {
 constexpr const char* kUsage =
     "usage: qelconv [--from KEY] [--to KEY] [--address HEX] [--byte-select N] [--polarity N]\n"
     "               [--width N] [--fill-mode N] [--fill HEX] IN OUT\n";
-
-// Messages go to the error stream as the program's boxes would show them; questions get their
-// safe answer.
-class CStreamUi : public IUiServices {
-public:
-    explicit CStreamUi(std::ostream& err) : m_err(err) { m_previous = SetUiServices(this); }
-    ~CStreamUi() override { SetUiServices(m_previous); }
-
-    int MessageBox(const std::string& text, const std::string&, MsgButtons buttons,
-                   MsgIcon) override {
-        m_err << text << '\n';
-        shown = true;
-        return buttons == MsgButtons::Ok ? IDOK : IDCANCEL;
-    }
-    void Beep(BeepKind) override {}
-    void PlayNamedSound(const std::string&) override {}
-    bool PumpMessages() override { return false; }
-    void SetWaitCursor(bool) override {}
-    void ShowContextHelp(uint32_t) override {}
-    bool ChooseFile(FileChoice&) override { return false; }
-
-    bool shown = false;
-
-private:
-    std::ostream& m_err;
-    IUiServices* m_previous = nullptr;
-};
 
 bool ParseNumber(const std::string& text, int base, uint64_t limit, uint64_t& value) {
     if (text.empty())

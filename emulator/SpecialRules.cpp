@@ -1,0 +1,153 @@
+#include "emulator/SpecialRules.h"
+
+#include <initializer_list>
+
+namespace {
+
+// Places that depend on the variant: where the host keeps the bytes in its object buffer and
+// reads them back from the device.
+
+// Family 17: sector-lock data behind the memory.
+uint32_t SectorOffset(int v) {
+    for (int x : {21, 22, 25, 26, 33, 34})
+        if (v == x)
+            return 0x10000;
+    if (v == 35 || v == 36)
+        return 0x2000;
+    if (v == 37)
+        return 0x12;
+    if (v == 24 || (v >= 27 && v <= 32) || (v >= 40 && v <= 44))
+        return 0x100;
+    return 0;
+}
+
+// Family 28: the fuse and lock bytes follow an EEPROM image of e bytes.
+uint32_t Eeprom28(int v) {
+    constexpr uint32_t sizes[] = {64, 128, 128, 256, 256, 512, 2048, 4096};
+    return v >= 0 && v < 8 ? sizes[v] : 0;
+}
+
+// Family 40: fuse bytes behind the EEPROM image, the lock byte behind the fuses.
+uint32_t Eeprom40(int v) {
+    constexpr uint32_t sizes[] = {64, 128, 128, 256,  256, 512, 2048, 4096, 0,
+                                  64, 0,   128, 4096, 128, 128, 256,  512,  2048};
+    return v >= 0 && v < 18 ? sizes[v] : 0;
+}
+uint32_t Fuses40(int v) { return v == 11 ? 2 : v >= 12 && v <= 17 ? 3 : 1; }
+uint32_t Lock40(int v) { return Eeprom40(v) + Fuses40(v); }
+
+// Family 42: option bytes at b, b + 2, b + 3 (b + 4 for variant 4).
+uint32_t Base42(int v) { return v == 2 ? 0x1000 : 0; }
+
+struct Row {
+    int family;
+    int variant; // -1: every variant
+    int index;
+    SpecialRule rule;
+    uint32_t (*at)(int variant) = nullptr; // Store: a place that depends on the variant
+};
+
+SpecialRule Store(uint32_t offset) { return {SpecialAction::Store, offset}; }
+SpecialRule StoreAt() { return {SpecialAction::Store}; }
+SpecialRule StoreAbsolute(uint32_t address) { return {SpecialAction::Store, address, true}; }
+SpecialRule Keep() { return {SpecialAction::Keep}; }
+SpecialRule Lock() { return {SpecialAction::Lock}; }
+SpecialRule ReadBack(int source, uint8_t length) {
+    return {SpecialAction::ReadBack, 0, false, source, 0, length};
+}
+SpecialRule Clear(int source, uint8_t fill) {
+    return {SpecialAction::Clear, 0, false, source, fill};
+}
+
+// The first row that matches wins.
+const Row kRows[] = {
+    {1, -1, 0, Lock()},
+    {45, -1, 0, Lock()},
+    {4, -1, 0, Lock()},
+    {4, -1, 1, Lock()},
+    {4, -1, 3, Store(0)}, // encryption table
+    {5, -1, 0, Lock()},
+    {5, -1, 1, Lock()},
+    {5, -1, 2, Lock()},
+    {5, -1, 3, Store(0)}, // encryption table
+    {6, -1, 0, Lock()},
+    {6, -1, 1, Lock()},
+    {7, -1, 0, Lock()},
+    {7, -1, 1, Lock()},
+    {7, -1, 2, Lock()},
+    {9, -1, 2, StoreAbsolute(0x400E)}, // configuration word
+    {30, -1, 2, StoreAbsolute(0x400E)},
+    {10, -1, 2, StoreAbsolute(0x1FFE)},
+    {14, -1, 0, Store(2)}, // high-endurance block
+    {14, -1, 1, Store(0)}, // protected blocks
+    {15, -1, 1, Keep()},   // lowest locked address
+    {15, -1, 0, ReadBack(1, 2)},
+    {15, -1, 2, Clear(1, 0xFF)},
+    {15, -1, 3, Lock()}, // locked for good
+    {16, -1, 0, Store(0)},
+    {17, -1, 1, StoreAt(), SectorOffset},
+    {17, -1, 0, Clear(1, 0x00)},
+    {22, -1, 1, Store(0)},
+    {22, -1, 0, Clear(1, 0x00)},
+    {24, -1, 1, Store(0)},
+    {24, -1, 0, Clear(1, 0x00)},
+    {18, -1, 1, Keep()}, // option word
+    {18, -1, 2, ReadBack(1, 5)},
+    {19, -1, 0, Lock()},   // EPROM
+    {19, -1, 1, Lock()},   // RAM
+    {23, -1, 3, Store(0)}, // status and vector
+    {23, -1, 0, Lock()},
+    {23, -1, 1, Lock()},
+    {23, -1, 2, Lock()},
+    {27, -1, 0, Store(0)},
+    {28, -1, 1, StoreAt(), Eeprom28},
+    {28, -1, 2, StoreAt(), [](int v) { return Eeprom28(v) + 1; }},
+    {32, -1, 0, Lock()},
+    {32, -1, 1, Lock()},
+    {32, -1, 2, Lock()},
+    {40, -1, 1, StoreAt(), Eeprom40},
+    {40, -1, 2, StoreAt(), Lock40},
+    {42, 3, 0, StoreAt(), Base42},
+    {42, 3, 2, StoreAt(), [](int v) { return Base42(v) + 2; }},
+    {42, 4, 1, StoreAt(), Base42},
+    {42, 4, 0, StoreAt(), [](int v) { return Base42(v) + 4; }},
+    {42, -1, 1, StoreAt(), Base42},
+    {42, -1, 2, StoreAt(), [](int v) { return Base42(v) + 3; }},
+    {42, -1, 0, StoreAt(), [](int v) { return Base42(v) + 2; }},
+    {48, -1, 2, Lock()},
+};
+
+bool Matches(const Row& row, int family, int variant, int index) {
+    return row.family == family && row.index == index &&
+           (row.variant < 0 || row.variant == variant);
+}
+
+// Special functions that run before the programming, by family (variant -1: any).
+struct PreProgram {
+    int family;
+    int variant;
+    int index;
+};
+constexpr PreProgram kPreProgram[] = {{2, 0, 0}, {15, -1, 2}, {22, -1, 0}, {26, 1, 0}};
+
+} // namespace
+
+std::optional<SpecialRule> FindSpecialRule(int family, int variant, int index) {
+    for (const Row& row : kRows) {
+        if (!Matches(row, family, variant, index))
+            continue;
+        SpecialRule rule = row.rule;
+        if (row.at)
+            rule.offset = row.at(variant);
+        return rule;
+    }
+    return std::nullopt;
+}
+
+bool IsPreProgramSpecial(int family, int variant, int index) {
+    for (const PreProgram& pre : kPreProgram)
+        if (pre.family == family && (pre.variant < 0 || pre.variant == variant) &&
+            pre.index == index)
+            return true;
+    return false;
+}

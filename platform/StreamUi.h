@@ -1,0 +1,31 @@
+#pragma once
+// The user interface of a command-line tool for the object's lifetime: messages go to a
+// stream as the program's boxes would show them; questions get their safe answer.
+
+#include "platform/UiServices.h"
+
+#include <iosfwd>
+
+class CStreamUi : public IUiServices {
+public:
+    explicit CStreamUi(std::ostream& err);
+    ~CStreamUi() override;
+    CStreamUi(const CStreamUi&) = delete;
+    CStreamUi& operator=(const CStreamUi&) = delete;
+
+    int MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
+                   MsgIcon icon) override;
+    void Beep(BeepKind) override {}
+    void PlayNamedSound(const std::string&) override {}
+    bool PumpMessages() override { return false; }
+    void SetWaitCursor(bool) override {}
+    void ShowContextHelp(uint32_t) override {}
+    bool ChooseFile(FileChoice&) override { return false; }
+
+    // A message was shown.
+    bool shown = false;
+
+private:
+    std::ostream& m_err;
+    IUiServices* m_previous = nullptr;
+};

@@ -1,0 +1,116 @@
+// The console of qel-emulator, in process: the adapters of the command line with their files
+// and faults, and the commands that list, plug, unplug, load, dump and provoke faults.
+
+#include "tools/qel-emulator/EmulatorConsole.h"
+#include "platform/ShellState.h"
+#include "tests/formats/FormatTestSupport.h"
+#include "tools/qel-emulator/AdapterServer.h"
+
+#include <memory>
+#include <sstream>
+
+namespace {
+
+class EmulatorConsole : public FormatTest {
+protected:
+    void SetUp() override {
+        FormatTest::SetUp();
+        server = std::make_unique<CAdapterServer>(Path("bus.sock"));
+        ASSERT_TRUE(server->Start());
+    }
+    void TearDown() override {
+        console.reset();
+        server->Stop();
+        FormatTest::TearDown();
+    }
+
+    // Starts a console on the command line given; its output so far.
+    std::string StartWith(const std::vector<std::string>& args, bool started = true) {
+        std::vector<std::string> all = {"--socket", Path("bus.sock")};
+        all.insert(all.end(), args.begin(), args.end());
+        std::ostringstream err;
+        EXPECT_TRUE(ParseEmulatorOptions(all, options, err)) << err.str();
+        console = std::make_unique<CEmulatorConsole>(*server, options, out);
+        EXPECT_EQ(console->Start(), started);
+        return Take();
+    }
+    std::string Run(const std::string& line) {
+        EXPECT_TRUE(console->Command(line));
+        return Take();
+    }
+    std::string Take() {
+        std::string text = out.str();
+        out.str("");
+        return text;
+    }
+
+    std::unique_ptr<CAdapterServer> server;
+    EmulatorOptions options;
+    std::ostringstream out;
+    std::unique_ptr<CEmulatorConsole> console;
+};
+
+TEST_F(EmulatorConsole, AdaptersOfTheCommandLineWithTheirFilesAndFaults) {
+    WriteFileText(Path("a.hex"), IntelRecord(0, 0x10, {0x12, 0x34}) + kIntelEnd);
+    EXPECT_EQ(StartWith({"--model", "Vireo", "--adapter", "v", "--load", "0:" + Path("a.hex"),
+                         "--model", "Halcyon20", "--adapter", "h", "--serial", "9", "--fault",
+                         "2:erase", "--fault", "5:empty"}),
+              "");
+    EXPECT_EQ(Run("list"), "v serial 1\nh serial 9\n");
+    const std::string vireo = Run("sockets");
+    EXPECT_EQ(vireo.substr(0, vireo.find('\n')), "v: Vireo, serial 1, speed instant, type none");
+    EXPECT_NE(vireo.find("socket 0: programmed, 524288 bytes, checksum 07F7FE48"),
+              std::string::npos)
+        << vireo;
+    const std::string gang = Run("sockets h");
+    EXPECT_NE(gang.find("socket 2: blank, 524288 bytes, checksum 07F80000, fails to erase"),
+              std::string::npos)
+        << gang;
+    EXPECT_NE(gang.find("socket 5: empty\n"), std::string::npos);
+    EXPECT_NE(gang.find("copy socket: empty\n"), std::string::npos);
+}
+
+TEST_F(EmulatorConsole, CommandsChangeTheProgrammersWhileTheyRun) {
+    StartWith({"--model", "Halcyon30", "--adapter", "h"});
+    EXPECT_EQ(Run("fault h 4:verify"), "fault 4:verify\n");
+    EXPECT_NE(Run("sockets").find("socket 4: blank, 524288 bytes, checksum 07F80000, fails its "
+                                  "verify"),
+              std::string::npos);
+    EXPECT_EQ(Run("fault 3:melt"), "unknown socket fault: melt\n");
+    EXPECT_EQ(Run("speed 2"), "speed 2\n");
+    EXPECT_NE(Run("sockets").find("speed 2,"), std::string::npos);
+
+    WriteFileText(Path("b.hex"), IntelRecord(0, 0, {0xAB}) + kIntelEnd);
+    EXPECT_EQ(Run("load h 6 " + Path("b.hex")), "loaded " + Path("b.hex") + "\n");
+    EXPECT_EQ(Run("dump 6 " + Path("b.bin")), "dumped " + Path("b.bin") + "\n");
+    EXPECT_EQ(ReadFileText(Path("b.bin")).substr(0, 2), "\xAB\xFF");
+    EXPECT_EQ(Run("load 9 " + Path("b.hex")), "cannot load " + Path("b.hex") + ": no socket 9\n");
+    EXPECT_EQ(Run("load 0 " + Path("none.hex")).substr(0, 12), "cannot load ");
+
+    // A fresh programmer stands behind every plug.
+    EXPECT_EQ(Run("unplug h"), "unplugged h\n");
+    EXPECT_EQ(Run("sockets"), "not plugged: h\n");
+    EXPECT_EQ(Run("plug h 5 Vireo"), "plugged h\n");
+    EXPECT_EQ(Run("list"), "h serial 5\n");
+    EXPECT_NE(Run("sockets").find("h: Vireo, serial 5"), std::string::npos);
+    EXPECT_EQ(Run("plug h"), "already plugged: h\n");
+    EXPECT_EQ(Run("frobnicate").substr(0, 9), "commands:");
+    EXPECT_FALSE(console->Command("quit"));
+}
+
+TEST_F(EmulatorConsole, DevicesAreDumpedAtTheEndAndBadFilesStopTheStart) {
+    StartWith({"--model", "GarnetB", "--adapter", "g", "--dump", "0:" + Path("end.hex")});
+    console->Finish();
+    EXPECT_EQ(Take(), "dumped " + Path("end.hex") + "\n");
+    EXPECT_EQ(ReadFileText(Path("end.hex")).substr(0, 1), ":");
+
+    console.reset();
+    server->Unplug("g");
+    EXPECT_EQ(
+        StartWith({"--adapter", "x", "--load", "0:" + Path("missing.hex")}, false).substr(0, 22),
+        "x: cannot load " + Path("missing.hex").substr(0, 7));
+    EXPECT_EQ(StartWith({"--adapter", "y", "--fault", "wobble"}, false),
+              "y: unknown fault: wobble\n");
+}
+
+} // namespace

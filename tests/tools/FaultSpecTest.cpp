@@ -1,0 +1,64 @@
+// Faults of an emulated programmer given as text on qel-emulator's command line and console.
+
+#include "tools/qel-emulator/FaultSpec.h"
+#include "emulator/ProgrammerEmulator.h"
+#include "link/LinkTimeout.h"
+#include "platform/ShellState.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+TEST(FaultSpec, EachFaultReachesTheEmulator) {
+    const struct {
+        const char* spec;
+        std::function<bool(CProgrammerEmulator&)> set;
+    } cases[] = {
+        {"late", [](auto& e) { return e.Faults().lateMs == GetLinkTimeoutMs() + 1000; }},
+        {"late=500@3",
+         [](auto& e) { return e.Faults().lateMs == 500 && e.Faults().lateFrom == 3u; }},
+        {"babble", [](auto& e) { return e.Faults().babbleAfter == 0; }},
+        {"babble=12", [](auto& e) { return e.Faults().babbleAfter == 12; }},
+        {"unplug", [](auto& e) { return e.Faults().unplugAfterBlocks == 1; }},
+        {"unplug=4", [](auto& e) { return e.Faults().unplugAfterBlocks == 4; }},
+        {"break=2", [](auto& e) { return e.Faults().abortAfterBlocks == 2; }},
+        {"silent", [](auto& e) { return e.Faults().silent; }},
+        {"badsum", [](auto& e) { return e.Faults().badUploadChecksum; }},
+        {"corrupt", [](auto& e) { return e.Faults().corruptDownload; }},
+        {"status=0x94", [](auto& e) { return e.Faults().statusCode == 0x94; }},
+        {"refuse=HXE:C",
+         [](auto& e) {
+             return e.Faults().refusePrefix == "HXE" && e.Faults().refuseLetter == 'C';
+         }},
+        {"5:verify", [](auto& e) { return e.Chip(5).failVerify; }},
+        {"2:erase", [](auto& e) { return e.Chip(2).failErase; }},
+        {"7:empty", [](auto& e) { return !e.Chip(7).present; }},
+        {"1:locked", [](auto& e) { return e.Chip(1).locked; }},
+        {"0:signature=0xC013", [](auto& e) { return e.Chip(0).deviceCode == 0xC013; }},
+        {"3:code=134:0x20",
+         [](auto& e) {
+             return e.Faults().sockets[3].code == 134 && e.Faults().sockets[3].value == 0x20u;
+         }},
+        {"copy:fitted", [](auto& e) { return e.CopySocket().present; }},
+    };
+    for (const auto& c : cases) {
+        CProgrammerEmulator emulator(MODEL_HALCYON20);
+        std::string error;
+        EXPECT_TRUE(ApplyFault(emulator, c.spec, error)) << c.spec << ": " << error;
+        EXPECT_TRUE(c.set(emulator)) << c.spec;
+    }
+}
+
+TEST(FaultSpec, TextsThatNameNoFault) {
+    for (const char* spec : {"", "bogus", "late=x", "babble=-1", "8:verify", "0:melt",
+                             "status=0x100", "3:code=x", "refuse=HXE", "x:erase"}) {
+        CProgrammerEmulator emulator(MODEL_HALCYON20);
+        std::string error;
+        EXPECT_FALSE(ApplyFault(emulator, spec, error)) << spec;
+        EXPECT_FALSE(error.empty()) << spec;
+    }
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+// A socket's device loaded from and saved to object files through Qel's own document.
+
+#include "tools/qel-emulator/SocketFiles.h"
+#include "emulator/EmulatedChip.h"
+#include "platform/StringTable.h"
+#include "tests/formats/FormatTestSupport.h"
+
+namespace {
+
+class SocketFiles : public FormatTest {};
+
+TEST_F(SocketFiles, AnyFormatLoadsItsDefinedBytesAtTheirAddresses) {
+    const struct {
+        const char* name;
+        std::string text;
+    } files[] = {
+        {"device.hex", IntelRecord(0, 0x10, {1, 2}) + IntelRecord(0, 0x20, {3}) + kIntelEnd},
+        {"device.s", SRecord(1, 0x10, {1, 2}) + SRecord(1, 0x20, {3}) + "S9030000FC\r\n"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        WriteFileText(Path(f.name), f.text);
+        CEmulatedChip chip(0x18);
+        chip.Fill(0x14, {0x55});
+        std::string error;
+        ASSERT_TRUE(LoadDevice(chip, Path(f.name), error)) << error;
+        EXPECT_EQ(chip.Get(0x10), 1);
+        EXPECT_EQ(chip.Get(0x11), 2);
+        EXPECT_EQ(chip.Get(0x20), 3);
+        // Bytes the file leaves undefined keep what the device held; it grew to the last.
+        EXPECT_EQ(chip.Get(0x14), 0x55);
+        EXPECT_EQ(chip.Size(), 0x21u);
+    }
+}
+
+TEST_F(SocketFiles, DumpedInTheFormatOfTheExtensionAndLoadedBack) {
+    CEmulatedChip chip(0x40);
+    chip.Fill(0x08, {0xDE, 0xAD});
+    for (const char* name : {"out.hex", "out.s", "out.bin", "out.unknown"}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        ASSERT_TRUE(DumpDevice(chip, Path(name), error)) << error;
+        CEmulatedChip back(0);
+        ASSERT_TRUE(LoadDevice(back, Path(name), error)) << error;
+        EXPECT_EQ(back.Data(), chip.Data());
+    }
+    EXPECT_EQ(ReadFileText(Path("out.hex")).substr(0, 1), ":");
+    EXPECT_EQ(ReadFileText(Path("out.unknown")).size(), 0x40u);
+}
+
+TEST_F(SocketFiles, FilesThatCannotBeReadSayWhy) {
+    CEmulatedChip chip(0x10);
+    std::string error;
+    EXPECT_FALSE(LoadDevice(chip, Path("none.hex"), error));
+    EXPECT_EQ(error, LoadString(407) + Path("none.hex"));
+    WriteFileText(Path("empty.hex"), kIntelEnd);
+    EXPECT_FALSE(LoadDevice(chip, Path("empty.hex"), error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(chip.Size(), 0x10u);
+}
+
+} // namespace

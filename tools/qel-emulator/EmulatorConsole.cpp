@@ -1,0 +1,258 @@
+#include "tools/qel-emulator/EmulatorConsole.h"
+
+#include "platform/ShellState.h"
+#include "tools/qel-emulator/AdapterServer.h"
+#include "tools/qel-emulator/DatabaseCatalogue.h"
+#include "tools/qel-emulator/EmulatedAdapter.h"
+#include "tools/qel-emulator/FaultSpec.h"
+#include "tools/qel-emulator/SocketFiles.h"
+
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+constexpr const char* kCommands = "commands: plug [path] [serial] [model], unplug [path], list, "
+                                  "sockets [path], load [path] socket file, dump [path] socket "
+                                  "file, fault [path] spec, speed speed, quit";
+
+std::string Hex(uint32_t value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*X", digits, value);
+    return text;
+}
+
+// One line about a device: its state, checksum and faults.
+std::string DeviceLine(const CEmulatedChip& chip) {
+    if (!chip.present)
+        return "empty";
+    const uint32_t last = chip.Size() ? chip.Size() - 1 : 0;
+    std::string line = chip.FirstNotBlank(0, last) ? "programmed" : "blank";
+    line += ", " + std::to_string(chip.Size()) + " bytes, checksum " + Hex(chip.Sum(0, last), 8);
+    if (chip.locked)
+        line += ", locked";
+    if (chip.failVerify)
+        line += ", fails its verify";
+    if (chip.failErase)
+        line += ", fails to erase";
+    return line;
+}
+
+} // namespace
+
+CEmulatorConsole::CEmulatorConsole(CAdapterServer& server, const EmulatorOptions& options,
+                                   std::ostream& out)
+    : m_server(server), m_options(options), m_out(out) {
+    m_catalogue = CDatabaseCatalogue::Load();
+    if (!m_catalogue)
+        std::cerr << "qel-emulator: no device database; the programmers take every type code\n";
+}
+
+CEmulatorConsole::~CEmulatorConsole() = default;
+
+std::shared_ptr<CEmulatedAdapter> CEmulatorConsole::MakeAdapter(int model,
+                                                                const AdapterOptions* options) {
+    auto adapter = std::make_shared<CEmulatedAdapter>(model);
+    adapter->With([&](CProgrammerEmulator& emulator) {
+        emulator.SetCatalogue(m_catalogue);
+        emulator.SetSpeed(m_options.speed);
+        if (options && options->ram && emulator.GetFamily() == FAMILY_HALCYON)
+            emulator.SetRamSize(*options->ram);
+    });
+    return adapter;
+}
+
+bool CEmulatorConsole::Plug(const std::string& path, uint32_t serial, int model,
+                            const AdapterOptions* options) {
+    auto adapter = MakeAdapter(model, options);
+    if (!m_server.Plug(path, serial, adapter))
+        return false;
+    m_plugged.push_back({path, adapter, model, serial});
+    return true;
+}
+
+bool CEmulatorConsole::Start() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (const AdapterOptions& options : m_options.adapters) {
+        auto adapter = MakeAdapter(options.model, &options);
+        bool ok = true;
+        adapter->With([&](CProgrammerEmulator& emulator) {
+            for (const auto& [socket, file] : options.loads) {
+                std::string error;
+                if (socket >= emulator.GetSocketCount() ||
+                    !LoadDevice(emulator.Chip(socket), file, error)) {
+                    m_out << options.path << ": cannot load " << file << " into socket " << socket
+                          << (error.empty() ? "" : ": " + error) << '\n';
+                    ok = false;
+                }
+            }
+            for (const std::string& spec : options.faults) {
+                std::string error;
+                if (!ApplyFault(emulator, spec, error)) {
+                    m_out << options.path << ": " << error << '\n';
+                    ok = false;
+                }
+            }
+        });
+        if (!ok)
+            return false;
+        if (!options.unplugged) {
+            if (!m_server.Plug(options.path, *options.serial, adapter)) {
+                m_out << "already plugged: " << options.path << '\n';
+                return false;
+            }
+            m_plugged.push_back({options.path, adapter, options.model, *options.serial});
+        }
+    }
+    return true;
+}
+
+CEmulatorConsole::Plugged* CEmulatorConsole::Find(const std::string& path) {
+    for (Plugged& plugged : m_plugged)
+        if (plugged.path == path)
+            return &plugged;
+    return nullptr;
+}
+
+void CEmulatorConsole::ForgetGone() {
+    std::erase_if(m_plugged, [](const Plugged& plugged) { return plugged.adapter->IsGone(); });
+}
+
+CEmulatorConsole::Plugged* CEmulatorConsole::Target(std::vector<std::string>& words,
+                                                    std::string& path) {
+    ForgetGone();
+    path = m_options.adapters.front().path;
+    if (!words.empty() && Find(words.front())) {
+        path = words.front();
+        words.erase(words.begin());
+    }
+    return Find(path);
+}
+
+bool CEmulatorConsole::Command(const std::string& line) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::istringstream stream(line);
+    std::vector<std::string> words;
+    for (std::string word; stream >> word;)
+        words.push_back(word);
+    if (words.empty())
+        return true;
+    const std::string command = words.front();
+    words.erase(words.begin());
+    const AdapterOptions& first = m_options.adapters.front();
+    if (command == "quit")
+        return false;
+    if (command == "plug") {
+        const std::string path = words.size() > 0 ? words[0] : first.path;
+        uint32_t serial = *first.serial;
+        int model = first.model;
+        for (const AdapterOptions& options : m_options.adapters) {
+            if (options.path == path) {
+                serial = *options.serial;
+                model = options.model;
+            }
+        }
+        if (words.size() > 1)
+            serial = static_cast<uint32_t>(std::strtoul(words[1].c_str(), nullptr, 0));
+        if (words.size() > 2 && ModelByName(words[2]) != MODEL_NONE)
+            model = ModelByName(words[2]);
+        ForgetGone();
+        const bool ok = Plug(path, serial, model, nullptr);
+        m_out << (ok ? "plugged " : "already plugged: ") << path << '\n';
+    } else if (command == "unplug") {
+        const std::string path = words.size() > 0 ? words[0] : first.path;
+        const bool ok = m_server.Unplug(path);
+        if (ok)
+            std::erase_if(m_plugged, [&](const Plugged& p) { return p.path == path; });
+        m_out << (ok ? "unplugged " : "not plugged: ") << path << '\n';
+    } else if (command == "list") {
+        List();
+    } else if (command == "speed" && words.size() == 1) {
+        if (CEmulatorSpeed::Parse(words[0], m_options.speed)) {
+            for (Plugged& plugged : m_plugged)
+                plugged.adapter->With([&](CProgrammerEmulator& e) { e.SetSpeed(m_options.speed); });
+            m_out << "speed " << m_options.speed.Text() << '\n';
+        } else {
+            m_out << "bad speed: " << words[0] << '\n';
+        }
+    } else if (command == "sockets" || command == "load" || command == "dump" ||
+               command == "fault") {
+        std::string path;
+        Plugged* plugged = Target(words, path);
+        if (!plugged) {
+            m_out << "not plugged: " << path << '\n';
+        } else if (command == "sockets") {
+            Sockets(*plugged);
+        } else if (command == "fault" && words.size() == 1) {
+            std::string error;
+            bool ok = false;
+            plugged->adapter->With(
+                [&](CProgrammerEmulator& e) { ok = ApplyFault(e, words[0], error); });
+            m_out << (ok ? "fault " + words[0] : error) << '\n';
+        } else if (command != "fault" && words.size() == 2) {
+            LoadOrDump(command == "load", *plugged, words[0], words[1]);
+        } else {
+            m_out << kCommands << '\n';
+        }
+    } else {
+        m_out << kCommands << '\n';
+    }
+    m_out.flush();
+    return true;
+}
+
+void CEmulatorConsole::List() {
+    ForgetGone();
+    for (const Plugged& plugged : m_plugged)
+        m_out << plugged.path << " serial " << plugged.serial << '\n';
+}
+
+void CEmulatorConsole::Sockets(Plugged& plugged) {
+    plugged.adapter->With([&](CProgrammerEmulator& emulator) {
+        m_out << plugged.path << ": " << emulator.Identity() << ", serial " << plugged.serial
+              << ", speed " << emulator.GetSpeed().Text() << ", type ";
+        if (emulator.GetDeviceType() == 0)
+            m_out << "none";
+        else
+            m_out << Hex(emulator.GetDeviceType(), 4);
+        if (const auto& type = emulator.GetTypeInfo())
+            m_out << ' ' << type->name;
+        m_out << '\n';
+        for (int s = 0; s < emulator.GetSocketCount(); ++s)
+            m_out << "  socket " << s << ": " << DeviceLine(emulator.Chip(s)) << '\n';
+        if (emulator.GetFamily() == FAMILY_HALCYON)
+            m_out << "  copy socket: " << DeviceLine(emulator.CopySocket()) << '\n';
+    });
+}
+
+bool CEmulatorConsole::LoadOrDump(bool load, Plugged& plugged, const std::string& socketText,
+                                  const std::string& file) {
+    char* end = nullptr;
+    const long socket = std::strtol(socketText.c_str(), &end, 10);
+    bool ok = false;
+    std::string error = "no socket " + socketText;
+    plugged.adapter->With([&](CProgrammerEmulator& emulator) {
+        if (*end != 0 || socket < 0 || socket >= emulator.GetSocketCount())
+            return;
+        CEmulatedChip& chip = emulator.Chip(static_cast<int>(socket));
+        error.clear();
+        ok = load ? LoadDevice(chip, file, error) : DumpDevice(chip, file, error);
+    });
+    if (ok)
+        m_out << (load ? "loaded " : "dumped ") << file << '\n';
+    else
+        m_out << "cannot " << (load ? "load " : "dump ") << file << ": " << error << '\n';
+    return ok;
+}
+
+void CEmulatorConsole::Finish() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (const AdapterOptions& options : m_options.adapters) {
+        Plugged* plugged = Find(options.path);
+        for (const auto& [socket, file] : options.dumps)
+            if (plugged)
+                LoadOrDump(false, *plugged, std::to_string(socket), file);
+    }
+    m_out.flush();
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The console of qel-emulator: plugs the adapters of the command line (with their devices'
+// files and their faults) and then takes commands, one a line, as a user at the bench would
+// plug and unplug cables, change devices and provoke faults while Qel runs:
+//
+//   plug [PATH] [SERIAL] [MODEL]   unplug [PATH]   list   sockets [PATH]
+//   load [PATH] SOCKET FILE        dump [PATH] SOCKET FILE
+//   fault [PATH] SPEC              speed SPEED     quit
+//
+// PATH defaults to the first adapter of the command line. Each plug puts a fresh programmer
+// behind the adapter. Commands may come from any thread; they run one at a time.
+
+#include "tools/qel-emulator/EmulatorOptions.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class CAdapterServer;
+class CEmulatedAdapter;
+class IDeviceCatalogue;
+
+class CEmulatorConsole {
+public:
+    CEmulatorConsole(CAdapterServer& server, const EmulatorOptions& options, std::ostream& out);
+    ~CEmulatorConsole();
+
+    // Plugs the adapters of the command line; false (the reason on out) when one of their
+    // files or faults is wrong.
+    bool Start();
+    // Runs one command line; false after "quit".
+    bool Command(const std::string& line);
+    // Saves the devices that the command line asked to dump at the end.
+    void Finish();
+
+private:
+    struct Plugged {
+        std::string path;
+        std::shared_ptr<CEmulatedAdapter> adapter;
+        int model = 0;
+        uint32_t serial = 0;
+    };
+
+    std::shared_ptr<CEmulatedAdapter> MakeAdapter(int model, const AdapterOptions* options);
+    bool Plug(const std::string& path, uint32_t serial, int model, const AdapterOptions* options);
+    // The plugged adapter a command names as its first word (words shifts past it), or the
+    // first adapter of the command line, whose path goes to path; null when that is not
+    // plugged.
+    Plugged* Target(std::vector<std::string>& words, std::string& path);
+    // The plugged adapter of a path; null when it is not plugged.
+    Plugged* Find(const std::string& path);
+    // Forgets adapters whose programmer pulled them out.
+    void ForgetGone();
+    void List();
+    void Sockets(Plugged& plugged);
+    bool LoadOrDump(bool load, Plugged& plugged, const std::string& socket,
+                    const std::string& file);
+
+    CAdapterServer& m_server;
+    EmulatorOptions m_options;
+    std::ostream& m_out;
+    std::shared_ptr<const IDeviceCatalogue> m_catalogue;
+    // In the order they were plugged.
+    std::vector<Plugged> m_plugged;
+    std::mutex m_lock;
+};

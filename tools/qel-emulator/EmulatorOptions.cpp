@@ -1,0 +1,116 @@
+#include "tools/qel-emulator/EmulatorOptions.h"
+
+#include "platform/ShellState.h"
+
+#include <cstdlib>
+#include <ostream>
+
+const char* const kEmulatorUsage =
+    "usage: qel-emulator [--socket PATH] [--speed instant|realistic|FACTOR] ADAPTER...\n"
+    "  ADAPTER: [--adapter PATH] [--model NAME] [--serial N] [--unplugged] [--ram BYTES]\n"
+    "           [--load SOCKET:FILE]... [--dump SOCKET:FILE]... [--fault SPEC]...\n"
+    "  PATH defaults to $QEL_USB_EMULATOR; NAME is Vireo, Garnet, GarnetA..C or\n"
+    "  Halcyon10..90; an option an adapter already has starts the next adapter.\n";
+
+namespace {
+
+// "SOCKET:FILE".
+bool SocketFile(const std::string& text, std::pair<int, std::string>& out) {
+    const size_t colon = text.find(':');
+    uint64_t socket = 0;
+    if (colon == std::string::npos || colon + 1 >= text.size() ||
+        !ParseNumberText(text.substr(0, colon), 15, socket))
+        return false;
+    out = {static_cast<int>(socket), text.substr(colon + 1)};
+    return true;
+}
+
+} // namespace
+
+bool ParseNumberText(const std::string& text, uint64_t limit, uint64_t& value) {
+    if (text.empty() || text[0] == '-')
+        return false;
+    char* end = nullptr;
+    value = std::strtoull(text.c_str(), &end, 0);
+    return *end == 0 && value <= limit;
+}
+
+int ModelByName(const std::string& name) {
+    for (int model = MODEL_VIREO; model < MODEL_PELICAN; ++model) {
+        if (name == GetModelName(model) || name == std::to_string(model))
+            return model;
+    }
+    return MODEL_NONE;
+}
+
+bool ParseEmulatorOptions(const std::vector<std::string>& args, EmulatorOptions& options,
+                          std::ostream& err) {
+    if (const char* env = std::getenv("QEL_USB_EMULATOR"))
+        options.socketPath = env;
+    options.adapters.assign(1, AdapterOptions());
+    // The adapter the next option belongs to; a second option of its kind starts the next.
+    auto current = [&](bool taken) -> AdapterOptions& {
+        if (taken)
+            options.adapters.emplace_back();
+        return options.adapters.back();
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--unplugged") {
+            current(options.adapters.back().unplugged).unplugged = true;
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            err << "qel-emulator: unknown option or missing value: " << arg << '\n';
+            return false;
+        }
+        const std::string& value = args[++i];
+        AdapterOptions& last = options.adapters.back();
+        uint64_t number = 0;
+        std::pair<int, std::string> socketFile;
+        bool ok = true;
+        if (arg == "--socket") {
+            options.socketPath = value;
+        } else if (arg == "--speed") {
+            ok = CEmulatorSpeed::Parse(value, options.speed);
+        } else if (arg == "--adapter") {
+            current(!last.path.empty()).path = value;
+        } else if (arg == "--model") {
+            const int model = ModelByName(value);
+            ok = model != MODEL_NONE;
+            current(last.model != MODEL_NONE).model = model;
+        } else if (arg == "--serial") {
+            ok = ParseNumberText(value, 0xFFFFFFFF, number);
+            current(last.serial.has_value()).serial = static_cast<uint32_t>(number);
+        } else if (arg == "--ram") {
+            ok = ParseNumberText(value, 0x10000000, number);
+            current(last.ram.has_value()).ram = static_cast<uint32_t>(number);
+        } else if (arg == "--load" || arg == "--dump") {
+            ok = SocketFile(value, socketFile);
+            (arg == "--load" ? last.loads : last.dumps).push_back(socketFile);
+        } else if (arg == "--fault") {
+            last.faults.push_back(value);
+        } else {
+            err << "qel-emulator: unknown option " << arg << '\n';
+            return false;
+        }
+        if (!ok) {
+            err << "qel-emulator: bad value for " << arg << ": " << value << '\n';
+            return false;
+        }
+    }
+    for (size_t n = 0; n < options.adapters.size(); ++n) {
+        AdapterOptions& adapter = options.adapters[n];
+        if (adapter.path.empty())
+            adapter.path = "qel-emulator/adapter-" + std::to_string(n);
+        if (adapter.model == MODEL_NONE)
+            adapter.model = MODEL_VIREO;
+        if (!adapter.serial)
+            adapter.serial = static_cast<uint32_t>(n + 1);
+    }
+    if (options.socketPath.empty()) {
+        err << "qel-emulator: no socket (--socket or QEL_USB_EMULATOR)\n";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The command line of qel-emulator:
+//
+//   qel-emulator [--socket PATH] [--speed SPEED] ADAPTER...
+//   ADAPTER: [--adapter PATH] [--model NAME] [--serial N] [--unplugged] [--ram BYTES]
+//            [--load SOCKET:FILE]... [--dump SOCKET:FILE]... [--fault SPEC]...
+//
+// An option of an adapter that the adapter already has (--adapter, --model, --serial,
+// --unplugged, --ram) starts the next adapter. Adapters without a path are called
+// "qel-emulator/adapter-N" and get serial number N + 1 (N counts from 0).
+
+#include "emulator/EmulatorSpeed.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct AdapterOptions {
+    std::string path;
+    int model = 0;
+    std::optional<uint32_t> serial;
+    bool unplugged = false;
+    std::optional<uint32_t> ram;
+    // Socket and file: loaded at start, dumped at the end.
+    std::vector<std::pair<int, std::string>> loads, dumps;
+    std::vector<std::string> faults;
+};
+
+struct EmulatorOptions {
+    std::string socketPath;
+    CEmulatorSpeed speed = CEmulatorSpeed::Instant();
+    std::vector<AdapterOptions> adapters;
+};
+
+// Reads the arguments after the program name (the socket path defaults to
+// $QEL_USB_EMULATOR); false with the reason on err.
+bool ParseEmulatorOptions(const std::vector<std::string>& args, EmulatorOptions& options,
+                          std::ostream& err);
+// A number in decimal, or in hexadecimal after "0x", of at most limit.
+bool ParseNumberText(const std::string& text, uint64_t limit, uint64_t& value);
+// The model of a name (Vireo, Garnet, GarnetA to GarnetC, Halcyon10 to Halcyon90) or of its
+// number; 0 for none.
+int ModelByName(const std::string& name);
+extern const char* const kEmulatorUsage;

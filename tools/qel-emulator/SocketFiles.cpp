@@ -1,0 +1,80 @@
+#include "tools/qel-emulator/SocketFiles.h"
+
+#include "buffer/DocServices.h"
+#include "buffer/FileDefaults.h"
+#include "buffer/FileParams.h"
+#include "buffer/ObjDoc.h"
+#include "buffer/ObjFileRead.h"
+#include "emulator/EmulatedChip.h"
+#include "platform/StreamUi.h"
+
+#include <sstream>
+#include <vector>
+
+namespace {
+
+// The reader's messages become the reason.
+std::string Reason(const std::ostringstream& messages, const std::string& fallback) {
+    std::string text = messages.str();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text.empty() ? fallback : text;
+}
+
+} // namespace
+
+bool LoadDevice(CEmulatedChip& chip, const std::string& path, std::string& error) {
+    std::ostringstream messages;
+    CStreamUi ui(messages);
+    CFileDefaults& defaults = FileDefaults();
+    defaults.SetFormat(FORMAT_AUTOSELECT);
+    defaults.SetFileAddress(0);
+    CObjDoc document;
+    if (!document.OpenFile(path.c_str())) {
+        error = Reason(messages, "cannot open " + path);
+        return false;
+    }
+    CObjFile& buffer = document.GetObjFile();
+    uint32_t low = 0, high = 0;
+    const int state = buffer.GetReader()->GetAddressRange(&low, &high);
+    if (state == READ_ERROR || state == READ_CANNOT_OPEN || !buffer.IsRangeValid()) {
+        error = Reason(messages, buffer.GetDescription());
+        document.OnCloseDocument();
+        return false;
+    }
+    std::vector<uint8_t> run;
+    uint32_t runStart = low;
+    for (uint64_t a = low; a <= high; ++a) {
+        int defined = 0;
+        const uint8_t byte = buffer.GetByte(static_cast<uint32_t>(a), &defined);
+        if (defined)
+            run.push_back(byte);
+        if (!defined || a == high) {
+            chip.Fill(runStart, run);
+            run.clear();
+            runStart = static_cast<uint32_t>(a + 1);
+        }
+    }
+    document.OnCloseDocument();
+    return true;
+}
+
+bool DumpDevice(const CEmulatedChip& chip, const std::string& path, std::string& error) {
+    std::ostringstream messages;
+    CStreamUi ui(messages);
+    int format = CFileParams::FormatFromExtension(path);
+    if (format < FORMAT_BINARY || format >= FORMAT_JEDEC)
+        format = FORMAT_BINARY;
+    NewPreset() = {true, chip.Size(), format};
+    CObjDoc document;
+    document.OnNewDocument();
+    NewPreset() = {};
+    CObjFile& buffer = document.GetObjFile();
+    for (uint32_t a = 0; a < chip.Size(); ++a)
+        buffer.SetByte(a, chip.Data()[a], 1);
+    const bool saved = document.OnSaveDocument(path.c_str());
+    document.OnCloseDocument();
+    if (!saved)
+        error = Reason(messages, "cannot write " + path);
+    return saved;
+}
