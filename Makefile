@@ -4,7 +4,7 @@ RELEASE_DIR ?= build/release
 TSAN_DIR    ?= build/tsan
 JOBS        ?= $(shell nproc)
 
-.PHONY: all deps test test-tsan build bench format clean
+.PHONY: all deps test test-tsan build bench run format clean
 
 all: build
 
@@ -23,6 +23,10 @@ test-tsan: deps
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEL_TSAN=ON
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target test_usb
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_DIR)/tests/usb/test_usb
+
+# Qel against emulated programmers (tools/run-qel).
+run: build
+	tools/run-qel $(DEBUG_DIR)
 
 bench: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQEL_BENCH=ON

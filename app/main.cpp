@@ -1,7 +1,9 @@
 // Qel: the PC program of the device programmers.
 
+#include "app/MainFrame.h"
 #include "app/QelApp.h"
 #include "app/QtUiServices.h"
+#include "app/TermSignal.h"
 #include "controllers/ui/ReportWindows.h"
 #include "link/ui/QtConnectionWindows.h"
 
@@ -19,6 +21,10 @@ int main(int argc, char** argv) {
     CQelApp app(QApplication::arguments().mid(1));
     if (!app.Start())
         return 0;
+    CTermSignal term([&app] {
+        if (CMainFrame* frame = app.MainWindow())
+            frame->close();
+    });
     const int result = QApplication::exec();
     SetUiServices(nullptr);
     return result;

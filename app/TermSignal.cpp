@@ -1,0 +1,49 @@
+#include "app/TermSignal.h"
+
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int g_pipe[2] = {-1, -1};
+
+void OnSignal(int) {
+    const char byte = 1;
+    // Only what is safe in a handler: one write to the pipe the event loop watches.
+    [[maybe_unused]] ssize_t n = ::write(g_pipe[0], &byte, 1);
+}
+
+} // namespace
+
+CTermSignal::CTermSignal(std::function<void()> onSignal, QObject* parent)
+    : QObject(parent), m_onSignal(std::move(onSignal)) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pipe) != 0)
+        return;
+    m_notifier = new QSocketNotifier(g_pipe[1], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, [this] {
+        char byte = 0;
+        [[maybe_unused]] ssize_t n = ::read(g_pipe[1], &byte, 1);
+        if (m_onSignal)
+            m_onSignal();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
+CTermSignal::~CTermSignal() {
+    ::signal(SIGTERM, SIG_DFL);
+    ::signal(SIGINT, SIG_DFL);
+    delete m_notifier;
+    for (int& fd : g_pipe)
+        if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
+}

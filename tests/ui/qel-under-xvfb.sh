@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The real program on a real X server: Qel starts against qel-emulator over the usb library,
+# connects to the emulated Vireo, shows its main window, and closes cleanly on SIGTERM,
+# saving its settings on the way out.
+set -euo pipefail
+
+qel=$1
+emulator=$2
+data=$3
+
+work=$(mktemp -d)
+trap 'kill ${emu:-} ${app:-} 2>/dev/null || true; rm -rf "$work"' EXIT
+mkdir -p "$work/config" "$work/state"
+cat > "$work/config/ostravix.conf" <<'CONF'
+[Software\KVX Electronics\OSTRAVIX\Communications]
+"ComMode"=dword:00000001
+"PortClass"=dword:00000001
+"LPTNo"=dword:00000001
+"PrinterAv"=dword:00000001
+"ForceLpt"=dword:00000000
+"GotParallelPort"=dword:00000000
+[Software\KVX Electronics\OSTRAVIX\Tip]
+"StartUp"=dword:00000001
+CONF
+
+export QEL_DATA_DIR=$data QEL_CONFIG_DIR=$work/config QEL_STATE_DIR=$work/state
+export QEL_USB_EMULATOR=$work/usb.sock
+"$emulator" --socket "$QEL_USB_EMULATOR" --model Vireo < /dev/null > "$work/emulator.log" 2>&1 &
+emu=$!
+for _ in $(seq 100); do [ -S "$QEL_USB_EMULATOR" ] && break; sleep 0.1; done
+
+xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+    "$1" > "$2/qel.out" 2>&1 &
+    app=$!
+    for _ in $(seq 300); do
+        if xwininfo -root -tree | grep -q "\"OSTRAVIX" &&
+           grep -q "Mode = " "$QEL_STATE_DIR/qel_log.txt" 2>/dev/null; then break; fi
+        sleep 0.1
+    done
+    xwininfo -root -tree | grep -q "\"OSTRAVIX" || { echo "no main window"; exit 1; }
+    grep -q "Mode = On-line" "$QEL_STATE_DIR/qel_log.txt" || { echo "not on line"; exit 1; }
+    kill -TERM $app
+    wait $app
+' _ "$qel" "$work" || { cat "$work/qel.out"; exit 1; }
+
+grep -q '"WindowPos"' "$work/config/ostravix.conf" || { echo "settings not saved"; exit 1; }
+grep -q "YVireo" "$QEL_STATE_DIR/qel_log.txt" || { echo "no identity"; exit 1; }
+echo "qel started, connected, showed its window and closed cleanly"
