@@ -29,6 +29,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
@@ -90,6 +93,7 @@ CMainFrame::CMainFrame() {
     connect(idle, &QTimer::timeout, this, [this] { UpdateCommands(); });
     idle->start(kIdleUpdateMs);
     ShowMenusFor(MenuLayout::NO_DOCUMENT);
+    setAcceptDrops(true);
     RestorePlacement();
     UpdateTitle();
     UpdateCommands();
@@ -397,6 +401,20 @@ int CMainFrame::DisconnectProgrammer() {
     m_statusBar->SetModeText("OFF LINE");
     m_progBar->SetModel(MODEL_NONE);
     return Shell().connectionMode;
+}
+
+// ---- Files from the desktop --------------------------------------------------------------------
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            m_documents->OpenDocumentFile(url.toLocalFile().toStdString());
+    event->acceptProposedAction();
 }
 
 // ---- Closing -----------------------------------------------------------------------------------

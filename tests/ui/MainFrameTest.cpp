@@ -20,6 +20,9 @@
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QDropEvent>
+#include <QUrl>
 #include <QPushButton>
 
 using GuiTest::Find;
@@ -104,6 +107,18 @@ TEST_F(MainFrameTest, CancelledCloseKeepsTheDocumentsAndTheProgram) {
     m_ui.answers = {IDNO};
     EXPECT_TRUE(frame.close());
     EXPECT_EQ(frame.Documents().DocumentCount(), 0);
+}
+
+TEST_F(MainFrameTest, FilesDroppedFromTheDesktopOpen) {
+    Shell().connectionMode = CONNECTION_OFFLINE;
+    CMainFrame frame;
+    frame.show();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(HexFile("c.hex"))),
+                  QUrl::fromLocalFile(QString::fromStdString(HexFile("d.hex")))});
+    QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frame, &drop);
+    EXPECT_EQ(frame.Documents().DocumentCount(), 2);
 }
 
 } // namespace
