@@ -52,6 +52,8 @@ public:
     // The menu bar of the kind of window that is active now.
     void ShowMenusFor(int bar);
 
+    // Opens the files of a drop from the desktop.
+    void OpenDroppedFiles(const class QMimeData& data);
     // A handler for a command, with the rule that says whether it is enabled (always when
     // none is given). Commands without a handler stay disabled.
     void SetHandler(int id, std::function<void()> handler, std::function<bool()> enabled = {});

@@ -18,12 +18,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDropEvent>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QDropEvent>
-#include <QUrl>
 #include <QPushButton>
+#include <QUrl>
 
 using GuiTest::Find;
 
@@ -113,12 +113,15 @@ TEST_F(MainFrameTest, FilesDroppedFromTheDesktopOpen) {
     Shell().connectionMode = CONNECTION_OFFLINE;
     CMainFrame frame;
     frame.show();
+    const std::string first = HexFile("c.hex");
+    const std::string second = first.substr(0, first.size() - 5) + "d.hex";
+    WriteFileText(second, ReadFileText(first));
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(HexFile("c.hex"))),
-                  QUrl::fromLocalFile(QString::fromStdString(HexFile("d.hex")))});
-    QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&frame, &drop);
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(first)),
+                  QUrl::fromLocalFile(QString::fromStdString(second))});
+    frame.OpenDroppedFiles(data);
     EXPECT_EQ(frame.Documents().DocumentCount(), 2);
+    EXPECT_TRUE(m_ui.Errors().empty());
 }
 
 } // namespace
