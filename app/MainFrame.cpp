@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 
 #include "app/ChildFrameObj.h"
+#include "app/CommandGroups.h"
 #include "app/CommandIcons.h"
 #include "app/CommandTable.h"
 #include "app/DocManager.h"
@@ -88,6 +89,7 @@ CMainFrame::CMainFrame() {
     CreateActions();
     CreateBars();
     CreateShellHandlers();
+    RegisterCommandGroups(*this);
     connect(m_workspace, &QMdiArea::subWindowActivated, this, [this] { ActiveWindowChanged(); });
     auto* idle = new QTimer(this);
     connect(idle, &QTimer::timeout, this, [this] { UpdateCommands(); });

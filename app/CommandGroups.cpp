@@ -1,0 +1,6 @@
+#include "app/CommandGroups.h"
+
+#include "app/MainFrame.h"
+
+// One line a group, each defined in the file of its part of the program.
+void RegisterCommandGroups(CMainFrame& frame) { (void)frame; }
