@@ -57,6 +57,24 @@ TEST_F(Transfers, DownloadsAndUploadsOfEverySizeInBothForms) {
     }
 }
 
+TEST_F(Transfers, BytesTheCallerSendsOneAtATimeCountInTheChecksum) {
+    Connect(MODEL_VIREO);
+    int result = -1;
+    ASSERT_EQ(prot.StartDownload(0x100, 2, result, false), 1);
+    ASSERT_EQ(result, XFER_OK);
+    for (uint8_t byte : {0x01, 0x02}) {
+        prot.AddToChecksum(byte);
+        ASSERT_EQ(port.PutC(byte), kPutOk);
+    }
+    ASSERT_EQ(port.PutCFlush(), kPutOk);
+    ASSERT_EQ(prot.EndDownload(result, false), 1);
+    // Header 2 + 1 + 4, data 1 + 2: the programmer takes the block.
+    EXPECT_EQ(emulator->lastChecksumText, "0A");
+    EXPECT_EQ(result, XFER_OK);
+    EXPECT_EQ(prot.GetDownloadSum(), 3u);
+    EXPECT_EQ(emulator->Chip(0).Get(0x101), 0x02);
+}
+
 TEST_F(Transfers, DownloadIntoTheHalcyonRamAndBack) {
     Connect(MODEL_HALCYON30);
     const auto data = TestPattern(1000, 7);
