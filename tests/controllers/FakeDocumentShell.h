@@ -76,6 +76,14 @@ public:
             return nullptr;
         return Adopt(std::move(doc));
     }
+    // Drops every document and what was recorded.
+    void Clear() {
+        active = nullptr;
+        documents.clear();
+        creations.clear();
+        comparisons.clear();
+        closeAllAsked.clear();
+    }
     bool Holds(const CObjDoc* document) const {
         return std::any_of(documents.begin(), documents.end(),
                            [&](const auto& doc) { return doc.get() == document; });
