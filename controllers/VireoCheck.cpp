@@ -90,6 +90,12 @@ int CVireoCtrl::FuseImageNotBlank(const uint8_t* image, uint32_t& position) cons
     return 0;
 }
 
+int CVireoCtrl::RunProgrammerStep(int (CHostProt::*step)(COperationReport*)) {
+    if (!IsStatusOk())
+        return 1;
+    return m_protocol.SetTransferKind(0) && (m_protocol.*step)(Report()) ? 1 : 0;
+}
+
 // ---- Blank check ---------------------------------------------------------------------------
 
 int CVireoCtrl::DoBlankCheck() {
@@ -106,7 +112,7 @@ int CVireoCtrl::BlankCheckMemoryDevice() {
     }
     if (!BeginOperation())
         return 0;
-    if (IsStatusOk() && (!m_protocol.SetTransferKind(0) || !m_protocol.RunBlankCheckXB(Report())))
+    if (!RunProgrammerStep(&CHostProt::RunBlankCheckXB))
         return 0;
     if (!m_protocol.GetStatus())
         return 0;
@@ -184,8 +190,8 @@ int CVireoCtrl::DoErase() {
     m_frame.BeginBody();
     if (!BeginOperation())
         return 0;
-    if (IsStatusOk() && (!m_protocol.SetTransferKind(0) || !m_protocol.RunEraseXE(Report()) ||
-                         !m_protocol.GetStepStatus()))
+    const bool erasing = IsStatusOk();
+    if (!RunProgrammerStep(&CHostProt::RunEraseXE) || (erasing && !m_protocol.GetStepStatus()))
         return 0;
     if (IsStatusOk()) {
         if (m_device.IsJedecOrPof()) {
@@ -194,7 +200,7 @@ int CVireoCtrl::DoErase() {
                 return 0;
             if (notBlank && !m_protocol.SetSocketResult(0, kSocketEraseFailed, 0))
                 return 0;
-        } else if (!m_protocol.SetTransferKind(0) || !m_protocol.RunBlankCheckXB(Report())) {
+        } else if (!RunProgrammerStep(&CHostProt::RunBlankCheckXB)) {
             return 0;
         }
     }
@@ -214,7 +220,7 @@ int CVireoCtrl::ChecksumMemoryDevice() {
     m_frame.BeginBody();
     if (!BeginOperation())
         return 0;
-    if (IsStatusOk() && (!m_protocol.SetTransferKind(0) || !m_protocol.RunChecksumXA(Report())))
+    if (!RunProgrammerStep(&CHostProt::RunChecksumXA))
         return 0;
     if (!m_protocol.GetStatus() || !m_protocol.BuildSocketReport(Report()))
         return 0;
@@ -283,7 +289,7 @@ int CVireoCtrl::ChecksumVerifyMemoryDevice() {
     m_frame.BeginBody();
     if (!BeginOperation())
         return 0;
-    if (IsStatusOk() && (!m_protocol.SetTransferKind(0) || !m_protocol.RunChecksumXA(Report())))
+    if (!RunProgrammerStep(&CHostProt::RunChecksumXA))
         return 0;
     if (!m_protocol.GetStatus())
         return 0;

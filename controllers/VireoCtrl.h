@@ -222,6 +222,13 @@ private:
     std::vector<VerifyPass> VerifyPasses() const;
     int VerifyMemoryPass(const VerifyPass& pass, CObjFile& buffer);
     int VerifyFusePass(const VerifyPass& pass, CObjFile& buffer);
+    // The first steps, the passes while socket 0 holds no failure, socket 0 done, "HL" and
+    // the socket report; 0 when an exchange failed.
+    using PassBody = int (CVireoCtrl::*)(const VerifyPass&, CObjFile&);
+    int RunVerifyPasses(PassBody pass, CObjFile& buffer);
+    // "HD00" and an operation of the programmer, while socket 0 holds no failure; 0 when an
+    // exchange failed.
+    int RunProgrammerStep(int (CHostProt::*step)(COperationReport*));
     // The bytes of a download for the programmer to compare, block by block (offset, count).
     using BlockSource = std::function<const uint8_t*(uint32_t offset, uint32_t count)>;
     // 0 after a message; 1 also when a refusal or an abort ended the pass (noted in the frame).

@@ -9,6 +9,7 @@
 #include "devices/XformTypes.h"
 #include "formats/JedFileRead.h"
 #include "formats/PofFileRead.h"
+#include "platform/Log.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 #include "platform/Version.h"
@@ -49,14 +50,11 @@ void CloseOpenDocuments() {
 void CVireoCtrl::SetWallClock(WallClock clock) { Wall() = std::move(clock); }
 
 std::string CVireoCtrl::ReadDateText(std::time_t when) {
-    static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    std::tm local{};
-    localtime_r(&when, &local);
-    return Format("%s %s %02d %02d:%02d:%02d %d", days[local.tm_wday % 7],
-                  months[local.tm_mon % 12], local.tm_mday, local.tm_hour, local.tm_min,
-                  local.tm_sec, local.tm_year + 1900);
+    // The log's date line, whose day of the month is padded with a blank.
+    std::string text = CLog::DateLine(when);
+    if (text.size() > 8 && text[8] == ' ')
+        text[8] = '0';
+    return text;
 }
 
 uint32_t CVireoCtrl::EBitsOfDevice(uint16_t code) {

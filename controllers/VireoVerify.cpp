@@ -121,6 +121,20 @@ int CVireoCtrl::VerifyMemoryPass(const VerifyPass& pass, CObjFile& buffer) {
     return m_protocol.GetStepStatus();
 }
 
+int CVireoCtrl::RunVerifyPasses(PassBody pass, CObjFile& buffer) {
+    if (!BeginOperation())
+        return 0;
+    if (IsStatusOk())
+        for (const VerifyPass& each : VerifyPasses()) {
+            // A mismatch is socket 0's code now: no pass runs after it.
+            if (!IsStatusOk() || m_frame.WasInterrupted())
+                break;
+            if (!(this->*pass)(each, buffer))
+                return 0;
+        }
+    return ReportDoneAndGetStatus() && m_protocol.BuildSocketReport(Report()) ? 1 : 0;
+}
+
 int CVireoCtrl::VerifyMemoryDevice() {
     m_frame.BeginBody();
     uint32_t start = 0, end = 0;
@@ -129,16 +143,7 @@ int CVireoCtrl::VerifyMemoryDevice() {
         return 0;
     }
     CObjFile* buffer = m_frame.GetTargetBuffer();
-    if (!buffer || !BeginOperation())
-        return 0;
-    if (IsStatusOk())
-        for (const VerifyPass& pass : VerifyPasses()) {
-            if (!IsStatusOk() || m_frame.WasInterrupted())
-                break;
-            if (!VerifyMemoryPass(pass, *buffer))
-                return 0;
-        }
-    if (!ReportDoneAndGetStatus() || !m_protocol.BuildSocketReport(Report()))
+    if (!buffer || !RunVerifyPasses(&CVireoCtrl::VerifyMemoryPass, *buffer))
         return 0;
     if (IsStatusOk() && !m_frame.WasInterrupted() && !ShowMemoryChecksum(*buffer, false, false))
         return 0;
@@ -203,16 +208,7 @@ int CVireoCtrl::VerifyFusePass(const VerifyPass& pass, CObjFile& buffer) {
 int CVireoCtrl::VerifyFuseDevice() {
     m_frame.BeginBody();
     CObjFile* buffer = m_frame.GetTargetBuffer();
-    if (!buffer || !BeginOperation())
-        return 0;
-    if (IsStatusOk())
-        for (const VerifyPass& pass : VerifyPasses()) {
-            if (!IsStatusOk() || m_frame.WasInterrupted())
-                break;
-            if (!VerifyFusePass(pass, *buffer))
-                return 0;
-        }
-    if (!ReportDoneAndGetStatus() || !m_protocol.BuildSocketReport(Report()))
+    if (!buffer || !RunVerifyPasses(&CVireoCtrl::VerifyFusePass, *buffer))
         return 0;
     if (IsStatusOk() && !m_frame.WasInterrupted()) {
         uint16_t sum = buffer->GetFuseChecksum();

@@ -5,6 +5,7 @@
 #include "devices/DeviceDatabase.h"
 #include "devices/DeviceTables.h"
 #include "platform/ShellState.h"
+#include "tests/controllers/DeviceDataTestFiles.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -17,16 +18,6 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-void Put32(Bytes& image, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        image[at + size_t(i)] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-// A file of three records: 1 and 3 hold data, 2 is absent.
-Bytes ThreeRecords() {
-    return CDeviceDataFile::BuildImage({{1, {0x11, 0x22, 0x33}}, {3, Bytes(40, 0xA5)}});
-}
 
 std::string WriteFile(const std::string& name, const Bytes& bytes) {
     const std::string path = MakeTestFolder("ddf") + name;
