@@ -131,7 +131,9 @@ protected:
                     << ::testing::PrintToString(outcome.errors);
                 EXPECT_FALSE(CVireoHarness::Passed(outcome));
                 if (!fault.message.empty()) {
-                    ASSERT_FALSE(outcome.errors.empty());
+                    // One failure, one message.
+                    ASSERT_EQ(outcome.errors.size(), 1u)
+                        << ::testing::PrintToString(outcome.errors);
                     EXPECT_EQ(outcome.errors.front().substr(0, fault.message.size()),
                               fault.message);
                 } else {

@@ -398,6 +398,30 @@ TEST_F(VireoOperationsTest, CompareReadsTheDeviceAndReportsTheDifferences) {
     EXPECT_EQ(Docs().reportWindows, 1);
 }
 
+TEST_F(VireoOperationsTest, DemoModeRunsWithoutAProgrammerAndOffLineOnlyBeeps) {
+    Shell().connectionMode = CONNECTION_DEMO;
+    ASSERT_EQ(Ctrl().Connect(), CONNECTION_DEMO);
+    ASSERT_EQ(Ctrl().SetDeviceTypeByCode(kEprom8.code, 0), 1);
+    const size_t mark = Mark();
+    const auto read = harness->Run([&] { return Ctrl().ReadDevice(); });
+    EXPECT_TRUE(CVireoHarness::Passed(read)) << ::testing::PrintToString(read.errors);
+    ASSERT_NE(Docs().active, nullptr);
+    // The simulated programmer's blocks count up from 0.
+    EXPECT_EQ(Docs().active->GetObjFile().GetByte(0x103), 3);
+    const auto blank = harness->Run([&] { return Ctrl().BlankCheck(); });
+    EXPECT_TRUE(CVireoHarness::Passed(blank));
+    EXPECT_EQ(blank.report.sockets[0].text, SocketText(1151));
+    EXPECT_TRUE(Since(mark).empty());
+
+    Shell().connectionMode = CONNECTION_OFFLINE;
+    Ui().beeps.clear();
+    const auto offLine = harness->Run([&] { return Ctrl().ReadDevice(); });
+    EXPECT_EQ(offLine.ran, 0);
+    EXPECT_FALSE(offLine.reported);
+    EXPECT_TRUE(offLine.errors.empty());
+    EXPECT_EQ(Ui().beeps, std::vector<BeepKind>{BeepKind::Exclamation});
+}
+
 TEST_F(VireoOperationsTest, TheLastReportShowsWhatTheProgrammerLastReported) {
     Use(kEprom8);
     Chip().Fill(0, TestPattern(Size(), 9));
