@@ -117,6 +117,12 @@ TEST_F(VireoDeviceDataTest, AFailedDownloadForgetsTheRecordAndClosesTheBracket) 
              f.refuseLetter = 'T';
          },
          LoadString(104)},
+        {"an answer in the middle of the data",
+         [](EmulatorFaults& f) {
+             f.earlyReplyAfter = 5;
+             f.earlyReplyLetter = 'D';
+         },
+         LoadString(154)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -196,6 +196,14 @@ TEST_F(VireoFaultTest, BadChecksumsSilenceAndAbortsNeverPass) {
         {"the programmer breaks a transfer off", USES_UPLOAD,
          [](auto& e, auto&) { e.Faults().abortAfterBlocks = 1; }, LoadString(116)},
         {"silence", 0, [](auto& e, auto&) { e.Faults().silent = true; }, LoadString(116)},
+        {"a reply without end", 0, [](auto& e, auto&) { e.Faults().babbleAfter = 3; },
+         LoadString(116)},
+        {"a reply after the link timeout", 0,
+         [](auto& e, auto&) {
+             e.Faults().lateMs = 61000;
+             e.Faults().lateFrom = 1;
+         },
+         LoadString(116)},
         {"the user aborts", USES_UPLOAD, [](auto&, auto& h) { h.AbortAfterPolls(0); }, "", 110},
     });
 }

@@ -245,6 +245,7 @@ TEST_F(VireoOperationsTest, EraseClearsErasableDevicesAndChecksTheResult) {
         uint32_t text; // socket 0 after the erase; 0: no report
     } cases[] = {
         {kEprom8, {LoadString(140)}, 0}, // not erasable
+        {kEprom16, {LoadString(140)}, 0},
         {kFlash, {}, 1151},
         {kPof, {}, 1153},
         // The emulated chip erases to 0xFF, which the GAL's transform reads as connected
@@ -291,7 +292,7 @@ TEST_F(VireoOperationsTest, ChecksumComesFromTheProgrammerOrTheFuseMap) {
 }
 
 TEST_F(VireoOperationsTest, ChecksumVerifyComparesMemoryDevicesOnly) {
-    for (const Device& device : {kEprom8, kEprom16, kGal}) {
+    for (const Device& device : kAll) {
         SCOPED_TRACE(device.name);
         Use(device);
         Chip().Fill(0, TestPattern(device.fuse ? FuseBytes() : Size(), 4));
