@@ -2,6 +2,7 @@
 
 #include "app/ChildFrameObj.h"
 #include "app/ChildFrameRprt.h"
+#include "app/CompareFiles.h"
 #include "app/LogoMdiClient.h"
 #include "app/RprtDoc.h"
 #include "buffer/ObjDoc.h"
@@ -92,7 +93,7 @@ QMdiSubWindow* CDocManager::OpenDocumentFile(const std::string& path) {
     return frame;
 }
 
-CRprtDoc* CDocManager::NewReportDocument() {
+CRprtDoc* CDocManager::CreateReportDocument() {
     auto document = std::make_unique<CRprtDoc>();
     CRprtDoc* doc = document.get();
     auto* frame = new CChildFrameRprt(*doc);
@@ -132,7 +133,7 @@ int CDocManager::DocumentCount() const {
     return static_cast<int>(m_objects.size() + m_reports.size());
 }
 
-std::vector<CObjDoc*> CDocManager::ObjectDocuments() const {
+std::vector<CObjDoc*> CDocManager::ObjectDocuments() {
     std::vector<CObjDoc*> documents;
     for (const ObjectEntry& entry : m_objects)
         documents.push_back(entry.document.get());
@@ -160,4 +161,22 @@ void CDocManager::OpenFile() {
     choice.filterIndex = 1;
     if (ChooseFile(choice) && !choice.fileName.empty())
         OpenDocumentFile(choice.fileName);
+}
+
+CRprtDoc* CDocManager::ActiveReportDocument() {
+    auto* frame = qobject_cast<CChildFrameRprt*>(m_workspace.currentSubWindow());
+    return frame ? &frame->GetDocument() : nullptr;
+}
+
+void CDocManager::CloseDocument(CObjDoc* document) {
+    for (const ObjectEntry& entry : m_objects)
+        if (entry.document.get() == document) {
+            delete entry.frame; // its document goes with it
+            return;
+        }
+}
+
+void CDocManager::CompareFiles(CObjDoc& first, CObjDoc& second, bool fromDevice) {
+    if (CRprtDoc* report = ActiveReportDocument())
+        ::CompareFiles(first, second, *report, fromDevice);
 }

@@ -27,22 +27,27 @@ public:
 
     // A new object document: with the preset, of that format and size (File > New), else
     // for a device read (the buffer takes its format from the selected device).
-    CObjDoc* CreateObjectDocument(bool preset, uint32_t size, int format);
+    CObjDoc* CreateObjectDocument(bool preset, uint32_t size, int format) override;
     // Opens a file in a new window: a ".txt" file as a report, any other as an object file.
     // Null when it could not be opened (the reason was shown).
     QMdiSubWindow* OpenDocumentFile(const std::string& path);
-    CRprtDoc* NewReportDocument();
+    CRprtDoc* CreateReportDocument();
+    // The report document of the active window; null when a report is not active.
+    CRprtDoc* ActiveReportDocument();
     // Closes every document; with ask, each modified one is offered for saving first and a
     // Cancel stops, answering false with every document still open.
-    bool CloseAllDocuments(bool ask);
+    bool CloseAllDocuments(bool ask) override;
     int DocumentCount() const;
-    std::vector<CObjDoc*> ObjectDocuments() const;
     // Redraws every document's views.
     void UpdateAllDocuments();
 
     // IDocumentShell
     CObjDoc* ActiveObjectDocument() override;
     void OpenFile() override;
+    std::vector<CObjDoc*> ObjectDocuments() override;
+    void CloseDocument(CObjDoc* document) override;
+    bool NewReportDocument() override { return CreateReportDocument() != nullptr; }
+    void CompareFiles(CObjDoc& first, CObjDoc& second, bool fromDevice) override;
 
     // Called after a file was opened, with its path (the recent-file list takes it).
     std::function<void(const std::string&)> onOpened;

@@ -72,12 +72,11 @@ QString Caption(const CommandRow& row) { return QString::fromUtf8(row.caption).t
 
 CMainFrame* MainFrame() { return g_mainFrame; }
 
-CMainFrame::CMainFrame() {
+CMainFrame::CMainFrame() : m_log(std::make_unique<CLog>()) {
     g_mainFrame = this;
     setObjectName("mainFrame");
     CSvgPicture::RegisterPictures();
     setWindowIcon(QIcon(":/pictures/qel.svg"));
-    m_log = std::make_unique<CLog>();
     SetEventLog(m_log.get());
     SetMainComPort(&m_comPort);
     m_workspace = new CLogoMdiClient(this);
@@ -165,6 +164,14 @@ void CMainFrame::CreateBars() {
     setStatusBar(m_statusBar);
 
     m_progBar = new CProgBar(m_actions, this);
+    m_progBar->serialArmed = [this] {
+        return Shell().family == FAMILY_VIREO && m_vireo.GetDeviceTypeDlg().IsTypeSet() &&
+               m_vireo.GetSerialNumbering().IsActive();
+    };
+    m_progBar->specialArmed = [this] {
+        return Shell().family == FAMILY_VIREO && m_vireo.GetDeviceTypeDlg().IsTypeSet() &&
+               m_vireo.AnySpecialEnabled();
+    };
     m_progBar->onHiddenTest = [] {
         CDirectCommsDlg test;
         test.DoModal();
@@ -394,10 +401,39 @@ void CMainFrame::ConnectOnLine(CHostProt& identification) {
 void CMainFrame::StartController() {
     // Each family's controller joins here as it is built; until then its programmer is
     // identified and shown, and its commands stay disabled.
+    switch (Shell().family) {
+    case FAMILY_VIREO: m_vireo.Connect(); break;
+    default: break;
+    }
     m_progBar->SetModel(Shell().model);
+    m_progBar->RefreshSerialIndicator();
+    m_progBar->RefreshSpecialIndicator();
+}
+
+void CMainFrame::StopController() {
+    switch (Shell().family) {
+    case FAMILY_VIREO: m_vireo.Disconnect(); break;
+    default: break;
+    }
+}
+
+void CMainFrame::SaveFamilySettings() {
+    const int mode = GetConnectionMode();
+    if (mode != CONNECTION_ONLINE && mode != CONNECTION_DEMO)
+        return;
+    switch (Shell().family) {
+    case FAMILY_VIREO:
+        m_vireo.SaveSpecialSettings(-1);
+        m_vireo.GetProgSettings().SaveSettings(-1);
+        m_vireo.GetDeviceTypeDlg().SaveTypeSettings(-1);
+        break;
+    default: break;
+    }
+    StopController();
 }
 
 int CMainFrame::DisconnectProgrammer() {
+    StopController();
     Shell().connectionMode = m_comPort.GoOffLine();
     Shell().onLine = false;
     m_statusBar->SetModeText("OFF LINE");
@@ -435,6 +471,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     WriteProfileString("Environment", "CurrentDir", QDir::currentPath().toStdString());
     WriteProfileInt("Environment", "CurrentDrive", 0);
     FileDefaults().SaveSettings();
+    SaveFamilySettings();
     SavePlacement();
     event->accept();
 }

@@ -4,6 +4,7 @@
 // event log. It connects to the programmer, remembers the family and model that answered,
 // routes every command by its identifier, and saves the user's environment when it closes.
 
+#include "controllers/VireoCtrl.h"
 #include "link/ComPort.h"
 
 #include <QMainWindow>
@@ -36,6 +37,7 @@ public:
     // Shuts the family's controller down and takes the link off line; 3.
     int DisconnectProgrammer();
     CComPort& GetComPort() { return m_comPort; }
+    CVireoCtrl& Vireo() { return m_vireo; }
 
     // ---- Windows and commands ------------------------------------------------------------------
     CDocManager& Documents() { return *m_documents; }
@@ -67,6 +69,9 @@ protected:
 private:
     void ConnectOnLine(class CHostProt& identification);
     void StartController();
+    void StopController();
+    // On line or in demo mode, the family's settings become the current ones.
+    void SaveFamilySettings();
     void CreateActions();
     void CreateBars();
     void CreateShellHandlers();
@@ -78,8 +83,9 @@ private:
     // The window title: the program and its version, then the active document's name.
     void UpdateTitle();
 
-    CComPort m_comPort;
     std::unique_ptr<CLog> m_log;
+    CComPort m_comPort;
+    CVireoCtrl m_vireo;
     CLogoMdiClient* m_workspace = nullptr;
     std::unique_ptr<CDocManager> m_documents;
     std::unique_ptr<CRecentFiles> m_recent;

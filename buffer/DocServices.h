@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class CObjDoc;
 
@@ -40,6 +41,22 @@ public:
     virtual CObjDoc* ActiveObjectDocument() = 0;
     // File > Open, as the user runs it.
     virtual void OpenFile() = 0;
+    // The object documents of the application, in their order.
+    virtual std::vector<CObjDoc*> ObjectDocuments() = 0;
+    // Stores the new-buffer preset (set: File > New's size and format; otherwise the buffer
+    // takes the current device's format) and opens a new untitled object document, which
+    // becomes the active window; null when none could be made.
+    virtual CObjDoc* CreateObjectDocument(bool preset, uint32_t size, int format) = 0;
+    // Closes one object document with its window.
+    virtual void CloseDocument(CObjDoc* document) = 0;
+    // Closes every document; with ask each changed one is first offered for saving, and a
+    // refusal stops there: false.
+    virtual bool CloseAllDocuments(bool ask) = 0;
+    // Opens a new, empty report document as the active window; false when none is active.
+    virtual bool NewReportDocument() = 0;
+    // Appends to the active report document the byte-by-byte comparison of two buffers (a
+    // header, a size warning, a line per differing byte, or that none differ).
+    virtual void CompareFiles(CObjDoc& first, CObjDoc& second, bool fromDevice) = 0;
 };
 // Installs the shell's windows; null removes them.
 void SetDocumentShell(IDocumentShell* shell);

@@ -103,6 +103,8 @@ public:
     // end, bytes that wait before a command): whatever the programmer says next may belong to
     // the old command, so the link is out of step until it is resynchronised.
     void LoseStep() { m_inStep = false; }
+    // No reply was given up since the link was last in step: the programmer hears what comes.
+    bool IsInStep() const { return m_inStep; }
     // Readies the link for a command line: drops input that waits and, when the link is out
     // of step, resynchronises it. 1 ready, 0 the programmer did not answer the reset.
     int PrepareCommand();

@@ -70,7 +70,12 @@ public:
     int StartDownload(uint32_t address, uint32_t count, int& result, bool shortForm);
     int SendData(const uint8_t* data, uint32_t count, COperationReport* report, int& result,
                  bool shortForm);
-    void AddToChecksum(uint8_t byte) { m_downloadDataSum += byte; }
+    // A byte the caller sent itself with CComPort::PutC, which the port does not count: it
+    // goes into the download's checksum as well as its data sum.
+    void AddToChecksum(uint8_t byte) {
+        m_downloadDataSum += byte;
+        m_downloadChecksum += byte;
+    }
     int EndDownload(int& result, bool shortForm);
     uint32_t GetDownloadSum() const { return m_downloadDataSum; }
     int Upload(uint32_t address, uint32_t count, uint8_t* buffer, COperationReport* report,

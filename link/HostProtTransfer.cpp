@@ -279,7 +279,10 @@ int CHostProt::Upload(uint32_t address, uint32_t count, uint8_t* buffer, COperat
         ErrorBox(IDS_FATAL_COMMS);
         return 0;
     }
-    auto linkLost = [] {
+    // Whatever the programmer still sends belongs to this upload: the next command has to
+    // bring the link back in step first.
+    auto linkLost = [this] {
+        m_port->LoseStep();
         ErrorBox(IDS_FATAL_COMMS);
         return 0;
     };

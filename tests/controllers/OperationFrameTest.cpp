@@ -10,6 +10,7 @@
 #include "devices/DeviceTypeDlg.h"
 #include "link/LinkTypes.h"
 #include "platform/StringTable.h"
+#include "tests/controllers/FakeDocumentShell.h"
 #include "tests/devices/DeviceTestSupport.h"
 #include "tests/link/LinkFixture.h"
 
@@ -19,18 +20,7 @@ namespace {
 
 constexpr uint32_t kVireoBit = 0x20000;
 
-class CFakeShell : public IDocumentShell {
-public:
-    CObjDoc* ActiveObjectDocument() override { return active; }
-    void OpenFile() override {
-        ++opens;
-        if (onOpen)
-            onOpen();
-    }
-    CObjDoc* active = nullptr;
-    std::function<void()> onOpen;
-    int opens = 0;
-};
+using CFakeShell = CFakeDocumentShell;
 
 class CFrameController : public IFrameController {
 public:

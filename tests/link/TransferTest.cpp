@@ -37,6 +37,38 @@ TEST_F(Transfers, DownloadsAndUploadsOfEverySizeInBothForms) {
     }
 }
 
+TEST_F(Transfers, BytesTheCallerSendsOneAtATimeCountInTheChecksum) {
+    Connect(MODEL_VIREO);
+    int result = -1;
+    ASSERT_EQ(prot.StartDownload(0x100, 2, result, false), 1);
+    ASSERT_EQ(result, XFER_OK);
+    for (uint8_t byte : {0x01, 0x02}) {
+        prot.AddToChecksum(byte);
+        ASSERT_EQ(port.PutC(byte), kPutOk);
+    }
+    ASSERT_EQ(port.PutCFlush(), kPutOk);
+    ASSERT_EQ(prot.EndDownload(result, false), 1);
+    // Header 2 + 1 + 4, data 1 + 2: the programmer takes the block.
+    EXPECT_EQ(emulator->lastChecksumText, "0A");
+    EXPECT_EQ(result, XFER_OK);
+    EXPECT_EQ(prot.GetDownloadSum(), 3u);
+    EXPECT_EQ(emulator->Chip(0).Get(0x101), 0x02);
+}
+
+TEST_F(Transfers, AnUploadBrokenOffLeavesTheLinkToBeResynchronised) {
+    Connect(MODEL_VIREO);
+    emulator->Faults().abortAfterBlocks = 1;
+    std::vector<uint8_t> data(1024);
+    int result = -1;
+    prot.InitTransfer(1024);
+    EXPECT_EQ(prot.Upload(0, 1024, data.data(), nullptr, result, false, false), 0);
+    EXPECT_EQ(ui.Errors(), std::vector<std::string>{Msg(116)});
+    // The reply was given up: the next command first brings the programmer back in step.
+    ui.boxes.clear();
+    EXPECT_EQ(prot.GetStatus(), 1);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
 TEST_F(Transfers, DownloadIntoTheHalcyonRamAndBack) {
     Connect(MODEL_HALCYON30);
     const auto data = TestPattern(1000, 7);

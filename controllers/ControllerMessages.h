@@ -1,0 +1,30 @@
+#pragma once
+// String-table entries the programmer controllers show.
+
+#include <cstdint>
+
+enum ControllerMessage : uint32_t {
+    IDS_CTRL_COMMS_FAILURE = 101,
+    IDS_CTRL_FUSE_COUNT = 150,
+    IDS_CTRL_NOT_AVAILABLE = 140,
+    IDS_CTRL_WRONG_PROGRAMMER = 174,
+    IDS_CTRL_CANT_OPEN_FILE = 407,
+    IDS_CTRL_INCORRECT_VERSION = 408,
+    IDS_CTRL_NOTHING_TO_VERIFY = 457,
+    IDS_CTRL_NOTHING_TO_BLANKCHECK = 458,
+    IDS_CTRL_FUSE_DATA_TOO_LARGE = 60300,
+    // Step names of the operation report.
+    IDS_STEP_BLANKCHECK = 1101,
+    IDS_STEP_READING_CHECKSUM = 1102,
+    IDS_STEP_READING = 1106,
+    IDS_STEP_VERIFY_LOW = 1107,
+    IDS_STEP_VERIFY = 1108,
+    IDS_STEP_VERIFY_HIGH = 1111,
+    // Report titles.
+    IDS_TITLE_BLANK_CHECK = 1301,
+    IDS_TITLE_CHECKSUM = 1302,
+    IDS_TITLE_VERIFY = 1303,
+    IDS_TITLE_ERASE = 1304,
+    IDS_TITLE_READ = 1305,
+    IDS_TITLE_CHECKSUM_VERIFY = 1313,
+};

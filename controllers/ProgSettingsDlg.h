@@ -1,0 +1,82 @@
+#pragma once
+// The programmer-settings model every controller embeds: which checks the programmer makes,
+// the blank value, access time, verify supply voltages, checksum width, operation range,
+// power-up delay, JTAG voltage and hardware address, kept under "Programmer Settings" of the
+// model or of a favourite and sent to the programmer. Only the Vireo (family 1) talks to the
+// programmer here; the Halcyon's own settings and the dialog's setters come with their
+// controller and dialog.
+
+#include <cstdint>
+
+class IFrameController;
+
+class CProgSettingsDlg {
+public:
+    CProgSettingsDlg();
+
+    void SetController(IFrameController* controller) { m_controller = controller; }
+    void SetModel(int model) { m_model = model; }
+    void SetFamily(int family) { m_family = family; }
+    int GetModel() const { return m_model; }
+    int GetFamily() const { return m_family; }
+
+    // Reads the settings of the model (slot -1) or of a favourite (0 to 9), each with its
+    // default; a key that cannot be opened leaves every setting as it was.
+    void LoadSettings(int slot);
+    void SaveSettings(int slot) const;
+    // "Programmer Settings:" and one line per setting, to the event log.
+    void LogSettings() const;
+    // Sends every setting in its fixed order, storing what the programmer answers; a failed
+    // command does not stop the others. 1 in every case.
+    int ApplyAll();
+
+    bool IsBlankCheckEnabled() const { return m_blankCheck != 0; }
+    bool IsVerifyEnabled() const { return m_verify != 0; }
+    // Verify runs at Vcc high and Vcc low.
+    bool HasTwoVerifyVoltages() const { return m_verifyHigh != m_verifyLow; }
+    void GetVerifyVolts(int32_t& low, int32_t& high) const {
+        low = m_verifyLow;
+        high = m_verifyHigh;
+    }
+    // 8, 16 or 32 bits.
+    int GetChecksumWidth() const { return m_checksumWidth; }
+
+    // One setting: its registry value, its line in the event log, its default, and the
+    // families that keep it (0 for every family).
+    struct Setting {
+        const char* name;
+        const char* logFormat;
+        int32_t CProgSettingsDlg::*member;
+        int32_t byDefault;
+        int family;
+    };
+
+private:
+    static const Setting kSettings[];
+    bool Holds(const Setting& setting) const;
+
+    IFrameController* m_controller = nullptr;
+    int m_model = 0;
+    int m_family = 0;
+
+    int32_t m_verifyHigh = 0;        // "VfyHigh", hundredths of a volt
+    int32_t m_verifyLow = 0;         // "VfyLow"
+    int32_t m_jtagVcc = 0;           // "JtagVcc"
+    int32_t m_idCheck = 3;           // "IdCkEn": bit 0 on, bit 1 offered
+    int32_t m_reverseCheck = 1;      // "RevCkEn"
+    int32_t m_blankCheck = 1;        // "BlankCkEn"
+    int32_t m_verify = 1;            // "Verify"
+    int32_t m_mountCheck = 1;        // "MountCkEn"
+    int32_t m_blankValue = 0;        // "BlnkValSet": 0 as device, 1 FFh, 2 00h
+    int32_t m_bufferClear = 0;       // "BufClrSet"
+    int32_t m_accessTime = 0;        // "AccessTime"
+    int32_t m_powerDelay = 0;        // "PowerDelay", ms
+    int32_t m_masterSplit = 1;       // "MasterSplit"
+    int32_t m_checksumMon = 0;       // "CksumMonEn"
+    int32_t m_masterChecksum = 0;    // "MasterCksum"
+    int32_t m_addrFrom = 0;          // "AddrFrom"
+    int32_t m_addrTo = 0;            // "AddrTo"
+    int32_t m_hwAddr = 0;            // "HwAddr"
+    int32_t m_checksumWidthMode = 0; // "CksumWidthMode"
+    int32_t m_checksumWidth = 8;     // "CksumWidth"
+};

@@ -1,0 +1,355 @@
+// The Vireo controller: construction, connection, settings, device type, the plumbing every
+// body shares, the dispatch by operation code and the command methods.
+
+#include "controllers/VireoCtrl.h"
+
+#include "buffer/FileDefaults.h"
+#include "buffer/ObjDoc.h"
+#include "controllers/ControllerMessages.h"
+#include "controllers/SelectScriptDlg.h"
+#include "link/ComPort.h"
+#include "platform/Log.h"
+#include "platform/ShellState.h"
+#include "platform/TextUtil.h"
+#include "platform/UiServices.h"
+#include "platform/Version.h"
+
+namespace {
+
+constexpr uint16_t kJtagAdapter = 9995;
+constexpr const char* kIdentity = "Vireo";
+
+// The commands of the Vireo, as rows of the operation frame.
+const FrameCommand kReadCommand{CVireoCtrl::OP_READ, IDS_TITLE_READ, FRAME_ONLINE_OR_DEMO, true,
+                                PERMIT_READ};
+const FrameCommand kBlankCheckCommand{CVireoCtrl::OP_BLANK_CHECK, IDS_TITLE_BLANK_CHECK};
+const FrameCommand kEraseCommand{CVireoCtrl::OP_ERASE, IDS_TITLE_ERASE, FRAME_ONLINE_OR_DEMO, true,
+                                 PERMIT_ERASE};
+const FrameCommand kChecksumCommand{CVireoCtrl::OP_CHECKSUM, IDS_TITLE_CHECKSUM};
+const FrameCommand kChecksumVerifyCommand{CVireoCtrl::OP_CHECKSUM_VERIFY,
+                                          IDS_TITLE_CHECKSUM_VERIFY};
+const FrameCommand kVerifyCommand{CVireoCtrl::OP_VERIFY,
+                                  IDS_TITLE_VERIFY,
+                                  FRAME_ONLINE_OR_DEMO,
+                                  true,
+                                  PERMIT_ANY,
+                                  TARGET_WINDOW,
+                                  CHECK_WIDTH | CHECK_FORMAT,
+                                  true};
+
+bool OnLineOrDemo() {
+    const int mode = GetConnectionMode();
+    return mode == CONNECTION_ONLINE || mode == CONNECTION_DEMO;
+}
+
+} // namespace
+
+CVireoCtrl::CVireoCtrl() : m_device(this), m_frame(*this) {
+    m_xforms.SetOwner(&m_device, CXforms::XFORMS_VIREO);
+    m_protocol.SetOwner(this);
+    m_settings.SetController(this);
+    SetFamilyController(FAMILY_VIREO, this);
+}
+
+CVireoCtrl::~CVireoCtrl() {
+    if (GetFamilyController(FAMILY_VIREO) == this)
+        SetFamilyController(FAMILY_VIREO, nullptr);
+}
+
+// ---- Connection and settings ---------------------------------------------------------------
+
+int CVireoCtrl::Connect() {
+    m_protocol.AttachPort();
+    if (GetConnectionMode() == CONNECTION_ONLINE) {
+        uint16_t reply = 0;
+        std::string identity;
+        if (!m_protocol.SendHostVersion(GetProgramVersion(), reply) ||
+            !m_protocol.GetFirmwareVersion(reply) || !m_protocol.GetIdent(identity))
+            return Disconnect();
+        if (identity != kIdentity) {
+            ErrorBox(IDS_CTRL_WRONG_PROGRAMMER);
+            return Disconnect();
+        }
+    }
+    m_settings.SetFamily(FAMILY_VIREO);
+    m_settings.SetModel(MODEL_VIREO);
+    m_device.SetModel(MODEL_VIREO);
+    m_device.SetFamily(FAMILY_VIREO);
+    m_protocol.SetFamily(FAMILY_VIREO);
+    m_device.OpenDatabase();
+    m_serial.SetModel(MODEL_VIREO);
+    m_serial.SetFamily(FAMILY_VIREO);
+    m_protocol.SetSocketCount(GetSocketCount(MODEL_VIREO));
+    const int mode = GetConnectionMode();
+    if (mode != CONNECTION_ONLINE && mode != CONNECTION_DEMO) {
+        LoadSettings(-1);
+        return mode;
+    }
+    if (!DownloadRRecord(1))
+        return Disconnect();
+    LoadSettings(-1);
+    return GetConnectionMode();
+}
+
+int CVireoCtrl::Disconnect() {
+    m_device.CloseDatabase();
+    return GetConnectionMode();
+}
+
+int CVireoCtrl::LoadSettings(int slot) {
+    m_serial.LoadFavourite(slot);
+    m_device.LoadFilterSettings(slot);
+    FileDefaults().LoadSettings();
+    CSelectScriptDlg script(m_activeScript);
+    script.SetModel(MODEL_VIREO);
+    script.SetFamily(FAMILY_VIREO);
+    script.LoadScriptSetting(slot);
+    if (OnLineOrDemo()) {
+        uint16_t code = 0, adapter = 0;
+        if (m_device.ReadStoredDevice(slot, code, adapter)) {
+            if (code != 0 && !SetDeviceTypeByCode(code, adapter))
+                return 0;
+            m_device.LoadDeviceDisplay(slot);
+        }
+    }
+    LoadSpecialSettings(slot);
+    m_settings.LoadSettings(slot);
+    m_settings.LogSettings();
+    if (OnLineOrDemo() && m_device.IsTypeSet())
+        m_settings.ApplyAll();
+    return 1;
+}
+
+// ---- Device type ---------------------------------------------------------------------------
+
+int CVireoCtrl::SetDeviceTypeByCode(uint16_t code, uint16_t adapter) {
+    if (!OnLineOrDemo()) {
+        MessageBeep(BeepKind::Exclamation);
+        return 0;
+    }
+    // A code no record has was refused with its message; the device before stays.
+    if (!m_device.SelectByCode(code, adapter))
+        return 1;
+    return SetDeviceType();
+}
+
+int CVireoCtrl::ApplyToProgrammer(bool& typeRefused) {
+    typeRefused = false;
+    const DeviceInfo& info = m_device.GetDeviceInfo();
+    if (!DownloadDeviceData(info.LogicNumber, info.ExtensionNumber))
+        return 0;
+    if (!m_protocol.SetDeviceType(info.Code)) {
+        typeRefused = true;
+        return 0;
+    }
+    // The adapter's answer is not needed.
+    m_protocol.SendHMK(info.Adapter);
+    m_appliedCode = info.Code;
+    m_appliedAdapter = info.Adapter;
+    return 1;
+}
+
+void CVireoCtrl::RestoreAppliedDevice() {
+    const uint16_t code = m_appliedCode;
+    const uint16_t adapter = m_appliedAdapter;
+    m_appliedCode = 0;
+    m_appliedAdapter = 0;
+    bool refused = false;
+    // The programmer may hold the other device's data now: the device goes back to it whole,
+    // or no device stays selected.
+    if (code == 0 || !m_device.SelectByCode(code, adapter) || !ApplyToProgrammer(refused))
+        m_device.SelectByCode(0, 0);
+}
+
+int CVireoCtrl::SetDeviceType() {
+    if (!OnLineOrDemo()) {
+        MessageBeep(BeepKind::Exclamation);
+        return 0;
+    }
+    EventLog().Write(Format("SetDeviceType %04X", m_device.GetDeviceCode()), LOG_LINE);
+    if (m_device.IsTypeSet()) {
+        bool refused = false;
+        if (!ApplyToProgrammer(refused)) {
+            RestoreAppliedDevice();
+            return 0;
+        }
+        const DeviceInfo& info = m_device.GetDeviceInfo();
+        SetSpecialDefaults(info.Family, info.Variant);
+    } else {
+        m_appliedCode = 0;
+        m_appliedAdapter = 0;
+    }
+    m_appendDeviceStart = 0;
+    m_appendByteCount = m_device.GetAreaEnd(MA_BUFFER) + 1;
+    m_appendFileStart = 0;
+    m_device.ShowDeviceInStatusBar();
+    if (IDocumentShell* shell = GetDocumentShell()) {
+        for (CObjDoc* document : shell->ObjectDocuments()) {
+            document->GetObjFile().SetRangeKnown(0);
+            document->UpdateAllViews();
+        }
+    }
+    m_frame.specialsExamined = false;
+    return 1;
+}
+
+// ---- Operation plumbing --------------------------------------------------------------------
+
+void CVireoCtrl::SetReportOperation(int operation) {
+    m_reportOperation = operation;
+    m_protocol.SetOperation(operation);
+}
+
+int CVireoCtrl::BeginOperation() {
+    if (!m_protocol.ClearStatus())
+        return 0;
+    uint16_t hw = 0;
+    if (!m_protocol.QueryHW(hw))
+        return 0;
+    m_device.SetHwValue(hw);
+    uint32_t hg = 0;
+    if (!m_protocol.QueryHG(hg))
+        return 0;
+    m_device.SetHgValue(static_cast<uint16_t>(hg));
+    return m_xforms.RunSelector();
+}
+
+int CVireoCtrl::IsStatusOk() const {
+    const HostStatusRecord& status = m_protocol.Status();
+    const int socket = status.socketCodes[0];
+    return (status.statusCode & 0x80) == 0 && (socket == SRC_NONE || socket == SRC_DONE) ? 1 : 0;
+}
+
+int CVireoCtrl::RunOperation(int operationCode) {
+    switch (operationCode) {
+    case OP_READ: return DoReadDevice();
+    case OP_BLANK_CHECK: return DoBlankCheck();
+    case OP_ERASE: return DoErase();
+    case OP_CHECKSUM: return DoChecksum();
+    case OP_CHECKSUM_VERIFY: return DoChecksumVerify();
+    case OP_VERIFY: return DoVerify();
+    case OP_LAST_REPORT: return m_frame.DoLastReport();
+    default: return 0;
+    }
+}
+
+void CVireoCtrl::OnReportClosing() {
+    // A programmer that cannot be brought back in step has had its message already; a second
+    // one for "HI" would tell the user nothing new.
+    CComPort* port = m_protocol.GetPort();
+    if (GetConnectionMode() == CONNECTION_ONLINE && port && !port->IsInStep() &&
+        !port->PrepareCommand())
+        return;
+    m_protocol.ReturnToIdle();
+}
+
+bool CVireoCtrl::UsesJtagAdapter() const {
+    return m_device.GetDeviceInfo().VireoAdapter == kJtagAdapter;
+}
+
+int CVireoCtrl::ReportModel() const { return MODEL_VIREO; }
+
+int CVireoCtrl::ReportFamily() const { return FAMILY_VIREO; }
+
+IDeviceImage* CVireoCtrl::GetOperationImage() const {
+    CObjFile* buffer = m_frame.GetTargetBuffer();
+    if (!buffer)
+        return nullptr;
+    m_operationImage.emplace(*buffer);
+    return &*m_operationImage;
+}
+
+// ---- Commands ------------------------------------------------------------------------------
+
+int CVireoCtrl::ReadDevice() { return m_frame.RunCommand(kReadCommand); }
+
+int CVireoCtrl::BlankCheck() { return m_frame.RunCommand(kBlankCheckCommand); }
+
+int CVireoCtrl::EraseDevice() { return m_frame.RunCommand(kEraseCommand); }
+
+int CVireoCtrl::Checksum() { return m_frame.RunCommand(kChecksumCommand); }
+
+int CVireoCtrl::ChecksumVerify(uint32_t expected) {
+    m_expectedChecksum = expected;
+    return m_frame.RunCommand(kChecksumVerifyCommand);
+}
+
+int CVireoCtrl::VerifyDevice(int compare) {
+    m_compareMode = compare ? 1 : 0;
+    return m_frame.RunCommand(kVerifyCommand);
+}
+
+// ---- Shared steps of the bodies --------------------------------------------------------------
+
+CVireoCtrl::UploadVerdict CVireoCtrl::JudgeUpload(int called, int result) {
+    if (!called)
+        return UPLOAD_STOP;
+    if (result == XFER_OK)
+        return UPLOAD_USE;
+    if (result == XFER_ABORTED) {
+        m_frame.NoteTransferResult(result);
+        return UPLOAD_SKIP;
+    }
+    // A refusal that the programmer's state lets the body go on from is noted by the check.
+    return m_frame.CheckTransferResult(result) ? UPLOAD_SKIP : UPLOAD_STOP;
+}
+
+int CVireoCtrl::ReportDoneAndGetStatus(uint32_t value) {
+    // Socket 0 is reported done only while it holds no failure: a failure reported before
+    // stays, whether or not the programmer keeps it by itself.
+    if (IsStatusOk() && !m_protocol.SetSocketResult(0, SRC_DONE, value))
+        return 0;
+    return m_protocol.GetStatus();
+}
+
+int CVireoCtrl::FinishWithReport() {
+    if (!m_protocol.BuildSocketReport(Report()))
+        return 0;
+    return m_frame.FinishBody(IsStatusOk());
+}
+
+CObjDoc* CVireoCtrl::NewReadDocument(uint32_t size) {
+    IDocumentShell* shell = GetDocumentShell();
+    CObjDoc* document = shell ? shell->CreateObjectDocument(false, size, FORMAT_BINARY) : nullptr;
+    if (document)
+        m_frame.SetTargetDocument(document);
+    return document;
+}
+
+void CVireoCtrl::CloseReadDocument(CObjDoc* document) {
+    if (m_frame.GetTargetDocument() == document)
+        m_frame.SetTargetDocument(nullptr);
+    if (IDocumentShell* shell = GetDocumentShell())
+        shell->CloseDocument(document);
+}
+
+uint32_t CVireoCtrl::DeviceAddress(uint32_t byteAddress) const {
+    switch (m_device.GetWidthCode()) {
+    case WIDTH_WORD: return byteAddress / 2;
+    case WIDTH_DWORD: return byteAddress / 4;
+    default: return byteAddress;
+    }
+}
+
+int CVireoCtrl::ShowMemoryChecksum(CObjFile& buffer, bool withCrc, bool maskedSum) {
+    COperationReport* report = Report();
+    if (m_device.UsesProgrammerChecksum()) {
+        m_protocol.SaveStatus();
+        if (!m_protocol.SetTransferKind(0) || !m_protocol.RunChecksumXA(report) ||
+            !m_protocol.GetStatus())
+            return 0;
+        const uint32_t value = m_protocol.Status().socketValues[0];
+        m_protocol.SetChecksum(value);
+        report->SetChecksum(value, 4, 0);
+        m_protocol.RestoreStatus();
+        return 1;
+    }
+    int method = 0;
+    const uint32_t sum =
+        maskedSum ? m_device.SumMaskedRanges(buffer) : m_device.CalcChecksum(buffer, method);
+    if (withCrc)
+        report->SetCrc(m_device.CalcCrc16(buffer), 4);
+    m_protocol.SetChecksum(sum);
+    report->SetChecksum(sum, 4, 0);
+    return 1;
+}

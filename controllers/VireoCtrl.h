@@ -1,0 +1,269 @@
+#pragma once
+// The Vireo controller: drives the single-socket Vireo programmer over the host protocol. It
+// connects and checks the programmer's identity, restores the settings of the model or of a
+// favourite, applies a selected device to the programmer (its device-data records, type and
+// adapter), and runs the device operations inside the operation frame, dispatched by
+// operation code: read, blank check, erase, checksum, checksum verify, verify and compare, for
+// memory devices and for fuse devices (JEDEC and POF).
+//
+// The bodies live in their own files: VireoDeviceData.cpp (the device-data downloads),
+// VireoRead.cpp, VireoCheck.cpp (blank check, erase, checksums) and VireoVerify.cpp.
+
+#include "buffer/DocServices.h"
+#include "controllers/OperationFrame.h"
+#include "controllers/ProgSettingsDlg.h"
+#include "controllers/SerialNumDlg.h"
+#include "controllers/VireoSpecialSettings.h"
+#include "devices/DeviceTypeDlg.h"
+#include "devices/DeviceTypeOwner.h"
+#include "devices/ObjFileImage.h"
+#include "devices/Xforms.h"
+#include "link/HostProt.h"
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CVireoCtrl : public IFrameController,
+                   public IDeviceTypeOwner,
+                   public IHostProtOwner,
+                   public IDocumentController {
+public:
+    // The operation codes the Vireo runs.
+    enum : int {
+        OP_READ = 1,
+        OP_BLANK_CHECK = 2,
+        OP_ERASE = 3,
+        OP_CHECKSUM = 4,
+        OP_CHECKSUM_VERIFY = 5,
+        OP_VERIFY = 6,
+        OP_LAST_REPORT = 12,
+    };
+    // The device-data kinds ("HD" codes) and files.
+    enum : int { KIND_R_RECORD = 128, KIND_X_RECORD = 160 };
+    static constexpr uint32_t kRRecordAddress = 0x1000;
+    static constexpr uint32_t kXRecordAddress = 0;
+    // Memory transfers move at most this much per request.
+    static constexpr uint32_t kMemoryChunk = 0x20000;
+
+    CVireoCtrl();
+    ~CVireoCtrl() override;
+    CVireoCtrl(const CVireoCtrl&) = delete;
+    CVireoCtrl& operator=(const CVireoCtrl&) = delete;
+
+    // ---- Connection and settings -----------------------------------------------------------
+    // Attaches to the main frame's port, checks the programmer's identity when on line, sets
+    // the members up for the Vireo, downloads device-data record 1 and loads the settings.
+    int Connect();
+    int Disconnect();
+    // Restores the settings of the model (slot -1) or of a favourite (0 to 9); 0 when the
+    // stored device type cannot be applied.
+    int LoadSettings(int slot);
+
+    // ---- Device type -------------------------------------------------------------------------
+    int SetDeviceTypeByCode(uint16_t code, uint16_t adapter);
+    // Applies the device selected in the current-device model to the programmer. When the
+    // programmer cannot take it (its data cannot be downloaded, or "HT" is refused) the device
+    // the programmer held before is selected and applied again (or none), and the result is 0.
+    int SetDeviceType();
+    CDeviceTypeDlg& GetDeviceTypeDlg() { return m_device; }
+    CProgSettingsDlg& GetProgSettings() { return m_settings; }
+    CSerialNumDlg& GetSerialNumbering() { return m_serial; }
+    CHostProt& GetProtocol() { return m_protocol; }
+    COperationFrame& GetFrame() { return m_frame; }
+
+    // ---- Device-data files -------------------------------------------------------------------
+    // Record n of a device-data file is in the programmer: 1, or 0 after a message.
+    int DownloadDataRecord(int kind, const std::string& path, int n);
+    int DownloadRRecord(int n);
+    int DownloadXRecord(int n);
+    // The QE4R.BIN record of the extension number, then the QE4X.BIN record of the logic
+    // number; the second is not tried when the first fails.
+    int DownloadDeviceData(uint16_t logicNumber, uint16_t extensionNumber);
+    int GetLastRRecord() const { return m_lastRRecord; }
+    int GetLastXRecord() const { return m_lastXRecord; }
+
+    // ---- Commands (1 when the report ran, 0 when a check stopped it) -------------------------
+    int ReadDevice();
+    int BlankCheck();
+    int EraseDevice();
+    int Checksum();
+    int ChecksumVerify(uint32_t expected);
+    // 0 verify against the active object window; 1 compare: read the device into a new
+    // window and report the differences.
+    int VerifyDevice(int compare);
+    int ShowLastReport() { return m_frame.ShowLastReport(); }
+
+    // ---- Operation plumbing ------------------------------------------------------------------
+    void SetReportOperation(int operation);
+    // "HK", "HW0000", "HG" and the transform selector: the first steps of every body.
+    int BeginOperation();
+    int IsStatusOk() const;
+    int AnySpecialEnabled() const { return m_specials.AnyEnabled() ? 1 : 0; }
+
+    // ---- Special settings ----------------------------------------------------------------------
+    void SetSpecialDefaults(int family, int variant) { m_specials.SetDefaults(family, variant); }
+    void LoadSpecialSettings(int slot) { m_specials.Load(slot, m_frame.specialsExamined); }
+    void SaveSpecialSettings(int slot) const { m_specials.Save(slot, m_frame.specialsExamined); }
+    CVireoSpecialSettings& GetSpecialSettings() { return m_specials; }
+    const std::string& GetActiveScript() const { return m_activeScript; }
+
+    // ---- Bodies --------------------------------------------------------------------------------
+    int DoReadDevice();
+    int ReadMemoryDevice();
+    int ReadFuseDevice();
+    int DoBlankCheck();
+    int BlankCheckMemoryDevice();
+    int BlankCheckFuseDevice();
+    int DoErase();
+    int DoChecksum();
+    int ChecksumMemoryDevice();
+    int ChecksumFuseDevice();
+    int DoChecksumVerify();
+    int ChecksumVerifyMemoryDevice();
+    int DoVerify();
+    int VerifyMemoryDevice();
+    int CompareMemoryDevice();
+    int VerifyFuseDevice();
+    // The fuse blank test on the device in the socket: 1 done (notBlank set), 0 failed.
+    int ReadFuseBlankState(bool& notBlank);
+
+    // ---- Fuse images
+    // ----------------------------------------------------------------------------- Format-21
+    // images: blocks of an 18-byte header (7 as u16, counts A and B, fill value, flags) and A x B
+    // data bytes that must all hold the fill's low byte (flags bit 1) or 0. Reads no further than
+    // length nor past imageSize: 1 not blank at position, 0 blank.
+    static int ScanBlankImage(const uint8_t* image, uint32_t imageSize, uint32_t& position,
+                              uint32_t length);
+    static uint16_t ByteSum(const uint8_t* bytes, uint32_t count);
+    // The sum of the E field behind n fuses: (e + 7) / 8 bytes, each bit-reversed and rotated
+    // left by n mod 8.
+    static uint16_t FuseFieldSum(const uint8_t* bytes, uint32_t fuseCount, uint32_t eBits);
+    // The E bits of a fuse map by device code.
+    static uint32_t EBitsOfDevice(uint16_t code);
+    // The date and time of a device read: "Www Mmm dd hh:mm:ss yyyy", C locale, local time.
+    static std::string ReadDateText(std::time_t when);
+    // The wall clock of the read texts; tests fix it. Empty restores the system's.
+    using WallClock = std::function<std::time_t()>;
+    static void SetWallClock(WallClock clock);
+
+    // ---- IFrameController ----------------------------------------------------------------------
+    int RunOperation(int operationCode) override;
+    void OnReportClosing() override;
+    bool UsesJtagAdapter() const override;
+    CDeviceTypeDlg& DeviceModel() override { return m_device; }
+    CHostProt* Protocol() override { return &m_protocol; }
+    int ReportModel() const override;
+    int ReportFamily() const override;
+    bool SerialNumberingActive() const override { return m_serial.IsActive() != 0; }
+    bool SerialNumbersWordWidth() const override { return m_serial.IsWordWidth() != 0; }
+
+    // ---- IDeviceTypeOwner ----------------------------------------------------------------------
+    int GetAutoSpecial(int n) const override { return m_specials.GetAutoSpecial(n); }
+    uint32_t GetCartridgeRamSize() const override { return m_specials.GetCartridgeRamSize(); }
+    int GetReportOperation() const override { return m_reportOperation; }
+    IDeviceImage* GetOperationImage() const override;
+    int GetChecksumWidth() const override { return m_settings.GetChecksumWidth(); }
+
+    // ---- IHostProtOwner ------------------------------------------------------------------------
+    bool IsFuseDevice() const override { return m_device.IsJedecOrPof(); }
+    bool IsJedecDevice() const override { return m_device.IsJedec(); }
+
+    // ---- IDocumentController -------------------------------------------------------------------
+    void SetCurrentDocument(CObjDoc* document) override { m_frame.SetTargetDocument(document); }
+    CObjDoc* GetCurrentDocument() const override { return m_frame.GetTargetDocument(); }
+
+private:
+    // What a body does with the data of an upload.
+    enum UploadVerdict { UPLOAD_USE, UPLOAD_SKIP, UPLOAD_STOP };
+
+    COperationReport* Report() const { return m_frame.Report(); }
+    // The device's code, adapter and data downloaded and "HT"/"HMK" sent; 0 after a message.
+    int ApplyToProgrammer(bool& typeRefused);
+    // Selects and applies again the device the programmer held before; none when that fails.
+    void RestoreAppliedDevice();
+    // The record's kind, download and bytes; 0 after a message.
+    int SendDataRecord(int kind, const std::vector<uint8_t>& data);
+    // A device-data transfer step was accepted; any other result is a message and 0.
+    int RecordTaken(int transferResult);
+    // An upload's call result and transfer result judged: the data is used, skipped (an
+    // abort, or a refusal the programmer's state allows going on from; the body never passes)
+    // or the body stops (message shown).
+    UploadVerdict JudgeUpload(int called, int result);
+    // The closing exchanges of most bodies: socket 0 done ("HU0001" code 3), then "HL".
+    int ReportDoneAndGetStatus(uint32_t value = 0);
+    // The socket report, Finish and the result rule.
+    int FinishWithReport();
+    // Refuses (message) fuse data that would not fit the 0x80000-byte work areas, and a
+    // buffer window too small to be mapped as a whole fuse image.
+    bool FuseDataFits(uint64_t bytes) const;
+    bool WindowHoldsFuseImage(uint32_t windowSize) const;
+    // The upload of the device's fuse data (selector parameter B bytes) into raw, a whole
+    // work area, under the step name logId (0: none); used tells whether the data came whole.
+    // 0 after a message.
+    int UploadFuseImage(uint32_t logId, std::vector<uint8_t>& raw, bool& used);
+    // The fuse blank test of an image: 1 not blank at position, 0 blank.
+    int FuseImageNotBlank(const uint8_t* image, uint32_t& position) const;
+    // A new object document for a read; null when the shell could not make one.
+    CObjDoc* NewReadDocument(uint32_t size);
+    void CloseReadDocument(CObjDoc* document);
+    // The body of a memory read, shared with the compare.
+    int ReadMemoryInto(bool compare);
+    // One verify pass of a memory device; 0 when an exchange failed.
+    struct VerifyPass {
+        int kind;       // transfer kind
+        uint32_t logId; // step name
+        int failure;    // socket-0 code of a mismatch
+    };
+    // The passes the programmer settings ask for.
+    std::vector<VerifyPass> VerifyPasses() const;
+    int VerifyMemoryPass(const VerifyPass& pass, CObjFile& buffer);
+    int VerifyFusePass(const VerifyPass& pass, CObjFile& buffer);
+    // The first steps, the passes while socket 0 holds no failure, socket 0 done, "HL" and
+    // the socket report; 0 when an exchange failed.
+    using PassBody = int (CVireoCtrl::*)(const VerifyPass&, CObjFile&);
+    int RunVerifyPasses(PassBody pass, CObjFile& buffer);
+    // "HD00" and an operation of the programmer, while socket 0 holds no failure; 0 when an
+    // exchange failed.
+    int RunProgrammerStep(int (CHostProt::*step)(COperationReport*));
+    // The bytes of a download for the programmer to compare, block by block (offset, count).
+    using BlockSource = std::function<const uint8_t*(uint32_t offset, uint32_t count)>;
+    // 0 after a message; 1 also when a refusal or an abort ended the pass (noted in the frame).
+    int CompareDownload(uint32_t address, uint32_t count, const BlockSource& block);
+    // The position reported for a byte of a mapped fuse image.
+    uint32_t FusePosition(uint32_t byteIndex) const;
+    // The device address of a byte address.
+    uint32_t DeviceAddress(uint32_t byteAddress) const;
+    // The memory checksum line after a verify or read: programmer-computed or on the PC.
+    int ShowMemoryChecksum(CObjFile& buffer, bool withCrc, bool maskedSum);
+    // The fuse count's range, checksum, texts and user signature of a fuse map read into the
+    // buffer's window; 0 after a message.
+    int FillFuseBuffer(CObjFile& buffer, uint8_t* window, uint32_t windowSize);
+
+    // Members, in the order they are built.
+    int m_compareMode = 0;
+    uint16_t m_autoTypeAdapter = 0;
+    CXforms m_xforms;
+    CHostProt m_protocol;
+    CProgSettingsDlg m_settings;
+    CSerialNumDlg m_serial;
+    CDeviceTypeDlg m_device;
+    int m_lastRRecord = 0;
+    int m_lastXRecord = 0;
+    COperationFrame m_frame;
+    CObjDoc* m_compareSource = nullptr;
+    int m_reportOperation = ROP_NONE;
+    uint32_t m_appendDeviceStart = 0;
+    uint32_t m_appendByteCount = 0;
+    uint32_t m_appendFileStart = 0;
+    uint32_t m_expectedChecksum = 0;
+    CVireoSpecialSettings m_specials;
+    std::string m_activeScript;
+    // The device the programmer holds: what a refused selection goes back to.
+    uint16_t m_appliedCode = 0;
+    uint16_t m_appliedAdapter = 0;
+    mutable std::optional<CObjFileImage> m_operationImage;
+};

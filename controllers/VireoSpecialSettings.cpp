@@ -1,0 +1,56 @@
+#include "controllers/VireoSpecialSettings.h"
+
+#include "controllers/ModelSettingsKey.h"
+#include "platform/RegistryKey.h"
+#include "platform/TextUtil.h"
+
+namespace {
+constexpr const char* kSection = "Programmer Settings";
+constexpr const char* kExamined = "SpecialsChkd";
+
+std::string FlagName(int index) { return Format("Special%dEn", index + 1); }
+} // namespace
+
+int CVireoSpecialSettings::GetAutoSpecial(int n) const {
+    return n >= 1 && n <= kFlagCount ? m_flags[static_cast<size_t>(n - 1)] : 0;
+}
+
+void CVireoSpecialSettings::SetAutoSpecial(int n, int on) {
+    if (n >= 1 && n <= kFlagCount)
+        m_flags[static_cast<size_t>(n - 1)] = on;
+}
+
+bool CVireoSpecialSettings::AnyEnabled() const {
+    for (int flag : m_flags)
+        if (flag)
+            return true;
+    return false;
+}
+
+void CVireoSpecialSettings::SetDefaults(int /*family*/, int /*variant*/) {
+    m_flags.fill(0);
+    m_values.fill(0);
+}
+
+void CVireoSpecialSettings::Load(int slot, bool& specialsExamined) {
+    CRegistryKey key;
+    if (!OpenModelSettings(key, kSection, slot))
+        return;
+    for (int i = 0; i < kFlagCount; ++i) {
+        uint32_t value = 0;
+        key.GetDwordDefault(FlagName(i).c_str(), value, 0);
+        m_flags[static_cast<size_t>(i)] = static_cast<int>(value);
+    }
+    uint32_t examined = 0;
+    key.GetDwordDefault(kExamined, examined, 0);
+    specialsExamined = examined != 0;
+}
+
+void CVireoSpecialSettings::Save(int slot, bool specialsExamined) const {
+    CRegistryKey key;
+    if (!OpenModelSettings(key, kSection, slot))
+        return;
+    for (int i = 0; i < kFlagCount; ++i)
+        key.SetDword(FlagName(i).c_str(), static_cast<uint32_t>(m_flags[static_cast<size_t>(i)]));
+    key.SetDword(kExamined, specialsExamined ? 1 : 0);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The special-function settings the Vireo controller keeps: the five Auto special flags
+// (specials that run inside the programming cycle), their values and the cartridge RAM size
+// of the family-29 specials, with the specials-examined flag, kept under "Programmer
+// Settings" of the model or of a favourite. The special-function dialogs set them; the
+// memory maps and checksums read the flags.
+
+#include <array>
+#include <cstdint>
+
+class CVireoSpecialSettings {
+public:
+    static constexpr int kFlagCount = 5;
+
+    // Auto special flag n (1 to 5); 0 for any other n.
+    int GetAutoSpecial(int n) const;
+    void SetAutoSpecial(int n, int on);
+    bool AnyEnabled() const;
+    uint32_t GetCartridgeRamSize() const { return m_cartridgeRamSize; }
+    void SetCartridgeRamSize(uint32_t bytes) { m_cartridgeRamSize = bytes; }
+
+    // A new device: the flags and their values cleared, then the defaults of its
+    // special-function family and variant.
+    void SetDefaults(int family, int variant);
+    // "Special1En" to "Special5En" and "SpecialsChkd" of the model (slot -1) or a favourite.
+    void Load(int slot, bool& specialsExamined);
+    void Save(int slot, bool specialsExamined) const;
+
+private:
+    std::array<int, kFlagCount> m_flags{};
+    std::array<uint32_t, kFlagCount> m_values{};
+    uint32_t m_cartridgeRamSize = 0;
+};

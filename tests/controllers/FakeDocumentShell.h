@@ -1,0 +1,112 @@
+#pragma once
+// The application's documents without windows: the shell owns its object documents, makes
+// the one it creates or opens the active window, and records what the operations asked of it.
+
+#include "buffer/DocServices.h"
+#include "buffer/ObjDoc.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CFakeDocumentShell : public IDocumentShell {
+public:
+    struct Comparison {
+        CObjDoc* first;
+        CObjDoc* second;
+        bool fromDevice;
+    };
+
+    CObjDoc* ActiveObjectDocument() override { return active; }
+    void OpenFile() override {
+        ++opens;
+        if (onOpen)
+            onOpen();
+    }
+    std::vector<CObjDoc*> ObjectDocuments() override {
+        std::vector<CObjDoc*> list;
+        for (const auto& doc : documents)
+            list.push_back(doc.get());
+        return list;
+    }
+    CObjDoc* CreateObjectDocument(bool preset, uint32_t size, int format) override {
+        creations.push_back({preset, size, format});
+        NewPreset() = {preset, size, format};
+        auto doc = std::make_unique<CObjDoc>();
+        doc->OnNewDocument();
+        NewPreset() = NewBufferPreset{};
+        return Adopt(std::move(doc));
+    }
+    void CloseDocument(CObjDoc* document) override {
+        ++closed;
+        document->OnCloseDocument();
+        Forget(document);
+    }
+    bool CloseAllDocuments(bool ask) override {
+        closeAllAsked.push_back(ask);
+        while (!documents.empty()) {
+            CObjDoc* doc = documents.front().get();
+            if (ask && !doc->SaveModified())
+                return false;
+            CloseDocument(doc);
+        }
+        return true;
+    }
+    bool NewReportDocument() override {
+        ++reportWindows;
+        active = nullptr; // a report window is not an object window
+        return reportWindowActive;
+    }
+    void CompareFiles(CObjDoc& first, CObjDoc& second, bool fromDevice) override {
+        comparisons.push_back({&first, &second, fromDevice});
+    }
+
+    // Puts a document in the shell as the active window.
+    CObjDoc* Adopt(std::unique_ptr<CObjDoc> doc) {
+        active = doc.get();
+        documents.push_back(std::move(doc));
+        return active;
+    }
+    // A document opened on a file, made the active window.
+    CObjDoc* OpenDocument(const std::string& path) {
+        auto doc = std::make_unique<CObjDoc>();
+        if (!doc->OpenFile(path.c_str()))
+            return nullptr;
+        return Adopt(std::move(doc));
+    }
+    // Drops every document and what was recorded.
+    void Clear() {
+        active = nullptr;
+        documents.clear();
+        creations.clear();
+        comparisons.clear();
+        closeAllAsked.clear();
+    }
+    bool Holds(const CObjDoc* document) const {
+        return std::any_of(documents.begin(), documents.end(),
+                           [&](const auto& doc) { return doc.get() == document; });
+    }
+
+    CObjDoc* active = nullptr;
+    std::function<void()> onOpen;
+    int opens = 0;
+    int closed = 0;
+    int reportWindows = 0;
+    bool reportWindowActive = true;
+    std::vector<NewBufferPreset> creations;
+    std::vector<bool> closeAllAsked;
+    std::vector<Comparison> comparisons;
+    std::vector<std::unique_ptr<CObjDoc>> documents;
+
+private:
+    void Forget(CObjDoc* document) {
+        if (active == document)
+            active = nullptr;
+        auto it = std::find_if(documents.begin(), documents.end(),
+                               [&](const auto& doc) { return doc.get() == document; });
+        if (it != documents.end())
+            documents.erase(it);
+    }
+};

@@ -1,0 +1,438 @@
+// The Vireo's device operations end to end, through the port object to the emulated
+// programmer: read, blank check, erase, checksum, checksum verify, verify and compare, on an
+// 8-bit and a 16-bit EPROM, a flash device, a GAL (JEDEC) and a CPLD (POF) of the sample
+// database.
+
+#include "buffer/FileDefaults.h"
+#include "buffer/ObjFileRead.h"
+#include "devices/XformTypes.h"
+#include "platform/RegistryKey.h"
+#include "platform/StringTable.h"
+#include "platform/TextUtil.h"
+#include "platform/Version.h"
+#include "tests/controllers/VireoFixture.h"
+
+#include <numeric>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Lines = std::vector<std::string>;
+
+struct Device {
+    const char* name;
+    uint16_t code;
+    bool fuse;
+};
+
+const Device kEprom8{"8-bit EPROM 27C256", 0x1256, false};
+const Device kEprom16{"16-bit EPROM 27C1024", 0x1024, false};
+const Device kFlash{"flash 28F010", 0x2010, false};
+const Device kGal{"GAL16V8, JEDEC", 0x8016, true};
+const Device kPof{"EPM7032, POF", 0x8732, true};
+const Device kAll[] = {kEprom8, kEprom16, kFlash, kGal, kPof};
+
+// The text of a socket result: its string-table entry and the value in its form.
+std::string SocketText(uint32_t id, const std::string& value = {}) {
+    return LoadString(id) + value;
+}
+
+class VireoOperationsTest : public VireoFixture {
+protected:
+    void Use(const Device& device) {
+        harness->ctrl = std::make_unique<CVireoCtrl>();
+        harness->shell.Clear();
+        emulator = std::make_unique<CProgrammerEmulator>(MODEL_VIREO);
+        port.AttachTransport(std::make_unique<CEmulatorTransport>(*emulator, PORT_USB));
+        ConnectWith(device.code);
+    }
+    const CDeviceTypeDlg& Model() { return Ctrl().GetDeviceTypeDlg(); }
+    uint32_t Size() { return Model().GetDeviceInfo().Size; }
+    uint32_t FuseBytes() { return Model().GetDeviceInfo().SelectorParamB; }
+
+    // The device bytes that hold a fuse map in the buffer's order.
+    Bytes DeviceBytesOf(const Bytes& fuses) {
+        CXforms xforms(&Ctrl().GetDeviceTypeDlg(), CXforms::XFORMS_VIREO);
+        EXPECT_EQ(xforms.RunSelector(), 1);
+        Bytes image = fuses, mid(kXformBufferSize), device(kXformBufferSize);
+        image.resize(kXformBufferSize);
+        EXPECT_EQ(xforms.GatherEMap(image.data(), mid.data(), kXformBufferSize,
+                                    Model().GetDeviceInfo().EMapNumber),
+                  1);
+        EXPECT_EQ(xforms.GatherMap(mid.data(), device.data(), kXformBufferSize), 1);
+        device.resize(FuseBytes());
+        return device;
+    }
+    // A fuse map with every fuse of the device set: a blank device.
+    Bytes BlankFuses() {
+        Bytes fuses((Size() + 7) / 8, 0xFF);
+        return fuses;
+    }
+    // Reads the device into a new window; its document.
+    CObjDoc* ReadIntoWindow() {
+        const CVireoHarness::Outcome read = harness->Run([&] { return Ctrl().ReadDevice(); });
+        EXPECT_TRUE(CVireoHarness::Passed(read)) << ::testing::PrintToString(read.errors);
+        return Docs().active;
+    }
+    // The sum of the chip's bytes, as the programmer computes it.
+    uint32_t ChipSum() {
+        const Bytes& data = Chip().Data();
+        return std::accumulate(data.begin(), data.end(), 0u);
+    }
+};
+
+// ---- Read ----------------------------------------------------------------------------------
+
+TEST_F(VireoOperationsTest, AMemoryDeviceIsReadIntoANewWindow) {
+    for (const Device& device : {kEprom8, kEprom16, kFlash}) {
+        SCOPED_TRACE(device.name);
+        Use(device);
+        const Bytes pattern = TestPattern(Size(), device.code);
+        Chip().Fill(0, pattern);
+        const size_t mark = Mark();
+        const auto read = harness->Run([&] { return Ctrl().ReadDevice(); });
+        ASSERT_TRUE(CVireoHarness::Passed(read)) << ::testing::PrintToString(read.errors);
+        EXPECT_EQ(read.report.titleId, 1305u);
+        EXPECT_EQ(read.report.sockets[0].text, SocketText(1153));
+        ASSERT_EQ(Docs().creations.size(), 1u);
+        EXPECT_EQ(Docs().creations[0].set, false);
+        EXPECT_EQ(Docs().creations[0].size, Size());
+        CObjDoc* doc = Docs().active;
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(Ctrl().GetCurrentDocument(), doc);
+        EXPECT_TRUE(doc->IsModified());
+        CObjFile& buffer = doc->GetObjFile();
+        EXPECT_EQ(buffer.GetHighAddress(), Size() - 1);
+        bool same = true;
+        for (uint32_t a = 0; a < Size() && same; ++a) {
+            int defined = 0;
+            same = buffer.GetByte(a, &defined) == pattern[a] && defined;
+        }
+        EXPECT_TRUE(same);
+        // The PC's checksum of the buffer, with its CRC line.
+        int method = 0;
+        EXPECT_EQ(read.report.checksumText,
+                  Format("C/S = %04X", Model().CalcChecksum(buffer, method)));
+        EXPECT_EQ(read.report.crcText, Format("CRC = %04X", Model().CalcCrc16(buffer)));
+        const Lines lines = Since(mark);
+        EXPECT_EQ(Lines(lines.begin(), lines.begin() + 4), (Lines{"HK", "HW0000", "HG", "HD00"}));
+        EXPECT_EQ(CountLines(lines, "FXR"), 1u);
+        EXPECT_EQ(lines.back(), "HL");
+    }
+}
+
+TEST_F(VireoOperationsTest, ALongRangeIsReadInSeveralRequests) {
+    Use({"27C020", 0x1020, false});
+    const size_t mark = Mark();
+    const auto read = harness->Run([&] { return Ctrl().ReadDevice(); });
+    ASSERT_TRUE(CVireoHarness::Passed(read));
+    const Lines lines = Since(mark);
+    EXPECT_TRUE(HasLine(lines, "FXR00040002000000000000"));
+    EXPECT_TRUE(HasLine(lines, "FXR00040002000000020000"));
+}
+
+TEST_F(VireoOperationsTest, ReadsCloseOpenWindowsWhenTheSettingsSaySo) {
+    Use(kEprom8);
+    harness->OpenImage(Bytes(16, 1));
+    const auto keep = harness->Run([&] { return Ctrl().ReadDevice(); });
+    EXPECT_EQ(Docs().documents.size(), 2u);
+    {
+        CRegistryKey key;
+        ASSERT_EQ(key.Open("File Parameters"), 0);
+        key.SetDword("ReadAutoClose", 1);
+    }
+    FileDefaults().LoadSettings();
+    const auto close = harness->Run([&] { return Ctrl().ReadDevice(); });
+    EXPECT_TRUE(CVireoHarness::Passed(close));
+    EXPECT_EQ(Docs().closeAllAsked, std::vector<bool>{false});
+    EXPECT_EQ(Docs().documents.size(), 1u);
+    FileDefaults().SetReadAutoClose(0);
+}
+
+TEST_F(VireoOperationsTest, AFuseDeviceIsReadAsAFuseMapWithItsTexts) {
+    for (const Device& device : {kGal, kPof}) {
+        SCOPED_TRACE(device.name);
+        Use(device);
+        Bytes fuses((Size() + 7) / 8);
+        const Bytes random = TestPattern(fuses.size(), 7);
+        std::copy(random.begin(), random.end(), fuses.begin());
+        if (Size() % 8)
+            fuses.back() &= static_cast<uint8_t>((1u << (Size() % 8)) - 1);
+        Chip().Fill(0, DeviceBytesOf(fuses));
+        const auto read = harness->Run([&] { return Ctrl().ReadDevice(); });
+        ASSERT_TRUE(CVireoHarness::Passed(read)) << ::testing::PrintToString(read.errors);
+        CObjDoc* doc = Docs().active;
+        ASSERT_NE(doc, nullptr);
+        CObjFile& buffer = doc->GetObjFile();
+        EXPECT_EQ(buffer.GetFuseCount(), Size());
+        EXPECT_EQ(buffer.GetEBits(), 0u);
+        uint8_t* window = nullptr;
+        uint32_t windowSize = 0;
+        ASSERT_TRUE(buffer.GetWindow(&window, &windowSize));
+        EXPECT_TRUE(std::equal(fuses.begin(), fuses.end(), window));
+        // The fuse checksum: every fuse byte added up.
+        const uint16_t sum = static_cast<uint16_t>(std::accumulate(fuses.begin(), fuses.end(), 0u));
+        EXPECT_EQ(buffer.GetFuseChecksum(), sum);
+        EXPECT_EQ(read.report.checksumText, Format("C/S = %04X", sum));
+        const std::string date = "Tue Mar 05 09:04:07 2024";
+        if (device.code == kGal.code) {
+            EXPECT_EQ(buffer.GetBaseFormat(), FORMAT_JEDEC);
+            EXPECT_STREQ(buffer.GetDescription(),
+                         ("JEDEC Fuse map of LAT GAL16V8\r\nCreated by KVX Electronics Programmer "
+                          "Model Vireo\r\nDate/time: " +
+                          date + "\r\n")
+                             .c_str());
+            EXPECT_EQ(buffer.GetHighAddress(), Size() - 1);
+        } else {
+            EXPECT_EQ(buffer.GetFormat(), FORMAT_POF_17);
+            const uint16_t version = GetProgramVersion();
+            const std::string creator =
+                Format("Programmer Model Vireo. Version %d.%02d\r\nCreated: ", version >> 8,
+                       version & 0xFF) +
+                date;
+            EXPECT_STREQ(buffer.GetCreatorText(), creator.c_str());
+            EXPECT_STREQ(buffer.GetDeviceNameText(), "EPM7032");
+            EXPECT_EQ(std::string(buffer.GetDescription()),
+                      creator + "\r\nEPM7032\r\n" + buffer.GetCommentText());
+            EXPECT_EQ(buffer.GetHighAddress(), (Size() + 7) / 8 - 1);
+            EXPECT_EQ(buffer.GetMask()[0x10000 - 1], 0xFF);
+        }
+    }
+}
+
+TEST_F(VireoOperationsTest, TheDateOfAReadIsInTheCLocaleWithTwoDigitDays) {
+    EXPECT_EQ(CVireoCtrl::ReadDateText(CVireoHarness::kReadTime), "Tue Mar 05 09:04:07 2024");
+    EXPECT_EQ(CVireoCtrl::ReadDateText(0), "Thu Jan 01 00:00:00 1970");
+    EXPECT_EQ(CVireoCtrl::ReadDateText(1735689599), "Tue Dec 31 23:59:59 2024");
+}
+
+// ---- Blank check and erase -----------------------------------------------------------------
+
+TEST_F(VireoOperationsTest, BlankCheckFindsTheFirstProgrammedPlace) {
+    for (const Device& device : kAll) {
+        SCOPED_TRACE(device.name);
+        Use(device);
+        if (device.fuse)
+            Chip().Fill(0, DeviceBytesOf(BlankFuses()));
+        const auto blank = harness->Run([&] { return Ctrl().BlankCheck(); });
+        ASSERT_TRUE(CVireoHarness::Passed(blank)) << ::testing::PrintToString(blank.errors);
+        EXPECT_EQ(blank.report.sockets[0].text, SocketText(1151));
+        EXPECT_EQ(blank.report.titleId, 1301u);
+
+        // One programmed place: a byte of a memory device, fuse 21 of a fuse device.
+        std::string where;
+        if (device.fuse) {
+            Bytes fuses = BlankFuses();
+            fuses[2] &= static_cast<uint8_t>(~(1u << 5));
+            Chip().Fill(0, DeviceBytesOf(fuses));
+            // A JEDEC device counts in fuses, the others in bytes of the fuse map.
+            where = device.code == kGal.code ? "16" : "00000002";
+        } else {
+            Chip().Fill(0x1234, {0x7F});
+            where = "00001234";
+        }
+        const auto programmed = harness->Run([&] { return Ctrl().BlankCheck(); });
+        EXPECT_TRUE(CVireoHarness::Failed(programmed));
+        EXPECT_EQ(programmed.report.sockets[0].text, SocketText(1152, where));
+        EXPECT_EQ(programmed.report.bodyResult, 1);
+    }
+}
+
+TEST_F(VireoOperationsTest, EraseClearsErasableDevicesAndChecksTheResult) {
+    const struct {
+        Device device;
+        std::vector<std::string> errors;
+        uint32_t text; // socket 0 after the erase; 0: no report
+    } cases[] = {
+        {kEprom8, {LoadString(140)}, 0}, // not erasable
+        {kEprom16, {LoadString(140)}, 0},
+        {kFlash, {}, 1151},
+        {kPof, {}, 1153},
+        // The emulated chip erases to 0xFF, which the GAL's transform reads as connected
+        // array fuses: the erased device is not blank.
+        {kGal, {}, 1165},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device.name);
+        Use(c.device);
+        Chip().Fill(0, Bytes(64, 0x00));
+        const auto erase = harness->Run([&] { return Ctrl().EraseDevice(); });
+        EXPECT_EQ(erase.errors, c.errors);
+        if (!c.text) {
+            EXPECT_FALSE(erase.reported);
+            continue;
+        }
+        EXPECT_EQ(erase.report.titleId, 1304u);
+        EXPECT_EQ(erase.report.sockets[0].text, SocketText(c.text));
+        EXPECT_EQ(erase.report.overall, c.text == 1165 ? 2 : 1);
+        EXPECT_EQ(Chip().Get(0), 0xFF);
+    }
+}
+
+// ---- Checksums -----------------------------------------------------------------------------
+
+TEST_F(VireoOperationsTest, ChecksumComesFromTheProgrammerOrTheFuseMap) {
+    for (const Device& device : kAll) {
+        SCOPED_TRACE(device.name);
+        Use(device);
+        Chip().Fill(0, TestPattern(device.fuse ? FuseBytes() : Size(), 3));
+        const auto sum = harness->Run([&] { return Ctrl().Checksum(); });
+        ASSERT_TRUE(CVireoHarness::Passed(sum)) << ::testing::PrintToString(sum.errors);
+        EXPECT_EQ(sum.report.titleId, 1302u);
+        if (!device.fuse) {
+            EXPECT_EQ(sum.report.checksumText, Format("C/S = %04X", ChipSum()));
+            continue;
+        }
+        // The fuse checksum of the device equals the checksum of its fuse map read.
+        CObjDoc* doc = ReadIntoWindow();
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(sum.report.checksumText,
+                  Format("C/S = %04X", doc->GetObjFile().GetFuseChecksum()));
+    }
+}
+
+TEST_F(VireoOperationsTest, ChecksumVerifyComparesMemoryDevicesOnly) {
+    for (const Device& device : kAll) {
+        SCOPED_TRACE(device.name);
+        Use(device);
+        Chip().Fill(0, TestPattern(device.fuse ? FuseBytes() : Size(), 4));
+        const uint32_t expected = device.fuse ? 0x1234 : ChipSum();
+        const auto match = harness->Run([&] { return Ctrl().ChecksumVerify(expected); });
+        EXPECT_TRUE(CVireoHarness::Passed(match)) << ::testing::PrintToString(match.errors);
+        EXPECT_EQ(match.report.titleId, 1313u);
+        const auto other = harness->Run([&] { return Ctrl().ChecksumVerify(expected + 1); });
+        // A fuse device shows its checksum and never compares.
+        EXPECT_EQ(CVireoHarness::Failed(other), !device.fuse);
+        EXPECT_EQ(other.report.bodyResult, 1);
+        if (!device.fuse) {
+            EXPECT_EQ(other.report.checksumText, Format("C/S = %08X", expected + 1));
+        }
+    }
+}
+
+// ---- Verify and compare --------------------------------------------------------------------
+
+TEST_F(VireoOperationsTest, VerifyComparesTheDeviceWithTheActiveWindow) {
+    for (const Device& device : kAll) {
+        SCOPED_TRACE(device.name);
+        Use(device);
+        CObjDoc* file = nullptr;
+        std::string where;
+        if (device.fuse) {
+            Chip().Fill(0, TestPattern(FuseBytes(), 5));
+            file = ReadIntoWindow();
+        } else {
+            const Bytes pattern = TestPattern(Size(), 5);
+            Chip().Fill(0, pattern);
+            file = harness->OpenImage(pattern, Model().GetWidthCode());
+        }
+        ASSERT_NE(file, nullptr);
+        const size_t mark = Mark();
+        const auto same = harness->Run([&] { return Ctrl().VerifyDevice(0); });
+        ASSERT_TRUE(CVireoHarness::Passed(same)) << ::testing::PrintToString(same.errors);
+        EXPECT_EQ(same.report.titleId, 1303u);
+        EXPECT_EQ(same.report.sockets[0].text, SocketText(1153));
+        EXPECT_TRUE(HasLine(Since(mark), "HD13"));
+        EXPECT_FALSE(same.report.checksumText.empty());
+
+        // One byte differs: at device address 0x1001 (byte 0x2002 of a 16-bit device), or a
+        // bit of the fuse data.
+        const uint32_t at = device.fuse ? 5 : 0x2002;
+        Chip().Fill(at, {static_cast<uint8_t>(Chip().Get(at) ^ (device.fuse ? 0x01 : 0xFF))});
+        where = Format("%08X", device.code == kEprom16.code ? at / 2 : at);
+        const auto differ = harness->Run([&] { return Ctrl().VerifyDevice(0); });
+        EXPECT_TRUE(CVireoHarness::Failed(differ));
+        EXPECT_EQ(differ.report.bodyResult, 1);
+        EXPECT_EQ(differ.report.sockets[0].text,
+                  device.fuse ? SocketText(1172) : SocketText(1158, where));
+    }
+}
+
+TEST_F(VireoOperationsTest, TwoVerifyVoltagesMakeTwoPassesAndAMismatchEndsThem) {
+    {
+        CRegistryKey key;
+        ASSERT_EQ(key.OpenForModel("Programmer Settings"), 0);
+        key.SetDword("VfyHigh", 525);
+        key.SetDword("VfyLow", 475);
+    }
+    Use(kEprom8);
+    const Bytes pattern = TestPattern(Size(), 6);
+    Chip().Fill(0, pattern);
+    harness->OpenImage(pattern);
+    size_t mark = Mark();
+    const auto both = harness->Run([&] { return Ctrl().VerifyDevice(0); });
+    EXPECT_TRUE(CVireoHarness::Passed(both));
+    Lines lines = Since(mark);
+    EXPECT_TRUE(HasLine(lines, "HD10"));
+    EXPECT_TRUE(HasLine(lines, "HD11"));
+    EXPECT_EQ(both.report.logIds[0], 1111u);
+
+    Chip().Fill(0x10, {static_cast<uint8_t>(~pattern[0x10])});
+    mark = Mark();
+    const auto high = harness->Run([&] { return Ctrl().VerifyDevice(0); });
+    EXPECT_EQ(high.report.sockets[0].text, SocketText(1159, "00000010"));
+    lines = Since(mark);
+    EXPECT_TRUE(HasLine(lines, "HU0001008800000010"));
+    EXPECT_FALSE(HasLine(lines, "HD11")); // the second pass did not run
+}
+
+TEST_F(VireoOperationsTest, CompareReadsTheDeviceAndReportsTheDifferences) {
+    Use(kEprom8);
+    const Bytes pattern = TestPattern(Size(), 8);
+    Chip().Fill(0, pattern);
+    Bytes file = pattern;
+    file[0x100] ^= 0xFF;
+    CObjDoc* source = harness->OpenImage(file);
+    const size_t mark = Mark();
+    const auto compare = harness->Run([&] { return Ctrl().VerifyDevice(1); });
+    EXPECT_TRUE(compare.errors.empty());
+    // The report closed by itself: the comparison window shows the result.
+    EXPECT_EQ(compare.report.bodyResult, 0);
+    EXPECT_EQ(Since(mark).back(), "HI");
+    EXPECT_TRUE(compare.report.crcText.empty());
+    ASSERT_EQ(Docs().comparisons.size(), 1u);
+    const auto& c = Docs().comparisons[0];
+    EXPECT_EQ(c.first, source);
+    EXPECT_TRUE(c.fromDevice);
+    ASSERT_TRUE(Docs().Holds(c.second));
+    EXPECT_EQ(c.second->GetObjFile().GetByte(0x100), pattern[0x100]);
+    EXPECT_EQ(Docs().reportWindows, 1);
+}
+
+TEST_F(VireoOperationsTest, DemoModeRunsWithoutAProgrammerAndOffLineOnlyBeeps) {
+    Shell().connectionMode = CONNECTION_DEMO;
+    ASSERT_EQ(Ctrl().Connect(), CONNECTION_DEMO);
+    ASSERT_EQ(Ctrl().SetDeviceTypeByCode(kEprom8.code, 0), 1);
+    const size_t mark = Mark();
+    const auto read = harness->Run([&] { return Ctrl().ReadDevice(); });
+    EXPECT_TRUE(CVireoHarness::Passed(read)) << ::testing::PrintToString(read.errors);
+    ASSERT_NE(Docs().active, nullptr);
+    // The simulated programmer's blocks count up from 0.
+    EXPECT_EQ(Docs().active->GetObjFile().GetByte(0x103), 3);
+    const auto blank = harness->Run([&] { return Ctrl().BlankCheck(); });
+    EXPECT_TRUE(CVireoHarness::Passed(blank));
+    EXPECT_EQ(blank.report.sockets[0].text, SocketText(1151));
+    EXPECT_TRUE(Since(mark).empty());
+
+    Shell().connectionMode = CONNECTION_OFFLINE;
+    Ui().beeps.clear();
+    const auto offLine = harness->Run([&] { return Ctrl().ReadDevice(); });
+    EXPECT_EQ(offLine.ran, 0);
+    EXPECT_FALSE(offLine.reported);
+    EXPECT_TRUE(offLine.errors.empty());
+    EXPECT_EQ(Ui().beeps, std::vector<BeepKind>{BeepKind::Exclamation});
+}
+
+TEST_F(VireoOperationsTest, TheLastReportShowsWhatTheProgrammerLastReported) {
+    Use(kEprom8);
+    Chip().Fill(0, TestPattern(Size(), 9));
+    const auto sum = harness->Run([&] { return Ctrl().Checksum(); });
+    ASSERT_TRUE(CVireoHarness::Passed(sum));
+    const size_t mark = Mark();
+    const auto last = harness->Run([&] { return Ctrl().ShowLastReport(); });
+    EXPECT_EQ(last.report.titleId, 1302u);
+    EXPECT_EQ(last.report.sockets[0].text, sum.report.sockets[0].text);
+    EXPECT_TRUE(Since(mark).empty());
+}
+
+} // namespace
