@@ -180,3 +180,12 @@ void CDocManager::CompareFiles(CObjDoc& first, CObjDoc& second, bool fromDevice)
     if (CRprtDoc* report = ActiveReportDocument())
         ::CompareFiles(first, second, *report, fromDevice);
 }
+
+bool CDocManager::AppendToActiveReport(const std::string& text) {
+    CRprtDoc* report = ActiveReportDocument();
+    if (!report || !report->OpenForAppend())
+        return false;
+    const bool written = report->Append(text);
+    report->CloseAppend();
+    return written;
+}

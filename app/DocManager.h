@@ -48,6 +48,7 @@ public:
     void CloseDocument(CObjDoc* document) override;
     bool NewReportDocument() override { return CreateReportDocument() != nullptr; }
     void CompareFiles(CObjDoc& first, CObjDoc& second, bool fromDevice) override;
+    bool AppendToActiveReport(const std::string& text) override;
 
     // Called after a file was opened, with its path (the recent-file list takes it).
     std::function<void(const std::string&)> onOpened;

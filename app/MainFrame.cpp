@@ -1,4 +1,5 @@
 #include "app/MainFrame.h"
+#include "app/ShellSources.h"
 
 #include "app/ChildFrameObj.h"
 #include "app/CommandGroups.h"
@@ -85,6 +86,7 @@ CMainFrame::CMainFrame() : m_log(std::make_unique<CLog>()) {
     m_recent = std::make_unique<CRecentFiles>();
     m_recent->Load();
     m_documents->onOpened = [this](const std::string& path) { m_recent->Add(path); };
+    InstallShellSources(*m_documents, *this);
     CreateActions();
     CreateBars();
     CreateShellHandlers();
@@ -105,6 +107,7 @@ CMainFrame::~CMainFrame() {
     disconnect(m_workspace, nullptr, this, nullptr);
     m_enablers.clear();
     m_handlers.clear();
+    RemoveShellSources();
     m_documents.reset();
     SetMainComPort(nullptr);
     SetEventLog(nullptr);
@@ -250,9 +253,17 @@ void CMainFrame::UpdateTitle() {
 // ---- Commands ----------------------------------------------------------------------------------
 
 void CMainFrame::SetHandler(int id, std::function<void()> handler, std::function<bool()> enabled) {
-    m_handlers[id] = std::move(handler);
+    std::function<CommandEnable()> rule;
     if (enabled)
-        m_enablers[id] = std::move(enabled);
+        rule = [enabled = std::move(enabled)] { return CommandEnable{enabled(), {}}; };
+    SetHandlerWithRule(id, std::move(handler), std::move(rule));
+}
+
+void CMainFrame::SetHandlerWithRule(int id, std::function<void()> handler,
+                                    std::function<CommandEnable()> rule) {
+    m_handlers[id] = std::move(handler);
+    if (rule)
+        m_enablers[id] = std::move(rule);
     else
         m_enablers.erase(id);
 }
@@ -261,7 +272,7 @@ void CMainFrame::RunCommand(int id) {
     auto it = m_handlers.find(id);
     if (it == m_handlers.end() || !it->second)
         return;
-    if (auto rule = m_enablers.find(id); rule != m_enablers.end() && !rule->second())
+    if (QAction* action = Action(id); action && !action->isEnabled())
         return;
     it->second();
     UpdateCommands();
@@ -269,11 +280,21 @@ void CMainFrame::RunCommand(int id) {
 
 void CMainFrame::UpdateCommands() {
     for (auto& [id, action] : m_actions) {
-        bool enabled = m_handlers.count(id) != 0;
-        if (enabled)
+        CommandEnable state{m_handlers.count(id) != 0, {}};
+        if (state.enabled.value_or(false))
             if (auto rule = m_enablers.find(id); rule != m_enablers.end())
-                enabled = rule->second();
-        action->setEnabled(enabled);
+                state = rule->second();
+        if (state.enabled)
+            action->setEnabled(*state.enabled);
+        // A disabled command says why, when its rule knows, in its prompt and its tooltip.
+        const QString why = QString::fromStdString(state.whyNot);
+        const bool explain = !action->isEnabled() && !why.isEmpty();
+        const QString prompt = PromptOf(id, false);
+        action->setStatusTip(explain ? prompt + " (" + why + ")" : prompt);
+        QString tip = PromptOf(id, true);
+        if (tip.isEmpty())
+            tip = action->text().remove('&');
+        action->setToolTip(explain ? tip + " (" + why + ")" : tip);
     }
     m_actions[ID_VIEW_STANDARD_BAR]->setChecked(m_standardBar->isVisible());
     m_actions[ID_VIEW_EDIT_BAR]->setChecked(m_editBar->isVisible());

@@ -12,6 +12,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 class CDocManager;
 class CLog;
@@ -59,6 +61,14 @@ public:
     // A handler for a command, with the rule that says whether it is enabled (always when
     // none is given). Commands without a handler stay disabled.
     void SetHandler(int id, std::function<void()> handler, std::function<bool()> enabled = {});
+    // What a rule decides: enabled or not, or nothing to leave the command as it is; with a
+    // reason the user is shown in the prompt of a command that is disabled.
+    struct CommandEnable {
+        std::optional<bool> enabled;
+        std::string whyNot;
+    };
+    void SetHandlerWithRule(int id, std::function<void()> handler,
+                            std::function<CommandEnable()> rule);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -96,7 +106,7 @@ private:
     QToolBar* m_editBar = nullptr;
     std::map<int, QAction*> m_actions;
     std::map<int, std::function<void()>> m_handlers;
-    std::map<int, std::function<bool()>> m_enablers;
+    std::map<int, std::function<CommandEnable()>> m_enablers;
     int m_menusFor = -1;
     bool m_closing = false;
 };

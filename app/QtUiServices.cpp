@@ -31,6 +31,7 @@ std::vector<ButtonRow> ButtonsOf(MsgButtons buttons) {
     case MsgButtons::Ok: return {{QMessageBox::Ok, IDOK}};
     case MsgButtons::OkCancel: return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
     case MsgButtons::YesNo: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+    case MsgButtons::YesNoDefaultNo: return {{QMessageBox::No, IDNO}, {QMessageBox::Yes, IDYES}};
     case MsgButtons::YesNoCancel:
         return {
             {QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
@@ -58,7 +59,9 @@ int CQtUiServices::MessageBox(const std::string& text, const std::string& captio
         if (pressed == row.button)
             return row.result;
     // Closed by the window manager: the safe answer.
-    return buttons == MsgButtons::YesNo ? IDNO : buttons == MsgButtons::Ok ? IDOK : IDCANCEL;
+    if (buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoDefaultNo)
+        return IDNO;
+    return buttons == MsgButtons::Ok ? IDOK : IDCANCEL;
 }
 
 void CQtUiServices::Beep(BeepKind) { QApplication::beep(); }

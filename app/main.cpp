@@ -5,6 +5,7 @@
 #include "app/QtUiServices.h"
 #include "app/TermSignal.h"
 #include "controllers/ui/ReportWindows.h"
+#include "devices/ui/QtDeviceWindows.h"
 #include "link/ui/QtConnectionWindows.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     SetUiServices(&services);
     InstallReportWindows();
     InstallConnectionWindows();
+    InstallDeviceWindows();
     CQelApp app(QApplication::arguments().mid(1));
     if (!app.Start())
         return 0;

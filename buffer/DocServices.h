@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 class CObjDoc;
@@ -54,6 +55,9 @@ public:
     virtual bool CloseAllDocuments(bool ask) = 0;
     // Opens a new, empty report document as the active window; false when none is active.
     virtual bool NewReportDocument() = 0;
+    // Appends text to the active report document; false when no report is active or the
+    // text could not be written.
+    virtual bool AppendToActiveReport(const std::string& text) = 0;
     // Appends to the active report document the byte-by-byte comparison of two buffers (a
     // header, a size warning, a line per differing byte, or that none differ).
     virtual void CompareFiles(CObjDoc& first, CObjDoc& second, bool fromDevice) = 0;

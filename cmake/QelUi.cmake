@@ -9,6 +9,8 @@ file(GLOB qel_ui_sources CONFIGURE_DEPENDS
 list(FILTER qel_ui_sources EXCLUDE REGEX "/app/main\\.cpp$")
 # tests/ui/ holds the window tests, which build into test_ui and not into the program.
 list(FILTER qel_ui_sources EXCLUDE REGEX "/tests/ui/[^/]*\\.cpp$")
+# bench/ui/ holds the window benchmarks.
+list(FILTER qel_ui_sources EXCLUDE REGEX "/bench/ui/[^/]*\\.cpp$")
 
 add_library(qel_ui STATIC ${qel_ui_sources} ${PROJECT_SOURCE_DIR}/resources/pictures.qrc)
 set_target_properties(qel_ui PROPERTIES AUTOMOC ON AUTORCC ON)

@@ -2,6 +2,7 @@
 
 #include "controllers/ModelSettingsKey.h"
 #include "controllers/OperationFrame.h"
+#include "devices/DeviceTypeDlg.h"
 #include "link/HostProt.h"
 #include "platform/Log.h"
 #include "platform/RegistryKey.h"
@@ -104,6 +105,46 @@ int CProgSettingsDlg::ApplyAll() {
         store(m_jtagVcc, value);
     protocol->SetBlankValue(m_blankValue != 0 ? 1 : 0, m_blankValue == 1 ? 0xFFFFFFFF : 0);
     if (protocol->SetChecksumWidth(m_checksumWidthMode, m_checksumWidth, value, other)) {
+        store(m_checksumWidthMode, value);
+        store(m_checksumWidth, other);
+    }
+    return 1;
+}
+
+int CProgSettingsDlg::ResetToDeviceDefaults() {
+    CHostProt* protocol = m_controller ? m_controller->Protocol() : nullptr;
+    if (!protocol || m_family != FAMILY_VIREO || !m_controller->DeviceModel().IsTypeSet())
+        return 1;
+    uint32_t value = 0, other = 0, nominal = 0;
+    auto store = [](int32_t& setting, uint32_t reply) { setting = static_cast<int32_t>(reply); };
+    if (protocol->SetBlankCheck(1, value))
+        store(m_blankCheck, value);
+    m_verify = 1;
+    if (protocol->SetIdCheck(1, value))
+        store(m_idCheck, value);
+    if (protocol->SetMountCheck(1, value))
+        store(m_mountCheck, value);
+    if (protocol->SetReverseCheck(1, value))
+        store(m_reverseCheck, value);
+    uint16_t word = 0;
+    if (protocol->SetAccessTime(0, word))
+        m_accessTime = word;
+    if (protocol->SetPowerUpDelay(0, word))
+        m_powerDelay = word;
+    if (protocol->SetHardwareAddress(0, value))
+        store(m_hwAddr, value);
+    protocol->SetBlankValue(0, 0);
+    m_blankValue = 0;
+    // The device's nominal voltage becomes the JTAG socket voltage.
+    if (protocol->QueryVerifyVoltages(value, other, nominal)) {
+        store(m_verifyLow, value);
+        store(m_verifyHigh, other);
+        store(m_jtagVcc, nominal);
+    }
+    const DeviceInfo& device = m_controller->DeviceModel().GetDeviceInfo();
+    m_addrFrom = static_cast<int32_t>(device.BottomAddress);
+    m_addrTo = static_cast<int32_t>(device.BottomAddress + device.Size - 1);
+    if (protocol->SetChecksumWidth(0, 8, value, other)) {
         store(m_checksumWidthMode, value);
         store(m_checksumWidth, other);
     }

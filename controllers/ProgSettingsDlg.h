@@ -29,6 +29,11 @@ public:
     // Sends every setting in its fixed order, storing what the programmer answers; a failed
     // command does not stop the others. 1 in every case.
     int ApplyAll();
+    // After a device type was selected: the checks on, times and hardware address 0, blank
+    // value as the device, the verify and JTAG voltages as the programmer reports them for the
+    // device, the device's address range and an 8-bit checksum. Nothing without a device or
+    // for families other than the Vireo. 1 in every case.
+    int ResetToDeviceDefaults();
 
     bool IsBlankCheckEnabled() const { return m_blankCheck != 0; }
     bool IsVerifyEnabled() const { return m_verify != 0; }

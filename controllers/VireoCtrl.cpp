@@ -120,6 +120,17 @@ int CVireoCtrl::LoadSettings(int slot) {
     return 1;
 }
 
+void CVireoCtrl::SaveToFavourite(int slot) {
+    m_device.SaveTypeSettings(slot);
+    SaveSpecialSettings(slot);
+    m_settings.SaveSettings(slot);
+    m_serial.SaveFavourite(slot);
+    CSelectScriptDlg script(m_activeScript);
+    script.SetModel(MODEL_VIREO);
+    script.SetFamily(FAMILY_VIREO);
+    script.SaveScriptSetting(slot);
+}
+
 // ---- Device type ---------------------------------------------------------------------------
 
 int CVireoCtrl::SetDeviceTypeByCode(uint16_t code, uint16_t adapter) {

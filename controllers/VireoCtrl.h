@@ -69,6 +69,8 @@ public:
     // programmer cannot take it (its data cannot be downloaded, or "HT" is refused) the device
     // the programmer held before is selected and applied again (or none), and the result is 0.
     int SetDeviceType();
+    // The device type selection dialog on this controller's model.
+    int ChooseDeviceType() { return m_device.DoModal(); }
     CDeviceTypeDlg& GetDeviceTypeDlg() { return m_device; }
     CProgSettingsDlg& GetProgSettings() { return m_settings; }
     CSerialNumDlg& GetSerialNumbering() { return m_serial; }
@@ -167,6 +169,15 @@ public:
     int GetReportOperation() const override { return m_reportOperation; }
     IDeviceImage* GetOperationImage() const override;
     int GetChecksumWidth() const override { return m_settings.GetChecksumWidth(); }
+    int ApplySelectedDevice() override { return SetDeviceType(); }
+    // Only a code that became the selected device counts: a code no record has keeps the
+    // device before (and its message has been shown).
+    int SelectDeviceByCode(uint16_t code) override {
+        return SetDeviceTypeByCode(code, 0) && m_device.GetDeviceCode() == code ? 1 : 0;
+    }
+    void ResetSettingsToDevice() override { m_settings.ResetToDeviceDefaults(); }
+    void SaveToFavourite(int slot) override;
+    int LoadFromFavourite(int slot) override { return LoadSettings(slot); }
 
     // ---- IHostProtOwner ------------------------------------------------------------------------
     bool IsFuseDevice() const override { return m_device.IsJedecOrPof(); }

@@ -199,6 +199,16 @@ public:
     static bool NameMatches(const uint8_t* name, size_t length, const std::string& filter,
                             bool& dash);
 
+    // Runs the selection dialog through the installed windows.
+    int DoModal();
+    // OK of the selection dialog on a listed device (row of the matches; -1 none): checks the
+    // link and the device's file format with the user, decodes the record and has the owner
+    // apply it. True when the device was selected and the dialog is to close.
+    bool ConfirmSelection(int row);
+    // The listed devices, in the order given (rows of the matches), as a new report; false
+    // when no report could be opened.
+    bool OutputList(const std::vector<size_t>& order) const;
+
 private:
     bool IsUsable() const;
     std::string SettingsKeyPath(int slot) const;

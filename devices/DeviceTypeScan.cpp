@@ -6,9 +6,23 @@
 #include "devices/DeviceRecord.h"
 #include "devices/DeviceTables.h"
 #include "devices/DeviceTypeDlg.h"
+#include "devices/DeviceWindows.h"
+#include "buffer/DocServices.h"
+#include "buffer/FileParams.h"
+#include "buffer/ObjFileTypes.h"
+#include "devices/DeviceDetails.h"
+#include "link/ComPort.h"
+#include "platform/ShellState.h"
+#include "platform/StringTable.h"
+#include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 
 #include <cctype>
+
+namespace {
+constexpr uint32_t IDS_NEEDS_FORMAT = 465;
+constexpr uint32_t IDS_JAM_NEEDS_PARALLEL = 467;
+} // namespace
 
 bool CDeviceTypeDlg::NameMatches(const uint8_t* name, size_t length, const std::string& filter,
                                  bool& dash) {
@@ -106,4 +120,55 @@ int CDeviceTypeDlg::Scan(IDeviceScanView* view) {
     if (view)
         view->OnScanEnd();
     return 1;
+}
+
+// ---- The selection dialog's OK and Output List ---------------------------------------------
+
+int CDeviceTypeDlg::DoModal() { return DeviceWindows().RunTypeSelection(*this); }
+
+bool CDeviceTypeDlg::ConfirmSelection(int row) {
+    CWaitCursor wait;
+    if (row < 0 || static_cast<size_t>(row) >= m_matches.size()) {
+        PlayNamedSound("SystemExclamation");
+        return false;
+    }
+    if (!Shell().onLine)
+        return false;
+    CDeviceDatabase database;
+    DeviceRecord record;
+    const uint32_t index = static_cast<uint32_t>(m_matches[static_cast<size_t>(row)].record);
+    if (!database.OpenQuiet() || !database.ReadRecord(index, record))
+        return false;
+    const int format = FileKindFromCode(record.FileKind);
+    const CComPort* port = GetMainComPort();
+    if (port && port->GetPortClass() == PORT_USB && format == FORMAT_JAM) {
+        MessageBoxId(IDS_JAM_NEEDS_PARALLEL, MsgButtons::Ok, MsgIcon::Information);
+        return false;
+    }
+    if (format != FORMAT_DEVICE_MEMORY) {
+        const std::string name = LoadString(CFileParams::GetFormatNameId(format));
+        const std::string question = Format(LoadString(IDS_NEEDS_FORMAT).c_str(), name.c_str());
+        if (MessageBoxText(question, MsgButtons::OkCancel, MsgIcon::Exclamation) != IDOK)
+            return false;
+    }
+    if (!DecodeRecord(database, index))
+        return false;
+    if (m_family < FAMILY_VIREO || m_family > FAMILY_PELICAN || !m_owner)
+        return true;
+    if (!m_owner->ApplySelectedDevice())
+        return false;
+    m_owner->ResetSettingsToDevice();
+    return true;
+}
+
+bool CDeviceTypeDlg::OutputList(const std::vector<size_t>& order) const {
+    IDocumentShell* shell = GetDocumentShell();
+    if (!shell || !shell->NewReportDocument())
+        return false;
+    CWaitCursor wait;
+    std::string text;
+    for (size_t row : order)
+        if (row < m_matches.size())
+            text += OutputListLine(m_matches[row], m_family);
+    return shell->AppendToActiveReport(text);
 }

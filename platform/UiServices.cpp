@@ -17,7 +17,8 @@ public:
         std::cerr << caption << ": " << text << '\n';
         switch (buttons) {
         case MsgButtons::Ok: return IDOK;
-        case MsgButtons::YesNo: return IDNO;
+        case MsgButtons::YesNo:
+        case MsgButtons::YesNoDefaultNo: return IDNO;
         default: return IDCANCEL;
         }
     }

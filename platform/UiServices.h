@@ -7,7 +7,8 @@
 #include <optional>
 #include <string>
 
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoDefaultNo: Yes and No with No as the default answer (before something irreversible).
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class MsgIcon { None, Error, Exclamation, Information, Question };
 
 // Results carry the platform's classic values so callers can keep comparing with them.

@@ -62,6 +62,12 @@ public:
     void CompareFiles(CObjDoc& first, CObjDoc& second, bool fromDevice) override {
         comparisons.push_back({&first, &second, fromDevice});
     }
+    bool AppendToActiveReport(const std::string& text) override {
+        if (!reportWindowActive)
+            return false;
+        reportText += text;
+        return true;
+    }
 
     // Puts a document in the shell as the active window.
     CObjDoc* Adopt(std::unique_ptr<CObjDoc> doc) {
@@ -98,6 +104,7 @@ public:
     std::vector<NewBufferPreset> creations;
     std::vector<bool> closeAllAsked;
     std::vector<Comparison> comparisons;
+    std::string reportText;
     std::vector<std::unique_ptr<CObjDoc>> documents;
 
 private:

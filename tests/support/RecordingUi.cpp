@@ -8,6 +8,8 @@ int CRecordingUi::MessageBox(const std::string& text, const std::string& caption
         answers.pop_front();
         return answer;
     }
+    if (buttons == MsgButtons::YesNoDefaultNo)
+        return IDNO;
     return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? IDYES : IDOK;
 }
 

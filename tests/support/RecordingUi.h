@@ -33,8 +33,8 @@ public:
     // The texts of the error boxes shown so far.
     std::vector<std::string> Errors() const;
 
-    // Answers for the next boxes, in order; a box without a scripted answer gets its first
-    // button (OK or Yes).
+    // Answers for the next boxes, in order; a box without a scripted answer gets its default
+    // button (the first, OK or Yes; No for YesNoDefaultNo).
     std::deque<int> answers;
     // Names for the next file choosers; an empty name cancels.
     std::deque<std::string> files;

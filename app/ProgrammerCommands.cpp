@@ -1,0 +1,135 @@
+// The programmer commands: each writes its line to the event log and calls the operation of
+// the same name on the controller of the connected family; its rule decides when it is
+// enabled. A command whose family or operation this build does not have yet stays disabled
+// and says so in its prompt.
+
+#include "app/ProgrammerCommands.h"
+
+#include "app/CommandRules.h"
+#include "app/DeviceCommands.h"
+#include "app/MainFrame.h"
+#include "controllers/VireoCtrl.h"
+#include "platform/Log.h"
+#include "platform/ShellState.h"
+#include "platform/UiServices.h"
+
+#include <functional>
+#include <map>
+
+namespace {
+
+struct CommandLog {
+    int id;
+    const char* line;    // the event-log line; null for none
+    bool withFile;       // followed by the active object file and its settings
+};
+
+constexpr CommandLog kCommands[] = {
+    {35000, "> Type Button", false},      {32792, "> Type Button", false},
+    {32793, nullptr, false},              {35001, "> Read Button", false},
+    {32782, "> Read Button", false},      {35021, "> ReadBuf Button", false},
+    {35002, "> Blank Button", false},     {32783, "> Blank Button", false},
+    {35003, "> Cksum Button", false},     {32784, "> Cksum Button", false},
+    {35004, "> Verify Button", true},     {32785, "> Verify Button", true},
+    {32860, nullptr, false},              {35005, "> Erase Button", false},
+    {32786, "> Erase Button", false},     {35006, "> Prog Button", true},
+    {32787, "> Prog Button", true},       {35007, "> Special Button", false},
+    {32788, "> Special Button", false},   {35008, "> Serno Button", false},
+    {32797, "> Serno Button", false},     {35009, "> Manual Button", false},
+    {32789, "> Manual Button", false},    {35010, "> Append Button", true},
+    {32790, "> Append Button", true},     {35030, "> Upload Button", false},
+    {32815, "> Upload Button", false},    {35029, "> Downld Button", true},
+    {32816, "> Downld Button", true},     {32814, nullptr, false},
+    {35011, "> Play Button", false},      {32864, "> Play Button", false},
+    {32859, nullptr, false},              {32779, nullptr, false},
+    {32811, nullptr, false},              {32780, nullptr, false},
+    {32775, "> Programmer Settings Button", false},
+    {32794, nullptr, false},              {32884, nullptr, false},
+};
+
+using Operation = std::function<void()>;
+
+// What the Vireo controller does for each command; commands it has no operation for yet are
+// left out and stay disabled.
+std::map<int, Operation> VireoOperations(CMainFrame& frame) {
+    CVireoCtrl& v = frame.Vireo();
+    std::map<int, Operation> ops;
+    const Operation type = [&frame] { ChooseDeviceType(frame); };
+    ops[35000] = ops[32792] = type;
+    ops[35001] = ops[32782] = [&v] { v.ReadDevice(); };
+    ops[35002] = ops[32783] = [&v] { v.BlankCheck(); };
+    ops[35003] = ops[32784] = [&v] { v.Checksum(); };
+    ops[35004] = ops[32785] = [&v] { v.VerifyDevice(0); };
+    ops[32860] = [&v] { v.VerifyDevice(1); };
+    ops[35005] = ops[32786] = [&v] { v.EraseDevice(); };
+    ops[32779] = [&v] { v.ShowLastReport(); };
+    ops[32884] = [&frame] { ShowFavourites(frame); };
+    ops[32794] = [&v] { ShowContextHelp(256 + v.GetDeviceTypeDlg().GetDeviceInfo().NoteNumber); };
+    return ops;
+}
+
+// A child of the main window: its handlers refer to it as long as the window lives.
+class CProgrammerCommands : public QObject {
+public:
+    explicit CProgrammerCommands(CMainFrame& frame)
+        : QObject(&frame), m_frame(frame), m_vireo(VireoOperations(frame)) {}
+
+    void Register() {
+        for (const CommandLog& command : kCommands)
+            m_frame.SetHandlerWithRule(
+                command.id, [this, command] { Run(command); },
+                [this, id = command.id] { return Rule(id); });
+    }
+
+private:
+    const std::map<int, Operation>* Operations() const {
+        return Shell().family == FAMILY_VIREO ? &m_vireo : nullptr;
+    }
+
+    void Run(const CommandLog& command) {
+        if (command.line)
+            EventLog().Write(command.line, LOG_LINE);
+        if (command.withFile)
+            EventLog().LogCurrentFile();
+        const std::map<int, Operation>* operations = Operations();
+        if (!operations)
+            return;
+        if (auto it = operations->find(command.id); it != operations->end())
+            it->second();
+    }
+
+    CMainFrame::CommandEnable Rule(int id) const {
+        CommandState state;
+        state.family = Shell().family;
+        state.onLine = Shell().onLine;
+        state.usbLink = m_frame.GetComPort().GetPortClass() == PORT_USB;
+        if (state.family == FAMILY_VIREO) {
+            state.device = &m_frame.Vireo().GetDeviceTypeDlg();
+            state.scriptSet = !m_frame.Vireo().GetActiveScript().empty();
+        }
+        const std::optional<bool> enabled = CommandRules::Enabled(id, state);
+        if (enabled == false)
+            return {false, {}};
+        // Allowed by its rule, or left as it is: either way a command this build cannot carry
+        // out for the family says why instead of doing nothing.
+        const std::map<int, Operation>* operations = Operations();
+        if (!operations) {
+            if (state.family == FAMILY_NONE)
+                return {enabled, {}};
+            return {false, std::string(GetModelName(Shell().model)) +
+                               " programmers are not supported by this version"};
+        }
+        if (!operations->count(id))
+            return {false, "not available in this version"};
+        return {enabled, {}};
+    }
+
+    CMainFrame& m_frame;
+    std::map<int, Operation> m_vireo;
+};
+
+} // namespace
+
+void RegisterProgrammerCommands(CMainFrame& frame) {
+    (new CProgrammerCommands(frame))->Register();
+}

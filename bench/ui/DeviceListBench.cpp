@@ -1,0 +1,137 @@
+// The device list of the selection window over a database of the size a full catalogue
+// reaches: a scan that lists every record into the list and its view (with the window's
+// event dispatch between records), and a sort of the whole list by a column.
+
+#include "app/QtUiServices.h"
+#include "devices/DeviceRecord.h"
+#include "devices/DeviceTypeDlg.h"
+#include "devices/ui/DeviceListModel.h"
+#include "platform/ShellState.h"
+#include "platform/UiServices.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTreeView>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr int kRecords = 20000;
+
+class CBenchDatabase {
+public:
+    explicit CBenchDatabase(uint32_t modelBit) {
+        char pattern[] = "/tmp/qeluibench-XXXXXX";
+        m_folder = mkdtemp(pattern);
+        setenv("QEL_DATA_DIR", m_folder.c_str(), 1);
+        std::ofstream out(m_folder + "/QED.BIN", std::ios::binary);
+        uint8_t bytes[DeviceRecord::kSize];
+        EncodeDatabaseHeader(bytes);
+        out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+        for (int i = 1; i <= kRecords; ++i) {
+            DeviceRecord r;
+            r.DeviceCode = static_cast<uint16_t>(i);
+            r.ModelSupport = modelBit;
+            const int manufacturer = 1 + i % 76;
+            r.Manufacturer = static_cast<uint16_t>(manufacturer == 42 ? 1 : manufacturer);
+            r.Category = 145;
+            r.Package = static_cast<uint8_t>(i % 2 ? 17 : 33);
+            r.Size = 0x8000;
+            // Names out of order, so the sort has work to do.
+            r.SetName("27C" + std::to_string((i * 7919) % kRecords));
+            r.Encode(bytes);
+            out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+        }
+    }
+    ~CBenchDatabase() { std::filesystem::remove_all(m_folder); }
+
+private:
+    std::string m_folder;
+};
+
+// What the window does while a scan runs: the list takes the new rows every 100 ms.
+class CBenchView : public IDeviceScanView {
+public:
+    explicit CBenchView(CDeviceListModel& list) : m_list(list) {}
+    void OnScanStart() override {
+        m_list.Clear();
+        m_since.start();
+    }
+    void OnMatchAdded(size_t) override {
+        if (m_since.elapsed() >= 100) {
+            m_list.TakeNewMatches();
+            m_since.restart();
+        }
+    }
+    void OnScanEnd() override { m_list.TakeNewMatches(); }
+
+private:
+    CDeviceListModel& m_list;
+    QElapsedTimer m_since;
+};
+
+struct Fixture {
+    Fixture() {
+        Shell().model = MODEL_VIREO;
+        Shell().family = FAMILY_VIREO;
+        dlg.SetModel(MODEL_VIREO);
+        dlg.SetFamily(FAMILY_VIREO);
+        view.setModel(&list);
+        view.resize(480, 300);
+        view.show();
+    }
+    CDeviceTypeDlg dlg;
+    CDeviceListModel list{dlg};
+    QTreeView view;
+};
+
+void BM_ScanListingEveryRecord(benchmark::State& state) {
+    CDeviceTypeDlg probe;
+    probe.SetModel(MODEL_VIREO);
+    CBenchDatabase database(probe.GetModelMask());
+    Fixture f;
+    CBenchView scanView(f.list);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.dlg.Scan(&scanView));
+        benchmark::DoNotOptimize(f.list.rowCount());
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_ScanListingEveryRecord)->Unit(benchmark::kMillisecond);
+
+void BM_SortWholeListByName(benchmark::State& state) {
+    CDeviceTypeDlg probe;
+    probe.SetModel(MODEL_VIREO);
+    CBenchDatabase database(probe.GetModelMask());
+    Fixture f;
+    CBenchView scanView(f.list);
+    f.dlg.Scan(&scanView);
+    int column = 0;
+    for (auto _ : state) {
+        // Alternate the columns, so that every sort starts from another order.
+        f.list.SortBy(column);
+        column = column == 0 ? CDeviceListModel::COLUMN_PACKAGE : 0;
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_SortWholeListByName)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    CQtUiServices services;
+    SetUiServices(&services);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    SetUiServices(nullptr);
+    return 0;
+}

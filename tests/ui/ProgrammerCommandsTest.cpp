@@ -1,0 +1,131 @@
+// The programmer commands of the main window on each emulated family: each writes its log
+// line and reaches its controller, and a command this build has no operation for is disabled
+// and says why instead of doing nothing.
+
+#include "app/DocManager.h"
+#include "app/MainFrame.h"
+#include "buffer/ObjDoc.h"
+#include "controllers/VireoCtrl.h"
+#include "emulator/EmulatorTransport.h"
+#include "emulator/ProgrammerEmulator.h"
+#include "link/ModeSelectDlg.h"
+#include "platform/Log.h"
+#include "platform/Profile.h"
+#include "platform/ShellState.h"
+#include "tests/link/ScriptedConnectionWindows.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/GuiTest.h"
+#include "tests/support/RecordingUi.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QAction>
+
+using Windows = CScriptedConnectionWindows;
+
+namespace {
+
+class ProgrammerCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSettings();
+        Shell() = CShellState{};
+        WriteProfileInt("Communications", "GotParallelPort", 0);
+        SetUsbLinkLoader([]() -> std::unique_ptr<IUsbLink> { return nullptr; });
+    }
+    void TearDown() override {
+        SetUsbLinkLoader(nullptr);
+        Shell() = CShellState{};
+    }
+
+    std::unique_ptr<CMainFrame> Connect(CProgrammerEmulator& emulator) {
+        auto frame = std::make_unique<CMainFrame>();
+        frame->GetComPort().AttachTransport(std::make_unique<CEmulatorTransport>(emulator));
+        m_windows.modeSelect.push_back(Windows::Press(CONNECTION_ONLINE));
+        EXPECT_EQ(frame->ConnectProgrammer(), CONNECTION_ONLINE);
+        frame->UpdateCommands();
+        return frame;
+    }
+
+    // The log written since the mark.
+    std::string LogSince(size_t mark) { return ReadFileText(EventLog().GetPath()).substr(mark); }
+    size_t LogMark() { return ReadFileText(EventLog().GetPath()).size(); }
+
+    CRecordingUi m_ui;
+    CScopedFakeClock m_clock;
+    Windows m_windows;
+};
+
+TEST_F(ProgrammerCommands, VireoCommandsReachTheController) {
+    CProgrammerEmulator emulator(MODEL_VIREO);
+    auto frame = Connect(emulator);
+    // An electrically erasable flash, holding a pattern.
+    ASSERT_TRUE(frame->Vireo().SetDeviceTypeByCode(0x2010, 0));
+    frame->UpdateCommands();
+    const std::vector<uint8_t> pattern = TestPattern(0x20000, 7);
+    emulator.Chip(0).Fill(0, pattern);
+
+    // Read: the device comes into a new object window.
+    size_t mark = LogMark();
+    frame->RunCommand(35001);
+    EXPECT_NE(LogSince(mark).find("> Read Button"), std::string::npos);
+    std::vector<CObjDoc*> documents = frame->Documents().ObjectDocuments();
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_EQ(documents[0]->GetObjFile().GetByte(0x1234), pattern[0x1234]);
+
+    // Erase: the device is blank afterwards.
+    mark = LogMark();
+    frame->RunCommand(32786);
+    EXPECT_NE(LogSince(mark).find("> Erase Button"), std::string::npos);
+    EXPECT_EQ(emulator.Chip(0).Get(0x1234), 0xFF);
+
+    // Verify takes the object window and logs it with the command.
+    mark = LogMark();
+    frame->RunCommand(35004);
+    const std::string verify = LogSince(mark);
+    EXPECT_NE(verify.find("> Verify Button"), std::string::npos);
+    EXPECT_NE(verify.find("File: "), std::string::npos);
+}
+
+TEST_F(ProgrammerCommands, CommandsWithoutAnOperationSayWhy) {
+    struct Case {
+        int model;
+        int id;
+        const char* why; // null: enabled
+    };
+    const Case cases[] = {
+        {MODEL_VIREO, 35000, nullptr},
+        {MODEL_VIREO, 32884, nullptr},
+        {MODEL_VIREO, 32779, nullptr},
+        {MODEL_VIREO, 35011, "not available in this version"},
+        {MODEL_VIREO, 32793, "not available in this version"},
+        {MODEL_HALCYON40, 35000, "Halcyon40 programmers are not supported by this version"},
+        {MODEL_HALCYON40, 35029, "Halcyon40 programmers are not supported by this version"},
+        {MODEL_GARNET_B, 32779, "GarnetB programmers are not supported by this version"},
+        {MODEL_HALCYON90, 32884, "Halcyon90 programmers are not supported by this version"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(GetModelName(c.model)) + " " + std::to_string(c.id));
+        Shell() = CShellState{};
+        CProgrammerEmulator emulator(c.model);
+        auto frame = Connect(emulator);
+        if (c.model == MODEL_VIREO) {
+            ASSERT_TRUE(frame->Vireo().SetDeviceTypeByCode(0x8733, 0)); // a JAM device
+            frame->GetComPort().SetPortClass(PORT_PARALLEL);
+            frame->UpdateCommands();
+        }
+        QAction* action = frame->Action(c.id);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->isEnabled(), c.why == nullptr);
+        if (c.why) {
+            EXPECT_TRUE(action->statusTip().endsWith(QString("(%1)").arg(c.why)))
+                << action->statusTip().toStdString();
+            EXPECT_TRUE(action->toolTip().contains(c.why));
+            // A disabled command does nothing, not even its log line.
+            const size_t mark = LogMark();
+            frame->RunCommand(c.id);
+            EXPECT_EQ(LogSince(mark), "");
+        }
+    }
+}
+
+} // namespace
