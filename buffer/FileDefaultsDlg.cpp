@@ -27,7 +27,7 @@ CFileDefaultsDlg::CFileDefaultsDlg(CFileDefaults& defaults)
       m_autoClose(defaults.GetReadAutoClose() != 0) {
     m_fill.Show(GetDeviceBlankValue());
     uint32_t address = defaults.GetFileAddress();
-    DDX_HexAddress(false, addressText, address);
+    DDX_HexAddress(false, fileAddressText, address);
 }
 
 std::span<const int> CFileDefaultsDlg::Formats() { return FormatLists::DefaultFormats(); }
@@ -61,15 +61,15 @@ void CFileDefaultsDlg::Reset() {
     m_fill.Show(GetDeviceBlankValue());
     m_autoClose = first.GetReadAutoClose() != 0;
     uint32_t address = first.GetFileAddress();
-    DDX_HexAddress(false, addressText, address);
+    DDX_HexAddress(false, fileAddressText, address);
 }
 
 bool CFileDefaultsDlg::OnOK() {
     uint32_t address = m_defaults.GetFileAddress();
     // A hidden address cannot be corrected: one that does not read stays as it was.
     if (!ShowsFileControls())
-        ParseHexDigits(ToUpperAscii(addressText), 8, address);
-    else if (!DDX_HexAddress(true, addressText, address))
+        ParseHexDigits(ToUpperAscii(fileAddressText), 8, address);
+    else if (!DDX_HexAddress(true, fileAddressText, address))
         return false;
     m_defaults.SetFormat(FormatLists::CodeAt(Formats(), m_format));
     m_defaults.SetByteSelect(m_byteSelect);

@@ -31,6 +31,7 @@ public:
 
     CFillValueEdits& Fill() { return m_fill; }
     const CFillValueEdits& Fill() const { return m_fill; }
+    bool FillEditsEnabled() const { return m_fill.EditsEnabled(); }
     void ChooseFillMode(int mode);
     bool TypeFillWord(const std::string& text) { return m_fill.TypeWord(text); }
     bool TypeFillByte(const std::string& text) { return m_fill.TypeByte(text); }
@@ -40,7 +41,7 @@ public:
     void SetAutoClose(bool on);
 
     // The address edit's text, "%08X" at the start.
-    std::string addressText;
+    std::string fileAddressText;
 
     // "Reset": every control back to the settings of a first start.
     void Reset();

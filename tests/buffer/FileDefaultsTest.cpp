@@ -176,7 +176,7 @@ TEST_F(FileDefaultsDlgTest, OpensOnTheDefaultsAndOkHandsEveryChoiceBack) {
     EXPECT_EQ(dialog.Formats()[dialog.GetFormatIndex()], 6);
     EXPECT_EQ(dialog.GetByteSelectIndex(), 2);
     EXPECT_EQ(dialog.GetPolarityIndex(), 1);
-    EXPECT_EQ(dialog.addressText, "00002000");
+    EXPECT_EQ(dialog.fileAddressText, "00002000");
     EXPECT_EQ(dialog.Fill().WordText(), "BEEF");
     EXPECT_EQ(dialog.Fill().ByteText(), "EF");
     EXPECT_TRUE(dialog.Fill().EditsEnabled());
@@ -184,7 +184,7 @@ TEST_F(FileDefaultsDlgTest, OpensOnTheDefaultsAndOkHandsEveryChoiceBack) {
     dialog.ChooseFormat(19); // XSVF
     dialog.ChooseByteSelect(1);
     dialog.ChoosePolarity(0);
-    dialog.addressText = "abc";
+    dialog.fileAddressText = "abc";
     EXPECT_TRUE(dialog.TypeFillWord("1"));
     dialog.SetAutoClose(true);
     EXPECT_TRUE(dialog.OnOK());
@@ -194,7 +194,7 @@ TEST_F(FileDefaultsDlgTest, OpensOnTheDefaultsAndOkHandsEveryChoiceBack) {
     EXPECT_EQ(m_defaults.GetFileAddress(), 0xABCu);
     EXPECT_EQ(m_defaults.GetFillValue(), 0x0001);
     EXPECT_EQ(m_defaults.GetReadAutoClose(), 1);
-    EXPECT_EQ(dialog.addressText, "ABC");
+    EXPECT_EQ(dialog.fileAddressText, "ABC");
 }
 
 TEST_F(FileDefaultsDlgTest, ABadAddressKeepsTheDialogAndCancelChangesNothing) {
@@ -203,7 +203,7 @@ TEST_F(FileDefaultsDlgTest, ABadAddressKeepsTheDialogAndCancelChangesNothing) {
         dialog.ChooseFormat(1);
         dialog.ChooseFillMode(0);
         dialog.SetAutoClose(true);
-        dialog.addressText = address;
+        dialog.fileAddressText = address;
         m_ui.boxes.clear();
         EXPECT_FALSE(dialog.OnOK()) << address;
         ASSERT_EQ(m_ui.boxes.size(), 1u) << address;
@@ -226,7 +226,7 @@ TEST_F(FileDefaultsDlgTest, FuseAndJtagFormatsHideTheFileControls) {
     }
     // A hidden address that does not read is left as it was.
     dialog.ChooseFormat(16);
-    dialog.addressText = "not hex";
+    dialog.fileAddressText = "not hex";
     EXPECT_TRUE(dialog.OnOK());
     EXPECT_EQ(m_defaults.GetFileAddress(), 0x2000u);
     EXPECT_EQ(m_defaults.GetFormat(), 19);
@@ -270,7 +270,7 @@ TEST_F(FileDefaultsDlgTest, AutoCloseWarnsWhenCheckedAndResetGivesTheFirstStart)
     EXPECT_EQ(dialog.Formats()[dialog.GetFormatIndex()], 2);
     EXPECT_EQ(dialog.GetByteSelectIndex(), 0);
     EXPECT_EQ(dialog.GetPolarityIndex(), 0);
-    EXPECT_EQ(dialog.addressText, "00000000");
+    EXPECT_EQ(dialog.fileAddressText, "00000000");
     EXPECT_EQ(dialog.Fill().GetMode(), 0);
     EXPECT_FALSE(dialog.GetAutoClose());
     EXPECT_TRUE(dialog.OnOK());
