@@ -11,6 +11,7 @@
 #include "buffer/FileExtDlg.h"
 #include "buffer/FileParams.h"
 #include "buffer/ObjDoc.h"
+#include "buffer/ObjDocView.h"
 #include "buffer/ObjFileRead.h"
 #include "buffer/ui/CurPropWindow.h"
 #include "platform/Profile.h"
@@ -348,8 +349,20 @@ TEST_F(SettingsDialogs, FileFormatPreferencesBothPagesStoredOnOkOnly) {
 
 // ---- Colours -----------------------------------------------------------------------------------
 
-TEST_F(SettingsDialogs, ColoursChosenAreStoredAtOnce) {
+// Counts the redraws the document asks of it.
+class CCountingView : public IObjDocView {
+public:
+    void OnUpdate() override { ++updates; }
+    void SetDisplayMode(int) override {}
+    int updates = 0;
+};
+
+TEST_F(SettingsDialogs, ColoursChosenAreStoredAtOnceAndTheOpenWindowsRepaint) {
     CMainFrame frame;
+    CObjDoc* document = OpenHexFile(frame);
+    ASSERT_NE(document, nullptr);
+    CCountingView view;
+    document->AddView(&view);
     Run(frame, ID_SETTINGS_COLOURS, [&](QDialog& dialog) {
         auto* list = Find<QListWidget>(dialog, "formatList");
         EXPECT_EQ(list->count(), 19);
@@ -363,6 +376,7 @@ TEST_F(SettingsDialogs, ColoursChosenAreStoredAtOnce) {
         });
         Find<QPushButton>(dialog, "selectColour")->click();
         EXPECT_EQ(GetProfileString("Colours", "IntHex"), "0000FF");
+        EXPECT_EQ(view.updates, 1);
         // Cancelling the chooser changes nothing.
         list->setCurrentRow(3);
         GuiTest::OnNextModal([](QDialog& chooser) {
@@ -371,10 +385,12 @@ TEST_F(SettingsDialogs, ColoursChosenAreStoredAtOnce) {
         });
         Find<QPushButton>(dialog, "selectColour")->click();
         EXPECT_EQ(GetProfileString("Colours", "MotHex", "none"), "none");
+        EXPECT_EQ(view.updates, 1);
         list->setCurrentRow(2);
         GuiTest::Screenshot(dialog, "file-colours");
         Find<QPushButton>(dialog, "okButton")->click();
     });
+    document->RemoveView(&view);
     ReloadSettings();
     EXPECT_EQ(CFileParams::GetFormatBkColour(6), 0x0000FFu);
 }
