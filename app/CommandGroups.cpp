@@ -2,6 +2,10 @@
 
 #include "app/MainFrame.h"
 #include "app/ProgrammerCommands.h"
+#include "app/SettingsCommands.h"
 
 // One line a group, each defined in the file of its part of the program.
-void RegisterCommandGroups(CMainFrame& frame) { RegisterProgrammerCommands(frame); }
+void RegisterCommandGroups(CMainFrame& frame) {
+    RegisterProgrammerCommands(frame);
+    RegisterSettingsCommands(frame);
+}

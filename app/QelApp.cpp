@@ -7,6 +7,7 @@
 #include "app/TipDlg.h"
 #include "app/TipWindow.h"
 #include "buffer/FileDefaults.h"
+#include "buffer/FileExtDlg.h"
 #include "platform/Profile.h"
 #include "platform/ShellState.h"
 
@@ -39,6 +40,7 @@ bool CQelApp::Start() {
     if (m_frame->ConnectProgrammer() == CONNECTION_ABORT)
         return true;
     FileDefaults().LoadSettings();
+    LoadExtensions();
     RestoreWorkingFolder();
     m_frame->ProgrammerBar().RefreshSerialIndicator();
     m_frame->ProgrammerBar().RefreshSpecialIndicator();

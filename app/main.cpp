@@ -9,6 +9,7 @@
 #include "link/ui/QtConnectionWindows.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -21,12 +22,25 @@ int main(int argc, char** argv) {
     InstallConnectionWindows();
     InstallDeviceWindows();
     CQelApp app(QApplication::arguments().mid(1));
-    if (!app.Start())
-        return 0;
-    CTermSignal term([&app] {
+    // A signal that comes while the program starts is kept until the main loop runs: closing
+    // the window half-way through the start would leave a loop without a window.
+    bool running = false;
+    bool closeWhenRunning = false;
+    auto close = [&app] {
         if (CMainFrame* frame = app.MainWindow())
             frame->close();
+    };
+    CTermSignal term([&] {
+        if (running)
+            close();
+        else
+            closeWhenRunning = true;
     });
+    if (!app.Start())
+        return 0;
+    running = true;
+    if (closeWhenRunning)
+        QTimer::singleShot(0, close);
     const int result = QApplication::exec();
     SetUiServices(nullptr);
     return result;

@@ -1,40 +1,46 @@
 #include "buffer/FileDefaults.h"
 
 #include "buffer/FileParams.h"
+#include "buffer/ObjFileTypes.h"
+#include "platform/DataExchange.h"
 #include "platform/Profile.h"
 #include "platform/TextUtil.h"
-
-#include <cctype>
-#include <cstdlib>
 
 namespace {
 constexpr const char* kSection = "File Parameters";
 constexpr const char* kFillModeValue = "EmptyValSet";
 constexpr const char* kFillWordValue = "EmptyValCustom";
+constexpr int kByteSelects = 4;
+constexpr int kFillModes = 2;
+constexpr int kDefaultFillWord = 0x1234;
+
+// A number of the section that must lie from lo to hi, else its default.
+int RangeInt(const char* name, int def, int lo, int hi) {
+    int value = GetProfileInt(kSection, name, def);
+    return value >= lo && value <= hi ? value : def;
+}
 } // namespace
 
 void CFileDefaults::LoadSettings() {
-    std::string key = GetProfileString(kSection, "format", "ByExtn");
+    std::string key = GetProfileShortString(kSection, "format", "ByExtn");
     m_nFormat = CFileParams::FormatFromKey(key.c_str());
-    m_nByteSelect = GetProfileInt(kSection, "byteSelect", 0);
-    if (m_nByteSelect < 0 || m_nByteSelect > 4)
-        m_nByteSelect = 0;
-    m_nPolarity = GetProfileInt(kSection, "polarity", 0);
-    if (m_nPolarity < 0 || m_nPolarity > 1)
-        m_nPolarity = 0;
-    std::string address = GetProfileString(kSection, "fileAddr", "0");
-    if (!address.empty() && std::isxdigit(static_cast<unsigned char>(address[0])))
-        m_nFileAddress = static_cast<uint32_t>(std::strtoul(address.c_str(), nullptr, 16));
-    m_nFillMode = GetProfileInt(kSection, kFillModeValue, 0);
-    if (m_nFillMode < 0 || m_nFillMode > 2)
-        m_nFillMode = 0;
-    m_nFillWord = static_cast<uint16_t>(GetProfileInt(kSection, kFillWordValue, 0x1234));
-    m_bReadAutoClose = GetProfileInt(kSection, "readAutoClose", 0) != 0;
+    if (m_nFormat == FORMAT_NONE)
+        m_nFormat = FORMAT_BY_EXTENSION;
+    m_nByteSelect = RangeInt("byteSelect", 0, 0, kByteSelects - 1);
+    m_nPolarity = RangeInt("polarity", 0, 0, 1);
+    uint32_t address = 0;
+    std::string text = GetProfileShortString(kSection, "fileAddr", "0");
+    m_nFileAddress = ParseHexDigits(text, 8, address) ? address : 0;
+    m_nFillMode = RangeInt(kFillModeValue, FILL_AS_DEVICE, 0, kFillModes - 1);
+    m_nFillWord = static_cast<uint16_t>(RangeInt(kFillWordValue, kDefaultFillWord, 0, 0xFFFF));
+    m_bReadAutoClose = RangeInt("readAutoClose", 0, 0, 1);
 }
 
 void CFileDefaults::SaveSettings() const {
-    const char* key = CFileParams::GetFormatKey(m_nFormat);
-    WriteProfileString(kSection, "format", key ? key : "");
+    if (const char* key = CFileParams::GetFormatKey(m_nFormat))
+        WriteProfileString(kSection, "format", key);
+    else
+        DeleteProfileValue(kSection, "format");
     WriteProfileInt(kSection, "byteSelect", m_nByteSelect);
     WriteProfileInt(kSection, "polarity", m_nPolarity);
     WriteProfileString(kSection, "fileAddr", Format("%08X", m_nFileAddress));
@@ -44,14 +50,14 @@ void CFileDefaults::SaveSettings() const {
 }
 
 int CFileDefaults::SetByteSelect(int value) {
-    if (value >= 4)
+    if (value < 0 || value >= kByteSelects)
         return 0;
     m_nByteSelect = value;
     return 1;
 }
 
 int CFileDefaults::SetFillMode(int value) {
-    if (value >= 2)
+    if (value < 0 || value >= kFillModes)
         return 0;
     m_nFillMode = value;
     return 1;

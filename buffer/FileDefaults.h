@@ -8,9 +8,11 @@
 
 class CFileDefaults {
 public:
-    // Reads "File Parameters" and puts values out of their range back to their defaults.
+    // Reads "File Parameters"; a value of the wrong type, out of its range or too long reads
+    // as its default.
     void LoadSettings();
-    // Writes all seven values.
+    // Writes all seven values; a format without a key removes "format", so that the next
+    // start opens files by extension.
     void SaveSettings() const;
 
     int GetFormat() const { return m_nFormat; }
@@ -23,10 +25,10 @@ public:
 
     void SetFormat(int format) { m_nFormat = format; }
     void SetPolarity(int polarity) { m_nPolarity = polarity; }
-    // 0 and no change for 4 or more.
+    // 1 for a byte select 0 to 3; 0 and no change for any other value.
     int SetByteSelect(int value);
     void SetFileAddress(uint32_t address) { m_nFileAddress = address; }
-    // 0 and no change for 2 or more.
+    // 1 for a fill mode 0 or 1; 0 and no change for any other value.
     int SetFillMode(int value);
     void SetFillValue(uint32_t value) { m_nFillWord = static_cast<uint16_t>(value); }
     void SetReadAutoClose(int on) { m_bReadAutoClose = on != 0; }

@@ -1,5 +1,6 @@
 #include "buffer/FileParams.h"
 
+#include "buffer/FormatLists.h"
 #include "buffer/ObjFile.h"
 #include "platform/Profile.h"
 #include "platform/RegistryKey.h"
@@ -7,6 +8,7 @@
 
 #include <cstdlib>
 #include <iterator>
+#include <span>
 
 namespace {
 
@@ -52,15 +54,44 @@ constexpr const char* kNoExtension = ".duh";
 
 constexpr const char* kExtensionsSection = "File Extensions";
 constexpr const char* kColoursSection = "Colours";
+constexpr uint32_t kWhite = 0xFFFFFF;
 
 std::function<ActiveDocumentInfo()>& ActiveSource() {
     static std::function<ActiveDocumentInfo()> source;
     return source;
 }
 
+std::string ExtensionName(const char* key, int place) { return Format("%s%d", key, place); }
+
 // The user extensions of a format in the order 1 to 9, empty ones included.
 std::string UserExtension(const char* key, int n) {
-    return GetProfileString(kExtensionsSection, Format("%s%d", key, n).c_str());
+    return GetProfileShortString(kExtensionsSection, ExtensionName(key, n).c_str());
+}
+
+// The code of a format key stored in "File Extensions" when the list holds it, else 0.
+int StoredFormat(const char* name, std::span<const int> list) {
+    std::string key = GetProfileShortString(kExtensionsSection, name);
+    int code = CFileParams::FormatFromKey(key.c_str());
+    return FormatLists::IndexOf(list, code) >= 0 ? code : 0;
+}
+
+// The key of an object format place, or null for another code or place.
+const char* PlaceKey(int code, int place) {
+    if (place < 1 || place > CFileParams::kUserExtensions ||
+        FormatLists::IndexOf(FormatLists::ObjectFormats(), code) < 0)
+        return nullptr;
+    return CFileParams::GetFormatKey(code);
+}
+
+void WriteHexOptions(const char* subkey, bool intel, const HexFormatOptions& options) {
+    CRegistryKey key;
+    if (key.Open("File Formats", subkey) != 0)
+        return;
+    key.SetDword("CsErrOk", static_cast<uint32_t>(options.checksumErrorsOk));
+    key.SetDword("LowCasOk", static_cast<uint32_t>(options.lowerCaseOk));
+    if (intel)
+        key.SetDword("ZLRecEof", static_cast<uint32_t>(options.zeroLengthEof));
+    key.SetDword("BytPerRec", static_cast<uint32_t>(options.bytesPerRecord));
 }
 
 // The extension of a path's file name with its dot; empty when it has none.
@@ -163,7 +194,36 @@ int CFileParams::FormatFromExtension(const std::string& path) {
             if (EqualNoCase(row.extension, extension))
                 return row.code;
     }
-    return GetProfileInt(kExtensionsSection, "Default", FORMAT_BINARY);
+    return GetDefaultOpenFormat();
+}
+
+std::string CFileParams::GetUserExtension(int code, int place) {
+    const char* key = PlaceKey(code, place);
+    return key ? UserExtension(key, place) : std::string();
+}
+
+bool CFileParams::SetUserExtension(int code, int place, const std::string& extension) {
+    const char* key = PlaceKey(code, place);
+    return key &&
+           WriteProfileString(kExtensionsSection, ExtensionName(key, place).c_str(), extension);
+}
+
+bool CFileParams::RemoveUserExtension(int code, int place) {
+    const char* key = PlaceKey(code, place);
+    return key && DeleteProfileValue(kExtensionsSection, ExtensionName(key, place).c_str());
+}
+
+int CFileParams::GetDefaultOpenFormat() {
+    if (int code = StoredFormat("DefOpen", FormatLists::OtherExtensionFormats()))
+        return code;
+    // What a hand-made setting may still hold from before the choice was stored by key.
+    int code = GetProfileInt(kExtensionsSection, "Default", FORMAT_BINARY);
+    return FormatLists::IndexOf(FormatLists::ObjectFormats(), code) >= 0 ? code : FORMAT_BINARY;
+}
+
+bool CFileParams::SetDefaultOpenFormat(int code) {
+    const char* key = GetFormatKey(code);
+    return key && WriteProfileString(kExtensionsSection, "DefOpen", key);
 }
 
 bool CFileParams::GetDefaultExtension(int code, std::string& extension) {
@@ -199,9 +259,13 @@ bool CFileParams::BuildFilter(int code, std::string& filter) {
 }
 
 int CFileParams::GetNewFileFormat() {
-    std::string key = GetProfileString(kExtensionsSection, "NewFiles", "Binary");
-    int code = FormatFromKey(key.c_str());
+    int code = StoredFormat("NewFiles", FormatLists::NewFileFormats());
     return code != 0 ? code : FORMAT_BINARY;
+}
+
+bool CFileParams::SetNewFileFormat(int code) {
+    const char* key = GetFormatKey(code);
+    return key && WriteProfileString(kExtensionsSection, "NewFiles", key);
 }
 
 void CFileParams::SetActiveDocumentSource(std::function<ActiveDocumentInfo()> source) {
@@ -225,7 +289,9 @@ int CFileParams::GetActiveDocFormat() {
 
 uint32_t CFileParams::GetFormatBkColour(int code) {
     const char* key = GetFormatKey(SettingCode(code));
-    std::string text = key ? GetProfileString(kColoursSection, key, "FFFFFF") : "FFFFFF";
+    std::string text = key ? GetProfileShortString(kColoursSection, key) : std::string();
+    if (text.empty() || HexDigitValue(static_cast<unsigned char>(text[0])) < 0)
+        return kWhite;
     // Up to six hexadecimal digits, as the colour dialog writes them; the rest is ignored.
     uint32_t colour = 0;
     int digits = 0;
@@ -242,9 +308,22 @@ uint32_t CFileParams::GetFormatBkColour(int code) {
     return colour;
 }
 
+bool CFileParams::SetFormatBkColour(int code, uint32_t colour) {
+    const char* key = GetFormatKey(SettingCode(code));
+    return key && WriteProfileString(kColoursSection, key, Format("%06X", colour & kWhite));
+}
+
 HexFormatOptions CFileParams::GetIntelHexOptions() { return ReadHexOptions("Intel Hex", true); }
 
 HexFormatOptions CFileParams::GetMotHexOptions() { return ReadHexOptions("Mot Hex", false); }
+
+void CFileParams::SetIntelHexOptions(const HexFormatOptions& options) {
+    WriteHexOptions("Intel Hex", true, options);
+}
+
+void CFileParams::SetMotHexOptions(const HexFormatOptions& options) {
+    WriteHexOptions("Mot Hex", false, options);
+}
 
 bool CFileParams::AllocFileSlot(int& slot) {
     for (int tries = 0; tries < kSlotCount; ++tries) {

@@ -5,9 +5,11 @@
 // temporary files apart. Everything but the slots is static.
 //
 // Settings read at each use (sections below the program's key):
-//   "File Extensions": <key>1 .. <key>9 user extensions (".hex"), "Default" format of
-//                      unknown extensions (4), "NewFiles" key of the new-file format ("Binary")
+//   "File Extensions": <key>1 .. <key>9 user extensions (".hex"), "DefOpen" key of the format
+//                      of other extensions ("Binary"; before it was chosen, the number
+//                      "Default", 4), "NewFiles" key of the new-file format ("Binary")
 //   "Colours":         <key> background colour as up to six hex digits, 0xBBGGRR ("FFFFFF")
+// A stored value that the settings dialogs could not have written reads as its default.
 //   "File Formats"\"Intel Hex" and \"Mot Hex": the options of those readers and writers
 
 #include "buffer/ObjFileTypes.h"
@@ -63,7 +65,17 @@ public:
     static int FormatFromExtension(const std::string& path);
     static bool GetDefaultExtension(int code, std::string& extension);
     static bool BuildFilter(int code, std::string& filter);
+    // The user extension of an object format at a place 1 to 9; empty for a free place.
+    static std::string GetUserExtension(int code, int place);
+    static bool SetUserExtension(int code, int place, const std::string& extension);
+    static bool RemoveUserExtension(int code, int place);
+    // The format of a file whose extension is in no list: the one chosen in the File
+    // Extensions dialog ("DefOpen"), else the number "Default", else Binary.
+    static int GetDefaultOpenFormat();
+    static bool SetDefaultOpenFormat(int code);
+    // The format of buffers made by Read and Upload ("NewFiles"); Binary when unset.
     static int GetNewFileFormat();
+    static bool SetNewFileFormat(int code);
 
     // ---- Active document -----------------------------------------------------------------------
     // The shell installs the source of the active child window; none means no window.
@@ -73,9 +85,14 @@ public:
     static int GetActiveDocFormat();
 
     // ---- Colours and options -------------------------------------------------------------------
+    // The background colour of a format's object windows as a colour reference: red in the
+    // low byte, blue in the high one (ColourRef.h takes it apart). White when none is stored.
     static uint32_t GetFormatBkColour(int code);
+    static bool SetFormatBkColour(int code, uint32_t colour);
     static HexFormatOptions GetIntelHexOptions();
     static HexFormatOptions GetMotHexOptions();
+    static void SetIntelHexOptions(const HexFormatOptions& options);
+    static void SetMotHexOptions(const HexFormatOptions& options);
 
     // ---- File slots ----------------------------------------------------------------------------
     // Takes the next free slot searching round from the last one taken; false when all 256

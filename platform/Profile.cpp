@@ -1,5 +1,6 @@
 #include "platform/Profile.h"
 
+#include "platform/RegistryKey.h"
 #include "platform/SettingsStore.h"
 
 namespace {
@@ -23,6 +24,16 @@ std::string GetProfileString(const char* section, const char* entry, const std::
 
 bool WriteProfileString(const char* section, const char* entry, const std::string& value) {
     return Settings().Set(SectionPath(section), entry, RegValue::String(value)) == REG_OK;
+}
+
+std::string GetProfileShortString(const char* section, const char* entry, const std::string& def) {
+    std::string text = GetProfileString(section, entry, def);
+    return text.size() > CRegistryKey::kMaxStringLength ? def : text;
+}
+
+bool DeleteProfileValue(const char* section, const char* entry) {
+    int32_t status = Settings().Delete(SectionPath(section), entry);
+    return status == REG_OK || status == REG_NOT_FOUND;
 }
 
 bool GetProfileBinary(const char* section, const char* entry, std::vector<uint8_t>& data) {

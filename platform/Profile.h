@@ -10,5 +10,11 @@ int32_t GetProfileInt(const char* section, const char* entry, int32_t def);
 bool WriteProfileInt(const char* section, const char* entry, int32_t value);
 std::string GetProfileString(const char* section, const char* entry, const std::string& def = {});
 bool WriteProfileString(const char* section, const char* entry, const std::string& value);
+// As GetProfileString, for a text read the way a settings key reads it (CRegistryKey): a
+// text of more than 199 characters does not fit and gives the default.
+std::string GetProfileShortString(const char* section, const char* entry,
+                                  const std::string& def = {});
+// Removes a value; true when it is gone (or was never there).
+bool DeleteProfileValue(const char* section, const char* entry);
 bool GetProfileBinary(const char* section, const char* entry, std::vector<uint8_t>& data);
 bool WriteProfileBinary(const char* section, const char* entry, const std::vector<uint8_t>& data);

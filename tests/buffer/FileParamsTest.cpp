@@ -1,5 +1,6 @@
 #include "buffer/FileParams.h"
 
+#include "buffer/FormatLists.h"
 #include "buffer/ObjFile.h"
 #include "platform/Profile.h"
 #include "platform/RegistryKey.h"
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +58,34 @@ TEST_F(FileParamsTest, TableRowsKeysAndCodes) {
     EXPECT_EQ(CFileParams::FormatFromKey("inthex"), 6);
     EXPECT_EQ(CFileParams::FormatFromKey("IntHex1"), 0);
     EXPECT_EQ(CFileParams::FormatFromKey(nullptr), 0);
+}
+
+TEST_F(FileParamsTest, TheDialogsListsAreTheTableLessWhatEachCannotTake) {
+    const auto object = FormatLists::ObjectFormats();
+    ASSERT_EQ(static_cast<int>(object.size()), CFileParams::GetFormatCount());
+    for (int row = 0; row < CFileParams::GetFormatCount(); ++row)
+        EXPECT_EQ(object[row], CFileParams::GetFormatAt(row)) << row;
+    auto without = [&](std::vector<int> left) {
+        std::vector<int> codes;
+        for (int code : object)
+            if (std::find(left.begin(), left.end(), code) == left.end())
+                codes.push_back(code);
+        return codes;
+    };
+    auto list = [](std::span<const int> codes) {
+        return std::vector<int>(codes.begin(), codes.end());
+    };
+    std::vector<int> defaults = {2};
+    for (int code : object)
+        defaults.push_back(code);
+    EXPECT_EQ(list(FormatLists::DefaultFormats()), defaults);
+    EXPECT_EQ(list(FormatLists::SaveFormats()), without({5}));
+    EXPECT_EQ(list(FormatLists::OtherExtensionFormats()), without({9, 10, 23}));
+    EXPECT_EQ(list(FormatLists::NewFileFormats()), without({5, 9, 10, 23}));
+    EXPECT_EQ(FormatLists::ItemOf(FormatLists::SaveFormats(), 5), 0);
+    EXPECT_EQ(FormatLists::IndexOf(FormatLists::SaveFormats(), 5), -1);
+    EXPECT_EQ(FormatLists::CodeAt(FormatLists::SaveFormats(), 99), 4);
+    EXPECT_EQ(FormatLists::Name(26), "XSVF");
 }
 
 TEST_F(FileParamsTest, NamesOfFormatsAndSettings) {

@@ -1,0 +1,77 @@
+#include "app/DialogParts.h"
+
+#include "app/CommandIcons.h"
+#include "app/CommandTable.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QValidator>
+
+namespace {
+
+constexpr int kPictureSize = 40;
+
+// Accepts any text, turned to upper case as it is typed.
+class CUpperCaseValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+} // namespace
+
+namespace DialogParts {
+
+QLabel* Picture(int commandId, QWidget* parent) {
+    auto* picture = new QLabel(parent);
+    if (const CommandRow* row = CommandTable::Find(commandId))
+        picture->setPixmap(CommandIcons::ForCommand(*row).pixmap(kPictureSize, kPictureSize));
+    picture->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    return picture;
+}
+
+void MakeUpperCase(QLineEdit* edit, int digits) {
+    edit->setValidator(new CUpperCaseValidator(edit));
+    if (digits <= 0)
+        return;
+    const QFontMetrics metrics(edit->font());
+    // Room for one digit more than the field takes, and the frame.
+    const int text = metrics.horizontalAdvance(QString(digits + 1, QChar('D')));
+    edit->setFixedWidth(text + 2 * metrics.averageCharWidth());
+}
+
+void SelectForCorrection(QLineEdit* edit) {
+    edit->setFocus();
+    edit->selectAll();
+}
+
+QLabel* Note(const QString& text, QWidget* parent) {
+    auto* note = new QLabel(text, parent);
+    note->setWordWrap(true);
+    note->setTextFormat(Qt::PlainText);
+    return note;
+}
+
+QDialogButtonBox* OkButtons(QDialog* dialog, bool cancel) {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, dialog);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName("okButton");
+    if (cancel)
+        buttons->addButton(QDialogButtonBox::Cancel)->setObjectName("cancelButton");
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
+}
+
+void KeepPlaceWhenHidden(QWidget* widget) {
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+}
+
+} // namespace DialogParts
