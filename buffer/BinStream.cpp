@@ -36,11 +36,6 @@ CBinInStream& CBinInStream::Read(void* buffer, std::streamsize count) {
     return *this;
 }
 
-bool CBinOutStream::PutByte(uint32_t b) {
-    put(static_cast<char>(b & 0xFF));
-    return true;
-}
-
 bool CBinOutStream::PutString(const char* text) {
     write(text, static_cast<std::streamsize>(std::strlen(text)));
     return true;

@@ -31,8 +31,19 @@ class CBinOutStream : public std::ofstream {
 public:
     CBinOutStream() = default;
 
-    bool PutByte(uint32_t b);
+    // Straight into the stream's buffer: writers put their files out a character at a time.
+    bool PutByte(uint32_t b) {
+        if (!good() || rdbuf()->sputc(static_cast<char>(b & 0xFF)) == traits_type::eof())
+            setstate(std::ios::badbit);
+        return true;
+    }
     bool PutChar(char c) { return PutByte(static_cast<uint8_t>(c)); }
+    // count characters in one piece.
+    void PutText(const char* text, size_t count) {
+        if (!good() || rdbuf()->sputn(text, static_cast<std::streamsize>(count)) !=
+                           static_cast<std::streamsize>(count))
+            setstate(std::ios::badbit);
+    }
     bool PutString(const char* text);
     bool PutString(const std::string& text);
     bool PutWordLE(uint32_t w);

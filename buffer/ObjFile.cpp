@@ -429,6 +429,15 @@ int CObjFile::SaveData(const char* path) {
     uint32_t half = GetHalfSize();
     uint32_t address = low;
     for (;;) {
+        // Pages without a defined byte are passed over unread where the format writes nothing
+        // for holes: a sparse image costs what its data cost, not its span.
+        uint64_t empty = m_bResident ? 0 : EmptyBytesFrom(address, high);
+        if (empty > 0 && m_pWriter->SkipHoles(static_cast<uint32_t>(empty))) {
+            if (uint64_t{address} + empty > high)
+                break;
+            address += static_cast<uint32_t>(empty);
+            continue;
+        }
         uint64_t left = uint64_t{high} - address + 1;
         uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(
             left, m_bResident ? m_nWindowSize - address : m_nWindowSize - address % half));
@@ -464,6 +473,17 @@ int CObjFile::SaveData(const char* path) {
         address += count;
     }
     return m_pWriter->End() ? 1 : 0;
+}
+
+uint64_t CObjFile::EmptyBytesFrom(uint32_t address, uint32_t high) const {
+    uint32_t page = PageOf(address);
+    const uint32_t last = std::min(PageOf(high), GetLastPage());
+    while (page <= last && m_pReader->IsPageEmpty(page))
+        ++page;
+    if (page == PageOf(address))
+        return 0;
+    uint64_t end = std::min<uint64_t>(uint64_t{page} * GetHalfSize(), uint64_t{high} + 1);
+    return end - address;
 }
 
 uint32_t CObjFile::SaveRefusal() const {

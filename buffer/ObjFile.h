@@ -3,7 +3,7 @@
 // can be read and written, but only a window of two equal halves is in memory, each holding
 // one page. A page leaving the window goes to a swap file "kv%02x%04x.tmp" (file slot, page)
 // in the private temporary folder, or is only marked blank when it holds no defined byte; a
-// page never loaded is produced again by the reader, which parses the source.
+// page never loaded comes from the reader, whose one parse of the source produces every page.
 //
 // Fuse maps (JEDEC) keep fuse n as bit (n mod 8) of window byte n / 8; the whole-file formats
 // (JEDEC, POF, JAM/STAPL) are resident: their window sits at base 0 and is never paged out.
@@ -228,6 +228,8 @@ private:
     int64_t WindowOffset(uint32_t address) const;
     // As WindowOffset, but also inside a window half that holds no page (reads show fill).
     int64_t ReadOffset(uint32_t address) const;
+    // The bytes from address (up to high) that lie in pages holding no defined byte.
+    uint64_t EmptyBytesFrom(uint32_t address, uint32_t high) const;
     // Why a save wrote nothing: the file could not be read, or there is no data.
     uint32_t SaveRefusal() const;
 

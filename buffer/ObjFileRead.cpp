@@ -3,6 +3,7 @@
 #include "buffer/BufferStrings.h"
 #include "buffer/ObjFile.h"
 #include "buffer/ObjFileOwner.h"
+#include "buffer/PageAssembler.h"
 #include "platform/CurrentDevice.h"
 #include "platform/FileUtil.h"
 #include "platform/ShellState.h"
@@ -335,6 +336,13 @@ int CObjFileRead::LoadPages(uint32_t address) {
     bool parse[2] = {false, false};
     bool fresh[2] = {false, false};
     auto& table = *buffer.m_pPageTable;
+    int result = PARSE_OK;
+    auto fromSource = [&](uint32_t page) {
+        return page != CObjFile::kNoPage && table[page] == PAGE_NOT_LOADED;
+    };
+    if ((fromSource(first) || fromSource(second)) && m_bOnePass && !m_bCollected &&
+        m_nReadState != READ_NO_SOURCE && IsSourceOpen())
+        result = CollectPages();
     for (int h = 0; h < 2; ++h) {
         if (pages[h] == CObjFile::kNoPage)
             continue;
@@ -349,10 +357,14 @@ int CObjFileRead::LoadPages(uint32_t address) {
         }
     }
     m_nWindowBase = address;
-    int result = PARSE_OK;
-    if ((parse[0] || parse[1]) && m_nReadState != READ_NO_SOURCE)
-        result = ParseSource(parse[0] ? static_cast<int>(first) : -1,
-                             parse[1] ? static_cast<int>(second) : -1);
+    // Pages the one pass could not keep (their swap file failed), or every page of a reader
+    // that parses by pairs.
+    if ((parse[0] || parse[1]) && m_nReadState != READ_NO_SOURCE) {
+        int paired = ParseSource(parse[0] ? static_cast<int>(first) : -1,
+                                 parse[1] ? static_cast<int>(second) : -1);
+        if (result == PARSE_OK)
+            result = paired;
+    }
     FixByteOrder(fresh[0], fresh[1]);
     // Parsed halves leave through a swap file (or as blank) rather than being parsed again.
     for (int h = 0; h < 2; ++h)
@@ -362,6 +374,31 @@ int CObjFileRead::LoadPages(uint32_t address) {
         }
     m_bRangeKnown = 1;
     return result;
+}
+
+int CObjFileRead::CollectPages() {
+    CObjFile& buffer = *m_pBuffer;
+    m_bCollected = true;
+    CPageAssembler assembler(buffer, *buffer.m_pPageTable, GetFillValue(), WillSwapByteOrder());
+    m_pAssembler = &assembler;
+    m_nWindowBase = 0;
+    int result = ParseSource(0, buffer.GetLastPage() > 0 ? 1 : -1);
+    m_pAssembler = nullptr;
+    // Whatever was read before a failure stays, as it would in the window.
+    assembler.Finish();
+    m_nSwapWrites += assembler.GetFilesWritten();
+    return result;
+}
+
+bool CObjFileRead::IsPageEmpty(uint32_t page) const {
+    const CObjFile& buffer = *m_pBuffer;
+    if (buffer.m_bResident || page == buffer.m_nHalfPage[0] || page == buffer.m_nHalfPage[1])
+        return false;
+    switch (buffer.GetPageState(page)) {
+    case PAGE_BLANK: return true;
+    case PAGE_NOT_LOADED: return m_nReadState == READ_NO_SOURCE;
+    default: return false;
+    }
 }
 
 void CObjFileRead::ReportSwapFailure(uint32_t id, uint32_t page) {
@@ -456,6 +493,7 @@ void CObjFileRead::DiscardSwappedPages() {
     m_ReportedSwapPages.clear();
     m_StaleFillPages.clear();
     m_bRangeKnown = 0;
+    m_bCollected = false;
     buffer.m_nHalfPage[0] = buffer.m_nHalfPage[1] = CObjFile::kNoPage;
     buffer.m_bHalfDirty[0] = buffer.m_bHalfDirty[1] = 0;
     // A window filled from a device has nowhere else to come from: it stays. Windows with a
@@ -541,6 +579,10 @@ void CObjFileRead::ClearMask() {
 // ---- Storing ---------------------------------------------------------------------------------
 
 void CObjFileRead::StoreByte(uint8_t value, uint32_t fileAddress, bool wantFirst, bool wantSecond) {
+    if (m_pAssembler) {
+        StoreRun(&value, 1, fileAddress, true, true);
+        return;
+    }
     if (!wantFirst && !wantSecond)
         return;
     const uint64_t half = m_pBuffer->GetHalfSize();
@@ -563,6 +605,47 @@ void CObjFileRead::StoreByte(uint8_t value, uint32_t fileAddress, bool wantFirst
     const uint64_t k = spanOffset + (address - spanStart);
     m_pBuffer->GetData()[k] = value;
     m_pBuffer->GetMask()[k / 8] |= static_cast<uint8_t>(1u << (k % 8));
+}
+
+void CObjFileRead::StoreRun(const uint8_t* bytes, uint32_t count, uint32_t fileAddress,
+                            bool wantFirst, bool wantSecond) {
+    if (!m_pAssembler) {
+        for (uint32_t i = 0; i < count; ++i)
+            StoreByte(bytes[i], fileAddress + i, wantFirst, wantSecond);
+        return;
+    }
+    // Bytes below the file address offset are dropped; the rest move down by it.
+    uint64_t from = fileAddress;
+    if (from < m_nFileAddress) {
+        uint64_t skip = std::min<uint64_t>(m_nFileAddress - from, count);
+        bytes += skip;
+        count -= static_cast<uint32_t>(skip);
+        from = m_nFileAddress;
+    }
+    const uint64_t relative = from - m_nFileAddress;
+    const uint8_t invert = m_nPolarity == POLARITY_INVERTED ? 0xFF : 0x00;
+    if (m_nByteSelect == BYTESEL_ODD || m_nByteSelect == BYTESEL_EVEN) {
+        const uint64_t parity = m_nByteSelect == BYTESEL_ODD ? 1 : 0;
+        for (uint32_t i = 0; i < count; ++i) {
+            if (((relative + i) & 1) != parity)
+                continue;
+            const uint8_t value = bytes[i] ^ invert;
+            m_pAssembler->Store((relative + i) / 2, &value, 1);
+        }
+        return;
+    }
+    if (!invert) {
+        m_pAssembler->Store(relative, bytes, count);
+        return;
+    }
+    uint8_t inverted[256];
+    for (uint32_t done = 0; done < count;) {
+        uint32_t n = std::min<uint32_t>(count - done, sizeof inverted);
+        for (uint32_t i = 0; i < n; ++i)
+            inverted[i] = bytes[done + i] ^ 0xFF;
+        m_pAssembler->Store(relative + done, inverted, n);
+        done += n;
+    }
 }
 
 bool CObjFileRead::WillSwapByteOrder() const {

@@ -7,8 +7,12 @@
 // mapping of parse results to messages.
 //
 // Derived readers set their format in their constructor and override ParsePages. Parsing
-// is reached only through ParseSource, so the way pages are produced from the source can
-// change in one place.
+// is reached only through ParseSource. The first page that must come from the source makes
+// one parse produce every page at once (CollectPages): what the parser hands StoreByte or
+// StoreRun goes to its page, whatever the order of the file, and every page then lives in
+// its swap file or is blank, so the source is not parsed again until the pages are
+// discarded. A reader whose parser writes its span into the window itself (a binary image,
+// read where the span lies) turns this off and is asked for page pairs.
 
 #include "buffer/ObjFileTypes.h"
 
@@ -18,6 +22,7 @@
 #include <string>
 
 class CObjFile;
+class CPageAssembler;
 
 class CObjFileRead {
 public:
@@ -69,6 +74,14 @@ public:
     // ---- Page store ----------------------------------------------------------------------------
     // Makes the window hold the page pair from address (a multiple of the half size).
     int LoadPages(uint32_t address);
+    // Parses the source once and puts every byte into its page: pages holding data go to
+    // their swap files, the others become blank. The parse result.
+    int CollectPages();
+    // The parse under way is CollectPages' pass: StoreByte and StoreRun take every byte.
+    bool IsCollecting() const { return m_pAssembler != nullptr; }
+    // A page that holds no defined byte for certain, known without bringing it in: blank,
+    // or never loaded in a buffer without a source.
+    bool IsPageEmpty(uint32_t page) const;
     // Writes a half out (or marks its page blank); false, with a message, when its swap file
     // cannot be written: the half then keeps its page and stays dirty.
     bool SavePage(int half);
@@ -91,6 +104,9 @@ public:
     // One data byte at a file address through offset, polarity and byte select into the
     // wanted halves of the window.
     void StoreByte(uint8_t value, uint32_t fileAddress, bool wantFirst, bool wantSecond);
+    // count bytes at consecutive file addresses, each as StoreByte.
+    void StoreRun(const uint8_t* bytes, uint32_t count, uint32_t fileAddress, bool wantFirst,
+                  bool wantSecond);
     // Swaps byte pairs (and their mask bits) of the fresh halves when the byte order asks.
     void FixByteOrder(bool firstFresh, bool secondFresh);
     // Whether FixByteOrder swaps this buffer's pairs.
@@ -179,7 +195,10 @@ protected:
     // The format's parser: the window base is set, the window filled and its mask cleared.
     // Reads the whole source from its start and hands each data byte to StoreByte, calling
     // CObjFile::IncludeRange for its data while the range is not known. The base answers 7.
+    // In CollectPages' pass it is asked for pages 0 and 1, and StoreByte keeps every byte.
     virtual int ParsePages(int firstPage, int secondPage);
+    // For a parser that stores its span straight into the window: pages come one pair a parse.
+    void ProducePagesByPair() { m_bOnePass = false; }
 
 private:
     void OpenShared(const char* path, bool denyWrite);
@@ -218,6 +237,10 @@ private:
     uint64_t m_nSwapWrites = 0;
     uint64_t m_nSwapReads = 0;
     std::set<uint32_t> m_ReportedSwapPages;
+    // Pages come from one pass of the parser; that pass has run since the last discard.
+    bool m_bOnePass = true;
+    bool m_bCollected = false;
+    CPageAssembler* m_pAssembler = nullptr;
     // Swapped pages whose undefined bytes still hold a fill word changed since.
     std::set<uint32_t> m_StaleFillPages;
 };

@@ -3,6 +3,7 @@
 #include "buffer/ObjFile.h"
 #include "platform/UiServices.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -23,6 +24,7 @@ int CObjFileWrite::BeginData(uint32_t, uint32_t) { return 0; }
 int CObjFileWrite::WriteFuses() { return 0; }
 int CObjFileWrite::WriteData(const uint8_t*, const uint8_t*, uint32_t) { return 0; }
 int CObjFileWrite::End() { return 0; }
+bool CObjFileWrite::SkipHoles(uint32_t) { return false; }
 
 bool CObjFileWrite::OpenOutput() {
     if (m_Out.is_open())
@@ -91,6 +93,24 @@ bool CObjFileWrite::PutHexByte(uint32_t b) {
     return true;
 }
 
+void CObjFileWrite::PutHexBytes(const uint8_t* data, uint32_t count) {
+    // A record's data go out as one piece of text.
+    char text[512];
+    while (count > 0) {
+        uint32_t n = std::min<uint32_t>(count, sizeof text / 2);
+        int sum = m_nChecksum;
+        for (uint32_t i = 0; i < n; ++i) {
+            text[2 * i] = kHexDigits[data[i] >> 4];
+            text[2 * i + 1] = kHexDigits[data[i] & 0xF];
+            sum += data[i];
+        }
+        m_nChecksum = sum & 0xFF;
+        m_Out.PutText(text, 2 * n);
+        data += n;
+        count -= n;
+    }
+}
+
 bool CObjFileWrite::PutHexWord(uint32_t w) {
     PutHexByte(w >> 8);
     return PutHexByte(w);
@@ -152,8 +172,7 @@ void CObjFileWrite::PutIntelHexRecord(uint32_t type, uint32_t address, const uin
     PutHexByte(count);
     PutHexWord(address);
     PutHexByte(type);
-    for (uint32_t i = 0; i < count; ++i)
-        PutHexByte(data[i]);
+    PutHexBytes(data, count);
     PutHexChecksum();
     PutCrLf();
 }

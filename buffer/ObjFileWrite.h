@@ -33,6 +33,9 @@ public:
     virtual int WriteData(const uint8_t* data, const uint8_t* mask, uint32_t count);
     // Writes the trailer and closes the output; nonzero on success.
     virtual int End();
+    // Passes over count bytes none of which is defined, as WriteData would write them; false
+    // when the format writes undefined bytes too, which must then go through WriteData.
+    virtual bool SkipHoles(uint32_t count);
 
     // Word-wide Intel hex: exchanges the bytes of every pair of the window, and their mask
     // bits; nothing for other formats and widths.
@@ -40,6 +43,8 @@ public:
 
     // ---- Put operations (each adds to the checksum modulo 256) -------------------------------
     bool PutHexByte(uint32_t b);
+    // count bytes as hexadecimal digit pairs, as PutHexByte each.
+    void PutHexBytes(const uint8_t* data, uint32_t count);
     bool PutHexWord(uint32_t w);
     bool PutHex24(uint32_t v);
     bool PutHex32(uint32_t v);

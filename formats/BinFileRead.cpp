@@ -15,6 +15,8 @@ enum : uint32_t {
 
 CBinFileRead::CBinFileRead(CObjFile* buffer, const char* path) : CObjFileRead(buffer, path) {
     SetFormat(FORMAT_BINARY);
+    // An image is read where the span lies, straight into the window: one read a page pair.
+    ProducePagesByPair();
 }
 
 int CBinFileRead::ParsePages(int firstPage, int secondPage) {

@@ -99,6 +99,12 @@ bool CFormatRules::WantedFileSpan(const CObjFileRead& reader, bool wantFirst, bo
                                   uint64_t& lo, uint64_t& hi) {
     if (!wantFirst && !wantSecond)
         return false;
+    if (reader.IsCollecting()) {
+        // The one pass that produces every page wants every byte.
+        lo = 0;
+        hi = kAddressSpace - 1;
+        return true;
+    }
     uint64_t half = reader.GetBuffer()->GetHalfSize();
     uint64_t start = reader.GetWindowBase() + (wantFirst ? 0 : half);
     uint64_t length = wantFirst && wantSecond ? 2 * half : half;

@@ -11,7 +11,10 @@
 class CFreeFileRead : public CObjFileRead {
 public:
     CFreeFileRead(CObjFile* buffer, const char* path, int radix, int excerptChars)
-        : CObjFileRead(buffer, path), m_nRadix(radix), m_nExcerptChars(excerptChars) {}
+        : CObjFileRead(buffer, path), m_nRadix(radix), m_nExcerptChars(excerptChars) {
+        // The parser writes the numbers of its span straight into the window.
+        ProducePagesByPair();
+    }
 
     int ParsePages(int firstPage, int secondPage) override;
     // The next number: non-digits are passed over, the digits taken up to the first

@@ -30,7 +30,7 @@ int CIhexFileRead::ParsePages(int firstPage, int secondPage) {
     LoadPreferences();
     bool compose = BeginParse(firstPage, secondPage);
     ParseState state;
-    if (int result = EndRecordScan(ParseRecords(state)))
+    if (int result = ParseRecords(state))
         return result;
     int result = compose ? ComposeReport(state) : PARSE_OK;
     SetInfoComposed(1);
@@ -38,11 +38,8 @@ int CIhexFileRead::ParsePages(int firstPage, int secondPage) {
 }
 
 int CIhexFileRead::ParseRecords(ParseState& state) {
-    uint32_t bases[kStateWords];
-    BeginRecordScan(bases);
-    state.segmentBase = bases[0];
-    state.linearBase = bases[1];
-    while (!state.endSeen && !state.stopped && SkipPast(':')) {
+    Rewind();
+    while (!state.endSeen && SkipPast(':')) {
         if (int result = ParseRecord(state))
             return result;
     }
@@ -67,8 +64,8 @@ int CIhexFileRead::ParseRecord(ParseState& state) {
             SetRecordsFound(1);
             return PARSE_OK;
         }
-        return StoreData(state, state.linearBase * 0x10000u + state.segmentBase * 16u + offset,
-                         static_cast<uint32_t>(count));
+        return StoreDataRecord(state.linearBase * 0x10000u + state.segmentBase * 16u + offset,
+                               static_cast<uint32_t>(count));
     case IHEX_END: state.endSeen = true; return PARSE_OK;
     case IHEX_SEGMENT: return ReadAddressRecord(state.segmentBase);
     case IHEX_LINEAR: return ReadAddressRecord(state.linearBase);
@@ -76,11 +73,6 @@ int CIhexFileRead::ParseRecord(ParseState& state) {
     case IHEX_START_LINEAR: return SkipStartRecord(count);
     default: return PARSE_COUNT_EXHAUSTED;
     }
-}
-
-int CIhexFileRead::StoreData(ParseState& state, uint32_t address, uint32_t count) {
-    const uint32_t bases[kStateWords] = {state.segmentBase, state.linearBase};
-    return TakeDataRecord(address, count, bases, state.stopped);
 }
 
 int CIhexFileRead::ReadAddressRecord(uint32_t& base) {

@@ -22,12 +22,10 @@ private:
         uint32_t linearBase = 0;
         bool endSeen = false;
         bool zeroLengthSeen = false;
-        bool stopped = false; // the rest of the file lies beyond the span
     };
 
     int ParseRecords(ParseState& state);
     int ParseRecord(ParseState& state);
-    int StoreData(ParseState& state, uint32_t address, uint32_t count);
     int ReadAddressRecord(uint32_t& base);
     int SkipStartRecord(int count);
     int ComposeReport(const ParseState& state);

@@ -88,6 +88,11 @@ int CIhexFileWrite::WriteData(const uint8_t* data, const uint8_t* mask, uint32_t
     return CheckOutput();
 }
 
+bool CIhexFileWrite::SkipHoles(uint32_t count) {
+    m_nAddress += count;
+    return true;
+}
+
 int CIhexFileWrite::End() {
     m_Out.PutString(":00000001FF\r\n");
     return CloseOutput();

@@ -12,6 +12,8 @@ public:
     int BeginData(uint32_t lowAddress, uint32_t highAddress) override;
     int WriteData(const uint8_t* data, const uint8_t* mask, uint32_t count) override;
     int End() override;
+    // Holes write nothing; each chunk starts its extended record afresh.
+    bool SkipHoles(uint32_t count) override;
     // "BytPerRec" from "File Formats"\"Intel Hex"; 16 when outside 1..128.
     void LoadPreferences();
 

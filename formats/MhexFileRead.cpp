@@ -24,7 +24,7 @@ int CMhexFileRead::ParsePages(int firstPage, int secondPage) {
     LoadPreferences();
     bool compose = BeginParse(firstPage, secondPage);
     ParseState state;
-    if (int result = EndRecordScan(ParseRecords(state)))
+    if (int result = ParseRecords(state))
         return result;
     if (compose)
         AppendReport(IDS_OPENED_AS_MOTOROLA, 0, state.endSeen);
@@ -33,13 +33,12 @@ int CMhexFileRead::ParsePages(int firstPage, int secondPage) {
 }
 
 int CMhexFileRead::ParseRecords(ParseState& state) {
-    uint32_t unused[kStateWords];
-    BeginRecordScan(unused);
-    while (!state.endSeen && !state.stopped && SkipPast('S')) {
+    Rewind();
+    while (!state.endSeen && SkipPast('S')) {
         ResetRecordSum();
         int type = NextChar();
         if (type >= '1' && type <= '3') {
-            if (int result = ParseDataRecord(state, type - '0' + 1))
+            if (int result = ParseDataRecord(type - '0' + 1))
                 return result;
         } else if (type >= '7' && type <= '9') {
             state.endSeen = true;
@@ -49,7 +48,7 @@ int CMhexFileRead::ParseRecords(ParseState& state) {
 }
 
 // S1, S2 and S3: NN, an address of 2, 3 or 4 bytes, the data and the checksum.
-int CMhexFileRead::ParseDataRecord(ParseState& state, int addressBytes) {
+int CMhexFileRead::ParseDataRecord(int addressBytes) {
     int count = 0;
     if (int result = ReadRecordByte(&count))
         return result;
@@ -59,6 +58,5 @@ int CMhexFileRead::ParseDataRecord(ParseState& state, int addressBytes) {
     if (int result = ReadRecordNumber(addressBytes, &address))
         return result;
     uint32_t dataCount = static_cast<uint32_t>(count - addressBytes - 1);
-    const uint32_t none[kStateWords] = {};
-    return TakeDataRecord(address, dataCount, none, state.stopped);
+    return StoreDataRecord(address, dataCount);
 }

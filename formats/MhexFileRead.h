@@ -16,9 +16,8 @@ public:
 private:
     struct ParseState {
         bool endSeen = false;
-        bool stopped = false; // the rest of the file lies beyond the span
     };
 
     int ParseRecords(ParseState& state);
-    int ParseDataRecord(ParseState& state, int addressBytes);
+    int ParseDataRecord(int addressBytes);
 };

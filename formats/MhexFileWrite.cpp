@@ -26,8 +26,7 @@ void CMhexFileWrite::PutRun(const uint8_t* data, uint32_t count, bool) {
         PutHex24(m_nAddress);
     else
         PutHexWord(m_nAddress);
-    for (uint32_t i = 0; i < count; ++i)
-        PutHexByte(data[i]);
+    PutHexBytes(data, count);
     PutRecordChecksum();
     PutCrLf();
 }

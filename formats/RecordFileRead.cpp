@@ -94,6 +94,15 @@ bool CRecordFileRead::BeginParse(int firstPage, int secondPage) {
 }
 
 void CRecordFileRead::BeginSpan(int firstPage, int secondPage) {
+    if (IsCollecting()) {
+        // One pass produces every page: the span is the whole address space.
+        m_bWantFirst = m_bWantSecond = true;
+        m_nSpanBase = 0;
+        m_nSpanLength = CFormatRules::kAddressSpace;
+        m_nSpanOffset = 0;
+        m_nSpanStart = GetFileAddress();
+        return;
+    }
     uint64_t half = GetBuffer()->GetHalfSize();
     m_bWantFirst = firstPage >= 0;
     m_bWantSecond = secondPage >= 0;
@@ -123,75 +132,11 @@ bool CRecordFileRead::SkipPast(int mark) {
         const void* found = std::memchr(m_Block + m_nBlockPos, mark, m_nBlockCount - m_nBlockPos);
         if (found) {
             m_nBlockPos = static_cast<size_t>(static_cast<const uint8_t*>(found) - m_Block) + 1;
-            m_nMarkPosition = m_nBlockOffset + m_nBlockPos - 1;
             return true;
         }
         if (!FillBlock())
             return false;
     }
-}
-
-// Starting late is sound only for a file whose records were all seen in address order by a
-// whole scan, for the same per-file settings, and for spans measured in file addresses.
-bool CRecordFileRead::CanStartFromCheckpoint() const {
-    return m_bCheckpointsReady && m_bInOrder && !m_Checkpoints.empty() && IsInfoComposed() &&
-           IsRangeKnown() &&
-           (GetByteSelect() == BYTESEL_ALL || GetByteSelect() == BYTESEL_ALL_REVERSED);
-}
-
-void CRecordFileRead::BeginRecordScan(uint32_t (&state)[kStateWords]) {
-    std::fill(std::begin(state), std::end(state), 0);
-    m_bFromCheckpoint = CanStartFromCheckpoint();
-    m_bBuilding = !m_bFromCheckpoint;
-    if (m_bBuilding) {
-        m_Checkpoints.clear();
-        m_bCheckpointsReady = false;
-        m_bInOrder = true;
-        m_nPreviousEnd = 0;
-        Rewind();
-        return;
-    }
-    // The last checkpoint at or before the span's start; every record before it ends there.
-    auto after = std::upper_bound(
-        m_Checkpoints.begin(), m_Checkpoints.end(), m_nSpanStart,
-        [](uint64_t start, const Checkpoint& checkpoint) { return start < checkpoint.address; });
-    const Checkpoint& from = after == m_Checkpoints.begin() ? m_Checkpoints.front() : *(after - 1);
-    std::copy(std::begin(from.state), std::end(from.state), std::begin(state));
-    SeekToPlace(from.position);
-}
-
-bool CRecordFileRead::NoteDataRecord(uint32_t address, uint32_t count,
-                                     const uint32_t (&state)[kStateWords]) {
-    uint64_t start = address;
-    if (m_bBuilding) {
-        if (start < m_nPreviousEnd)
-            m_bInOrder = false;
-        m_nPreviousEnd = start + count;
-        if (m_Checkpoints.empty() ||
-            m_nMarkPosition >= m_Checkpoints.back().position + kCheckpointSpacing) {
-            Checkpoint checkpoint{m_nMarkPosition, start, {}};
-            std::copy(std::begin(state), std::end(state), std::begin(checkpoint.state));
-            m_Checkpoints.push_back(checkpoint);
-        }
-        return true;
-    }
-    return !m_bFromCheckpoint || start < m_nSpanStart + m_nSpanLength;
-}
-
-int CRecordFileRead::TakeDataRecord(uint32_t address, uint32_t count,
-                                    const uint32_t (&state)[kStateWords], bool& stopped) {
-    if (!NoteDataRecord(address, count, state)) {
-        stopped = true;
-        return PARSE_OK;
-    }
-    return StoreDataRecord(address, count);
-}
-
-int CRecordFileRead::EndRecordScan(int result) {
-    if (m_bBuilding)
-        m_bCheckpointsReady = result == PARSE_OK;
-    m_bBuilding = m_bFromCheckpoint = false;
-    return result;
 }
 
 int CRecordFileRead::StoreDataRecord(uint32_t address, uint32_t count) {
@@ -220,16 +165,43 @@ int CRecordFileRead::StoreDataRecord(uint32_t address, uint32_t count) {
     return CheckRecordSum();
 }
 
+bool CRecordFileRead::DecodeInBlock(uint8_t* bytes, uint32_t count) {
+    if (m_nBlockCount - m_nBlockPos < 2 * size_t{count})
+        return false;
+    const uint8_t* text = m_Block + m_nBlockPos;
+    uint32_t sum = 0;
+    int bad = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        int high = kDigits.value[text[2 * i]];
+        int low = kDigits.value[text[2 * i + 1]];
+        // Anything but an upper-case digit (lower case came as 26..31, others as -1).
+        bad |= (high | low) & ~0x0F;
+        bytes[i] = static_cast<uint8_t>(high << 4 | low);
+        sum += bytes[i];
+    }
+    if (bad)
+        return false;
+    m_nBlockPos += 2 * size_t{count};
+    m_nRecordSum += sum;
+    return true;
+}
+
 // Reads a record's data; a record wholly inside the span goes straight into the window.
 int CRecordFileRead::ReadDataDirect(uint32_t address, uint32_t count) {
     uint8_t bytes[kLongestRecord];
-    for (uint32_t i = 0; i < count; ++i) {
-        int value = 0;
-        if (int result = ReadRecordByte(&value))
-            return result;
-        bytes[i] = static_cast<uint8_t>(value);
+    if (!DecodeInBlock(bytes, count)) {
+        for (uint32_t i = 0; i < count; ++i) {
+            int value = 0;
+            if (int result = ReadRecordByte(&value))
+                return result;
+            bytes[i] = static_cast<uint8_t>(value);
+        }
     }
     uint64_t end = static_cast<uint64_t>(address) + count;
+    if (IsCollecting()) {
+        StoreRun(bytes, count, address, true, true);
+        return PARSE_OK;
+    }
     if (address < m_nSpanStart || end > m_nSpanStart + m_nSpanLength) {
         for (uint32_t i = 0; i < count; ++i)
             StoreByte(bytes[i], address + i, m_bWantFirst, m_bWantSecond);

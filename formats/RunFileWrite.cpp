@@ -38,3 +38,8 @@ int CRunFileWrite::WriteData(const uint8_t* data, const uint8_t* mask, uint32_t 
 }
 
 int CRunFileWrite::End() { return CloseOutput(); }
+
+bool CRunFileWrite::SkipHoles(uint32_t count) {
+    m_nAddress += count;
+    return true;
+}

@@ -14,6 +14,8 @@ public:
     int WriteData(const uint8_t* data, const uint8_t* mask, uint32_t count) override;
     // Closes the output.
     int End() override;
+    // Holes write nothing: the current address moves on.
+    bool SkipHoles(uint32_t count) override;
 
 protected:
     CRunFileWrite(CObjFile* buffer, uint32_t longestRun)

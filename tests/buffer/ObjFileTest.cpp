@@ -134,17 +134,31 @@ TEST_F(BufferTest, SwappedPageComesBackWithoutParsing) {
     EXPECT_TRUE(m_owner.modified);
 }
 
-TEST_F(BufferTest, EachPageIsParsedOnceThenSwappedOrBlank) {
-    Open(Record(0x10, {0xAA}) + Record(3 * kHalf, {0xBB}));
-    m_buffer->GetByte(0);
-    m_buffer->GetByte(3 * kHalf);
-    m_buffer->GetByte(1 * kHalf);
-    m_buffer->GetByte(0);
-    const std::vector<std::pair<int, int>> expected = {{0, 1}, {3, 4}, {-1, 2}};
-    EXPECT_EQ(m_reader->parses, expected);
-    EXPECT_EQ(m_buffer->GetPageState(1), PAGE_BLANK);
-    EXPECT_EQ(m_buffer->GetPageState(3), PAGE_SWAPPED);
+TEST_F(BufferTest, OneParseProducesEveryPageWhateverTheRecordOrder) {
+    // Records out of address order, two of them in one page, one at the top of the space.
+    Open(Record(3 * kHalf, {0xBB}) + Record(0x10, {0xAA}) + Record(0xFFFFFFF0, {0xCC}) +
+         Record(3 * kHalf + 1, {0xDD}));
     EXPECT_EQ(m_buffer->GetByte(0x10), 0xAA);
+    ASSERT_EQ(m_reader->parses.size(), 1u);
+    for (uint32_t page : {0u, 3u, 65535u}) {
+        EXPECT_EQ(m_buffer->GetPageState(page), PAGE_SWAPPED) << "page " << page;
+        EXPECT_TRUE(SwapFileExists(page)) << "page " << page;
+    }
+    for (uint32_t page : {1u, 2u, 4u, 1000u}) {
+        EXPECT_EQ(m_buffer->GetPageState(page), PAGE_BLANK) << "page " << page;
+        EXPECT_FALSE(SwapFileExists(page)) << "page " << page;
+    }
+    int defined = 0;
+    EXPECT_EQ(m_buffer->GetByte(0xFFFFFFF0, &defined), 0xCC);
+    EXPECT_EQ(defined, 1);
+    EXPECT_EQ(m_buffer->GetByte(3 * kHalf), 0xBB);
+    EXPECT_EQ(m_buffer->GetByte(3 * kHalf + 1), 0xDD);
+    EXPECT_EQ(m_buffer->GetByte(1000 * kHalf, &defined), 0xFF);
+    EXPECT_EQ(defined, 0);
+    EXPECT_EQ(m_buffer->GetByte(0x10), 0xAA);
+    EXPECT_EQ(m_reader->parses.size(), 1u);
+    EXPECT_EQ(m_buffer->GetLowAddress(), 0x10u);
+    EXPECT_EQ(m_buffer->GetHighAddress(), 0xFFFFFFF0u);
 }
 
 TEST_F(BufferTest, SwapFileThatCannotBeWrittenKeepsTheEditInMemory) {
@@ -622,6 +636,8 @@ namespace {
 TEST_F(BufferTest, SaveStopsWhenAPageCannotBeBroughtIn) {
     Open(Record(0x10, {1}) + Record(0x30000, {2}));
     m_buffer->SetByte(0x11, 7, 1); // pages 0 and 1 are now held, page 0 dirty
+    // The load left page 0 in its swap file: a folder in its place refuses the edited page.
+    fs::remove(m_buffer->GetSwapFilePath(0));
     fs::create_directories(m_buffer->GetSwapFilePath(0));
     auto writer = std::make_unique<CRecordingWrite>(m_buffer.get(), FORMAT_BINARY);
     CRecordingWrite* w = writer.get();
