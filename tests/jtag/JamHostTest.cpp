@@ -27,14 +27,20 @@ protected:
 } // namespace
 
 TEST_F(JamHost, DeadLinkEndsTheRunWithAFailure) {
+    // A program that only sends, as programming does: nothing waits for an answer.
+    const std::string program = Program({
+        "BOOLEAN ZERO[64];",
+        "DRSCAN 64, ZERO[0..63];",
+        "EXIT 0;",
+    });
     ASSERT_EQ(link.JamStart(), 0);
     transport->failing = true;
     int32_t line = 0, exit = -1;
-    const int status = player.JamExecute(idcodes.data(), static_cast<int32_t>(idcodes.size()),
+    const int status = player.JamExecute(program.data(), static_cast<int32_t>(program.size()),
                                          nullptr, nullptr, 1, &line, &exit, nullptr);
     EXPECT_EQ(status, JAMC_LINK_FAILURE);
     EXPECT_EQ(exit, -1) << "no exit code from a run that failed";
-    EXPECT_EQ(line, 3);
+    EXPECT_EQ(line, 2);
     // The message once, however many clocks failed after it.
     EXPECT_EQ(ui.Errors(), (std::vector<std::string>{LoadString(116)}));
     EXPECT_EQ(link.JamEnd(), JAMC_LINK_FAILURE);
