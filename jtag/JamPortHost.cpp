@@ -53,6 +53,8 @@ void CJamPortHost::JamExportInteger(const std::string& key, int32_t value) {
 void CJamPortHost::JamDelay(int32_t microseconds) {
     if (microseconds <= 0)
         return;
+    // The clocks before the wait must have reached the chain before the time runs.
+    m_link.Flush();
     // A deadline, never a loop count: long waits cannot wrap round and end early.
     IClock& clock = Clock();
     const uint64_t deadline = clock.NowUs() + static_cast<uint64_t>(microseconds);

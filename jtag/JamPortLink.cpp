@@ -54,9 +54,18 @@ int CJamPortLink::SendPinByte(uint8_t pins, int& tdo) {
         return Fail();
     if (!(pins & JTAG_PIN_READ_TDO))
         return JAMC_SUCCESS;
+    // The usb library holds bytes back until flushed: the answer comes only once it has gone.
+    if (m_port.PutCFlush() != kPutOk)
+        return Fail();
     const int answer = m_port.WaitC();
     if (answer < 0)
         return Fail();
     tdo = answer & 1;
     return JAMC_SUCCESS;
+}
+
+int CJamPortLink::Flush() {
+    if (m_failed || !m_started)
+        return m_failed ? JAMC_LINK_FAILURE : JAMC_SUCCESS;
+    return m_port.PutCFlush() == kPutOk ? JAMC_SUCCESS : Fail();
 }

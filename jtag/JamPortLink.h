@@ -16,6 +16,7 @@ public:
     int JamStart() override;
     int JamEnd() override;
     int SendPinByte(uint8_t pins, int& tdo) override;
+    int Flush() override;
 
     bool HasFailed() const { return m_failed; }
 

@@ -15,4 +15,7 @@ public:
     // One clock; when the byte asks for TDO (bit 2), tdo gets bit 0 of the answer. 0, or
     // JAMC_LINK_FAILURE when the byte could not be sent or the answer did not come in time.
     virtual int SendPinByte(uint8_t pins, int& tdo) = 0;
+    // Sends what the link holds back (a buffering link keeps pin bytes until it is flushed or
+    // an answer is awaited): before a wait, so the clocks the wait is for have happened.
+    virtual int Flush() = 0;
 };

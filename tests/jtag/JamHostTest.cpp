@@ -165,3 +165,34 @@ TEST(JamSymbolHash, EveryNameHasABucketInTheTable) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.exit, 5);
 }
+
+namespace {
+
+// The emulator behind a transport that holds bytes back until flushed, as the usb library
+// does.
+class CBufferingTransport : public CEmulatorTransport {
+public:
+    using CEmulatorTransport::CEmulatorTransport;
+    int PutC(uint8_t byte) override {
+        held.push_back(byte);
+        return kPutOk;
+    }
+    int PutCFlush() override {
+        for (uint8_t byte : held)
+            CEmulatorTransport::PutC(byte);
+        held.clear();
+        return kPutOk;
+    }
+    std::vector<uint8_t> held;
+};
+
+} // namespace
+
+TEST_F(JamHost, BufferedPinBytesGoOutBeforeAnswersAndWaits) {
+    auto buffering = std::make_unique<CBufferingTransport>(emulator, PORT_USB);
+    port.AttachTransport(std::move(buffering));
+    const JamRun run = Play(JamProgramAndVerify());
+    EXPECT_EQ(run.status, 0) << run.line;
+    EXPECT_EQ(run.exit, 0) << "the erase and every program step had their time";
+    EXPECT_FALSE(emulator.Jtag().Device(0).HasFailed());
+}
