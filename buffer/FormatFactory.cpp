@@ -24,6 +24,8 @@
 #include "formats/I86FileWrite.h"
 #include "formats/IhexFileRead.h"
 #include "formats/IhexFileWrite.h"
+#include "formats/JamFileRead.h"
+#include "formats/JamFileWrite.h"
 #include "formats/JedFileRead.h"
 #include "formats/JedFileWrite.h"
 #include "formats/MhexFileRead.h"
@@ -84,7 +86,7 @@ constexpr FormatClasses kFormats[] = {
     // POF, variant 17
     {FORMAT_POF_17, MakePofReader<FORMAT_POF_17>, nullptr},
     // JAM/STAPL
-    {FORMAT_JAM, nullptr, nullptr},
+    {FORMAT_JAM, MakeReader<CJamFileRead>, MakeWriter<CJamFileWrite>},
     // XSVF
     {FORMAT_XSVF, MakeReader<CXsvfFileRead>, MakeWriter<CXsvfFileWrite>},
 };

@@ -178,17 +178,10 @@ void CProgrammerEmulator::HostByte(uint8_t byte) {
         if (m_sumText.size() < 8)
             m_sumText.push_back(static_cast<char>(byte));
         break;
-    case Mode::Jtag: {
-        // Bit 0 TMS, bit 1 TDI, bit 2 asks for TDO. Without bit 3 TDO is the bit this clock
-        // shifts out, with it the bit the next clock will shift out.
-        const uint8_t before = m_bypass;
-        m_bypass = (byte >> 1) & 1;
-        if (byte & 0x04) {
-            const uint8_t tdo = (byte & 0x08) ? m_bypass : before;
-            EmitBytes(&tdo, 1);
-        }
+    case Mode::Jtag:
+        if (const std::optional<uint8_t> tdo = m_jtag.PinByte(byte))
+            EmitBytes(&*tdo, 1);
         break;
-    }
     case Mode::Discard:
     case Mode::Silent: break;
     }
@@ -306,6 +299,5 @@ void CProgrammerEmulator::CheckHeader() {
         m_lines.push_back(m_line);
         m_line.clear();
         m_mode = Mode::Jtag;
-        m_bypass = 0;
     }
 }

@@ -21,6 +21,7 @@
 #include "emulator/EmulatorOutput.h"
 #include "emulator/EmulatorSpeed.h"
 #include "emulator/EmulatorStatus.h"
+#include "emulator/JtagChain.h"
 #include "emulator/SpecialRules.h"
 
 #include <cstddef>
@@ -87,6 +88,8 @@ public:
     void SetSpeed(const CEmulatorSpeed& speed) { m_speed = speed; }
     const CEmulatorSpeed& GetSpeed() const { return m_speed; }
     EmulatorFaults& Faults() { return m_faults; }
+    // The JTAG chain behind the pass-through ("HJ000000").
+    CJtagChain& Jtag() { return m_jtag; }
     // The command lines and transfer headers received, in order.
     const std::vector<std::string>& Lines() const { return m_lines; }
     // A setting's value in force (letter of "HM"), 0 when never set.
@@ -257,5 +260,5 @@ private:
 
     std::vector<std::string> m_lines;
     EmulatorFaults m_faults;
-    uint8_t m_bypass = 0; // the JTAG chain's one-bit bypass register
+    CJtagChain m_jtag;
 };

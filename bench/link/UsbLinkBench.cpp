@@ -5,13 +5,8 @@
 // the library's and the server's threads: the times are wall-clock times.
 
 #include "bench/link/TransferCounters.h"
+#include "bench/link/UsbBenchLink.h"
 #include "controllers/HeadlessReport.h"
-#include "link/ComPort.h"
-#include "link/HostProt.h"
-#include "link/UsbLibraryLink.h"
-#include "platform/ShellState.h"
-#include "tools/qel-emulator/AdapterServer.h"
-#include "tools/qel-emulator/EmulatedAdapter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,61 +19,9 @@
 namespace {
 
 constexpr uint32_t kSize = 1 << 20;
-constexpr const char* kAdapterPath = "bench/adapter";
-
-struct UsbLink {
-    UsbLink() {
-        char folder[] = "/tmp/qel-bench-XXXXXX";
-        if (!mkdtemp(folder))
-            throw std::runtime_error("no scratch folder");
-        m_folder = folder;
-        const std::string socket = m_folder + "/bus.sock";
-        setenv("QEL_USB_EMULATOR", socket.c_str(), 1);
-        server = std::make_unique<CAdapterServer>(socket);
-        adapter = std::make_shared<CEmulatedAdapter>(MODEL_VIREO);
-        adapter->With([](CProgrammerEmulator& emulator) { emulator.SetDeviceSize(kSize); });
-        if (!server->Start() || !server->Plug(kAdapterPath, 1, adapter))
-            throw std::runtime_error("no adapter server");
-        SetUsbLinkLoader([]() -> std::unique_ptr<IUsbLink> {
-            return CUsbLibraryLink::Load(QEL_USB_LIBRARY_DIR);
-        });
-        Shell().connectionMode = CONNECTION_ONLINE;
-        port = std::make_unique<CComPort>();
-        port->LoadUsbDll();
-        port->SetPortClass(PORT_USB);
-        if (!port->GetUsbLink() || !port->GetUsbLink()->Open())
-            throw std::runtime_error("the adapter does not open");
-        prot.AttachPort(port.get());
-        prot.SetTransferKind(0);
-        data.resize(kSize);
-        for (uint32_t i = 0; i < kSize; ++i)
-            data[i] = static_cast<uint8_t>(i * 31 + (i >> 8));
-    }
-    ~UsbLink() {
-        prot.AttachPort(nullptr);
-        port.reset();
-        SetUsbLinkLoader(nullptr);
-        server->Stop();
-        unsetenv("QEL_USB_EMULATOR");
-        std::system(("rm -rf " + m_folder).c_str());
-    }
-    uint64_t WireBytes() {
-        const CEmulatedAdapter::Traffic traffic = adapter->GetTraffic();
-        return traffic.fromHost + traffic.toHost;
-    }
-
-    std::unique_ptr<CAdapterServer> server;
-    std::shared_ptr<CEmulatedAdapter> adapter;
-    std::unique_ptr<CComPort> port;
-    CHostProt prot;
-    std::vector<uint8_t> data;
-
-private:
-    std::string m_folder;
-};
 
 void BM_UsbDownload(benchmark::State& state) {
-    UsbLink link;
+    UsbLink link(kSize);
     const uint64_t before = link.WireBytes();
     for (auto _ : state) {
         int result = -1;
@@ -94,7 +37,7 @@ void BM_UsbDownload(benchmark::State& state) {
 }
 
 void BM_UsbUpload(benchmark::State& state) {
-    UsbLink link;
+    UsbLink link(kSize);
     link.adapter->With([&](CProgrammerEmulator& emulator) { emulator.Chip(0).Fill(0, link.data); });
     std::vector<uint8_t> back(kSize);
     const uint64_t before = link.WireBytes();

@@ -222,15 +222,20 @@ class EmulatedExchange : public LinkFixture {};
 TEST_F(EmulatedExchange, JtagPinBytesReachTheChain) {
     Connect(MODEL_VIREO);
     ASSERT_EQ(prot.JamStart(), 1);
-    // TDI 1, TDO asked before the clock: the bypass register's old 0; then after the pulse.
-    port.PutC(0x02 | 0x04);
-    EXPECT_EQ(port.WaitC(), 0);
-    port.PutC(0x00 | 0x0C);
-    EXPECT_EQ(port.WaitC(), 0);
-    port.PutC(0x02 | 0x0C);
+    // From Test-Logic-Reset to Shift-DR: TMS 0, 1, 0, 0; IDCODE is selected after the reset.
+    for (uint8_t tms : {0, 1, 0, 0})
+        port.PutC(tms);
+    // The device nearest TDO puts its IDCODE out first, 0x...8B: bits 1, 1, 0, 1. Asked
+    // before the clock, TDO is the bit this clock shifts out; after the pulse, the next one.
+    port.PutC(0x04);
     EXPECT_EQ(port.WaitC(), 1);
-    port.PutC(0x02); // no TDO asked: no answer
+    port.PutC(0x0C);
+    EXPECT_EQ(port.WaitC(), 0);
+    port.PutC(0x04);
+    EXPECT_EQ(port.WaitC(), 0);
+    port.PutC(0x00); // no TDO asked: no answer
     EXPECT_EQ(port.IsC(), 0);
+    EXPECT_EQ(emulator->Jtag().State(), TAP_DRSHIFT);
     EXPECT_EQ(prot.JamEnd(), 1);
     EXPECT_EQ(prot.ReturnToIdle(), 1);
 }
