@@ -1,6 +1,7 @@
 #include "app/CommandGroups.h"
 
 #include "app/MainFrame.h"
+#include "app/ViewCommands.h"
 
 // One line a group, each defined in the file of its part of the program.
-void RegisterCommandGroups(CMainFrame& frame) { (void)frame; }
+void RegisterCommandGroups(CMainFrame& frame) { RegisterViewCommands(frame); }
