@@ -86,7 +86,7 @@ const uint8_t* CObjViewModel::TextData(uint64_t* length) {
     return data;
 }
 
-const ViewText::CTextLineIndex& CObjViewModel::TextIndex() {
+const CTextLineIndex& CObjViewModel::TextIndex() {
     if (!m_textIndex.IsBuilt()) {
         uint64_t length = 0;
         const uint8_t* text = TextData(&length);
@@ -261,11 +261,14 @@ void CObjViewModel::MoveByKey(MoveKey key) {
     KeepCaretVisible();
 }
 
-void CObjViewModel::ExtendBlockTo(int x, int y) {
+std::optional<Caret> CObjViewModel::PointAt(int x, int y) {
     if (!ReadRange())
-        return;
-    const auto hit =
-        ViewGeometry::HitAt(Layout(), x, y, m_charWidth, m_lineHeight, m_topAddress, High());
+        return std::nullopt;
+    return ViewGeometry::HitAt(Layout(), x, y, m_charWidth, m_lineHeight, m_topAddress, High());
+}
+
+void CObjViewModel::ExtendBlockTo(int x, int y) {
+    const auto hit = PointAt(x, y);
     if (!hit)
         return;
     const bool sameDigit = IsFuseMap() || hit->digit == m_anchor.digit;
@@ -286,10 +289,8 @@ void CObjViewModel::PressAt(int x, int y, bool shift) {
     }
     m_dragging = true;
     ClearBlock();
-    if (ReadRange())
-        if (const auto hit = ViewGeometry::HitAt(Layout(), x, y, m_charWidth, m_lineHeight,
-                                                 m_topAddress, High()))
-            m_caret = *hit;
+    if (const auto hit = PointAt(x, y))
+        m_caret = *hit;
     m_anchor = m_caret;
 }
 
@@ -324,10 +325,7 @@ void CObjViewModel::DragTick() {
 }
 
 void CObjViewModel::DoubleClickAt(int x, int y) {
-    if (!ReadRange())
-        return;
-    const auto hit =
-        ViewGeometry::HitAt(Layout(), x, y, m_charWidth, m_lineHeight, m_topAddress, High());
+    const auto hit = PointAt(x, y);
     if (!hit)
         return;
     m_caret = {hit->address, 0, hit->column};

@@ -8,12 +8,14 @@
 // Pixels enter only through the metrics the widget gives (character width, line height,
 // client size); every address is worked in 64 bits where it could pass the top of the space.
 
+#include "view/TextLineIndex.h"
 #include "view/UndoRing.h"
 #include "view/ViewLayout.h"
 #include "view/ViewScroll.h"
 #include "view/ViewText.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class CObjDoc;
@@ -42,7 +44,7 @@ public:
     // The buffer's edit flag, shared by every view of the document.
     bool EditMode() const;
     // The lines of a JAM/STAPL source, indexed once per document update.
-    const ViewText::CTextLineIndex& TextIndex();
+    const CTextLineIndex& TextIndex();
     // The text of a JAM/STAPL source as the resident window holds it; its length bounds every
     // read of it.
     const uint8_t* TextData(uint64_t* length);
@@ -147,6 +149,8 @@ private:
     // Rows of the client area that show data (the dumps' first row is the column header).
     int DataRows() const;
     void SetTopLine(uint64_t line);
+    // The element under a point of the window; none without data.
+    std::optional<ViewGeometry::Caret> PointAt(int x, int y);
     void ExtendBlockTo(int x, int y);
     void TypeDataChar(int code);
     void TypeFuseChar(int code);
@@ -172,6 +176,6 @@ private:
     int m_lineHeight = 16;
     int m_clientWidth = 0;
     int m_clientHeight = 0;
-    ViewText::CTextLineIndex m_textIndex;
+    CTextLineIndex m_textIndex;
     CUndoRing m_undo;
 };

@@ -91,23 +91,4 @@ std::string EFieldText(const uint8_t* area, uint64_t areaBytes, uint32_t eBits);
 // end lines, carriage returns are dropped, an unterminated last line counts.
 std::vector<std::string> TextLines(const uint8_t* text, uint64_t available, size_t maxLines);
 
-// The starts of the lines of a text, for line counts and scrolling by line.
-class CTextLineIndex {
-public:
-    void Build(const uint8_t* text, uint64_t length);
-    void Clear();
-    bool IsBuilt() const { return m_built; }
-    // Line feeds, plus one when the text does not end with one.
-    uint64_t LineCount() const { return m_starts.size(); }
-    // The offset of line n; the text's length past the last line.
-    uint64_t LineOffset(uint64_t n) const;
-    // The line holding an offset.
-    uint64_t LineOf(uint64_t offset) const;
-
-private:
-    std::vector<uint64_t> m_starts;
-    uint64_t m_length = 0;
-    bool m_built = false;
-};
-
 } // namespace ViewText

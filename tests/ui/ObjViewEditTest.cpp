@@ -347,9 +347,11 @@ TEST_F(ObjViewTest, TheModifiedTitleIsMarkedOnceHoweverOftenItIsDrawn) {
     EXPECT_EQ(m_frame->windowTitle().toStdString(), name);
     EnableEdit();
     Type("1");
+    // The main window asks the frame for its title, and the view redraws, many times over.
     for (int i = 0; i < 4; ++i) {
-        View().Redraw();
         m_frame->UpdateTitle();
+        View().Redraw();
+        View().Redraw();
     }
     EXPECT_EQ(m_frame->windowTitle().toStdString(), name + " *");
 }
