@@ -2,6 +2,8 @@
 
 #include "buffer/ObjDoc.h"
 #include "view/ObjView.h"
+#include "view/ViewLayout.h"
+#include "view/ViewPanes.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -18,7 +20,6 @@ namespace {
 
 // The panes of an object window's status bar, by the texts that size them.
 const char* const kPanes[] = {"C/S=EEEEE", "FFFFFFFFF", "FFFFFFFFFF", "Intel Hexadecimal"};
-constexpr int kViewColumns = 73;
 constexpr int kInitialHeight = 326;
 
 } // namespace
@@ -38,11 +39,15 @@ CChildFrameObj::CChildFrameObj(CObjDoc& document, QWidget* parent)
         m_choices[i]->setObjectName(QString("displayChoice%1").arg(i));
         m_choices[i]->hide();
         barRow->addWidget(m_choices[i]);
+        connect(m_choices[i], &QRadioButton::clicked, this,
+                [this, i] { m_view->OnDisplayModeButton(i + 1); });
     }
     barRow->addStretch(1);
     m_enableEdit = new QCheckBox("Enable Edit", bar);
     m_enableEdit->setObjectName("enableEdit");
     barRow->addWidget(m_enableEdit);
+    connect(m_enableEdit, &QCheckBox::clicked, this,
+            [this](bool checked) { m_view->OnEditButton(checked); });
 
     m_view = new CObjView(document, body);
     m_statusBar = new QStatusBar(body);
@@ -52,6 +57,7 @@ CChildFrameObj::CChildFrameObj(CObjDoc& document, QWidget* parent)
         pane->setObjectName(QString("pane%1").arg(i + 1));
         pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(kPanes[i]) + 8);
         m_statusBar->addPermanentWidget(pane);
+        m_panes[i] = pane;
     }
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -61,18 +67,42 @@ CChildFrameObj::CChildFrameObj(CObjDoc& document, QWidget* parent)
     column->addWidget(m_statusBar);
     setWidget(body);
 
-    const QFontMetrics metrics(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // Wide enough for a whole line of the view, its scroll bar and the frame.
     const int frame = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
-    const int width = kViewColumns * metrics.horizontalAdvance('0') +
+    const int width = ViewGeometry::kTextPageWidth * m_view->CharWidth() +
+                      ViewGeometry::kLeftMargin + m_view->frameWidth() * 2 +
                       style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4 * frame + 7;
     resize(width, kInitialHeight);
+    m_view->onFrameState = [this](const ObjFrameState& state) { ApplyViewState(state); };
+    m_view->Redraw();
     UpdateTitle();
 }
 
 void CChildFrameObj::UpdateTitle() {
-    setWindowTitle(QString::fromStdString(m_document.GetTitle()) +
-                   (m_document.IsModified() ? "[*]" : ""));
-    setWindowModified(m_document.IsModified());
+    setWindowTitle(QString::fromStdString(
+        ViewPanes::TitleWithMark(m_document.GetTitle(), m_document.IsModified())));
+}
+
+void CChildFrameObj::ApplyViewState(const ObjFrameState& state) {
+    for (int i = 0; i < 4; ++i) {
+        const QString text = QString::fromStdString(state.panes[i + 1]);
+        if (m_panes[i]->text() != text)
+            m_panes[i]->setText(text);
+    }
+    for (int i = 0; i < 5; ++i) {
+        const ViewPanes::ModeButton& b = state.buttons[i];
+        QRadioButton* choice = m_choices[i];
+        choice->setText(QString::fromStdString(b.caption));
+        choice->setEnabled(b.enabled);
+        if (b.checked && !choice->isChecked())
+            choice->setChecked(true);
+        choice->setVisible(b.shown);
+    }
+    m_enableEdit->setVisible(state.editShown);
+    m_enableEdit->setChecked(state.editChecked);
+    const QString title = QString::fromStdString(state.title);
+    if (windowTitle() != title)
+        setWindowTitle(title);
 }
 
 void CChildFrameObj::closeEvent(QCloseEvent* event) {

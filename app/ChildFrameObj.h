@@ -26,10 +26,14 @@ public:
     QStatusBar* GetStatusBar() { return m_statusBar; }
     QRadioButton* DisplayChoice(int index) { return m_choices[index]; }
     QCheckBox* EnableEdit() { return m_enableEdit; }
+    // Status pane 1 to 4.
+    QLabel* Pane(int index) { return m_panes[index - 1]; }
     // Asked before the window closes: false keeps it open (the user cancelled a save).
     std::function<bool()> canClose;
-    // The title follows the document's.
+    // The title follows the document's, marked while it is modified.
     void UpdateTitle();
+    // Shows what the view reports: panes, display-mode buttons, "Enable Edit", title.
+    void ApplyViewState(const struct ObjFrameState& state);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -40,4 +44,5 @@ private:
     QStatusBar* m_statusBar = nullptr;
     QRadioButton* m_choices[5] = {};
     QCheckBox* m_enableEdit = nullptr;
+    QLabel* m_panes[4] = {};
 };

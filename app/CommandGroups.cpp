@@ -3,9 +3,11 @@
 #include "app/MainFrame.h"
 #include "app/ProgrammerCommands.h"
 #include "app/SettingsCommands.h"
+#include "app/ViewCommands.h"
 
 // One line a group, each defined in the file of its part of the program.
 void RegisterCommandGroups(CMainFrame& frame) {
     RegisterProgrammerCommands(frame);
     RegisterSettingsCommands(frame);
+    RegisterViewCommands(frame);
 }

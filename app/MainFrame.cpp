@@ -272,18 +272,24 @@ void CMainFrame::RunCommand(int id) {
     auto it = m_handlers.find(id);
     if (it == m_handlers.end() || !it->second)
         return;
-    if (QAction* action = Action(id); action && !action->isEnabled())
+    // The rule is asked now: the command may come before the next update of the actions.
+    if (Action(id) && !EvaluateRule(id).enabled.value_or(Action(id)->isEnabled()))
         return;
     it->second();
     UpdateCommands();
 }
 
+CMainFrame::CommandEnable CMainFrame::EvaluateRule(int id) const {
+    CommandEnable state{m_handlers.count(id) != 0, {}};
+    if (state.enabled.value_or(false))
+        if (auto rule = m_enablers.find(id); rule != m_enablers.end())
+            state = rule->second();
+    return state;
+}
+
 void CMainFrame::UpdateCommands() {
     for (auto& [id, action] : m_actions) {
-        CommandEnable state{m_handlers.count(id) != 0, {}};
-        if (state.enabled.value_or(false))
-            if (auto rule = m_enablers.find(id); rule != m_enablers.end())
-                state = rule->second();
+        const CommandEnable state = EvaluateRule(id);
         if (state.enabled)
             action->setEnabled(*state.enabled);
         // A disabled command says why, when its rule knows, in its prompt and its tooltip.

@@ -78,6 +78,8 @@ protected:
 
 private:
     void ConnectOnLine(class CHostProt& identification);
+    // The command's handler and rule: enabled or not, or nothing to leave it as it is.
+    CommandEnable EvaluateRule(int id) const;
     void StartController();
     void StopController();
     // On line or in demo mode, the family's settings become the current ones.

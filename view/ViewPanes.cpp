@@ -1,0 +1,66 @@
+#include "view/ViewPanes.h"
+
+#include "buffer/ObjFileTypes.h"
+#include "platform/TextUtil.h"
+
+namespace ViewPanes {
+
+namespace {
+
+bool IsPof(int format) { return format >= FORMAT_POF && format <= FORMAT_POF_17; }
+
+} // namespace
+
+std::array<std::string, 5> PaneTexts(const PaneInput& in) {
+    std::array<std::string, 5> panes;
+    const bool jedec = in.readerFormat == FORMAT_JEDEC;
+    const bool jam = in.readerFormat == FORMAT_JAM;
+    const bool pof = IsPof(in.readerFormat);
+    if (!in.hasData) {
+        panes[2] = panes[3] = std::string(8, ' ');
+    } else {
+        if (!jam) {
+            if (jedec || in.formatVariant == FORMAT_POF_17)
+                panes[1] = Format("C/S=%04X", in.fuseChecksum);
+            else
+                panes[2] = "00000000";
+        }
+        if (jam)
+            panes[3] = Format("%llu lines", static_cast<unsigned long long>(in.textLines));
+        else if (jedec)
+            panes[3] = Format("%llu fuses", static_cast<unsigned long long>(in.high) + 1);
+        else if (pof)
+            panes[3] = Format("%08X", in.high);
+        else
+            panes[3] = Format("%08X", in.high / ViewGeometry::ElementSize(in.layout));
+    }
+    panes[4] = in.formatName;
+    if (!jedec && !jam && !pof)
+        panes[1] = Format("%08X", in.caret / ViewGeometry::ElementSize(in.layout));
+    return panes;
+}
+
+std::array<ModeButton, 5> ModeButtons(int readerFormat, uint32_t eBits, int userSigBits, int mode) {
+    const bool jedec = readerFormat == FORMAT_JEDEC;
+    const bool pof = IsPof(readerFormat);
+    std::array<ModeButton, 5> buttons;
+    buttons[0] = {true, true, jedec ? "Fuses" : "Data"};
+    buttons[1] = {true, true, "Info"};
+    if (jedec)
+        buttons[2] = {true, eBits > 0, "E No."};
+    if (jedec || pof)
+        buttons[3] = {true, userSigBits > 0, "User Sig"};
+    for (int i = 0; i < 5; ++i)
+        buttons[i].checked = i + 1 == mode;
+    return buttons;
+}
+
+bool EditButtonShown(int readerFormat) {
+    return readerFormat != FORMAT_JAM && !IsPof(readerFormat);
+}
+
+std::string TitleWithMark(const std::string& title, bool modified) {
+    return modified ? title + " *" : title;
+}
+
+} // namespace ViewPanes
