@@ -132,6 +132,8 @@ CDeviceTypeWindow::CDeviceTypeWindow(CDeviceTypeDlg& model, QWidget* parent)
     ShowDiagnostics(m_model.GetDiagnosticsShown());
     ClearDetails();
     m_model.ClearStop();
+    // Typing goes to the name: the name, then Enter, selects a device.
+    m_name->setFocus();
 }
 
 CDeviceTypeWindow::~CDeviceTypeWindow() = default;
