@@ -332,6 +332,20 @@ TEST_F(DeviceSelection, OkSelectsDevicesOfEachKindOrSaysWhyNot) {
     }
 }
 
+TEST_F(DeviceSelection, ANameAndEnterSelectTheDevice) {
+    auto frame = ConnectedFrame();
+    OnSelection(*frame, [&](QDialog& window) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus->objectName(), "nameFilter");
+        QTest::keyClicks(focus, "2732a");
+        ASSERT_TRUE(ScanEnded(frame->Vireo().GetDeviceTypeDlg()));
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_FALSE(window.isVisible());
+    });
+    EXPECT_EQ(SelectedCode(*frame), 0x1032);
+}
+
 TEST_F(DeviceSelection, OkWithoutAHighlightedRowOnlySounds) {
     auto frame = ConnectedFrame();
     OnSelection(*frame, [&](QDialog& window) {
