@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class CObjDoc;
 
@@ -31,6 +32,19 @@ public:
 void SetFamilyController(int family, IDocumentController* controller);
 IDocumentController* GetFamilyController(int family);
 
+// A text report that producers (file comparison, device list, controllers) fill: open it,
+// append texts with the number of lines each holds, close it and the views show the text.
+class IReportDocument {
+public:
+    virtual ~IReportDocument() = default;
+    // False when the report's file cannot be opened.
+    virtual bool OpenForAppend() = 0;
+    // False when nothing was written (the report is full, or the write failed after its
+    // message): the producer stops there.
+    virtual bool Append(const std::string& text, uint32_t lines) = 0;
+    virtual void CloseAppend() = 0;
+};
+
 // What the operations need of the shell's windows.
 class IDocumentShell {
 public:
@@ -40,6 +54,15 @@ public:
     virtual CObjDoc* ActiveObjectDocument() = 0;
     // File > Open, as the user runs it.
     virtual void OpenFile() = 0;
+    // File > Open for a command that needs an object file: a report file chosen instead is
+    // refused (message 461) and closed. The object document opened, or null.
+    virtual CObjDoc* OpenObjectFile() {
+        OpenFile();
+        return ActiveObjectDocument();
+    }
+    // A new, empty report in a window of its own; null when none could be made (after its
+    // message).
+    virtual IReportDocument* NewReportDocument() { return nullptr; }
 };
 // Installs the shell's windows; null removes them.
 void SetDocumentShell(IDocumentShell* shell);
