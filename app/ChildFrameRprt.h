@@ -16,7 +16,10 @@ public:
     explicit CChildFrameRprt(CRprtDoc& document, QWidget* parent = nullptr);
     CRprtDoc& GetDocument() { return m_document; }
     CRprtView* GetView() { return m_view; }
+    // Asked before the window closes: false keeps it open (the user cancelled a save).
     std::function<bool()> canClose;
+    // The title follows the document's.
+    void UpdateTitle();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -4,6 +4,7 @@
 #include "app/ChildFrameRprt.h"
 #include "app/LogoMdiClient.h"
 #include "app/RprtDoc.h"
+#include "buffer/FileDialogs.h"
 #include "buffer/ObjDoc.h"
 #include "platform/UiServices.h"
 #include "view/ObjView.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr uint32_t IDS_CANT_OPEN_FILE = 407;
+constexpr uint32_t IDS_REPORT_AS_OBJECT = 461;
 
 bool IsReportFile(const std::string& path) {
     return QFileInfo(QString::fromStdString(path)).suffix().compare("txt", Qt::CaseInsensitive) ==
@@ -63,30 +64,32 @@ CObjDoc* CDocManager::CreateObjectDocument(bool preset, uint32_t size, int forma
     return doc;
 }
 
+CChildFrameRprt* CDocManager::AddReportWindow(std::unique_ptr<CRprtDoc> document) {
+    CRprtDoc* doc = document.get();
+    auto* frame = new CChildFrameRprt(*doc);
+    frame->canClose = [doc] { return doc->SaveModified(); };
+    connect(frame, &QObject::destroyed, this, &CDocManager::Forget);
+    m_reports.push_back({std::move(document), frame});
+    m_workspace.addSubWindow(frame);
+    frame->show();
+    return frame;
+}
+
 QMdiSubWindow* CDocManager::OpenDocumentFile(const std::string& path) {
     const std::string absolute =
         QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
+    QMdiSubWindow* frame = nullptr;
     if (IsReportFile(absolute)) {
         auto document = std::make_unique<CRprtDoc>();
-        if (!document->LoadFile(absolute)) {
-            ErrorBoxText(IDS_CANT_OPEN_FILE, absolute);
+        if (!document->OpenFile(absolute))
             return nullptr;
-        }
-        CRprtDoc* doc = document.get();
-        auto* frame = new CChildFrameRprt(*doc);
-        frame->canClose = [] { return true; };
-        connect(frame, &QObject::destroyed, this, &CDocManager::Forget);
-        m_reports.push_back({std::move(document), frame});
-        m_workspace.addSubWindow(frame);
-        frame->show();
-        if (onOpened)
-            onOpened(absolute);
-        return frame;
+        frame = AddReportWindow(std::move(document));
+    } else {
+        auto document = std::make_unique<CObjDoc>();
+        if (!document->OpenFile(absolute.c_str()))
+            return nullptr;
+        frame = AddObjectWindow(std::move(document));
     }
-    auto document = std::make_unique<CObjDoc>();
-    if (!document->OpenFile(absolute.c_str()))
-        return nullptr;
-    CChildFrameObj* frame = AddObjectWindow(std::move(document));
     if (onOpened)
         onOpened(absolute);
     return frame;
@@ -94,13 +97,10 @@ QMdiSubWindow* CDocManager::OpenDocumentFile(const std::string& path) {
 
 CRprtDoc* CDocManager::NewReportDocument() {
     auto document = std::make_unique<CRprtDoc>();
+    if (!document->OnNewDocument())
+        return nullptr;
     CRprtDoc* doc = document.get();
-    auto* frame = new CChildFrameRprt(*doc);
-    frame->canClose = [] { return true; };
-    connect(frame, &QObject::destroyed, this, &CDocManager::Forget);
-    m_reports.push_back({std::move(document), frame});
-    m_workspace.addSubWindow(frame);
-    frame->show();
+    AddReportWindow(std::move(document));
     return doc;
 }
 
@@ -114,13 +114,18 @@ void CDocManager::Forget(QObject* frame) {
     }
     auto report = std::find_if(m_reports.begin(), m_reports.end(),
                                [frame](const ReportEntry& e) { return e.frame == frame; });
-    if (report != m_reports.end())
+    if (report != m_reports.end()) {
+        report->document->OnCloseDocument();
         m_reports.erase(report);
+    }
 }
 
 bool CDocManager::CloseAllDocuments(bool ask) {
     if (ask) {
         for (const ObjectEntry& entry : m_objects)
+            if (!entry.document->SaveModified())
+                return false;
+        for (const ReportEntry& entry : m_reports)
             if (!entry.document->SaveModified())
                 return false;
     }
@@ -152,12 +157,34 @@ CObjDoc* CDocManager::ActiveObjectDocument() {
     return frame ? &frame->GetDocument() : nullptr;
 }
 
+CRprtDoc* CDocManager::ActiveReportDocument() {
+    auto* frame = qobject_cast<CChildFrameRprt*>(m_workspace.currentSubWindow());
+    return frame ? &frame->GetDocument() : nullptr;
+}
+
+std::vector<CRprtDoc*> CDocManager::ReportDocuments() const {
+    std::vector<CRprtDoc*> documents;
+    for (const ReportEntry& entry : m_reports)
+        documents.push_back(entry.document.get());
+    return documents;
+}
+
 void CDocManager::OpenFile() {
-    FileChoice choice;
-    choice.open = true;
-    choice.title = "Open";
-    choice.filter = "Object Files (*.*)|*.*|Report Files (*.txt)|*.txt||";
-    choice.filterIndex = 1;
-    if (ChooseFile(choice) && !choice.fileName.empty())
-        OpenDocumentFile(choice.fileName);
+    std::string name;
+    if (FileDialogs::PromptOpenFileName(name))
+        OpenDocumentFile(name);
+}
+
+CObjDoc* CDocManager::OpenObjectFile() {
+    std::string name;
+    if (!FileDialogs::PromptOpenFileName(name))
+        return nullptr;
+    QMdiSubWindow* frame = OpenDocumentFile(name);
+    if (auto* report = qobject_cast<CChildFrameRprt*>(frame)) {
+        MessageBoxId(IDS_REPORT_AS_OBJECT, MsgButtons::Ok, MsgIcon::Exclamation);
+        delete report;
+        return nullptr;
+    }
+    auto* object = qobject_cast<CChildFrameObj*>(frame);
+    return object ? &object->GetDocument() : nullptr;
 }

@@ -3,6 +3,7 @@
 // its child frame in the workspace. It makes, opens and closes them, and answers core code's
 // questions about the active window.
 
+#include "app/RprtDoc.h"
 #include "buffer/DocServices.h"
 
 #include <QObject>
@@ -16,7 +17,6 @@ class CChildFrameObj;
 class CChildFrameRprt;
 class CLogoMdiClient;
 class CObjDoc;
-class CRprtDoc;
 class QMdiSubWindow;
 
 class CDocManager : public QObject, public IDocumentShell {
@@ -31,7 +31,6 @@ public:
     // Opens a file in a new window: a ".txt" file as a report, any other as an object file.
     // Null when it could not be opened (the reason was shown).
     QMdiSubWindow* OpenDocumentFile(const std::string& path);
-    CRprtDoc* NewReportDocument();
     // Closes every document; with ask, each modified one is offered for saving first and a
     // Cancel stops, answering false with every document still open.
     bool CloseAllDocuments(bool ask);
@@ -40,15 +39,26 @@ public:
     // Redraws every document's views.
     void UpdateAllDocuments();
 
+    // The document of the active child window when it shows a report; null otherwise.
+    CRprtDoc* ActiveReportDocument();
+    // The report windows.
+    std::vector<CRprtDoc*> ReportDocuments() const;
+
     // IDocumentShell
     CObjDoc* ActiveObjectDocument() override;
+    // The open dialog, then the chosen file in a new window.
     void OpenFile() override;
+    CObjDoc* OpenObjectFile() override;
+    // A new, empty report in the active window; null (after message 434) when no file slot is
+    // free or its file cannot be made.
+    CRprtDoc* NewReportDocument() override;
 
     // Called after a file was opened, with its path (the recent-file list takes it).
     std::function<void(const std::string&)> onOpened;
 
 private:
     CChildFrameObj* AddObjectWindow(std::unique_ptr<CObjDoc> document);
+    CChildFrameRprt* AddReportWindow(std::unique_ptr<CRprtDoc> document);
     void Forget(QObject* frame);
     void DeleteAllWindows();
 

@@ -1,6 +1,6 @@
 # The program's windows: every */ui/ folder with app/ and view/, as one Qt library. Core code
 # never sees Qt; this library sits on top of it.
-find_package(Qt6 REQUIRED COMPONENTS Widgets Svg Network)
+find_package(Qt6 REQUIRED COMPONENTS Widgets Svg Network PrintSupport)
 
 file(GLOB qel_ui_sources CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/*/ui/*.cpp
@@ -13,7 +13,7 @@ list(FILTER qel_ui_sources EXCLUDE REGEX "/tests/ui/[^/]*\\.cpp$")
 add_library(qel_ui STATIC ${qel_ui_sources} ${PROJECT_SOURCE_DIR}/resources/pictures.qrc)
 set_target_properties(qel_ui PROPERTIES AUTOMOC ON AUTORCC ON)
 target_include_directories(qel_ui PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(qel_ui PUBLIC qel_controllers qel_link qel_devices qel_buffer qel_platform Qt6::Widgets Qt6::Svg Qt6::Network)
+target_link_libraries(qel_ui PUBLIC qel_controllers qel_link qel_devices qel_buffer qel_platform Qt6::Widgets Qt6::Svg Qt6::Network Qt6::PrintSupport)
 
 # The program.
 add_executable(qel ${PROJECT_SOURCE_DIR}/app/main.cpp)
