@@ -4,7 +4,6 @@
 #include "buffer/FileIoStrings.h"
 #include "buffer/FileParams.h"
 #include "platform/Folders.h"
-#include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 
@@ -124,14 +123,8 @@ void CRprtDoc::OnCloseDocument() {
 bool CRprtDoc::SaveModified() {
     if (!m_modified)
         return true;
-    const std::string& name = !m_pathName.empty() ? m_pathName : m_title;
-    const int answer = MessageBoxText(Format(LoadString(IDS_SAVE_CHANGES).c_str(), name.c_str()),
-                                      MsgButtons::YesNoCancel, MsgIcon::Question);
-    if (answer == IDCANCEL)
-        return false;
-    if (answer == IDNO)
-        return true;
-    return OnFileSave();
+    return FileDialogs::SaveChangesFirst(!m_pathName.empty() ? m_pathName : m_title,
+                                         [this] { return OnFileSave(); });
 }
 
 bool CRprtDoc::DoSave(const std::string& path, bool replace) {

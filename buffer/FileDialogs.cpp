@@ -1,8 +1,10 @@
 #include "buffer/FileDialogs.h"
 
+#include "buffer/FileIoStrings.h"
 #include "buffer/FileParams.h"
 #include "buffer/ObjFile.h"
 #include "platform/StringTable.h"
+#include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 
 #include <algorithm>
@@ -120,6 +122,14 @@ bool PromptOpenFileName(std::string& fileName) {
         return false;
     fileName = choice.fileName;
     return true;
+}
+
+bool SaveChangesFirst(const std::string& name, const std::function<bool()>& save) {
+    const int answer = MessageBoxText(Format(LoadString(IDS_SAVE_CHANGES).c_str(), name.c_str()),
+                                      MsgButtons::YesNoCancel, MsgIcon::Question);
+    if (answer == IDCANCEL)
+        return false;
+    return answer == IDNO || save();
 }
 
 } // namespace FileDialogs

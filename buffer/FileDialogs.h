@@ -4,6 +4,7 @@
 // the type the user leaves selected the format the document is saved in.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,5 +34,9 @@ bool DoPromptFileName(std::string& fileName, uint32_t titleId, int format, CObjF
 
 // The open dialog: object files, report files or any file. True with the name chosen.
 bool PromptOpenFileName(std::string& fileName);
+
+// "Save changes to <name>?" before a changed document closes: Yes saves it through the save
+// given, No lets it go unsaved. False when the user cancels or the save fails.
+bool SaveChangesFirst(const std::string& name, const std::function<bool()>& save);
 
 } // namespace FileDialogs

@@ -142,13 +142,7 @@ bool CObjDoc::SaveModified() {
     std::string name = !m_strPathName.empty() ? m_strPathName
                        : !m_strTitle.empty()  ? m_strTitle
                                               : LoadString(IDS_UNTITLED);
-    int answer = MessageBoxText(Format(LoadString(IDS_SAVE_CHANGES).c_str(), name.c_str()),
-                                MsgButtons::YesNoCancel, MsgIcon::Question);
-    if (answer == IDCANCEL)
-        return false;
-    if (answer == IDNO)
-        return true;
-    return OnFileSave();
+    return FileDialogs::SaveChangesFirst(name, [this] { return OnFileSave(); });
 }
 
 bool CObjDoc::OnFileSave() {
