@@ -57,6 +57,10 @@ public:
     // A handler for a command, with the rule that says whether it is enabled (always when
     // none is given). Commands without a handler stay disabled.
     void SetHandler(int id, std::function<void()> handler, std::function<bool()> enabled = {});
+    // The rule of a command's check mark; the command shows one from then on.
+    void SetCheckRule(int id, std::function<bool()> checked);
+    QToolBar* StandardToolbar() { return m_standardBar; }
+    QToolBar* EditToolbar() { return m_editBar; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -91,6 +95,7 @@ private:
     std::map<int, QAction*> m_actions;
     std::map<int, std::function<void()>> m_handlers;
     std::map<int, std::function<bool()>> m_enablers;
+    std::map<int, std::function<bool()>> m_checkers;
     int m_menusFor = -1;
     bool m_closing = false;
 };

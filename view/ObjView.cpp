@@ -102,3 +102,14 @@ void CObjView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     UpdateScrollBar();
 }
+
+void CObjView::GetBlockRange(uint32_t& start, uint32_t& end) const {
+    start = m_blockStart;
+    end = m_blockEnd;
+}
+
+void CObjView::SetBlock(uint32_t start, uint32_t end) {
+    m_blockStart = std::min(start, end);
+    m_blockEnd = std::max(start, end);
+    m_hasBlock = true;
+}

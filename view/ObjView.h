@@ -29,6 +29,12 @@ public:
     // The text of one line of the dump, from the line's first address.
     QString LineText(uint32_t address);
 
+    // The marked block, start and end inclusive; Block To New File copies it.
+    bool HasBlock() const { return m_hasBlock; }
+    void GetBlockRange(uint32_t& start, uint32_t& end) const;
+    void SetBlock(uint32_t start, uint32_t end);
+    void ClearBlock() { m_hasBlock = false; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -43,4 +49,7 @@ private:
     uint32_t m_low = 0;
     uint32_t m_high = 0;
     bool m_hasRange = false;
+    bool m_hasBlock = false;
+    uint32_t m_blockStart = 0;
+    uint32_t m_blockEnd = 0;
 };
