@@ -69,8 +69,14 @@ CChildFrameObj::CChildFrameObj(CObjDoc& document, QWidget* parent)
     UpdateTitle();
 }
 
+void CChildFrameObj::SetWindowNumber(int number) {
+    m_windowNumber = number;
+    UpdateTitle();
+}
+
 void CChildFrameObj::UpdateTitle() {
     setWindowTitle(QString::fromStdString(m_document.GetTitle()) +
+                   (m_windowNumber ? QString(":%1").arg(m_windowNumber) : QString()) +
                    (m_document.IsModified() ? "[*]" : ""));
     setWindowModified(m_document.IsModified());
 }

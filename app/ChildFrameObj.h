@@ -28,8 +28,10 @@ public:
     QCheckBox* EnableEdit() { return m_enableEdit; }
     // Asked before the window closes: false keeps it open (the user cancelled a save).
     std::function<bool()> canClose;
-    // The title follows the document's.
+    // The title follows the document's; with several windows on one document each title
+    // ends with the window's number (0: the only window).
     void UpdateTitle();
+    void SetWindowNumber(int number);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -40,4 +42,5 @@ private:
     QStatusBar* m_statusBar = nullptr;
     QRadioButton* m_choices[5] = {};
     QCheckBox* m_enableEdit = nullptr;
+    int m_windowNumber = 0;
 };

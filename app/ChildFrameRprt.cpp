@@ -28,8 +28,14 @@ CChildFrameRprt::CChildFrameRprt(CRprtDoc& document, QWidget* parent)
     UpdateTitle();
 }
 
+void CChildFrameRprt::SetWindowNumber(int number) {
+    m_windowNumber = number;
+    UpdateTitle();
+}
+
 void CChildFrameRprt::UpdateTitle() {
     setWindowTitle(QString::fromStdString(m_document.GetTitle()) +
+                   (m_windowNumber ? QString(":%1").arg(m_windowNumber) : QString()) +
                    (m_document.IsModified() ? "[*]" : ""));
     setWindowModified(m_document.IsModified());
 }

@@ -37,22 +37,31 @@ void CDocManager::DeleteAllWindows() {
     // At once, not later: a view must never outlive its document.
     std::vector<QMdiSubWindow*> frames;
     for (const ObjectEntry& entry : m_objects)
-        frames.push_back(entry.frame);
+        frames.insert(frames.end(), entry.frames.begin(), entry.frames.end());
     for (const ReportEntry& entry : m_reports)
-        frames.push_back(entry.frame);
+        frames.insert(frames.end(), entry.frames.begin(), entry.frames.end());
     for (QMdiSubWindow* frame : frames)
         delete frame;
 }
 
-CChildFrameObj* CDocManager::AddObjectWindow(std::unique_ptr<CObjDoc> document) {
-    CObjDoc* doc = document.get();
-    auto* frame = new CChildFrameObj(*doc);
-    frame->canClose = [doc] { return doc->SaveModified(); };
-    connect(frame, &QObject::destroyed, this, &CDocManager::Forget);
-    m_objects.push_back({std::move(document), frame});
+template <class Frame, class EntryType> Frame* CDocManager::AddWindow(EntryType& entry) {
+    auto* doc = entry.document.get();
+    auto* frame = new Frame(*doc);
+    // Only the last window of a document asks about saving it.
+    frame->canClose = [this, doc] { return WindowCount(doc) > 1 || doc->SaveModified(); };
+    // The frame is gone by then: it is only looked for, never used.
+    connect(frame, &QObject::destroyed, this, [this, frame] { Forget(frame); });
+    entry.frames.push_back(frame);
+    for (size_t i = 0; i < entry.frames.size(); ++i)
+        entry.frames[i]->SetWindowNumber(entry.frames.size() > 1 ? static_cast<int>(i) + 1 : 0);
     m_workspace.addSubWindow(frame);
     frame->show();
     return frame;
+}
+
+CChildFrameObj* CDocManager::AddObjectWindow(std::unique_ptr<CObjDoc> document) {
+    m_objects.push_back({std::move(document), {}});
+    return AddWindow<CChildFrameObj>(m_objects.back());
 }
 
 CObjDoc* CDocManager::CreateObjectDocument(bool preset, uint32_t size, int format) {
@@ -65,14 +74,29 @@ CObjDoc* CDocManager::CreateObjectDocument(bool preset, uint32_t size, int forma
 }
 
 CChildFrameRprt* CDocManager::AddReportWindow(std::unique_ptr<CRprtDoc> document) {
-    CRprtDoc* doc = document.get();
-    auto* frame = new CChildFrameRprt(*doc);
-    frame->canClose = [doc] { return doc->SaveModified(); };
-    connect(frame, &QObject::destroyed, this, &CDocManager::Forget);
-    m_reports.push_back({std::move(document), frame});
-    m_workspace.addSubWindow(frame);
-    frame->show();
-    return frame;
+    m_reports.push_back({std::move(document), {}});
+    return AddWindow<CChildFrameRprt>(m_reports.back());
+}
+
+QMdiSubWindow* CDocManager::NewWindow() {
+    QMdiSubWindow* active = m_workspace.currentSubWindow();
+    for (ObjectEntry& entry : m_objects)
+        if (std::count(entry.frames.begin(), entry.frames.end(), active))
+            return AddWindow<CChildFrameObj>(entry);
+    for (ReportEntry& entry : m_reports)
+        if (std::count(entry.frames.begin(), entry.frames.end(), active))
+            return AddWindow<CChildFrameRprt>(entry);
+    return nullptr;
+}
+
+int CDocManager::WindowCount(const void* document) const {
+    for (const ObjectEntry& entry : m_objects)
+        if (entry.document.get() == document)
+            return static_cast<int>(entry.frames.size());
+    for (const ReportEntry& entry : m_reports)
+        if (entry.document.get() == document)
+            return static_cast<int>(entry.frames.size());
+    return 0;
 }
 
 QMdiSubWindow* CDocManager::OpenDocumentFile(const std::string& path) {
@@ -104,21 +128,28 @@ CRprtDoc* CDocManager::NewReportDocument() {
     return doc;
 }
 
-void CDocManager::Forget(QObject* frame) {
-    auto object = std::find_if(m_objects.begin(), m_objects.end(),
-                               [frame](const ObjectEntry& e) { return e.frame == frame; });
-    if (object != m_objects.end()) {
-        object->document->OnCloseDocument();
-        m_objects.erase(object);
+template <class EntryType, class Frame>
+void CDocManager::Forget(std::vector<EntryType>& entries, Frame* frame) {
+    for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+        auto& frames = entry->frames;
+        auto it = std::find(frames.begin(), frames.end(), frame);
+        if (it == frames.end())
+            continue;
+        frames.erase(it);
+        if (frames.empty()) {
+            entry->document->OnCloseDocument();
+            entries.erase(entry);
+        } else {
+            for (size_t i = 0; i < frames.size(); ++i)
+                frames[i]->SetWindowNumber(frames.size() > 1 ? static_cast<int>(i) + 1 : 0);
+        }
         return;
     }
-    auto report = std::find_if(m_reports.begin(), m_reports.end(),
-                               [frame](const ReportEntry& e) { return e.frame == frame; });
-    if (report != m_reports.end()) {
-        report->document->OnCloseDocument();
-        m_reports.erase(report);
-    }
 }
+
+void CDocManager::Forget(CChildFrameObj* frame) { Forget(m_objects, frame); }
+
+void CDocManager::Forget(CChildFrameRprt* frame) { Forget(m_reports, frame); }
 
 bool CDocManager::CloseAllDocuments(bool ask) {
     if (ask) {

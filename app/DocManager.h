@@ -43,6 +43,10 @@ public:
     CRprtDoc* ActiveReportDocument();
     // The report windows.
     std::vector<CRprtDoc*> ReportDocuments() const;
+    // Window > New Window: another window on the active window's document; null without one.
+    QMdiSubWindow* NewWindow();
+    // The windows showing a document.
+    int WindowCount(const void* document) const;
 
     // IDocumentShell
     CObjDoc* ActiveObjectDocument() override;
@@ -57,20 +61,26 @@ public:
     std::function<void(const std::string&)> onOpened;
 
 private:
+    // A document with the windows that show it; it closes with its last window.
+    template <class Document, class Frame> struct Entry {
+        std::unique_ptr<Document> document;
+        std::vector<Frame*> frames;
+    };
+    using ObjectEntry = Entry<CObjDoc, CChildFrameObj>;
+    using ReportEntry = Entry<CRprtDoc, CChildFrameRprt>;
+
     CChildFrameObj* AddObjectWindow(std::unique_ptr<CObjDoc> document);
     CChildFrameRprt* AddReportWindow(std::unique_ptr<CRprtDoc> document);
-    void Forget(QObject* frame);
+    // A window on the entry's document, in the workspace.
+    template <class Frame, class EntryType> Frame* AddWindow(EntryType& entry);
+    // Forgets a window that is being destroyed; its document closes with its last window.
+    template <class EntryType, class Frame>
+    void Forget(std::vector<EntryType>& entries, Frame* frame);
+    void Forget(CChildFrameObj* frame);
+    void Forget(CChildFrameRprt* frame);
     void DeleteAllWindows();
 
     CLogoMdiClient& m_workspace;
-    struct ObjectEntry {
-        std::unique_ptr<CObjDoc> document;
-        CChildFrameObj* frame;
-    };
-    struct ReportEntry {
-        std::unique_ptr<CRprtDoc> document;
-        CChildFrameRprt* frame;
-    };
     std::vector<ObjectEntry> m_objects;
     std::vector<ReportEntry> m_reports;
 };

@@ -111,6 +111,23 @@ void BlockToNewFile(CMainFrame& frame) {
     copy->UpdateAllViews();
 }
 
+// Window > Arrange Icons: the minimised windows in a row along the bottom of the workspace.
+void ArrangeIcons(CLogoMdiClient& workspace) {
+    int x = 0;
+    int y = workspace.viewport()->height();
+    for (QMdiSubWindow* window : workspace.subWindowList()) {
+        if (!window->isMinimized())
+            continue;
+        const QSize size = window->size();
+        if (x > 0 && x + size.width() > workspace.viewport()->width()) {
+            x = 0;
+            y -= size.height();
+        }
+        window->move(x, y - size.height());
+        x += size.width();
+    }
+}
+
 void SaveActive(CMainFrame& frame, bool saveAs) {
     if (CObjDoc* object = frame.Documents().ActiveObjectDocument())
         saveAs ? object->OnFileSaveAs() : object->OnFileSave();
@@ -197,7 +214,9 @@ void RegisterFileCommands(CMainFrame& frame) {
     frame.SetHandler(
         ID_WINDOW_TILE, [&workspace] { workspace.tileSubWindows(); }, anyWindow);
     frame.SetHandler(
-        ID_WINDOW_ARRANGE, [&workspace] { workspace.tileSubWindows(); }, anyWindow);
+        ID_WINDOW_NEW, [&docs] { docs.NewWindow(); }, anyWindow);
+    frame.SetHandler(
+        ID_WINDOW_ARRANGE, [&workspace] { ArrangeIcons(workspace); }, anyWindow);
     frame.SetHandler(ID_WINDOW_CLOSE_ALL, [&docs] { docs.CloseAllDocuments(true); });
     frame.SetHandler(ID_WINDOW_CLOSE_ALL_NO_SAVE, [&docs] { docs.CloseAllDocuments(false); });
 

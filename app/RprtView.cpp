@@ -108,6 +108,7 @@ uint32_t CRprtView::Scrolled(ScrollAction action, uint32_t f, uint32_t n, int w,
 void CRprtView::UpdateScrollBar() {
     m_linesPerWindow = std::max(1, viewport()->height() / LineHeight());
     const uint32_t n = m_document.GetLineCount();
+    m_first = std::min(m_first, n > 0 ? n - 1 : 0);
     // The bar spans 257 positions of the scale, of which the page covers its share.
     const int page = std::min(ScrollPageSize(n, m_linesPerWindow), kScrollScale + 1);
     QScrollBar* bar = verticalScrollBar();

@@ -261,6 +261,49 @@ TEST_F(FileCommandsTest, AReportChosenWhereAnObjectFileIsNeededIsRefused) {
     frame.Documents().CloseAllDocuments(false);
 }
 
+TEST_F(FileCommandsTest, NewWindowShowsTheDocumentAgainAndOnlyTheLastWindowAsks) {
+    CMainFrame frame;
+    frame.show();
+    CObjDoc& doc = Open(frame, HexFile("twice.hex", {1, 2, 3}));
+    frame.RunCommand(ID_WINDOW_NEW);
+    const QList<QMdiSubWindow*> windows = frame.Workspace().subWindowList();
+    ASSERT_EQ(windows.size(), 2);
+    EXPECT_EQ(windows[0]->windowTitle(), "twice.hex:1");
+    EXPECT_EQ(windows[1]->windowTitle(), "twice.hex:2");
+    EXPECT_EQ(frame.Documents().DocumentCount(), 1);
+    doc.GetObjFile().SetByte(0, 9, 1);
+    windows[1]->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(m_ui.boxes.empty());
+    ASSERT_EQ(frame.Workspace().subWindowList().size(), 1);
+    EXPECT_EQ(frame.Workspace().subWindowList()[0]->windowTitle(), "twice.hex[*]");
+    m_ui.answers = {IDNO};
+    frame.Workspace().subWindowList()[0]->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(frame.Documents().DocumentCount(), 0);
+}
+
+TEST_F(FileCommandsTest, ArrangeIconsLinesTheMinimisedWindowsUpAtTheBottom) {
+    CMainFrame frame;
+    frame.resize(900, 700);
+    frame.show();
+    Open(frame, HexFile("one.hex", {1}));
+    Open(frame, HexFile("two.hex", {2}));
+    for (QMdiSubWindow* window : frame.Workspace().subWindowList()) {
+        window->showMinimized();
+        window->move(200, 100);
+    }
+    frame.RunCommand(ID_WINDOW_ARRANGE);
+    const QList<QMdiSubWindow*> windows = frame.Workspace().subWindowList();
+    const int bottom = frame.Workspace().viewport()->height();
+    EXPECT_EQ(windows[0]->geometry().left(), 0);
+    EXPECT_EQ(windows[0]->geometry().bottom() + 1, bottom);
+    EXPECT_EQ(windows[1]->geometry().left(), windows[0]->width());
+    EXPECT_EQ(windows[1]->geometry().bottom() + 1, bottom);
+    frame.Documents().CloseAllDocuments(false);
+}
+
 TEST_F(FileCommandsTest, ToolbarsHideAndShowWithTheirCheckMarks) {
     CMainFrame frame;
     frame.show();
