@@ -94,21 +94,24 @@ bool CRprtDoc::OpenFile(const std::string& path) {
 }
 
 bool CRprtDoc::OnSaveDocument(const std::string& path) {
-    std::ifstream in(m_tempPath, std::ios::binary);
+    std::FILE* in = HasSlot() ? std::fopen(m_tempPath.c_str(), "rb") : nullptr;
+    if (!in)
+        return false;
     QSaveFile out(QString::fromStdString(path));
-    if (!in || !out.open(QIODevice::WriteOnly))
-        return false;
+    bool copied = out.open(QIODevice::WriteOnly);
     std::vector<char> block(kBlockSize);
-    while (in) {
-        in.read(block.data(), static_cast<std::streamsize>(block.size()));
-        const qint64 got = in.gcount();
-        if (got > 0 && out.write(block.data(), got) != got)
-            return false; // the old file stays as it was
+    while (copied) {
+        const size_t got = std::fread(block.data(), 1, block.size(), in);
+        if (got == 0)
+            break;
+        copied = out.write(block.data(), static_cast<qint64>(got)) == static_cast<qint64>(got);
     }
-    if (in.bad() || !out.commit())
-        return false;
-    m_modified = false;
-    return true;
+    // Until the commit the old file stays as it was: a failed copy never reaches it.
+    copied = copied && !std::ferror(in) && out.commit();
+    std::fclose(in);
+    if (copied)
+        m_modified = false;
+    return copied;
 }
 
 void CRprtDoc::OnCloseDocument() {

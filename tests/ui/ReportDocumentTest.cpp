@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -192,6 +193,21 @@ TEST_F(ReportDocumentTest, TextFilesOpenAsReportsAndSaveOverAnExistingFile) {
     EXPECT_FALSE(report.IsModified());
     // A folder that cannot be written keeps nothing half-written and says the save failed.
     EXPECT_FALSE(report.OnSaveDocument(FilePath("missing/out.txt")));
+}
+
+TEST_F(ReportDocumentTest, ASaveThatCannotReadItsTextLeavesTheOldFileWhole) {
+    auto report = NewReport();
+    FillReport(*report, 4);
+    const std::string target = FilePath("kept.txt");
+    WriteFileText(target, "the old text");
+    // A text that cannot be read: reading a folder fails after it opened.
+    std::remove(report->GetTempPath().c_str());
+    ASSERT_EQ(::mkdir(report->GetTempPath().c_str(), 0700), 0);
+    EXPECT_FALSE(report->OnSaveDocument(target));
+    EXPECT_EQ(ReadFileText(target), "the old text");
+    EXPECT_TRUE(report->IsModified());
+    ::rmdir(report->GetTempPath().c_str());
+    report->SetModifiedFlag(false);
 }
 
 TEST_F(ReportDocumentTest, AFreshReportAsksToBeSavedAndSaveAsNamesItFromItsTitle) {
