@@ -33,14 +33,23 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 namespace {
 
-// The printer the print commands share, with the page set up by Print Setup.
-QPrinter& SharedPrinter() {
-    static QPrinter printer(QPrinter::HighResolution);
-    return printer;
-}
+// The printer the print commands share, with the page set up by Print Setup: made when first
+// used, and gone with the main window's commands (never after the application).
+class CSharedPrinter {
+public:
+    QPrinter& Get() {
+        if (!m_printer)
+            m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        return *m_printer;
+    }
+
+private:
+    std::unique_ptr<QPrinter> m_printer;
+};
 
 CChildFrameObj* ActiveObjectFrame(CMainFrame& frame) {
     return qobject_cast<CChildFrameObj*>(frame.Workspace().currentSubWindow());
@@ -135,9 +144,8 @@ void SaveActive(CMainFrame& frame, bool saveAs) {
         saveAs ? report->OnFileSaveAs() : report->OnFileSave();
 }
 
-void PrintReport(CMainFrame& frame) {
+void PrintReport(CMainFrame& frame, QPrinter& printer) {
     CRprtView* view = ActiveReportView(frame);
-    QPrinter& printer = SharedPrinter();
     QPrintDialog dialog(&printer, &frame);
     dialog.setMinMax(1, view->PageCount(printer));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange);
@@ -145,9 +153,9 @@ void PrintReport(CMainFrame& frame) {
         view->Print(printer);
 }
 
-void PreviewReport(CMainFrame& frame) {
+void PreviewReport(CMainFrame& frame, QPrinter& printer) {
     CRprtView* view = ActiveReportView(frame);
-    QPrintPreviewDialog preview(&SharedPrinter(), &frame);
+    QPrintPreviewDialog preview(&printer, &frame);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, view,
                      [view](QPrinter* printer) { view->Print(*printer); });
     preview.exec();
@@ -197,12 +205,13 @@ void RegisterFileCommands(CMainFrame& frame) {
         ID_FILE_SAVE, [&frame] { SaveActive(frame, false); }, savable);
     frame.SetHandler(
         ID_FILE_SAVE_AS, [&frame] { SaveActive(frame, true); }, savable);
+    auto printer = std::make_shared<CSharedPrinter>();
     frame.SetHandler(
-        ID_FILE_PRINT, [&frame] { PrintReport(frame); }, report);
+        ID_FILE_PRINT, [&frame, printer] { PrintReport(frame, printer->Get()); }, report);
     frame.SetHandler(
-        ID_FILE_PRINT_PREVIEW, [&frame] { PreviewReport(frame); }, report);
-    frame.SetHandler(ID_FILE_PRINT_SETUP, [&frame] {
-        QPageSetupDialog setup(&SharedPrinter(), &frame);
+        ID_FILE_PRINT_PREVIEW, [&frame, printer] { PreviewReport(frame, printer->Get()); }, report);
+    frame.SetHandler(ID_FILE_PRINT_SETUP, [&frame, printer] {
+        QPageSetupDialog setup(&printer->Get(), &frame);
         setup.exec();
     });
     frame.SetHandler(
