@@ -390,12 +390,19 @@ TEST_F(VireoOperationsTest, CompareReadsTheDeviceAndReportsTheDifferences) {
     EXPECT_EQ(compare.report.bodyResult, 0);
     EXPECT_EQ(Since(mark).back(), "HI");
     EXPECT_TRUE(compare.report.crcText.empty());
-    ASSERT_EQ(Docs().comparisons.size(), 1u);
-    const auto& c = Docs().comparisons[0];
-    EXPECT_EQ(c.first, source);
-    EXPECT_TRUE(c.fromDevice);
-    ASSERT_TRUE(Docs().Holds(c.second));
-    EXPECT_EQ(c.second->GetObjFile().GetByte(0x100), pattern[0x100]);
+    // The device read into a window of its own, compared with the file: one difference.
+    ASSERT_EQ(Docs().reports.size(), 1u);
+    const std::string& text = Docs().reports[0]->text;
+    ASSERT_EQ(Docs().documents.size(), 2u);
+    CObjDoc* read = Docs().documents[1].get();
+    EXPECT_EQ(read->GetObjFile().GetByte(0x100), pattern[0x100]);
+    EXPECT_NE(text.find(source->GetTitle() + " (File) and " + read->GetTitle() + " (Device)"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(Format("00000100: %02X %02X\r\n", file[0x100], pattern[0x100])),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("00000101:"), std::string::npos);
     EXPECT_EQ(Docs().reportWindows, 1);
 }
 

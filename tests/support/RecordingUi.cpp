@@ -20,6 +20,10 @@ bool CRecordingUi::PumpMessages() {
 
 bool CRecordingUi::ChooseFile(FileChoice& choice) {
     fileChoices.push_back(choice);
+    if (!fileTypes.empty()) {
+        choice.filterIndex = fileTypes.front();
+        fileTypes.pop_front();
+    }
     if (files.empty() || files.front().empty()) {
         if (!files.empty())
             files.pop_front();

@@ -38,6 +38,9 @@ public:
     std::deque<int> answers;
     // Names for the next file choosers; an empty name cancels.
     std::deque<std::string> files;
+    // The file types (1-based) the next file choosers end with, chosen or cancelled; without
+    // one a chooser keeps the type it opened with.
+    std::deque<int> fileTypes;
     // Called on each pump; returns whether it dispatched something.
     std::function<bool()> onPump;
 

@@ -417,7 +417,8 @@ TEST_F(DeviceSelection, OutputListWritesTheListedDevicesAsAReport) {
     });
     CRprtDoc* report = frame->Documents().ActiveReportDocument();
     ASSERT_NE(report, nullptr);
-    EXPECT_EQ(report->GetLines(0, 10),
+    ASSERT_EQ(report->GetLineCount(), 3u);
+    EXPECT_EQ(report->GetLines(0, 3),
               (std::vector<std::string>{"AT24C02                   ATMEL   PDIP        -",
                                         "AT24C02 SOIC              ATMEL   SOIC        SK8  ",
                                         "CAT24C021                 CATAL   PDIP        -"}));
