@@ -34,6 +34,12 @@ std::vector<ButtonRow> ButtonsOf(MsgButtons buttons) {
     case MsgButtons::YesNoCancel:
         return {
             {QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    case MsgButtons::RetryCancel:
+        return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+    case MsgButtons::AbortRetryIgnore:
+        return {{QMessageBox::Abort, IDABORT},
+                {QMessageBox::Retry, IDRETRY},
+                {QMessageBox::Ignore, IDIGNORE}};
     }
     return {{QMessageBox::Ok, IDOK}};
 }
@@ -58,7 +64,12 @@ int CQtUiServices::MessageBox(const std::string& text, const std::string& captio
         if (pressed == row.button)
             return row.result;
     // Closed by the window manager: the safe answer.
-    return buttons == MsgButtons::YesNo ? IDNO : buttons == MsgButtons::Ok ? IDOK : IDCANCEL;
+    switch (buttons) {
+    case MsgButtons::Ok: return IDOK;
+    case MsgButtons::YesNo: return IDNO;
+    case MsgButtons::AbortRetryIgnore: return IDABORT;
+    default: return IDCANCEL;
+    }
 }
 
 void CQtUiServices::Beep(BeepKind) { QApplication::beep(); }

@@ -18,6 +18,7 @@ public:
         switch (buttons) {
         case MsgButtons::Ok: return IDOK;
         case MsgButtons::YesNo: return IDNO;
+        case MsgButtons::AbortRetryIgnore: return IDABORT;
         default: return IDCANCEL;
         }
     }

@@ -34,8 +34,10 @@ public:
     std::vector<std::string> Errors() const;
 
     // Answers for the next boxes, in order; a box without a scripted answer gets its first
-    // button (OK or Yes).
+    // button (OK or Yes), or for a retry question the button that stops (Cancel, Abort).
     std::deque<int> answers;
+    // Called with each box as it is shown, before its answer is given.
+    std::function<void(const Box&)> onBox;
     // Names for the next file choosers; an empty name cancels.
     std::deque<std::string> files;
     // Called on each pump; returns whether it dispatched something.
