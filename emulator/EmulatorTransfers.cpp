@@ -80,6 +80,10 @@ void CProgrammerEmulator::StartDownload(bool shortForm, uint32_t count, uint32_t
     const EmulatorWork work = target != Target::Socket       ? EmulatorWork::Transfer
                               : IsVerifyKind(m_transferKind) ? EmulatorWork::Read
                                                              : EmulatorWork::Program;
+    // Programming is the operation the status reports from now on (a blank check before it,
+    // say, no longer).
+    if (work == EmulatorWork::Program && !(m_status.statusCode & 0x80))
+        m_status.statusCode = ES_PROGRAM;
     m_dlStartUs = std::max(NowUs(), m_readyUs);
     m_dlTotalUs = m_speed.Us(work, count, m_typeInfo ? m_typeInfo->programUsPerByte : 0);
     m_readyUs = m_dlStartUs;
