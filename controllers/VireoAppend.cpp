@@ -24,8 +24,6 @@ const FrameCommand kAppendChecks{CVireoCtrl::OP_APPEND_START, 0, FRAME_ONLINE_OR
                                  PERMIT_APPEND};
 const FrameCommand kManualChecks{0, 0, FRAME_ONLINE_OR_DEMO, true, PERMIT_MANUAL};
 
-constexpr int kSocketSendAgain = 20;
-
 } // namespace
 
 // ---- Append --------------------------------------------------------------------------------

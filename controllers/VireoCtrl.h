@@ -58,6 +58,8 @@ public:
     static constexpr uint32_t kXRecordAddress = 0;
     // Memory transfers move at most this much per request.
     static constexpr uint32_t kMemoryChunk = 0x20000;
+    // The socket code by which the programmer asks for the download it has just had again.
+    static constexpr int kSocketSendAgain = 20;
 
     CVireoCtrl();
     ~CVireoCtrl() override;

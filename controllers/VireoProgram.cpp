@@ -17,8 +17,6 @@
 #include <algorithm>
 
 namespace {
-// The programmer asks for the download it has just had once more.
-constexpr int kSocketSendAgain = 20;
 constexpr int kSocketNotBlank = 134;
 constexpr int kSocketLocked = 150;
 } // namespace

@@ -259,6 +259,35 @@ TEST_F(VireoProgramTest, TheAutoEnablesGoToTheProgrammerAroundTheDownload) {
     }
 }
 
+TEST_F(VireoProgramTest, AProgrammerThatAsksForTheDataAgainGetsItAgain) {
+    const struct {
+        const char* name;
+        VireoDevice device;
+        bool append;
+    } cases[] = {
+        {"program", kEprom8, false}, {"program fuses", kGal, false}, {"append", kEprom8, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Use(c.device);
+        if (c.device.fuse) {
+            ReadFuseMap(ProgrammedFuseImage(17));
+            InsertBlankFuseChip();
+        } else {
+            OpenPattern(Size(), 17);
+        }
+        emulator->Faults().downloadSocketCode = 20;
+        const size_t mark = Mark();
+        const Outcome outcome =
+            c.append ? harness->Run([&] { return Ctrl().SetAppendRange(0, 0xFF, 0); }) : Program();
+        EXPECT_TRUE(CVireoHarness::Passed(outcome)) << ::testing::PrintToString(outcome.errors);
+        const Lines lines = Since(mark);
+        const std::string download = c.device.fuse ? Format("FXP0004%08X00000000", FuseBytes())
+                                     : c.append    ? "FXP00040000010000000000"
+                                                   : Format("FXP0004%08X00000000", Size());
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), download), 2);
+    }
+}
+
 // ---- Devices that are not blank ------------------------------------------------------------
 
 TEST_F(VireoProgramTest, AMemoryDeviceThatIsNotBlankAsksWhatToDo) {
