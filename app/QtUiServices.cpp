@@ -36,6 +36,12 @@ std::vector<ButtonRow> ButtonsOf(MsgButtons buttons) {
     case MsgButtons::YesNoCancel:
         return {
             {QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    case MsgButtons::RetryCancel:
+        return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+    case MsgButtons::AbortRetryIgnore:
+        return {{QMessageBox::Abort, IDABORT},
+                {QMessageBox::Retry, IDRETRY},
+                {QMessageBox::Ignore, IDIGNORE}};
     }
     return {{QMessageBox::Ok, IDOK}};
 }
@@ -60,9 +66,13 @@ int CQtUiServices::MessageBox(const std::string& text, const std::string& captio
         if (pressed == row.button)
             return row.result;
     // Closed by the window manager: the safe answer.
-    if (buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoDefaultNo)
-        return IDNO;
-    return buttons == MsgButtons::Ok ? IDOK : IDCANCEL;
+    switch (buttons) {
+    case MsgButtons::Ok: return IDOK;
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoDefaultNo: return IDNO;
+    case MsgButtons::AbortRetryIgnore: return IDABORT;
+    default: return IDCANCEL;
+    }
 }
 
 void CQtUiServices::Beep(BeepKind) { QApplication::beep(); }

@@ -3,14 +3,21 @@
 int CRecordingUi::MessageBox(const std::string& text, const std::string& caption,
                              MsgButtons buttons, MsgIcon icon) {
     boxes.push_back({text, caption, buttons, icon});
+    if (onBox)
+        onBox(boxes.back());
     if (!answers.empty()) {
         int answer = answers.front();
         answers.pop_front();
         return answer;
     }
-    if (buttons == MsgButtons::YesNoDefaultNo)
-        return IDNO;
-    return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? IDYES : IDOK;
+    switch (buttons) {
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoCancel: return IDYES;
+    case MsgButtons::YesNoDefaultNo: return IDNO;
+    case MsgButtons::RetryCancel: return IDCANCEL;
+    case MsgButtons::AbortRetryIgnore: return IDABORT;
+    default: return IDOK;
+    }
 }
 
 bool CRecordingUi::PumpMessages() {
