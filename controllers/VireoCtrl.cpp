@@ -233,15 +233,7 @@ int CVireoCtrl::RunOperation(int operationCode) {
     }
 }
 
-void CVireoCtrl::OnReportClosing() {
-    // A programmer that cannot be brought back in step has had its message already; a second
-    // one for "HI" would tell the user nothing new.
-    CComPort* port = m_protocol.GetPort();
-    if (GetConnectionMode() == CONNECTION_ONLINE && port && !port->IsInStep() &&
-        !port->PrepareCommand())
-        return;
-    m_protocol.ReturnToIdle();
-}
+void CVireoCtrl::OnReportClosing() { m_frame.ReturnProgrammerToIdle(); }
 
 bool CVireoCtrl::UsesJtagAdapter() const {
     return m_device.GetDeviceInfo().VireoAdapter == kJtagAdapter;
