@@ -1,13 +1,14 @@
 #pragma once
 // The programmer-settings model every controller embeds: which checks the programmer makes,
 // the blank value, access time, verify supply voltages, checksum width, operation range,
-// power-up delay, JTAG voltage and hardware address, kept under "Programmer Settings" of the
-// model or of a favourite and sent to the programmer. Only the Vireo (family 1) talks to the
-// programmer here; the Halcyon's own settings and the dialog's setters come with their
-// controller and dialog.
+// power-up delay, JTAG voltage and hardware address, and the Halcyon's master/split layout,
+// master checksum and buffer-clear value, kept under "Programmer Settings" of the model or of
+// a favourite and sent to the programmer. The Vireo (family 1) and the Halcyon (family 2) talk
+// to the programmer here; the dialog's setters come with the dialog.
 
 #include <cstdint>
 
+class CHostProt;
 class IFrameController;
 
 class CProgSettingsDlg {
@@ -29,6 +30,9 @@ public:
     // Sends every setting in its fixed order, storing what the programmer answers; a failed
     // command does not stop the others. 1 in every case.
     int ApplyAll();
+    // After a new device type: the Halcyon's device-dependent settings back to their defaults
+    // in the programmer, then read back from it. Nothing without a device type. 1.
+    int ResetToDeviceDefaults();
 
     bool IsBlankCheckEnabled() const { return m_blankCheck != 0; }
     bool IsVerifyEnabled() const { return m_verify != 0; }
@@ -40,6 +44,12 @@ public:
     }
     // 8, 16 or 32 bits.
     int GetChecksumWidth() const { return m_checksumWidth; }
+    // The Halcyon's master/split setting 0 to 9: masters in the RAM and how they are split.
+    int GetMasterSplit() const { return m_masterSplit; }
+    // Masters of the master/split setting: 1, 2, 4 or 8.
+    int GetSplitFactor() const;
+    // What the Halcyon's RAM is cleared to: 0 as device, 1 FFh, 2 00h.
+    int GetBufferClearSetting() const { return m_bufferClear; }
 
     // One setting: its registry value, its line in the event log, its default, and the
     // families that keep it (0 for every family).
@@ -54,6 +64,12 @@ public:
 private:
     static const Setting kSettings[];
     bool Holds(const Setting& setting) const;
+    CHostProt* Protocol() const;
+    // The Halcyon20 and a Halcyon40 set to a RAM master keep a setting 0 to 9 (0 when the
+    // programmer has no RAM); every other model works with one master from the RAM.
+    void ApplyMasterSplitRule();
+    void ApplyAllHalcyon(CHostProt& protocol);
+    void ApplyAllVireo(CHostProt& protocol);
 
     IFrameController* m_controller = nullptr;
     int m_model = 0;
