@@ -177,8 +177,8 @@ TEST_F(HalcyonRamTest, EveryRefusalOfADownloadShowsItsMessage) {
         int stepStatus; // what "HN" then reports; -1 not asked
         uint32_t message;
     } cases[] = {
-        {'D', -1, 154}, {'I', -1, 102}, {'J', -1, 142},  {'M', -1, 216},
-        {'T', -1, 104}, {'W', -1, 147}, {'X', 156, 195}, {'X', 0, 428},
+        {'D', -1, 154}, {'I', -1, 102},  {'J', -1, 142}, {'M', -1, 216}, {'T', -1, 104},
+        {'W', -1, 147}, {'X', 156, 195}, {'X', 0, 428},  {'Q', -1, 101}, // a letter of no meaning
     };
     for (bool early : {false, true}) {
         for (const auto& c : cases) {
@@ -251,6 +251,32 @@ TEST_F(HalcyonRamTest, EveryRefusalOfAnUploadFailsItAndLeavesNoWindow) {
             emulator->Faults() = EmulatorFaults{};
         }
     }
+}
+
+TEST_F(HalcyonRamTest, BytesTheRamCannotTakeFailToProgram) {
+    // A PIC18's configuration bytes lie far beyond the emulated RAM, which answers "NP".
+    Connect(MODEL_HALCYON40, kPic18);
+    CObjDoc* doc = NewImage(0x10, {{0, Bytes(0x10, 0x42)}});
+    Ctrl().SetCurrentDocument(doc);
+    const Outcome outcome = Run([&] { return Ctrl().SetDownloadRange(0x180000, 0x180007, 0); });
+    ASSERT_TRUE(outcome.reported);
+    EXPECT_EQ(outcome.errors, Lines{LoadString(107)});
+    EXPECT_EQ(outcome.report.bodyResult, 0);
+}
+
+TEST_F(HalcyonRamTest, AScriptUploadTakesTheWholeRamTheDeviceNeeds) {
+    Connect(MODEL_HALCYON90);
+    const Bytes image = TestPattern(Size(), 17);
+    std::copy(image.begin(), image.end(), emulator->Ram().begin());
+    const size_t before = Docs().documents.size();
+    const Outcome outcome = Run([&] { return Ctrl().UploadBuffer(); });
+    ASSERT_TRUE(outcome.reported);
+    EXPECT_TRUE(outcome.errors.empty());
+    EXPECT_EQ(outcome.report.bodyResult, 0);
+    CObjDoc* doc = Uploaded(before);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetObjFile().GetHighAddress(), Size() - 1);
+    EXPECT_EQ(Contents(*doc, 0, Size()), image);
 }
 
 TEST_F(HalcyonRamTest, AbortedTransfersNeverPass) {
