@@ -279,6 +279,34 @@ TEST_F(HalcyonRamTest, AScriptUploadTakesTheWholeRamTheDeviceNeeds) {
     EXPECT_EQ(Contents(*doc, 0, Size()), image);
 }
 
+TEST_F(HalcyonRamTest, APofImageIsUploadedWithItsTexts) {
+    Connect(MODEL_HALCYON40, 0x8732); // EPM7032, a POF file with tag 17
+    const uint32_t fuses = Ctrl().GetDeviceTypeDlg().GetDeviceInfo().Size;
+    const Bytes image = TestPattern(fuses, 23);
+    std::copy(image.begin(), image.end(), emulator->Ram().begin());
+    const size_t before = Docs().documents.size();
+    const Outcome outcome = Run([&] { return Ctrl().UploadBuffer(); });
+    ASSERT_TRUE(outcome.reported);
+    EXPECT_TRUE(outcome.errors.empty()) << ::testing::PrintToString(outcome.errors);
+    CObjDoc* doc = Uploaded(before);
+    ASSERT_NE(doc, nullptr);
+    CObjFile& buffer = doc->GetObjFile();
+    ASSERT_EQ(buffer.GetFormat(), FORMAT_POF_17);
+    const std::string creator = buffer.GetCreatorText();
+    EXPECT_EQ(creator.rfind("Programmer Model Vireo. Version ", 0), 0u) << creator;
+    EXPECT_NE(creator.find("\r\nCreated: "), std::string::npos);
+    EXPECT_EQ(std::string(buffer.GetDeviceNameText()), "EPM7032");
+    EXPECT_FALSE(std::string(buffer.GetCommentText()).empty());
+    EXPECT_EQ(std::string(buffer.GetDescription()),
+              creator + "\r\nEPM7032\r\n" + buffer.GetCommentText());
+    EXPECT_EQ(buffer.GetFuseCount(), fuses);
+    // The fuse checksum is the sum of the fuse bytes that came.
+    uint16_t sum = 0;
+    for (uint32_t i = 0; i < fuses / 8; ++i)
+        sum = static_cast<uint16_t>(sum + image[i]);
+    EXPECT_EQ(buffer.GetFuseChecksum(), sum);
+}
+
 TEST_F(HalcyonRamTest, AbortedTransfersNeverPass) {
     Connect(MODEL_HALCYON40);
     // An upload broken off by the user.
