@@ -235,7 +235,6 @@ private:
     int FillFamily35Ranges(uint16_t value);
     // The new document of an upload, its range 0 .. count - 1; null when none could be made.
     CObjDoc* NewUploadDocument(uint64_t count);
-    void CloseUploadDocument(CObjDoc* document);
     // The creator, device and comment texts of a POF image uploaded from the programmer.
     void FillPofTexts(CObjFile& buffer);
     // Uploads [address, address + count) of the source into the buffer, in blocks; 0 after a

@@ -176,21 +176,10 @@ int CHalcyonCtrl::StartRamFill() {
 // ---- Upload --------------------------------------------------------------------------------
 
 CObjDoc* CHalcyonCtrl::NewUploadDocument(uint64_t count) {
-    IDocumentShell* shell = GetDocumentShell();
-    // Without the new-file preset the buffer takes the selected device's format.
-    CObjDoc* document = shell ? shell->CreateObjectDocument(false, 0, FORMAT_BINARY) : nullptr;
-    if (!document)
-        return nullptr;
-    m_frame.SetTargetDocument(document);
-    document->GetObjFile().SetRange(0, static_cast<uint32_t>(count - 1));
+    CObjDoc* document = m_frame.NewTargetDocument(0);
+    if (document)
+        document->GetObjFile().SetRange(0, static_cast<uint32_t>(count - 1));
     return document;
-}
-
-void CHalcyonCtrl::CloseUploadDocument(CObjDoc* document) {
-    if (m_frame.GetTargetDocument() == document)
-        m_frame.SetTargetDocument(nullptr);
-    if (IDocumentShell* shell = GetDocumentShell())
-        shell->CloseDocument(document);
 }
 
 void CHalcyonCtrl::FillPofTexts(CObjFile& buffer) {
@@ -266,7 +255,7 @@ int CHalcyonCtrl::DoUpload() {
     if (pof)
         FillPofTexts(buffer);
     auto fail = [&] {
-        CloseUploadDocument(document);
+        m_frame.CloseDocument(document);
         return 0;
     };
     if (!m_protocol.SetTransferKind(m_uploadSource))
@@ -288,7 +277,7 @@ int CHalcyonCtrl::DoUpload() {
     }
     if (result != XFER_OK) {
         // Part of the source is not a copy of it: the window goes, and the report says why.
-        CloseUploadDocument(document);
+        m_frame.CloseDocument(document);
         return ReportTransferFailure(result, m_uploadSource);
     }
     if (pof)
@@ -302,7 +291,7 @@ int CHalcyonCtrl::DoUpload() {
         return 0;
     const HostStatusRecord& status = m_protocol.Status();
     if (status.socketCodes[m_uploadSource] != SRC_DONE || (status.statusCode & 0x80))
-        CloseUploadDocument(document);
+        m_frame.CloseDocument(document);
     if (!BuildSocketReport())
         return 0;
     Report()->Finish();

@@ -343,6 +343,21 @@ void COperationFrame::SetReportTitle(uint32_t id) {
         m_report->SetTitleId(id);
 }
 
+CObjDoc* COperationFrame::NewTargetDocument(uint32_t size) {
+    IDocumentShell* shell = GetDocumentShell();
+    CObjDoc* document = shell ? shell->CreateObjectDocument(false, size, FORMAT_BINARY) : nullptr;
+    if (document)
+        m_targetDocument = document;
+    return document;
+}
+
+void COperationFrame::CloseDocument(CObjDoc* document) {
+    if (m_targetDocument == document)
+        m_targetDocument = nullptr;
+    if (IDocumentShell* shell = GetDocumentShell())
+        shell->CloseDocument(document);
+}
+
 CObjFile* COperationFrame::GetTargetBuffer() const {
     return m_targetDocument ? &m_targetDocument->GetObjFile() : nullptr;
 }

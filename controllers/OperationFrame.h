@@ -137,6 +137,11 @@ public:
     CObjDoc* GetTargetDocument() const { return m_targetDocument; }
     CObjFile* GetTargetBuffer() const;
     void SetTargetDocument(CObjDoc* document) { m_targetDocument = document; }
+    // A new untitled object document for a body's data (a read, an upload), in the selected
+    // device's format, made the target; null when the shell could not make one.
+    CObjDoc* NewTargetDocument(uint32_t size);
+    // Closes a document a body made, which is then no longer the target.
+    void CloseDocument(CObjDoc* document);
 
     bool repeatRequested = false;
     bool nextDevicePending = false;

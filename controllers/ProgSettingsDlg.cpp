@@ -126,8 +126,8 @@ int CProgSettingsDlg::ApplyAll() {
     return 1;
 }
 
-void CProgSettingsDlg::ApplyAllVireo(CHostProt& protocol) {
-    uint32_t value = 0, other = 0, nominal = 0;
+void CProgSettingsDlg::SendChecks(CHostProt& protocol) {
+    uint32_t value = 0;
     if (protocol.SetBlankCheck(m_blankCheck, value))
         Store(m_blankCheck, value);
     if (protocol.SetIdCheck(m_idCheck & 1, value))
@@ -139,37 +139,42 @@ void CProgSettingsDlg::ApplyAllVireo(CHostProt& protocol) {
     uint16_t word = 0;
     if (protocol.SetAccessTime(static_cast<uint16_t>(m_accessTime), word))
         m_accessTime = word;
-    if (protocol.SetPowerUpDelay(static_cast<uint16_t>(m_powerDelay), word))
-        m_powerDelay = word;
-    // The programmer's answer to the hardware address is not kept.
-    protocol.SetHardwareAddress(static_cast<uint32_t>(m_hwAddr), value);
+}
+
+void CProgSettingsDlg::SendVerifyVolts(CHostProt& protocol) {
+    uint32_t low = 0, high = 0, nominal = 0;
     if (protocol.SetVerifyVoltages(static_cast<uint16_t>(m_verifyLow),
-                                   static_cast<uint16_t>(m_verifyHigh), value, other, nominal)) {
-        Store(m_verifyLow, value);
-        Store(m_verifyHigh, other);
-    }
-    if (protocol.SetJtagVoltage(static_cast<uint16_t>(m_jtagVcc), value))
-        Store(m_jtagVcc, value);
-    protocol.SetBlankValue(m_blankValue != 0 ? 1 : 0, m_blankValue == 1 ? 0xFFFFFFFF : 0);
-    if (protocol.SetChecksumWidth(m_checksumWidthMode, m_checksumWidth, value, other)) {
-        Store(m_checksumWidthMode, value);
-        Store(m_checksumWidth, other);
+                                   static_cast<uint16_t>(m_verifyHigh), low, high, nominal)) {
+        Store(m_verifyLow, low);
+        Store(m_verifyHigh, high);
     }
 }
 
-void CProgSettingsDlg::ApplyAllHalcyon(CHostProt& protocol) {
-    uint32_t value = 0, other = 0, nominal = 0;
-    if (protocol.SetBlankCheck(m_blankCheck, value))
-        Store(m_blankCheck, value);
-    if (protocol.SetIdCheck(m_idCheck & 1, value))
-        Store(m_idCheck, value);
-    if (protocol.SetMountCheck(m_mountCheck, value))
-        Store(m_mountCheck, value);
-    if (protocol.SetReverseCheck(m_reverseCheck & 1, value))
-        Store(m_reverseCheck, value);
+void CProgSettingsDlg::SendBlankValueAndWidth(CHostProt& protocol) {
+    protocol.SetBlankValue(m_blankValue != 0 ? 1 : 0, m_blankValue == 1 ? 0xFFFFFFFF : 0);
+    uint32_t mode = 0, width = 0;
+    if (protocol.SetChecksumWidth(m_checksumWidthMode, m_checksumWidth, mode, width)) {
+        Store(m_checksumWidthMode, mode);
+        Store(m_checksumWidth, width);
+    }
+}
+
+void CProgSettingsDlg::ApplyAllVireo(CHostProt& protocol) {
+    SendChecks(protocol);
     uint16_t word = 0;
-    if (protocol.SetAccessTime(static_cast<uint16_t>(m_accessTime), word))
-        m_accessTime = word;
+    if (protocol.SetPowerUpDelay(static_cast<uint16_t>(m_powerDelay), word))
+        m_powerDelay = word;
+    // The programmer's answer to the hardware address is not kept.
+    uint32_t value = 0;
+    protocol.SetHardwareAddress(static_cast<uint32_t>(m_hwAddr), value);
+    SendVerifyVolts(protocol);
+    if (protocol.SetJtagVoltage(static_cast<uint16_t>(m_jtagVcc), value))
+        Store(m_jtagVcc, value);
+    SendBlankValueAndWidth(protocol);
+}
+
+void CProgSettingsDlg::ApplyAllHalcyon(CHostProt& protocol) {
+    SendChecks(protocol);
     protocol.SetMasterSplit(m_masterSplit & 0xFFFF);
     uint32_t monitor = 0;
     uint32_t checksum = static_cast<uint32_t>(m_masterChecksum);
@@ -185,16 +190,8 @@ void CProgSettingsDlg::ApplyAllHalcyon(CHostProt& protocol) {
         Store(m_addrFrom, from);
         Store(m_addrTo, to);
     }
-    if (protocol.SetVerifyVoltages(static_cast<uint16_t>(m_verifyLow),
-                                   static_cast<uint16_t>(m_verifyHigh), value, other, nominal)) {
-        Store(m_verifyLow, value);
-        Store(m_verifyHigh, other);
-    }
-    protocol.SetBlankValue(m_blankValue != 0 ? 1 : 0, m_blankValue == 1 ? 0xFFFFFFFF : 0);
-    if (protocol.SetChecksumWidth(m_checksumWidthMode, m_checksumWidth, value, other)) {
-        Store(m_checksumWidthMode, value);
-        Store(m_checksumWidth, other);
-    }
+    SendVerifyVolts(protocol);
+    SendBlankValueAndWidth(protocol);
 }
 
 int CProgSettingsDlg::ResetToDeviceDefaults() {

@@ -70,6 +70,11 @@ private:
     void ApplyMasterSplitRule();
     void ApplyAllHalcyon(CHostProt& protocol);
     void ApplyAllVireo(CHostProt& protocol);
+    // What both families send alike: the checks and access time first, the verify voltages,
+    // and the blank value and checksum width last; each reply kept.
+    void SendChecks(CHostProt& protocol);
+    void SendVerifyVolts(CHostProt& protocol);
+    void SendBlankValueAndWidth(CHostProt& protocol);
 
     IFrameController* m_controller = nullptr;
     int m_model = 0;

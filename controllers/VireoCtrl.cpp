@@ -300,21 +300,6 @@ int CVireoCtrl::FinishWithReport() {
     return m_frame.FinishBody(IsStatusOk());
 }
 
-CObjDoc* CVireoCtrl::NewReadDocument(uint32_t size) {
-    IDocumentShell* shell = GetDocumentShell();
-    CObjDoc* document = shell ? shell->CreateObjectDocument(false, size, FORMAT_BINARY) : nullptr;
-    if (document)
-        m_frame.SetTargetDocument(document);
-    return document;
-}
-
-void CVireoCtrl::CloseReadDocument(CObjDoc* document) {
-    if (m_frame.GetTargetDocument() == document)
-        m_frame.SetTargetDocument(nullptr);
-    if (IDocumentShell* shell = GetDocumentShell())
-        shell->CloseDocument(document);
-}
-
 uint32_t CVireoCtrl::DeviceAddress(uint32_t byteAddress) const {
     switch (m_device.GetWidthCode()) {
     case WIDTH_WORD: return byteAddress / 2;

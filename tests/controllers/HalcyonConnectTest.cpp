@@ -18,12 +18,6 @@ constexpr uint16_t kPic18 = 0x6452;    // PIC18F452, special-function family 35
 
 class HalcyonConnectTest : public HalcyonFixture {
 protected:
-    // Settings of the model as the registry holds them.
-    static void Store(const char* section, const char* name, uint32_t value) {
-        CRegistryKey key;
-        ASSERT_EQ(key.OpenForModel(section), 0);
-        key.SetDword(name, value);
-    }
     static void StoreCode(const std::string& code) {
         CRegistryKey key;
         ASSERT_EQ(key.OpenForModel("Type Settings"), 0);
@@ -83,10 +77,10 @@ TEST_F(HalcyonConnectTest, DemoModeAsksNothingAndKeepsTheModel) {
 
 TEST_F(HalcyonConnectTest, StoredDeviceAndSettingsAreRestoredAndSent) {
     StoreCode("1512");
-    Store("Programmer Settings", "BufClrSet", 2);
-    Store("Programmer Settings", "AddrTo", 0xFFFF);
-    Store("Programmer Settings", "CksumMonEn", 1);
-    Store("Programmer Settings", "MasterCksum", 0x1234);
+    StoreSetting("BufClrSet", 2);
+    StoreSetting("AddrTo", 0xFFFF);
+    StoreSetting("CksumMonEn", 1);
+    StoreSetting("MasterCksum", 0x1234);
     Ctrl().Connect();
     ASSERT_EQ(Ctrl().GetDeviceTypeDlg().GetDeviceCode(), kEprom);
     EXPECT_EQ(Ctrl().GetProgSettings().GetBufferClearSetting(), 2);
@@ -110,7 +104,7 @@ TEST_F(HalcyonConnectTest, StoredDeviceAndSettingsAreRestoredAndSent) {
 
 TEST_F(HalcyonConnectTest, NoStoredDeviceStillRestoresTheSettingsButSendsNone) {
     StoreCode("0000");
-    Store("Programmer Settings", "BufClrSet", 1);
+    StoreSetting("BufClrSet", 1);
     Ctrl().Connect();
     EXPECT_FALSE(Ctrl().GetDeviceTypeDlg().IsTypeSet());
     EXPECT_EQ(Ctrl().GetProgSettings().GetBufferClearSetting(), 1);
@@ -136,7 +130,7 @@ TEST_F(HalcyonConnectTest, MasterSplitFollowsTheModelAndItsRam) {
         SCOPED_TRACE(Format("%s %u, RAM %X", GetModelName(c.model), c.stored, c.ram));
         Use(c.model);
         emulator->SetRamSize(c.ram);
-        Store("Programmer Settings", "MasterSplit", c.stored);
+        StoreSetting("MasterSplit", c.stored);
         Ctrl().Connect();
         EXPECT_EQ(Ctrl().GetProgSettings().GetMasterSplit(), c.loaded);
         EXPECT_EQ(Ctrl().MasterSplit(), c.loaded);
@@ -201,7 +195,7 @@ TEST_F(HalcyonConnectTest, ATypeTheProgrammerRefusesLeavesNoDevice) {
 
 TEST_F(HalcyonConnectTest, OffLineNothingIsAskedAndTheDeviceCannotBeChanged) {
     Use(MODEL_HALCYON40, CONNECTION_OFFLINE);
-    Store("Programmer Settings", "MasterSplit", 6);
+    StoreSetting("MasterSplit", 6);
     Ctrl().Connect();
     EXPECT_EQ(Ctrl().GetProgSettings().GetMasterSplit(), 6);
     EXPECT_EQ(Ctrl().SetDeviceTypeByCode(kEprom), 0);

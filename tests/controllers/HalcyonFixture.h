@@ -6,6 +6,7 @@
 #include "emulator/EmulatorTransport.h"
 #include "emulator/ProgrammerEmulator.h"
 #include "link/ComPort.h"
+#include "platform/RegistryKey.h"
 #include "platform/ShellState.h"
 #include "tests/controllers/ControllerHarness.h"
 #include "tests/controllers/ScriptedHalcyonWindows.h"
@@ -56,6 +57,13 @@ protected:
         ASSERT_EQ(Ctrl().GetDeviceTypeDlg().GetDeviceCode(), code);
         emulator->SetDeviceSize(Size());
         Ui().boxes.clear();
+    }
+
+    // A programmer setting of the model as the registry holds it.
+    static void StoreSetting(const char* name, uint32_t value) {
+        CRegistryKey key;
+        ASSERT_EQ(key.OpenForModel("Programmer Settings"), 0);
+        key.SetDword(name, value);
     }
 
     CHalcyonCtrl& Ctrl() { return *harness->ctrl; }

@@ -307,9 +307,7 @@ TEST_F(HalcyonOperationsTest, EraseShowsTheSocketsThatStayProgrammed) {
 TEST_F(HalcyonOperationsTest, ChecksumShowsTheMasterOfEverySocketGroup) {
     // Two masters in the RAM of an eight-socket Halcyon20, A1..A4 from the first.
     Use(MODEL_HALCYON20);
-    CRegistryKey key;
-    ASSERT_EQ(key.OpenForModel("Programmer Settings"), 0);
-    key.SetDword("MasterSplit", 2);
+    StoreSetting("MasterSplit", 2);
     ConnectWith(kEprom);
     Ctrl().GetProgSettings().LoadSettings(-1);
     Ctrl().GetProgSettings().ApplyAll();

@@ -401,11 +401,7 @@ TEST_F(HalcyonRamTest, TheRamIsClearedOrFilledWithATestPattern) {
     ASSERT_EQ(size, 0x200000u);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
-        {
-            CRegistryKey key;
-            ASSERT_EQ(key.OpenForModel("Programmer Settings"), 0);
-            key.SetDword("BufClrSet", c.bufferClear);
-        }
+        StoreSetting("BufClrSet", c.bufferClear);
         Ctrl().GetProgSettings().LoadSettings(-1);
         emulator->Ram().assign(size, 0x33);
         windows.ramBuffer.push_back(CScriptedHalcyonWindows::Choose(c.choice));
@@ -555,11 +551,7 @@ TEST_F(HalcyonRamTest, UploadDataRefusesAHighestAddressBeyondItsSource) {
 
 TEST_F(HalcyonRamTest, SeveralMastersUploadTheirWholeRam) {
     Use(MODEL_HALCYON40);
-    {
-        CRegistryKey key;
-        ASSERT_EQ(key.OpenForModel("Programmer Settings"), 0);
-        key.SetDword("MasterSplit", 3);
-    }
+    StoreSetting("MasterSplit", 3);
     ConnectWith(kEprom);
     CUploadDataDlg dialog(Ctrl());
     dialog.OnInitDialog();

@@ -96,11 +96,7 @@ TEST_F(HalcyonWindows, TheGangReportShowsEverySocketOfAHalcyon40) {
 
 TEST_F(HalcyonWindows, TheGangReportShowsTheMastersOfASplitRam) {
     Use(MODEL_HALCYON40);
-    {
-        CRegistryKey key;
-        ASSERT_EQ(key.OpenForModel("Programmer Settings"), 0);
-        key.SetDword("MasterSplit", 6);
-    }
+    StoreSetting("MasterSplit", 6);
     ConnectWith(kEprom);
     InstallReportWindows();
     ASSERT_EQ(Ctrl().MasterSplit(), 6);
