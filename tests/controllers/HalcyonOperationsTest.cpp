@@ -8,7 +8,9 @@
 #include "platform/TextUtil.h"
 #include "tests/controllers/HalcyonFixture.h"
 
+#include <algorithm>
 #include <numeric>
+#include <set>
 
 namespace {
 
@@ -140,6 +142,28 @@ TEST_F(HalcyonOperationsTest, ProgramFromTheRamIntoEverySocket) {
                                       "HN", "HL", "HMR01", "QHMC"}));
         EXPECT_EQ(emulator->Setting('R'), 1u);
     }
+}
+
+TEST_F(HalcyonOperationsTest, AtTheProgrammersOwnPaceTheReportFollowsEveryStep) {
+    Connect(MODEL_HALCYON40);
+    const Bytes image = LoadRam(8);
+    emulator->SetSpeed(CEmulatorSpeed::Realistic());
+    const uint64_t start = clock.NowMs();
+    const Outcome outcome = Run([&] { return Ctrl().ProgramDevice(); });
+    ASSERT_TRUE(CControllerHarness::Passed(outcome)) << ::testing::PrintToString(outcome.errors);
+    // The blank check, programming and verify of the cycle, each shown as it comes.
+    for (uint32_t step : {1101u, 1104u, 1108u})
+        EXPECT_NE(std::find(outcome.report.logIds.begin(), outcome.report.logIds.end(), step),
+                  outcome.report.logIds.end())
+            << step;
+    // Each step moves the bar a sixteenth at a time.
+    const std::vector<int>& progress = outcome.report.progress;
+    EXPECT_GE(std::set<int>(progress.begin(), progress.end()).size(), 16u);
+    EXPECT_EQ(outcome.report.Progress(), 100);
+    EXPECT_GE(clock.NowMs() - start,
+              CEmulatorSpeed::Realistic().Us(EmulatorWork::Program, Size()) / 1000);
+    for (int s = 0; s < Sockets(); ++s)
+        EXPECT_EQ(emulator->Chip(s).Data(), image) << s;
 }
 
 TEST_F(HalcyonOperationsTest, ArmedSpecialFunctionsRunBeforeAndAfterProgramming) {

@@ -12,6 +12,7 @@
 #include "tests/controllers/HalcyonFixture.h"
 #include "tests/support/GuiTest.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -127,6 +128,35 @@ TEST_F(HalcyonWindows, TheGangReportShowsTheMastersOfASplitRam) {
         }
     });
     EXPECT_EQ(Ctrl().Checksum(), 1);
+}
+
+TEST_F(HalcyonWindows, TheAbortButtonStopsAnUploadAndTheReportSaysSo) {
+    ConnectWith(kEprom);
+    InstallReportWindows();
+    // The window's events are dispatched between the upload's blocks; a while in, the user
+    // presses Abort.
+    int pumps = 0;
+    Ui().onPump = [&] {
+        QCoreApplication::processEvents();
+        if (++pumps == 20)
+            if (auto* abort =
+                    QApplication::activeModalWidget()->findChild<QPushButton*>("abortButton"))
+                abort->click();
+        // Said to have dispatched nothing, so that waits go on moving the clock.
+        return false;
+    };
+    Ctrl().SetUploadSource(CHalcyonCtrl::kSourceRam);
+    Ctrl().SetUploadHighest(static_cast<uint32_t>(emulator->Ram().size() - 1));
+    Ctrl().SetUploadAll(true);
+    const size_t before = Docs().documents.size();
+    LookAtReportThenOk("gang-report-upload-aborted", [&](QDialog& dialog) {
+        EXPECT_EQ(Find<QLabel>(dialog, "statusLine")->text().toStdString(), LoadString(110));
+    });
+    EXPECT_EQ(Ctrl().StartUpload(), 1);
+    Ui().onPump = nullptr;
+    EXPECT_GE(pumps, 20);
+    EXPECT_EQ(Ui().Errors(), Lines{LoadString(110)});
+    EXPECT_EQ(Docs().documents.size(), before);
 }
 
 TEST_F(HalcyonWindows, UploadDataTakesASocketInWords) {
