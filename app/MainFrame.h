@@ -4,6 +4,7 @@
 // event log. It connects to the programmer, remembers the family and model that answered,
 // routes every command by its identifier, and saves the user's environment when it closes.
 
+#include "controllers/HalcyonCtrl.h"
 #include "controllers/VireoCtrl.h"
 #include "link/ComPort.h"
 
@@ -40,6 +41,7 @@ public:
     int DisconnectProgrammer();
     CComPort& GetComPort() { return m_comPort; }
     CVireoCtrl& Vireo() { return m_vireo; }
+    CHalcyonCtrl& Halcyon() { return m_halcyon; }
 
     // ---- Windows and commands ------------------------------------------------------------------
     CDocManager& Documents() { return *m_documents; }
@@ -102,6 +104,7 @@ private:
     std::unique_ptr<CLog> m_log;
     CComPort m_comPort;
     CVireoCtrl m_vireo;
+    CHalcyonCtrl m_halcyon;
     CLogoMdiClient* m_workspace = nullptr;
     std::unique_ptr<CDocManager> m_documents;
     std::unique_ptr<CRecentFiles> m_recent;

@@ -8,6 +8,7 @@
 #include "app/CommandRules.h"
 #include "app/DeviceCommands.h"
 #include "app/MainFrame.h"
+#include "controllers/HalcyonCtrl.h"
 #include "controllers/VireoCtrl.h"
 #include "platform/Log.h"
 #include "platform/ShellState.h"
@@ -72,10 +73,36 @@ std::map<int, Operation> VireoOperations(CMainFrame& frame) {
 }
 
 // A child of the main window: its handlers refer to it as long as the window lives.
+// What the Halcyon controller does for each command. The commands its rules enable but it
+// has no operation for (the Read button and menu item, Manual, Append) write their log line
+// and do nothing else, as on the programmer's own software.
+std::map<int, Operation> HalcyonOperations(CMainFrame& frame) {
+    CHalcyonCtrl& h = frame.Halcyon();
+    std::map<int, Operation> ops;
+    const Operation nothing = [] {};
+    ops[35000] = ops[32792] = [&frame] { ChooseDeviceType(frame); };
+    ops[32793] = [&h] { h.AutoTypeSelect(); };
+    ops[35001] = ops[32782] = ops[35009] = ops[35010] = ops[32790] = nothing;
+    ops[35021] = [&h] { h.ReadDevice(); };
+    ops[35002] = ops[32783] = [&h] { h.BlankCheck(); };
+    ops[35003] = ops[32784] = [&h] { h.Checksum(); };
+    ops[35004] = ops[32785] = [&h] { h.VerifyDevice(); };
+    ops[35005] = ops[32786] = [&h] { h.EraseDevice(); };
+    ops[35006] = ops[32787] = [&h] { h.ProgramDevice(); };
+    ops[35030] = ops[32815] = [&h] { h.UploadData(); };
+    ops[35029] = ops[32816] = [&h] { h.DownloadData(); };
+    ops[32814] = [&h] { h.RamBufferFunctions(); };
+    ops[32779] = [&h] { h.ShowLastReport(); };
+    ops[32884] = [&frame] { ShowFavourites(frame); };
+    ops[32794] = [&h] { ShowContextHelp(256 + h.GetDeviceTypeDlg().GetDeviceInfo().NoteNumber); };
+    return ops;
+}
+
 class CProgrammerCommands : public QObject {
 public:
     explicit CProgrammerCommands(CMainFrame& frame)
-        : QObject(&frame), m_frame(frame), m_vireo(VireoOperations(frame)) {}
+        : QObject(&frame), m_frame(frame), m_vireo(VireoOperations(frame)),
+          m_halcyon(HalcyonOperations(frame)) {}
 
     void Register() {
         for (const CommandLog& command : kCommands)
@@ -86,7 +113,11 @@ public:
 
 private:
     const std::map<int, Operation>* Operations() const {
-        return Shell().family == FAMILY_VIREO ? &m_vireo : nullptr;
+        switch (Shell().family) {
+        case FAMILY_VIREO: return &m_vireo;
+        case FAMILY_HALCYON: return &m_halcyon;
+        default: return nullptr;
+        }
     }
 
     void Run(const CommandLog& command) {
@@ -109,6 +140,9 @@ private:
         if (state.family == FAMILY_VIREO) {
             state.device = &m_frame.Vireo().GetDeviceTypeDlg();
             state.scriptSet = !m_frame.Vireo().GetActiveScript().empty();
+        } else if (state.family == FAMILY_HALCYON) {
+            state.device = &m_frame.Halcyon().GetDeviceTypeDlg();
+            state.scriptSet = !m_frame.Halcyon().GetActiveScript().empty();
         }
         const std::optional<bool> enabled = CommandRules::Enabled(id, state);
         if (enabled == false)
@@ -124,11 +158,13 @@ private:
         }
         if (!operations->count(id))
             return {false, "not available in this version"};
-        return {enabled, {}};
+        // The Halcyon's RAM buttons have no rule: the bar keeps them enabled.
+        return {enabled.value_or(true), {}};
     }
 
     CMainFrame& m_frame;
     std::map<int, Operation> m_vireo;
+    std::map<int, Operation> m_halcyon;
 };
 
 } // namespace

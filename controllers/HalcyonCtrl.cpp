@@ -123,6 +123,16 @@ int CHalcyonCtrl::Disconnect() {
     return GetConnectionMode();
 }
 
+void CHalcyonCtrl::SaveToFavourite(int slot) {
+    m_device.SaveTypeSettings(slot);
+    m_settings.SaveSettings(slot);
+    m_serial.SaveFavourite(slot);
+    CSelectScriptDlg script(m_activeScript);
+    script.SetModel(m_model);
+    script.SetFamily(FAMILY_HALCYON);
+    script.SaveScriptSetting(slot);
+}
+
 int CHalcyonCtrl::LoadSettings(int slot) {
     m_serial.LoadFavourite(slot);
     FileDefaults().LoadSettings();

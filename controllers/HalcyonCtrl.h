@@ -78,6 +78,8 @@ public:
     // defaults, and the check that the programmer's RAM holds what the device needs (refused
     // with a message and no device: 0).
     int SetDeviceType();
+    // The device type selection dialog on this controller's model.
+    int ChooseDeviceType() { return m_device.DoModal(); }
     CDeviceTypeDlg& GetDeviceTypeDlg() { return m_device; }
     CProgSettingsDlg& GetProgSettings() { return m_settings; }
     CSerialNumDlg& GetSerialNumbering() { return m_serial; }
@@ -94,7 +96,6 @@ public:
     int VerifyDevice();
     // Runs again while the report's Repeat asks for it.
     int ProgramDevice();
-    int AutoTypeSelect();
     int ShowLastReport() { return m_frame.ShowLastReport(); }
     // The programmer RAM: the Upload Data dialog, then the upload into a new object window.
     int UploadData();
@@ -200,6 +201,17 @@ public:
     int GetAutoSpecial(int n) const override { return GetSpecialEnable(n - 1); }
     int GetReportOperation() const override { return m_reportOperation; }
     int GetChecksumWidth() const override { return m_settings.GetChecksumWidth(); }
+    int ApplySelectedDevice() override { return SetDeviceType(); }
+    // Only a code that became the selected device counts: a code no record has keeps the
+    // device before (and its message has been shown).
+    int SelectDeviceByCode(uint16_t code) override {
+        return SetDeviceTypeByCode(code) && m_device.GetDeviceCode() == code ? 1 : 0;
+    }
+    void ResetSettingsToDevice() override { m_settings.ResetToDeviceDefaults(); }
+    bool CanAutoTypeSelect() const override { return true; }
+    int AutoTypeSelect() override;
+    void SaveToFavourite(int slot) override;
+    int LoadFromFavourite(int slot) override { return LoadSettings(slot); }
 
     // ---- IHostProtOwner: the socket report shows every Halcyon device as a memory. ------------
     bool IsFuseDevice() const override { return false; }
