@@ -1,5 +1,6 @@
 #include "app/CommandGroups.h"
 
+#include "app/CompareMergeCommands.h"
 #include "app/MainFrame.h"
 #include "app/ProgrammerCommands.h"
 #include "app/SettingsCommands.h"
@@ -10,4 +11,5 @@ void RegisterCommandGroups(CMainFrame& frame) {
     RegisterProgrammerCommands(frame);
     RegisterSettingsCommands(frame);
     RegisterViewCommands(frame);
+    RegisterCompareMergeCommands(frame);
 }
