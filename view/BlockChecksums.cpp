@@ -44,29 +44,47 @@ constexpr std::array<uint32_t, 256> SpreadTable() {
 constexpr std::array<uint16_t, 256> kCrcTable = CrcTable();
 constexpr std::array<uint32_t, 256> kSpreadTable = SpreadTable();
 
+uint16_t CrcStep(uint16_t crc, uint8_t byte) {
+    return static_cast<uint16_t>(crc >> 8 ^ kCrcTable[(crc ^ byte) & 0xFF]);
+}
+
+// The signature shifts left; the top bit that leaves feeds back.
+uint32_t SignatureStep(uint32_t signature, uint8_t byte) {
+    const uint32_t feedback = (0u - (signature >> 31)) & kSignatureFeedback;
+    return (signature << 1) ^ kSpreadTable[byte] ^ feedback;
+}
+
 } // namespace
 
 CBlockChecksums::CBlockChecksums(int elementBytes) : m_elementBytes(elementBytes) {}
 
 uint16_t CBlockChecksums::Crc16Modbus(uint16_t crc, const uint8_t* bytes, size_t count) {
     for (size_t i = 0; i < count; ++i)
-        crc = static_cast<uint16_t>(crc >> 8 ^ kCrcTable[(crc ^ bytes[i]) & 0xFF]);
+        crc = CrcStep(crc, bytes[i]);
     return crc;
 }
 
 uint32_t CBlockChecksums::LpcSignature(uint32_t signature, const uint8_t* bytes, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        const bool top = signature >> 31;
-        signature = signature << 1 ^ kSpreadTable[bytes[i]];
-        if (top)
-            signature ^= kSignatureFeedback;
-    }
+    for (size_t i = 0; i < count; ++i)
+        signature = SignatureStep(signature, bytes[i]);
     return signature;
 }
 
 void CBlockChecksums::Add(const uint8_t* bytes, size_t count) {
-    m_crc = Crc16Modbus(m_crc, bytes, count);
-    m_signature = LpcSignature(m_signature, bytes, count);
+    // One pass for all three, so that the two chains of steps overlap.
+    uint16_t crc = m_crc;
+    uint32_t signature = m_signature;
+    for (size_t i = 0; i < count; ++i) {
+        crc = CrcStep(crc, bytes[i]);
+        signature = SignatureStep(signature, bytes[i]);
+    }
+    m_crc = crc;
+    m_signature = signature;
+    if (m_elementBytes == 1) {
+        for (size_t i = 0; i < count; ++i)
+            m_sum += bytes[i];
+        return;
+    }
     for (size_t i = 0; i < count; ++i) {
         m_element = m_element << 8 | bytes[i];
         if (++m_elementFill == m_elementBytes) {

@@ -10,7 +10,7 @@
 #include "view/ObjViewModel.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstring>
 
 namespace {
 
@@ -261,7 +261,6 @@ bool CViewEdits::Search(const CFindDlg& find, bool fromCaret) {
     // A match may end on the highest address itself.
     const uint64_t end = uint64_t{m_model.High()} + 1;
     const uint64_t length = pattern.size();
-    const std::boyer_moore_horspool_searcher searcher(pattern.begin(), pattern.end());
     CProgressRun run(m_model.Progress(), "Find", end > first ? end - first : 0);
     std::vector<uint8_t> bytes;
     // Each chunk holds the starts of one step and the bytes their matches run on into.
@@ -270,11 +269,13 @@ bool CViewEdits::Search(const CFindDlg& find, bool fromCaret) {
             return false;
         bytes.resize(std::min(kChunk + length - 1, end - at));
         ReadBufferBytes(Buffer(), static_cast<uint32_t>(at), bytes.size(), bytes.data());
-        for (auto from = bytes.begin();;) {
-            const auto hit = std::search(from, bytes.end(), searcher);
-            const auto offset = static_cast<uint64_t>(hit - bytes.begin());
-            if (hit == bytes.end() || offset >= kChunk)
+        for (const uint8_t* from = bytes.data();;) {
+            const auto* hit = static_cast<const uint8_t*>(
+                memmem(from, static_cast<size_t>(bytes.data() + bytes.size() - from),
+                       pattern.data(), pattern.size()));
+            if (!hit || static_cast<uint64_t>(hit - bytes.data()) >= kChunk)
                 break;
+            const auto offset = static_cast<uint64_t>(hit - bytes.data());
             if (offset % size == 0) {
                 const uint64_t found = at + offset;
                 m_model.SetBlock(static_cast<uint32_t>(found),

@@ -5,6 +5,7 @@
 // chunks. Long runs stop where the user stops them.
 
 #include "view/ViewEdits.h"
+#include "tests/formats/JedecTestFiles.h"
 #include "tests/view/ViewModelFixture.h"
 #include "view/ArrangeBitsDlg.h"
 #include "view/FindDlg.h"
@@ -141,6 +142,30 @@ TEST_F(ViewEditsTest, CopyBlockGivesBytesOrFusesAsTheyAre) {
     Buffer().SetDataWidth(WIDTH_WORD);
     Block(0, 2);
     EXPECT_EQ(Edits().CopyBlock(), (std::vector<uint8_t>{0x12, 0x34, 0x56, 0x78}));
+}
+
+TEST_F(ViewEditsTest, FuseMapsCopyPasteAndFillFusesWithTheirChecksum) {
+    std::string pattern = jedec::Pattern(100);
+    Open("fuses.jed", jedec::File("fuses", "QF100*\r\n" + jedec::FuseFields(pattern, 32, 4)));
+    ASSERT_TRUE(m_model->IsFuseMap());
+    Block(0, 9);
+    const std::optional<std::vector<uint8_t>> copied = Edits().CopyBlock();
+    ASSERT_TRUE(copied);
+    std::vector<uint8_t> expected;
+    for (size_t n = 0; n < 10; ++n)
+        expected.push_back(pattern[n] == '1');
+    EXPECT_EQ(*copied, expected);
+    m_model->ClearBlock();
+    Caret(50);
+    ASSERT_TRUE(Edits().Paste(*copied));
+    Block(20, 29);
+    ASSERT_TRUE(Edits().ReserveBlock(CUndoRing::KIND_FILL));
+    Edits().Fill(1);
+    pattern.replace(50, 10, pattern.substr(0, 10));
+    pattern.replace(20, 10, std::string(10, '1'));
+    for (uint32_t n = 0; n < 100; ++n)
+        ASSERT_EQ(Buffer().GetFuse(n), pattern[n] == '1') << n;
+    EXPECT_EQ(Buffer().GetFuseChecksum(), jedec::FuseSum(pattern));
 }
 
 TEST_F(ViewEditsTest, APatchWritesItsRecordsAndUndoesAsOne) {

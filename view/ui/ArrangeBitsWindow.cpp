@@ -74,11 +74,16 @@ CArrangeBitsWindow::CArrangeBitsWindow(CArrangeBitsDlg& model, QWidget* parent)
             grid->setRowMinimumHeight(top + kRowsPerGroup, 8);
     }
     auto* buttons = new QVBoxLayout;
-    AddButton("clearTransform", "&Clear Transform", &CArrangeBitsDlg::ClearTransform, buttons);
-    AddButton("reverseBits", "&Reverse Bits", &CArrangeBitsDlg::ReverseBits, buttons);
-    AddButton("invertPolarity", "&Invert Polarity", &CArrangeBitsDlg::InvertPolarity, buttons);
-    AddButton("swapNibbles", "Swap &Nibbles", &CArrangeBitsDlg::SwapNibbles, buttons);
-    AddButton("swapWords", "Swap &Words", &CArrangeBitsDlg::SwapWords, buttons);
+    AddButton(
+        "clearTransform", "&Clear Transform", [this] { m_model.ClearTransform(); }, buttons);
+    AddButton(
+        "reverseBits", "&Reverse Bits", [this] { m_model.ReverseBits(); }, buttons);
+    AddButton(
+        "invertPolarity", "&Invert Polarity", [this] { m_model.InvertPolarity(); }, buttons);
+    AddButton(
+        "swapNibbles", "Swap &Nibbles", [this] { m_model.SwapNibbles(); }, buttons);
+    AddButton(
+        "swapWords", "Swap &Words", [this] { m_model.SwapWords(); }, buttons);
     buttons->addStretch(1);
 
     auto* body = new QHBoxLayout;
@@ -94,13 +99,13 @@ CArrangeBitsWindow::CArrangeBitsWindow(CArrangeBitsDlg& model, QWidget* parent)
     m_edits[0]->setFocus();
 }
 
-void CArrangeBitsWindow::AddButton(const char* name, const char* text,
-                                   void (CArrangeBitsDlg::*action)(), QVBoxLayout* column) {
+void CArrangeBitsWindow::AddButton(const char* name, const char* text, std::function<void()> change,
+                                   QVBoxLayout* column) {
     auto* button = new QPushButton(text, this);
     button->setObjectName(name);
     button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, [this, action] {
-        (m_model.*action)();
+    connect(button, &QPushButton::clicked, this, [this, change] {
+        change();
         ShowMap();
     });
     column->addWidget(button);

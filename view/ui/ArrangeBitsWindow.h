@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 
 class CArrangeBitsDlg;
 class QCheckBox;
@@ -19,7 +20,8 @@ public:
 private:
     // Shows the model's map in every control.
     void ShowMap();
-    void AddButton(const char* name, const char* text, void (CArrangeBitsDlg::*action)(),
+    // A button that changes the map and shows it.
+    void AddButton(const char* name, const char* text, std::function<void()> change,
                    class QVBoxLayout* column);
 
     CArrangeBitsDlg& m_model;

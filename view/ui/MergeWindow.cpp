@@ -36,8 +36,9 @@ CMergeWindow::CMergeWindow(CMergeDlg& model, QWidget* parent) : QDialog(parent),
     ShowEntries();
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
         std::vector<bool> selected;
+        // The selection model, not the items' flags, which a nested change leaves behind.
         for (int i = 0; i < m_list->topLevelItemCount(); ++i)
-            selected.push_back(m_list->topLevelItem(i)->isSelected());
+            selected.push_back(m_list->selectionModel()->isRowSelected(i, QModelIndex()));
         m_model.OnSelChange(selected);
         ShowEntries();
     });

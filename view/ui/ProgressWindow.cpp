@@ -19,6 +19,7 @@ void CProgressWindow::Begin(const std::string& title, uint64_t total) {
     m_dialog = std::make_unique<QProgressDialog>(QString::fromStdString(title) + "...", "Cancel", 0,
                                                  kScale, m_parent);
     m_dialog->setObjectName("progress");
+    m_dialog->setMinimumWidth(320);
     m_dialog->setWindowTitle(QString::fromStdString(title));
     // No other window takes input while it shows (it dispatches events between steps).
     m_dialog->setWindowModality(Qt::ApplicationModal);
