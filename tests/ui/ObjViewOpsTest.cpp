@@ -433,6 +433,9 @@ TEST_F(ObjViewOps, CompareReportsWhatCmpReports) {
     });
     CRprtDoc* report = m_frame->Documents().ActiveReportDocument();
     ASSERT_NE(report, nullptr);
+    m_frame->Workspace().currentSubWindow()->showMaximized();
+    QApplication::processEvents();
+    GuiTest::Screenshot(*m_frame, "compare-report");
     const std::vector<std::string> lines = report->GetLines(0, 100);
     ASSERT_GE(lines.size(), 7u);
     EXPECT_EQ(lines[0], "Compare first.bin and second.bin");
@@ -474,6 +477,8 @@ TEST_F(ObjViewOps, MergeInterleavesTheFilesInTheOrderClickedAsSrecCatDoes) {
     });
     CObjFile& merged = Buffer();
     EXPECT_EQ(merged.GetHighAddress(), 2u * 0x2345 - 1);
+    QApplication::processEvents();
+    GuiTest::Screenshot(*m_frame, "merged-window");
     const std::string out = m_folder + "merged.bin";
     ASSERT_EQ(merged.Save(out.c_str()), 1);
     // srec_cat: b's bytes at the even addresses, a's at the odd ones.
