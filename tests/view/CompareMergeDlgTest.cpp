@@ -1,7 +1,10 @@
 // The compare and merge dialogs' lists: data documents only, sorted by title; compare takes the
-// upper selected one first, merge the one clicked first, whatever its place.
+// upper selected one first, merge the one clicked first, whatever its place. The size of a
+// merge, up to the whole address space.
 
+#include "app/CompareFiles.h"
 #include "buffer/ObjDoc.h"
+#include "buffer/ObjFileRead.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestEnvironment.h"
 #include "view/CompareObjDlg.h"
@@ -132,6 +135,30 @@ TEST_F(CompareMergeDlgTest, DroppingTheFirstMakesTheSecondTheFirst) {
     Click(dlg, 2);
     EXPECT_EQ(dlg.SelectionsMade(), 0);
     EXPECT_EQ(dlg.Text(2), "\tC");
+}
+
+TEST_F(CompareMergeDlgTest, AMergeIsTwiceTheLargerFileAndNeverPastTheAddressSpace) {
+    struct Case {
+        uint32_t firstHigh;
+        uint32_t secondHigh;
+        uint64_t size;
+    };
+    const Case cases[] = {
+        {0x3, 0x3, 8},
+        {0xFF, 0x1FF, 0x400},
+        {0x7FFFFFFE, 0x0, 0xFFFFFFFE},
+        {0x0, 0x7FFFFFFF, uint64_t{1} << 32},
+        {0xFFFFFFFF, 0xFFFFFFFF, uint64_t{1} << 32},
+    };
+    for (const Case& c : cases) {
+        CObjDoc* first = Add("first", FORMAT_BINARY);
+        CObjDoc* second = Add("second", FORMAT_BINARY);
+        for (auto [doc, high] : {std::pair{first, c.firstHigh}, {second, c.secondHigh}}) {
+            doc->GetObjFile().GetReader()->SetReadState(READ_NO_SOURCE);
+            doc->GetObjFile().SetRange(0, high);
+        }
+        EXPECT_EQ(MergedSize(*first, *second), c.size) << c.firstHigh << " " << c.secondHigh;
+    }
 }
 
 } // namespace
