@@ -3,11 +3,14 @@
 #include "app/DocManager.h"
 #include "app/MainFrame.h"
 #include "app/ProgBar.h"
+#include "app/ProgrammerCommands.h"
 #include "app/SingleInstance.h"
 #include "app/TipDlg.h"
 #include "app/TipWindow.h"
 #include "buffer/FileDefaults.h"
 #include "buffer/FileExtDlg.h"
+#include "controllers/ScriptLanguage.h"
+#include "platform/Log.h"
 #include "platform/Profile.h"
 #include "platform/ShellState.h"
 
@@ -15,6 +18,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+
+#include <iostream>
 
 namespace {
 const char* const kInstanceName = "qel";
@@ -74,9 +79,23 @@ void CQelApp::ProcessCommandLine() {
     if (m_file.isEmpty())
         return;
     if (m_file.right(4).toLower() == ".scr") {
-        // Scripts run once the script language is part of the program; the job then ends it.
-        QTimer::singleShot(0, m_frame.get(), [this] { m_frame->close(); });
+        // Once the main loop runs: the job report is a window of the running program.
+        QTimer::singleShot(0, m_frame.get(), [this] { RunCommandLineScript(); });
         return;
     }
     m_frame->Documents().OpenDocumentFile(m_file.toStdString());
+}
+
+void CQelApp::RunCommandLineScript() {
+    ScriptRunResult result;
+    if (IScriptController* scripts = ScriptControllerOf(*m_frame)) {
+        result = scripts->RunScript(m_file.toStdString());
+    } else {
+        const std::string why = std::string("Script not run: ") + GetModelName(Shell().model) +
+                                " programmers run no scripts in this version";
+        EventLog().Write(why, LOG_LINE);
+        std::cerr << why << '\n';
+    }
+    m_exitStatus = ScriptExitStatus(result);
+    m_frame->close();
 }

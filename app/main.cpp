@@ -7,6 +7,7 @@
 #include "controllers/ui/ReportWindows.h"
 #include "devices/ui/QtDeviceWindows.h"
 #include "link/ui/QtConnectionWindows.h"
+#include "script/ui/QtScriptShell.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     InstallReportWindows();
     InstallConnectionWindows();
     InstallDeviceWindows();
+    InstallScriptWindows();
     CQelApp app(QApplication::arguments().mid(1));
     // A signal that comes while the program starts is kept until the main loop runs: closing
     // the window half-way through the start would leave a loop without a window.
@@ -43,5 +45,5 @@ int main(int argc, char** argv) {
         QTimer::singleShot(0, close);
     const int result = QApplication::exec();
     SetUiServices(nullptr);
-    return result;
+    return result != 0 ? result : app.ExitStatus();
 }
