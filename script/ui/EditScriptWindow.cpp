@@ -77,10 +77,9 @@ CEditScriptWindow::CEditScriptWindow(CEditScriptDlg& model, QWidget* parent)
     row->addWidget(insert);
 
     auto* icon = new QLabel(this);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(20, 20));
     auto* hint = new QLabel(QString::fromStdString(LoadString(IDS_EDIT_SCRIPT_HINT)), this);
     hint->setObjectName("hint");
-    hint->setWordWrap(true);
     m_line = new QLabel(this);
     m_line->setObjectName("lineCounter");
 
@@ -96,23 +95,24 @@ CEditScriptWindow::CEditScriptWindow(CEditScriptDlg& model, QWidget* parent)
     QPushButton* ok = button("OK", "okButton");
     ok->setDefault(true);
 
-    auto* left = new QVBoxLayout;
-    left->addWidget(generator);
-    left->addWidget(m_line);
-    auto* hintRow = new QHBoxLayout;
-    hintRow->addWidget(icon);
-    hintRow->addWidget(hint, 1);
+    // Under the editor: the caret's line and the hint; then the generator and the buttons.
+    auto* status = new QHBoxLayout;
+    status->addWidget(m_line);
+    status->addStretch(1);
+    status->addWidget(icon);
+    status->addWidget(hint);
     auto* buttons = new QGridLayout;
     buttons->addWidget(save, 0, 0);
     buttons->addWidget(saveAs, 0, 1);
     buttons->addWidget(cancel, 1, 0);
     buttons->addWidget(ok, 1, 1);
     auto* bottom = new QHBoxLayout;
-    bottom->addLayout(left, 3);
-    bottom->addLayout(hintRow, 2);
+    bottom->addWidget(generator, 1);
+    bottom->addSpacing(12);
     bottom->addLayout(buttons);
     auto* page = new QVBoxLayout(this);
     page->addWidget(m_edit, 1);
+    page->addLayout(status);
     page->addLayout(bottom);
 
     connect(save, &QPushButton::clicked, this, [this] { Save(false); });

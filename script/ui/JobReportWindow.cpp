@@ -55,6 +55,8 @@ constexpr LampPlace kLamps[] = {
 constexpr int kLampLabelX = 331;
 constexpr int kLampX = 349;
 
+constexpr qreal kSettingTextScale = 0.85;
+
 const QColor kNavy(0, 0, 128);
 const QColor kYellow(255, 255, 0);
 
@@ -163,6 +165,11 @@ QLabel* CJobReportWindow::MakeLine(const char* name, const DialogRect& rect, boo
     if (sunken) {
         line->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         line->setIndent(2);
+        // The template's boxes were made for a narrower face than this system's: a smaller
+        // size keeps their texts whole.
+        QFont small = font();
+        small.setPointSizeF(small.pointSizeF() * kSettingTextScale);
+        line->setFont(small);
     }
     Place(line, rect);
     return line;
@@ -347,6 +354,8 @@ void CJobReportWindow::MenuRowChanged(int row) {
     if (m_filling || row < 0)
         return;
     const int chosen = m_model.OnMenuSelChange(row);
+    // After the list has finished its own move, which selects the line it moved to.
     if (chosen != row)
-        m_list->setCurrentRow(chosen);
+        QMetaObject::invokeMethod(
+            m_list, [this, chosen] { m_list->setCurrentRow(chosen); }, Qt::QueuedConnection);
 }
