@@ -3,9 +3,9 @@
 // their questions.
 
 #include "script/EditScriptDlg.h"
-#include "controllers/ScriptLanguage.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
+#include "tests/script/FakeScriptController.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -17,18 +17,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-class CFakeScriptController : public IScriptController {
-public:
-    int ScriptFamily() const override { return FAMILY_VIREO; }
-    int ScriptModel() const override { return 1; }
-    std::string& ScriptFileName() override { return name; }
-    int SelectScript() override { return 1; }
-    int RunScriptButton() override { return 1; }
-    ScriptRunResult RunScript(const std::string&) override { return {}; }
-    int EditScript() override { return 1; }
-    std::string name;
-};
 
 // Files may grow to this many bytes while the object lives: writes beyond fail.
 class CFileSizeLimit {

@@ -2,37 +2,14 @@
 // of any length, the heading preview, and its buttons.
 
 #include "controllers/SelectScriptDlg.h"
-#include "controllers/ScriptLanguage.h"
 #include "platform/ShellState.h"
+#include "tests/script/FakeScriptController.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-class CFakeScriptController : public IScriptController {
-public:
-    int ScriptFamily() const override { return FAMILY_VIREO; }
-    int ScriptModel() const override { return 1; }
-    std::string& ScriptFileName() override { return name; }
-    int SelectScript() override { return 1; }
-    int RunScriptButton() override {
-        runs.push_back(name);
-        return 1;
-    }
-    ScriptRunResult RunScript(const std::string&) override { return {}; }
-    int EditScript() override {
-        edits.push_back(name);
-        if (onEdit)
-            onEdit();
-        return 1;
-    }
-    std::string name;
-    std::vector<std::string> runs;
-    std::vector<std::string> edits;
-    std::function<void()> onEdit;
-};
 
 class SelectScriptDlgTest : public ::testing::Test {
 protected:

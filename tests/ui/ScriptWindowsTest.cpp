@@ -3,7 +3,6 @@
 // close; the Select Active Script and Edit Script dialogs over their models.
 
 #include "app/QtUiServices.h"
-#include "controllers/ScriptLanguage.h"
 #include "controllers/SelectScriptDlg.h"
 #include "platform/ShellState.h"
 #include "script/EditScriptDlg.h"
@@ -13,6 +12,7 @@
 #include "script/ui/JobListBox.h"
 #include "script/ui/JobReportWindow.h"
 #include "script/ui/SelectScriptWindow.h"
+#include "tests/script/FakeScriptController.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestEnvironment.h"
@@ -31,26 +31,6 @@
 using GuiTest::Find;
 
 namespace {
-
-class CFakeScriptController : public IScriptController {
-public:
-    int ScriptFamily() const override { return FAMILY_VIREO; }
-    int ScriptModel() const override { return 1; }
-    std::string& ScriptFileName() override { return name; }
-    int SelectScript() override { return 1; }
-    int RunScriptButton() override {
-        ++runs;
-        return 1;
-    }
-    ScriptRunResult RunScript(const std::string&) override { return {}; }
-    int EditScript() override {
-        ++edits;
-        return 1;
-    }
-    std::string name;
-    int runs = 0;
-    int edits = 0;
-};
 
 class ScriptWindows : public ::testing::Test {
 protected:
@@ -278,7 +258,7 @@ TEST_F(ScriptWindows, SelectActiveScript) {
         EXPECT_EQ(preview->Lines().value(0), QString(15, ' ') + "Line 3 production");
         GuiTest::Screenshot(dialog, "select-active-script");
         go->click();
-        EXPECT_EQ(controller.runs, 1);
+        EXPECT_EQ(controller.runs.size(), 1u);
         Find<QPushButton>(dialog, "closeButton")->click();
         EXPECT_FALSE(go->isEnabled());
         EXPECT_FALSE(Find<QPushButton>(dialog, "editButton")->isEnabled());
@@ -286,7 +266,7 @@ TEST_F(ScriptWindows, SelectActiveScript) {
         EXPECT_FALSE(preview->IsShown());
         GuiTest::Screenshot(dialog, "select-active-script-none");
         Find<QPushButton>(dialog, "newButton")->click();
-        EXPECT_EQ(controller.edits, 1);
+        EXPECT_EQ(controller.edits.size(), 1u);
         Find<QPushButton>(dialog, "quitButton")->click();
     });
     CSelectScriptWindow window(model);

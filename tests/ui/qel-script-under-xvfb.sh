@@ -8,20 +8,9 @@ qel=$1
 emulator=$2
 data=$3
 
-work=$(mktemp -d)
-trap 'kill ${emu:-} 2>/dev/null || true; rm -rf "$work"' EXIT
-mkdir -p "$work/config" "$work/state" "$work/jobs"
-cat > "$work/config/ostravix.conf" <<'CONF'
-[Software\KVX Electronics\OSTRAVIX\Communications]
-"ComMode"=dword:00000001
-"PortClass"=dword:00000001
-"LPTNo"=dword:00000001
-"PrinterAv"=dword:00000001
-"ForceLpt"=dword:00000000
-"GotParallelPort"=dword:00000000
-[Software\KVX Electronics\OSTRAVIX\Tip]
-"StartUp"=dword:00000001
-CONF
+source "$(dirname "$0")/emulated-vireo.sh"
+start_emulated_vireo "$emulator" "$data"
+mkdir -p "$work/jobs"
 
 # Statements that steer a run, a program run from the script's folder, and its result.
 printf '; a job of the production line\r\nNEW\r\nRUN ./CHECK.SH\r\nIF ERRORLEVEL = 0 GOTO GOOD\r\nEXIT\r\n:GOOD\r\nRUN TRUE\r\n' \
@@ -29,12 +18,6 @@ printf '; a job of the production line\r\nNEW\r\nRUN ./CHECK.SH\r\nIF ERRORLEVEL
 printf '#!/bin/sh\ntouch checked\nexit 0\n' > "$work/jobs/check.sh"
 chmod +x "$work/jobs/check.sh"
 printf 'RUN TRUE\r\nRUN FALSE\r\n' > "$work/jobs/failing.scr"
-
-export QEL_DATA_DIR=$data QEL_CONFIG_DIR=$work/config QEL_STATE_DIR=$work/state
-export QEL_USB_EMULATOR=$work/usb.sock
-"$emulator" --socket "$QEL_USB_EMULATOR" --model Vireo < /dev/null > "$work/emulator.log" 2>&1 &
-emu=$!
-for _ in $(seq 100); do [ -S "$QEL_USB_EMULATOR" ] && break; sleep 0.1; done
 
 # Runs qel with the script; its exit status.
 run() {
