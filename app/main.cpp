@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
             closeWhenRunning = true;
     });
     if (!app.Start())
-        return 0;
+        return app.ExitStatus();
     running = true;
     if (closeWhenRunning)
         QTimer::singleShot(0, close);

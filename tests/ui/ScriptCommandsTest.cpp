@@ -3,7 +3,9 @@
 // Active Script dialog, and a run leaves the recent-file list as it found it.
 
 #include "app/MainFrame.h"
+#include "app/QelApp.h"
 #include "app/RecentFiles.h"
+#include "app/SingleInstance.h"
 #include "controllers/VireoCtrl.h"
 #include "emulator/EmulatorTransport.h"
 #include "emulator/ProgrammerEmulator.h"
@@ -118,6 +120,25 @@ TEST_F(ScriptCommands, ARunLeavesTheRecentFileListAsItFoundIt) {
     CRecentFiles reread;
     reread.Load();
     EXPECT_EQ(reread.Files(), before);
+}
+
+TEST_F(ScriptCommands, AScriptGivenToASecondStartFailsForTheShell) {
+    CSingleInstance running("qel");
+    ASSERT_TRUE(running.Claim());
+    // The first program is raised and this one ends: with a script, not as a success.
+    CQelApp withScript(QStringList{QString::fromStdString(folder + "JOB.SCR")});
+    EXPECT_FALSE(withScript.Start());
+    EXPECT_EQ(withScript.ExitStatus(), 2);
+    CQelApp withFile(QStringList{QString::fromStdString(folder + "DATA.HEX")});
+    EXPECT_FALSE(withFile.Start());
+    EXPECT_EQ(withFile.ExitStatus(), 0);
+}
+
+TEST_F(ScriptCommands, AScriptOfAProgramAbortedAtTheConnectionFailsForTheShell) {
+    m_connection.modeSelect.push_back(Windows::Press(CONNECTION_ABORT));
+    CQelApp app(QStringList{QString::fromStdString(folder + "JOB.SCR")});
+    EXPECT_TRUE(app.Start());
+    EXPECT_EQ(app.ExitStatus(), 2);
 }
 
 } // namespace
