@@ -81,7 +81,12 @@ TEST_F(ScriptCommands, RunScriptRunsTheActiveScriptInTheJobReport) {
     EXPECT_EQ(run->toolTip().toStdString(), "Run script: " + script);
 
     QString shown;
-    GuiTest::OnNextModal([&](QDialog& dialog) { shown = dialog.objectName(); });
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        shown = dialog.objectName();
+        // The run starts a moment after the window opens and closes it when it ends.
+        EXPECT_TRUE(GuiTest::WaitUntil([&] { return !dialog.isVisible(); }));
+        GuiTest::Screenshot(dialog, "job-report-after-run");
+    });
     const size_t mark = Log().size();
     frame->RunCommand(32780);
     EXPECT_EQ(shown, "jobReport");
