@@ -43,6 +43,8 @@ public:
     int RunNeedBlank(CNeedBlankDlg& dialog) override {
         ++needBlankOpened;
         dialog.OnInitDialog();
+        if (onNeedBlank)
+            onNeedBlank();
         const int answer = needBlank.empty() ? CNeedBlankDlg::RESULT_ABORT : needBlank.front();
         if (!needBlank.empty())
             needBlank.pop_front();
@@ -67,6 +69,8 @@ public:
     std::deque<AppendStep> append;
     std::deque<ManualStep> manual;
     std::deque<int> needBlank;
+    // Called while Need Blank Device is shown (the user changes the device in the socket).
+    std::function<void()> onNeedBlank;
     int appendOpened = 0;
     int manualOpened = 0;
     int needBlankOpened = 0;
