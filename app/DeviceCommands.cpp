@@ -12,6 +12,8 @@ namespace {
 CDeviceTypeDlg* FamilyDevice(CMainFrame& frame) {
     switch (Shell().family) {
     case FAMILY_VIREO: return &frame.Vireo().GetDeviceTypeDlg();
+    case FAMILY_GARNET: return &frame.Garnet().GetDeviceTypeDlg();
+    case FAMILY_PELICAN: return &frame.Pelican().GetDeviceTypeDlg();
     default: return nullptr;
     }
 }
@@ -19,8 +21,12 @@ CDeviceTypeDlg* FamilyDevice(CMainFrame& frame) {
 } // namespace
 
 void ChooseDeviceType(CMainFrame& frame) {
-    if (Shell().family == FAMILY_VIREO)
-        frame.Vireo().ChooseDeviceType();
+    switch (Shell().family) {
+    case FAMILY_VIREO: frame.Vireo().ChooseDeviceType(); break;
+    case FAMILY_GARNET: frame.Garnet().ChooseDeviceType(); break;
+    case FAMILY_PELICAN: frame.Pelican().ChooseDeviceType(); break;
+    default: break;
+    }
 }
 
 void ShowFavourites(CMainFrame& frame) {

@@ -430,6 +430,11 @@ void CMainFrame::StartController() {
     // identified and shown, and its commands stay disabled.
     switch (Shell().family) {
     case FAMILY_VIREO: m_vireo.Connect(); break;
+    case FAMILY_GARNET:
+        m_garnet.SetModel(Shell().model);
+        m_garnet.Connect();
+        break;
+    case FAMILY_PELICAN: m_pelican.Connect(); break;
     default: break;
     }
     m_progBar->SetModel(Shell().model);
@@ -440,6 +445,8 @@ void CMainFrame::StartController() {
 void CMainFrame::StopController() {
     switch (Shell().family) {
     case FAMILY_VIREO: m_vireo.Disconnect(); break;
+    case FAMILY_GARNET: m_garnet.Disconnect(); break;
+    case FAMILY_PELICAN: m_pelican.Disconnect(); break;
     default: break;
     }
 }
@@ -453,6 +460,14 @@ void CMainFrame::SaveFamilySettings() {
         m_vireo.SaveSpecialSettings(-1);
         m_vireo.GetProgSettings().SaveSettings(-1);
         m_vireo.GetDeviceTypeDlg().SaveTypeSettings(-1);
+        break;
+    case FAMILY_GARNET:
+        m_garnet.GetProgSettings().SaveSettings(-1);
+        m_garnet.GetDeviceTypeDlg().SaveTypeSettings(-1);
+        break;
+    case FAMILY_PELICAN:
+        m_pelican.GetProgSettings().SaveSettings(-1);
+        m_pelican.GetDeviceTypeDlg().SaveTypeSettings(-1);
         break;
     default: break;
     }

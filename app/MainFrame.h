@@ -4,6 +4,8 @@
 // event log. It connects to the programmer, remembers the family and model that answered,
 // routes every command by its identifier, and saves the user's environment when it closes.
 
+#include "controllers/GarnetCtrl.h"
+#include "controllers/PelicanCtrl.h"
 #include "controllers/VireoCtrl.h"
 #include "link/ComPort.h"
 
@@ -40,6 +42,8 @@ public:
     int DisconnectProgrammer();
     CComPort& GetComPort() { return m_comPort; }
     CVireoCtrl& Vireo() { return m_vireo; }
+    CGarnetCtrl& Garnet() { return m_garnet; }
+    CPelicanCtrl& Pelican() { return m_pelican; }
 
     // ---- Windows and commands ------------------------------------------------------------------
     CDocManager& Documents() { return *m_documents; }
@@ -98,6 +102,8 @@ private:
     std::unique_ptr<CLog> m_log;
     CComPort m_comPort;
     CVireoCtrl m_vireo;
+    CGarnetCtrl m_garnet;
+    CPelicanCtrl m_pelican;
     CLogoMdiClient* m_workspace = nullptr;
     std::unique_ptr<CDocManager> m_documents;
     std::unique_ptr<CRecentFiles> m_recent;

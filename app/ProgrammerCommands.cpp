@@ -8,6 +8,8 @@
 #include "app/CommandRules.h"
 #include "app/DeviceCommands.h"
 #include "app/MainFrame.h"
+#include "controllers/GarnetCtrl.h"
+#include "controllers/PelicanCtrl.h"
 #include "controllers/VireoCtrl.h"
 #include "platform/Log.h"
 #include "platform/ShellState.h"
@@ -20,31 +22,50 @@ namespace {
 
 struct CommandLog {
     int id;
-    const char* line;    // the event-log line; null for none
-    bool withFile;       // followed by the active object file and its settings
+    const char* line; // the event-log line; null for none
+    bool withFile;    // followed by the active object file and its settings
 };
 
 constexpr CommandLog kCommands[] = {
-    {35000, "> Type Button", false},      {32792, "> Type Button", false},
-    {32793, nullptr, false},              {35001, "> Read Button", false},
-    {32782, "> Read Button", false},      {35021, "> ReadBuf Button", false},
-    {35002, "> Blank Button", false},     {32783, "> Blank Button", false},
-    {35003, "> Cksum Button", false},     {32784, "> Cksum Button", false},
-    {35004, "> Verify Button", true},     {32785, "> Verify Button", true},
-    {32860, nullptr, false},              {35005, "> Erase Button", false},
-    {32786, "> Erase Button", false},     {35006, "> Prog Button", true},
-    {32787, "> Prog Button", true},       {35007, "> Special Button", false},
-    {32788, "> Special Button", false},   {35008, "> Serno Button", false},
-    {32797, "> Serno Button", false},     {35009, "> Manual Button", false},
-    {32789, "> Manual Button", false},    {35010, "> Append Button", true},
-    {32790, "> Append Button", true},     {35030, "> Upload Button", false},
-    {32815, "> Upload Button", false},    {35029, "> Downld Button", true},
-    {32816, "> Downld Button", true},     {32814, nullptr, false},
-    {35011, "> Play Button", false},      {32864, "> Play Button", false},
-    {32859, nullptr, false},              {32779, nullptr, false},
-    {32811, nullptr, false},              {32780, nullptr, false},
+    {35000, "> Type Button", false},
+    {32792, "> Type Button", false},
+    {32793, nullptr, false},
+    {35001, "> Read Button", false},
+    {32782, "> Read Button", false},
+    {35021, "> ReadBuf Button", false},
+    {35002, "> Blank Button", false},
+    {32783, "> Blank Button", false},
+    {35003, "> Cksum Button", false},
+    {32784, "> Cksum Button", false},
+    {35004, "> Verify Button", true},
+    {32785, "> Verify Button", true},
+    {32860, nullptr, false},
+    {35005, "> Erase Button", false},
+    {32786, "> Erase Button", false},
+    {35006, "> Prog Button", true},
+    {32787, "> Prog Button", true},
+    {35007, "> Special Button", false},
+    {32788, "> Special Button", false},
+    {35008, "> Serno Button", false},
+    {32797, "> Serno Button", false},
+    {35009, "> Manual Button", false},
+    {32789, "> Manual Button", false},
+    {35010, "> Append Button", true},
+    {32790, "> Append Button", true},
+    {35030, "> Upload Button", false},
+    {32815, "> Upload Button", false},
+    {35029, "> Downld Button", true},
+    {32816, "> Downld Button", true},
+    {32814, nullptr, false},
+    {35011, "> Play Button", false},
+    {32864, "> Play Button", false},
+    {32859, nullptr, false},
+    {32779, nullptr, false},
+    {32811, nullptr, false},
+    {32780, nullptr, false},
     {32775, "> Programmer Settings Button", false},
-    {32794, nullptr, false},              {32884, nullptr, false},
+    {32794, nullptr, false},
+    {32884, nullptr, false},
 };
 
 using Operation = std::function<void()>;
@@ -68,11 +89,49 @@ std::map<int, Operation> VireoOperations(CMainFrame& frame) {
     return ops;
 }
 
+// What the Garnet controller does for each command.
+std::map<int, Operation> GarnetOperations(CMainFrame& frame) {
+    CGarnetCtrl& g = frame.Garnet();
+    std::map<int, Operation> ops;
+    const Operation type = [&frame] { ChooseDeviceType(frame); };
+    ops[35000] = ops[32792] = type;
+    ops[35001] = ops[32782] = [&g] { g.ReadDevice(); };
+    ops[35002] = ops[32783] = [&g] { g.BlankCheck(); };
+    ops[35003] = ops[32784] = [&g] { g.Checksum(); };
+    ops[35004] = ops[32785] = [&g] { g.VerifyDevice(0); };
+    ops[32860] = [&g] { g.VerifyDevice(1); };
+    ops[35005] = ops[32786] = [&g] { g.EraseDevice(); };
+    ops[35006] = ops[32787] = [&g] { g.ProgramDevice(); };
+    ops[35009] = ops[32789] = [&g] { g.ManualProgram(); };
+    ops[35010] = ops[32790] = [&g] { g.AppendProgram(); };
+    ops[32779] = [&g] { g.ShowLastReport(); };
+    ops[32884] = [&frame] { ShowFavourites(frame); };
+    ops[32794] = [&g] { ShowContextHelp(256 + g.GetDeviceTypeDlg().GetDeviceInfo().NoteNumber); };
+    return ops;
+}
+
+// What the Pelican controller does for each command. Last Report, Select Script and the
+// programmer settings are enabled by their rules but the Pelican has nothing for them.
+std::map<int, Operation> PelicanOperations(CMainFrame& frame) {
+    CPelicanCtrl& p = frame.Pelican();
+    std::map<int, Operation> ops;
+    const Operation type = [&frame] { ChooseDeviceType(frame); };
+    const Operation nothing = [] {};
+    ops[35000] = ops[32792] = type;
+    ops[35001] = [&p] { p.ReadDevice(); };
+    ops[35002] = ops[32783] = [&p] { p.BlankCheck(); };
+    ops[35003] = ops[32784] = [&p] { p.Checksum(); };
+    ops[32884] = [&frame] { ShowFavourites(frame); };
+    ops[32779] = ops[32811] = ops[32775] = nothing;
+    return ops;
+}
+
 // A child of the main window: its handlers refer to it as long as the window lives.
 class CProgrammerCommands : public QObject {
 public:
     explicit CProgrammerCommands(CMainFrame& frame)
-        : QObject(&frame), m_frame(frame), m_vireo(VireoOperations(frame)) {}
+        : QObject(&frame), m_frame(frame), m_vireo(VireoOperations(frame)),
+          m_garnet(GarnetOperations(frame)), m_pelican(PelicanOperations(frame)) {}
 
     void Register() {
         for (const CommandLog& command : kCommands)
@@ -83,7 +142,12 @@ public:
 
 private:
     const std::map<int, Operation>* Operations() const {
-        return Shell().family == FAMILY_VIREO ? &m_vireo : nullptr;
+        switch (Shell().family) {
+        case FAMILY_VIREO: return &m_vireo;
+        case FAMILY_GARNET: return &m_garnet;
+        case FAMILY_PELICAN: return &m_pelican;
+        default: return nullptr;
+        }
     }
 
     void Run(const CommandLog& command) {
@@ -106,6 +170,11 @@ private:
         if (state.family == FAMILY_VIREO) {
             state.device = &m_frame.Vireo().GetDeviceTypeDlg();
             state.scriptSet = !m_frame.Vireo().GetActiveScript().empty();
+        } else if (state.family == FAMILY_GARNET) {
+            state.device = &m_frame.Garnet().GetDeviceTypeDlg();
+            state.scriptSet = !m_frame.Garnet().GetActiveScript().empty();
+        } else if (state.family == FAMILY_PELICAN) {
+            state.device = &m_frame.Pelican().GetDeviceTypeDlg();
         }
         const std::optional<bool> enabled = CommandRules::Enabled(id, state);
         if (enabled == false)
@@ -126,10 +195,10 @@ private:
 
     CMainFrame& m_frame;
     std::map<int, Operation> m_vireo;
+    std::map<int, Operation> m_garnet;
+    std::map<int, Operation> m_pelican;
 };
 
 } // namespace
 
-void RegisterProgrammerCommands(CMainFrame& frame) {
-    (new CProgrammerCommands(frame))->Register();
-}
+void RegisterProgrammerCommands(CMainFrame& frame) { (new CProgrammerCommands(frame))->Register(); }

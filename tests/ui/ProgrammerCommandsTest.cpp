@@ -100,7 +100,8 @@ TEST_F(ProgrammerCommands, CommandsWithoutAnOperationSayWhy) {
         {MODEL_VIREO, 32793, "not available in this version"},
         {MODEL_HALCYON40, 35000, "Halcyon40 programmers are not supported by this version"},
         {MODEL_HALCYON40, 35029, "Halcyon40 programmers are not supported by this version"},
-        {MODEL_GARNET_B, 32779, "GarnetB programmers are not supported by this version"},
+        {MODEL_GARNET_B, 32779, nullptr},
+        {MODEL_GARNET_B, 35007, "not available in this version"},
         {MODEL_HALCYON90, 32884, "Halcyon90 programmers are not supported by this version"},
     };
     for (const Case& c : cases) {
@@ -111,6 +112,10 @@ TEST_F(ProgrammerCommands, CommandsWithoutAnOperationSayWhy) {
         if (c.model == MODEL_VIREO) {
             ASSERT_TRUE(frame->Vireo().SetDeviceTypeByCode(0x8733, 0)); // a JAM device
             frame->GetComPort().SetPortClass(PORT_PARALLEL);
+            frame->UpdateCommands();
+        }
+        if (c.model == MODEL_GARNET_B) {
+            ASSERT_TRUE(frame->Garnet().SetDeviceTypeByCode(0x3256)); // with special functions
             frame->UpdateCommands();
         }
         QAction* action = frame->Action(c.id);
