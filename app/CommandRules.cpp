@@ -36,9 +36,12 @@ std::optional<bool> Enabled(int id, const CommandState& s) {
     case 35001: return f == P ? L : L && In(f, {V, H, G}) && Device(s, &CDeviceTypeDlg::CanRead);
     case 32782: return L && In(f, {V, H, G}) && Device(s, &CDeviceTypeDlg::CanRead);
     case 35002:
-    case 32783: return In(f, {V, H, G, P}) && OnLineWith(s, &CDeviceTypeDlg::CanBlankCheck);
-    case 35003: return f == P || (In(f, {V, H, G}) && OnLineWith(s, &CDeviceTypeDlg::CanChecksum));
-    case 32784: return In(f, {V, H, G, P}) && OnLineWith(s, &CDeviceTypeDlg::CanChecksum);
+    case 32783:
+        return In(f, {V, H, G, P}) && OnLineWith(s, &CDeviceTypeDlg::CanBlankCheck);
+    case 35003:
+        return f == P || (In(f, {V, H, G}) && OnLineWith(s, &CDeviceTypeDlg::CanChecksum));
+    case 32784:
+        return In(f, {V, H, G, P}) && OnLineWith(s, &CDeviceTypeDlg::CanChecksum);
     case 35004:
     case 32785: return In(f, {V, H, G}) && OnLineWith(s, &CDeviceTypeDlg::CanVerify);
     case 32860: return In(f, {V, G}) && OnLineWith(s, &CDeviceTypeDlg::CanRead);

@@ -22,50 +22,31 @@ namespace {
 
 struct CommandLog {
     int id;
-    const char* line; // the event-log line; null for none
-    bool withFile;    // followed by the active object file and its settings
+    const char* line;    // the event-log line; null for none
+    bool withFile;       // followed by the active object file and its settings
 };
 
 constexpr CommandLog kCommands[] = {
-    {35000, "> Type Button", false},
-    {32792, "> Type Button", false},
-    {32793, nullptr, false},
-    {35001, "> Read Button", false},
-    {32782, "> Read Button", false},
-    {35021, "> ReadBuf Button", false},
-    {35002, "> Blank Button", false},
-    {32783, "> Blank Button", false},
-    {35003, "> Cksum Button", false},
-    {32784, "> Cksum Button", false},
-    {35004, "> Verify Button", true},
-    {32785, "> Verify Button", true},
-    {32860, nullptr, false},
-    {35005, "> Erase Button", false},
-    {32786, "> Erase Button", false},
-    {35006, "> Prog Button", true},
-    {32787, "> Prog Button", true},
-    {35007, "> Special Button", false},
-    {32788, "> Special Button", false},
-    {35008, "> Serno Button", false},
-    {32797, "> Serno Button", false},
-    {35009, "> Manual Button", false},
-    {32789, "> Manual Button", false},
-    {35010, "> Append Button", true},
-    {32790, "> Append Button", true},
-    {35030, "> Upload Button", false},
-    {32815, "> Upload Button", false},
-    {35029, "> Downld Button", true},
-    {32816, "> Downld Button", true},
-    {32814, nullptr, false},
-    {35011, "> Play Button", false},
-    {32864, "> Play Button", false},
-    {32859, nullptr, false},
-    {32779, nullptr, false},
-    {32811, nullptr, false},
-    {32780, nullptr, false},
+    {35000, "> Type Button", false},      {32792, "> Type Button", false},
+    {32793, nullptr, false},              {35001, "> Read Button", false},
+    {32782, "> Read Button", false},      {35021, "> ReadBuf Button", false},
+    {35002, "> Blank Button", false},     {32783, "> Blank Button", false},
+    {35003, "> Cksum Button", false},     {32784, "> Cksum Button", false},
+    {35004, "> Verify Button", true},     {32785, "> Verify Button", true},
+    {32860, nullptr, false},              {35005, "> Erase Button", false},
+    {32786, "> Erase Button", false},     {35006, "> Prog Button", true},
+    {32787, "> Prog Button", true},       {35007, "> Special Button", false},
+    {32788, "> Special Button", false},   {35008, "> Serno Button", false},
+    {32797, "> Serno Button", false},     {35009, "> Manual Button", false},
+    {32789, "> Manual Button", false},    {35010, "> Append Button", true},
+    {32790, "> Append Button", true},     {35030, "> Upload Button", false},
+    {32815, "> Upload Button", false},    {35029, "> Downld Button", true},
+    {32816, "> Downld Button", true},     {32814, nullptr, false},
+    {35011, "> Play Button", false},      {32864, "> Play Button", false},
+    {32859, nullptr, false},              {32779, nullptr, false},
+    {32811, nullptr, false},              {32780, nullptr, false},
     {32775, "> Programmer Settings Button", false},
-    {32794, nullptr, false},
-    {32884, nullptr, false},
+    {32794, nullptr, false},              {32884, nullptr, false},
 };
 
 using Operation = std::function<void()>;
@@ -201,4 +182,6 @@ private:
 
 } // namespace
 
-void RegisterProgrammerCommands(CMainFrame& frame) { (new CProgrammerCommands(frame))->Register(); }
+void RegisterProgrammerCommands(CMainFrame& frame) {
+    (new CProgrammerCommands(frame))->Register();
+}
