@@ -73,6 +73,10 @@ public:
     };
     void SetHandlerWithRule(int id, std::function<void()> handler,
                             std::function<CommandEnable()> rule);
+    // The rule of a command's check mark; the command shows one from then on.
+    void SetCheckRule(int id, std::function<bool()> checked);
+    QToolBar* StandardToolbar() { return m_standardBar; }
+    QToolBar* EditToolbar() { return m_editBar; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -115,6 +119,7 @@ private:
     std::map<int, QAction*> m_actions;
     std::map<int, std::function<void()>> m_handlers;
     std::map<int, std::function<CommandEnable()>> m_enablers;
+    std::map<int, std::function<bool()>> m_checkers;
     int m_menusFor = -1;
     bool m_closing = false;
 };

@@ -64,6 +64,9 @@ std::map<int, Operation> VireoOperations(CMainFrame& frame) {
     ops[35004] = ops[32785] = [&v] { v.VerifyDevice(0); };
     ops[32860] = [&v] { v.VerifyDevice(1); };
     ops[35005] = ops[32786] = [&v] { v.EraseDevice(); };
+    ops[35006] = ops[32787] = [&v] { v.ProgramDevice(); };
+    ops[35009] = ops[32789] = [&v] { v.ManualProgram(); };
+    ops[35010] = ops[32790] = [&v] { v.AppendProgram(); };
     ops[32779] = [&v] { v.ShowLastReport(); };
     ops[32884] = [&frame] { ShowFavourites(frame); };
     ops[32794] = [&v] { ShowContextHelp(256 + v.GetDeviceTypeDlg().GetDeviceInfo().NoteNumber); };

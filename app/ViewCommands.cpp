@@ -44,8 +44,6 @@ void RegisterViewCommands(CMainFrame& frame) {
          [](CObjView& view) { return view.Model().CanKillBlock(); }},
         {ID_EDIT_UNDO, &CObjView::OnEditUndo,
          [](CObjView& view) { return view.Model().CanUndo(); }},
-        {ID_FILE_PRINT, &CObjView::OnFilePrint, Always},
-        {ID_FILE_PRINT_PREVIEW, &CObjView::OnFilePrintPreview, Always},
     };
     for (const ViewCommand& c : commands)
         frame.SetHandler(

@@ -4,7 +4,6 @@
 #include "app/QelApp.h"
 #include "app/QtUiServices.h"
 #include "app/TermSignal.h"
-#include "controllers/ui/OperationWindows.h"
 #include "controllers/ui/ReportWindows.h"
 #include "devices/ui/QtDeviceWindows.h"
 #include "link/ui/QtConnectionWindows.h"
@@ -20,7 +19,6 @@ int main(int argc, char** argv) {
     CQtUiServices services;
     SetUiServices(&services);
     InstallReportWindows();
-    InstallOperationWindows();
     InstallConnectionWindows();
     InstallDeviceWindows();
     CQelApp app(QApplication::arguments().mid(1));

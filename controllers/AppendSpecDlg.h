@@ -1,69 +1,68 @@
 #pragma once
-// The "Append Program Specification" dialog without its window: a device address range and a
-// file address range of the same length, in device words, edited as hexadecimal texts. OK
-// stores the range in bytes into the controller and then runs the append operation on it.
+// "Append Program Specification": the device address range to program and the file address
+// range to take its data from, of the same length, in device words. Its OK checks the range,
+// stores it in bytes into the controller and starts the append operation there.
 
-#include <array>
+#include "controllers/LinkedRanges.h"
+
 #include <cstdint>
 #include <string>
 
 class CDeviceTypeDlg;
 
-// What the dialog asks of the controller whose append it specifies.
-class IAppendRangeOwner {
+// What the dialog asks of the controller it serves (the Vireo's, or the Garnet's).
+class IAppendController {
 public:
-    virtual ~IAppendRangeOwner() = default;
-    virtual const CDeviceTypeDlg& AppendDevice() const = 0;
-    // The append range in bytes.
-    virtual void GetAppendRange(uint32_t& deviceStart, uint32_t& length,
-                                uint32_t& fileStart) const = 0;
-    virtual void StoreAppendRange(uint32_t deviceStart, uint32_t length, uint32_t fileStart) = 0;
-    // Runs an operation code on the controller (the append's start).
-    virtual int RunAppendOperation(int operationCode) = 0;
+    virtual ~IAppendController() = default;
+    virtual CDeviceTypeDlg& DeviceModel() = 0;
+    // The append range, in bytes.
+    virtual uint32_t GetAppendDeviceStart() const = 0;
+    virtual uint32_t GetAppendLength() const = 0;
+    virtual uint32_t GetAppendFileStart() const = 0;
+    virtual void SetAppendDeviceStart(uint32_t bytes) = 0;
+    virtual void SetAppendLength(uint32_t bytes) = 0;
+    virtual void SetAppendFileStart(uint32_t bytes) = 0;
+    // Starts an operation by its code.
+    virtual int RunOperation(int operationCode) = 0;
 };
 
 class CAppendSpecDlg {
 public:
-    // The edits: device from (1099), device to (1100), file from (1101), file to (1010).
-    enum Field : int { DEVICE_FROM = 0, DEVICE_TO = 1, FILE_FROM = 2, FILE_TO = 3 };
     static constexpr uint32_t kHelpTextId = 3520;
 
-    CAppendSpecDlg(IAppendRangeOwner& owner, int operationCode)
-        : m_owner(owner), m_operationCode(operationCode) {}
+    void SetController(IAppendController* controller, int operationCode) {
+        m_controller = controller;
+        m_operationCode = operationCode;
+    }
 
-    // Runs the window; after OK the operation runs on the stored range. The window's result.
+    // Opens the dialog through the installed windows; after its OK, runs the operation.
+    // The dialog's result.
     int DoModal();
-
-    // ---- What the window calls -----------------------------------------------------------
-    // The unit, the device top and the four fields from the controller's append range.
+    // The opening: the unit and the highest device address of the device, and the four
+    // addresses from the controller's append range.
     void OnInitDialog();
-    // The user changed a field's text: it is parsed (an invalid text brings the old value
-    // back with a beep), and the field of the other range that keeps both ranges the same
-    // length follows.
-    void OnChange(Field field, const std::string& text);
-    // OK: a reversed range or one beyond the device top shows message 126 and answers false
-    // (the dialog stays open); otherwise the range is stored in bytes and true.
+
+    // The user changed one of the four addresses.
+    void Edit(CLinkedRanges::Field field, const std::string& text) { m_ranges.Edit(field, text); }
+    // Program: false, with message 126, when the range does not fit; true when the range was
+    // stored and the dialog ends.
     bool OnOK();
+    // Stores device words from..to, from file word fileFrom, into the controller in bytes:
+    // false, with message 126, when the range is reversed or leaves the device (or the file
+    // range would run past the last address).
+    static bool StoreRange(IAppendController& controller, uint32_t from, uint32_t to,
+                           uint32_t fileFrom);
 
-    const std::string& Text(Field field) const { return m_text[field]; }
-    uint32_t Value(Field field) const { return m_value[field]; }
-    uint32_t GetUnit() const { return m_unit; }
+    const CLinkedRanges& Ranges() const { return m_ranges; }
+    const std::string& GetHelpText() const { return m_helpText; }
     uint32_t GetDeviceTop() const { return m_deviceTop; }
-
-    // 1 to 8 hexadecimal digits.
-    static bool IsHexText(const std::string& text);
+    uint32_t GetUnit() const { return m_unit; }
 
 private:
-    // Reads the field's text into its value: false (the old value shown again, a beep) when
-    // it is not 1 to 8 hexadecimal digits.
-    bool ParseHexEdit(Field field, const std::string& text);
-    // Shows the value, unless the field already reads as that value.
-    void ShowHexValue(Field field, uint32_t value);
-
-    IAppendRangeOwner& m_owner;
-    int m_operationCode;
-    uint32_t m_unit = 1;
+    IAppendController* m_controller = nullptr;
+    int m_operationCode = 0;
+    CLinkedRanges m_ranges;
     uint32_t m_deviceTop = 0;
-    std::array<uint32_t, 4> m_value{};
-    std::array<std::string, 4> m_text;
+    uint32_t m_unit = 1;
+    std::string m_helpText;
 };

@@ -50,19 +50,6 @@ void CGarnetCtrl::ResetAppendRange() {
     m_appendFileStart = 0;
 }
 
-void CGarnetCtrl::GetAppendRange(uint32_t& deviceStart, uint32_t& length,
-                                 uint32_t& fileStart) const {
-    deviceStart = m_appendDeviceStart;
-    length = m_appendLength;
-    fileStart = m_appendFileStart;
-}
-
-void CGarnetCtrl::StoreAppendRange(uint32_t deviceStart, uint32_t length, uint32_t fileStart) {
-    m_appendDeviceStart = deviceStart;
-    m_appendLength = length;
-    m_appendFileStart = fileStart;
-}
-
 CObjDoc* CGarnetCtrl::AppendSource() const {
     IDocumentShell* shell = GetDocumentShell();
     if (!shell)
@@ -88,7 +75,8 @@ int CGarnetCtrl::AppendProgram() {
     }
     if (HasEpromIndexMarker())
         return AppendEpromIndex(*source);
-    CAppendSpecDlg dialog(*this, OP_APPEND_START);
+    CAppendSpecDlg dialog;
+    dialog.SetController(this, OP_APPEND_START);
     dialog.DoModal();
     ResetAppendRange();
     return 1;
@@ -151,31 +139,31 @@ int CGarnetCtrl::ManualProgram() {
     ResetStatus(ROP_PROGRAM_PART);
     MarkSocketOkIfIdle();
     m_protocol.BuildSocketReport(nullptr);
-    CManualProgDlg dialog(*this);
+    CManualProgDlg dialog;
+    dialog.SetController(this);
     dialog.DoModal();
     return 1;
 }
 
-void CGarnetCtrl::ManualRead(uint32_t byteAddress, uint8_t* bytes, uint32_t count) {
+bool CGarnetCtrl::ReadLocation(uint32_t address, uint8_t* bytes, uint32_t count) {
     m_protocol.InitTransfer(count);
     int result = XFER_OK;
-    m_protocol.Upload(byteAddress, count, bytes, nullptr, result, true, true);
+    const int called = m_protocol.Upload(address, count, bytes, nullptr, result, true, true);
     MarkSocketOkIfIdle();
+    return called && result == XFER_OK;
 }
 
-int CGarnetCtrl::ManualWrite(uint32_t byteAddress, const uint8_t* bytes, uint32_t count,
-                             int& result) {
+bool CGarnetCtrl::ProgramLocation(uint32_t address, const uint8_t* bytes, uint32_t count,
+                                  int& result) {
     result = XFER_OK;
-    if (!m_protocol.StartDownload(byteAddress, count, result, true))
-        return 0;
+    if (!m_protocol.StartDownload(address, count, result, true))
+        return false;
     if (result == XFER_OK && !m_protocol.SendData(bytes, count, nullptr, result, true))
-        return 0;
-    if (result == XFER_OK && !m_protocol.EndDownload(result, true))
-        return 0;
-    return 1;
+        return false;
+    return result != XFER_OK || m_protocol.EndDownload(result, true);
 }
 
-void CGarnetCtrl::ManualReset() {
+void CGarnetCtrl::ResetAfterError() {
     ResetStatus(ROP_PROGRAM_PART);
     MarkSocketOkIfIdle();
 }

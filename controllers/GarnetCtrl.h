@@ -33,7 +33,7 @@ class CGarnetCtrl : public IFrameController,
                     public IDeviceTypeOwner,
                     public IHostProtOwner,
                     public IDocumentController,
-                    public IAppendRangeOwner,
+                    public IAppendController,
                     public IManualProgrammer {
 public:
     // The operation codes the Garnet runs.
@@ -118,16 +118,12 @@ public:
     void SetReportOperation(int operation);
     // A status record for a new operation: status code op, every socket idle, no checksum.
     void ResetStatus(int operation);
-    int IsStatusOk() const;
+    int IsStatusOk() const override;
     // Socket 0 idle becomes done.
     void MarkSocketOkIfIdle();
     int AnySpecialEnabled() const { return 0; }
     void SetSpecialDefaults(int family, int variant);
     bool HasEpromIndexMarker() const;
-    // The append range in bytes, as the append dialog and the body use it.
-    uint32_t GetAppendDeviceStart() const { return m_appendDeviceStart; }
-    uint32_t GetAppendLength() const { return m_appendLength; }
-    uint32_t GetAppendFileStart() const { return m_appendFileStart; }
     // Whether the last append body ran to its end with the device programmed.
     bool LastAppendPassed() const { return m_lastAppendPassed; }
 
@@ -187,22 +183,23 @@ public:
     void SetCurrentDocument(CObjDoc* document) override { m_frame.SetTargetDocument(document); }
     CObjDoc* GetCurrentDocument() const override { return m_frame.GetTargetDocument(); }
 
-    // ---- IAppendRangeOwner ---------------------------------------------------------------------
-    const CDeviceTypeDlg& AppendDevice() const override { return m_device; }
-    void GetAppendRange(uint32_t& deviceStart, uint32_t& length,
-                        uint32_t& fileStart) const override;
-    void StoreAppendRange(uint32_t deviceStart, uint32_t length, uint32_t fileStart) override;
-    int RunAppendOperation(int operationCode) override { return RunOperation(operationCode); }
+    // ---- IAppendController: the append range in bytes ----------------------------------------
+    uint32_t GetAppendDeviceStart() const override { return m_appendDeviceStart; }
+    uint32_t GetAppendLength() const override { return m_appendLength; }
+    uint32_t GetAppendFileStart() const override { return m_appendFileStart; }
+    void SetAppendDeviceStart(uint32_t bytes) override { m_appendDeviceStart = bytes; }
+    void SetAppendLength(uint32_t bytes) override { m_appendLength = bytes; }
+    void SetAppendFileStart(uint32_t bytes) override { m_appendFileStart = bytes; }
 
     // ---- IManualProgrammer ---------------------------------------------------------------------
-    const CDeviceTypeDlg& ManualDevice() const override { return m_device; }
-    bool ManualStatusOk() const override { return IsStatusOk() != 0; }
-    void ManualRead(uint32_t byteAddress, uint8_t* bytes, uint32_t count) override;
-    int ManualWrite(uint32_t byteAddress, const uint8_t* bytes, uint32_t count,
-                    int& result) override;
-    // After a programming error the status record starts again, so the next location can be
+    bool ReadLocation(uint32_t address, uint8_t* bytes, uint32_t count) override;
+    bool ProgramLocation(uint32_t address, const uint8_t* bytes, uint32_t count,
+                         int& result) override;
+    // After a refused write the status record starts again, so the next location can be
     // programmed.
-    void ManualReset() override;
+    void ResetAfterError() override;
+    // The Garnet needs nothing when manual programming ends.
+    void EndManual() override {}
 
 private:
     COperationReport* Report() const { return m_frame.Report(); }
@@ -267,8 +264,6 @@ private:
                       uint32_t count);
     // The Need Blank Device dialog: 1 program anyway, 0 abort, -1 test the device again.
     int AskForBlankDevice();
-    // The number of devices a file of highest address hi fills.
-    uint32_t DevicesInSet(uint32_t hi) const;
 
     // The EPROM-index append (EpromIndexAppend.cpp).
     int AppendEpromIndex(CObjDoc& source);

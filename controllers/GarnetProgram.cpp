@@ -8,6 +8,7 @@
 #include "controllers/ControllerMessages.h"
 #include "controllers/GarnetCtrl.h"
 #include "controllers/NeedBlankDlg.h"
+#include "controllers/VireoCtrl.h"
 #include "devices/XformTypes.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -48,12 +49,6 @@ int CGarnetCtrl::DoProgram() {
 
 bool CGarnetCtrl::Going() const { return IsStatusOk() && !m_frame.WasInterrupted(); }
 
-uint32_t CGarnetCtrl::DevicesInSet(uint32_t hi) const {
-    // The file holds hi + 1 bytes; each device takes Size of them.
-    const uint32_t size = m_device.GetDeviceInfo().Size;
-    return size ? hi / size + 1 : 1;
-}
-
 // ---- Memory devices ------------------------------------------------------------------------
 
 int CGarnetCtrl::ProgramMemoryDevice() {
@@ -78,7 +73,7 @@ int CGarnetCtrl::ProgramMemoryDevice() {
                 m_setDeclined = true;
         }
     }
-    const uint32_t devices = DevicesInSet(hi);
+    const uint32_t devices = CVireoCtrl::DevicesForFile(hi, size);
     if (m_setMode) {
         ++m_setDeviceCounter;
         Report()->SetDeviceText(Format("%d / %u", m_setDeviceCounter, devices));
@@ -119,7 +114,7 @@ int CGarnetCtrl::ProgramMemoryDevice() {
         if (m_setFileOffset <= hi) {
             const std::string question =
                 LoadString(IDS_NEXT_DEVICE) + Format(": %d / %u", m_setDeviceCounter + 1, devices);
-            if (MessageBoxText(question, MsgButtons::OkCancel, MsgIcon::None) == IDOK)
+            if (MessageBoxText(question, MsgButtons::OkCancel, MsgIcon::Information) == IDOK)
                 m_frame.nextDevicePending = true;
             return 0;
         }

@@ -2,6 +2,7 @@
 // device as one raw image mapped through the device's transforms; and the compare, which
 // reads the device and reports its differences from the object window.
 
+#include "buffer/FileCompare.h"
 #include "buffer/FileDefaults.h"
 #include "buffer/ObjDoc.h"
 #include "controllers/ControllerMessages.h"
@@ -95,9 +96,10 @@ int CGarnetCtrl::ReadMemoryInto(bool compare) {
         return rule;
     // The differences, in a report window of their own; the operation report closes.
     IDocumentShell* shell = GetDocumentShell();
-    if (!shell || !shell->NewReportDocument())
+    IReportDocument* comparison = shell ? shell->NewReportDocument() : nullptr;
+    if (!comparison)
         return 0;
-    shell->CompareFiles(*m_compareSource, *document, true);
+    FileCompare::CompareFiles(*m_compareSource, *document, *comparison, true);
     return 0;
 }
 

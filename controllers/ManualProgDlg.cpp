@@ -1,71 +1,59 @@
 #include "controllers/ManualProgDlg.h"
 
-#include "controllers/AppendSpecDlg.h"
-#include "controllers/OperationWindows.h"
+#include "controllers/LinkedRanges.h"
+#include "controllers/OperationDialogs.h"
 #include "devices/DeviceTypeDlg.h"
-#include "devices/MemoryMap.h"
-#include "link/LinkTypes.h"
+#include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 
-#include <cstdio>
-
 namespace {
 constexpr const char* kRefusedSound = "SystemExclamation";
+constexpr const char* kProgrammingError = "Programming Error";
 } // namespace
 
-int CManualProgDlg::DoModal() { return OperationWindows().RunManualProg(*this); }
+int CManualProgDlg::DoModal() {
+    OnInitDialog();
+    return OperationDialogs().RunManualProg(*this);
+}
 
 void CManualProgDlg::OnInitDialog() {
-    const CDeviceTypeDlg& device = m_programmer.ManualDevice();
-    m_unit = device.GetWidthCode() == 1 ? 2 : 1;
+    m_helpText = LoadString(kHelpTextId);
+    m_statusText.clear();
+    m_error = false;
+    if (!m_controller)
+        return;
+    const CDeviceTypeDlg& device = m_controller->DeviceModel();
+    m_unit = AddressUnit(device);
     m_highest = device.GetAreaEnd(MA_MANUAL) / m_unit;
     m_lowest = device.GetDeviceInfo().BottomAddress / m_unit;
     m_address = m_lowest;
-    OnChangeAddress(Format("%06X", m_address));
-    m_statusText.clear();
+    ShowAddress();
+    ReadBack();
+}
+
+std::string CManualProgDlg::FormatAddress(uint32_t address) { return Format("%06X", address); }
+
+void CManualProgDlg::SetStatusText(const std::string& text) {
+    m_statusText = text;
+    Changed();
 }
 
 bool CManualProgDlg::ParseAddress(const std::string& text) {
-    const std::string upper = ToUpperAscii(text);
-    if (!CAppendSpecDlg::IsHexText(upper)) {
-        ShowAddress();
-        PlayNamedSound(kRefusedSound);
-        return false;
-    }
-    unsigned value = 0;
-    std::sscanf(upper.c_str(), "%x", &value);
-    m_address = value;
-    m_addressText = upper;
-    return true;
+    if (ParseHexText(ToUpperAscii(text), 8, m_address))
+        return true;
+    ShowAddress();
+    PlayNamedSound(kRefusedSound);
+    return false;
 }
-
-bool CManualProgDlg::ParseData(const std::string& text) {
-    const std::string upper = ToUpperAscii(text);
-    if (!CAppendSpecDlg::IsHexText(upper) || upper.size() > 2 * m_unit) {
-        ShowData();
-        PlayNamedSound(kRefusedSound);
-        return false;
-    }
-    unsigned value = 0;
-    std::sscanf(upper.c_str(), "%x", &value);
-    m_data = static_cast<uint16_t>(value);
-    return true;
-}
-
-void CManualProgDlg::ShowAddress() { m_addressText = Format("%06X", m_address); }
-
-std::string CManualProgDlg::DataFormat(uint32_t value) const {
-    return m_unit == 2 ? Format("%04X", value) : Format("%02X", value);
-}
-
-void CManualProgDlg::ShowData() { m_dataText = DataFormat(m_data); }
 
 void CManualProgDlg::OnChangeAddress(const std::string& text) {
-    m_statusText.clear();
+    SetStatusText("");
+    m_addressText = ToUpperAscii(text);
     if (ParseAddress(text)) {
-        if (m_address > m_highest || m_address < m_lowest) {
-            m_address = m_address > m_highest ? m_highest : m_lowest;
+        const uint32_t typed = m_address;
+        m_address = typed > m_highest ? m_highest : typed < m_lowest ? m_lowest : typed;
+        if (m_address != typed) {
             PlayNamedSound(kRefusedSound);
             ShowAddress();
         }
@@ -73,60 +61,87 @@ void CManualProgDlg::OnChangeAddress(const std::string& text) {
     ReadBack();
 }
 
-void CManualProgDlg::ReadBack() {
-    uint8_t bytes[2] = {0xFF, 0xFF};
-    m_programmer.ManualRead(m_address * m_unit, bytes, m_unit);
-    // Words come high byte first.
-    m_data = m_unit == 2 ? static_cast<uint16_t>(bytes[0] << 8 | bytes[1]) : bytes[0];
-    ShowData();
-}
-
 void CManualProgDlg::OnUp() {
-    m_statusText.clear();
+    SetStatusText("");
     if (m_address < m_highest) {
         ++m_address;
     } else {
         m_address = m_highest;
         PlayNamedSound(kRefusedSound);
     }
-    OnChangeAddress(Format("%06X", m_address));
+    ShowAddress();
+    ReadBack();
 }
 
 void CManualProgDlg::OnDown() {
-    m_statusText.clear();
+    SetStatusText("");
     if (m_address > m_lowest)
         --m_address;
     else
         PlayNamedSound(kRefusedSound);
-    OnChangeAddress(Format("%06X", m_address));
+    ShowAddress();
+    ReadBack();
+}
+
+void CManualProgDlg::ShowData() {
+    // A location that could not be read shows no value, not the buffer's own bytes.
+    if (!m_dataRead)
+        m_dataText = m_unit == 2 ? "????" : "??";
+    else
+        m_dataText = m_unit == 2 ? Format("%04X", m_data) : Format("%02X", m_data & 0xFF);
+}
+
+void CManualProgDlg::ReadBack() {
+    uint8_t bytes[2] = {0xFF, 0xFF};
+    m_dataRead = m_controller && m_controller->ReadLocation(m_address * m_unit, bytes, m_unit);
+    if (m_dataRead)
+        m_data = static_cast<uint16_t>(m_unit == 2 ? bytes[0] << 8 | bytes[1] : bytes[0]);
+    ShowData();
+}
+
+bool CManualProgDlg::ParseData() {
+    uint32_t value = 0;
+    if (ParseHexText(ToUpperAscii(m_dataText), 2 * m_unit, value)) {
+        m_data = static_cast<uint16_t>(value);
+        return true;
+    }
+    ShowData();
+    PlayNamedSound(kRefusedSound);
+    return false;
 }
 
 void CManualProgDlg::OnProg() {
-    m_statusText.clear();
-    if (!m_programmer.ManualStatusOk() || !ParseData(m_dataText))
+    SetStatusText("");
+    if (!m_controller || !m_controller->IsStatusOk() || !ParseData())
         return;
-    const uint8_t bytes[2] = {static_cast<uint8_t>(m_unit == 2 ? m_data >> 8 : m_data),
-                              static_cast<uint8_t>(m_data)};
-    m_dataText = m_unit == 2 ? "----" : "--";
-    int result = XFER_OK;
-    {
-        CWaitCursor wait;
-        if (!m_programmer.ManualWrite(m_address * m_unit, bytes, m_unit, result)) {
-            ShowData();
-            return;
-        }
+    uint8_t bytes[2] = {static_cast<uint8_t>(m_data), 0};
+    if (m_unit == 2) {
+        bytes[0] = static_cast<uint8_t>(m_data >> 8);
+        bytes[1] = static_cast<uint8_t>(m_data);
     }
-    if (result != XFER_OK) {
-        m_statusText = kProgrammingError;
-        m_errorState = true;
+    m_dataText = m_unit == 2 ? "----" : "--";
+    Changed();
+    CWaitCursor wait;
+    int result = 0;
+    if (!m_controller->ProgramLocation(m_address * m_unit, bytes, m_unit, result))
+        return;
+    if (result != 0) {
+        SetStatusText(kProgrammingError);
+        m_error = true;
     }
     ReadBack();
 }
 
 void CManualProgDlg::OnReset() {
-    m_programmer.ManualReset();
-    m_errorState = false;
-    m_statusText.clear();
+    if (m_controller)
+        m_controller->ResetAfterError();
+    m_error = false;
+    SetStatusText("");
 }
 
-void CManualProgDlg::OnDone() { m_programmer.ManualDone(); }
+void CManualProgDlg::OnOK() {
+    if (m_controller)
+        m_controller->EndManual();
+}
+
+void CManualProgDlg::OnClose() { OnOK(); }

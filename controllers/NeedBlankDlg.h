@@ -1,27 +1,28 @@
 #pragma once
-// The "Need Blank Device" dialog without its window: the device in the socket is not blank;
-// the user inserts another one and retries (OK), programs this one anyway (Ignore) or stops
-// (Abort).
+// "Need Blank Device": the device in the socket is not blank. The user inserts another device
+// and tests again (OK), programs this one anyway (Ignore) or aborts (Abort, the cancel
+// button). The caller reads the dialog's result and, once it has closed, the abort flag.
 
-#include <cstdint>
+#include <string>
 
 class CNeedBlankDlg {
 public:
-    // The dialog's results; Abort is the cancel button.
-    enum : int { RESULT_OK = 1, RESULT_ABORT = 2, RESULT_IGNORE = 3 };
-    static constexpr uint32_t kTextId = 1072;
+    // The dialog's results: OK, Abort (the cancel result) and Ignore.
+    enum Result : int { RESULT_OK = 1, RESULT_ABORT = 2, RESULT_IGNORE = 3 };
 
-    // Runs the window; its result. Without a window the operation is aborted.
+    // Runs the dialog through the installed windows; its result.
     int DoModal();
-
+    // The opening: the abort flag cleared.
     void OnInitDialog() { m_aborted = false; }
+
+    // The buttons; each gives the result the dialog ends with.
     int OnOK() { return RESULT_OK; }
-    int OnCancel() {
-        m_aborted = true;
-        return RESULT_ABORT;
-    }
+    int OnCancel();
     int OnIgnore() { return RESULT_IGNORE; }
+
     bool IsAborted() const { return m_aborted; }
+    // The text the dialog shows.
+    static const std::string& GetText();
 
 private:
     bool m_aborted = false;

@@ -112,6 +112,16 @@ bool COperationFrame::CheckDevice(const FrameCommand& command) {
             return false;
         }
         break;
+    case PERMIT_APPEND:
+    case PERMIT_MANUAL: {
+        const bool refused =
+            command.permission == PERMIT_APPEND ? !device.AllowsAppend() : !device.AllowsManual();
+        if (refused) {
+            ErrorBox(IDS_NOT_AVAILABLE);
+            return false;
+        }
+        [[fallthrough]];
+    }
     case PERMIT_WRITE:
         if (device.IsReadOnly()) {
             ErrorBox(IDS_READ_ONLY);
@@ -162,8 +172,7 @@ int COperationFrame::RunCommand(const FrameCommand& command) {
             return 0;
         document = m_targetDocument;
     } else if (command.target == TARGET_WINDOW_UNREAD) {
-        IDocumentShell* shell = GetDocumentShell();
-        document = shell ? shell->ActiveObjectDocument() : nullptr;
+        document = FindObjectWindow(0, false);
         if (!document)
             return 0;
     }
@@ -197,29 +206,34 @@ int COperationFrame::RunReport(const FrameCommand& command, uint32_t title, CObj
     return 1;
 }
 
-int COperationFrame::GetTargetObjectFile(int kind) {
+CObjDoc* COperationFrame::FindObjectWindow(int kind, bool readStart) {
     IDocumentShell* shell = GetDocumentShell();
     // A report window is not an object window: only object documents are ever taken.
     CObjDoc* document = kind <= 2 && shell ? shell->ActiveObjectDocument() : nullptr;
-    if (!document) {
-        if (kind == 2)
-            return 0;
-        if (kind == 0 &&
-            MessageBoxId(IDS_OPEN_A_FILE, MsgButtons::YesNo, MsgIcon::Question) != IDYES)
-            return 0;
-        if (!shell)
-            return 0;
-        shell->OpenFile();
-        document = shell->ActiveObjectDocument();
-        if (!document)
-            return 0;
-        // The file is parsed now, so a reading error shows before any report.
-        if (CObjFileRead* reader = document->GetObjFile().GetReader()) {
-            uint8_t* data = nullptr;
-            uint8_t* mask = nullptr;
-            reader->GetData(0, kFirstBytes, &data, &mask);
-        }
+    if (document)
+        return document;
+    if (kind == 2)
+        return nullptr;
+    if (kind == 0 && MessageBoxId(IDS_OPEN_A_FILE, MsgButtons::YesNo, MsgIcon::Question) != IDYES)
+        return nullptr;
+    if (!shell)
+        return nullptr;
+    shell->OpenFile();
+    document = shell->ActiveObjectDocument();
+    // The file is parsed now, so a reading error shows before any report.
+    CObjFileRead* reader = document ? document->GetObjFile().GetReader() : nullptr;
+    if (reader && readStart) {
+        uint8_t* data = nullptr;
+        uint8_t* mask = nullptr;
+        reader->GetData(0, kFirstBytes, &data, &mask);
     }
+    return document;
+}
+
+int COperationFrame::GetTargetObjectFile(int kind) {
+    CObjDoc* document = FindObjectWindow(kind, true);
+    if (!document)
+        return 0;
     m_targetDocument = document;
     return 1;
 }

@@ -55,16 +55,20 @@ enum FrameModes : int {
 // What the device must allow.
 enum FramePermission : int {
     PERMIT_ANY = 0,
-    PERMIT_READ = 1,  // not marked "no read": 140
-    PERMIT_ERASE = 2, // erasable: 140
-    PERMIT_WRITE = 3, // not read-only: 120
+    PERMIT_READ = 1,   // not marked "no read": 140
+    PERMIT_ERASE = 2,  // erasable: 140
+    PERMIT_WRITE = 3,  // not read-only: 120
+    PERMIT_APPEND = 4, // not marked "no append": 140; then not read-only: 120
+    PERMIT_MANUAL = 5, // not marked "no manual programming": 140; then not read-only: 120
 };
 
 // The object window the command works on.
 enum FrameTarget : int {
     TARGET_NONE = 0,
-    TARGET_WINDOW = 1,        // the active object window, asking to open one (kind 0)
-    TARGET_WINDOW_UNREAD = 2, // the same, without reading its start, not kept as the target
+    TARGET_WINDOW = 1, // the active object window, asking to open one (kind 0)
+    // The same, without reading the start of a file opened for it, and not kept as the target
+    // (its body takes the active window itself).
+    TARGET_WINDOW_UNREAD = 2,
 };
 
 // The file checks, as bits.
@@ -98,6 +102,9 @@ public:
     // Runs the command's checks, then its report. 1 when the report was shown, 0 when a check
     // stopped it (its message, or in the wrong mode a beep, already given).
     int RunCommand(const FrameCommand& command);
+    // The checks alone, for commands that open a dialog before their report: the connection
+    // mode, the device type and what the device allows. False when one stopped the command.
+    bool CheckCommand(const FrameCommand& command) { return CheckDevice(command); }
     // Finds the object window an operation works on. Kinds 0, 1, 2 take the active object
     // window; without one, kind 2 fails, kind 0 asks whether to open a file (message 415), and
     // kinds 0, 1 and 3 run File > Open and take what it opened. Stores the target.
@@ -158,6 +165,9 @@ public:
 
 private:
     bool ModeAllows(int modes) const;
+    // The object window of kind 0 (asking to open a file when there is none), its start read
+    // when readStart; null when there is none.
+    CObjDoc* FindObjectWindow(int kind, bool readStart);
     // The checks of steps 2 to 5; false when one stopped the command.
     bool CheckDevice(const FrameCommand& command);
     bool CheckFile(const FrameCommand& command, CObjDoc* document);

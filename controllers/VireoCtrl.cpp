@@ -36,6 +36,15 @@ const FrameCommand kVerifyCommand{CVireoCtrl::OP_VERIFY,
                                   TARGET_WINDOW,
                                   CHECK_WIDTH | CHECK_FORMAT,
                                   true};
+const FrameCommand kProgramCommand{CVireoCtrl::OP_PROGRAM,
+                                   IDS_TITLE_PROGRAM,
+                                   FRAME_ONLINE_OR_DEMO,
+                                   true,
+                                   PERMIT_WRITE,
+                                   TARGET_WINDOW,
+                                   CHECK_WIDTH | CHECK_SERIAL_WIDTH | CHECK_FORMAT | CHECK_SPECIALS,
+                                   true,
+                                   true};
 
 bool OnLineOrDemo() {
     const int mode = GetConnectionMode();
@@ -239,6 +248,9 @@ int CVireoCtrl::RunOperation(int operationCode) {
     case OP_CHECKSUM: return DoChecksum();
     case OP_CHECKSUM_VERIFY: return DoChecksumVerify();
     case OP_VERIFY: return DoVerify();
+    case OP_APPEND_START: return StartAppendProgram();
+    case OP_APPEND: return DoAppendProgram();
+    case OP_PROGRAM: return DoProgram();
     case OP_LAST_REPORT: return m_frame.DoLastReport();
     default: return 0;
     }
@@ -288,6 +300,13 @@ int CVireoCtrl::ChecksumVerify(uint32_t expected) {
 int CVireoCtrl::VerifyDevice(int compare) {
     m_compareMode = compare ? 1 : 0;
     return m_frame.RunCommand(kVerifyCommand);
+}
+
+int CVireoCtrl::ProgramDevice() {
+    // A set of devices, or the answer that there is none, lasts for one Program command.
+    m_setMode = false;
+    m_setDeclined = false;
+    return m_frame.RunCommand(kProgramCommand);
 }
 
 // ---- Shared steps of the bodies --------------------------------------------------------------
@@ -342,7 +361,8 @@ uint32_t CVireoCtrl::DeviceAddress(uint32_t byteAddress) const {
     }
 }
 
-int CVireoCtrl::ShowMemoryChecksum(CObjFile& buffer, bool withCrc, bool maskedSum) {
+int CVireoCtrl::ShowMemoryChecksum(CObjFile& buffer, bool withCrc, bool maskedSum,
+                                   uint32_t offset) {
     COperationReport* report = Report();
     if (m_device.UsesProgrammerChecksum()) {
         m_protocol.SaveStatus();
@@ -356,10 +376,11 @@ int CVireoCtrl::ShowMemoryChecksum(CObjFile& buffer, bool withCrc, bool maskedSu
         return 1;
     }
     int method = 0;
+    CObjFileImage image(buffer, offset);
     const uint32_t sum =
-        maskedSum ? m_device.SumMaskedRanges(buffer) : m_device.CalcChecksum(buffer, method);
+        maskedSum ? m_device.SumMaskedRanges(image) : m_device.CalcChecksum(image, method);
     if (withCrc)
-        report->SetCrc(m_device.CalcCrc16(buffer), 4);
+        report->SetCrc(m_device.CalcCrc16(image), 4);
     m_protocol.SetChecksum(sum);
     report->SetChecksum(sum, 4, 0);
     return 1;

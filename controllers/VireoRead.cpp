@@ -5,6 +5,8 @@
 #include "buffer/ObjDoc.h"
 #include "controllers/ControllerMessages.h"
 #include "controllers/VireoCtrl.h"
+
+#include "buffer/FileCompare.h"
 #include "devices/TextMap.h"
 #include "devices/XformTypes.h"
 #include "formats/JedFileRead.h"
@@ -160,8 +162,8 @@ int CVireoCtrl::ReadMemoryInto(bool compare) {
     if (!statusOk || m_frame.WasInterrupted() || !document || !m_compareSource)
         return result;
     IDocumentShell* shell = GetDocumentShell();
-    if (shell && shell->NewReportDocument())
-        shell->CompareFiles(*m_compareSource, *document, true);
+    if (IReportDocument* report = shell ? shell->NewReportDocument() : nullptr)
+        FileCompare::CompareFiles(*m_compareSource, *document, *report, true);
     return 0;
 }
 

@@ -492,15 +492,13 @@ uint64_t CObjView::PrintDocument(QPrinter& printer) {
     return pages;
 }
 
-void CObjView::OnFilePrint() {
-    QPrinter printer(QPrinter::HighResolution);
+void CObjView::OnFilePrint(QPrinter& printer) {
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted)
         PrintDocument(printer);
 }
 
-void CObjView::OnFilePrintPreview() {
-    QPrinter printer(QPrinter::HighResolution);
+void CObjView::OnFilePrintPreview(QPrinter& printer) {
     QPrintPreviewDialog preview(&printer, this);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* target) { PrintDocument(*target); });

@@ -75,9 +75,9 @@ public:
     int ReserveUndo(int kind, uint64_t count) { return m_model.ReserveUndo(kind, count); }
     int RecordUndo(uint32_t address) { return m_model.RecordUndo(address); }
 
-    // File > Print and Print Preview.
-    void OnFilePrint();
-    void OnFilePrintPreview();
+    // File > Print and Print Preview, on the printer the program's print commands share.
+    void OnFilePrint(QPrinter& printer);
+    void OnFilePrintPreview(QPrinter& printer);
     // Prints the pages the printer asks for (all when it names none): the file information
     // first, then the contents; the page count.
     uint64_t PrintDocument(QPrinter& printer);
@@ -87,6 +87,9 @@ public:
     void OnDragTimer();
     // Another program changed the file.
     void OnFileChanged();
+
+    // A block is marked (Block To New File copies it).
+    bool HasBlock() const { return m_model.IsBlockDefined(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,7 +1,8 @@
 #pragma once
 // "Manual Programming": the device address and the value read back from it, Up and Down to
-// step through the addresses, Prog to program the value typed, and a large red status line
-// for a programming error, after which Prog, Up and Down wait for Reset.
+// step, Prog to write the value, over the dialog's model. A refused write shows "Programming
+// Error" in large red letters and Reset, until Reset is pressed. Done, Escape and the close
+// box end it.
 
 #include <QDialog>
 
@@ -14,15 +15,14 @@ class CManualProgWindow : public QDialog {
     Q_OBJECT
 public:
     explicit CManualProgWindow(CManualProgDlg& model, QWidget* parent = nullptr);
-    // Done and the close box.
-    void accept() override;
+    ~CManualProgWindow() override;
+
     void reject() override;
 
 private:
-    // Shows the model: the texts (an edit that already reads so keeps its cursor), the
-    // status and the buttons of the error state.
+    // Shows what the model holds; the status line is painted at once.
     void Refresh();
-    void Run(void (CManualProgDlg::*action)());
+    QPushButton* MakeButton(const QString& text, const char* name);
 
     CManualProgDlg& m_model;
     QLineEdit* m_address = nullptr;
@@ -32,5 +32,4 @@ private:
     QPushButton* m_down = nullptr;
     QPushButton* m_prog = nullptr;
     QPushButton* m_reset = nullptr;
-    bool m_done = false;
 };

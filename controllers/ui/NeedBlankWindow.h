@@ -1,6 +1,7 @@
 #pragma once
-// "Need Blank Device": the device in the socket is not blank. OK tests the device in the
-// socket again, Ignore programs it anyway, Abort (also Escape and the close box) stops.
+// "Need Blank Device": OK tests the device in the socket again, Ignore programs it as it is,
+// Abort (also Escape and the close box) ends the operation. The window ends with the result
+// the model gives for the button.
 
 #include <QDialog>
 
@@ -10,7 +11,7 @@ class CNeedBlankWindow : public QDialog {
     Q_OBJECT
 public:
     explicit CNeedBlankWindow(CNeedBlankDlg& model, QWidget* parent = nullptr);
-    void accept() override;
+
     void reject() override;
 
 private:

@@ -142,7 +142,7 @@ TEST_F(EpromIndexAppendTest, ABlankDeviceTakesTheWholeSource) {
     const Outcome append = Run([&] { return Ctrl().AppendProgram(); });
     EXPECT_EQ(append.ran, 1);
     EXPECT_TRUE(append.errors.empty()) << ::testing::PrintToString(append.errors);
-    EXPECT_EQ(windows.appendOpened, 0); // no dialog
+    EXPECT_EQ(dialogs.appendShown, 0); // no dialog
     EXPECT_TRUE(ChipHolds(source, 0));
     const Lines lines = Since(mark);
     EXPECT_EQ(CountLines(lines, "FR"), 1u);

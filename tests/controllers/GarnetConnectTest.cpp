@@ -149,7 +149,9 @@ TEST_F(GarnetConnectTest, TypesAreSetOnLineOnlyAndUnknownCodesSendNothing) {
 
 TEST_F(GarnetConnectTest, SelectingADeviceResetsTheAppendRangeToTheWholeDevice) {
     ConnectWith(0x1256);
-    Ctrl().StoreAppendRange(0x100, 0x10, 0x20);
+    Ctrl().SetAppendDeviceStart(0x100);
+    Ctrl().SetAppendLength(0x10);
+    Ctrl().SetAppendFileStart(0x20);
     ASSERT_EQ(Ctrl().SetDeviceTypeByCode(0x1512), 1);
     EXPECT_EQ(Ctrl().GetAppendDeviceStart(), 0u);
     EXPECT_EQ(Ctrl().GetAppendLength(), 0x10000u);

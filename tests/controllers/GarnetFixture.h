@@ -8,7 +8,8 @@
 #include "emulator/ProgrammerEmulator.h"
 #include "link/ComPort.h"
 #include "platform/ShellState.h"
-#include "tests/controllers/ScriptedOperationWindows.h"
+#include "platform/TextUtil.h"
+#include "tests/controllers/ScriptedDialogs.h"
 #include "tests/controllers/VireoHarness.h"
 #include "tests/support/FakeClock.h"
 
@@ -66,6 +67,34 @@ protected:
     CEmulatedChip& Chip() { return emulator->Chip(0); }
     Outcome Run(const std::function<int()>& command) { return harness->Run(command); }
 
+    // Need Blank Device answers these in turn, then Abort; before each answer the user may
+    // change the device in the socket.
+    void AnswerNeedBlank(std::vector<int> answers, std::function<void()> before = {}) {
+        auto queue = std::make_shared<std::vector<int>>(std::move(answers));
+        dialogs.onNeedBlank = [queue, before](CNeedBlankDlg& dialog) {
+            if (before)
+                before();
+            const int answer = queue->empty() ? CNeedBlankDlg::RESULT_ABORT : queue->front();
+            if (!queue->empty())
+                queue->erase(queue->begin());
+            switch (answer) {
+            case CNeedBlankDlg::RESULT_OK: return dialog.OnOK();
+            case CNeedBlankDlg::RESULT_IGNORE: return dialog.OnIgnore();
+            default: return dialog.OnCancel();
+            }
+        };
+    }
+    // The append dialog's device range and file start typed in, then Program.
+    static std::function<int(CAppendSpecDlg&)> Typed(uint32_t from, uint32_t to,
+                                                     uint32_t fileFrom) {
+        return [=](CAppendSpecDlg& dialog) {
+            dialog.Edit(CLinkedRanges::FROM, Format("%X", from));
+            dialog.Edit(CLinkedRanges::TO, Format("%X", to));
+            dialog.Edit(CLinkedRanges::FILE_FROM, Format("%X", fileFrom));
+            return dialog.OnOK() ? IDOK : IDCANCEL;
+        };
+    }
+
     size_t Mark() const { return emulator->Lines().size(); }
     Lines Since(size_t mark) const { return LinesFrom(emulator->Lines(), mark); }
 
@@ -74,5 +103,5 @@ protected:
     std::unique_ptr<CProgrammerEmulator> emulator;
     std::unique_ptr<CVireoHarness> harness;
     std::unique_ptr<CGarnetCtrl> garnet;
-    CScriptedOperationWindows windows;
+    CScriptedDialogs dialogs;
 };

@@ -349,22 +349,31 @@ TEST_F(GarnetOperationsTest, CompareReadsTheDeviceAndReportsTheDifferences) {
     Use(kEprom8);
     const Bytes pattern = TestPattern(Size(), 8);
     Chip().Fill(0, pattern);
-    CObjDoc* source = harness->OpenImage(pattern);
+    Bytes file = pattern;
+    file[0x100] ^= 0xFF;
+    CObjDoc* source = harness->OpenImage(file);
     const Outcome compare = Run([&] { return Ctrl().VerifyDevice(1); });
-    EXPECT_EQ(compare.report.bodyResult, 0); // the report closes, the comparison stays
-    ASSERT_EQ(Docs().comparisons.size(), 1u);
-    EXPECT_EQ(Docs().comparisons[0].first, source);
-    EXPECT_TRUE(Docs().comparisons[0].fromDevice);
-    EXPECT_EQ(Docs().reportWindows, 1);
+    EXPECT_TRUE(compare.errors.empty());
+    // The operation report closes by itself; the comparison window shows the result.
+    EXPECT_EQ(compare.report.bodyResult, 0);
+    ASSERT_EQ(Docs().reports.size(), 1u);
+    const std::string& text = Docs().reports[0]->text;
+    ASSERT_EQ(Docs().documents.size(), 2u);
+    CObjDoc* read = Docs().documents[1].get();
+    EXPECT_NE(text.find(source->GetTitle() + " (File) and " + read->GetTitle() + " (Device)"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(Format("00000100: %02X %02X\r\n", file[0x100], pattern[0x100])),
+              std::string::npos)
+        << text;
 
     // An empty socket: the read window closes and no comparison is made.
-    Docs().comparisons.clear();
     Chip().present = false;
     const size_t documents = Docs().documents.size();
     Docs().active = source;
     const Outcome empty = Run([&] { return Ctrl().VerifyDevice(1); });
     EXPECT_EQ(empty.report.bodyResult, 1);
-    EXPECT_TRUE(Docs().comparisons.empty());
+    EXPECT_EQ(Docs().reports.size(), 1u);
     EXPECT_EQ(Docs().documents.size(), documents);
 }
 

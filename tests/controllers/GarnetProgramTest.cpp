@@ -73,20 +73,19 @@ TEST_F(GarnetProgramTest, ADeviceThatIsNotBlankAsksForAnother) {
 
     // Abort: nothing is programmed and the report closes.
     Chip().Fill(0x40, {0x00});
-    windows.needBlank = {CNeedBlankDlg::RESULT_ABORT};
+    AnswerNeedBlank({CNeedBlankDlg::RESULT_ABORT});
     size_t mark = Mark();
     Outcome program = Run([&] { return Ctrl().ProgramDevice(); });
-    EXPECT_EQ(windows.needBlankOpened, 1);
+    EXPECT_EQ(dialogs.needBlankShown, 1);
     EXPECT_EQ(program.report.bodyResult, 0);
     EXPECT_EQ(CountLines(Since(mark), "FP"), 0u);
 
     // OK with the same device asks again; OK after a blank one is inserted programs that.
-    windows.needBlank = {CNeedBlankDlg::RESULT_OK, CNeedBlankDlg::RESULT_OK};
     int asked = 0;
-    windows.onNeedBlank = [&] {
+    AnswerNeedBlank({CNeedBlankDlg::RESULT_OK, CNeedBlankDlg::RESULT_OK}, [&] {
         if (++asked == 2)
             Chip().Fill(0, Bytes(Size(), 0xFF));
-    };
+    });
     mark = Mark();
     program = Run([&] { return Ctrl().ProgramDevice(); });
     EXPECT_TRUE(CVireoHarness::Passed(program)) << ::testing::PrintToString(program.errors);
@@ -94,10 +93,9 @@ TEST_F(GarnetProgramTest, ADeviceThatIsNotBlankAsksForAnother) {
     EXPECT_TRUE(ChipHolds(pattern));
 
     // Ignore programs the device as it is: a bit that cannot be set fails there.
-    windows.onNeedBlank = nullptr;
     Chip().Fill(0, Bytes(Size(), 0xFF));
     Chip().Fill(0x40, {0x00});
-    windows.needBlank = {CNeedBlankDlg::RESULT_IGNORE};
+    AnswerNeedBlank({CNeedBlankDlg::RESULT_IGNORE});
     program = Run([&] { return Ctrl().ProgramDevice(); });
     EXPECT_TRUE(CVireoHarness::Failed(program));
     EXPECT_EQ(program.report.sockets[0].text, SocketText(1161, "00000040"));
@@ -147,11 +145,11 @@ protected:
     void SetUp() override {
         GarnetProgramTest::SetUp();
         Select(kEprom8);
-        windows.onNeedBlank = [this] { Chip().Fill(0, Bytes(Size(), 0xFF)); };
     }
     void Answer(std::initializer_list<int> answers, size_t blanks) {
         Ui().answers = answers;
-        windows.needBlank.assign(blanks, CNeedBlankDlg::RESULT_OK);
+        AnswerNeedBlank(std::vector<int>(blanks, CNeedBlankDlg::RESULT_OK),
+                        [this] { Chip().Fill(0, Bytes(Size(), 0xFF)); });
     }
 };
 
@@ -276,7 +274,7 @@ TEST_F(GarnetProgramTest, AppendProgramsTheRangeTheDialogGives) {
         const int width = Device().GetWidthCode();
         const Bytes file = TestPattern(Size(), 11);
         harness->OpenImage(file, width);
-        windows.append = {CScriptedOperationWindows::Typed(c.deviceFrom, c.deviceTo, c.fileFrom)};
+        dialogs.onAppend = Typed(c.deviceFrom, c.deviceTo, c.fileFrom);
         const size_t mark = Mark();
         const Outcome append = Run([&] { return Ctrl().AppendProgram(); });
         ASSERT_TRUE(CVireoHarness::Passed(append)) << ::testing::PrintToString(append.errors);
@@ -315,11 +313,11 @@ TEST_F(GarnetProgramTest, AnAppendRangeOutsideTheDeviceSendsNothing) {
 TEST_F(GarnetProgramTest, TheAppendDialogRefusesAReversedRangeAndStaysOpen) {
     Select(kEprom8);
     harness->OpenImage(Bytes(Size(), 0));
-    windows.append = {[](CAppendSpecDlg& dialog) {
-        dialog.OnChange(CAppendSpecDlg::DEVICE_FROM, "200");
-        dialog.OnChange(CAppendSpecDlg::DEVICE_TO, "100");
+    dialogs.onAppend = [](CAppendSpecDlg& dialog) {
+        dialog.Edit(CLinkedRanges::FROM, "200");
+        dialog.Edit(CLinkedRanges::TO, "100");
         return dialog.OnOK() ? IDOK : IDCANCEL;
-    }};
+    };
     const size_t mark = Mark();
     const Outcome append = Run([&] { return Ctrl().AppendProgram(); });
     EXPECT_EQ(append.errors, std::vector<std::string>{LoadString(126)});
@@ -333,7 +331,7 @@ TEST_F(GarnetProgramTest, AppendAndManualNeedADeviceThatAllowsThem) {
                                 std::function<int()>([&] { return Ctrl().ManualProgram(); })}) {
         const Outcome outcome = Run(command);
         EXPECT_EQ(outcome.errors, std::vector<std::string>{LoadString(140)});
-        EXPECT_EQ(windows.appendOpened + windows.manualOpened, 0);
+        EXPECT_EQ(dialogs.appendShown + dialogs.manualShown, 0);
     }
     // Without a device: 168.
     ASSERT_EQ(Ctrl().SetDeviceTypeByCode(0), 1);
@@ -359,20 +357,20 @@ TEST_F(GarnetProgramTest, ManualProgrammingReadsAndProgramsOneLocationAtATime) {
     Select(kEprom8);
     Chip().Fill(0, {0x5A, 0xFF, 0x00});
     std::vector<std::string> data;
-    windows.manual = {[&](CManualProgDlg& dialog) {
-        data.push_back(dialog.DataText()); // address 0
+    dialogs.onManual = [&](CManualProgDlg& dialog) {
+        data.push_back(dialog.GetDataText()); // address 0
         dialog.OnUp();
-        data.push_back(dialog.DataText()); // address 1
-        dialog.OnChangeData("3c");
+        data.push_back(dialog.GetDataText()); // address 1
+        dialog.SetDataText("3C");
         dialog.OnProg();
-        data.push_back(dialog.DataText());
-        EXPECT_EQ(dialog.StatusText(), "");
+        data.push_back(dialog.GetDataText());
+        EXPECT_EQ(dialog.GetStatusText(), "");
         dialog.OnDown();
-        EXPECT_EQ(dialog.AddressText(), "000000");
-    }};
+        EXPECT_EQ(dialog.GetAddressText(), "000000");
+    };
     const size_t mark = Mark();
     EXPECT_EQ(Run([&] { return Ctrl().ManualProgram(); }).ran, 1);
-    EXPECT_EQ(windows.manualOpened, 1);
+    EXPECT_EQ(dialogs.manualShown, 1);
     EXPECT_EQ(data, (std::vector<std::string>{"5A", "FF", "3C"}));
     EXPECT_EQ(Chip().Get(1), 0x3C);
     const Lines lines = Since(mark);
@@ -383,43 +381,43 @@ TEST_F(GarnetProgramTest, ManualProgrammingReadsAndProgramsOneLocationAtATime) {
 TEST_F(GarnetProgramTest, AManualProgrammingErrorWaitsForReset) {
     Select(kEprom8);
     Chip().Fill(0, {0x00, 0xFF});
-    windows.manual = {[&](CManualProgDlg& dialog) {
+    dialogs.onManual = [&](CManualProgDlg& dialog) {
         // A bit that is programmed cannot be set again.
-        dialog.OnChangeData("FF");
+        dialog.SetDataText("FF");
         dialog.OnProg();
-        EXPECT_EQ(dialog.StatusText(), "Programming Error");
-        EXPECT_TRUE(dialog.InErrorState());
-        EXPECT_EQ(dialog.DataText(), "00");
+        EXPECT_EQ(dialog.GetStatusText(), "Programming Error");
+        EXPECT_TRUE(dialog.IsResetShown());
+        EXPECT_EQ(dialog.GetDataText(), "00");
         dialog.OnReset();
-        EXPECT_FALSE(dialog.InErrorState());
+        EXPECT_FALSE(dialog.IsResetShown());
         // After Reset the next location programs.
         dialog.OnUp();
-        dialog.OnChangeData("81");
+        dialog.SetDataText("81");
         dialog.OnProg();
-        EXPECT_EQ(dialog.StatusText(), "");
-        EXPECT_EQ(dialog.DataText(), "81");
-    }};
+        EXPECT_EQ(dialog.GetStatusText(), "");
+        EXPECT_EQ(dialog.GetDataText(), "81");
+    };
     Run([&] { return Ctrl().ManualProgram(); });
     EXPECT_EQ(Chip().Get(1), 0x81);
 }
 
 TEST_F(GarnetProgramTest, ManualProgrammingOfWordsSendsTheHighByteFirst) {
     Select(kEprom16);
-    windows.manual = {[&](CManualProgDlg& dialog) {
+    dialogs.onManual = [&](CManualProgDlg& dialog) {
         EXPECT_EQ(dialog.GetUnit(), 2u);
-        dialog.OnChangeData("12345");
+        dialog.SetDataText("12345");
         dialog.OnProg();
-        EXPECT_EQ(dialog.DataText(), "FFFF"); // refused: at most four digits
+        EXPECT_EQ(dialog.GetDataText(), "FFFF"); // refused: at most four digits
         EXPECT_EQ(harness->ui.sounds, std::vector<std::string>{"SystemExclamation"});
         dialog.OnChangeAddress("7");
-        dialog.OnChangeData("1234");
+        dialog.SetDataText("1234");
         dialog.OnProg();
         // Above the highest address: the highest.
         dialog.OnChangeAddress("FFFFFF");
         EXPECT_EQ(dialog.GetAddress(), dialog.GetHighest());
         dialog.OnUp();
         EXPECT_EQ(dialog.GetAddress(), dialog.GetHighest());
-    }};
+    };
     Run([&] { return Ctrl().ManualProgram(); });
     EXPECT_EQ(Chip().Get(14), 0x12);
     EXPECT_EQ(Chip().Get(15), 0x34);

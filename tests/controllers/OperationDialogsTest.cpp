@@ -1,185 +1,318 @@
-// The append-specification and manual-programming dialogs without their windows: their
-// fields, the rules that keep the ranges the same length, the refusals of what is typed and
-// the error state of manual programming, on devices of the sample database.
+// The models of the dialogs the device operations open, without windows: the linked address
+// ranges of the append and send-data dialogs, what their OK stores and refuses, the manual
+// programming dialog's stepping through the device, and the need-blank dialog's answers.
 
 #include "controllers/AppendSpecDlg.h"
+#include "controllers/LinkedRanges.h"
 #include "controllers/ManualProgDlg.h"
+#include "controllers/NeedBlankDlg.h"
+#include "controllers/SendDataDlg.h"
 #include "devices/DeviceTypeDlg.h"
-#include "devices/MemoryMap.h"
-#include "link/LinkTypes.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
-#include "tests/controllers/OperationDialogFakes.h"
+#include "tests/controllers/FakeDialogTargets.h"
+#include "tests/controllers/ScriptedDialogs.h"
+#include "tests/devices/DeviceTestSupport.h"
 #include "tests/support/RecordingUi.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <functional>
 
 namespace {
 
-constexpr uint16_t kBytes = 0x1256; // 27C256
-constexpr uint16_t kWords = 0x6054; // PIC16C54
+constexpr uint32_t kVireoBit = 0x20000;
+constexpr uint16_t kCode = 0x1234;
+
+class OperationDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSettings();
+        ConnectModel(device, MODEL_VIREO);
+    }
+    // Selects a device with these record fields.
+    void Select(const std::function<void(DeviceRecord&)>& edit) {
+        DeviceRecord r = MakeRecord(kCode, kVireoBit, "DEVICE");
+        edit(r);
+        data.WriteDatabase({r});
+        device.OpenDatabase();
+        ASSERT_NE(device.SelectByCode(kCode, 0), 0);
+    }
+    void SelectWords(uint32_t bytes) {
+        Select([&](DeviceRecord& r) {
+            r.Size = bytes;
+            r.DataBits = 16;
+        });
+    }
+
+    CRecordingUi ui;
+    CScopedDataFolder data{"dialogs"};
+    CDeviceTypeDlg device;
+};
+
+// ---- The linked ranges ---------------------------------------------------------------------
+
+TEST_F(OperationDialogsTest, EditsKeepTheTwoRangesTheSameLength) {
+    const struct {
+        CLinkedRanges::Field field;
+        const char* typed;
+        uint32_t to, fileTo;
+        const char* shown; // the edited field's text afterwards
+        bool beep;
+    } cases[] = {
+        {CLinkedRanges::TO, "10", 0x10, 0x50, "10", false},
+        {CLinkedRanges::FILE_FROM, "8", 0xFF, 0x107, "8", false},
+        {CLinkedRanges::FROM, "f", 0xFF, 0x130, "F", false},
+        {CLinkedRanges::FILE_TO, "60", 0x20, 0x60, "60", false},
+        // Refused texts: the old value comes back.
+        {CLinkedRanges::TO, "12G", 0xFF, 0x13F, "000000FF", true},
+        {CLinkedRanges::TO, "123456789", 0xFF, 0x13F, "000000FF", true},
+        {CLinkedRanges::TO, "", 0xFF, 0x13F, "000000FF", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CLinkedRanges ranges;
+        ranges.Set(0, 0xFF, 0x40, 0x13F);
+        ui.beeps.clear();
+        ranges.Edit(c.field, c.typed);
+        EXPECT_EQ(ranges.Value(CLinkedRanges::TO), c.to);
+        EXPECT_EQ(ranges.Value(CLinkedRanges::FILE_TO), c.fileTo);
+        EXPECT_EQ(ranges.Text(c.field), c.shown);
+        EXPECT_EQ(ranges.Text(c.field == CLinkedRanges::FILE_TO ? CLinkedRanges::TO
+                                                                : CLinkedRanges::FILE_TO),
+                  Format("%08X", c.field == CLinkedRanges::FILE_TO ? c.to : c.fileTo));
+        EXPECT_EQ(ui.beeps,
+                  c.beep ? std::vector<BeepKind>{BeepKind::Asterisk} : std::vector<BeepKind>{});
+    }
+}
 
 // ---- Append specification ------------------------------------------------------------------
 
-TEST(AppendSpecDlg, TheFieldsShowTheRangeInDeviceWords) {
-    CRecordingUi ui;
-    FakeAppendOwner owner(kWords);
-    owner.start = 0x100;
-    owner.length = 0x300;
-    owner.file = 0x40;
-    CAppendSpecDlg dialog(owner, 7);
+TEST_F(OperationDialogsTest, AppendShowsTheRangeInDeviceWords) {
+    SelectWords(0x10000);
+    CAppendTarget target(device);
+    target.start = 0x100;
+    target.count = 0x300;
+    target.fileStart = 0x80;
+    CAppendSpecDlg dialog;
+    dialog.SetController(&target, 7);
     dialog.OnInitDialog();
     EXPECT_EQ(dialog.GetUnit(), 2u);
-    EXPECT_EQ(dialog.GetDeviceTop(), owner.selected.Device().GetAreaEnd(MA_BUFFER) / 2);
-    EXPECT_EQ(dialog.Text(CAppendSpecDlg::DEVICE_FROM), "00000080");
-    EXPECT_EQ(dialog.Text(CAppendSpecDlg::DEVICE_TO), "000001FF");
-    EXPECT_EQ(dialog.Text(CAppendSpecDlg::FILE_FROM), "00000020");
-    EXPECT_EQ(dialog.Text(CAppendSpecDlg::FILE_TO), "0000019F");
+    EXPECT_EQ(dialog.GetDeviceTop(), device.GetAreaEnd(MA_BUFFER) / 2);
+    EXPECT_EQ(dialog.Ranges().Text(CLinkedRanges::FROM), "00000080");
+    EXPECT_EQ(dialog.Ranges().Text(CLinkedRanges::TO), "000001FF");
+    EXPECT_EQ(dialog.Ranges().Text(CLinkedRanges::FILE_FROM), "00000040");
+    EXPECT_EQ(dialog.Ranges().Text(CLinkedRanges::FILE_TO), "000001BF");
+    EXPECT_EQ(dialog.GetHelpText(), LoadString(3520));
 }
 
-TEST(AppendSpecDlg, EditingOneRangeKeepsTheOtherTheSameLength) {
-    CRecordingUi ui;
-    FakeAppendOwner owner(kBytes);
-    owner.file = 0x40;
-    CAppendSpecDlg dialog(owner, 7);
-    dialog.OnInitDialog();
-    dialog.OnChange(CAppendSpecDlg::DEVICE_TO, "10");
-    EXPECT_EQ(dialog.Value(CAppendSpecDlg::FILE_TO), 0x50u);
-    // What the user types stays as typed while it reads as the value.
-    EXPECT_EQ(dialog.Text(CAppendSpecDlg::DEVICE_TO), "10");
-    EXPECT_EQ(dialog.Text(CAppendSpecDlg::FILE_TO), "00000050");
-    dialog.OnChange(CAppendSpecDlg::FILE_TO, "5f");
-    EXPECT_EQ(dialog.Value(CAppendSpecDlg::DEVICE_TO), 0x1Fu);
-    EXPECT_EQ(dialog.Text(CAppendSpecDlg::FILE_TO), "5F");
-    dialog.OnChange(CAppendSpecDlg::FILE_FROM, "50");
-    EXPECT_EQ(dialog.Value(CAppendSpecDlg::FILE_TO), 0x6Fu);
-    EXPECT_TRUE(ui.beeps.empty());
-}
-
-TEST(AppendSpecDlg, AnInvalidTextBringsTheOldValueBackWithABeep) {
-    for (const char* typed : {"12G", "", "123456789"}) {
-        SCOPED_TRACE(typed);
-        CRecordingUi ui;
-        FakeAppendOwner owner(kBytes);
-        owner.start = 0x20;
-        CAppendSpecDlg dialog(owner, 7);
-        dialog.OnInitDialog();
-        dialog.OnChange(CAppendSpecDlg::DEVICE_FROM, typed);
-        EXPECT_EQ(dialog.Text(CAppendSpecDlg::DEVICE_FROM), "00000020");
-        EXPECT_EQ(dialog.Value(CAppendSpecDlg::DEVICE_FROM), 0x20u);
-        EXPECT_EQ(ui.beeps, std::vector<BeepKind>{BeepKind::Asterisk});
-    }
-}
-
-TEST(AppendSpecDlg, OkStoresTheRangeInBytesOnlyWhenItFitsTheDevice) {
-    CRecordingUi ui;
-    FakeAppendOwner owner(kWords);
-    CAppendSpecDlg dialog(owner, 7);
-    dialog.OnInitDialog();
-    const uint32_t top = dialog.GetDeviceTop();
+TEST_F(OperationDialogsTest, AppendStoresItsRangeInBytesOrRefusesIt) {
+    SelectWords(0x10000);
+    const uint32_t top = device.GetAreaEnd(MA_BUFFER) / 2;
     const struct {
-        uint32_t from, to;
-        bool ok;
-    } cases[] = {{0x10, 0x0F, false},
-                 {0, top + 1, false},
-                 {top + 1, top + 1, false},
-                 {top, top, true},
-                 {0x80, 0x8F, true}};
+        const char* name;
+        uint32_t from, to, fileFrom;
+        bool stored;
+    } cases[] = {
+        {"words 0..7F from file word 40", 0, 0x7F, 0x40, true},
+        {"the last word", top, top, 0, true},
+        {"reversed", 0x10, 0xF, 0, false},
+        {"past the device", 0, top + 1, 0, false},
+        {"a file range past the last address", 0, 0xFF, 0xFFFFFFF0, false},
+    };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAppendTarget target(device);
+        CAppendSpecDlg dialog;
+        dialog.SetController(&target, 7);
+        dialog.OnInitDialog();
+        dialog.Edit(CLinkedRanges::FROM, Format("%X", c.from));
+        dialog.Edit(CLinkedRanges::TO, Format("%X", c.to));
+        dialog.Edit(CLinkedRanges::FILE_FROM, Format("%X", c.fileFrom));
         ui.boxes.clear();
-        dialog.OnChange(CAppendSpecDlg::DEVICE_FROM, Format("%X", c.from));
-        dialog.OnChange(CAppendSpecDlg::DEVICE_TO, Format("%X", c.to));
-        EXPECT_EQ(dialog.OnOK(), c.ok) << c.from << ".." << c.to;
-        EXPECT_EQ(ui.Errors().empty(), c.ok);
+        EXPECT_EQ(dialog.OnOK(), c.stored);
+        EXPECT_EQ(ui.Errors(), c.stored ? std::vector<std::string>{}
+                                        : std::vector<std::string>{LoadString(126)});
+        if (c.stored) {
+            EXPECT_EQ(target.start, c.from * 2);
+            EXPECT_EQ(target.count, (c.to - c.from + 1) * 2);
+            EXPECT_EQ(target.fileStart, c.fileFrom * 2);
+        }
     }
-    // The last: words 0x80 to 0x8F of the file's words 0 on.
-    EXPECT_EQ(owner.start, 0x100u);
-    EXPECT_EQ(owner.length, 0x20u);
-    EXPECT_EQ(owner.stores, 2);
 }
 
-// ---- Manual programming --------------------------------------------------------------------
-
-TEST(ManualProgDlg, TheFirstLocationIsReadBackWhenTheDialogOpens) {
-    CRecordingUi ui;
-    FakeProgrammer programmer(kWords);
-    programmer.memory = {{0, 0x12}, {1, 0x34}};
-    CManualProgDlg dialog(programmer);
-    dialog.OnInitDialog();
-    EXPECT_EQ(dialog.AddressText(), "000000");
-    // Words come high byte first.
-    EXPECT_EQ(dialog.DataText(), "1234");
-    EXPECT_EQ(programmer.reads, std::vector<uint32_t>{0});
+TEST_F(OperationDialogsTest, AppendStartsItsOperationOnlyAfterProgram) {
+    Select([](DeviceRecord& r) { r.Size = 0x100; });
+    CScriptedDialogs dialogs;
+    for (int answer : {IDOK, IDCANCEL}) {
+        CAppendTarget target(device);
+        target.count = 0x100;
+        dialogs.onAppend = [&](CAppendSpecDlg& dialog) {
+            EXPECT_TRUE(dialog.OnOK());
+            return answer;
+        };
+        CAppendSpecDlg dialog;
+        dialog.SetController(&target, 7);
+        EXPECT_EQ(dialog.DoModal(), answer);
+        EXPECT_EQ(target.codes, answer == IDOK ? std::vector<int>{7} : std::vector<int>{});
+    }
 }
 
-TEST(ManualProgDlg, TheAddressStaysWithinTheDevice) {
-    CRecordingUi ui;
-    FakeProgrammer programmer(kBytes);
-    CManualProgDlg dialog(programmer);
-    dialog.OnInitDialog();
-    const uint32_t highest = dialog.GetHighest();
-    EXPECT_EQ(highest, programmer.selected.Device().GetAreaEnd(MA_MANUAL));
-    dialog.OnDown();
-    EXPECT_EQ(dialog.GetAddress(), 0u);
-    EXPECT_EQ(ui.sounds, std::vector<std::string>{"SystemExclamation"});
-    dialog.OnChangeAddress("FFFFFF");
-    EXPECT_EQ(dialog.GetAddress(), highest);
-    EXPECT_EQ(dialog.AddressText(), Format("%06X", highest));
-    dialog.OnUp();
-    EXPECT_EQ(dialog.GetAddress(), highest);
-    EXPECT_EQ(ui.sounds.size(), 3u);
-    // The location was read back each time.
-    EXPECT_EQ(programmer.reads.back(), highest);
-    ui.sounds.clear();
-    dialog.OnChangeAddress("12Z");
-    EXPECT_EQ(dialog.AddressText(), Format("%06X", highest));
-    EXPECT_EQ(ui.sounds, std::vector<std::string>{"SystemExclamation"});
+// ---- Send data -----------------------------------------------------------------------------
+
+TEST_F(OperationDialogsTest, SendDataOffersTheWholeProgrammerMemory) {
+    SelectWords(0x10000);
+    ASSERT_EQ(device.GetAreaEnd(CSendDataDlg::kProgrammerMemoryArea), 0xFFFFu);
+    for (uint32_t split : {1u, 2u}) {
+        CSendTarget target(device);
+        target.split = split;
+        CSendDataDlg dialog;
+        dialog.SetController(&target, 32);
+        dialog.OnInitDialog();
+        const uint32_t highest = 0x10000 * split / 2 - 1;
+        EXPECT_EQ(dialog.GetHighest(), highest);
+        EXPECT_TRUE(dialog.IsWordUnit());
+        EXPECT_TRUE(dialog.IsClear());
+        EXPECT_EQ(dialog.Ranges().Text(CLinkedRanges::TO), Format("%08X", highest));
+        EXPECT_EQ(dialog.Ranges().Text(CLinkedRanges::FILE_TO), Format("%08X", highest));
+        EXPECT_EQ(dialog.GetHelpText(), LoadString(3530));
+    }
 }
 
-TEST(ManualProgDlg, ProgAcceptsAsManyDigitsAsTheDeviceHasAndNeedsAGoodStatus) {
-    CRecordingUi ui;
-    FakeProgrammer programmer(kWords);
-    CManualProgDlg dialog(programmer);
-    dialog.OnInitDialog();
-    dialog.OnChangeAddress("3");
-    dialog.OnChangeData("12345");
-    dialog.OnProg();
-    EXPECT_TRUE(programmer.writes.empty());
-    EXPECT_EQ(dialog.DataText(), "FFFF");
-    dialog.OnChangeData("1234");
-    dialog.OnProg();
-    ASSERT_EQ(programmer.writes.size(), 1u);
-    EXPECT_EQ(programmer.writes[0].first, 6u);
-    EXPECT_EQ(programmer.writes[0].second, (std::vector<uint8_t>{0x12, 0x34}));
-    EXPECT_EQ(dialog.DataText(), "1234");
-    programmer.statusOk = false;
-    dialog.OnChangeData("0");
-    dialog.OnProg();
-    EXPECT_EQ(programmer.writes.size(), 1u);
+TEST_F(OperationDialogsTest, SendDataKeepsTheRangeInsideTheRam) {
+    const struct {
+        const char* name;
+        int family;
+        uint32_t from, to;
+        bool runs;
+    } cases[] = {
+        {"the whole RAM", 0, 0, 0xFFFF, true},
+        {"ending one past the RAM", 0, 0, 0x10000, false},
+        {"starting past the RAM", 0, 0x10000, 0x10000, false},
+        {"reversed", 0, 0x10, 0xF, false},
+        // The PIC18 family's buffer is not the RAM.
+        {"past the RAM for family 35", 35, 0, 0x10000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Select([&](DeviceRecord& r) {
+            r.Size = 0x20000;
+            r.Family = static_cast<uint8_t>(c.family);
+        });
+        CSendTarget target(device);
+        CSendDataDlg dialog;
+        dialog.SetController(&target, 32);
+        dialog.OnInitDialog();
+        dialog.Edit(CLinkedRanges::FROM, Format("%X", c.from));
+        dialog.Edit(CLinkedRanges::TO, Format("%X", c.to));
+        dialog.Edit(CLinkedRanges::FILE_FROM, "20");
+        dialog.SetClear(false);
+        ui.boxes.clear();
+        EXPECT_EQ(dialog.OnOK(), c.runs ? 1 : 0);
+        EXPECT_EQ(target.codes, c.runs ? std::vector<int>{32} : std::vector<int>{});
+        EXPECT_EQ(ui.Errors(),
+                  c.runs ? std::vector<std::string>{} : std::vector<std::string>{LoadString(126)});
+        if (c.runs) {
+            EXPECT_EQ(target.start, c.from);
+            EXPECT_EQ(target.length, c.to - c.from + 1);
+            EXPECT_EQ(target.fileStart, 0x20u);
+            EXPECT_EQ(target.clear, 0);
+        }
+    }
 }
 
-TEST(ManualProgDlg, AProgrammingErrorHoldsUntilReset) {
-    CRecordingUi ui;
-    FakeProgrammer programmer(kBytes);
-    programmer.memory = {{0, 0x00}};
-    programmer.refuse = true;
-    CManualProgDlg dialog(programmer);
+TEST_F(OperationDialogsTest, SendDataOfAWordDeviceStoresBytes) {
+    SelectWords(0x10000);
+    CScriptedDialogs dialogs;
+    CSendTarget target(device);
+    dialogs.onSendData = [](CSendDataDlg& dialog) {
+        dialog.Edit(CLinkedRanges::FROM, "10");
+        dialog.Edit(CLinkedRanges::TO, "1F");
+        dialog.Edit(CLinkedRanges::FILE_FROM, "40");
+        return IDOK;
+    };
+    CSendDataDlg dialog;
+    dialog.SetController(&target, 32);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(target.start, 0x20u);
+    EXPECT_EQ(target.length, 0x20u);
+    EXPECT_EQ(target.fileStart, 0x80u);
+    EXPECT_EQ(target.clear, 1);
+    EXPECT_EQ(target.codes, std::vector<int>{32});
+}
+
+// ---- Manual programming ----------------------------------------------------------------------
+
+TEST_F(OperationDialogsTest, ManualProgrammingStaysInsideTheDevice) {
+    Select([](DeviceRecord& r) {
+        r.Size = 0x100;
+        r.BottomAddress = 0x10;
+    });
+    CManualTarget target(device);
+    CManualProgDlg dialog;
+    dialog.SetController(&target);
     dialog.OnInitDialog();
-    dialog.OnChangeData("FF");
-    dialog.OnProg();
-    EXPECT_EQ(dialog.StatusText(), CManualProgDlg::kProgrammingError);
-    EXPECT_TRUE(dialog.InErrorState());
-    EXPECT_EQ(dialog.DataText(), "00"); // what the location holds now
-    // Typing another address clears the status but not the error state.
-    dialog.OnChangeAddress("1");
-    EXPECT_EQ(dialog.StatusText(), "");
-    EXPECT_TRUE(dialog.InErrorState());
-    dialog.OnReset();
-    EXPECT_FALSE(dialog.InErrorState());
-    EXPECT_EQ(programmer.resets, 1);
+    const uint32_t highest = device.GetAreaEnd(MA_MANUAL);
+    EXPECT_EQ(dialog.GetLowest(), 0x10u);
+    EXPECT_EQ(dialog.GetHighest(), highest);
+    EXPECT_EQ(dialog.GetAddressText(), "000010");
+    EXPECT_EQ(target.reads, std::vector<uint32_t>{0x10});
+    EXPECT_EQ(dialog.GetHelpText(), LoadString(3522));
+    const struct {
+        const char* name;
+        std::function<void()> action;
+        uint32_t address;
+        bool sound;
+        const char* text = nullptr; // what the address edit shows; null: the address
+    } steps[] = {
+        {"Down at the lowest", [&] { dialog.OnDown(); }, 0x10, true},
+        {"Up", [&] { dialog.OnUp(); }, 0x11, false},
+        {"typed below the lowest", [&] { dialog.OnChangeAddress("2"); }, 0x10, true},
+        {"typed above the highest", [&] { dialog.OnChangeAddress("FFFF"); }, highest, true},
+        {"Up at the highest", [&] { dialog.OnUp(); }, highest, true},
+        {"Down", [&] { dialog.OnDown(); }, highest - 1, false},
+        // The user's typing stays as typed, in upper case.
+        {"typed, lower case", [&] { dialog.OnChangeAddress("3a"); }, 0x3A, false, "3A"},
+        {"not hexadecimal", [&] { dialog.OnChangeAddress("3X"); }, 0x3A, true, "00003A"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        ui.sounds.clear();
+        target.reads.clear();
+        step.action();
+        EXPECT_EQ(dialog.GetAddress(), step.address);
+        EXPECT_EQ(dialog.GetAddressText(), step.text ? step.text : Format("%06X", step.address));
+        EXPECT_EQ(target.reads, std::vector<uint32_t>{step.address});
+        EXPECT_EQ(ui.sounds, step.sound ? std::vector<std::string>{"SystemExclamation"}
+                                        : std::vector<std::string>{});
+    }
+}
+
+// ---- Need blank device -----------------------------------------------------------------------
+
+TEST_F(OperationDialogsTest, NeedBlankAnswersByItsButtons) {
+    const struct {
+        std::function<int(CNeedBlankDlg&)> press;
+        int result;
+        bool aborted;
+    } cases[] = {
+        {[](CNeedBlankDlg& d) { return d.OnOK(); }, CNeedBlankDlg::RESULT_OK, false},
+        {[](CNeedBlankDlg& d) { return d.OnIgnore(); }, CNeedBlankDlg::RESULT_IGNORE, false},
+        {[](CNeedBlankDlg& d) { return d.OnCancel(); }, CNeedBlankDlg::RESULT_ABORT, true},
+    };
+    CScriptedDialogs dialogs;
+    for (const auto& c : cases) {
+        dialogs.onNeedBlank = c.press;
+        CNeedBlankDlg dialog;
+        EXPECT_EQ(dialog.DoModal(), c.result);
+        EXPECT_EQ(dialog.IsAborted(), c.aborted);
+    }
+    // Without windows the question is aborted.
+    SetOperationDialogs(nullptr);
+    CNeedBlankDlg unanswered;
+    EXPECT_EQ(unanswered.DoModal(), CNeedBlankDlg::RESULT_ABORT);
+    EXPECT_TRUE(unanswered.IsAborted());
 }
 
 } // namespace

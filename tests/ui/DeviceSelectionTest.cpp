@@ -332,6 +332,20 @@ TEST_F(DeviceSelection, OkSelectsDevicesOfEachKindOrSaysWhyNot) {
     }
 }
 
+TEST_F(DeviceSelection, ANameAndEnterSelectTheDevice) {
+    auto frame = ConnectedFrame();
+    OnSelection(*frame, [&](QDialog& window) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus->objectName(), "nameFilter");
+        QTest::keyClicks(focus, "2732a");
+        ASSERT_TRUE(ScanEnded(frame->Vireo().GetDeviceTypeDlg()));
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_FALSE(window.isVisible());
+    });
+    EXPECT_EQ(SelectedCode(*frame), 0x1032);
+}
+
 TEST_F(DeviceSelection, OkWithoutAHighlightedRowOnlySounds) {
     auto frame = ConnectedFrame();
     OnSelection(*frame, [&](QDialog& window) {
@@ -403,7 +417,8 @@ TEST_F(DeviceSelection, OutputListWritesTheListedDevicesAsAReport) {
     });
     CRprtDoc* report = frame->Documents().ActiveReportDocument();
     ASSERT_NE(report, nullptr);
-    EXPECT_EQ(report->GetLines(0, 10),
+    ASSERT_EQ(report->GetLineCount(), 3u);
+    EXPECT_EQ(report->GetLines(0, 3),
               (std::vector<std::string>{"AT24C02                   ATMEL   PDIP        -",
                                         "AT24C02 SOIC              ATMEL   SOIC        SK8  ",
                                         "CAT24C021                 CATAL   PDIP        -"}));

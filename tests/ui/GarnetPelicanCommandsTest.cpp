@@ -14,7 +14,7 @@
 #include "platform/Log.h"
 #include "platform/Profile.h"
 #include "platform/ShellState.h"
-#include "tests/controllers/ScriptedOperationWindows.h"
+#include "tests/controllers/ScriptedDialogs.h"
 #include "tests/link/ScriptedConnectionWindows.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/GuiTest.h"
@@ -53,7 +53,7 @@ protected:
     CRecordingUi m_ui;
     CScopedFakeClock m_clock;
     Windows m_windows;
-    CScriptedOperationWindows m_operations;
+    CScriptedDialogs m_operations;
 };
 
 TEST_F(FamilyCommands, EveryGarnetCommandReachesTheController) {
@@ -93,20 +93,25 @@ TEST_F(FamilyCommands, EveryGarnetCommandReachesTheController) {
 
     // Append: a range of the window into an erased device.
     frame.RunCommand(32786);
-    m_operations.append = {CScriptedOperationWindows::Typed(0x100, 0x1FF, 0x100)};
+    m_operations.onAppend = [](CAppendSpecDlg& dialog) {
+        dialog.Edit(CLinkedRanges::FROM, "100");
+        dialog.Edit(CLinkedRanges::TO, "1FF");
+        dialog.Edit(CLinkedRanges::FILE_FROM, "100");
+        return dialog.OnOK() ? IDOK : IDCANCEL;
+    };
     frame.RunCommand(35010);
-    EXPECT_EQ(m_operations.appendOpened, 1);
+    EXPECT_EQ(m_operations.appendShown, 1);
     EXPECT_EQ(emulator.Chip(0).Get(0x180), pattern[0x180]);
     EXPECT_EQ(emulator.Chip(0).Get(0x80), 0xFF);
 
     // Manual: one location.
-    m_operations.manual = {[](CManualProgDlg& dialog) {
+    m_operations.onManual = [](CManualProgDlg& dialog) {
         dialog.OnChangeAddress("10");
-        dialog.OnChangeData("A5");
+        dialog.SetDataText("A5");
         dialog.OnProg();
-    }};
+    };
     frame.RunCommand(32789);
-    EXPECT_EQ(m_operations.manualOpened, 1);
+    EXPECT_EQ(m_operations.manualShown, 1);
     EXPECT_EQ(emulator.Chip(0).Get(0x10), 0xA5);
 
     // Verify and checksum ran their reports without a message.

@@ -78,6 +78,12 @@ TEST_F(ProgrammerCommands, VireoCommandsReachTheController) {
     EXPECT_NE(LogSince(mark).find("> Erase Button"), std::string::npos);
     EXPECT_EQ(emulator.Chip(0).Get(0x1234), 0xFF);
 
+    // Program from the window read before: the device holds the pattern again.
+    mark = LogMark();
+    frame->RunCommand(35006);
+    EXPECT_NE(LogSince(mark).find("> Prog Button"), std::string::npos);
+    EXPECT_EQ(emulator.Chip(0).Get(0x1234), pattern[0x1234]);
+
     // Verify takes the object window and logs it with the command.
     mark = LogMark();
     frame->RunCommand(35004);

@@ -1,0 +1,16 @@
+#pragma once
+// The dialogs of the device operations as windows: append specification, manual programming,
+// need blank device and send data.
+
+#include "controllers/OperationDialogs.h"
+
+class CQtOperationDialogs : public IOperationDialogs {
+public:
+    int RunAppendSpec(CAppendSpecDlg& dialog) override;
+    int RunManualProg(CManualProgDlg& dialog) override;
+    int RunNeedBlank(CNeedBlankDlg& dialog) override;
+    int RunSendData(CSendDataDlg& dialog) override;
+};
+
+// Makes core code open these dialogs as windows.
+void InstallOperationDialogs();
