@@ -1,6 +1,7 @@
 #include "app/DeviceCommands.h"
 
 #include "app/MainFrame.h"
+#include "controllers/HalcyonCtrl.h"
 #include "controllers/VireoCtrl.h"
 #include "devices/FavouritesDlg.h"
 #include "platform/ShellState.h"
@@ -12,6 +13,7 @@ namespace {
 CDeviceTypeDlg* FamilyDevice(CMainFrame& frame) {
     switch (Shell().family) {
     case FAMILY_VIREO: return &frame.Vireo().GetDeviceTypeDlg();
+    case FAMILY_HALCYON: return &frame.Halcyon().GetDeviceTypeDlg();
     case FAMILY_GARNET: return &frame.Garnet().GetDeviceTypeDlg();
     case FAMILY_PELICAN: return &frame.Pelican().GetDeviceTypeDlg();
     default: return nullptr;
@@ -23,6 +25,7 @@ CDeviceTypeDlg* FamilyDevice(CMainFrame& frame) {
 void ChooseDeviceType(CMainFrame& frame) {
     switch (Shell().family) {
     case FAMILY_VIREO: frame.Vireo().ChooseDeviceType(); break;
+    case FAMILY_HALCYON: frame.Halcyon().ChooseDeviceType(); break;
     case FAMILY_GARNET: frame.Garnet().ChooseDeviceType(); break;
     case FAMILY_PELICAN: frame.Pelican().ChooseDeviceType(); break;
     default: break;

@@ -166,12 +166,24 @@ void CMainFrame::CreateBars() {
 
     m_progBar = new CProgBar(m_actions, this);
     m_progBar->serialArmed = [this] {
-        return Shell().family == FAMILY_VIREO && m_vireo.GetDeviceTypeDlg().IsTypeSet() &&
-               m_vireo.GetSerialNumbering().IsActive();
+        switch (Shell().family) {
+        case FAMILY_VIREO:
+            return m_vireo.GetDeviceTypeDlg().IsTypeSet() &&
+                   m_vireo.GetSerialNumbering().IsActive() != 0;
+        case FAMILY_HALCYON:
+            return m_halcyon.GetDeviceTypeDlg().IsTypeSet() &&
+                   m_halcyon.GetSerialNumbering().IsActive() != 0;
+        default: return false;
+        }
     };
     m_progBar->specialArmed = [this] {
-        return Shell().family == FAMILY_VIREO && m_vireo.GetDeviceTypeDlg().IsTypeSet() &&
-               m_vireo.AnySpecialEnabled();
+        switch (Shell().family) {
+        case FAMILY_VIREO:
+            return m_vireo.GetDeviceTypeDlg().IsTypeSet() && m_vireo.AnySpecialEnabled() != 0;
+        case FAMILY_HALCYON:
+            return m_halcyon.GetDeviceTypeDlg().IsTypeSet() && m_halcyon.AnySpecialEnabled() != 0;
+        default: return false;
+        }
     };
     m_progBar->onHiddenTest = [] {
         CDirectCommsDlg test;
@@ -405,6 +417,10 @@ void CMainFrame::StartController() {
     // identified and shown, and its commands stay disabled.
     switch (Shell().family) {
     case FAMILY_VIREO: m_vireo.Connect(); break;
+    case FAMILY_HALCYON:
+        m_halcyon.SetModel(Shell().model);
+        m_halcyon.Connect();
+        break;
     case FAMILY_GARNET:
         m_garnet.SetModel(Shell().model);
         m_garnet.Connect();
@@ -420,6 +436,7 @@ void CMainFrame::StartController() {
 void CMainFrame::StopController() {
     switch (Shell().family) {
     case FAMILY_VIREO: m_vireo.Disconnect(); break;
+    case FAMILY_HALCYON: m_halcyon.Disconnect(); break;
     case FAMILY_GARNET: m_garnet.Disconnect(); break;
     case FAMILY_PELICAN: m_pelican.Disconnect(); break;
     default: break;
@@ -435,6 +452,10 @@ void CMainFrame::SaveFamilySettings() {
         m_vireo.SaveSpecialSettings(-1);
         m_vireo.GetProgSettings().SaveSettings(-1);
         m_vireo.GetDeviceTypeDlg().SaveTypeSettings(-1);
+        break;
+    case FAMILY_HALCYON:
+        m_halcyon.GetProgSettings().SaveSettings(-1);
+        m_halcyon.GetDeviceTypeDlg().SaveTypeSettings(-1);
         break;
     case FAMILY_GARNET:
         m_garnet.GetProgSettings().SaveSettings(-1);

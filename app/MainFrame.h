@@ -5,6 +5,7 @@
 // routes every command by its identifier, and saves the user's environment when it closes.
 
 #include "controllers/GarnetCtrl.h"
+#include "controllers/HalcyonCtrl.h"
 #include "controllers/PelicanCtrl.h"
 #include "controllers/VireoCtrl.h"
 #include "link/ComPort.h"
@@ -42,6 +43,7 @@ public:
     int DisconnectProgrammer();
     CComPort& GetComPort() { return m_comPort; }
     CVireoCtrl& Vireo() { return m_vireo; }
+    CHalcyonCtrl& Halcyon() { return m_halcyon; }
     CGarnetCtrl& Garnet() { return m_garnet; }
     CPelicanCtrl& Pelican() { return m_pelican; }
 
@@ -106,6 +108,7 @@ private:
     std::unique_ptr<CLog> m_log;
     CComPort m_comPort;
     CVireoCtrl m_vireo;
+    CHalcyonCtrl m_halcyon;
     CGarnetCtrl m_garnet;
     CPelicanCtrl m_pelican;
     CLogoMdiClient* m_workspace = nullptr;

@@ -9,6 +9,7 @@
 #include "app/DeviceCommands.h"
 #include "app/MainFrame.h"
 #include "controllers/GarnetCtrl.h"
+#include "controllers/HalcyonCtrl.h"
 #include "controllers/PelicanCtrl.h"
 #include "controllers/VireoCtrl.h"
 #include "platform/Log.h"
@@ -73,6 +74,31 @@ std::map<int, Operation> VireoOperations(CMainFrame& frame) {
     return ops;
 }
 
+// What the Halcyon controller does for each command. The commands its rules enable but it
+// has no operation for (the Read button and menu item, Manual, Append) write their log line
+// and do nothing else, as on the programmer's own software.
+std::map<int, Operation> HalcyonOperations(CMainFrame& frame) {
+    CHalcyonCtrl& h = frame.Halcyon();
+    std::map<int, Operation> ops;
+    const Operation nothing = [] {};
+    ops[35000] = ops[32792] = [&frame] { ChooseDeviceType(frame); };
+    ops[32793] = [&h] { h.AutoTypeSelect(); };
+    ops[35001] = ops[32782] = ops[35009] = ops[35010] = ops[32790] = nothing;
+    ops[35021] = [&h] { h.ReadDevice(); };
+    ops[35002] = ops[32783] = [&h] { h.BlankCheck(); };
+    ops[35003] = ops[32784] = [&h] { h.Checksum(); };
+    ops[35004] = ops[32785] = [&h] { h.VerifyDevice(); };
+    ops[35005] = ops[32786] = [&h] { h.EraseDevice(); };
+    ops[35006] = ops[32787] = [&h] { h.ProgramDevice(); };
+    ops[35030] = ops[32815] = [&h] { h.UploadData(); };
+    ops[35029] = ops[32816] = [&h] { h.DownloadData(); };
+    ops[32814] = [&h] { h.RamBufferFunctions(); };
+    ops[32779] = [&h] { h.ShowLastReport(); };
+    ops[32884] = [&frame] { ShowFavourites(frame); };
+    ops[32794] = [&h] { ShowContextHelp(256 + h.GetDeviceTypeDlg().GetDeviceInfo().NoteNumber); };
+    return ops;
+}
+
 // What the Garnet controller does for each command.
 std::map<int, Operation> GarnetOperations(CMainFrame& frame) {
     CGarnetCtrl& g = frame.Garnet();
@@ -115,7 +141,8 @@ class CProgrammerCommands : public QObject {
 public:
     explicit CProgrammerCommands(CMainFrame& frame)
         : QObject(&frame), m_frame(frame), m_vireo(VireoOperations(frame)),
-          m_garnet(GarnetOperations(frame)), m_pelican(PelicanOperations(frame)) {}
+          m_halcyon(HalcyonOperations(frame)), m_garnet(GarnetOperations(frame)),
+          m_pelican(PelicanOperations(frame)) {}
 
     void Register() {
         for (const CommandLog& command : kCommands)
@@ -128,6 +155,7 @@ private:
     const std::map<int, Operation>* Operations() const {
         switch (Shell().family) {
         case FAMILY_VIREO: return &m_vireo;
+        case FAMILY_HALCYON: return &m_halcyon;
         case FAMILY_GARNET: return &m_garnet;
         case FAMILY_PELICAN: return &m_pelican;
         default: return nullptr;
@@ -154,6 +182,9 @@ private:
         if (state.family == FAMILY_VIREO) {
             state.device = &m_frame.Vireo().GetDeviceTypeDlg();
             state.scriptSet = !m_frame.Vireo().GetActiveScript().empty();
+        } else if (state.family == FAMILY_HALCYON) {
+            state.device = &m_frame.Halcyon().GetDeviceTypeDlg();
+            state.scriptSet = !m_frame.Halcyon().GetActiveScript().empty();
         } else if (state.family == FAMILY_GARNET) {
             state.device = &m_frame.Garnet().GetDeviceTypeDlg();
             state.scriptSet = !m_frame.Garnet().GetActiveScript().empty();
@@ -174,11 +205,13 @@ private:
         }
         if (!operations->count(id))
             return {false, "not available in this version"};
-        return {enabled, {}};
+        // The Halcyon's RAM buttons have no rule: the bar keeps them enabled.
+        return {enabled.value_or(true), {}};
     }
 
     CMainFrame& m_frame;
     std::map<int, Operation> m_vireo;
+    std::map<int, Operation> m_halcyon;
     std::map<int, Operation> m_garnet;
     std::map<int, Operation> m_pelican;
 };

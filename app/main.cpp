@@ -4,6 +4,7 @@
 #include "app/QelApp.h"
 #include "app/QtUiServices.h"
 #include "app/TermSignal.h"
+#include "controllers/ui/QtHalcyonWindows.h"
 #include "controllers/ui/ReportWindows.h"
 #include "devices/ui/QtDeviceWindows.h"
 #include "link/ui/QtConnectionWindows.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     CQtUiServices services;
     SetUiServices(&services);
     InstallReportWindows();
+    InstallHalcyonWindows();
     InstallConnectionWindows();
     InstallDeviceWindows();
     CQelApp app(QApplication::arguments().mid(1));

@@ -3,7 +3,6 @@
 #include "controllers/AppendSpecDlg.h"
 #include "controllers/ManualProgDlg.h"
 #include "controllers/NeedBlankDlg.h"
-#include "controllers/SendDataDlg.h"
 #include "platform/UiServices.h"
 
 namespace {
@@ -17,7 +16,6 @@ public:
         return IDCANCEL;
     }
     int RunNeedBlank(CNeedBlankDlg& dialog) override { return dialog.OnCancel(); }
-    int RunSendData(CSendDataDlg&) override { return IDCANCEL; }
 };
 
 CNoOperationDialogs g_none;

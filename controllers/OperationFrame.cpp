@@ -45,12 +45,12 @@ constexpr int kResultFailed = 2;
 constexpr int kColourRed = 2;
 
 // The messages of the transfer results that stop a body.
-struct TransferMessage {
+struct TransferResultMessage {
     int result;
     uint32_t message;
 };
 
-constexpr TransferMessage kTransferMessages[] = {
+constexpr TransferResultMessage kTransferMessages[] = {
     {XFER_DEVICE_ABSENT, IDS_DEVICE_ABSENT},
     {XFER_TYPE_NOT_SET, IDS_TYPE_NOT_SET_BY_PROGRAMMER},
     {6, IDS_NOT_BLANK},
@@ -302,17 +302,21 @@ int COperationFrame::CheckTransferResult(int transferResult) {
         return 1;
     if (transferResult == XFER_REFUSED_X)
         return StepRefusal();
-    uint32_t message = IDS_COMMS_FAILURE;
+    uint32_t message = TransferMessage(transferResult);
     if (transferResult == XFER_PROGRAM_FAIL) {
         const CHostProt* protocol = m_controller.Protocol();
         message = protocol && IsVerifyKind(protocol->GetTransferKind()) ? IDS_VERIFY_FAILED
                                                                         : IDS_PROGRAM_FAILED;
     }
-    for (const TransferMessage& row : kTransferMessages)
-        if (row.result == transferResult)
-            message = row.message;
     ErrorBox(message);
     return 0;
+}
+
+uint32_t COperationFrame::TransferMessage(int transferResult) {
+    for (const TransferResultMessage& row : kTransferMessages)
+        if (row.result == transferResult)
+            return row.message;
+    return IDS_COMMS_FAILURE;
 }
 
 int COperationFrame::ProgramFailureCode(int transferResult) const {
@@ -357,12 +361,38 @@ void COperationFrame::SetReportTitle(uint32_t id) {
         m_report->SetTitleId(id);
 }
 
+CObjDoc* COperationFrame::NewTargetDocument(uint32_t size) {
+    IDocumentShell* shell = GetDocumentShell();
+    CObjDoc* document = shell ? shell->CreateObjectDocument(false, size, FORMAT_BINARY) : nullptr;
+    if (document)
+        m_targetDocument = document;
+    return document;
+}
+
+void COperationFrame::CloseDocument(CObjDoc* document) {
+    if (m_targetDocument == document)
+        m_targetDocument = nullptr;
+    if (IDocumentShell* shell = GetDocumentShell())
+        shell->CloseDocument(document);
+}
+
 CObjFile* COperationFrame::GetTargetBuffer() const {
     return m_targetDocument ? &m_targetDocument->GetObjFile() : nullptr;
 }
 
 int COperationFrame::RunOperation(int operationCode) {
     return m_controller.RunOperation(operationCode);
+}
+
+void COperationFrame::ReturnProgrammerToIdle() {
+    CHostProt* protocol = m_controller.Protocol();
+    if (!protocol)
+        return;
+    CComPort* port = protocol->GetPort();
+    if (GetConnectionMode() == CONNECTION_ONLINE && port && !port->IsInStep() &&
+        !port->PrepareCommand())
+        return;
+    protocol->ReturnToIdle();
 }
 
 void COperationFrame::OnReportOpened() {

@@ -126,6 +126,9 @@ public:
     // Judges a data download of programming and append: failures of the device become the
     // socket's code and the body goes on; the others stop as above.
     int CheckProgramTransferResult(int transferResult);
+    // The message that stops a body for a transfer result every family judges alike (the
+    // device absent, refusals, an abort); 101 for a result without one.
+    static uint32_t TransferMessage(int transferResult);
     // The user aborted, or the programmer refused a step, during this body.
     bool WasInterrupted() const { return m_interruption != 0; }
     // Notes an abort or a refusal a body met in a transfer it judges itself.
@@ -144,6 +147,11 @@ public:
     CObjDoc* GetTargetDocument() const { return m_targetDocument; }
     CObjFile* GetTargetBuffer() const;
     void SetTargetDocument(CObjDoc* document) { m_targetDocument = document; }
+    // A new untitled object document for a body's data (a read, an upload), in the selected
+    // device's format, made the target; null when the shell could not make one.
+    CObjDoc* NewTargetDocument(uint32_t size);
+    // Closes a document a body made, which is then no longer the target.
+    void CloseDocument(CObjDoc* document);
 
     bool repeatRequested = false;
     bool nextDevicePending = false;
@@ -154,6 +162,10 @@ public:
     // The special settings were looked at (or the question about them answered) since the
     // device was selected.
     bool specialsExamined = false;
+
+    // The report closes: "HI" returns the programmer to idle, unless the programmer cannot be
+    // brought back in step (its message has been shown already).
+    void ReturnProgrammerToIdle();
 
     // ---- The report's runner -------------------------------------------------------------------
     int RunOperation(int operationCode) override;

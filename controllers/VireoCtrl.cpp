@@ -256,15 +256,7 @@ int CVireoCtrl::RunOperation(int operationCode) {
     }
 }
 
-void CVireoCtrl::OnReportClosing() {
-    // A programmer that cannot be brought back in step has had its message already; a second
-    // one for "HI" would tell the user nothing new.
-    CComPort* port = m_protocol.GetPort();
-    if (GetConnectionMode() == CONNECTION_ONLINE && port && !port->IsInStep() &&
-        !port->PrepareCommand())
-        return;
-    m_protocol.ReturnToIdle();
-}
+void CVireoCtrl::OnReportClosing() { m_frame.ReturnProgrammerToIdle(); }
 
 bool CVireoCtrl::UsesJtagAdapter() const {
     return m_device.GetDeviceInfo().VireoAdapter == kJtagAdapter;
@@ -336,21 +328,6 @@ int CVireoCtrl::FinishWithReport() {
     if (!m_protocol.BuildSocketReport(Report()))
         return 0;
     return m_frame.FinishBody(IsStatusOk());
-}
-
-CObjDoc* CVireoCtrl::NewReadDocument(uint32_t size) {
-    IDocumentShell* shell = GetDocumentShell();
-    CObjDoc* document = shell ? shell->CreateObjectDocument(false, size, FORMAT_BINARY) : nullptr;
-    if (document)
-        m_frame.SetTargetDocument(document);
-    return document;
-}
-
-void CVireoCtrl::CloseReadDocument(CObjDoc* document) {
-    if (m_frame.GetTargetDocument() == document)
-        m_frame.SetTargetDocument(nullptr);
-    if (IDocumentShell* shell = GetDocumentShell())
-        shell->CloseDocument(document);
 }
 
 uint32_t CVireoCtrl::DeviceAddress(uint32_t byteAddress) const {

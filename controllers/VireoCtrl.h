@@ -289,9 +289,6 @@ private:
     int UploadFuseImage(uint32_t logId, std::vector<uint8_t>& raw, bool& used);
     // The fuse blank test of an image: 1 not blank at position, 0 blank.
     int FuseImageNotBlank(const uint8_t* image, uint32_t& position) const;
-    // A new object document for a read; null when the shell could not make one.
-    CObjDoc* NewReadDocument(uint32_t size);
-    void CloseReadDocument(CObjDoc* document);
     // The body of a memory read, shared with the compare.
     int ReadMemoryInto(bool compare);
     // One verify pass of a memory device; 0 when an exchange failed.

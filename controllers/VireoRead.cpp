@@ -99,7 +99,7 @@ int CVireoCtrl::ReadMemoryInto(bool compare) {
     if (IsStatusOk()) {
         if (!compare)
             CloseOpenDocuments();
-        document = NewReadDocument(end + 1);
+        document = m_frame.NewTargetDocument(end + 1);
         if (!document)
             return 0;
         CObjFile& buffer = document->GetObjFile();
@@ -145,7 +145,7 @@ int CVireoCtrl::ReadMemoryInto(bool compare) {
         const bool kept = code == SRC_DONE || code == kSocketLocked ||
                           (!compare && (code == kSocketSpecialError || code == kSocketParityError));
         if (!kept || (m_protocol.Status().statusCode & 0x80)) {
-            CloseReadDocument(document);
+            m_frame.CloseDocument(document);
             document = nullptr;
         }
     }
@@ -190,7 +190,7 @@ int CVireoCtrl::ReadFuseDevice() {
     CObjDoc* document = nullptr;
     if (IsStatusOk()) {
         CloseOpenDocuments();
-        document = NewReadDocument(0);
+        document = m_frame.NewTargetDocument(0);
         if (!document)
             return 0;
         if (!m_protocol.SetTransferKind(0))
@@ -234,7 +234,7 @@ int CVireoCtrl::ReadFuseDevice() {
         // A read broken off has no fuse map to show.
         if ((code != SRC_DONE && code != kSocketLocked) ||
             (m_protocol.Status().statusCode & 0x80) || m_frame.WasInterrupted()) {
-            CloseReadDocument(document);
+            m_frame.CloseDocument(document);
             document = nullptr;
         }
     }

@@ -3,7 +3,6 @@
 #include "controllers/ui/AppendSpecWindow.h"
 #include "controllers/ui/ManualProgWindow.h"
 #include "controllers/ui/NeedBlankWindow.h"
-#include "controllers/ui/SendDataWindow.h"
 #include "platform/UiServices.h"
 
 #include <QApplication>
@@ -30,11 +29,6 @@ int CQtOperationDialogs::RunNeedBlank(CNeedBlankDlg& dialog) {
     CNeedBlankWindow window(dialog, QApplication::activeWindow());
     // The window ends with the model's result for the button pressed.
     return window.exec();
-}
-
-int CQtOperationDialogs::RunSendData(CSendDataDlg& dialog) {
-    CSendDataWindow window(dialog, QApplication::activeWindow());
-    return Result(window.exec());
 }
 
 void InstallOperationDialogs() { SetOperationDialogs(&g_dialogs); }

@@ -9,7 +9,6 @@ public:
     int RunAppendSpec(CAppendSpecDlg& dialog) override;
     int RunManualProg(CManualProgDlg& dialog) override;
     int RunNeedBlank(CNeedBlankDlg& dialog) override;
-    int RunSendData(CSendDataDlg& dialog) override;
 };
 
 // Makes core code open these dialogs as windows.

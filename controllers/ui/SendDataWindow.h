@@ -1,11 +1,12 @@
 #pragma once
-// "Send Data to Programmer Buffer": the buffer range and the file range of a download into
-// the programmer's RAM, and whether the buffer is cleared first, over the dialog's model. OK
-// closes it; the model then checks the range and starts the download.
+// "Send Data to Programmer Buffer": the range of the Halcyon's RAM buffer and the file range
+// that matches it, in the device's units, and whether the buffer is cleared before the
+// download.
 
 #include <QDialog>
 
 class CSendDataDlg;
+class QLineEdit;
 
 class CSendDataWindow : public QDialog {
     Q_OBJECT
@@ -13,5 +14,10 @@ public:
     explicit CSendDataWindow(CSendDataDlg& model, QWidget* parent = nullptr);
 
 private:
+    QWidget* MakeRangeGroup(const char* title, const char* name, int fromEdit, int toEdit);
+    // Shows the model's addresses in the edits that differ.
+    void Sync();
+
     CSendDataDlg& m_model;
+    QLineEdit* m_edits[4] = {};
 };

@@ -5,7 +5,6 @@
 
 #include "controllers/AppendSpecDlg.h"
 #include "controllers/ManualProgDlg.h"
-#include "controllers/SendDataDlg.h"
 
 #include <cstdint>
 #include <map>
@@ -27,30 +26,6 @@ public:
     }
 
     uint32_t start = 0, count = 0, fileStart = 0;
-    std::vector<int> codes;
-
-private:
-    CDeviceTypeDlg& m_device;
-};
-
-class CSendTarget : public ISendDataController {
-public:
-    explicit CSendTarget(CDeviceTypeDlg& device) : m_device(device) {}
-    CDeviceTypeDlg& DeviceModel() override { return m_device; }
-    uint32_t GetRamBufferSize() override { return ramSize; }
-    uint32_t GetSplitFactor() const override { return split; }
-    void SetTransferBufferStart(uint32_t bytes) override { start = bytes; }
-    void SetTransferLength(uint32_t bytes) override { length = bytes; }
-    void SetTransferFileStart(uint32_t bytes) override { fileStart = bytes; }
-    void SetTransferClear(int on) override { clear = on; }
-    int RunOperation(int code) override {
-        codes.push_back(code);
-        return 1;
-    }
-
-    uint32_t ramSize = 0x10000, split = 1;
-    uint32_t start = 0, length = 0, fileStart = 0;
-    int clear = -1;
     std::vector<int> codes;
 
 private:

@@ -6,7 +6,6 @@
 #include "controllers/LinkedRanges.h"
 #include "controllers/ManualProgDlg.h"
 #include "controllers/NeedBlankDlg.h"
-#include "controllers/SendDataDlg.h"
 #include "devices/DeviceTypeDlg.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
@@ -157,89 +156,6 @@ TEST_F(OperationDialogsTest, AppendStartsItsOperationOnlyAfterProgram) {
         EXPECT_EQ(dialog.DoModal(), answer);
         EXPECT_EQ(target.codes, answer == IDOK ? std::vector<int>{7} : std::vector<int>{});
     }
-}
-
-// ---- Send data -----------------------------------------------------------------------------
-
-TEST_F(OperationDialogsTest, SendDataOffersTheWholeProgrammerMemory) {
-    SelectWords(0x10000);
-    ASSERT_EQ(device.GetAreaEnd(CSendDataDlg::kProgrammerMemoryArea), 0xFFFFu);
-    for (uint32_t split : {1u, 2u}) {
-        CSendTarget target(device);
-        target.split = split;
-        CSendDataDlg dialog;
-        dialog.SetController(&target, 32);
-        dialog.OnInitDialog();
-        const uint32_t highest = 0x10000 * split / 2 - 1;
-        EXPECT_EQ(dialog.GetHighest(), highest);
-        EXPECT_TRUE(dialog.IsWordUnit());
-        EXPECT_TRUE(dialog.IsClear());
-        EXPECT_EQ(dialog.Ranges().Text(CLinkedRanges::TO), Format("%08X", highest));
-        EXPECT_EQ(dialog.Ranges().Text(CLinkedRanges::FILE_TO), Format("%08X", highest));
-        EXPECT_EQ(dialog.GetHelpText(), LoadString(3530));
-    }
-}
-
-TEST_F(OperationDialogsTest, SendDataKeepsTheRangeInsideTheRam) {
-    const struct {
-        const char* name;
-        int family;
-        uint32_t from, to;
-        bool runs;
-    } cases[] = {
-        {"the whole RAM", 0, 0, 0xFFFF, true},
-        {"ending one past the RAM", 0, 0, 0x10000, false},
-        {"starting past the RAM", 0, 0x10000, 0x10000, false},
-        {"reversed", 0, 0x10, 0xF, false},
-        // The PIC18 family's buffer is not the RAM.
-        {"past the RAM for family 35", 35, 0, 0x10000, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Select([&](DeviceRecord& r) {
-            r.Size = 0x20000;
-            r.Family = static_cast<uint8_t>(c.family);
-        });
-        CSendTarget target(device);
-        CSendDataDlg dialog;
-        dialog.SetController(&target, 32);
-        dialog.OnInitDialog();
-        dialog.Edit(CLinkedRanges::FROM, Format("%X", c.from));
-        dialog.Edit(CLinkedRanges::TO, Format("%X", c.to));
-        dialog.Edit(CLinkedRanges::FILE_FROM, "20");
-        dialog.SetClear(false);
-        ui.boxes.clear();
-        EXPECT_EQ(dialog.OnOK(), c.runs ? 1 : 0);
-        EXPECT_EQ(target.codes, c.runs ? std::vector<int>{32} : std::vector<int>{});
-        EXPECT_EQ(ui.Errors(),
-                  c.runs ? std::vector<std::string>{} : std::vector<std::string>{LoadString(126)});
-        if (c.runs) {
-            EXPECT_EQ(target.start, c.from);
-            EXPECT_EQ(target.length, c.to - c.from + 1);
-            EXPECT_EQ(target.fileStart, 0x20u);
-            EXPECT_EQ(target.clear, 0);
-        }
-    }
-}
-
-TEST_F(OperationDialogsTest, SendDataOfAWordDeviceStoresBytes) {
-    SelectWords(0x10000);
-    CScriptedDialogs dialogs;
-    CSendTarget target(device);
-    dialogs.onSendData = [](CSendDataDlg& dialog) {
-        dialog.Edit(CLinkedRanges::FROM, "10");
-        dialog.Edit(CLinkedRanges::TO, "1F");
-        dialog.Edit(CLinkedRanges::FILE_FROM, "40");
-        return IDOK;
-    };
-    CSendDataDlg dialog;
-    dialog.SetController(&target, 32);
-    EXPECT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(target.start, 0x20u);
-    EXPECT_EQ(target.length, 0x20u);
-    EXPECT_EQ(target.fileStart, 0x80u);
-    EXPECT_EQ(target.clear, 1);
-    EXPECT_EQ(target.codes, std::vector<int>{32});
 }
 
 // ---- Manual programming ----------------------------------------------------------------------

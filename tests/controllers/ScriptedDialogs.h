@@ -7,7 +7,6 @@
 #include "controllers/ManualProgDlg.h"
 #include "controllers/NeedBlankDlg.h"
 #include "controllers/OperationDialogs.h"
-#include "controllers/SendDataDlg.h"
 #include "platform/UiServices.h"
 
 #include <functional>
@@ -34,18 +33,13 @@ public:
         ++needBlankShown;
         return onNeedBlank ? onNeedBlank(dialog) : dialog.OnCancel();
     }
-    int RunSendData(CSendDataDlg& dialog) override {
-        ++sendDataShown;
-        return onSendData ? onSendData(dialog) : IDCANCEL;
-    }
 
     // The user's part in each dialog; each returns the dialog's result (the manual dialog
     // is always left with Done).
     std::function<int(CAppendSpecDlg&)> onAppend;
     std::function<void(CManualProgDlg&)> onManual;
     std::function<int(CNeedBlankDlg&)> onNeedBlank;
-    std::function<int(CSendDataDlg&)> onSendData;
-    int appendShown = 0, manualShown = 0, needBlankShown = 0, sendDataShown = 0;
+    int appendShown = 0, manualShown = 0, needBlankShown = 0;
 
 private:
     IOperationDialogs* m_previous = nullptr;

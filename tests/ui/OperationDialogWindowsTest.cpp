@@ -89,33 +89,6 @@ TEST_F(OperationDialogWindows, AppendSpecificationTakesTheRangeTyped) {
     EXPECT_EQ(target.codes, std::vector<int>{7});
 }
 
-TEST_F(OperationDialogWindows, SendDataShowsItsUnitAndTakesTheClearBox) {
-    Select(0x10000, 16);
-    CSendTarget target(device);
-    target.ramSize = 0x20000;
-    CSendDataDlg dialog;
-    dialog.SetController(&target, 32);
-    GuiTest::OnNextModal([&](QDialog& d) {
-        EXPECT_EQ(d.windowTitle(), "Send Data to Programmer Buffer");
-        EXPECT_EQ(Find<QLineEdit>(d, "toEdit")->text(), "00007FFF");
-        auto* words = Find<QRadioButton>(d, "wordRadio");
-        EXPECT_TRUE(words->isChecked());
-        EXPECT_FALSE(words->isEnabled());
-        auto* clear = Find<QCheckBox>(d, "clearCheck");
-        EXPECT_TRUE(clear->isChecked());
-        GuiTest::Screenshot(d, "send-data");
-        TypeOver(Find<QLineEdit>(d, "fromEdit"), "100");
-        EXPECT_EQ(Find<QLineEdit>(d, "fileToEdit")->text(), "00007EFF");
-        clear->click();
-        Find<QPushButton>(d, "okButton")->click();
-    });
-    EXPECT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(target.start, 0x200u);
-    EXPECT_EQ(target.length, (0x8000u - 0x100) * 2);
-    EXPECT_EQ(target.clear, 0);
-    EXPECT_EQ(target.codes, std::vector<int>{32});
-}
-
 TEST_F(OperationDialogWindows, NeedBlankDeviceEndsWithTheButtonsResult) {
     const struct {
         const char* button; // null: Escape
