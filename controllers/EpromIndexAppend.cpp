@@ -65,14 +65,14 @@ int CGarnetCtrl::AppendEpromIndex(CObjDoc& source) {
     const EpromIndex::Plan plan = EpromIndex::PlanAppend(
         [&device](uint32_t address) { return device.GetByte(address); }, size, blank, length);
     if (plan.verdict == EpromIndex::WHOLE_FILE) {
-        CloseReadDocument(image);
+        m_frame.CloseDocument(image);
         if (!IsOpen(&source))
             return 0;
         return AppendRangeFrom(source, 0, file.GetHighAddress(), 0, true) ? 1 : 0;
     }
     if (plan.verdict != EpromIndex::APPEND) {
         Tell(EpromIndex::Message(plan.verdict));
-        CloseReadDocument(image);
+        m_frame.CloseDocument(image);
         return 0;
     }
     EpromIndex::SetStart(record, static_cast<uint16_t>(plan.blockStart));
@@ -82,7 +82,7 @@ int CGarnetCtrl::AppendEpromIndex(CObjDoc& source) {
     if (!AppendRangeFrom(*image, plan.recordAt, plan.recordAt + EpromIndex::kRecordSize - 1,
                          plan.recordAt, true))
         return 0;
-    CloseReadDocument(image);
+    m_frame.CloseDocument(image);
     if (!IsOpen(&source) || !AppendRangeFrom(source, plan.blockStart, plan.blockStart + length - 1,
                                              EpromIndex::kDataStart, false))
         return 0;

@@ -231,12 +231,7 @@ int CGarnetCtrl::SetDeviceType() {
     }
     ResetAppendRange();
     m_device.ShowDeviceInStatusBar();
-    if (IDocumentShell* shell = GetDocumentShell()) {
-        for (CObjDoc* document : shell->ObjectDocuments()) {
-            document->GetObjFile().SetRangeKnown(0);
-            document->UpdateAllViews();
-        }
-    }
+    ReparseObjectDocuments();
     if (m_device.IsTypeSet() && info.GarnetAdapter != ADAPTER_NONE && !SendAdapterHint(info))
         return 0;
     return 1;
@@ -366,21 +361,6 @@ int CGarnetCtrl::FinishWithReport() {
     if (!m_protocol.BuildSocketReport(Report()))
         return 0;
     return m_frame.FinishBody(IsStatusOk());
-}
-
-CObjDoc* CGarnetCtrl::NewReadDocument(uint32_t size) {
-    IDocumentShell* shell = GetDocumentShell();
-    CObjDoc* document = shell ? shell->CreateObjectDocument(false, size, FORMAT_BINARY) : nullptr;
-    if (document)
-        m_frame.SetTargetDocument(document);
-    return document;
-}
-
-void CGarnetCtrl::CloseReadDocument(CObjDoc* document) {
-    if (m_frame.GetTargetDocument() == document)
-        m_frame.SetTargetDocument(nullptr);
-    if (IDocumentShell* shell = GetDocumentShell())
-        shell->CloseDocument(document);
 }
 
 uint32_t CGarnetCtrl::DeviceAddress(uint32_t byteAddress) const {

@@ -25,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -226,8 +227,6 @@ private:
     int ShowDeviceChecksum();
     // The socket report, then Finish and the result rule.
     int FinishWithReport();
-    CObjDoc* NewReadDocument(uint32_t size);
-    void CloseReadDocument(CObjDoc* document);
     // The read of a memory device into a new window, shared with the compare.
     int ReadMemoryInto(bool compare);
     // The device address of a byte address.
@@ -262,6 +261,12 @@ private:
     // window by window; 0 after a message.
     int DownloadRange(CObjFile& buffer, uint32_t deviceAddress, uint32_t fileAddress,
                       uint32_t count);
+    // The bytes of a download, block by block (offset, count).
+    using BlockSource = std::function<const uint8_t*(uint32_t offset, uint32_t count)>;
+    // One short-form download of count bytes in blocks of at most chunk; an early reply or
+    // an abort is noted. 0 after a message.
+    int DownloadBytes(uint32_t deviceAddress, uint32_t count, uint32_t chunk,
+                      const BlockSource& block);
     // The Need Blank Device dialog: 1 program anyway, 0 abort, -1 test the device again.
     int AskForBlankDevice();
 

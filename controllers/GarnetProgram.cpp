@@ -134,17 +134,24 @@ int CGarnetCtrl::DownloadMemoryData() {
 
 int CGarnetCtrl::DownloadRange(CObjFile& buffer, uint32_t deviceAddress, uint32_t fileAddress,
                                uint32_t count) {
+    const uint32_t chunk = std::max<uint32_t>(buffer.GetWindowSize(), 1);
+    std::vector<uint8_t> bytes(std::min(chunk, count));
+    // Undefined file bytes go as their fill value.
+    return DownloadBytes(deviceAddress, count, chunk, [&](uint32_t offset, uint32_t n) {
+        for (uint32_t i = 0; i < n; ++i)
+            bytes[i] = buffer.GetByte(fileAddress + offset + i);
+        return bytes.data();
+    });
+}
+
+int CGarnetCtrl::DownloadBytes(uint32_t deviceAddress, uint32_t count, uint32_t chunk,
+                               const BlockSource& block) {
     int result = XFER_OK;
     if (!m_protocol.StartDownload(deviceAddress, count, result, true))
         return 0;
-    const uint32_t chunk = std::max<uint32_t>(buffer.GetWindowSize(), 1);
-    std::vector<uint8_t> bytes(std::min(chunk, count));
     for (uint32_t done = 0; done < count && result == XFER_OK;) {
         const uint32_t n = std::min(count - done, chunk);
-        // Undefined file bytes go as their fill value.
-        for (uint32_t i = 0; i < n; ++i)
-            bytes[i] = buffer.GetByte(fileAddress + done + i);
-        if (!m_protocol.SendData(bytes.data(), n, Report(), result, true))
+        if (!m_protocol.SendData(block(done, n), n, Report(), result, true))
             return 0;
         done += n;
     }
@@ -264,15 +271,8 @@ int CGarnetCtrl::DownloadFuseData() {
                              m_device.GetDeviceInfo().EMapNumber) ||
         !m_xforms.GatherMap(mapped.data(), image.data(), kXformBufferSize))
         return 0;
-    int result = XFER_OK;
-    if (!m_protocol.StartDownload(0, length, result, true))
-        return 0;
-    if (result == XFER_OK && !m_protocol.SendData(image.data(), length, Report(), result, true))
-        return 0;
-    if (result == XFER_OK && !m_protocol.EndDownload(result, true))
-        return 0;
-    m_frame.NoteTransferResult(result);
-    return 1;
+    return DownloadBytes(0, length, length,
+                         [&](uint32_t offset, uint32_t) { return image.data() + offset; });
 }
 
 int CGarnetCtrl::VerifyFuseData() {

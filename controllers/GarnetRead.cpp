@@ -38,7 +38,7 @@ int CGarnetCtrl::ReadMemoryInto(bool compare) {
     const uint32_t size =
         compare ? m_device.GetAreaEnd(MA_DEVICE) + 1 : m_device.GetDeviceInfo().Size;
     m_frame.SetTargetDocument(nullptr);
-    CObjDoc* document = NewReadDocument(size);
+    CObjDoc* document = m_frame.NewTargetDocument(size);
     if (!document)
         return 0;
     CObjFile& buffer = document->GetObjFile();
@@ -83,7 +83,7 @@ int CGarnetCtrl::ReadMemoryInto(bool compare) {
     const HostStatusRecord& status = m_protocol.Status();
     const int code = status.socketCodes[0];
     if ((code != SRC_DONE && !(compare && code == kSocketLocked)) || (status.statusCode & 0x80)) {
-        CloseReadDocument(document);
+        m_frame.CloseDocument(document);
         document = nullptr;
     }
     if (!m_protocol.BuildSocketReport(report))
@@ -111,7 +111,7 @@ int CGarnetCtrl::ReadFuseDevice() {
     if (FileDefaults().GetReadAutoClose())
         if (IDocumentShell* shell = GetDocumentShell())
             shell->CloseAllDocuments(false);
-    CObjDoc* document = NewReadDocument(0);
+    CObjDoc* document = m_frame.NewTargetDocument(0);
     if (!document)
         return 0;
     CObjFile& buffer = document->GetObjFile();
@@ -147,7 +147,7 @@ int CGarnetCtrl::ReadFuseDevice() {
     const HostStatusRecord& status = m_protocol.Status();
     // A read broken off has no fuse map to show.
     if (status.socketCodes[0] != SRC_DONE || (status.statusCode & 0x80) || !used) {
-        CloseReadDocument(document);
+        m_frame.CloseDocument(document);
         document = nullptr;
     }
     if (!m_protocol.BuildSocketReport(Report()))

@@ -81,12 +81,7 @@ int CPelicanCtrl::SetDeviceType() {
     }
     EventLog().Write(Format("SetDeviceType %04X", m_device.GetDeviceCode()), LOG_LINE);
     m_device.ShowDeviceInStatusBar();
-    if (IDocumentShell* shell = GetDocumentShell()) {
-        for (CObjDoc* document : shell->ObjectDocuments()) {
-            document->GetObjFile().SetRangeKnown(0);
-            document->UpdateAllViews();
-        }
-    }
+    ReparseObjectDocuments();
     return 1;
 }
 
@@ -178,11 +173,9 @@ int CPelicanCtrl::DoReadDevice() {
     CObjDoc* document = nullptr;
     if (IsStatusOk()) {
         const uint32_t end = m_device.GetAreaEnd(MA_DEVICE);
-        IDocumentShell* shell = GetDocumentShell();
-        document = shell ? shell->CreateObjectDocument(false, end + 1, FORMAT_BINARY) : nullptr;
+        document = m_frame.NewTargetDocument(end + 1);
         if (!document)
             return 0;
-        m_frame.SetTargetDocument(document);
         m_readBuffer = &document->GetObjFile();
         m_readBuffer->SetRange(0, end);
         m_bus.InitTransfer(static_cast<uint32_t>(m_device.GetAreaSize(MA_DEVICE)));
@@ -199,45 +192,33 @@ int CPelicanCtrl::DoReadDevice() {
     m_bus.MarkSocketOkIfIdle();
     const HostStatusRecord& status = m_bus.GetStatus();
     const int code = status.socketCodes[0];
-    if (document && ((code != SRC_DONE && code != kSocketLocked) || (status.statusCode & 0x80))) {
-        if (m_frame.GetTargetDocument() == document)
-            m_frame.SetTargetDocument(nullptr);
-        GetDocumentShell()->CloseDocument(document);
-    }
+    if (document && ((code != SRC_DONE && code != kSocketLocked) || (status.statusCode & 0x80)))
+        m_frame.CloseDocument(document);
     return Finish(true);
 }
 
 int CPelicanCtrl::DoBlankCheck() {
-    SetReportOperation(ROP_BLANK_CHECK);
-    m_bus.ResetStatus();
-    m_frame.BeginBody();
-    m_bus.InitTransfer(static_cast<uint32_t>(m_device.GetAreaSize(MA_DEVICE)));
-    if (!BeginOperation())
-        return 0;
-    if (IsStatusOk()) {
-        m_bus.PowerUp();
-        if (!ForEachRange(&CPelicanCtrl::BlankCheckPiece))
-            return 0;
-        m_bus.PowerDown();
-    }
-    m_bus.MarkSocketOkIfIdle();
-    return Finish(false);
+    return RunCheck(ROP_BLANK_CHECK, &CPelicanCtrl::BlankCheckPiece);
 }
 
-int CPelicanCtrl::DoChecksum() {
-    SetReportOperation(ROP_CHECKSUM);
+int CPelicanCtrl::DoChecksum() { return RunCheck(ROP_CHECKSUM, &CPelicanCtrl::ChecksumPiece); }
+
+int CPelicanCtrl::RunCheck(int operation, BlockStep step) {
+    SetReportOperation(operation);
     m_bus.ResetStatus();
     m_frame.BeginBody();
     m_bus.InitTransfer(static_cast<uint32_t>(m_device.GetAreaSize(MA_DEVICE)));
-    Report()->AddLogId(IDS_STEP_READING_CHECKSUM);
+    const bool checksum = operation == ROP_CHECKSUM;
+    if (checksum)
+        Report()->AddLogId(IDS_STEP_READING_CHECKSUM);
     if (!BeginOperation())
         return 0;
     if (IsStatusOk()) {
         m_bus.PowerUp();
-        if (!ForEachRange(&CPelicanCtrl::ChecksumPiece))
+        if (!ForEachRange(step))
             return 0;
         m_bus.PowerDown();
     }
     m_bus.MarkSocketOkIfIdle();
-    return Finish(true);
+    return Finish(checksum);
 }

@@ -88,6 +88,8 @@ private:
     bool ReadPiece(uint32_t address, uint32_t count);
     bool BlankCheckPiece(uint32_t address, uint32_t count);
     bool ChecksumPiece(uint32_t address, uint32_t count);
+    // The body of the blank check and the checksum: the device's ranges through the step.
+    int RunCheck(int operation, BlockStep step);
     // The closing steps: socket report, byte sum (when shown), Finish and the result rule.
     int Finish(bool showSum);
     // No device type: the report says so and stays open.
