@@ -313,7 +313,7 @@ void CMainFrame::UpdateCommands() {
         const bool explain = !action->isEnabled() && !why.isEmpty();
         const QString prompt = PromptOf(id, false);
         action->setStatusTip(explain ? prompt + " (" + why + ")" : prompt);
-        QString tip = PromptOf(id, true);
+        QString tip = state.tip.empty() ? PromptOf(id, true) : QString::fromStdString(state.tip);
         if (tip.isEmpty())
             tip = action->text().remove('&');
         action->setToolTip(explain ? tip + " (" + why + ")" : tip);

@@ -11,9 +11,11 @@
 #include "controllers/GarnetCtrl.h"
 #include "controllers/HalcyonCtrl.h"
 #include "controllers/PelicanCtrl.h"
+#include "controllers/ScriptLanguage.h"
 #include "controllers/VireoCtrl.h"
 #include "platform/Log.h"
 #include "platform/ShellState.h"
+#include "platform/StringTable.h"
 #include "platform/UiServices.h"
 
 #include <functional>
@@ -23,34 +25,56 @@ namespace {
 
 struct CommandLog {
     int id;
-    const char* line;    // the event-log line; null for none
-    bool withFile;       // followed by the active object file and its settings
+    const char* line; // the event-log line; null for none
+    bool withFile;    // followed by the active object file and its settings
 };
 
 constexpr CommandLog kCommands[] = {
-    {35000, "> Type Button", false},      {32792, "> Type Button", false},
-    {32793, nullptr, false},              {35001, "> Read Button", false},
-    {32782, "> Read Button", false},      {35021, "> ReadBuf Button", false},
-    {35002, "> Blank Button", false},     {32783, "> Blank Button", false},
-    {35003, "> Cksum Button", false},     {32784, "> Cksum Button", false},
-    {35004, "> Verify Button", true},     {32785, "> Verify Button", true},
-    {32860, nullptr, false},              {35005, "> Erase Button", false},
-    {32786, "> Erase Button", false},     {35006, "> Prog Button", true},
-    {32787, "> Prog Button", true},       {35007, "> Special Button", false},
-    {32788, "> Special Button", false},   {35008, "> Serno Button", false},
-    {32797, "> Serno Button", false},     {35009, "> Manual Button", false},
-    {32789, "> Manual Button", false},    {35010, "> Append Button", true},
-    {32790, "> Append Button", true},     {35030, "> Upload Button", false},
-    {32815, "> Upload Button", false},    {35029, "> Downld Button", true},
-    {32816, "> Downld Button", true},     {32814, nullptr, false},
-    {35011, "> Play Button", false},      {32864, "> Play Button", false},
-    {32859, nullptr, false},              {32779, nullptr, false},
-    {32811, nullptr, false},              {32780, nullptr, false},
+    {35000, "> Type Button", false},
+    {32792, "> Type Button", false},
+    {32793, nullptr, false},
+    {35001, "> Read Button", false},
+    {32782, "> Read Button", false},
+    {35021, "> ReadBuf Button", false},
+    {35002, "> Blank Button", false},
+    {32783, "> Blank Button", false},
+    {35003, "> Cksum Button", false},
+    {32784, "> Cksum Button", false},
+    {35004, "> Verify Button", true},
+    {32785, "> Verify Button", true},
+    {32860, nullptr, false},
+    {35005, "> Erase Button", false},
+    {32786, "> Erase Button", false},
+    {35006, "> Prog Button", true},
+    {32787, "> Prog Button", true},
+    {35007, "> Special Button", false},
+    {32788, "> Special Button", false},
+    {35008, "> Serno Button", false},
+    {32797, "> Serno Button", false},
+    {35009, "> Manual Button", false},
+    {32789, "> Manual Button", false},
+    {35010, "> Append Button", true},
+    {32790, "> Append Button", true},
+    {35030, "> Upload Button", false},
+    {32815, "> Upload Button", false},
+    {35029, "> Downld Button", true},
+    {32816, "> Downld Button", true},
+    {32814, nullptr, false},
+    {35011, "> Play Button", false},
+    {32864, "> Play Button", false},
+    {32859, nullptr, false},
+    {32779, nullptr, false},
+    {32811, nullptr, false},
+    {32780, nullptr, false},
     {32775, "> Programmer Settings Button", false},
-    {32794, nullptr, false},              {32884, nullptr, false},
+    {32794, nullptr, false},
+    {32884, nullptr, false},
 };
 
 using Operation = std::function<void()>;
+
+constexpr int kRunScript = 32780;
+constexpr uint32_t kRunScriptTip = 3548;
 
 // What the Vireo controller does for each command; commands it has no operation for yet are
 // left out and stay disabled.
@@ -70,6 +94,8 @@ std::map<int, Operation> VireoOperations(CMainFrame& frame) {
     ops[35010] = ops[32790] = [&v] { v.AppendProgram(); };
     ops[32779] = [&v] { v.ShowLastReport(); };
     ops[32884] = [&frame] { ShowFavourites(frame); };
+    ops[32811] = [&v] { v.SelectScript(); };
+    ops[32780] = [&v] { RunScriptCommand(v); };
     ops[32794] = [&v] { ShowContextHelp(256 + v.GetDeviceTypeDlg().GetDeviceInfo().NoteNumber); };
     return ops;
 }
@@ -179,18 +205,16 @@ private:
         state.family = Shell().family;
         state.onLine = Shell().onLine;
         state.usbLink = m_frame.GetComPort().GetPortClass() == PORT_USB;
-        if (state.family == FAMILY_VIREO) {
+        if (state.family == FAMILY_VIREO)
             state.device = &m_frame.Vireo().GetDeviceTypeDlg();
-            state.scriptSet = !m_frame.Vireo().GetActiveScript().empty();
-        } else if (state.family == FAMILY_HALCYON) {
+        else if (state.family == FAMILY_HALCYON)
             state.device = &m_frame.Halcyon().GetDeviceTypeDlg();
-            state.scriptSet = !m_frame.Halcyon().GetActiveScript().empty();
-        } else if (state.family == FAMILY_GARNET) {
+        else if (state.family == FAMILY_GARNET)
             state.device = &m_frame.Garnet().GetDeviceTypeDlg();
-            state.scriptSet = !m_frame.Garnet().GetActiveScript().empty();
-        } else if (state.family == FAMILY_PELICAN) {
+        else if (state.family == FAMILY_PELICAN)
             state.device = &m_frame.Pelican().GetDeviceTypeDlg();
-        }
+        IScriptController* scripts = ScriptControllerOf(m_frame);
+        state.scriptSet = scripts && !scripts->ScriptFileName().empty();
         const std::optional<bool> enabled = CommandRules::Enabled(id, state);
         if (enabled == false)
             return {false, {}};
@@ -205,6 +229,8 @@ private:
         }
         if (!operations->count(id))
             return {false, "not available in this version"};
+        if (id == kRunScript && scripts)
+            return {enabled, {}, LoadString(kRunScriptTip) + scripts->ScriptFileName()};
         // The Halcyon's RAM buttons have no rule: the bar keeps them enabled.
         return {enabled.value_or(true), {}};
     }
@@ -218,6 +244,11 @@ private:
 
 } // namespace
 
-void RegisterProgrammerCommands(CMainFrame& frame) {
-    (new CProgrammerCommands(frame))->Register();
+IScriptController* ScriptControllerOf(CMainFrame& frame) {
+    switch (Shell().family) {
+    case FAMILY_VIREO: return &frame.Vireo();
+    default: return nullptr;
+    }
 }
+
+void RegisterProgrammerCommands(CMainFrame& frame) { (new CProgrammerCommands(frame))->Register(); }

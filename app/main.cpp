@@ -8,6 +8,7 @@
 #include "controllers/ui/ReportWindows.h"
 #include "devices/ui/QtDeviceWindows.h"
 #include "link/ui/QtConnectionWindows.h"
+#include "script/ui/QtScriptShell.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     InstallHalcyonWindows();
     InstallConnectionWindows();
     InstallDeviceWindows();
+    InstallScriptWindows();
     CQelApp app(QApplication::arguments().mid(1));
     // A signal that comes while the program starts is kept until the main loop runs: closing
     // the window half-way through the start would leave a loop without a window.
@@ -39,11 +41,11 @@ int main(int argc, char** argv) {
             closeWhenRunning = true;
     });
     if (!app.Start())
-        return 0;
+        return app.ExitStatus();
     running = true;
     if (closeWhenRunning)
         QTimer::singleShot(0, close);
     const int result = QApplication::exec();
     SetUiServices(nullptr);
-    return result;
+    return result != 0 ? result : app.ExitStatus();
 }

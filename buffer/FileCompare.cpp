@@ -1,5 +1,6 @@
 #include "buffer/FileCompare.h"
 
+#include "buffer/BufferBytes.h"
 #include "buffer/DocServices.h"
 #include "buffer/ObjDoc.h"
 #include "buffer/ObjFileRead.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -19,6 +21,8 @@ constexpr uint32_t IDS_MERGE_TOO_BIG = 60701;
 constexpr uint32_t kLargestMergeHigh = 0x7FFFFFFE;
 // Enough for the new report window to paint before a long comparison.
 constexpr int kPaintPumps = 100;
+// The bytes read from each buffer at a time.
+constexpr uint64_t kChunk = 0x10000;
 
 // The highest address of the document's data; false when the file could not be read or holds
 // no data (its reading error, if any, has been shown).
@@ -83,16 +87,21 @@ int CompareFiles(CObjDoc& firstDoc, CObjDoc& secondDoc, IReportDocument& report,
     CObjFile& a = firstDoc.GetObjFile();
     CObjFile& b = secondDoc.GetObjFile();
     bool differs = false;
-    const uint64_t last = std::min(firstHigh, secondHigh);
-    for (uint64_t address = 0; address <= last; ++address) {
-        const auto at = static_cast<uint32_t>(address);
-        const uint8_t x = a.GetByte(at);
-        const uint8_t y = b.GetByte(at);
-        if (x == y)
-            continue;
-        differs = true;
-        if (!report.Append(Format("%08X: %02X %02X\r\n", at, x, y), 1))
-            return finish(0);
+    // A window load at a time from each buffer, not a page check per byte.
+    std::vector<uint8_t> x(kChunk), y(kChunk);
+    const uint64_t end = static_cast<uint64_t>(std::min(firstHigh, secondHigh)) + 1;
+    for (uint64_t from = 0; from < end; from += kChunk) {
+        const uint64_t n = std::min<uint64_t>(kChunk, end - from);
+        ReadBufferBytes(a, static_cast<uint32_t>(from), n, x.data());
+        ReadBufferBytes(b, static_cast<uint32_t>(from), n, y.data());
+        for (uint64_t i = 0; i < n; ++i) {
+            if (x[i] == y[i])
+                continue;
+            differs = true;
+            const auto at = static_cast<uint32_t>(from + i);
+            if (!report.Append(Format("%08X: %02X %02X\r\n", at, x[i], y[i]), 1))
+                return finish(0);
+        }
     }
     if (!differs && !report.Append("No difference was found\r\n", 1))
         return finish(0);
@@ -123,20 +132,30 @@ int MergeFiles(CObjDoc& firstDoc, CObjDoc& secondDoc, CObjDoc& target) {
         MessageBoxId(IDS_MERGE_SIZES_DIFFER, MsgButtons::Ok, MsgIcon::Exclamation);
     CWaitCursor wait;
     CObjFile& out = target.GetObjFile();
-    const uint64_t last = std::max(first.GetHighAddress(), second.GetHighAddress());
-    for (uint64_t i = 0; i <= last; ++i) {
-        const auto at = static_cast<uint32_t>(i);
-        out.SetByte(static_cast<uint32_t>(2 * i), first.GetByte(at), 1);
-        out.SetByte(static_cast<uint32_t>(2 * i + 1), second.GetByte(at), 1);
+    const uint64_t end = static_cast<uint64_t>(std::max(first.GetHighAddress(), second.GetHighAddress())) + 1;
+    std::vector<uint8_t> x(kChunk), y(kChunk);
+    for (uint64_t from = 0; from < end; from += kChunk) {
+        const uint64_t n = std::min<uint64_t>(kChunk, end - from);
+        ReadBufferBytes(first, static_cast<uint32_t>(from), n, x.data());
+        ReadBufferBytes(second, static_cast<uint32_t>(from), n, y.data());
+        for (uint64_t i = 0; i < n; ++i) {
+            out.SetByte(static_cast<uint32_t>(2 * (from + i)), x[i], 1);
+            out.SetByte(static_cast<uint32_t>(2 * (from + i) + 1), y[i], 1);
+        }
     }
     return 1;
 }
 
 void CopyBlock(CObjFile& source, uint32_t start, uint32_t end, CObjFile& target) {
     CWaitCursor wait;
-    for (uint64_t i = 0; i <= static_cast<uint64_t>(end) - start; ++i)
-        target.SetByte(static_cast<uint32_t>(i), source.GetByte(static_cast<uint32_t>(start + i)),
-                       1);
+    const uint64_t count = static_cast<uint64_t>(end) - start + 1;
+    std::vector<uint8_t> bytes(kChunk);
+    for (uint64_t done = 0; done < count; done += kChunk) {
+        const uint64_t n = std::min<uint64_t>(kChunk, count - done);
+        ReadBufferBytes(source, static_cast<uint32_t>(start + done), n, bytes.data());
+        for (uint64_t i = 0; i < n; ++i)
+            target.SetByte(static_cast<uint32_t>(done + i), bytes[i], 1);
+    }
 }
 
 } // namespace FileCompare

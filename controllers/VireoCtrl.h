@@ -17,6 +17,7 @@
 #include "controllers/ManualProgDlg.h"
 #include "controllers/OperationFrame.h"
 #include "controllers/ProgSettingsDlg.h"
+#include "controllers/ScriptLanguage.h"
 #include "controllers/SerialNumDlg.h"
 #include "controllers/VireoSpecialSettings.h"
 #include "devices/DeviceTypeDlg.h"
@@ -37,7 +38,8 @@ class CVireoCtrl : public IFrameController,
                    public IHostProtOwner,
                    public IDocumentController,
                    public IAppendController,
-                   public IManualProgrammer {
+                   public IManualProgrammer,
+                   public IScriptController {
 public:
     // The operation codes the Vireo runs.
     enum : int {
@@ -133,6 +135,15 @@ public:
     void SaveSpecialSettings(int slot) const { m_specials.Save(slot, m_frame.specialsExamined); }
     CVireoSpecialSettings& GetSpecialSettings() { return m_specials; }
     const std::string& GetActiveScript() const { return m_activeScript; }
+
+    // ---- Scripts (VireoScript.cpp) -------------------------------------------------------------
+    int ScriptFamily() const override;
+    int ScriptModel() const override { return 1; }
+    std::string& ScriptFileName() override { return m_activeScript; }
+    int SelectScript() override;
+    int RunScriptButton() override;
+    ScriptRunResult RunScript(const std::string& path) override;
+    int EditScript() override;
 
     // ---- Bodies --------------------------------------------------------------------------------
     int DoReadDevice();

@@ -6,6 +6,7 @@
 #include "formats/JedFileRead.h"
 #include "platform/StringTable.h"
 #include "view/AddrRangeDlg.h"
+#include "view/ObjViewCommands.h"
 #include "view/ViewPrint.h"
 #include "view/ui/AddrRangeWindow.h"
 
@@ -116,6 +117,7 @@ CObjView::CObjView(CObjDoc& document, QWidget* parent)
     });
     m_document.AddView(this);
     UpdateMetrics();
+    m_commands = std::make_unique<CObjViewCommands>(*this);
 }
 
 CObjView::~CObjView() { m_document.RemoveView(this); }

@@ -18,9 +18,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class CObjDoc;
+class CObjViewCommands;
 class QPrinter;
 
 // What the object window's frame shows of its view.
@@ -40,6 +42,8 @@ public:
 
     CObjDoc& GetDocument() { return m_document; }
     CObjViewModel& Model() { return m_model; }
+    // The clipboard, patch, block, find and go-to commands of the Edit menu.
+    CObjViewCommands& Commands() { return *m_commands; }
     int GetDisplayMode() const { return m_model.Mode(); }
 
     // The fixed-pitch font of the screen (9 points) or of a printer (10 points), its
@@ -131,4 +135,5 @@ private:
     QTimer m_blinkTimer;
     bool m_blinkOn = true;
     bool m_refreshQueued = false;
+    std::unique_ptr<CObjViewCommands> m_commands;
 };
