@@ -14,6 +14,8 @@ CDeviceTypeDlg* FamilyDevice(CMainFrame& frame) {
     switch (Shell().family) {
     case FAMILY_VIREO: return &frame.Vireo().GetDeviceTypeDlg();
     case FAMILY_HALCYON: return &frame.Halcyon().GetDeviceTypeDlg();
+    case FAMILY_GARNET: return &frame.Garnet().GetDeviceTypeDlg();
+    case FAMILY_PELICAN: return &frame.Pelican().GetDeviceTypeDlg();
     default: return nullptr;
     }
 }
@@ -24,6 +26,8 @@ void ChooseDeviceType(CMainFrame& frame) {
     switch (Shell().family) {
     case FAMILY_VIREO: frame.Vireo().ChooseDeviceType(); break;
     case FAMILY_HALCYON: frame.Halcyon().ChooseDeviceType(); break;
+    case FAMILY_GARNET: frame.Garnet().ChooseDeviceType(); break;
+    case FAMILY_PELICAN: frame.Pelican().ChooseDeviceType(); break;
     default: break;
     }
 }

@@ -421,6 +421,11 @@ void CMainFrame::StartController() {
         m_halcyon.SetModel(Shell().model);
         m_halcyon.Connect();
         break;
+    case FAMILY_GARNET:
+        m_garnet.SetModel(Shell().model);
+        m_garnet.Connect();
+        break;
+    case FAMILY_PELICAN: m_pelican.Connect(); break;
     default: break;
     }
     m_progBar->SetModel(Shell().model);
@@ -432,6 +437,8 @@ void CMainFrame::StopController() {
     switch (Shell().family) {
     case FAMILY_VIREO: m_vireo.Disconnect(); break;
     case FAMILY_HALCYON: m_halcyon.Disconnect(); break;
+    case FAMILY_GARNET: m_garnet.Disconnect(); break;
+    case FAMILY_PELICAN: m_pelican.Disconnect(); break;
     default: break;
     }
 }
@@ -449,6 +456,14 @@ void CMainFrame::SaveFamilySettings() {
     case FAMILY_HALCYON:
         m_halcyon.GetProgSettings().SaveSettings(-1);
         m_halcyon.GetDeviceTypeDlg().SaveTypeSettings(-1);
+        break;
+    case FAMILY_GARNET:
+        m_garnet.GetProgSettings().SaveSettings(-1);
+        m_garnet.GetDeviceTypeDlg().SaveTypeSettings(-1);
+        break;
+    case FAMILY_PELICAN:
+        m_pelican.GetProgSettings().SaveSettings(-1);
+        m_pelican.GetDeviceTypeDlg().SaveTypeSettings(-1);
         break;
     default: break;
     }

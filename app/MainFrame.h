@@ -4,7 +4,9 @@
 // event log. It connects to the programmer, remembers the family and model that answered,
 // routes every command by its identifier, and saves the user's environment when it closes.
 
+#include "controllers/GarnetCtrl.h"
 #include "controllers/HalcyonCtrl.h"
+#include "controllers/PelicanCtrl.h"
 #include "controllers/VireoCtrl.h"
 #include "link/ComPort.h"
 
@@ -42,6 +44,8 @@ public:
     CComPort& GetComPort() { return m_comPort; }
     CVireoCtrl& Vireo() { return m_vireo; }
     CHalcyonCtrl& Halcyon() { return m_halcyon; }
+    CGarnetCtrl& Garnet() { return m_garnet; }
+    CPelicanCtrl& Pelican() { return m_pelican; }
 
     // ---- Windows and commands ------------------------------------------------------------------
     CDocManager& Documents() { return *m_documents; }
@@ -107,6 +111,8 @@ private:
     CComPort m_comPort;
     CVireoCtrl m_vireo;
     CHalcyonCtrl m_halcyon;
+    CGarnetCtrl m_garnet;
+    CPelicanCtrl m_pelican;
     CLogoMdiClient* m_workspace = nullptr;
     std::unique_ptr<CDocManager> m_documents;
     std::unique_ptr<CRecentFiles> m_recent;

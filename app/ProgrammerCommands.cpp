@@ -8,7 +8,9 @@
 #include "app/CommandRules.h"
 #include "app/DeviceCommands.h"
 #include "app/MainFrame.h"
+#include "controllers/GarnetCtrl.h"
 #include "controllers/HalcyonCtrl.h"
+#include "controllers/PelicanCtrl.h"
 #include "controllers/ScriptLanguage.h"
 #include "controllers/VireoCtrl.h"
 #include "platform/Log.h"
@@ -98,7 +100,6 @@ std::map<int, Operation> VireoOperations(CMainFrame& frame) {
     return ops;
 }
 
-// A child of the main window: its handlers refer to it as long as the window lives.
 // What the Halcyon controller does for each command. The commands its rules enable but it
 // has no operation for (the Read button and menu item, Manual, Append) write their log line
 // and do nothing else, as on the programmer's own software.
@@ -124,11 +125,50 @@ std::map<int, Operation> HalcyonOperations(CMainFrame& frame) {
     return ops;
 }
 
+// What the Garnet controller does for each command.
+std::map<int, Operation> GarnetOperations(CMainFrame& frame) {
+    CGarnetCtrl& g = frame.Garnet();
+    std::map<int, Operation> ops;
+    const Operation type = [&frame] { ChooseDeviceType(frame); };
+    ops[35000] = ops[32792] = type;
+    ops[35001] = ops[32782] = [&g] { g.ReadDevice(); };
+    ops[35002] = ops[32783] = [&g] { g.BlankCheck(); };
+    ops[35003] = ops[32784] = [&g] { g.Checksum(); };
+    ops[35004] = ops[32785] = [&g] { g.VerifyDevice(0); };
+    ops[32860] = [&g] { g.VerifyDevice(1); };
+    ops[35005] = ops[32786] = [&g] { g.EraseDevice(); };
+    ops[35006] = ops[32787] = [&g] { g.ProgramDevice(); };
+    ops[35009] = ops[32789] = [&g] { g.ManualProgram(); };
+    ops[35010] = ops[32790] = [&g] { g.AppendProgram(); };
+    ops[32779] = [&g] { g.ShowLastReport(); };
+    ops[32884] = [&frame] { ShowFavourites(frame); };
+    ops[32794] = [&g] { ShowContextHelp(256 + g.GetDeviceTypeDlg().GetDeviceInfo().NoteNumber); };
+    return ops;
+}
+
+// What the Pelican controller does for each command. Last Report, Select Script and the
+// programmer settings are enabled by their rules but the Pelican has nothing for them.
+std::map<int, Operation> PelicanOperations(CMainFrame& frame) {
+    CPelicanCtrl& p = frame.Pelican();
+    std::map<int, Operation> ops;
+    const Operation type = [&frame] { ChooseDeviceType(frame); };
+    const Operation nothing = [] {};
+    ops[35000] = ops[32792] = type;
+    ops[35001] = [&p] { p.ReadDevice(); };
+    ops[35002] = ops[32783] = [&p] { p.BlankCheck(); };
+    ops[35003] = ops[32784] = [&p] { p.Checksum(); };
+    ops[32884] = [&frame] { ShowFavourites(frame); };
+    ops[32779] = ops[32811] = ops[32775] = nothing;
+    return ops;
+}
+
+// A child of the main window: its handlers refer to it as long as the window lives.
 class CProgrammerCommands : public QObject {
 public:
     explicit CProgrammerCommands(CMainFrame& frame)
         : QObject(&frame), m_frame(frame), m_vireo(VireoOperations(frame)),
-          m_halcyon(HalcyonOperations(frame)) {}
+          m_halcyon(HalcyonOperations(frame)), m_garnet(GarnetOperations(frame)),
+          m_pelican(PelicanOperations(frame)) {}
 
     void Register() {
         for (const CommandLog& command : kCommands)
@@ -142,6 +182,8 @@ private:
         switch (Shell().family) {
         case FAMILY_VIREO: return &m_vireo;
         case FAMILY_HALCYON: return &m_halcyon;
+        case FAMILY_GARNET: return &m_garnet;
+        case FAMILY_PELICAN: return &m_pelican;
         default: return nullptr;
         }
     }
@@ -167,6 +209,10 @@ private:
             state.device = &m_frame.Vireo().GetDeviceTypeDlg();
         else if (state.family == FAMILY_HALCYON)
             state.device = &m_frame.Halcyon().GetDeviceTypeDlg();
+        else if (state.family == FAMILY_GARNET)
+            state.device = &m_frame.Garnet().GetDeviceTypeDlg();
+        else if (state.family == FAMILY_PELICAN)
+            state.device = &m_frame.Pelican().GetDeviceTypeDlg();
         IScriptController* scripts = ScriptControllerOf(m_frame);
         state.scriptSet = scripts && !scripts->ScriptFileName().empty();
         const std::optional<bool> enabled = CommandRules::Enabled(id, state);
@@ -192,6 +238,8 @@ private:
     CMainFrame& m_frame;
     std::map<int, Operation> m_vireo;
     std::map<int, Operation> m_halcyon;
+    std::map<int, Operation> m_garnet;
+    std::map<int, Operation> m_pelican;
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "buffer/DocServices.h"
 
+#include "buffer/ObjDoc.h"
+
 namespace {
 IDocumentController* g_controllers[5] = {};
 IDocumentShell* g_shell = nullptr;
@@ -31,3 +33,12 @@ const CurrentFileSheet& GetCurrentFileSheet() { return Sheet(); }
 void SetDocumentShell(IDocumentShell* shell) { g_shell = shell; }
 
 IDocumentShell* GetDocumentShell() { return g_shell; }
+
+void ReparseObjectDocuments() {
+    if (!g_shell)
+        return;
+    for (CObjDoc* document : g_shell->ObjectDocuments()) {
+        document->GetObjFile().SetRangeKnown(0);
+        document->UpdateAllViews();
+    }
+}

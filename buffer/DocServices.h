@@ -79,6 +79,9 @@ public:
 // Installs the shell's windows; null removes them.
 void SetDocumentShell(IDocumentShell* shell);
 IDocumentShell* GetDocumentShell();
+// A new device was selected: every object document works its address range out again for
+// it and is redrawn.
+void ReparseObjectDocuments();
 
 // Runs the Current File settings sheet on the values given; true when it ended with OK, the
 // values then holding the user's choices. Without a sheet installed the command does nothing.

@@ -208,12 +208,7 @@ int CHalcyonCtrl::SetDeviceType() {
             return 0;
         }
     }
-    if (IDocumentShell* shell = GetDocumentShell()) {
-        for (CObjDoc* document : shell->ObjectDocuments()) {
-            document->GetObjFile().SetRangeKnown(0);
-            document->UpdateAllViews();
-        }
-    }
+    ReparseObjectDocuments();
     return 1;
 }
 

@@ -74,6 +74,10 @@ bool IsVerifyKind(int kind) { return kind == 16 || kind == 17 || kind == 19; }
 
 } // namespace
 
+bool IFrameController::AcceptsFormat(int fileKind, int readerFormat, int formatVariant) const {
+    return COperationFrame::IsFormatCompatible(fileKind, readerFormat, formatVariant);
+}
+
 // ---- Command side --------------------------------------------------------------------------
 
 bool COperationFrame::ModeAllows(int modes) const {
@@ -145,8 +149,8 @@ bool COperationFrame::CheckFile(const FrameCommand& command, CObjDoc* document) 
     }
     CObjFileRead* reader = buffer.GetReader();
     if ((command.fileChecks & CHECK_FORMAT) &&
-        !(reader && IsFormatCompatible(device.GetFileKind(), reader->GetFormat(),
-                                       reader->GetFormatVariant()))) {
+        !(reader && m_controller.AcceptsFormat(device.GetFileKind(), reader->GetFormat(),
+                                               reader->GetFormatVariant()))) {
         ErrorBox(IDS_FORMAT_INCOMPATIBLE);
         return false;
     }

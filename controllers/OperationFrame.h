@@ -40,6 +40,9 @@ public:
     // Serial numbering applies to the next Program, and with 16-bit numbers.
     virtual bool SerialNumberingActive() const { return false; }
     virtual bool SerialNumbersWordWidth() const { return false; }
+    // A file of this reader format (and POF variant) may go to a device requiring fileKind:
+    // the frame's format table, unless the family keeps one of its own.
+    virtual bool AcceptsFormat(int fileKind, int readerFormat, int formatVariant) const;
 };
 
 // The connection modes a command runs in.

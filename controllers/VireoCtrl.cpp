@@ -203,12 +203,7 @@ int CVireoCtrl::SetDeviceType() {
     m_appendByteCount = m_device.GetAreaEnd(MA_BUFFER) + 1;
     m_appendFileStart = 0;
     m_device.ShowDeviceInStatusBar();
-    if (IDocumentShell* shell = GetDocumentShell()) {
-        for (CObjDoc* document : shell->ObjectDocuments()) {
-            document->GetObjFile().SetRangeKnown(0);
-            document->UpdateAllViews();
-        }
-    }
+    ReparseObjectDocuments();
     m_frame.specialsExamined = false;
     return 1;
 }

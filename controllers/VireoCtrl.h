@@ -231,6 +231,8 @@ public:
     // The wall clock of the read texts; tests fix it. Empty restores the system's.
     using WallClock = std::function<std::time_t()>;
     static void SetWallClock(WallClock clock);
+    // The wall clock's time now.
+    static std::time_t WallTime();
 
     // ---- IFrameController ----------------------------------------------------------------------
     int RunOperation(int operationCode) override;

@@ -51,6 +51,8 @@ void CloseOpenDocuments() {
 
 void CVireoCtrl::SetWallClock(WallClock clock) { Wall() = std::move(clock); }
 
+std::time_t CVireoCtrl::WallTime() { return Now(); }
+
 std::string CVireoCtrl::ReadDateText(std::time_t when) {
     // The log's date line, whose day of the month is padded with a blank.
     std::string text = CLog::DateLine(when);

@@ -255,14 +255,52 @@ bool CPpdevDriver::RawReceive(uint8_t* data, uint32_t wanted, uint32_t& received
     return true;
 }
 
+bool CPpdevDriver::SetControlBit(uint8_t bit, bool on) {
+    uint8_t control = 0;
+    if (!m_registers->Read(PP_REG_CONTROL, control))
+        return false;
+    return m_registers->Write(PP_REG_CONTROL,
+                              static_cast<uint8_t>(on ? control | bit : control & ~bit));
+}
+
+// The register requests number the registers as the Pelican does; they go to ppdev's three
+// registers as link/README.md lays out.
 bool CPpdevDriver::WriteRegister(uint32_t reg, uint32_t value) {
-    return m_registers->Write(reg, static_cast<uint8_t>(value));
+    const uint8_t v = static_cast<uint8_t>(value);
+    switch (reg) {
+    case kRegBusSetup:
+    case kRegBus: return m_registers->Write(PP_REG_DATA, v);
+    case kRegBusEnable: return SetControlBit(kPpControlAutoFd, (v & kBusEnableBit) != 0);
+    case kRegSupply: return SetControlBit(kPpControlSelect, (v & kSupplyBit) != 0);
+    default: return m_registers->Write(reg, v);
+    }
 }
 
 bool CPpdevDriver::ReadRegister(uint32_t reg, uint32_t& value) {
-    uint8_t v = 0;
-    if (!m_registers->Read(reg, v))
-        return false;
+    uint8_t v = 0, status = 0;
+    switch (reg) {
+    case kRegBusSetup:
+        if (!m_registers->Read(PP_REG_DATA, v))
+            return false;
+        break;
+    case kRegBus:
+        // The data line comes back on Select, in the bit it is driven from.
+        if (!m_registers->Read(PP_REG_DATA, v) || !m_registers->Read(PP_REG_STATUS, status))
+            return false;
+        v = static_cast<uint8_t>((v & ~kBusDataBit) | (status & kPpStatusSelect ? kBusDataBit : 0));
+        break;
+    case kRegBusEnable:
+    case kRegSupply:
+        if (!m_registers->Read(PP_REG_CONTROL, status))
+            return false;
+        v = reg == kRegSupply ? ((status & kPpControlSelect) ? kSupplyBit : 0)
+                              : ((status & kPpControlAutoFd) ? kBusEnableBit : 0);
+        break;
+    default:
+        if (!m_registers->Read(reg, v))
+            return false;
+        break;
+    }
     value = v;
     return true;
 }

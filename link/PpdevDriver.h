@@ -11,6 +11,14 @@
 
 class CPpdevDriver : public IPortDriver {
 public:
+    // The register requests' numbers beyond ppdev's own three (0 data, 1 status, 2
+    // control): the Pelican's bus set-up register and bus register (on the data lines), its
+    // bus enable (nAutoFd) and its supply (nSelectIn).
+    enum : uint32_t { kRegBusEnable = 3, kRegBusSetup = 4, kRegBus = 5, kRegSupply = 7 };
+    static constexpr uint8_t kBusDataBit = 0x10;
+    static constexpr uint8_t kBusEnableBit = 0x02;
+    static constexpr uint8_t kSupplyBit = 0x01;
+
     // Registers default to ppdev's; the device folder to /dev (tests point both elsewhere).
     explicit CPpdevDriver(std::unique_ptr<IParportRegisters> registers = nullptr,
                           std::string deviceFolder = "/dev/");
@@ -42,6 +50,8 @@ private:
     bool ReadNibble(uint8_t& nibble);
     bool ReadOne(uint8_t& byte);
     bool Waiting(bool& waiting);
+    // Sets or clears one control line, keeping the others.
+    bool SetControlBit(uint8_t bit, bool on);
 
     std::unique_ptr<IParportRegisters> m_registers;
     std::string m_deviceFolder;

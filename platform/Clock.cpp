@@ -20,7 +20,17 @@ uint64_t CSteadyClock::NowUs() {
 }
 
 void CSteadyClock::SleepUs(uint64_t us) {
-    std::this_thread::sleep_for(std::chrono::microseconds(us));
+    using namespace std::chrono;
+    // A sleep lasts some 50 us longer than asked: waits shorter than this are spun instead,
+    // as the bus timings of a few microseconds need.
+    constexpr uint64_t kSpinUs = 200;
+    if (us >= kSpinUs) {
+        std::this_thread::sleep_for(microseconds(us));
+        return;
+    }
+    const auto until = steady_clock::now() + microseconds(us);
+    while (steady_clock::now() < until) {
+    }
 }
 
 namespace {

@@ -125,7 +125,8 @@ TEST_F(ProgrammerCommands, CommandsWithoutAnOperationSayWhy) {
         {MODEL_HALCYON40, 35029, nullptr},
         {MODEL_HALCYON90, 32884, nullptr},
         {MODEL_HALCYON40, 32775, "not available in this version"},
-        {MODEL_GARNET_B, 32779, "GarnetB programmers are not supported by this version"},
+        {MODEL_GARNET_B, 32779, nullptr},
+        {MODEL_GARNET_B, 35007, "not available in this version"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(GetModelName(c.model)) + " " + std::to_string(c.id));
@@ -135,6 +136,10 @@ TEST_F(ProgrammerCommands, CommandsWithoutAnOperationSayWhy) {
         if (c.model == MODEL_VIREO) {
             ASSERT_TRUE(frame->Vireo().SetDeviceTypeByCode(0x8733, 0)); // a JAM device
             frame->GetComPort().SetPortClass(PORT_PARALLEL);
+            frame->UpdateCommands();
+        }
+        if (c.model == MODEL_GARNET_B) {
+            ASSERT_TRUE(frame->Garnet().SetDeviceTypeByCode(0x3256)); // with special functions
             frame->UpdateCommands();
         }
         QAction* action = frame->Action(c.id);

@@ -1,0 +1,202 @@
+// The Garnet's blank check, erase, checksum and checksum verify, and the raw fuse images they
+// share with the read, the verify and programming.
+
+#include "controllers/ControllerMessages.h"
+#include "controllers/GarnetCtrl.h"
+#include "devices/XformTypes.h"
+#include "platform/UiServices.h"
+
+namespace {
+constexpr int kStatusBlankCheck = 5;
+constexpr int kStatusChecksum = 6;
+constexpr int kFamilyEraseTwo = 2;
+} // namespace
+
+uint16_t CGarnetCtrl::ByteSum(const uint8_t* bytes, uint32_t count) {
+    uint16_t sum = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        sum = static_cast<uint16_t>(sum + bytes[i]);
+    return sum;
+}
+
+// ---- Fuse images ---------------------------------------------------------------------------
+
+bool CGarnetCtrl::FuseDataFits(uint64_t bytes) const {
+    if (bytes <= kXformBufferSize)
+        return true;
+    ErrorBoxNumber(IDS_CTRL_FUSE_DATA_TOO_LARGE, static_cast<long>(bytes));
+    return false;
+}
+
+bool CGarnetCtrl::WindowHoldsFuseImage(uint32_t windowSize) const {
+    if (windowSize >= kXformBufferSize)
+        return true;
+    ErrorBoxNumber(IDS_CTRL_FUSE_DATA_TOO_LARGE, static_cast<long>(kXformBufferSize));
+    return false;
+}
+
+int CGarnetCtrl::UploadFuseImage(uint32_t logId, std::vector<uint8_t>& raw, bool& used) {
+    used = false;
+    const uint32_t length = m_device.GetTransferLength();
+    if (!FuseDataFits(length) || !FuseDataFits((uint64_t{m_device.GetDeviceInfo().Size} + 7) / 8))
+        return 0;
+    Report()->AddLogId(logId);
+    m_protocol.InitTransfer(length);
+    raw.assign(kXformBufferSize, 0);
+    int result = XFER_OK;
+    if (!UploadChunk(0, length, raw.data(), result))
+        return 0;
+    // A refused or broken-off upload gives no image to judge.
+    used = result == XFER_OK;
+    return 1;
+}
+
+int CGarnetCtrl::UploadCheckImage(uint32_t logId, std::vector<uint8_t>& image, bool& used) {
+    // The selector has shown why it would stop; the check goes on with what the model holds.
+    m_xforms.RunSelector();
+    std::vector<uint8_t> raw, mapped(kXformBufferSize);
+    if (!UploadFuseImage(logId, raw, used))
+        return 0;
+    image.assign(kXformBufferSize, 0);
+    if (!used)
+        return 1;
+    return m_xforms.ScatterMap(raw.data(), mapped.data(), kXformBufferSize) &&
+                   m_xforms.ScatterEMap(mapped.data(), image.data(), kXformBufferSize,
+                                        m_device.GetDeviceInfo().EMapNumber)
+               ? 1
+               : 0;
+}
+
+int CGarnetCtrl::FuseImageNotBlank(const uint8_t* image, uint32_t& position) const {
+    const uint32_t fuses = m_device.GetDeviceInfo().Size;
+    const uint8_t blank = static_cast<uint8_t>(m_device.GetDataMask());
+    const uint32_t whole = fuses / 8;
+    for (uint32_t i = 0; i < whole; ++i)
+        if (image[i] != blank) {
+            position = m_device.IsJedec() ? i * 8 : i;
+            return 1;
+        }
+    const uint32_t rest = fuses % 8;
+    const uint8_t mask = static_cast<uint8_t>((1u << rest) - 1);
+    if (rest && ((image[whole] ^ blank) & mask)) {
+        position = fuses - rest;
+        return 1;
+    }
+    return 0;
+}
+
+// ---- Blank check ---------------------------------------------------------------------------
+
+int CGarnetCtrl::DoBlankCheck() {
+    SetReportOperation(ROP_BLANK_CHECK);
+    ResetStatus(ROP_BLANK_CHECK);
+    return m_device.IsJedecOrPof() ? BlankCheckFuseDevice() : BlankCheckMemoryDevice();
+}
+
+int CGarnetCtrl::BlankCheckMemoryDevice() {
+    m_frame.BeginBody();
+    const DeviceInfo& info = m_device.GetDeviceInfo();
+    if (!m_protocol.BlankCheckRange(Report(), info.BottomAddress, info.Size))
+        return 0;
+    return FinishWithReport();
+}
+
+int CGarnetCtrl::BlankCheckFuseDevice() {
+    m_frame.BeginBody();
+    std::vector<uint8_t> image;
+    bool used = false;
+    if (!UploadCheckImage(IDS_STEP_BLANKCHECK, image, used))
+        return 0;
+    HostStatusRecord& status = m_protocol.Status();
+    uint32_t position = 0;
+    if (used && FuseImageNotBlank(image.data(), position)) {
+        status.socketCodes[0] = SRC_BLANK_FAIL;
+        status.socketValues[0] = position;
+    } else {
+        status.socketValues[0] = 0;
+    }
+    MarkSocketOkIfIdle();
+    if (!(status.statusCode & 0x80))
+        status.statusCode = kStatusBlankCheck;
+    return FinishWithReport();
+}
+
+// ---- Erase ---------------------------------------------------------------------------------
+
+int CGarnetCtrl::DoErase() {
+    SetReportOperation(ROP_ERASE);
+    ResetStatus(ROP_ERASE);
+    m_frame.BeginBody();
+    const uint8_t erase = m_device.GetDeviceInfo().Family == kFamilyEraseTwo ? 2 : 0;
+    if (!m_protocol.SendSpecialS(Report(), SpecialBlock{erase}))
+        return 0;
+    return FinishWithReport();
+}
+
+// ---- Checksum ------------------------------------------------------------------------------
+
+int CGarnetCtrl::DoChecksum() {
+    SetReportOperation(ROP_CHECKSUM);
+    ResetStatus(ROP_CHECKSUM);
+    return m_device.IsJedecOrPof() ? ChecksumFuseDevice() : ChecksumMemoryDevice();
+}
+
+int CGarnetCtrl::ChecksumMemoryDevice() {
+    m_frame.BeginBody();
+    if (!ChecksumOverDevice())
+        return 0;
+    MarkSocketOkIfIdle();
+    if (!m_protocol.BuildSocketReport(Report()))
+        return 0;
+    if (IsStatusOk())
+        Report()->SetChecksum(m_protocol.Status().socketValues[0], 4, 0);
+    return m_frame.FinishBody(IsStatusOk());
+}
+
+int CGarnetCtrl::ChecksumFuseDevice() {
+    m_frame.BeginBody();
+    std::vector<uint8_t> image;
+    bool used = false;
+    if (!UploadCheckImage(IDS_STEP_READING_CHECKSUM, image, used))
+        return 0;
+    HostStatusRecord& status = m_protocol.Status();
+    status.socketValues[0] =
+        used ? ByteSum(image.data(), (m_device.GetDeviceInfo().Size + 7) / 8) : 0;
+    MarkSocketOkIfIdle();
+    if (!(status.statusCode & 0x80))
+        status.statusCode = kStatusChecksum;
+    if (!m_protocol.BuildSocketReport(Report()))
+        return 0;
+    if (IsStatusOk() && !m_frame.WasInterrupted())
+        Report()->SetChecksum(status.socketValues[0], 4, 0);
+    return m_frame.FinishBody(IsStatusOk());
+}
+
+// ---- Checksum verify -----------------------------------------------------------------------
+
+int CGarnetCtrl::DoChecksumVerify() {
+    // The record is set up as for a checksum (status code 6), whatever the last operation
+    // left in it: only then does the socket report compare the checksum with the value
+    // expected.
+    ResetStatus(kStatusChecksum);
+    if (m_device.IsJedecOrPof()) {
+        SetReportOperation(ROP_CHECKSUM);
+        return ChecksumFuseDevice();
+    }
+    SetReportOperation(ROP_CHECKSUM_VERIFY);
+    return ChecksumVerifyMemoryDevice();
+}
+
+int CGarnetCtrl::ChecksumVerifyMemoryDevice() {
+    m_frame.BeginBody();
+    if (!ChecksumOverDevice())
+        return 0;
+    MarkSocketOkIfIdle();
+    m_protocol.Status().masterValues[0] = m_expectedChecksum;
+    if (!m_protocol.BuildSocketReport(Report()))
+        return 0;
+    Report()->SetChecksum(m_expectedChecksum, 8, 0);
+    const bool statusOk = IsStatusOk() != 0;
+    const int result = m_frame.FinishBody(statusOk);
+    return m_protocol.GetMasterMismatch() || !statusOk ? 1 : result;
+}

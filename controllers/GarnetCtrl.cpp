@@ -1,0 +1,379 @@
+// The Garnet controller: construction, connection, settings, device type, the plumbing every
+// body shares, the dispatch by operation code, the read and check commands and Last Report.
+
+#include "controllers/GarnetCtrl.h"
+
+#include "buffer/FileDefaults.h"
+#include "buffer/ObjDoc.h"
+#include "buffer/ObjFileRead.h"
+#include "controllers/ControllerMessages.h"
+#include "controllers/SelectScriptDlg.h"
+#include "devices/AdapterCodes.h"
+#include "devices/DeviceTables.h"
+#include "devices/MemoryMap.h"
+#include "platform/Folders.h"
+#include "platform/Log.h"
+#include "platform/StringTable.h"
+#include "platform/TextUtil.h"
+#include "platform/UiServices.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr uint32_t IDS_FIT_ADAPTER = 449;
+constexpr int kParameterCount = 12;
+
+// The identity texts of the Garnet models, in the order they are compared.
+struct Identity {
+    const char* text;
+    int model;
+};
+constexpr Identity kIdentities[] = {
+    {"Garnet", MODEL_GARNET},
+    {"GarnetA", MODEL_GARNET_A},
+    {"GarnetB", MODEL_GARNET_B},
+    {"GarnetC", MODEL_GARNET_C},
+};
+
+// The adapters whose hint shows a designation of the catalogue rather than the number.
+constexpr uint16_t kDesignatedAdapters[] = {13, 14, 15, 23, 24, 33, 39, 72, 82, 97};
+
+// The commands of the Garnet, as rows of the operation frame: on line only.
+const FrameCommand kReadCommand{CGarnetCtrl::OP_READ, IDS_TITLE_READ, FRAME_ONLINE_ONLY, true,
+                                PERMIT_READ};
+const FrameCommand kBlankCheckCommand{CGarnetCtrl::OP_BLANK_CHECK, IDS_TITLE_BLANK_CHECK,
+                                      FRAME_ONLINE_ONLY};
+const FrameCommand kEraseCommand{CGarnetCtrl::OP_ERASE, IDS_TITLE_ERASE, FRAME_ONLINE_ONLY, true,
+                                 PERMIT_ERASE};
+const FrameCommand kChecksumCommand{CGarnetCtrl::OP_CHECKSUM, IDS_TITLE_CHECKSUM,
+                                    FRAME_ONLINE_ONLY};
+const FrameCommand kChecksumVerifyCommand{CGarnetCtrl::OP_CHECKSUM_VERIFY,
+                                          IDS_TITLE_CHECKSUM_VERIFY, FRAME_ONLINE_ONLY};
+const FrameCommand kVerifyCommand{CGarnetCtrl::OP_VERIFY,
+                                  IDS_TITLE_VERIFY,
+                                  FRAME_ONLINE_ONLY,
+                                  true,
+                                  PERMIT_ANY,
+                                  TARGET_WINDOW,
+                                  CHECK_WIDTH | CHECK_FORMAT,
+                                  true};
+
+bool OnLine() { return GetConnectionMode() == CONNECTION_ONLINE; }
+
+bool OnLineOrDemo() {
+    const int mode = GetConnectionMode();
+    return mode == CONNECTION_ONLINE || mode == CONNECTION_DEMO;
+}
+
+} // namespace
+
+CGarnetCtrl::CGarnetCtrl() : m_device(this), m_frame(*this) {
+    m_xforms.SetOwner(&m_device, CXforms::XFORMS_GARNET);
+    m_protocol.SetOwner(this);
+    m_settings.SetController(this);
+    SetFamilyController(FAMILY_GARNET, this);
+}
+
+CGarnetCtrl::~CGarnetCtrl() {
+    if (GetFamilyController(FAMILY_GARNET) == this)
+        SetFamilyController(FAMILY_GARNET, nullptr);
+}
+
+// ---- Connection and settings ---------------------------------------------------------------
+
+int CGarnetCtrl::ModelOfIdentity(const std::string& identity) {
+    for (const Identity& entry : kIdentities)
+        if (EqualNoCase(identity, entry.text))
+            return entry.model;
+    return MODEL_NONE;
+}
+
+int CGarnetCtrl::Connect() {
+    m_protocol.AttachPort();
+    if (OnLine()) {
+        std::string identity;
+        if (!m_protocol.SendHostVersion(kHostVersion, m_hostVersionReply) ||
+            !m_protocol.GetFirmwareVersion(m_firmwareVersion) || !m_protocol.GetIdent(identity))
+            return Disconnect();
+        const int model = ModelOfIdentity(identity);
+        if (model == MODEL_NONE) {
+            ErrorBox(IDS_CTRL_WRONG_PROGRAMMER);
+            return Disconnect();
+        }
+        m_model = model;
+    }
+    m_settings.SetFamily(FAMILY_GARNET);
+    m_settings.SetModel(m_model);
+    m_device.SetFamily(FAMILY_GARNET);
+    m_device.SetModel(m_model);
+    m_protocol.SetFamily(FAMILY_GARNET);
+    m_device.OpenDatabase();
+    m_serial.SetModel(m_model);
+    m_serial.SetFamily(FAMILY_GARNET);
+    m_protocol.SetSocketCount(GetSocketCount(m_model));
+    LoadSettings(-1);
+    return GetConnectionMode();
+}
+
+int CGarnetCtrl::Disconnect() {
+    m_device.CloseDatabase();
+    return GetConnectionMode();
+}
+
+int CGarnetCtrl::LoadSettings(int slot) {
+    m_serial.LoadFavourite(slot);
+    FileDefaults().LoadSettings();
+    m_device.LoadFilterSettings(slot);
+    CSelectScriptDlg script(m_activeScript);
+    script.SetModel(m_model);
+    script.SetFamily(FAMILY_GARNET);
+    script.LoadScriptSetting(slot);
+    if (OnLine()) {
+        uint16_t code = 0, adapter = 0;
+        if (m_device.ReadStoredDevice(slot, code, adapter)) {
+            // A stored device the programmer refuses is a failed restore, whatever the mode.
+            if (code != 0 && !SetDeviceTypeByCode(code))
+                return 0;
+            m_device.LoadDeviceDisplay(slot);
+        }
+    }
+    m_settings.LoadSettings(slot);
+    m_settings.LogSettings();
+    if (OnLineOrDemo() && m_device.IsTypeSet() && !m_settings.ApplyAll())
+        return 0;
+    return 1;
+}
+
+void CGarnetCtrl::SaveToFavourite(int slot) {
+    m_device.SaveTypeSettings(slot);
+    m_settings.SaveSettings(slot);
+    m_serial.SaveFavourite(slot);
+    CSelectScriptDlg script(m_activeScript);
+    script.SetModel(m_model);
+    script.SetFamily(FAMILY_GARNET);
+    script.SaveScriptSetting(slot);
+}
+
+// ---- Device type ---------------------------------------------------------------------------
+
+int CGarnetCtrl::SetDeviceTypeByCode(uint16_t code) {
+    if (!OnLine()) {
+        MessageBeep(BeepKind::Exclamation);
+        return 0;
+    }
+    // A code no record has was refused with its message; the device before stays.
+    if (!m_device.SelectByCode(code, 0))
+        return 1;
+    return SetDeviceType();
+}
+
+uint32_t CGarnetCtrl::ParameterValue(const DeviceInfo& info, int k) {
+    switch (k) {
+    case 1: return info.Size;
+    case 2: return info.ProgVoltage;
+    case 3: return info.GarnetParam3;
+    case 4: return info.GarnetParam4;
+    case 5: return info.AlgorithmA;
+    case 6: return info.AlgorithmB;
+    case 7: return info.AlgorithmC;
+    case 8: return info.AlgorithmFlags;
+    case 9: return info.GarnetParam9;
+    case 10: return info.GarnetParam10;
+    // The record holds no value for parameter 11.
+    case 11: return 0;
+    case 12: return DataMaskOfCode(info.DataMaskCode & 0xFF);
+    default: return 0;
+    }
+}
+
+int CGarnetCtrl::SendParameters(const DeviceInfo& info) {
+    for (int k = 1; k <= kParameterCount; ++k)
+        if ((info.GarnetParamMask >> (k - 1)) & 1)
+            if (!m_protocol.SendParameter(static_cast<uint16_t>(k), ParameterValue(info, k)))
+                return 0;
+    return 1;
+}
+
+std::string CGarnetCtrl::AdapterText(uint16_t adapter) {
+    if (adapter == ADAPTER_NONE)
+        return {};
+    if (adapter == ADAPTER_AS_REQUIRED)
+        return AdapterDesignation(adapter, FAMILY_GARNET);
+    for (uint16_t designated : kDesignatedAdapters)
+        if (designated == adapter)
+            return AdapterDesignation(adapter, FAMILY_GARNET);
+    return Format("%d", adapter);
+}
+
+int CGarnetCtrl::SendAdapterHint(const DeviceInfo& info) {
+    const std::string text =
+        Format(LoadString(IDS_FIT_ADAPTER).c_str(), AdapterText(info.GarnetAdapter).c_str());
+    Ui().MessageBox(text, "Warning", MsgButtons::Ok, MsgIcon::Information);
+    return m_protocol.SendJ();
+}
+
+int CGarnetCtrl::SetDeviceType() {
+    if (!OnLine()) {
+        MessageBeep(BeepKind::Exclamation);
+        return 0;
+    }
+    EventLog().Write(Format("SetDeviceType %04X", m_device.GetDeviceCode()), LOG_LINE);
+    const DeviceInfo& info = m_device.GetDeviceInfo();
+    if (m_device.IsTypeSet()) {
+        if (!m_protocol.SendTypeCode(info.GarnetTypeCode)) {
+            m_device.SelectByCode(0, 0);
+            return 0;
+        }
+        SetSpecialDefaults(info.Family, info.Variant);
+        if (!SendParameters(info))
+            return 0;
+    }
+    ResetAppendRange();
+    m_device.ShowDeviceInStatusBar();
+    ReparseObjectDocuments();
+    if (m_device.IsTypeSet() && info.GarnetAdapter != ADAPTER_NONE && !SendAdapterHint(info))
+        return 0;
+    return 1;
+}
+
+void CGarnetCtrl::SetSpecialDefaults(int /*family*/, int /*variant*/) { m_specialFlags.fill(0); }
+
+// ---- Operation plumbing --------------------------------------------------------------------
+
+void CGarnetCtrl::SetReportOperation(int operation) {
+    m_reportOperation = operation;
+    m_protocol.SetOperation(operation);
+}
+
+void CGarnetCtrl::ResetStatus(int operation) {
+    HostStatusRecord& status = m_protocol.Status();
+    status = HostStatusRecord{};
+    status.header3 = 1;
+    status.deviceCode = m_device.GetDeviceCode();
+    status.statusCode = operation;
+    m_protocol.ClearChecksum();
+}
+
+int CGarnetCtrl::IsStatusOk() const {
+    const HostStatusRecord& status = m_protocol.Status();
+    const int socket = status.socketCodes[0];
+    return (status.statusCode & 0x80) == 0 && (socket == SRC_NONE || socket == SRC_DONE) ? 1 : 0;
+}
+
+void CGarnetCtrl::MarkSocketOkIfIdle() {
+    int& socket = m_protocol.Status().socketCodes[0];
+    if (socket == SRC_NONE)
+        socket = SRC_DONE;
+}
+
+int CGarnetCtrl::RunOperation(int operationCode) {
+    switch (operationCode) {
+    case OP_READ: return DoReadDevice();
+    case OP_BLANK_CHECK: return DoBlankCheck();
+    case OP_ERASE: return DoErase();
+    case OP_CHECKSUM: return DoChecksum();
+    case OP_CHECKSUM_VERIFY: return DoChecksumVerify();
+    case OP_VERIFY: return DoVerify();
+    case OP_APPEND_START: return StartAppendProgram();
+    case OP_APPEND: return DoAppendProgram();
+    case OP_PROGRAM: return DoProgram();
+    case OP_LAST_REPORT: return DoLastReport();
+    default: return 0;
+    }
+}
+
+int CGarnetCtrl::ReportFamily() const { return FAMILY_GARNET; }
+
+bool CGarnetCtrl::AcceptsFormat(int fileKind, int readerFormat, int formatVariant) const {
+    // The Garnet takes no file for a device that requires Intel hex.
+    if (fileKind == FORMAT_INTEL_HEX)
+        return false;
+    return COperationFrame::IsFormatCompatible(fileKind, readerFormat, formatVariant);
+}
+
+IDeviceImage* CGarnetCtrl::GetOperationImage() const {
+    CObjFile* buffer = m_frame.GetTargetBuffer();
+    if (!buffer)
+        return nullptr;
+    m_operationImage.emplace(*buffer);
+    return &*m_operationImage;
+}
+
+bool CGarnetCtrl::HasEpromIndexMarker() const {
+    struct stat st {};
+    return ::stat((GetProgramFolder() + kEpromIndexMarker).c_str(), &st) == 0;
+}
+
+// ---- Commands ------------------------------------------------------------------------------
+
+int CGarnetCtrl::ReadDevice() { return m_frame.RunCommand(kReadCommand); }
+
+int CGarnetCtrl::BlankCheck() { return m_frame.RunCommand(kBlankCheckCommand); }
+
+int CGarnetCtrl::EraseDevice() { return m_frame.RunCommand(kEraseCommand); }
+
+int CGarnetCtrl::Checksum() { return m_frame.RunCommand(kChecksumCommand); }
+
+int CGarnetCtrl::ChecksumVerify(uint32_t expected) {
+    m_expectedChecksum = expected;
+    return m_frame.RunCommand(kChecksumVerifyCommand);
+}
+
+int CGarnetCtrl::VerifyDevice(int compare) {
+    m_compareMode = compare ? 1 : 0;
+    return m_frame.RunCommand(kVerifyCommand);
+}
+
+int CGarnetCtrl::ShowLastReport() { return m_frame.ShowLastReport(); }
+
+int CGarnetCtrl::DoLastReport() { return m_frame.DoLastReport(); }
+
+// ---- Shared steps of the bodies --------------------------------------------------------------
+
+int CGarnetCtrl::UploadChunk(uint32_t address, uint32_t count, uint8_t* data, int& result) {
+    result = XFER_OK;
+    if (!m_protocol.Upload(address, count, data, Report(), result, true, true))
+        return 0;
+    // A refusal was recorded in the status record; an abort keeps the body from passing.
+    m_frame.NoteTransferResult(result);
+    return 1;
+}
+
+int CGarnetCtrl::ChecksumOverDevice() {
+    const DeviceInfo& info = m_device.GetDeviceInfo();
+    return m_protocol.ChecksumRange(Report(), info.BottomAddress, info.Size);
+}
+
+int CGarnetCtrl::ShowDeviceChecksum() {
+    m_protocol.SaveStatus();
+    if (!ChecksumOverDevice())
+        return 0;
+    const uint32_t value = m_protocol.Status().socketValues[0];
+    m_protocol.SetChecksum(value);
+    Report()->SetChecksum(value, 4, 0);
+    m_protocol.RestoreStatus();
+    return 1;
+}
+
+int CGarnetCtrl::FinishWithReport() {
+    MarkSocketOkIfIdle();
+    if (!m_protocol.BuildSocketReport(Report()))
+        return 0;
+    return m_frame.FinishBody(IsStatusOk());
+}
+
+uint32_t CGarnetCtrl::DeviceAddress(uint32_t byteAddress) const {
+    switch (m_device.GetWidthCode()) {
+    case WIDTH_WORD: return byteAddress / 2;
+    case WIDTH_DWORD: return byteAddress / 4;
+    default: return byteAddress;
+    }
+}
+
+std::string CGarnetCtrl::FileLine(CObjDoc& document) {
+    CObjFile& buffer = document.GetObjFile();
+    const CObjFileRead* reader = buffer.GetReader();
+    return reader && reader->GetReadState() == READ_OPEN ? std::string(buffer.GetPathName())
+                                                         : std::string("Unsaved File");
+}

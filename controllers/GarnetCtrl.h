@@ -1,0 +1,305 @@
+#pragma once
+// The Garnet controller: drives the Garnet programmers (Garnet, GarnetA to GarnetC) over the
+// host protocol. The Garnet keeps no operation status of its own: the controller builds the
+// status record before each operation and fills it from the replies of the range commands
+// ("FB", "FC") and of the short-form transfers ("FR", "FP"). Every command needs the on-line
+// mode; only Last Report also runs in demo mode.
+//
+// The bodies live in their own files: GarnetRead.cpp (read and compare), GarnetCheck.cpp
+// (blank check, erase, checksums and the fuse images), GarnetVerify.cpp, GarnetProgram.cpp
+// (the program cycles), GarnetAppend.cpp (append and manual programming) and
+// EpromIndexAppend.cpp (the append of a block to an EPROM that carries an index).
+
+#include "buffer/DocServices.h"
+#include "controllers/AppendSpecDlg.h"
+#include "controllers/ManualProgDlg.h"
+#include "controllers/OperationFrame.h"
+#include "controllers/ProgSettingsDlg.h"
+#include "controllers/SerialNumDlg.h"
+#include "devices/DeviceTypeDlg.h"
+#include "devices/DeviceTypeOwner.h"
+#include "devices/ObjFileImage.h"
+#include "devices/Xforms.h"
+#include "link/HostProt.h"
+#include "platform/ShellState.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CGarnetCtrl : public IFrameController,
+                    public IDeviceTypeOwner,
+                    public IHostProtOwner,
+                    public IDocumentController,
+                    public IAppendController,
+                    public IManualProgrammer {
+public:
+    // The operation codes the Garnet runs.
+    enum : int {
+        OP_READ = 1,
+        OP_BLANK_CHECK = 2,
+        OP_ERASE = 3,
+        OP_CHECKSUM = 4,
+        OP_CHECKSUM_VERIFY = 5,
+        OP_VERIFY = 6,
+        OP_APPEND_START = 7,
+        OP_APPEND = 8,
+        OP_PROGRAM = 9,
+        OP_LAST_REPORT = 12,
+    };
+    // Memory reads and compares move at most this much per upload.
+    static constexpr uint32_t kMemoryChunk = 0x20000;
+    // The host version the Garnet is told at connect (not the program's own).
+    static constexpr uint16_t kHostVersion = 0x0530;
+    // The marker file in the data folder that turns Append into the EPROM-index append.
+    static constexpr const char* kEpromIndexMarker = "telmor.dat";
+
+    CGarnetCtrl();
+    ~CGarnetCtrl() override;
+    CGarnetCtrl(const CGarnetCtrl&) = delete;
+    CGarnetCtrl& operator=(const CGarnetCtrl&) = delete;
+
+    // ---- Connection and settings -----------------------------------------------------------
+    // The model the main frame found; on line Connect replaces it by the identified one.
+    void SetModel(int model) { m_model = model; }
+    int GetModel() const { return m_model; }
+    // Identifies the programmer when on line, sets the members up and loads the settings; the
+    // connection mode.
+    int Connect();
+    int Disconnect();
+    // Restores the settings of the model (slot -1) or of a favourite (0 to 9): 1, or 0 when
+    // the stored device type could not be applied or the settings could not be sent.
+    int LoadSettings(int slot);
+    // The model of an identity text (the letters compared without case); 0 for none.
+    static int ModelOfIdentity(const std::string& identity);
+
+    // ---- Device type -------------------------------------------------------------------------
+    int ChooseDeviceType() { return m_device.DoModal(); }
+    // On line only; a code no record has leaves the device as it was and answers 1.
+    int SetDeviceTypeByCode(uint16_t code);
+    // Sends the selected device to the programmer: its type code, its parameter block and
+    // the adapter hint; 1, or 0 when the programmer refused.
+    int SetDeviceType();
+    // The text of the adapter hint: none for 0, the catalogue's designation where it has one.
+    static std::string AdapterText(uint16_t adapter);
+    // The value of parameter k (1 to 12) of the parameter block.
+    static uint32_t ParameterValue(const DeviceInfo& info, int k);
+    CDeviceTypeDlg& GetDeviceTypeDlg() { return m_device; }
+    CProgSettingsDlg& GetProgSettings() { return m_settings; }
+    CSerialNumDlg& GetSerialNumbering() { return m_serial; }
+    CHostProt& GetProtocol() { return m_protocol; }
+    COperationFrame& GetFrame() { return m_frame; }
+    const std::string& GetActiveScript() const { return m_activeScript; }
+
+    // ---- Commands (1 when the report ran, 0 when a check stopped it) -------------------------
+    int ReadDevice();
+    int BlankCheck();
+    int EraseDevice();
+    int Checksum();
+    int ChecksumVerify(uint32_t expected);
+    // 0 verify against the active object window; 1 compare: read the device into a new
+    // window and report the differences.
+    int VerifyDevice(int compare);
+    int ProgramDevice();
+    // Append: the append-specification dialog, or the EPROM-index append when the marker
+    // file is in the data folder.
+    int AppendProgram();
+    // Checks and stores an append range in device addresses, then appends; 1 when the append
+    // report ran.
+    int SetAppendRange(uint32_t deviceStart, uint32_t deviceEnd, uint32_t fileStart);
+    // The append report over the stored range (operation 8).
+    int StartAppendProgram();
+    int ManualProgram();
+    int ShowLastReport();
+
+    // ---- Operation plumbing ------------------------------------------------------------------
+    void SetReportOperation(int operation);
+    // A status record for a new operation: status code op, every socket idle, no checksum.
+    void ResetStatus(int operation);
+    int IsStatusOk() const override;
+    // Socket 0 idle becomes done.
+    void MarkSocketOkIfIdle();
+    int AnySpecialEnabled() const { return 0; }
+    void SetSpecialDefaults(int family, int variant);
+    bool HasEpromIndexMarker() const;
+    // Whether the last append body ran to its end with the device programmed.
+    bool LastAppendPassed() const { return m_lastAppendPassed; }
+
+    // ---- Bodies --------------------------------------------------------------------------------
+    int DoReadDevice();
+    int ReadMemoryDevice();
+    int ReadFuseDevice();
+    int DoBlankCheck();
+    int BlankCheckMemoryDevice();
+    int BlankCheckFuseDevice();
+    int DoErase();
+    int DoChecksum();
+    int ChecksumMemoryDevice();
+    int ChecksumFuseDevice();
+    int DoChecksumVerify();
+    int ChecksumVerifyMemoryDevice();
+    int DoVerify();
+    int VerifyMemoryDevice();
+    int CompareMemoryDevice();
+    int VerifyFuseDevice();
+    int DoProgram();
+    int ProgramMemoryDevice();
+    int ProgramFuseDevice();
+    int DoAppendProgram();
+    int DoLastReport();
+    static uint16_t ByteSum(const uint8_t* bytes, uint32_t count);
+
+    // ---- IFrameController ----------------------------------------------------------------------
+    int RunOperation(int operationCode) override;
+    CDeviceTypeDlg& DeviceModel() override { return m_device; }
+    CHostProt* Protocol() override { return &m_protocol; }
+    // Every Garnet model reports as the Garnet.
+    int ReportModel() const override { return MODEL_GARNET; }
+    int ReportFamily() const override;
+    bool AcceptsFormat(int fileKind, int readerFormat, int formatVariant) const override;
+    bool SerialNumberingActive() const override { return m_serial.IsActive() != 0; }
+    bool SerialNumbersWordWidth() const override { return m_serial.IsWordWidth() != 0; }
+
+    // ---- IDeviceTypeOwner ----------------------------------------------------------------------
+    int GetReportOperation() const override { return m_reportOperation; }
+    IDeviceImage* GetOperationImage() const override;
+    int GetChecksumWidth() const override { return m_settings.GetChecksumWidth(); }
+    int ApplySelectedDevice() override { return SetDeviceType(); }
+    // Only a code that became the selected device counts.
+    int SelectDeviceByCode(uint16_t code) override {
+        return SetDeviceTypeByCode(code) && m_device.GetDeviceCode() == code ? 1 : 0;
+    }
+    void ResetSettingsToDevice() override { m_settings.ResetToDeviceDefaults(); }
+    void SaveToFavourite(int slot) override;
+    int LoadFromFavourite(int slot) override { return LoadSettings(slot); }
+
+    // ---- IHostProtOwner ------------------------------------------------------------------------
+    bool IsFuseDevice() const override { return m_device.IsJedecOrPof(); }
+    bool IsJedecDevice() const override { return m_device.IsJedec(); }
+
+    // ---- IDocumentController -------------------------------------------------------------------
+    void SetCurrentDocument(CObjDoc* document) override { m_frame.SetTargetDocument(document); }
+    CObjDoc* GetCurrentDocument() const override { return m_frame.GetTargetDocument(); }
+
+    // ---- IAppendController: the append range in bytes ----------------------------------------
+    uint32_t GetAppendDeviceStart() const override { return m_appendDeviceStart; }
+    uint32_t GetAppendLength() const override { return m_appendLength; }
+    uint32_t GetAppendFileStart() const override { return m_appendFileStart; }
+    void SetAppendDeviceStart(uint32_t bytes) override { m_appendDeviceStart = bytes; }
+    void SetAppendLength(uint32_t bytes) override { m_appendLength = bytes; }
+    void SetAppendFileStart(uint32_t bytes) override { m_appendFileStart = bytes; }
+
+    // ---- IManualProgrammer ---------------------------------------------------------------------
+    bool ReadLocation(uint32_t address, uint8_t* bytes, uint32_t count) override;
+    bool ProgramLocation(uint32_t address, const uint8_t* bytes, uint32_t count,
+                         int& result) override;
+    // After a refused write the status record starts again, so the next location can be
+    // programmed.
+    void ResetAfterError() override;
+    // The Garnet needs nothing when manual programming ends.
+    void EndManual() override {}
+
+private:
+    COperationReport* Report() const { return m_frame.Report(); }
+    // The checks of a command the frame has no row for: on line, a device type, the device's
+    // flags; false after the beep or message.
+    bool CheckWriteCommand(uint8_t forbiddenFlags3);
+    // The device's parameter block and the adapter hint; 0 when the programmer refused.
+    int SendParameters(const DeviceInfo& info);
+    int SendAdapterHint(const DeviceInfo& info);
+    // The append range back to the whole device.
+    void ResetAppendRange();
+    // The object window an append takes its data from: the one the EPROM-index append
+    // named (while it is still open), else the active object window.
+    CObjDoc* AppendSource() const;
+    // The file line of the report: the path, or "Unsaved File".
+    static std::string FileLine(CObjDoc& document);
+
+    // An upload of the body: 1 go on (result tells whether the data came), 0 stop. A result
+    // other than 0 ends the transfer's loop; an abort is noted so the body never passes.
+    int UploadChunk(uint32_t address, uint32_t count, uint8_t* data, int& result);
+    // "FC" over the device; 0 after a message.
+    int ChecksumOverDevice();
+    // The device's checksum line, with the status record kept as it was; 0 after a message.
+    int ShowDeviceChecksum();
+    // The socket report, then Finish and the result rule.
+    int FinishWithReport();
+    // The read of a memory device into a new window, shared with the compare.
+    int ReadMemoryInto(bool compare);
+    // The device address of a byte address.
+    uint32_t DeviceAddress(uint32_t byteAddress) const;
+
+    // Fuse images.
+    bool FuseDataFits(uint64_t bytes) const;
+    // A buffer window too small to be mapped as a whole fuse image is refused (message).
+    bool WindowHoldsFuseImage(uint32_t windowSize) const;
+    // The raw fuse image of the device (selector parameter B bytes) into raw; used tells
+    // whether the upload came whole. 0 after a message.
+    int UploadFuseImage(uint32_t logId, std::vector<uint8_t>& raw, bool& used);
+    // The raw image through the transform map and the E-map into image; 0 after a message.
+    int UploadCheckImage(uint32_t logId, std::vector<uint8_t>& image, bool& used);
+    // The fuse blank test of an image: 1 not blank at position, 0 blank.
+    int FuseImageNotBlank(const uint8_t* image, uint32_t& position) const;
+    // The comparison of a fuse verify: socket 0 marked at the first difference; 0 after a
+    // message.
+    int CompareFuseImage(CObjFile& buffer);
+
+    // Programming.
+    // The status is good and the user did not abort: the next hardware step may run.
+    bool Going() const;
+    bool IsBlankCheckWanted() const;
+    int BlankCheckBeforeProgram();
+    int BlankCheckFuseBeforeProgram();
+    int ReadFuseBlankState(bool& notBlank);
+    int DownloadMemoryData();
+    int DownloadFuseData();
+    int VerifyFuseData();
+    // Sends count bytes of the buffer from fileAddress as one download to deviceAddress,
+    // window by window; 0 after a message.
+    int DownloadRange(CObjFile& buffer, uint32_t deviceAddress, uint32_t fileAddress,
+                      uint32_t count);
+    // The bytes of a download, block by block (offset, count).
+    using BlockSource = std::function<const uint8_t*(uint32_t offset, uint32_t count)>;
+    // One short-form download of count bytes in blocks of at most chunk; an early reply or
+    // an abort is noted. 0 after a message.
+    int DownloadBytes(uint32_t deviceAddress, uint32_t count, uint32_t chunk,
+                      const BlockSource& block);
+    // The Need Blank Device dialog: 1 program anyway, 0 abort, -1 test the device again.
+    int AskForBlankDevice();
+
+    // The EPROM-index append (EpromIndexAppend.cpp).
+    int AppendEpromIndex(CObjDoc& source);
+    // An unattended append of a range; true when it programmed the device.
+    bool AppendRangeFrom(CObjDoc& source, uint32_t deviceStart, uint32_t deviceEnd,
+                         uint32_t fileStart, bool unattended);
+
+    // Members, in the order they are built.
+    int m_compareMode = 0;
+    uint32_t m_expectedChecksum = 0;
+    CXforms m_xforms;
+    CHostProt m_protocol;
+    CProgSettingsDlg m_settings;
+    CSerialNumDlg m_serial;
+    CDeviceTypeDlg m_device;
+    COperationFrame m_frame;
+    uint16_t m_hostVersionReply = 0;
+    uint16_t m_firmwareVersion = 0;
+    CObjDoc* m_compareSource = nullptr;
+    int m_reportOperation = ROP_NONE;
+    uint32_t m_appendDeviceStart = 0;
+    uint32_t m_appendLength = 0;
+    uint32_t m_appendFileStart = 0;
+    CObjDoc* m_appendSource = nullptr;
+    bool m_lastAppendPassed = false;
+    uint32_t m_setFileOffset = 0;
+    bool m_setMode = false;
+    bool m_setDeclined = false;
+    int m_setDeviceCounter = 0;
+    int m_model = 0;
+    std::array<int, 5> m_specialFlags{};
+    std::string m_activeScript;
+    mutable std::optional<CObjFileImage> m_operationImage;
+};

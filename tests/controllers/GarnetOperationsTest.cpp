@@ -1,0 +1,407 @@
+// The Garnet's read and check operations end to end, through the port object to an emulated
+// GarnetB: read, blank check, erase, checksum, checksum verify, verify and compare, on an
+// 8-bit and a 16-bit EPROM, a flash device and a GAL (JEDEC) of the sample database, with the
+// programmer's refusals and the user's abort.
+
+#include "devices/XformTypes.h"
+#include "platform/StringTable.h"
+#include "platform/TextUtil.h"
+#include "tests/controllers/GarnetFixture.h"
+
+#include <numeric>
+
+namespace {
+
+struct Sample {
+    const char* name;
+    uint16_t code;
+    bool fuse;
+};
+
+const Sample kEprom8{"8-bit EPROM 27C256", 0x1256, false};
+const Sample kEprom16{"16-bit PIC16C54", 0x6054, false};
+const Sample kFlash{"flash 28F010", 0x2010, false};
+const Sample kGal{"GAL16V8, JEDEC", 0x8016, true};
+const Sample kAll[] = {kEprom8, kEprom16, kFlash, kGal};
+
+std::string SocketText(uint32_t id, const std::string& value = {}) {
+    return LoadString(id) + value;
+}
+
+class GarnetOperationsTest : public GarnetFixture {
+protected:
+    void Use(const Sample& device) {
+        GarnetFixture::Use(MODEL_GARNET_B);
+        ConnectWith(device.code);
+    }
+    uint32_t Size() { return Info().Size; }
+    uint32_t FuseBytes() { return Info().SelectorParamB; }
+    // The device bytes that hold a fuse map in the buffer's order.
+    Bytes DeviceBytesOf(const Bytes& fuses) {
+        CXforms xforms(&garnet->GetDeviceTypeDlg(), CXforms::XFORMS_GARNET);
+        EXPECT_EQ(xforms.RunSelector(), 1);
+        Bytes image = fuses, mid(kXformBufferSize), device(kXformBufferSize);
+        image.resize(kXformBufferSize);
+        EXPECT_EQ(xforms.GatherEMap(image.data(), mid.data(), kXformBufferSize, Info().EMapNumber),
+                  1);
+        EXPECT_EQ(xforms.GatherMap(mid.data(), device.data(), kXformBufferSize), 1);
+        device.resize(FuseBytes());
+        return device;
+    }
+    Bytes BlankFuses() { return Bytes((Size() + 7) / 8, 0xFF); }
+    CObjDoc* ReadIntoWindow() {
+        const Outcome read = Run([&] { return Ctrl().ReadDevice(); });
+        EXPECT_TRUE(CVireoHarness::Passed(read)) << ::testing::PrintToString(read.errors);
+        return Docs().active;
+    }
+    uint32_t ChipSum() {
+        const Bytes& data = Chip().Data();
+        return std::accumulate(data.begin(), data.begin() + Size(), 0u);
+    }
+};
+
+// ---- Read ----------------------------------------------------------------------------------
+
+TEST_F(GarnetOperationsTest, AMemoryDeviceIsUploadedIntoANewWindow) {
+    for (const Sample& device : {kEprom8, kEprom16, kFlash}) {
+        SCOPED_TRACE(device.name);
+        Use(device);
+        const Bytes pattern = TestPattern(Size(), device.code);
+        Chip().Fill(0, pattern);
+        const size_t mark = Mark();
+        const Outcome read = Run([&] { return Ctrl().ReadDevice(); });
+        ASSERT_TRUE(CVireoHarness::Passed(read)) << ::testing::PrintToString(read.errors);
+        EXPECT_EQ(read.report.titleId, 1305u);
+        EXPECT_EQ(read.report.model, MODEL_GARNET);
+        EXPECT_EQ(read.report.family, FAMILY_GARNET);
+        EXPECT_EQ(read.report.sockets[0].text, SocketText(1153));
+        ASSERT_EQ(Docs().creations.size(), 1u);
+        EXPECT_EQ(Docs().creations[0].size, Size());
+        CObjDoc* doc = Docs().active;
+        ASSERT_NE(doc, nullptr);
+        EXPECT_TRUE(doc->IsModified());
+        CObjFile& buffer = doc->GetObjFile();
+        bool same = true;
+        for (uint32_t a = 0; a < Size() && same; ++a)
+            same = buffer.GetByte(a) == pattern[a];
+        EXPECT_TRUE(same);
+        // The programmer's checksum over the device.
+        EXPECT_EQ(read.report.checksumText, Format("C/S = %04X", ChipSum()));
+        const Lines lines = Since(mark);
+        EXPECT_EQ(lines.front(), Format("FR%06X000000", std::min(Size(), 0x20000u)));
+        EXPECT_EQ(lines.back(), Format("FC%06X%06X", Size(), Info().BottomAddress));
+        // The Garnet keeps no status: the controller asks for none.
+        EXPECT_EQ(CountLines(lines, "H"), 0u);
+    }
+}
+
+TEST_F(GarnetOperationsTest, ALongDeviceIsReadInPiecesOf128KiB) {
+    GarnetFixture::Use(MODEL_GARNET_B);
+    ConnectWith(0x1020); // 27C020, 256 KiB
+    const size_t mark = Mark();
+    ASSERT_TRUE(CVireoHarness::Passed(Run([&] { return Ctrl().ReadDevice(); })));
+    const Lines lines = Since(mark);
+    EXPECT_TRUE(HasLine(lines, "FR020000000000"));
+    EXPECT_TRUE(HasLine(lines, "FR020000020000"));
+}
+
+TEST_F(GarnetOperationsTest, AReadOfAnEmptySocketLeavesNoWindow) {
+    Use(kEprom8);
+    Chip().present = false;
+    const Outcome read = Run([&] { return Ctrl().ReadDevice(); });
+    EXPECT_TRUE(CVireoHarness::Failed(read));
+    EXPECT_EQ(read.report.statusId, 164u); // "No device in socket"
+    EXPECT_TRUE(Docs().documents.empty());
+    EXPECT_EQ(read.report.bodyResult, 1);
+}
+
+TEST_F(GarnetOperationsTest, AnAbortedReadNeverPasses) {
+    Use(kFlash);
+    harness->AbortAfterPolls(0);
+    const Outcome read = Run([&] { return Ctrl().ReadDevice(); });
+    EXPECT_FALSE(CVireoHarness::Passed(read));
+    EXPECT_EQ(read.report.overall, 2);
+    EXPECT_EQ(read.report.bodyResult, 1);
+}
+
+TEST_F(GarnetOperationsTest, AFuseDeviceIsReadAsAJedecMapOfTheGarnet) {
+    Use(kGal);
+    Bytes fuses = TestPattern((Size() + 7) / 8, 7);
+    fuses.back() &= static_cast<uint8_t>((1u << (Size() % 8)) - 1);
+    Chip().Fill(0, DeviceBytesOf(fuses));
+    const Outcome read = Run([&] { return Ctrl().ReadDevice(); });
+    ASSERT_TRUE(CVireoHarness::Passed(read)) << ::testing::PrintToString(read.errors);
+    CObjDoc* doc = Docs().active;
+    ASSERT_NE(doc, nullptr);
+    CObjFile& buffer = doc->GetObjFile();
+    EXPECT_EQ(buffer.GetFuseCount(), Size());
+    uint8_t* window = nullptr;
+    uint32_t windowSize = 0;
+    ASSERT_TRUE(buffer.GetWindow(&window, &windowSize));
+    EXPECT_TRUE(std::equal(fuses.begin(), fuses.end(), window));
+    const uint16_t sum = static_cast<uint16_t>(std::accumulate(fuses.begin(), fuses.end(), 0u));
+    EXPECT_EQ(buffer.GetFuseChecksum(), sum);
+    EXPECT_EQ(read.report.checksumText, Format("C/S = %04X", sum));
+    EXPECT_STREQ(buffer.GetDescription(),
+                 "JEDEC Fuse map of LAT GAL16V8\r\nCreated by KVX Electronics Programmer Model "
+                 "KVXGarnet\r\nDate/time: Tue Mar 05 09:04:07 2024\r\n");
+    EXPECT_EQ(buffer.GetHighAddress(), Size() - 1);
+}
+
+// ---- Blank check and erase -----------------------------------------------------------------
+
+TEST_F(GarnetOperationsTest, BlankCheckFindsTheFirstProgrammedPlace) {
+    for (const Sample& device : kAll) {
+        SCOPED_TRACE(device.name);
+        Use(device);
+        if (device.fuse)
+            Chip().Fill(0, DeviceBytesOf(BlankFuses()));
+        const size_t mark = Mark();
+        const Outcome blank = Run([&] { return Ctrl().BlankCheck(); });
+        ASSERT_TRUE(CVireoHarness::Passed(blank)) << ::testing::PrintToString(blank.errors);
+        EXPECT_EQ(blank.report.titleId, 1301u);
+        EXPECT_EQ(blank.report.sockets[0].text, SocketText(1151));
+        if (!device.fuse) {
+            EXPECT_EQ(Since(mark), Lines{Format("FB%06X%06X", Size(), Info().BottomAddress)});
+        }
+        std::string where;
+        if (device.fuse) {
+            Bytes fuses = BlankFuses();
+            fuses[2] &= static_cast<uint8_t>(~(1u << 5));
+            Chip().Fill(0, DeviceBytesOf(fuses));
+            // A JEDEC device counts in fuses.
+            where = "16";
+        } else {
+            Chip().Fill(0x123, {0x7F});
+            where = "00000123";
+        }
+        const Outcome programmed = Run([&] { return Ctrl().BlankCheck(); });
+        EXPECT_TRUE(CVireoHarness::Failed(programmed));
+        EXPECT_EQ(programmed.report.sockets[0].text, SocketText(1152, where));
+        EXPECT_EQ(programmed.report.bodyResult, 1);
+    }
+}
+
+TEST_F(GarnetOperationsTest, AFuseBlankCheckMasksThePartLastByte) {
+    Use(kGal); // 2194 fuses: 274 whole bytes and two fuses of the last
+    Bytes fuses = BlankFuses();
+    // Fuses beyond the device's count are not looked at.
+    fuses.back() = 0x03;
+    Chip().Fill(0, DeviceBytesOf(fuses));
+    ASSERT_TRUE(CVireoHarness::Passed(Run([&] { return Ctrl().BlankCheck(); })));
+    // A fuse of the last part byte: reported at the count less its part.
+    fuses.back() = 0x01;
+    Chip().Fill(0, DeviceBytesOf(fuses));
+    const Outcome last = Run([&] { return Ctrl().BlankCheck(); });
+    EXPECT_EQ(last.report.sockets[0].text, SocketText(1152, "2192"));
+}
+
+TEST_F(GarnetOperationsTest, EraseSendsTheErasePacketToErasableDevicesOnly) {
+    const struct {
+        uint16_t code;
+        const char* packet; // null: refused before any report
+    } cases[] = {
+        {0x1256, nullptr},     // an EPROM is not erasable
+        {0x2010, "S01000001"}, // a flash device: erase byte 0
+        {0x3256, "S01020003"}, // an AT28C256 of special family 2: erase byte 2
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Format("%04X", c.code));
+        GarnetFixture::Use(MODEL_GARNET_B);
+        // The programmer knows the devices' special families, which choose its erase byte.
+        emulator->SetCatalogue(std::make_shared<CDeviceList>(std::vector<EmulatedDeviceType>{
+            {0x1256, 0x1256, "27C256", 0x8000, 0xFF, 0, 0, false},
+            {0x2010, 0x2010, "28F010", 0x20000, 0xFF, 0, 0, true},
+            {0x3256, 0x3256, "AT28C256", 0x8000, 0xFF, 2, 0, true}}));
+        ConnectWith(c.code);
+        Chip().Fill(0, Bytes(64, 0x00));
+        const size_t mark = Mark();
+        const Outcome erase = Run([&] { return Ctrl().EraseDevice(); });
+        if (!c.packet) {
+            EXPECT_EQ(erase.errors, std::vector<std::string>{LoadString(140)});
+            EXPECT_FALSE(erase.reported);
+            continue;
+        }
+        ASSERT_TRUE(CVireoHarness::Passed(erase)) << ::testing::PrintToString(erase.errors);
+        EXPECT_EQ(erase.report.titleId, 1304u);
+        EXPECT_EQ(Since(mark), Lines{c.packet});
+        EXPECT_EQ(Chip().Get(0), 0xFF);
+    }
+}
+
+// ---- Checksums -----------------------------------------------------------------------------
+
+TEST_F(GarnetOperationsTest, ChecksumComesFromTheProgrammerOrTheFuseImage) {
+    for (const Sample& device : kAll) {
+        SCOPED_TRACE(device.name);
+        Use(device);
+        Chip().Fill(0, TestPattern(device.fuse ? FuseBytes() : Size(), 3));
+        const Outcome sum = Run([&] { return Ctrl().Checksum(); });
+        ASSERT_TRUE(CVireoHarness::Passed(sum)) << ::testing::PrintToString(sum.errors);
+        EXPECT_EQ(sum.report.titleId, 1302u);
+        if (!device.fuse) {
+            EXPECT_EQ(sum.report.checksumText, Format("C/S = %04X", ChipSum()));
+            continue;
+        }
+        // The byte sum of the fuse map the device holds.
+        CObjDoc* doc = ReadIntoWindow();
+        ASSERT_NE(doc, nullptr);
+        uint8_t* window = nullptr;
+        uint32_t windowSize = 0;
+        ASSERT_TRUE(doc->GetObjFile().GetWindow(&window, &windowSize));
+        EXPECT_EQ(sum.report.checksumText,
+                  Format("C/S = %04X", CGarnetCtrl::ByteSum(window, (Size() + 7) / 8)));
+    }
+}
+
+TEST_F(GarnetOperationsTest, ChecksumVerifyComparesMemoryDevicesOnly) {
+    for (const Sample& device : kAll) {
+        SCOPED_TRACE(device.name);
+        Use(device);
+        Chip().Fill(0, TestPattern(device.fuse ? FuseBytes() : Size(), 4));
+        const uint32_t expected = device.fuse ? 0x1234 : ChipSum();
+        const Outcome match = Run([&] { return Ctrl().ChecksumVerify(expected); });
+        EXPECT_TRUE(CVireoHarness::Passed(match)) << ::testing::PrintToString(match.errors);
+        EXPECT_EQ(match.report.titleId, 1313u);
+        const Outcome other = Run([&] { return Ctrl().ChecksumVerify(expected + 1); });
+        EXPECT_EQ(CVireoHarness::Failed(other), !device.fuse);
+        EXPECT_EQ(other.report.bodyResult, 1);
+        if (!device.fuse) {
+            EXPECT_EQ(other.report.checksumText, Format("C/S = %08X", expected + 1));
+        }
+    }
+}
+
+TEST_F(GarnetOperationsTest, ChecksumVerifyComparesWhateverOperationCameBefore) {
+    // Each operation leaves its own status in the record; the checksum verify still compares.
+    const std::function<int(CGarnetCtrl&)> before[] = {
+        [](CGarnetCtrl& c) { return c.ReadDevice(); },
+        [](CGarnetCtrl& c) { return c.BlankCheck(); },
+        [](CGarnetCtrl& c) { return c.VerifyDevice(0); },
+    };
+    Use(kEprom8);
+    Chip().Fill(0, Bytes(Size(), 0xFF));
+    harness->OpenImage(Bytes(Size(), 0xFF));
+    for (const auto& operation : before) {
+        Run([&] { return operation(Ctrl()); });
+        const Outcome wrong = Run([&] { return Ctrl().ChecksumVerify(0x1234); });
+        EXPECT_TRUE(CVireoHarness::Failed(wrong));
+        EXPECT_EQ(wrong.report.sockets[0].colour, 2);
+    }
+}
+
+// ---- Verify and compare --------------------------------------------------------------------
+
+TEST_F(GarnetOperationsTest, VerifyComparesTheDeviceWithTheActiveWindow) {
+    for (const Sample& device : kAll) {
+        SCOPED_TRACE(device.name);
+        Use(device);
+        CObjDoc* file = nullptr;
+        if (device.fuse) {
+            Chip().Fill(0, TestPattern(FuseBytes(), 5));
+            file = ReadIntoWindow();
+        } else {
+            const Bytes pattern = TestPattern(Size(), 5);
+            Chip().Fill(0, pattern);
+            file = harness->OpenImage(pattern, Device().GetWidthCode());
+        }
+        ASSERT_NE(file, nullptr);
+        const Outcome same = Run([&] { return Ctrl().VerifyDevice(0); });
+        ASSERT_TRUE(CVireoHarness::Passed(same)) << ::testing::PrintToString(same.errors);
+        EXPECT_EQ(same.report.titleId, 1303u);
+        EXPECT_EQ(same.report.sockets[0].text, SocketText(1153));
+        EXPECT_EQ(same.report.subStatus,
+                  device.fuse ? "Unsaved File" : file->GetObjFile().GetPathName());
+        EXPECT_FALSE(same.report.checksumText.empty());
+
+        // One byte differs: byte 0x202 (word 0x101 of a 16-bit device), or a fuse byte.
+        const uint32_t at = device.fuse ? 5 : 0x202;
+        Chip().Fill(at, {static_cast<uint8_t>(Chip().Get(at) ^ (device.fuse ? 0x01 : 0xFF))});
+        const Outcome differ = Run([&] { return Ctrl().VerifyDevice(0); });
+        EXPECT_TRUE(CVireoHarness::Failed(differ));
+        EXPECT_EQ(differ.report.bodyResult, 1);
+        const std::string where = Format("%08X", device.code == kEprom16.code ? at / 2 : at);
+        EXPECT_EQ(differ.report.sockets[0].text,
+                  device.fuse ? SocketText(1172) : SocketText(1158, where));
+    }
+}
+
+TEST_F(GarnetOperationsTest, AFileOfTheWrongWidthOrFormatIsRefusedBeforeAnyReport) {
+    Use(kEprom16);
+    harness->OpenImage(Bytes(16, 0), 0);
+    Outcome verify = Run([&] { return Ctrl().VerifyDevice(0); });
+    EXPECT_EQ(verify.errors, std::vector<std::string>{LoadString(411)});
+    EXPECT_FALSE(verify.reported);
+    // A device that needs Intel hex takes no file on the Garnet; a memory device no JEDEC map.
+    const struct {
+        int fileKind, format;
+        bool accepted;
+    } formats[] = {{FORMAT_DEVICE_MEMORY, FORMAT_BINARY, true},
+                   {FORMAT_DEVICE_MEMORY, FORMAT_JEDEC, false},
+                   {FORMAT_INTEL_HEX, FORMAT_INTEL_HEX, false},
+                   {FORMAT_JEDEC, FORMAT_JEDEC, true}};
+    for (const auto& f : formats)
+        EXPECT_EQ(Ctrl().AcceptsFormat(f.fileKind, f.format, 0), f.accepted)
+            << f.fileKind << " " << f.format;
+}
+
+TEST_F(GarnetOperationsTest, CompareReadsTheDeviceAndReportsTheDifferences) {
+    Use(kEprom8);
+    const Bytes pattern = TestPattern(Size(), 8);
+    Chip().Fill(0, pattern);
+    Bytes file = pattern;
+    file[0x100] ^= 0xFF;
+    CObjDoc* source = harness->OpenImage(file);
+    const Outcome compare = Run([&] { return Ctrl().VerifyDevice(1); });
+    EXPECT_TRUE(compare.errors.empty());
+    // The operation report closes by itself; the comparison window shows the result.
+    EXPECT_EQ(compare.report.bodyResult, 0);
+    ASSERT_EQ(Docs().reports.size(), 1u);
+    const std::string& text = Docs().reports[0]->text;
+    ASSERT_EQ(Docs().documents.size(), 2u);
+    CObjDoc* read = Docs().documents[1].get();
+    EXPECT_NE(text.find(source->GetTitle() + " (File) and " + read->GetTitle() + " (Device)"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(Format("00000100: %02X %02X\r\n", file[0x100], pattern[0x100])),
+              std::string::npos)
+        << text;
+
+    // An empty socket: the read window closes and no comparison is made.
+    Chip().present = false;
+    const size_t documents = Docs().documents.size();
+    Docs().active = source;
+    const Outcome empty = Run([&] { return Ctrl().VerifyDevice(1); });
+    EXPECT_EQ(empty.report.bodyResult, 1);
+    EXPECT_EQ(Docs().reports.size(), 1u);
+    EXPECT_EQ(Docs().documents.size(), documents);
+}
+
+TEST_F(GarnetOperationsTest, EveryCommandNeedsTheOnLineMode) {
+    Use(kEprom8);
+    harness->OpenImage(Bytes(Size(), 0xFF));
+    const std::function<int(CGarnetCtrl&)> commands[] = {
+        [](CGarnetCtrl& c) { return c.ReadDevice(); },
+        [](CGarnetCtrl& c) { return c.BlankCheck(); },
+        [](CGarnetCtrl& c) { return c.Checksum(); },
+        [](CGarnetCtrl& c) { return c.ChecksumVerify(0); },
+        [](CGarnetCtrl& c) { return c.VerifyDevice(0); },
+        [](CGarnetCtrl& c) { return c.ProgramDevice(); },
+        [](CGarnetCtrl& c) { return c.AppendProgram(); },
+        [](CGarnetCtrl& c) { return c.ManualProgram(); },
+    };
+    for (int mode : {CONNECTION_DEMO, CONNECTION_OFFLINE}) {
+        Shell().connectionMode = mode;
+        for (const auto& command : commands) {
+            Ui().beeps.clear();
+            const size_t mark = Mark();
+            const Outcome outcome = Run([&] { return command(Ctrl()); });
+            EXPECT_EQ(outcome.ran, 0);
+            EXPECT_FALSE(outcome.reported);
+            EXPECT_EQ(Ui().beeps, std::vector<BeepKind>{BeepKind::Exclamation});
+            EXPECT_TRUE(Since(mark).empty());
+        }
+    }
+}
+
+} // namespace
