@@ -344,6 +344,8 @@ private:
     int UploadFuseImage(uint32_t logId, std::vector<uint8_t>& raw, bool& used);
     // The fuse blank test of an image: 1 not blank at position, 0 blank.
     int FuseImageNotBlank(const uint8_t* image, uint32_t& position) const;
+    // How many bytes of a buffer the JTAG players read: address 0 to the highest address.
+    static uint32_t PlayedSize(CObjFile& buffer);
     // The target window's file was read in this format; message 414 when not.
     bool TargetHoldsFormat(int format) const;
     // The body of a memory read, shared with the compare.

@@ -94,17 +94,6 @@ const FrameCommand kPlayXsvfCommand{CVireoCtrl::OP_PLAY_XSVF,
                                     true,
                                     true};
 
-// The data of a buffer as the players read it: its bytes from 0 up to its highest address.
-uint32_t PlayedSize(CObjFile& buffer) {
-    uint32_t low = 0, high = 0;
-    CObjFileRead* reader = buffer.GetReader();
-    if (reader ? reader->GetAddressRange(&low, &high) != 0 : !buffer.IsRangeValid())
-        return 0;
-    if (!reader)
-        high = buffer.GetHighAddress();
-    return high + 1;
-}
-
 } // namespace
 
 const char* CVireoCtrl::JamActionName(int index) {
@@ -112,6 +101,12 @@ const char* CVireoCtrl::JamActionName(int index) {
 }
 
 // ---- Commands ------------------------------------------------------------------------------
+
+uint32_t CVireoCtrl::PlayedSize(CObjFile& buffer) {
+    // The players read the bytes from address 0 up to the highest address.
+    uint32_t low = 0, high = 0;
+    return BufferRange(buffer, low, high) ? high + 1 : 0;
+}
 
 bool CVireoCtrl::TargetHoldsFormat(int format) const {
     CObjFile* buffer = m_frame.GetTargetBuffer();
