@@ -257,8 +257,12 @@ int CVireoCtrl::PlayXsvf() {
         CXsvfPlayer player(link, report);
         error = player.XsvfExecute([buffer](uint32_t at) { return buffer->GetByte(at); }, size);
     }
-    if (report)
+    if (report) {
+        // The reason of a failure also where the user looks first, not only in the log.
+        if (error)
+            report->SetStatus(CXsvfPlayer::ErrorText(error));
         report->SetOverallResult(error ? kResultFailed : kResultPassed);
+    }
     link.JamEnd();
     if (report)
         report->Finish();

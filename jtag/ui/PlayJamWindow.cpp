@@ -71,6 +71,7 @@ CPlayJamWindow::CPlayJamWindow(CPlayJamDlg& model, QWidget* parent)
     actionRow->addWidget(action, 1);
     auto* page = new QVBoxLayout(this);
     page->addWidget(explanation);
+    page->addSpacing(explanation->fontMetrics().height() / 2);
     page->addLayout(actionRow);
     page->addWidget(procedures);
     page->addWidget(buttons);

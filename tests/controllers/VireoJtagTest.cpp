@@ -323,6 +323,7 @@ TEST_F(VireoJtagTest, AnXsvfFileIsPlayedOnTheChain) {
         EXPECT_TRUE(run.report.repeatEnabled);
         EXPECT_EQ(run.report.logLines, c.log);
         EXPECT_EQ(run.report.overall, c.overall);
+        EXPECT_EQ(run.report.status, c.overall == 1 ? "" : "ERROR:  TDO mismatch");
         EXPECT_TRUE(run.report.finished);
         EXPECT_NE(run.report.subStatus.find("chain.xvf"), std::string::npos);
         const Texts lines = Since(mark);

@@ -87,7 +87,7 @@ TEST_F(PlayJamWindowTest, TheActionsOfTheProgramAreOfferedAndTheChoicePlayed) {
 
 TEST_F(PlayJamWindowTest, AProgramWithoutActionsPlaysItsDefaultFlow) {
     ConnectWith(kJamDevice);
-    const std::string program = "PRINT \"no actions here\";\nEXIT 0;\n";
+    const std::string program = "PRINT \"nothing to choose\";\nEXIT 0;\n";
     harness->OpenImage(Bytes(program.begin(), program.end()), 0, "flow.jam");
     GuiTest::OnNextModal([&](QDialog& d) {
         auto* action = Find<QComboBox>(d, "action");

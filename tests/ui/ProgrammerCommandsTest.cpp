@@ -8,6 +8,8 @@
 #include "controllers/VireoCtrl.h"
 #include "emulator/EmulatorTransport.h"
 #include "emulator/ProgrammerEmulator.h"
+#include "jtag/PlayJamDlg.h"
+#include "jtag/PlayJamWindows.h"
 #include "link/ModeSelectDlg.h"
 #include "platform/Log.h"
 #include "platform/Profile.h"
@@ -110,6 +112,13 @@ TEST_F(ProgrammerCommands, HalcyonCommandsReachTheController) {
 }
 
 TEST_F(ProgrammerCommands, JtagDevicesArePlayedFromTheirCommands) {
+    struct CPlayAsOpened : IPlayJamWindows {
+        int RunPlayJam(CPlayJamDlg& dialog) override {
+            dialog.InitDialog();
+            return IDOK;
+        }
+    } playJam;
+    SetPlayJamWindows(&playJam);
     CProgrammerEmulator emulator(MODEL_VIREO);
     auto frame = Connect(emulator);
     frame->GetComPort().SetPortClass(PORT_PARALLEL);
@@ -127,8 +136,9 @@ TEST_F(ProgrammerCommands, JtagDevicesArePlayedFromTheirCommands) {
              std::string(1, '\0'),
          "> Play Button"},
         {0x8936, 32859, "chain.xvf", "", nullptr},
-        // A JAM/STAPL device's Program plays its PROGRAM action.
-        {0x8733, 35006, "cpld.jam", "IRSCAN 14, $0041;\nEXIT 0;\n", "> Prog Button"},
+        // A JAM/STAPL file from Play JAM File, its dialog left as it opens.
+        {0x8733, 32864, "cpld.jam", "BOOLEAN ZERO[64];\nDRSCAN 64, ZERO[0..63];\nEXIT 0;\n",
+         "> Play Button"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -148,6 +158,7 @@ TEST_F(ProgrammerCommands, JtagDevicesArePlayedFromTheirCommands) {
             EXPECT_NE(LogSince(mark).find(c.logLine), std::string::npos);
         EXPECT_TRUE(m_ui.Errors().empty()) << ::testing::PrintToString(m_ui.Errors());
     }
+    SetPlayJamWindows(nullptr);
 }
 
 TEST_F(ProgrammerCommands, CommandsWithoutAnOperationSayWhy) {
