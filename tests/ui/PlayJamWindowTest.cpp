@@ -1,8 +1,11 @@
 // The Play JAM File window, run for real offscreen, and the Vireo's JAM/STAPL and XSVF runs
-// end to end against the emulator with their operation reports on screen.
+// and its automatic type selection end to end against the emulator with their operation
+// reports on screen.
 
 #include "controllers/OperationDialogs.h"
 #include "controllers/ui/ReportWindows.h"
+#include "devices/DeviceWindows.h"
+#include "devices/ui/QtDeviceWindows.h"
 #include "jtag/PlayJamDlg.h"
 #include "jtag/ui/QtPlayJamWindows.h"
 #include "platform/StringTable.h"
@@ -12,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -127,4 +131,23 @@ TEST_F(PlayJamWindowTest, AnXsvfRunShowsItsOutcomeInTheReport) {
     harness->OpenImage(s.Data(), 0, "xc9536.xvf");
     CloseReportAfterBody("play-xsvf-report");
     EXPECT_EQ(Ctrl().OnPlayXsvf(), 1);
+}
+
+TEST_F(PlayJamWindowTest, AutoTypeSelectsTheDeviceInTheSocket) {
+    InstallDeviceWindows();
+    ConnectWith(0x2010);
+    Chip().deviceCode = 0x1256;
+    GuiTest::OnNextModal([&](QDialog& d) {
+        EXPECT_EQ(d.objectName(), "typeBySignature");
+        GuiTest::Screenshot(d, "auto-type-signature");
+        CloseReportAfterBody("auto-type-report", [](QDialog& report) {
+            EXPECT_FALSE(Find<QLabel>(report, "deviceLine")->text().isEmpty());
+        });
+        auto* buttons = d.findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    EXPECT_EQ(Ctrl().AutoTypeSelect(), 1);
+    EXPECT_EQ(Ctrl().GetDeviceTypeDlg().GetDeviceCode(), 0x1256);
+    SetDeviceWindows(nullptr);
 }
