@@ -92,6 +92,15 @@ std::map<int, Operation> VireoOperations(CMainFrame& frame) {
     ops[35006] = ops[32787] = [&v] { v.ProgramDevice(); };
     ops[35009] = ops[32789] = [&v] { v.ManualProgram(); };
     ops[35010] = ops[32790] = [&v] { v.AppendProgram(); };
+    ops[32793] = [&v] { v.AutoTypeSelect(); };
+    // The Play button and Play JAM File play what the selected device needs.
+    ops[35011] = ops[32864] = [&v] {
+        if (v.GetDeviceTypeDlg().IsJam())
+            v.PlayJam(CVireoCtrl::JAM_INTERACTIVE);
+        else if (v.GetDeviceTypeDlg().IsXsvf())
+            v.OnPlayXsvf();
+    };
+    ops[32859] = [&v] { v.OnPlayXsvf(); };
     ops[32779] = [&v] { v.ShowLastReport(); };
     ops[32884] = [&frame] { ShowFavourites(frame); };
     ops[32811] = [&v] { v.SelectScript(); };

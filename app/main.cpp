@@ -7,6 +7,7 @@
 #include "controllers/ui/QtHalcyonWindows.h"
 #include "controllers/ui/ReportWindows.h"
 #include "devices/ui/QtDeviceWindows.h"
+#include "jtag/ui/QtPlayJamWindows.h"
 #include "link/ui/QtConnectionWindows.h"
 #include "script/ui/QtScriptShell.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     InstallHalcyonWindows();
     InstallConnectionWindows();
     InstallDeviceWindows();
+    InstallPlayJamWindows();
     InstallScriptWindows();
     CQelApp app(QApplication::arguments().mid(1));
     // A signal that comes while the program starts is kept until the main loop runs: closing
