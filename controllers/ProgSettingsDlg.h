@@ -53,6 +53,37 @@ public:
     // What the Halcyon's RAM is cleared to: 0 as device, 1 FFh, 2 00h.
     int GetBufferClearSetting() const { return m_bufferClear; }
 
+    // ---- Setters of the window and the script statements ----------------------------------------
+    // Each sends its command and keeps what the programmer answers; a command that fails or
+    // is refused leaves the setting as it was. The value given is set to what is kept.
+    int SetBlankCheck(int& on);
+    int SetMountCheck(int& on);
+    int SetIdCheck(int& on);
+    int SetReverseCheck(int& on);
+    // The Vireo keeps its verify switch in the PC; the Halcyon's is the programmer's.
+    int SetVerify(int& on);
+    // 0, 0xFFFF (slow) or 0xFFFE (use OE); anything else counts as 0.
+    int SetAccessTime(int& value);
+    // Milliseconds, at most 5000.
+    int SetPowerDelay(int& ms);
+    // Hundredths of a volt, each 0 to kMaxVolts: other values are refused unsent.
+    int SetVerifyVolts(int low, int high);
+    int SetJtagVcc(int value);
+    // The verify voltages around the device's nominal voltage: 0, 4, 10 and 20 per cent.
+    int SetVerifyVoltsNominal() { return SetVerifyPreset(1, 1); }
+    int SetVerifyVolts5() { return SetVerifyPreset(26, 25); }
+    int SetVerifyVolts10() { return SetVerifyPreset(11, 10); }
+    int SetVerifyVolts20() { return SetVerifyPreset(6, 5); }
+    int SetChecksumWidth(int width);
+    int ResetChecksumWidth();
+    int32_t GetJtagVcc() const { return m_jtagVcc; }
+    int32_t GetAccessTime() const { return m_accessTime; }
+    int32_t GetPowerDelay() const { return m_powerDelay; }
+    int GetChecksumWidthMode() const { return m_checksumWidthMode; }
+    // The largest voltage the programmer's fields carry, in hundredths of a volt.
+    static constexpr int32_t kMaxVolts = 9999;
+    static bool IsVoltage(int32_t value) { return value >= 0 && value <= kMaxVolts; }
+
     // One setting: its registry value, its line in the event log, its default, and the
     // families that keep it (0 for every family).
     struct Setting {
@@ -77,6 +108,11 @@ private:
     void SendChecks(CHostProt& protocol);
     void SendVerifyVolts(CHostProt& protocol);
     void SendBlankValueAndWidth(CHostProt& protocol);
+    // The programmer talks to this object: a Vireo or a Halcyon with its protocol.
+    CHostProt* Talking() const;
+    // A check switch: its command, the reply kept only when the command succeeded.
+    int SetCheck(int (CHostProt::*command)(int, uint32_t&), int32_t& setting, int& on);
+    int SetVerifyPreset(int multiply, int divide);
 
     IFrameController* m_controller = nullptr;
     int m_model = 0;
