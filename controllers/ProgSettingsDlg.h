@@ -7,7 +7,9 @@
 // to the programmer here; the dialog's setters come with the dialog.
 
 #include <cstdint>
+#include <string>
 
+class CDeviceTypeDlg;
 class CHostProt;
 class IFrameController;
 
@@ -84,6 +86,55 @@ public:
     static constexpr int32_t kMaxVolts = 9999;
     static bool IsVoltage(int32_t value) { return value >= 0 && value <= kMaxVolts; }
 
+    // ---- The "Programmer Settings" window: every change goes to the programmer at once ---------
+    int GetBlankCheck() const { return m_blankCheck; }
+    int GetMountCheck() const { return m_mountCheck; }
+    int GetIdCheck() const { return m_idCheck; }
+    int GetReverseCheck() const { return m_reverseCheck; }
+    int GetVerify() const { return m_verify; }
+    int GetBlankValueSetting() const { return m_blankValue; }
+    int GetChecksumMonitor() const { return m_checksumMon; }
+    uint32_t GetMasterChecksum() const { return static_cast<uint32_t>(m_masterChecksum); }
+    // Blank check value and buffer clear value lists: 0 as device, 1 FFh, 2 00h. A value the
+    // programmer refuses is not kept.
+    int ChooseBlankValue(int index);
+    int ChooseBufferClear(int index);
+    // The access time list: 0 normal, 1 slow, 2 use OE.
+    int ChooseAccessTime(int index);
+    static int AccessTimeIndex(int32_t accessTime);
+    // "As Device" checked gives the device's checksum width, else the width of the list.
+    int ChooseChecksumAsDevice(bool asDevice);
+    // A voltage as the window shows it: "5.00".
+    static std::string VoltageText(int32_t value);
+    // A typed voltage in hundredths of a volt: false for a text that is no number or a
+    // voltage the programmer's fields cannot carry.
+    static bool ParseVoltage(const std::string& text, int32_t& value);
+    // The verify voltages typed: both sent when both are valid; false (with the message)
+    // when one is not.
+    bool EnterVerifyVolts(const std::string& high, const std::string& low);
+    bool EnterJtagVcc(const std::string& text);
+    // The power-up delay typed: above 5000 gives the message and keeps the old delay.
+    bool EnterPowerDelay(const std::string& text);
+    // The masters, split and source lists of the Halcyon's master/split setting.
+    static int MastersIndex(int masterSplit);
+    static int SplitIndex(int masterSplit);
+    int ChooseMasters(int index);
+    int ChooseSplit(int index);
+    int ChooseSource(int index);
+    // The master-checksum monitor may run with one master only: otherwise it is switched off.
+    bool IsMonitorAllowed() const { return m_masterSplit == 0 || m_masterSplit == 1; }
+    int SetChecksumMonitor(bool on);
+    int AutoSetMasterChecksum();
+    // Up to 8 hexadecimal digits; false (nothing sent) for any other text.
+    bool EnterMasterChecksum(const std::string& text);
+    // OK of the window: the voltages typed are kept without being sent.
+    void KeepVerifyVolts(int32_t low, int32_t high) {
+        m_verifyLow = low;
+        m_verifyHigh = high;
+    }
+    // The selected device of the owning controller; null without one.
+    const CDeviceTypeDlg* Device() const;
+
     // One setting: its registry value, its line in the event log, its default, and the
     // families that keep it (0 for every family).
     struct Setting {
@@ -113,6 +164,8 @@ private:
     // A check switch: its command, the reply kept only when the command succeeded.
     int SetCheck(int (CHostProt::*command)(int, uint32_t&), int32_t& setting, int& on);
     int SetVerifyPreset(int multiply, int divide);
+    int SendMasterSplit(int value);
+    int SendMasterChecksum(int mode);
 
     IFrameController* m_controller = nullptr;
     int m_model = 0;

@@ -24,6 +24,8 @@ constexpr uint32_t IDS_SELECT_SNO_FILE = 185;
 constexpr uint32_t IDS_CANT_OPEN_FILE = 407;
 constexpr uint32_t IDS_NOT_AVAILABLE = 140;
 constexpr uint32_t IDS_SAVE_FIRST = 418;
+constexpr uint32_t IDS_ABANDON_NEW = 416;
+constexpr uint32_t IDS_ABANDON_CHANGES = 419;
 
 ISerialWindows* g_serialWindows = nullptr;
 
@@ -469,4 +471,58 @@ int CSerialNumDlg::SetMode(int mode) {
     m_file.mode = static_cast<uint16_t>(mode);
     WriteSnoFile();
     return 1;
+}
+
+// ---- What the window shows ---------------------------------------------------------------------
+
+std::string CSerialNumDlg::FileNameText() const {
+    if (!m_loaded)
+        return {};
+    return m_notSaved ? "NOT SAVED" : m_fileName;
+}
+
+std::vector<CSerialNumDlg::LengthItem> CSerialNumDlg::LengthItems() const {
+    const CSerialEncoding encoding = Encoding();
+    const bool words = encoding.IsWordWidth();
+    const bool evenOnly = words || encoding.IsUnicode();
+    std::vector<LengthItem> items;
+    for (int n = evenOnly ? 2 : 1; n <= encoding.GetMaxLength(); n += evenOnly ? 2 : 1)
+        items.push_back({std::to_string(words ? n / 2 : n), n});
+    return items;
+}
+
+const char* CSerialNumDlg::LengthUnit() const {
+    if (Encoding().GetFormat() == SERIAL_NIBBLE)
+        return "nibbles";
+    return IsWordWidth() ? "words" : "bytes";
+}
+
+const char* CSerialNumDlg::OrderLabel() const {
+    return IsWordWidth() || Encoding().IsUnicode() ? "Word Order:" : "Byte Order:";
+}
+
+std::string CSerialNumDlg::HintText() const {
+    return "Up to " + std::to_string(GetTextLength()) + " " +
+           (Encoding().IsDecimal() ? "decimal " : "hexadecimal ") + "characters";
+}
+
+bool CSerialNumDlg::OnOk() {
+    if (m_loaded && m_notSaved) {
+        if (MessageBoxId(IDS_ABANDON_NEW, MsgButtons::YesNo, MsgIcon::Question) != IDYES)
+            return false;
+        AbandonEdits();
+        return true;
+    }
+    if (m_loaded && WriteSnoFile())
+        SaveFileName(-1);
+    return true;
+}
+
+bool CSerialNumDlg::OnCancel() {
+    if (m_modified &&
+        MessageBoxId(IDS_ABANDON_CHANGES, MsgButtons::YesNo, MsgIcon::Question) != IDYES)
+        return false;
+    // What the window changed is not used by the next run.
+    AbandonEdits();
+    return true;
 }

@@ -158,6 +158,29 @@ public:
     // ran.
     int ProgramNow();
 
+    // ---- What the "Serial Numbering" window shows
+    // ------------------------------------------------ "NOT SAVED" for a new file, else the file's
+    // name.
+    std::string FileNameText() const;
+    // The lengths the format offers, in bytes, each with its text (words for word width).
+    struct LengthItem {
+        std::string text;
+        int bytes;
+    };
+    std::vector<LengthItem> LengthItems() const;
+    // "nibbles", "words" or "bytes".
+    const char* LengthUnit() const;
+    // "Word Order:" for word width or a Unicode format, else "Byte Order:".
+    const char* OrderLabel() const;
+    // "Up to 4 hexadecimal characters": what the next number may hold.
+    std::string HintText() const;
+    // OK: a file never saved asks whether to abandon it (No keeps the window open); a loaded
+    // file is written and named in the registry. True when the window closes.
+    bool OnOk();
+    // Cancel: after a change asks whether to abandon it (No keeps the window open); the edits
+    // are then dropped and the file read again. True when the window closes.
+    bool OnCancel();
+
     // ---- Scripts -------------------------------------------------------------------------------
     bool LoadFile(const std::string& path);
     int CloseFile() { return CloseFileImpl(); }

@@ -123,3 +123,54 @@ TEST_F(ProgSettingsSetterTest, PresetsSpreadTheVoltagesAroundTheNominal) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ProgSettingsVoltage, TypedVoltagesAreHundredthsOfAVoltWithinTheFields) {
+    const struct {
+        const char* text;
+        bool valid;
+        int32_t value;
+    } cases[] = {{"4.75", true, 475},   {"5.1", true, 510}, {"5", true, 500}, {"0", true, 0},
+                 {"99.99", true, 9999}, {"100", false, 0},  {"-1", false, 0}, {"-0.5", false, 0},
+                 {"abc", false, 0},     {"", false, 0},     {"5V", false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        int32_t value = -7;
+        EXPECT_EQ(CProgSettingsDlg::ParseVoltage(c.text, value), c.valid);
+        if (c.valid)
+            EXPECT_EQ(value, c.value);
+    }
+    EXPECT_EQ(CProgSettingsDlg::VoltageText(500), "5.00");
+    EXPECT_EQ(CProgSettingsDlg::VoltageText(475), "4.75");
+}
+
+TEST_F(ProgSettingsSetterTest, TheWindowsEditsSendAtOnceOrSayWhyNot) {
+    size_t mark = Mark();
+    EXPECT_FALSE(Settings().EnterVerifyVolts("5.25", "-4"));
+    EXPECT_EQ(CountLines(Since(mark), "HMV"), 0u);
+    ASSERT_FALSE(Ui().boxes.empty());
+    EXPECT_EQ(Ui().boxes.back().text, "Voltage value is not valid\nPlease re-enter");
+    EXPECT_TRUE(Settings().EnterVerifyVolts("5.25", "4.75"));
+    EXPECT_TRUE(HasLine(Since(mark), Format("HMV00%04X%04X", 475, 525)));
+
+    int delay = 200;
+    ASSERT_EQ(Settings().SetPowerDelay(delay), 1);
+    EXPECT_FALSE(Settings().EnterPowerDelay("6000"));
+    EXPECT_EQ(Ui().boxes.back().text, "Value must not exceed 5000\nPlease re-enter");
+    EXPECT_EQ(Settings().GetPowerDelay(), 200);
+    EXPECT_TRUE(Settings().EnterPowerDelay(""));
+    EXPECT_EQ(Settings().GetPowerDelay(), 0);
+
+    // A blank value the programmer refuses is not kept.
+    ASSERT_EQ(Settings().ChooseBlankValue(1), 1);
+    Refuse("HMN");
+    EXPECT_EQ(Settings().ChooseBlankValue(2), 0);
+    EXPECT_EQ(Settings().GetBlankValueSetting(), 1);
+    EXPECT_EQ(Stored("BlnkValSet"), 1u);
+
+    ASSERT_EQ(Settings().ChooseAccessTime(2), 1);
+    EXPECT_EQ(CProgSettingsDlg::AccessTimeIndex(Settings().GetAccessTime()), 2);
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 // file that can no longer be written; the serial-number operation on its own; the Halcyon's
 // sockets and the Garnet.
 
+#include "controllers/ProgSettingsDlg.h"
 #include "controllers/SerialNumDlg.h"
 #include "controllers/SerialSteps.h"
 #include "platform/StringTable.h"
@@ -273,6 +274,53 @@ TEST_F(GarnetSerialTest, ARunNumbersEachDeviceAndARefusalFailsTheSocket) {
     EXPECT_FALSE(program.errors.empty());
     EXPECT_NE(program.report.sockets[0].text, Label("0071"));
     EXPECT_EQ(NextInFile(path), "0071");
+}
+
+} // namespace
+
+namespace {
+
+using ProgSettingsHalcyonTest = HalcyonSerialTest;
+
+// The master/split lists of the settings window on a Halcyon20 with RAM: each choice goes to
+// the programmer, a refusal keeps the layout before, and the checksum monitor runs only with
+// one master.
+TEST_F(ProgSettingsHalcyonTest, MasterSplitChoicesFollowTheirRules) {
+    Use(MODEL_HALCYON20);
+    emulator->SetRamSize(0x200000);
+    ConnectWith(0x1512);
+    CProgSettingsDlg& settings = Ctrl().GetProgSettings();
+    ASSERT_EQ(settings.GetMasterSplit(), 1);
+    ASSERT_EQ(settings.SetChecksumMonitor(true), 1);
+    EXPECT_EQ(settings.GetChecksumMonitor(), 1);
+    const struct {
+        int (CProgSettingsDlg::*choose)(int);
+        int index;
+        int value;
+    } steps[] = {
+        {&CProgSettingsDlg::ChooseSplit, 1, 3},   // single: two masters
+        {&CProgSettingsDlg::ChooseSplit, 2, 6},   // double: four masters
+        {&CProgSettingsDlg::ChooseMasters, 3, 9}, // eight, still double
+        {&CProgSettingsDlg::ChooseSplit, 0, 7},   // eight, none
+        {&CProgSettingsDlg::ChooseMasters, 1, 2}, // two, none
+        {&CProgSettingsDlg::ChooseSource, 0, 0},  // one master from the ROM
+        {&CProgSettingsDlg::ChooseSplit, 0, 0},   // one master stays as it is
+        {&CProgSettingsDlg::ChooseSource, 1, 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.value);
+        const size_t mark = Mark();
+        ASSERT_EQ((settings.*step.choose)(step.index), 1) << ::testing::PrintToString(Ui().Errors());
+        EXPECT_EQ(settings.GetMasterSplit(), step.value);
+        EXPECT_TRUE(HasLine(Since(mark), Format("HMS%02X", step.value)));
+        if (step.value == 3)
+            EXPECT_EQ(settings.GetChecksumMonitor(), 0);
+    }
+    emulator->Faults().refusePrefix = "HMS";
+    emulator->Faults().refuseLetter = 'M';
+    EXPECT_EQ(settings.ChooseMasters(2), 0);
+    EXPECT_EQ(settings.GetMasterSplit(), 1);
+    EXPECT_EQ(settings.SetChecksumMonitor(true), 1);
 }
 
 } // namespace
