@@ -151,6 +151,9 @@ TEST_F(VireoSerialTest, AControlFileThatCannotBeWrittenStopsTheRun) {
     EXPECT_FALSE(CVireoHarness::Passed(program));
     ASSERT_FALSE(program.errors.empty());
     EXPECT_NE(program.errors.back().find(LoadString(407)), std::string::npos);
+    // The run stopped there: no label is handed out for a number the file does not record.
+    EXPECT_NE(program.report.sockets[0].text, Label("0030"));
+    EXPECT_NE(program.report.statusId, 1176u);
 }
 
 TEST_F(VireoSerialTest, TheSerialNumberOperationWritesOnlyTheNumber) {
