@@ -78,6 +78,20 @@ public:
     int SetVerifyVolts20() { return SetVerifyPreset(6, 5); }
     int SetChecksumWidth(int width);
     int ResetChecksumWidth();
+    // The Vireo's hardware address: the programmer's answer is given back, not kept.
+    int SetHardwareAddress(int& value);
+    // The Halcyon's master/split setting 0 to 9; the programmer's layout is given back.
+    int SetMasterSplit(int& value);
+    // The Halcyon's master checksum, watched (monitor on), or taken by the programmer itself
+    // when automatic.
+    int SetMasterChecksum(uint32_t& value, bool automatic);
+    // The Halcyon's operation range in device words (inclusive); sent as byte addresses, the
+    // programmer's range given back in words. A range the programmer refuses is not kept.
+    int SetAddressRange(uint32_t& from, uint32_t& to);
+    // Bytes per device word: 1, 2 or 4.
+    uint32_t GetAddressUnit() const;
+    uint32_t GetAddrFrom() const { return static_cast<uint32_t>(m_addrFrom); }
+    uint32_t GetAddrTo() const { return static_cast<uint32_t>(m_addrTo); }
     int32_t GetJtagVcc() const { return m_jtagVcc; }
     int32_t GetAccessTime() const { return m_accessTime; }
     int32_t GetPowerDelay() const { return m_powerDelay; }

@@ -209,3 +209,52 @@ bool CProgSettingsDlg::EnterMasterChecksum(const std::string& text) {
 const CDeviceTypeDlg* CProgSettingsDlg::Device() const {
     return m_controller ? &m_controller->DeviceModel() : nullptr;
 }
+
+int CProgSettingsDlg::SetHardwareAddress(int& value) {
+    CHostProt* protocol = m_family == FAMILY_VIREO ? Protocol() : nullptr;
+    uint32_t reply = 0;
+    if (!protocol || !protocol->SetHardwareAddress(static_cast<uint32_t>(value), reply))
+        return 0;
+    value = static_cast<int>(reply);
+    return 1;
+}
+
+int CProgSettingsDlg::SetMasterSplit(int& value) {
+    const int result = SendMasterSplit(value);
+    value = m_masterSplit;
+    return result;
+}
+
+int CProgSettingsDlg::SetMasterChecksum(uint32_t& value, bool automatic) {
+    const int32_t before = m_masterChecksum;
+    m_masterChecksum = static_cast<int32_t>(value);
+    const int result = SendMasterChecksum(automatic ? 2 : m_checksumMon == 1 ? 3 : 0);
+    if (!result)
+        m_masterChecksum = before;
+    value = static_cast<uint32_t>(m_masterChecksum);
+    return result;
+}
+
+uint32_t CProgSettingsDlg::GetAddressUnit() const {
+    const CDeviceTypeDlg* device = Device();
+    const int width = device ? device->GetWidthCode() : 0;
+    return width == 1 ? 2 : width == 2 ? 4 : 1;
+}
+
+int CProgSettingsDlg::SetAddressRange(uint32_t& from, uint32_t& to) {
+    CHostProt* protocol = m_family == FAMILY_HALCYON ? Protocol() : nullptr;
+    const uint32_t unit = GetAddressUnit();
+    int result = 0;
+    if (protocol) {
+        uint32_t byteFrom = unit * from, byteTo = unit * (to + 1) - 1;
+        // A range the programmer refuses leaves the one it works with.
+        result = protocol->SetAddressRange(byteFrom, byteTo) ? 1 : 0;
+        if (result) {
+            m_addrFrom = static_cast<int32_t>(byteFrom);
+            m_addrTo = static_cast<int32_t>(byteTo);
+        }
+    }
+    from = GetAddrFrom() / unit;
+    to = (GetAddrTo() + 1) / unit - 1;
+    return result;
+}

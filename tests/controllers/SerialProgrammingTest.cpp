@@ -313,7 +313,8 @@ TEST_F(ProgSettingsHalcyonTest, MasterSplitChoicesFollowTheirRules) {
     for (const auto& step : steps) {
         SCOPED_TRACE(step.value);
         const size_t mark = Mark();
-        ASSERT_EQ((settings.*step.choose)(step.index), 1) << ::testing::PrintToString(Ui().Errors());
+        ASSERT_EQ((settings.*step.choose)(step.index), 1)
+            << ::testing::PrintToString(Ui().Errors());
         EXPECT_EQ(settings.GetMasterSplit(), step.value);
         EXPECT_TRUE(HasLine(Since(mark), Format("HMS%02X", step.value)));
         if (step.value == 3)
@@ -324,6 +325,44 @@ TEST_F(ProgSettingsHalcyonTest, MasterSplitChoicesFollowTheirRules) {
     EXPECT_EQ(settings.ChooseMasters(2), 0);
     EXPECT_EQ(settings.GetMasterSplit(), 1);
     EXPECT_EQ(settings.SetChecksumMonitor(true), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The Halcyon's range setter on a 16-bit device: words in, byte addresses to the programmer,
+// words back; a range the programmer refuses is not kept.
+TEST_F(ProgSettingsHalcyonTest, TheAddressRangeGoesOutInBytes) {
+    Use(MODEL_HALCYON40);
+    ConnectWith(0x1024); // 27C1024, 16-bit
+    CProgSettingsDlg& settings = Ctrl().GetProgSettings();
+    uint32_t from = 0x80, to = 0xFF;
+    size_t mark = Mark();
+    ASSERT_EQ(settings.SetAddressRange(from, to), 1) << ::testing::PrintToString(Ui().Errors());
+    EXPECT_TRUE(HasLine(Since(mark), "HMF00000100000001FF"));
+    EXPECT_EQ(from, 0x80u);
+    EXPECT_EQ(to, 0xFFu);
+    emulator->Faults().refusePrefix = "HMF";
+    emulator->Faults().refuseLetter = 'D';
+    from = 0x10;
+    to = 0x20;
+    EXPECT_EQ(settings.SetAddressRange(from, to), 0);
+    EXPECT_EQ(from, 0x80u);
+    EXPECT_EQ(to, 0xFFu);
+    EXPECT_EQ(settings.GetAddrFrom(), 0x100u);
+    EXPECT_EQ(settings.GetAddrTo(), 0x1FFu);
+
+    // Watched: the checksum goes to the programmer with the monitor's command.
+    ASSERT_EQ(settings.SetChecksumMonitor(true), 1);
+    uint32_t checksum = 0x12345678;
+    EXPECT_EQ(settings.SetMasterChecksum(checksum, false), 1);
+    EXPECT_EQ(settings.GetMasterChecksum(), 0x12345678u);
+    emulator->Faults().refusePrefix = "HMC";
+    emulator->Faults().refuseLetter = 'C';
+    checksum = 0xCAFE;
+    EXPECT_EQ(settings.SetMasterChecksum(checksum, false), 0);
+    EXPECT_EQ(checksum, 0x12345678u);
 }
 
 } // namespace
