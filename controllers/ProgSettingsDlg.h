@@ -146,6 +146,17 @@ public:
         m_verifyLow = low;
         m_verifyHigh = high;
     }
+    // The hardware address typed: 1 or 2 hexadecimal digits, sent at once. False (nothing
+    // sent) for any other text.
+    bool EnterHwAddr(const std::string& text);
+    int32_t GetHwAddr() const { return m_hwAddr; }
+    // An end of the operation range typed in device words: up to 8 hexadecimal digits, sent
+    // with the other end at once. False (nothing sent) for any other text.
+    bool EnterAddrFrom(const std::string& text) { return EnterAddress(text, true); }
+    bool EnterAddrTo(const std::string& text) { return EnterAddress(text, false); }
+    // The range edits may be used: the Halcyon20 and Halcyon40, the Halcyon30 with one
+    // device, never for a device programmed from a JEDEC or POF file.
+    bool AllowsAddressRange() const;
     // The selected device of the owning controller; null without one.
     const CDeviceTypeDlg* Device() const;
 
@@ -179,6 +190,7 @@ private:
     int SetCheck(int (CHostProt::*command)(int, uint32_t&), int32_t& setting, int& on);
     int SetVerifyPreset(int multiply, int divide);
     int SendMasterSplit(int value);
+    bool EnterAddress(const std::string& text, bool from);
     int SendMasterChecksum(int mode);
 
     IFrameController* m_controller = nullptr;

@@ -258,3 +258,45 @@ int CProgSettingsDlg::SetAddressRange(uint32_t& from, uint32_t& to) {
     to = (GetAddrTo() + 1) / unit - 1;
     return result;
 }
+
+namespace {
+// Up to digits hexadecimal digits, into value.
+bool ParseHex(const std::string& text, size_t digits, uint32_t& value) {
+    if (text.empty() || text.size() > digits ||
+        text.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos)
+        return false;
+    value = static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 16));
+    return true;
+}
+constexpr uint16_t kHalcyon30RangeDevice = 0xA9C8;
+} // namespace
+
+bool CProgSettingsDlg::EnterHwAddr(const std::string& text) {
+    uint32_t value = 0;
+    if (!ParseHex(text, 2, value))
+        return false;
+    int address = static_cast<int>(value);
+    if (SetHardwareAddress(address))
+        m_hwAddr = address;
+    return true;
+}
+
+bool CProgSettingsDlg::EnterAddress(const std::string& text, bool from) {
+    uint32_t value = 0;
+    if (!ParseHex(text, 8, value))
+        return false;
+    const uint32_t unit = GetAddressUnit();
+    uint32_t low = from ? value : GetAddrFrom() / unit;
+    uint32_t high = from ? (GetAddrTo() + 1) / unit - 1 : value;
+    SetAddressRange(low, high);
+    return true;
+}
+
+bool CProgSettingsDlg::AllowsAddressRange() const {
+    const CDeviceTypeDlg* device = Device();
+    if (m_family != FAMILY_HALCYON || !device || device->IsJedecOrPof())
+        return false;
+    if (m_model == MODEL_HALCYON20 || m_model == MODEL_HALCYON40)
+        return true;
+    return m_model == MODEL_HALCYON30 && device->GetDeviceCode() == kHalcyon30RangeDevice;
+}

@@ -242,6 +242,38 @@ QWidget* CProgSettingsWindow::MakeMisc() {
     power->addWidget(new QLabel("ms", m_powerRow));
     power->addStretch(1);
     grid->addWidget(m_powerRow, 3, 0, 1, 2);
+
+    m_addrFrom = AddEdit(group, "addrFromEdit", 8);
+    m_addrTo = AddEdit(group, "addrToEdit", 8);
+    m_hwAddr = AddEdit(group, "hwAddrEdit", 2);
+    for (QLineEdit* edit : {m_addrFrom, m_addrTo, m_hwAddr})
+        edit->setMaxLength(9);
+    static_cast<CFocusEdit*>(m_addrFrom)->onLeave = [this] {
+        LeaveHexEdit(m_addrFrom, [this](const std::string& t) { return m_model.EnterAddrFrom(t); });
+    };
+    static_cast<CFocusEdit*>(m_addrTo)->onLeave = [this] {
+        LeaveHexEdit(m_addrTo, [this](const std::string& t) { return m_model.EnterAddrTo(t); });
+    };
+    static_cast<CFocusEdit*>(m_hwAddr)->onLeave = [this] {
+        LeaveHexEdit(m_hwAddr, [this](const std::string& t) { return m_model.EnterHwAddr(t); });
+    };
+    auto* range = new QHBoxLayout;
+    range->addWidget(m_addrFrom);
+    range->addWidget(new QLabel("---", group));
+    range->addWidget(m_addrTo);
+    range->addWidget(new QLabel("h", group));
+    range->addStretch(1);
+    grid->addWidget(new QLabel("Addr Range:", group), 4, 0);
+    grid->addLayout(range, 4, 1);
+    m_hwRow = new QWidget(group);
+    m_hwRow->setObjectName("hwAddrRow");
+    auto* hw = new QHBoxLayout(m_hwRow);
+    hw->setContentsMargins(0, 0, 0, 0);
+    hw->addWidget(new QLabel("Hw Addr:", m_hwRow));
+    hw->addWidget(m_hwAddr);
+    hw->addWidget(new QLabel("h", m_hwRow));
+    hw->addStretch(1);
+    grid->addWidget(m_hwRow, 5, 0, 1, 2);
     return group;
 }
 
@@ -325,6 +357,22 @@ QWidget* CProgSettingsWindow::MakeMasterChecksum() {
     return group;
 }
 
+void CProgSettingsWindow::LeaveHexEdit(QLineEdit* edit,
+                                       const std::function<bool(const std::string&)>& enter) {
+    if (!enter(edit->text().toUpper().toStdString()))
+        MessageBeep(BeepKind::Asterisk);
+    ShowAddresses();
+}
+
+void CProgSettingsWindow::ShowAddresses() {
+    const uint32_t unit = m_model.GetAddressUnit();
+    const CDeviceTypeDlg* device = m_model.Device();
+    const bool fuses = device && device->IsJedecOrPof();
+    m_addrFrom->setText(fuses ? QString() : Q(Format("%08X", m_model.GetAddrFrom() / unit)));
+    m_addrTo->setText(fuses ? QString() : Q(Format("%08X", m_model.GetAddrTo() / unit)));
+    m_hwAddr->setText(fuses ? QString() : Q(Format("%02X", m_model.GetHwAddr() & 0xFF)));
+}
+
 void CProgSettingsWindow::ShowVoltages() {
     int32_t low = 0, high = 0;
     m_model.GetVerifyVolts(low, high);
@@ -367,6 +415,11 @@ void CProgSettingsWindow::ShowSettings() {
     m_powerDelay->setText(QString::number(m_model.GetPowerDelay()));
     m_powerRow->setVisible(!halcyon);
     m_powerDelay->setEnabled(typed);
+    ShowAddresses();
+    m_addrFrom->setEnabled(typed && m_model.AllowsAddressRange());
+    m_addrTo->setEnabled(typed && m_model.AllowsAddressRange());
+    m_hwRow->setVisible(vireo);
+    m_hwAddr->setEnabled(typed);
 
     // The device's data width offers the checksum widths.
     const int widthCode = typed ? device->GetWidthCode() : 0;

@@ -5,6 +5,9 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <string>
+
 class CProgSettingsDlg;
 class QCheckBox;
 class QComboBox;
@@ -32,6 +35,10 @@ private:
     // Every control from the model, and the controls the family and device allow.
     void ShowSettings();
     void ShowVoltages();
+    // The operation range and hardware address, shown again from the model.
+    void ShowAddresses();
+    // A hexadecimal edit left: its text given to the model, or a beep and the model's value.
+    void LeaveHexEdit(QLineEdit* edit, const std::function<bool(const std::string&)>& enter);
 
     CProgSettingsDlg& m_model;
     bool m_showing = false;
@@ -57,6 +64,10 @@ private:
     QComboBox* m_width = nullptr;
     QLineEdit* m_jtag = nullptr;
     QWidget* m_powerRow = nullptr;
+    QLineEdit* m_addrFrom = nullptr;
+    QLineEdit* m_addrTo = nullptr;
+    QLineEdit* m_hwAddr = nullptr;
+    QWidget* m_hwRow = nullptr;
 };
 
 // Runs the window on the model.

@@ -65,6 +65,13 @@ TEST_F(VireoSettingsWindow, ChangesGoToTheProgrammerAtOnce) {
         ASSERT_FALSE(Ui().boxes.empty());
         EXPECT_EQ(Ui().boxes.back().text, "Voltage value is not valid\nPlease re-enter");
 
+        EXPECT_FALSE(Find<QLineEdit>(dialog, "addrFromEdit")->isEnabled());
+        auto* hw = Find<QLineEdit>(dialog, "hwAddrEdit");
+        ASSERT_TRUE(hw->isVisible());
+        TypeInto(hw, "3C");
+        Leave(hw);
+        EXPECT_EQ(hw->text(), "3C");
+
         auto* delay = Find<QLineEdit>(dialog, "powerDelayEdit");
         TypeInto(delay, "6000");
         Leave(delay);
@@ -79,6 +86,7 @@ TEST_F(VireoSettingsWindow, ChangesGoToTheProgrammerAtOnce) {
     EXPECT_TRUE(HasLine(lines, "HMB00"));
     EXPECT_TRUE(HasLine(lines, Format("HMV00%04X%04X", 480, 520)));
     EXPECT_TRUE(HasLine(lines, Format("HMP%04X", 250)));
+    EXPECT_TRUE(HasLine(lines, "HMH0000003C"));
     EXPECT_EQ(CountLines(lines, "HMV00FF"), 0u);
     EXPECT_FALSE(Ctrl().GetProgSettings().IsBlankCheckEnabled());
     EXPECT_EQ(Ctrl().GetProgSettings().GetPowerDelay(), 250);
@@ -106,10 +114,25 @@ TEST_F(HalcyonSettingsWindow, TheMasterSplitListsWorkTogether) {
         emit split->activated(2);
         EXPECT_EQ(masters->currentText(), "4");
         GuiTest::Screenshot(dialog, "programmer-settings-halcyon20");
+        // The range is typed in device words.
+        auto* from = Find<QLineEdit>(dialog, "addrFromEdit");
+        ASSERT_TRUE(from->isEnabled());
+        TypeInto(from, "123456789");
+        Leave(from);
+        EXPECT_FALSE(Ui().beeps.empty());
+        auto* to = Find<QLineEdit>(dialog, "addrToEdit");
+        TypeInto(to, "FFFF");
+        Leave(to);
+        TypeInto(from, "10");
+        Leave(from);
+        EXPECT_EQ(from->text(), "00000010") << ::testing::PrintToString(Ui().Errors());
+        EXPECT_FALSE(Find<QWidget>(dialog, "hwAddrRow")->isVisible());
         Find<QPushButton>(dialog, "okButton")->click();
     });
     RunProgrammerSettingsWindow(Ctrl().GetProgSettings());
     EXPECT_EQ(Ctrl().GetProgSettings().GetMasterSplit(), 6);
+    EXPECT_EQ(Ctrl().GetProgSettings().GetAddrFrom(), 0x10u);
+    EXPECT_EQ(Ctrl().GetProgSettings().GetAddrTo(), 0xFFFFu);
 }
 
 } // namespace
