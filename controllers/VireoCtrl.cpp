@@ -57,6 +57,7 @@ CVireoCtrl::CVireoCtrl() : m_device(this), m_frame(*this) {
     m_xforms.SetOwner(&m_device, CXforms::XFORMS_VIREO);
     m_protocol.SetOwner(this);
     m_settings.SetController(this);
+    m_serial.SetOwner(this);
     SetFamilyController(FAMILY_VIREO, this);
 }
 
@@ -251,6 +252,7 @@ int CVireoCtrl::RunOperation(int operationCode) {
     case OP_LAST_REPORT: return m_frame.DoLastReport();
     case OP_PLAY_XSVF: return PlayXsvf();
     case OP_PLAY_JAM: return DoPlayJam();
+    case OP_SERIAL_NUMBER: return DoSerialNumbering();
     default: return 0;
     }
 }

@@ -43,8 +43,8 @@ std::string CVireoScriptHost::AdapterText() {
 }
 
 bool CVireoScriptHost::NextSerialText(std::string& text) {
-    // The serial numbering of this version reads no control file, so no file is ever loaded
-    // and there is no next number to put in.
+    CSerialNumDlg& serial = m_ctrl.GetSerialNumbering();
     text.clear();
-    return false;
+    // Without a loaded file the script says so itself.
+    return serial.IsFileLoaded() && serial.GetNextSerial(text);
 }
