@@ -69,6 +69,11 @@ TEST_F(GarnetSpecialsTest, TheLowestLockedAddressIsWrittenAndTheAnswerLeftAsItWa
 }
 
 TEST_F(GarnetSpecialsTest, ADeviceChangeSetsTheValuesAndKeepsTheFlags) {
+    // Before any device: nothing set.
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(Ctrl().GetSpecialFlag(i), 0);
+        EXPECT_EQ(Ctrl().GetSpecialValue(i), 0u);
+    }
     ConnectWith(0x6084); // family 9
     EXPECT_EQ(Ctrl().GetSpecialValue(0), 0x3FFFu);
     EXPECT_EQ(Ctrl().GetSpecialValue(1), 0xFFFFu);

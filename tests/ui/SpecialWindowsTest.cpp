@@ -2,15 +2,23 @@
 // the programmer families and variants that change it, its buttons and boxes reaching the
 // controller, and the Special command of a Halcyon worked through to the emulated sockets.
 
+#include "app/MainFrame.h"
 #include "controllers/ui/ReportWindows.h"
 #include "devices/DeviceTypeDlg.h"
+#include "emulator/EmulatorTransport.h"
+#include "link/ModeSelectDlg.h"
+#include "link/UsbLink.h"
+#include "platform/Log.h"
+#include "platform/Profile.h"
 #include "specials/SpecialLaunch.h"
 #include "specials/SwitchSpecialDlg.h"
 #include "specials/ui/QtSpecialWindows.h"
 #include "specials/ui/SpecialWindow.h"
 #include "tests/controllers/HalcyonFixture.h"
+#include "tests/link/ScriptedConnectionWindows.h"
 #include "tests/support/GuiTest.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -257,6 +265,65 @@ TEST_F(HalcyonSpecialWindows, ProgAndAutoReachEverySocket) {
     EXPECT_TRUE(HasLine(Since(mark), "HS01000001")) << ::testing::PrintToString(Since(mark));
     for (int socket = 0; socket < Sockets(); ++socket)
         EXPECT_EQ(emulator->Chip(socket).performed[0], 1) << "socket " << socket;
+}
+
+// ---- The Special button of the main window ------------------------------------------------------
+
+class MainFrameSpecials : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSettings();
+        Shell() = CShellState{};
+        WriteProfileInt("Communications", "GotParallelPort", 0);
+        SetUsbLinkLoader([]() -> std::unique_ptr<IUsbLink> { return nullptr; });
+        InstallSpecialWindows();
+    }
+    void TearDown() override {
+        SetSpecialWindows(nullptr);
+        SetUsbLinkLoader(nullptr);
+        Shell() = CShellState{};
+    }
+    std::unique_ptr<CMainFrame> Connect(CProgrammerEmulator& emulator) {
+        auto frame = std::make_unique<CMainFrame>();
+        frame->GetComPort().AttachTransport(std::make_unique<CEmulatorTransport>(emulator));
+        m_windows.modeSelect.push_back(CScriptedConnectionWindows::Press(CONNECTION_ONLINE));
+        EXPECT_EQ(frame->ConnectProgrammer(), CONNECTION_ONLINE);
+        frame->UpdateCommands();
+        return frame;
+    }
+
+    CRecordingUi m_ui;
+    CScopedFakeClock m_clock;
+    CScriptedConnectionWindows m_windows;
+};
+
+TEST_F(MainFrameSpecials, TheSpecialButtonOpensTheDialogOfTheSelectedDevice) {
+    CProgrammerEmulator emulator(MODEL_VIREO);
+    auto frame = Connect(emulator);
+    QAction* special = frame->Action(35007);
+    ASSERT_NE(special, nullptr);
+    // A device without special functions leaves the button disabled.
+    ASSERT_TRUE(frame->Vireo().SetDeviceTypeByCode(0x1064, 0));
+    frame->UpdateCommands();
+    EXPECT_FALSE(special->isEnabled());
+    ASSERT_TRUE(frame->Vireo().SetDeviceTypeByCode(0x5951, 0)); // family 11
+    frame->UpdateCommands();
+    EXPECT_TRUE(special->isEnabled());
+    bool opened = false;
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        opened = true;
+        EXPECT_EQ(dialog.windowTitle(), "Special Functions - Locking");
+        GuiTest::Screenshot(dialog, "special-145-vireo-main-window");
+        Find<QCheckBox>(dialog, "1083")->click();
+        Find<QPushButton>(dialog, "1")->click();
+    });
+    const size_t mark = ReadFileText(EventLog().GetPath()).size();
+    frame->RunCommand(35007);
+    EXPECT_TRUE(opened);
+    EXPECT_NE(ReadFileText(EventLog().GetPath()).substr(mark).find("> Special Button"),
+              std::string::npos);
+    EXPECT_TRUE(emulator.IsSpecialEnabled(0));
+    EXPECT_EQ(frame->Vireo().GetAutoSpecial(1), 1);
 }
 
 } // namespace
