@@ -294,7 +294,7 @@ public:
     int ReadDeviceForSpecials() override { return ReadDevice(); }
     // The Prog buttons of the family-19, 36, 43 and 51 data-driven dialog: 0 for a family
     // without an operation.
-    int RunSpecialByFamily(int family, int index);
+    int RunSpecialByFamily(int family, int index) override;
 
     // ---- IHostProtOwner ------------------------------------------------------------------------
     bool IsFuseDevice() const override { return m_device.IsJedecOrPof(); }

@@ -1,6 +1,7 @@
 // The dialog table: IDD -> the model of its special dialog. A new special dialog adds its row
 // here (see SpecialDlg.h). The switch-only dialogs all come from their row tables.
 
+#include "specials/ItemSpecialDlg.h"
 #include "specials/SpecialDlg.h"
 #include "specials/SpecialLaunch.h"
 #include "specials/SwitchSpecialDlg.h"
@@ -16,9 +17,10 @@ struct DialogRow {
     Factory create;
 };
 
-// The dialogs with models of their own (none of the switch-only ones).
+// The dialogs with models of their own (not the switch-only ones).
 const DialogRow kDialogs[] = {
-    {0, nullptr},
+    {188, [] { return std::make_unique<CItemSpecialDlg>(188); }},
+    {253, [] { return std::make_unique<CItemSpecialDlg>(253); }},
 };
 
 } // namespace

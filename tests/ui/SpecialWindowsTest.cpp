@@ -324,6 +324,21 @@ TEST_F(MainFrameSpecials, TheSpecialButtonOpensTheDialogOfTheSelectedDevice) {
               std::string::npos);
     EXPECT_TRUE(emulator.IsSpecialEnabled(0));
     EXPECT_EQ(frame->Vireo().GetAutoSpecial(1), 1);
+
+    // A data-driven dialog: its rows from the family's items, its caption the device's name.
+    ASSERT_TRUE(frame->Vireo().SetDeviceTypeByCode(0x5932, 0)); // family 43, variant 4
+    frame->UpdateCommands();
+    QStringList labels;
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        GuiTest::Screenshot(dialog, "special-253-vireo-main-window");
+        EXPECT_EQ(dialog.windowTitle(), "Special Functions P89LPC932");
+        for (const char* name : {"label1", "label2", "label3"})
+            if (auto* label = dialog.findChild<QLabel*>(name))
+                labels << label->text();
+        Find<QPushButton>(dialog, "1")->click();
+    });
+    frame->RunCommand(35007);
+    EXPECT_EQ(labels, (QStringList{"Secondary Block", "Option Bytes"}));
 }
 
 } // namespace
