@@ -68,6 +68,8 @@ void CItemSpecialDlg::OnLaunch() {
 
 void CItemSpecialDlg::OnInitDialog() {
     SetHelpText(m_family == 51 ? kHelpFromFile : kHelpScripts);
+    // Its help text points at F1 for the device's note.
+    m_hasHelp = true;
     if (Controller())
         SetCaption(LoadString(IDS_SPECIAL_CAPTION) +
                    Controller()->SpecialDevice().GetDeviceInfo().Name);

@@ -32,7 +32,7 @@ TEST_F(HalcyonSpecialsTest, TheSpecialCommandOpensTheDialogOfTheDevicesFamily) {
         uint32_t message;
     } cases[] = {
         {0x8016, 132, 0}, {0x3256, 135, 0}, {kAt89c51, 145, 0},
-        {0x5196, 155, 0}, {0x5E58, 252, 0}, {0x5751, 0, IDS_SPECIAL_DIALOG_MISSING},
+        {0x5196, 155, 0}, {0x5E58, 252, 0}, {0x5751, 138, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);

@@ -65,7 +65,8 @@ TEST(SpecialDialogModel, EveryFamilyOpensItsDialogOnItsProgrammers) {
         EXPECT_EQ(SpecialDialogFor(3, c.family), c.garnet);
     }
     // The twelve switch-only dialogs come from their tables.
-    for (int idd : {132, 135, 136, 145, 153, 154, 155, 156, 162, 178, 187, 252, 188, 253})
+    for (int idd :
+         {132, 135, 136, 145, 153, 154, 155, 156, 162, 178, 187, 252, 188, 253, 138, 139, 140, 141})
         EXPECT_NE(CreateSpecialDialog(idd), nullptr) << idd;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/RegistryKey.h"
 #include "platform/StringTable.h"
 #include "platform/UiServices.h"
+#include "specials/SpecialLaunch.h"
 #include "specials/SpecialMessages.h"
 #include "tests/controllers/ScriptedDialogs.h"
 #include "tests/controllers/ScriptedSpecialWindows.h"
@@ -79,20 +80,13 @@ TEST_F(VireoSpecialsTest, TheSpecialCommandOpensTheDialogOfTheDevicesFamily) {
         int idd; // 0: none
         uint32_t message;
     } cases[] = {
-        {kAt28c256, 135, 0},
-        {0x5910, 136, 0},
-        {kAt89c51, 145, 0},
-        {0x5C75, 153, 0},
-        {0x4021, 154, 0},
-        {0x5852, 156, 0},
-        {0x5520, 162, 0},
-        {0x2110, 178, 0},
-        {0x5E58, 252, 0},
-        {0x1064, 0, IDS_SPECIAL_INAPPROPRIATE},
-        {0x8016, 188, 0},
-        {0x5932, 253, 0},
-        // A family whose dialog comes later says so instead of opening nothing.
-        {0x5751, 0, IDS_SPECIAL_DIALOG_MISSING},
+        {kAt28c256, 135, 0}, {0x5910, 136, 0},
+        {kAt89c51, 145, 0},  {0x5C75, 153, 0},
+        {0x4021, 154, 0},    {0x5852, 156, 0},
+        {0x5520, 162, 0},    {0x2110, 178, 0},
+        {0x5E58, 252, 0},    {0x1064, 0, IDS_SPECIAL_INAPPROPRIATE},
+        {0x8016, 188, 0},    {0x5932, 253, 0},
+        {0x5751, 138, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -108,6 +102,14 @@ TEST_F(VireoSpecialsTest, TheSpecialCommandOpensTheDialogOfTheDevicesFamily) {
         // The special settings count as examined, also when no dialog opened.
         EXPECT_TRUE(Ctrl().GetFrame().specialsExamined);
     }
+}
+
+TEST_F(VireoSpecialsTest, ADialogThisVersionDoesNotHaveSaysSo) {
+    UseCode(kAt89c51);
+    const Outcome shown = harness->Run([&] { return LaunchSpecialDialog(Ctrl(), 9999); });
+    EXPECT_EQ(shown.ran, 0);
+    EXPECT_EQ(shown.errors, Lines{ErrorTextFor(IDS_SPECIAL_DIALOG_MISSING)});
+    EXPECT_TRUE(windows.opened.empty());
 }
 
 TEST_F(VireoSpecialsTest, TheSpecialCommandRefusesOffLineAndWithoutADevice) {

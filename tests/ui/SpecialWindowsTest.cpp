@@ -94,6 +94,7 @@ TEST_F(SpecialWindows, EverySwitchDialogShowsItsRowsForEachProgrammerAndVariant)
         int variant;
         Lines labels;
         std::vector<QString> progs, autos;
+        // clang-format off
     } cases[] = {
         {132, 1, 0, {"Lock Device"}, {"35009"}, {"1074"}},
         {132, 3, 0, {"Lock Device"}, {"35009"}, {}},
@@ -105,50 +106,37 @@ TEST_F(SpecialWindows, EverySwitchDialogShowsItsRowsForEachProgrammerAndVariant)
         {153, 1, 0, {"MOVC restrict", "Lock"}, {"1020", "1082"}, {"1075", "1083"}},
         {154, 1, 0, {"Active Low"}, {"1082"}, {"1083"}},
         {154, 2, 1, {"Active Low", "Active High"}, {"1020", "1082"}, {"1075", "1083"}},
-        {155,
-         2,
-         0,
-         {"EPROM Lock", "RAM Lock", "4K ROM select"},
-         {"1020", "1021", "1082"},
+        {155, 2, 0, {"EPROM Lock", "RAM Lock", "4K ROM select"}, {"1020", "1021", "1082"},
          {"1075", "1076", "1083"}},
-        {156,
-         1,
-         0,
-         {"Configuration bytes", "Encryption Table", "Lock 1", "Lock 2", "Lock 3"},
-         {"1021", "1084", "1087"},
-         {"1075", "1076", "1083", "1085", "1088"}},
-        {162,
-         1,
-         0,
-         {"Lock Device", "Low Noise", "WDT Enable", "Test Mode"},
-         {"1020", "1082", "1084", "1087"},
-         {"1075", "1083", "1085", "1088"}},
-        {162,
-         2,
-         2,
-         {"RAM Protect", "RC Osc", "EPROM Protect"},
-         {"1020", "1021", "1082"},
+        {156, 1, 0, {"Configuration bytes", "Encryption Table", "Lock 1", "Lock 2", "Lock 3"},
+         {"1021", "1084", "1087"}, {"1075", "1076", "1083", "1085", "1088"}},
+        {162, 1, 0, {"Lock Device", "Low Noise", "WDT Enable", "Test Mode"},
+         {"1020", "1082", "1084", "1087"}, {"1075", "1083", "1085", "1088"}},
+        {162, 2, 2, {"RAM Protect", "RC Osc", "EPROM Protect"}, {"1020", "1021", "1082"},
          {"1075", "1076", "1083"}},
-        {178,
-         1,
-         0,
-         {"Lock Device", "Lock Bottom", "Lock Top"},
-         {"1020", "1021", "1082"},
+        {178, 1, 0, {"Lock Device", "Lock Bottom", "Lock Top"}, {"1020", "1021", "1082"},
          {"1075", "1076", "1083"}},
-        {178,
-         1,
-         1,
-         {"Unlock Device", "Lock Device", "Lock Bottom", "Lock Top"},
-         {"1020", "1021", "1082", "1084"},
-         {"1075", "1076", "1083", "1085"}},
+        {178, 1, 1, {"Unlock Device", "Lock Device", "Lock Bottom", "Lock Top"},
+         {"1020", "1021", "1082", "1084"}, {"1075", "1076", "1083", "1085"}},
         {187, 1, 0, {"Ram Access"}, {"1082"}, {"1083"}},
-        {252,
-         2,
-         0,
-         {"Lock 1", "Lock 2", "Lock 3"},
-         {"1020", "1021", "1082"},
+        {252, 2, 0, {"Lock 1", "Lock 2", "Lock 3"}, {"1020", "1021", "1082"},
          {"1075", "1076", "1083"}},
+        {138, 1, 0, {"Lock 1", "Lock 2", "Encryption Table"}, {"1020", "1082"},
+         {"1075", "1076", "1083"}},
+        {138, 2, 0, {"Lock 1", "Lock 2", "Encryption Table"}, {"1020", "1021", "1082"},
+         {"1075", "1076", "1083"}},
+        {138, 3, 0, {"Lock 1", "Lock 2"}, {"1020", "1082"}, {}},
+        {139, 2, 1, {"Lock 1", "Lock 2", "Lock 3"}, {"1020", "1021", "1082"},
+         {"1075", "1076", "1083"}},
+        {139, 1, 2, {"Lock 1", "Lock 2", "Lock 3", "Encryption Table", "6-Clock"},
+         {"1020", "1021", "1082", "1087"}, {"1075", "1076", "1083", "1085", "1088"}},
+        {139, 2, 0, {"Lock 1", "Lock 2", "Lock 3", "Encryption Table"},
+         {"1020", "1021", "1082", "1084"}, {"1075", "1076", "1083", "1085"}},
+        {140, 3, 0, {"Lock 1", "Lock 2"}, {"1020", "1082"}, {}},
+        {141, 2, 0, {"Lock 1", "Lock 2", "Lock 3", "Serial Enable", "Serial Disable"},
+         {"1020", "1021", "1082", "1084", "1087"}, {"1075", "1076", "1083", "1085", "1088"}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message()
                      << c.idd << " model " << c.model << " variant " << c.variant);
@@ -199,6 +187,34 @@ TEST_F(SpecialWindows, ButtonsAndBoxesReachTheController) {
     EXPECT_EQ(controller.flags, (std::array<int, 5>{0, 0, 1, 0, 0}));
     EXPECT_FALSE(Find<QCheckBox>(exclusive, "1083")->isChecked());
     EXPECT_EQ(controller.sent, Lines{"HML21"});
+
+    // IDD 141: "Serial Enable" clears "Serial Disable"; both flags go out, in that order.
+    controller.sent.clear();
+    controller.flags = {0, 0, 0, 0, 1};
+    dialog = Open(141, 2, 0);
+    CSpecialWindow serial(*dialog);
+    serial.show();
+    Find<QCheckBox>(serial, "1085")->click();
+    EXPECT_FALSE(Find<QCheckBox>(serial, "1088")->isChecked());
+    EXPECT_EQ(controller.sent, (Lines{"HML31", "HML40"}));
+
+    // IDD 139 on the Vireo: Auto 1 is stored without a command, Auto 2 sends one; on the
+    // Garnet Prog 3 sends index 3.
+    controller.sent.clear();
+    controller.flags = {};
+    dialog = Open(139, 1, 0);
+    CSpecialWindow options(*dialog);
+    options.show();
+    Find<QCheckBox>(options, "1083")->click();
+    Find<QCheckBox>(options, "1075")->click();
+    EXPECT_EQ(controller.flags[0], 1);
+    EXPECT_EQ(controller.sent, Lines{"HML11"});
+    controller.sent.clear();
+    dialog = Open(139, 3, 0);
+    CSpecialWindow garnet(*dialog);
+    garnet.show();
+    Find<QPushButton>(garnet, "1021")->click();
+    EXPECT_EQ(controller.sent, Lines{"special 3"});
 
     // IDD 178 variant 1: "Lock Top" sends index 3; variant 0 index 2.
     for (int variant : {1, 0}) {
