@@ -11,6 +11,7 @@
 #include "jtag/ui/QtPlayJamWindows.h"
 #include "link/ui/QtConnectionWindows.h"
 #include "script/ui/QtScriptShell.h"
+#include "specials/ui/QtSpecialWindows.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     InstallDeviceWindows();
     InstallPlayJamWindows();
     InstallScriptWindows();
+    InstallSpecialWindows();
     CQelApp app(QApplication::arguments().mid(1));
     // A signal that comes while the program starts is kept until the main loop runs: closing
     // the window half-way through the start would leave a loop without a window.

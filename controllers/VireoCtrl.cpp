@@ -253,7 +253,10 @@ int CVireoCtrl::RunOperation(int operationCode) {
     case OP_PLAY_XSVF: return PlayXsvf();
     case OP_PLAY_JAM: return DoPlayJam();
     case OP_SERIAL_NUMBER: return DoSerialNumbering();
-    default: return 0;
+    default:
+        if (operationCode >= OP_SPECIAL_FIRST && operationCode <= OP_SPECIAL)
+            return DoSpecialOperation(operationCode);
+        return 0;
     }
 }
 
