@@ -36,6 +36,8 @@ time_one() {
     shift 2
     local figures best=""
     for ((run = 0; run < runs; run++)); do
+        # Every run writes a new file: replacing one would cost the save a backup.
+        rm -f qel.s qel.BAK srec.s objcopy.s
         sync
         if ! figures=$("$peakrun" "$@" 2> run.log); then
             echo "hexconv: $tool failed on $case" >&2
