@@ -28,7 +28,8 @@ int CRunFileWrite::WriteData(const uint8_t* data, const uint8_t* mask, uint32_t 
             PutRun(data + i, n, startsBlock);
             startsBlock = false;
         } else {
-            n = runs.HolesFrom(i, limit);
+            // Holes write nothing, however many there are: they are passed in one step.
+            n = runs.HolesFrom(i, count - i);
             startsBlock = true;
         }
         i += n;
