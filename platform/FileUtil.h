@@ -5,3 +5,6 @@
 
 // Writes every byte, retrying interrupted and partial writes; false on any failure.
 bool WriteAll(int fd, const void* data, size_t size);
+// Reads up to size bytes, retrying interrupted and partial reads; the number read, short only
+// at end of file or on a failure.
+size_t ReadAll(int fd, void* data, size_t size);
