@@ -337,7 +337,7 @@ void CPageAssembler::FlushStaging() {
         const uint64_t bytes = m_GroupBytes[group];
         if (bytes == 0)
             continue;
-        m_Extents.push_back({group, m_nLogSize + place, bytes});
+        m_Extents.push_back({group, static_cast<uint32_t>(bytes), m_nLogSize + place});
         m_GroupBytes[group] = place;
         place += bytes;
     }
@@ -402,6 +402,7 @@ void CPageAssembler::Finish() {
             if (m_Logged[page])
                 m_Status[page] = FAILED;
     } else if (!m_Extents.empty()) {
+        m_pSorted.reset();
         // Pages still in memory stay there: the merge has images of its own.
         std::vector<std::unique_ptr<uint8_t[]>> owned;
         std::vector<uint8_t*> images;
@@ -409,8 +410,10 @@ void CPageAssembler::Finish() {
             owned.push_back(std::make_unique<uint8_t[]>(m_nMaskBytes + m_nHalf));
             images.push_back(owned.back().get());
         }
-        std::stable_sort(m_Extents.begin(), m_Extents.end(),
-                         [](const Extent& a, const Extent& b) { return a.group < b.group; });
+        // Each group's extents in the order they were written, which is the order of the log.
+        std::sort(m_Extents.begin(), m_Extents.end(), [](const Extent& a, const Extent& b) {
+            return a.group != b.group ? a.group < b.group : a.at < b.at;
+        });
         for (size_t from = 0; from < m_Extents.size();) {
             size_t to = from;
             while (to < m_Extents.size() && m_Extents[to].group == m_Extents[from].group)

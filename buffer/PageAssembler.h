@@ -105,8 +105,8 @@ private:
     // A piece of the log holding fragments of one group, in the order they came.
     struct Extent {
         uint32_t group;
+        uint32_t size;
         uint64_t at;
-        uint64_t size;
     };
 
     void Put(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count);
