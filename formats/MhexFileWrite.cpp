@@ -1,6 +1,7 @@
 #include "formats/MhexFileWrite.h"
 
 #include "buffer/FileParams.h"
+#include "buffer/HexLine.h"
 
 CMhexFileWrite::CMhexFileWrite(CObjFile* buffer) : CRunFileWrite(buffer, 16) {
     SetFormat(FORMAT_MOTOROLA_HEX);
@@ -16,19 +17,21 @@ void CMhexFileWrite::PutRecordChecksum() { PutHexByte(~GetChecksum() & 0xFF); }
 
 void CMhexFileWrite::PutRun(const uint8_t* data, uint32_t count, bool) {
     int addressBytes = m_nAddress > 0xFFFFFF ? 4 : m_nAddress > 0xFFFF ? 3 : 2;
-    m_Out.PutChar('S');
-    m_Out.PutChar(static_cast<char>('0' + addressBytes - 1));
+    // The record is built whole and goes out in one piece.
+    CHexLine line;
+    line.Char('S');
+    line.Char(static_cast<char>('0' + addressBytes - 1));
+    line.Byte(count + static_cast<uint32_t>(addressBytes) + 1);
+    line.Number(m_nAddress, addressBytes);
+    line.Bytes(data, count);
+    const uint32_t sum = line.GetSum();
+    line.Byte(~sum & 0xFF);
+    line.Char('\r');
+    line.Char('\n');
+    m_Out.PutText(line.GetText(), line.GetSize());
+    // As if each part had been put on its own: the record, its checksum, then the line end.
     ResetChecksum();
-    PutHexByte(count + static_cast<uint32_t>(addressBytes) + 1);
-    if (addressBytes == 4)
-        PutHex32(m_nAddress);
-    else if (addressBytes == 3)
-        PutHex24(m_nAddress);
-    else
-        PutHexWord(m_nAddress);
-    PutHexBytes(data, count);
-    PutRecordChecksum();
-    PutCrLf();
+    m_nChecksum = static_cast<int>((sum + (~sum & 0xFF) + 13 + 10) & 0xFF);
 }
 
 int CMhexFileWrite::WriteData(const uint8_t* data, const uint8_t* mask, uint32_t count) {
