@@ -48,14 +48,13 @@ int CIhexFileRead::ParseRecords(ParseState& state) {
 
 int CIhexFileRead::ParseRecord(ParseState& state) {
     ResetRecordSum();
-    int count = 0, type = 0;
-    uint16_t offset = 0;
-    if (int result = ReadRecordByte(&count))
+    // LL, AAAA and TT.
+    uint8_t head[4];
+    if (int result = ReadRecordBytes(head, sizeof head))
         return result;
-    if (int result = ReadRecordWord(&offset))
-        return result;
-    if (int result = ReadRecordByte(&type))
-        return result;
+    const int count = head[0];
+    const uint16_t offset = static_cast<uint16_t>(head[1] << 8 | head[2]);
+    const int type = head[3];
     switch (type) {
     case IHEX_DATA:
         if (count == 0) {

@@ -54,9 +54,12 @@ int CMhexFileRead::ParseDataRecord(int addressBytes) {
         return result;
     if (count < addressBytes + 1)
         return PARSE_COUNT_EXHAUSTED;
-    uint32_t address = 0;
-    if (int result = ReadRecordNumber(addressBytes, &address))
+    uint8_t bytes[4];
+    if (int result = ReadRecordBytes(bytes, static_cast<uint32_t>(addressBytes)))
         return result;
+    uint32_t address = 0;
+    for (int i = 0; i < addressBytes; ++i)
+        address = address << 8 | bytes[i];
     uint32_t dataCount = static_cast<uint32_t>(count - addressBytes - 1);
     return StoreDataRecord(address, dataCount);
 }

@@ -1,5 +1,6 @@
 #include "formats/RecordFileRead.h"
 
+#include "buffer/HexText.h"
 #include "buffer/ObjFile.h"
 #include "formats/FormatRules.h"
 
@@ -157,55 +158,45 @@ int CRecordFileRead::StoreDataRecord(uint32_t address, uint32_t count) {
     }
     if (address >= m_nSpanStart + m_nSpanLength || end < m_nSpanStart)
         return PARSE_OK;
-    if (int result = ReadDataDirect(address, count))
+    // The data and the checksum after them are read in one go.
+    uint8_t bytes[kLongestRecord + 1];
+    if (int result = ReadRecordBytes(bytes, count + 1))
         return result;
-    int checksum = 0;
-    if (int result = ReadRecordByte(&checksum))
-        return result;
+    StoreData(bytes, address, count);
     return CheckRecordSum();
 }
 
 bool CRecordFileRead::DecodeInBlock(uint8_t* bytes, uint32_t count) {
-    if (m_nBlockCount - m_nBlockPos < 2 * size_t{count})
-        return false;
-    const uint8_t* text = m_Block + m_nBlockPos;
-    uint32_t sum = 0;
-    int bad = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        int high = kDigits.value[text[2 * i]];
-        int low = kDigits.value[text[2 * i + 1]];
-        // Anything but an upper-case digit (lower case came as 26..31, others as -1).
-        bad |= (high | low) & ~0x0F;
-        bytes[i] = static_cast<uint8_t>(high << 4 | low);
-        sum += bytes[i];
-    }
-    if (bad)
+    if (m_nBlockCount - m_nBlockPos < 2 * size_t{count} ||
+        !DecodeUpperHex(m_Block + m_nBlockPos, count, bytes, m_nRecordSum))
         return false;
     m_nBlockPos += 2 * size_t{count};
-    m_nRecordSum += sum;
     return true;
 }
 
-// Reads a record's data; a record wholly inside the span goes straight into the window.
-int CRecordFileRead::ReadDataDirect(uint32_t address, uint32_t count) {
-    uint8_t bytes[kLongestRecord];
-    if (!DecodeInBlock(bytes, count)) {
-        for (uint32_t i = 0; i < count; ++i) {
-            int value = 0;
-            if (int result = ReadRecordByte(&value))
-                return result;
-            bytes[i] = static_cast<uint8_t>(value);
-        }
+int CRecordFileRead::ReadRecordBytes(uint8_t* bytes, uint32_t count) {
+    if (DecodeInBlock(bytes, count))
+        return PARSE_OK;
+    for (uint32_t i = 0; i < count; ++i) {
+        int value = 0;
+        if (int result = ReadRecordByte(&value))
+            return result;
+        bytes[i] = static_cast<uint8_t>(value);
     }
+    return PARSE_OK;
+}
+
+// A record's data; a record wholly inside the span goes straight into the window.
+void CRecordFileRead::StoreData(const uint8_t* bytes, uint32_t address, uint32_t count) {
     uint64_t end = static_cast<uint64_t>(address) + count;
     if (IsCollecting()) {
         StoreRun(bytes, count, address, true, true);
-        return PARSE_OK;
+        return;
     }
     if (address < m_nSpanStart || end > m_nSpanStart + m_nSpanLength) {
         for (uint32_t i = 0; i < count; ++i)
             StoreByte(bytes[i], address + i, m_bWantFirst, m_bWantSecond);
-        return PARSE_OK;
+        return;
     }
     uint8_t invert = GetPolarity() == POLARITY_INVERTED ? 0xFF : 0x00;
     uint8_t* data = GetDataBuffer();
@@ -215,7 +206,6 @@ int CRecordFileRead::ReadDataDirect(uint32_t address, uint32_t count) {
         data[at] = bytes[i] ^ invert;
         mask[at / 8] |= static_cast<uint8_t>(1u << (at % 8));
     }
-    return PARSE_OK;
 }
 
 void CRecordFileRead::AppendWarning(uint32_t id) {

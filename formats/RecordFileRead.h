@@ -18,6 +18,8 @@ public:
     // (also on a lower-case letter while lower case is refused) and at end of file.
     int ReadRecordByte(int* value);
     int ReadRecordWord(uint16_t* value);
+    // count record bytes, each as ReadRecordByte, from the block at once when it holds them.
+    int ReadRecordBytes(uint8_t* bytes, uint32_t count);
     // A big-endian number of bytes record bytes (1 to 4).
     int ReadRecordNumber(int bytes, uint32_t* value);
     // 0 when the low byte of the record sum is what the format wants; otherwise, unless
@@ -73,7 +75,7 @@ private:
     void AppendWarning(uint32_t id);
     bool FillBlock();
     void SeekToPlace(uint64_t position);
-    int ReadDataDirect(uint32_t address, uint32_t count);
+    void StoreData(const uint8_t* bytes, uint32_t address, uint32_t count);
     // count bytes of upper-case digit pairs held whole in the block, added to the record sum;
     // false, reading nothing, when the block ends first or any other character comes.
     bool DecodeInBlock(uint8_t* bytes, uint32_t count);

@@ -1,0 +1,105 @@
+#include "buffer/HexText.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr char kDigits[] = "0123456789ABCDEF";
+
+// The value of a character as an upper-case hexadecimal digit, or -1.
+struct UpperDigits {
+    int8_t value[256];
+    constexpr UpperDigits() : value() {
+        for (int c = 0; c < 256; ++c)
+            value[c] = -1;
+        for (int c = '0'; c <= '9'; ++c)
+            value[c] = static_cast<int8_t>(c - '0');
+        for (int c = 'A'; c <= 'F'; ++c)
+            value[c] = static_cast<int8_t>(c - 'A' + 10);
+    }
+};
+constexpr UpperDigits kUpper;
+
+} // namespace
+
+uint32_t EncodeHex(const uint8_t* data, size_t count, char* text) {
+    uint32_t sum = 0;
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes a step: each nibble becomes '0' + n, and 7 more for A to F.
+    const __m128i low = _mm_set1_epi8(0x0F);
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i nine = _mm_set1_epi8(9);
+    const __m128i letters = _mm_set1_epi8(7);
+    __m128i sums = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), low);
+        __m128i lowNibbles = _mm_and_si128(bytes, low);
+        __m128i first = _mm_unpacklo_epi8(high, lowNibbles);
+        __m128i second = _mm_unpackhi_epi8(high, lowNibbles);
+        auto ascii = [&](__m128i n) {
+            return _mm_add_epi8(_mm_add_epi8(n, zero),
+                                _mm_and_si128(_mm_cmpgt_epi8(n, nine), letters));
+        };
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(text + 2 * i), ascii(first));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(text + 2 * i + 16), ascii(second));
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(bytes, _mm_setzero_si128()));
+    }
+    sum += static_cast<uint32_t>(_mm_cvtsi128_si32(sums)) +
+           static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+#endif
+    for (; i < count; ++i) {
+        text[2 * i] = kDigits[data[i] >> 4];
+        text[2 * i + 1] = kDigits[data[i] & 0xF];
+        sum += data[i];
+    }
+    return sum;
+}
+
+bool DecodeUpperHex(const uint8_t* text, size_t count, uint8_t* out, uint32_t& sum) {
+    uint32_t total = 0;
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen digits a step: checked, made nibbles, and each pair joined into a byte.
+    const __m128i belowZero = _mm_set1_epi8('0' - 1);
+    const __m128i aboveNine = _mm_set1_epi8('9' + 1);
+    const __m128i belowA = _mm_set1_epi8('A' - 1);
+    const __m128i aboveF = _mm_set1_epi8('F' + 1);
+    const __m128i letterGap = _mm_set1_epi8('A' - '0' - 10);
+    const __m128i lowByte = _mm_set1_epi16(0x00FF);
+    __m128i sums = _mm_setzero_si128();
+    for (; i + 8 <= count; i += 8) {
+        __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 2 * i));
+        __m128i digit =
+            _mm_and_si128(_mm_cmpgt_epi8(chars, belowZero), _mm_cmplt_epi8(chars, aboveNine));
+        __m128i letter =
+            _mm_and_si128(_mm_cmpgt_epi8(chars, belowA), _mm_cmplt_epi8(chars, aboveF));
+        if (_mm_movemask_epi8(_mm_or_si128(digit, letter)) != 0xFFFF)
+            return false;
+        __m128i nibbles =
+            _mm_sub_epi8(_mm_sub_epi8(chars, _mm_set1_epi8('0')), _mm_and_si128(letter, letterGap));
+        // In each 16-bit lane the first digit is the low byte: it is the high nibble.
+        __m128i bytes = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(nibbles, lowByte), 4),
+                                     _mm_srli_epi16(nibbles, 8));
+        __m128i packed = _mm_packus_epi16(bytes, _mm_setzero_si128());
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), packed);
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(packed, _mm_setzero_si128()));
+    }
+    total += static_cast<uint32_t>(_mm_cvtsi128_si32(sums));
+#endif
+    int bad = 0;
+    for (; i < count; ++i) {
+        int high = kUpper.value[text[2 * i]];
+        int low = kUpper.value[text[2 * i + 1]];
+        bad |= high | low;
+        out[i] = static_cast<uint8_t>((high & 0x0F) << 4 | (low & 0x0F));
+        total += out[i];
+    }
+    if (bad < 0)
+        return false;
+    sum += total;
+    return true;
+}
