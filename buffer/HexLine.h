@@ -3,6 +3,8 @@
 // and bytes as two upper-case hexadecimal digits each, whose sum it keeps. A line holds a
 // record of up to 255 bytes with its marks, count, address, checksum and line end.
 
+#include "buffer/HexText.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -43,14 +45,8 @@ public:
     }
     void Bytes(const uint8_t* data, size_t count) {
         count = std::min(count, (kCapacity - m_nSize) / 2);
-        char* out = m_Text + m_nSize;
-        uint32_t sum = 0;
-        for (size_t i = 0; i < count; ++i) {
-            std::memcpy(out + 2 * i, kPairs.text + 2 * data[i], 2);
-            sum += data[i];
-        }
+        m_nSum += EncodeHex(data, count, m_Text + m_nSize);
         m_nSize += 2 * count;
-        m_nSum += sum;
     }
 
     // The sum of the bytes put so far.
