@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -44,6 +46,8 @@ uint64_t CountBits(const uint8_t* mask, uint32_t bytes) {
 CPageAssembler::Limits g_Limits;
 
 } // namespace
+
+void CPageAssembler::ArenaRelease::operator()(uint8_t* arena) const { ::munmap(arena, size); }
 
 void CPageAssembler::SetLimits(const Limits& limits) { g_Limits = limits; }
 
@@ -82,11 +86,47 @@ void CPageAssembler::Store(uint64_t address, const uint8_t* bytes, uint64_t coun
             return;
         uint32_t offset = static_cast<uint32_t>(address - page * m_nHalf);
         uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(count, m_nHalf - offset));
-        Put(static_cast<uint32_t>(page), offset, bytes, n);
+        Queue(static_cast<uint32_t>(page), offset, bytes, n);
         address += n;
         bytes += n;
         count -= n;
     }
+}
+
+void CPageAssembler::Queue(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count) {
+    // Records in any order land all over the pages in memory, and each would wait for its
+    // line: a few dozen wait in a queue while their lines are fetched, then go in order.
+    if (count > kQueuedBytes) {
+        Drain();
+        Put(page, offset, bytes, count);
+        return;
+    }
+    if (m_nQueued == kQueueLength)
+        PutOldest();
+    Pending& next = m_Queue[(m_nQueueHead + m_nQueued) % kQueueLength];
+    next.page = page;
+    next.offset = offset;
+    next.count = count;
+    std::memcpy(next.bytes, bytes, count);
+    ++m_nQueued;
+    if (m_Status[page] == OPEN) {
+        const uint8_t* image = m_Slots[m_SlotOf[page]].bytes;
+        __builtin_prefetch(image + offset / 8, 1);
+        __builtin_prefetch(image + m_nMaskBytes + offset, 1);
+        __builtin_prefetch(image + m_nMaskBytes + offset + count - 1, 1);
+    }
+}
+
+void CPageAssembler::PutOldest() {
+    Pending& oldest = m_Queue[m_nQueueHead];
+    m_nQueueHead = (m_nQueueHead + 1) % kQueueLength;
+    --m_nQueued;
+    Put(oldest.page, oldest.offset, oldest.bytes, oldest.count);
+}
+
+void CPageAssembler::Drain() {
+    while (m_nQueued > 0)
+        PutOldest();
 }
 
 void CPageAssembler::Put(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count) {
@@ -97,7 +137,7 @@ void CPageAssembler::Put(uint32_t page, uint32_t offset, const uint8_t* bytes, u
                          ? m_Slots[m_nLastSlot]
                          : m_Slots[m_SlotOf[page]];
         slot.used = ++m_nClock;
-        CopyInto(MaskOf(slot.bytes.get()), DataOf(slot.bytes.get()), offset, bytes, count);
+        CopyInto(MaskOf(slot.bytes), DataOf(slot.bytes), offset, bytes, count);
         return;
     }
     case UNTOUCHED:
@@ -107,7 +147,7 @@ void CPageAssembler::Put(uint32_t page, uint32_t offset, const uint8_t* bytes, u
             return;
         }
         {
-            uint8_t* image = OpenPage(page).bytes.get();
+            uint8_t* image = OpenPage(page).bytes;
             CopyInto(MaskOf(image), DataOf(image), offset, bytes, count);
         }
         return;
@@ -199,8 +239,22 @@ void CPageAssembler::DropCompact(uint32_t page) {
 
 CPageAssembler::Slot& CPageAssembler::OpenPage(uint32_t page) {
     int32_t index = -1;
-    if (m_Slots.size() < std::max<uint32_t>(m_Limits.pagesInMemory, 1)) {
-        m_Slots.push_back(Slot{std::make_unique<uint8_t[]>(m_nMaskBytes + m_nHalf), 0, 0});
+    const uint32_t slots = std::max<uint32_t>(m_Limits.pagesInMemory, 1);
+    if (m_Slots.size() < slots) {
+        if (!m_pArena) {
+            // Huge pages where the system gives them: records in any order land all over
+            // the pages, and with small pages nearly every one would miss the TLB.
+            const size_t size = size_t{slots} * (m_nMaskBytes + m_nHalf);
+            void* arena =
+                ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (arena == MAP_FAILED)
+                throw std::bad_alloc();
+            ::madvise(arena, size, MADV_HUGEPAGE);
+            m_pArena = std::unique_ptr<uint8_t, ArenaRelease>(static_cast<uint8_t*>(arena),
+                                                              ArenaRelease{size});
+        }
+        m_Slots.push_back(
+            Slot{m_pArena.get() + m_Slots.size() * size_t{m_nMaskBytes + m_nHalf}, 0, 0});
         index = static_cast<int32_t>(m_Slots.size() - 1);
     } else {
         // The page used least recently leaves; in a file of ordered records it is complete.
@@ -210,7 +264,7 @@ CPageAssembler::Slot& CPageAssembler::OpenPage(uint32_t page) {
         Evict(*oldest);
     }
     Slot& slot = m_Slots[index];
-    uint8_t* image = slot.bytes.get();
+    uint8_t* image = slot.bytes;
     StartImage(MaskOf(image), DataOf(image));
     if (m_Status[page] == COMPACT) {
         Replay(m_Compacts[m_CompactOf[page]], MaskOf(image), DataOf(image));
@@ -226,7 +280,7 @@ CPageAssembler::Slot& CPageAssembler::OpenPage(uint32_t page) {
 
 void CPageAssembler::Evict(Slot& slot) {
     const uint32_t page = slot.page;
-    const uint8_t* image = slot.bytes.get();
+    const uint8_t* image = slot.bytes;
     // A page mostly empty when it leaves is still being gathered from all over the source:
     // its runs join its later bytes in the log rather than filling a swap file twice.
     if (!m_bLogFailed && CountBits(image, m_nMaskBytes) * 2 < m_nHalf) {
@@ -395,6 +449,7 @@ void CPageAssembler::MergeGroup(uint32_t group, const std::vector<Extent>& exten
 }
 
 void CPageAssembler::Finish() {
+    Drain();
     m_nLastSlot = -1;
     FlushStaging();
     if (m_bLogFailed) {
@@ -460,7 +515,7 @@ uint32_t CPageAssembler::GetHeldCount() const {
 
 void CPageAssembler::CopyOut(uint32_t page, uint8_t* mask, uint8_t* data) const {
     if (m_Status[page] == OPEN) {
-        const uint8_t* image = m_Slots[m_SlotOf[page]].bytes.get();
+        const uint8_t* image = m_Slots[m_SlotOf[page]].bytes;
         std::memcpy(mask, image, m_nMaskBytes);
         std::memcpy(data, image + m_nMaskBytes, m_nHalf);
         return;
@@ -475,7 +530,7 @@ bool CPageAssembler::TakeBack(uint32_t page, const uint8_t* mask, const uint8_t*
         Release(page);
         return false;
     }
-    uint8_t* image = m_Slots[m_SlotOf[page]].bytes.get();
+    uint8_t* image = m_Slots[m_SlotOf[page]].bytes;
     std::memcpy(image, mask, m_nMaskBytes);
     std::memcpy(image + m_nMaskBytes, data, m_nHalf);
     return true;
@@ -486,8 +541,8 @@ void CPageAssembler::Release(uint32_t page) {
         return;
     if (m_Status[page] == OPEN) {
         Slot& slot = m_Slots[m_SlotOf[page]];
-        slot.bytes.reset();
         slot.page = CObjFile::kNoPage;
+        slot.used = 0;
         m_SlotOf[page] = -1;
     } else if (m_Status[page] == COMPACT) {
         DropCompact(page);

@@ -91,9 +91,14 @@ private:
         KEPT,      // not to be produced: the table had it already
     };
     struct Slot {
-        std::unique_ptr<uint8_t[]> bytes; // mask, then data: the swap file's layout
+        uint8_t* bytes = nullptr; // mask, then data: the swap file's layout
         uint32_t page = 0;
         uint64_t used = 0;
+    };
+    // The memory of the whole pages, taken from the system as it is first used.
+    struct ArenaRelease {
+        size_t size;
+        void operator()(uint8_t* arena) const;
     };
     // The head of a run of bytes at a place in a page, in a compact page, the staging buffer
     // and the log; its bytes follow it.
@@ -109,6 +114,19 @@ private:
         uint64_t at;
     };
 
+    // A run waiting for its page's lines.
+    struct Pending {
+        uint32_t page;
+        uint32_t offset;
+        uint32_t count;
+        uint8_t bytes[256];
+    };
+    static constexpr uint32_t kQueueLength = 32;
+    static constexpr uint32_t kQueuedBytes = sizeof(Pending::bytes);
+
+    void Queue(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count);
+    void PutOldest();
+    void Drain();
     void Put(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count);
     // Copies bytes into a page's mask and data at offset.
     void CopyInto(uint8_t* mask, uint8_t* data, uint32_t offset, const uint8_t* bytes,
@@ -149,6 +167,10 @@ private:
     std::vector<uint8_t> m_Status;
     std::vector<int32_t> m_SlotOf;
     std::vector<uint8_t> m_Logged; // the page has fragments in the log
+    std::unique_ptr<Pending[]> m_Queue = std::make_unique<Pending[]>(kQueueLength);
+    uint32_t m_nQueueHead = 0;
+    uint32_t m_nQueued = 0;
+    std::unique_ptr<uint8_t, ArenaRelease> m_pArena;
     std::vector<Slot> m_Slots;
     uint64_t m_nClock = 0;
     int32_t m_nLastSlot = -1;
