@@ -318,8 +318,6 @@ int CObjFileRead::LoadPages(uint32_t address) {
     }
 
     ++m_nLoadCount;
-    FillWindow(GetFillValue());
-    ClearMask();
     const uint32_t pages[2] = {first, second};
     bool parse[2] = {false, false};
     bool fresh[2] = {false, false};
@@ -331,18 +329,28 @@ int CObjFileRead::LoadPages(uint32_t address) {
     if ((fromSource(first) || fromSource(second)) && m_bOnePass && !m_bCollected &&
         m_nReadState != READ_NO_SOURCE && IsSourceOpen())
         result = CollectPages();
+    // A half comes back whole from memory or its swap file; any other starts as fill.
     for (int h = 0; h < 2; ++h) {
-        if (pages[h] == CObjFile::kNoPage)
+        if (pages[h] == CObjFile::kNoPage) {
+            FillHalf(h);
             continue;
+        }
         switch (table[pages[h]]) {
         case PAGE_HELD:
-        case PAGE_SWAPPED: RestorePage(h, pages[h]); break;
+        case PAGE_SWAPPED:
+            if (!RestorePage(h, pages[h]))
+                FillHalf(h);
+            break;
         case PAGE_BLANK:
+            FillHalf(h);
             buffer.m_nHalfPage[h] = pages[h];
             buffer.m_bHalfDirty[h] = 0;
             fresh[h] = true;
             break;
-        default: fresh[h] = parse[h] = true; break;
+        default:
+            FillHalf(h);
+            fresh[h] = parse[h] = true;
+            break;
         }
     }
     m_nWindowBase = address;
