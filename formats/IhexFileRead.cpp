@@ -75,13 +75,11 @@ int CIhexFileRead::ParseRecord(ParseState& state) {
 }
 
 int CIhexFileRead::ReadAddressRecord(uint32_t& base) {
-    uint16_t word = 0;
-    int checksum = 0;
-    if (int result = ReadRecordWord(&word))
+    // The base word and the checksum.
+    uint8_t bytes[3];
+    if (int result = ReadRecordBytes(bytes, sizeof bytes))
         return result;
-    if (int result = ReadRecordByte(&checksum))
-        return result;
-    base = word;
+    base = uint32_t{bytes[0]} << 8 | bytes[1];
     return CheckRecordSum();
 }
 
