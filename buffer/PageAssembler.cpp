@@ -95,8 +95,14 @@ void CPageAssembler::Store(uint64_t address, const uint8_t* bytes, uint64_t coun
 
 void CPageAssembler::Queue(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count) {
     // Records in any order land all over the pages in memory, and each would wait for its
-    // line: a few dozen wait in a queue while their lines are fetched, then go in order.
-    if (count > kQueuedBytes) {
+    // line: a few dozen wait in a queue while their lines are fetched, then go in order. A run
+    // that carries on where the last one ended finds its lines coming already and goes
+    // straight in, after those waiting.
+    const bool follows = page == m_nFollowPage && offset == m_nFollowOffset;
+    const bool ends = offset + count == m_nHalf;
+    m_nFollowPage = ends ? page + 1 : page;
+    m_nFollowOffset = ends ? 0 : offset + count;
+    if (follows || count > kQueuedBytes) {
         Drain();
         Put(page, offset, bytes, count);
         return;
