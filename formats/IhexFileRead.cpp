@@ -48,6 +48,27 @@ int CIhexFileRead::ParseRecords(ParseState& state) {
 
 int CIhexFileRead::ParseRecord(ParseState& state) {
     ResetRecordSum();
+    // Data and address records, the bulk of a file, are decoded whole in one go: LL, AAAA,
+    // TT, the data and CC. Any other record is read piece by piece, as it always reads.
+    uint8_t record[4 + 256 + 1];
+    uint32_t total = 0;
+    uint32_t sum = 0;
+    if (PeekCounted(5, record, total, sum)) {
+        const uint32_t count = record[0];
+        const uint32_t offset = uint32_t{record[1]} << 8 | record[2];
+        const uint32_t type = record[3];
+        if (type == IHEX_DATA && count > 0) {
+            TakeCounted(total, sum);
+            return StoreDecodedRecord(
+                state.linearBase * 0x10000u + state.segmentBase * 16u + offset, record + 4, count);
+        }
+        if ((type == IHEX_SEGMENT || type == IHEX_LINEAR) && count == 2) {
+            TakeCounted(total, sum);
+            (type == IHEX_SEGMENT ? state.segmentBase : state.linearBase) =
+                uint32_t{record[4]} << 8 | record[5];
+            return CheckRecordSum();
+        }
+    }
     // LL, AAAA and TT.
     uint8_t head[4];
     if (int result = ReadRecordBytes(head, sizeof head))

@@ -140,18 +140,19 @@ bool CRecordFileRead::SkipPast(int mark) {
     }
 }
 
-int CRecordFileRead::StoreDataRecord(uint32_t address, uint32_t count) {
+int CRecordFileRead::StoreRecord(uint32_t address, uint32_t count, const uint8_t* decoded) {
     uint64_t end = static_cast<uint64_t>(address) + count;
     if (int result = CFormatRules::WidenRange(*this, end))
         return result;
     bool alternate = GetByteSelect() == BYTESEL_ODD || GetByteSelect() == BYTESEL_EVEN;
     SetRecordsFound(1);
     if (alternate) {
-        // Every byte goes through StoreByte; the checksum is left unread.
+        // Every byte goes through StoreByte; the checksum is left untested.
         for (uint32_t i = 0; i < count; ++i) {
-            int value = 0;
-            if (int result = ReadRecordByte(&value))
-                return result;
+            int value = decoded ? decoded[i] : 0;
+            if (!decoded)
+                if (int result = ReadRecordByte(&value))
+                    return result;
             StoreByte(static_cast<uint8_t>(value), address + i, m_bWantFirst, m_bWantSecond);
         }
         return PARSE_OK;
@@ -160,15 +161,35 @@ int CRecordFileRead::StoreDataRecord(uint32_t address, uint32_t count) {
         return PARSE_OK;
     // The data and the checksum after them are read in one go.
     uint8_t bytes[kLongestRecord + 1];
-    if (int result = ReadRecordBytes(bytes, count + 1))
-        return result;
-    StoreData(bytes, address, count);
+    if (!decoded) {
+        if (int result = ReadRecordBytes(bytes, count + 1))
+            return result;
+        decoded = bytes;
+    }
+    StoreData(decoded, address, count);
     return CheckRecordSum();
+}
+
+bool CRecordFileRead::PeekCounted(uint32_t extra, uint8_t* bytes, uint32_t& total,
+                                  uint32_t& sum) const {
+    const size_t left = m_nBlockCount - m_nBlockPos;
+    if (left < 2)
+        return false;
+    const uint8_t* text = m_Block + m_nBlockPos;
+    const int high = kDigits.value[text[0]];
+    const int low = kDigits.value[text[1]];
+    if (high < 0 || low < 0 || high >= 16 || low >= 16)
+        return false;
+    total = static_cast<uint32_t>(high << 4 | low) + extra;
+    sum = 0;
+    return left >= 2 * size_t{total} &&
+           DecodeUpperHex(text, total, bytes, sum, kBlockSize - m_nBlockPos);
 }
 
 bool CRecordFileRead::DecodeInBlock(uint8_t* bytes, uint32_t count) {
     if (m_nBlockCount - m_nBlockPos < 2 * size_t{count} ||
-        !DecodeUpperHex(m_Block + m_nBlockPos, count, bytes, m_nRecordSum))
+        !DecodeUpperHex(m_Block + m_nBlockPos, count, bytes, m_nRecordSum,
+                        kBlockSize - m_nBlockPos))
         return false;
     m_nBlockPos += 2 * size_t{count};
     return true;
