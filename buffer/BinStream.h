@@ -56,6 +56,16 @@ public:
         if (!good() || !m_Buffer.Put(text, count))
             setstate(std::ios::badbit);
     }
+    // Room for count characters (at most a few hundred) written in place, then taken with
+    // CommitText: the put operations without a copy. Null when the output has failed (the
+    // stream is then bad).
+    char* ReserveText(size_t count) {
+        char* room = good() ? m_Buffer.Reserve(count) : nullptr;
+        if (!room)
+            setstate(std::ios::badbit);
+        return room;
+    }
+    void CommitText(size_t count) { m_Buffer.Commit(count); }
     bool PutString(const char* text);
     bool PutString(const std::string& text);
     bool PutWordLE(uint32_t w);

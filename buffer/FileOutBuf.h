@@ -36,6 +36,16 @@ public:
         return true;
     }
 
+    // Room for count characters (less than the buffer's size) at the end of the buffer, to be
+    // filled in place and then taken with Commit; null when they cannot go.
+    char* Reserve(size_t count) {
+        if (static_cast<size_t>(epptr() - pptr()) < count && !Drain())
+            return nullptr;
+        return pptr();
+    }
+    // Takes count characters written into the room Reserve gave.
+    void Commit(size_t count) { pbump(static_cast<int>(count)); }
+
 protected:
     int_type overflow(int_type c) override;
     std::streamsize xsputn(const char* text, std::streamsize count) override;

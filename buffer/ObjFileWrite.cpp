@@ -165,7 +165,10 @@ void CObjFileWrite::PutIntelHexRecord(uint32_t type, uint32_t address, const uin
     // The record is built whole and goes out in one piece; longer runs than a record holds are
     // cut at 255 bytes, the most its count can say.
     count = std::min<uint32_t>(count, 255);
-    CHexLine line;
+    char* room = m_Out.ReserveText(CHexLine::kCapacity);
+    if (!room)
+        return; // the failed output is reported when the chunk ends
+    CHexLine line(room);
     line.Char(':');
     line.Byte(count);
     line.Number(address, 2);
@@ -174,7 +177,7 @@ void CObjFileWrite::PutIntelHexRecord(uint32_t type, uint32_t address, const uin
     line.Byte(0x100 - (line.GetSum() & 0xFF));
     line.Char('\r');
     line.Char('\n');
-    m_Out.PutText(line.GetText(), line.GetSize());
+    m_Out.CommitText(line.GetSize());
     // As if each part had been put on its own: the record sums to 0, then the line end.
     m_nChecksum = (13 + 10) & 0xFF;
 }

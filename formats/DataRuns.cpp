@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 uint64_t CDataRuns::BitsFrom(uint32_t at) const {
     // Bit j of the word is byte at + j, whatever the machine's byte order; bits past the
@@ -11,8 +12,9 @@ uint64_t CDataRuns::BitsFrom(uint32_t at) const {
     const uint32_t shift = at % 8;
     uint64_t word = 0;
     if (first + 9 <= bytes) {
-        for (uint32_t b = 0; b < 8; ++b)
-            word |= uint64_t{m_pMask[first + b]} << (8 * b);
+        std::memcpy(&word, m_pMask + first, sizeof word);
+        if constexpr (std::endian::native == std::endian::big)
+            word = __builtin_bswap64(word);
         word >>= shift;
         if (shift != 0)
             word |= uint64_t{m_pMask[first + 8]} << (64 - shift);

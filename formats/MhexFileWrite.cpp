@@ -17,8 +17,11 @@ void CMhexFileWrite::PutRecordChecksum() { PutHexByte(~GetChecksum() & 0xFF); }
 
 void CMhexFileWrite::PutRun(const uint8_t* data, uint32_t count, bool) {
     int addressBytes = m_nAddress > 0xFFFFFF ? 4 : m_nAddress > 0xFFFF ? 3 : 2;
-    // The record is built whole and goes out in one piece.
-    CHexLine line;
+    // The record is built whole, in place in the output buffer.
+    char* room = m_Out.ReserveText(CHexLine::kCapacity);
+    if (!room)
+        return; // the failed output is reported when the chunk ends
+    CHexLine line(room);
     line.Char('S');
     line.Char(static_cast<char>('0' + addressBytes - 1));
     line.Byte(count + static_cast<uint32_t>(addressBytes) + 1);
@@ -28,7 +31,7 @@ void CMhexFileWrite::PutRun(const uint8_t* data, uint32_t count, bool) {
     line.Byte(~sum & 0xFF);
     line.Char('\r');
     line.Char('\n');
-    m_Out.PutText(line.GetText(), line.GetSize());
+    m_Out.CommitText(line.GetSize());
     // As if each part had been put on its own: the record, its checksum, then the line end.
     ResetChecksum();
     m_nChecksum = static_cast<int>((sum + (~sum & 0xFF) + 13 + 10) & 0xFF);

@@ -22,18 +22,22 @@ int CRunFileWrite::WriteData(const uint8_t* data, const uint8_t* mask, uint32_t 
     CDataRuns runs(mask, count);
     bool startsBlock = true;
     for (uint32_t i = 0; i < count;) {
-        uint32_t limit = std::min(count - i, m_nLongestRun);
-        uint32_t n = runs.DefinedFrom(i, limit);
-        if (n > 0) {
-            PutRun(data + i, n, startsBlock);
+        const uint32_t defined = runs.DefinedFrom(i, count - i);
+        // A run of defined bytes goes out in pieces of the longest the format takes.
+        for (uint32_t done = 0; done < defined;) {
+            const uint32_t piece = std::min(defined - done, m_nLongestRun);
+            PutRun(data + i + done, piece, startsBlock);
             startsBlock = false;
-        } else {
-            // Holes write nothing, however many there are: they are passed in one step.
-            n = runs.HolesFrom(i, count - i);
-            startsBlock = true;
+            done += piece;
+            m_nAddress += piece;
         }
-        i += n;
-        m_nAddress += n;
+        i += defined;
+        // Holes write nothing, however many there are: they are passed in one step.
+        const uint32_t holes = runs.HolesFrom(i, count - i);
+        if (holes > 0)
+            startsBlock = true;
+        i += holes;
+        m_nAddress += holes;
     }
     return CheckOutput();
 }

@@ -2,6 +2,7 @@
 // the sixteen-byte steps, and every place a bad character can take.
 
 #include "buffer/HexText.h"
+#include "buffer/HexLine.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,18 @@ TEST(HexText, EveryByteValueAtEveryLengthGoesToTextAndBack) {
                 DecodeUpperHex(reinterpret_cast<const uint8_t*>(text.data()), n, back.data(), sum));
             EXPECT_EQ(back, bytes);
             EXPECT_EQ(sum, 7 + Sum(bytes));
+
+            // Where the caller lets it read on, what follows the run is neither taken nor
+            // checked, and nothing is written past the run.
+            const std::string followed = text + "\r\n:1F\xFF" + Printed(Values(8, 9));
+            std::vector<uint8_t> room(n + 8, 0xEE);
+            sum = 7;
+            ASSERT_TRUE(DecodeUpperHex(reinterpret_cast<const uint8_t*>(followed.data()), n,
+                                       room.data(), sum, followed.size()));
+            EXPECT_EQ(std::vector<uint8_t>(room.begin(), room.begin() + n), bytes);
+            EXPECT_EQ(std::vector<uint8_t>(room.begin() + n, room.end()),
+                      std::vector<uint8_t>(8, 0xEE));
+            EXPECT_EQ(sum, 7 + Sum(bytes));
         }
     }
 }
@@ -67,7 +80,51 @@ TEST(HexText, AnyCharacterButAnUpperCaseDigitRefusesTheWholeRun) {
                                             out.data(), sum))
                     << n << " bytes, character " << int{static_cast<uint8_t>(c)} << " at " << at;
                 EXPECT_EQ(sum, 99u);
+                // Also when it may read on past the run into good digits.
+                const std::string followed = text + good;
+                EXPECT_FALSE(DecodeUpperHex(reinterpret_cast<const uint8_t*>(followed.data()), n,
+                                            out.data(), sum, followed.size()))
+                    << n << " bytes read on, character " << int{static_cast<uint8_t>(c)} << " at "
+                    << at;
+                EXPECT_EQ(sum, 99u);
             }
+        }
+    }
+}
+
+TEST(HexLine, NumbersOfOneToFourBytesGoOutMostSignificantFirstWithTheirSum) {
+    const uint32_t values[] = {0, 1, 0x9A, 0xABCD, 0x10FFEE, 0x12345678, 0xA0B0C0D0, 0xFFFFFFFF};
+    for (uint32_t value : values) {
+        for (int bytes = 1; bytes <= 4; ++bytes) {
+            std::vector<uint8_t> big;
+            for (int i = bytes - 1; i >= 0; --i)
+                big.push_back(static_cast<uint8_t>(value >> (8 * i)));
+            // In a line of its own, in place in a buffer, and where the line is nearly full.
+            CHexLine own;
+            own.Char('S');
+            own.Number(value, bytes);
+            EXPECT_EQ(std::string(own.GetText(), own.GetSize()), "S" + Printed(big));
+            EXPECT_EQ(own.GetSum(), Sum(big));
+
+            std::string room(CHexLine::kCapacity, '?');
+            CHexLine inPlace(room.data());
+            inPlace.Number(value, bytes);
+            inPlace.Char('\n');
+            EXPECT_EQ(room.substr(0, inPlace.GetSize()), Printed(big) + "\n");
+
+            // Seven characters left: the number goes digit pair by digit pair.
+            CHexLine full;
+            const size_t pairs = (CHexLine::kCapacity - 8) / 2;
+            full.Bytes(Values(pairs, 0).data(), pairs);
+            full.Char('x');
+            ASSERT_EQ(full.GetSize(), CHexLine::kCapacity - 7);
+            const uint32_t sum = full.GetSum();
+            full.Number(value, bytes);
+            const std::vector<uint8_t> fitting(big.begin(), big.begin() + std::min(bytes, 3));
+            EXPECT_EQ(std::string(full.GetText() + CHexLine::kCapacity - 7,
+                                  full.GetSize() - (CHexLine::kCapacity - 7)),
+                      Printed(fitting));
+            EXPECT_EQ(full.GetSum() - sum, Sum(fitting));
         }
     }
 }
