@@ -22,6 +22,26 @@ struct CHexPairs {
     }
 };
 
+inline constexpr CHexPairs kHexPairs{};
+
+// The low bytes (1 to 4) of a number as 2 × bytes digits, most significant first, written
+// with eight characters' room at text; the sum of those bytes.
+inline uint32_t PutNumberDigits(char* text, uint32_t value, int bytes) {
+    // All eight digits at once: the bytes wanted, most significant first, one to a 16-bit
+    // lane from the lowest, each lane's high nibble in its first byte; digits as ASCII.
+    const uint32_t top = value << (8 * (4 - bytes));
+    uint64_t v = uint64_t{top >> 24} | uint64_t{top >> 16 & 0xFF} << 16 |
+                 uint64_t{top >> 8 & 0xFF} << 32 | uint64_t{top & 0xFF} << 48;
+    v = (v & 0x00F000F000F000F0u) >> 4 | (v & 0x000F000F000F000Fu) << 8;
+    const uint64_t letters = ((v + 0x0606060606060606u) >> 4) & 0x0101010101010101u;
+    v += 0x3030303030303030u + 7 * letters;
+    char digits[8];
+    for (int i = 0; i < 8; ++i)
+        digits[i] = static_cast<char>(v >> (8 * i));
+    std::memcpy(text, digits, 8);
+    return (top >> 24) + (top >> 16 & 0xFF) + (top >> 8 & 0xFF) + (top & 0xFF);
+}
+
 class CHexLine {
 public:
     static constexpr size_t kCapacity = 2 * (255 + 8) + 8;
@@ -41,7 +61,7 @@ public:
         b &= 0xFF;
         if (m_nSize + 2 > kCapacity)
             return;
-        std::memcpy(m_pText + m_nSize, kPairs.text + 2 * b, 2);
+        std::memcpy(m_pText + m_nSize, kHexPairs.text + 2 * b, 2);
         m_nSize += 2;
         m_nSum += b;
     }
@@ -52,20 +72,8 @@ public:
                 Byte(value >> (8 * i));
             return;
         }
-        // All eight digits at once: the bytes wanted, most significant first, one to a 16-bit
-        // lane from the lowest, each lane's high nibble in its first byte; digits as ASCII.
-        const uint32_t top = value << (8 * (4 - bytes));
-        uint64_t v = uint64_t{top >> 24} | uint64_t{top >> 16 & 0xFF} << 16 |
-                     uint64_t{top >> 8 & 0xFF} << 32 | uint64_t{top & 0xFF} << 48;
-        v = (v & 0x00F000F000F000F0u) >> 4 | (v & 0x000F000F000F000Fu) << 8;
-        const uint64_t letters = ((v + 0x0606060606060606u) >> 4) & 0x0101010101010101u;
-        v += 0x3030303030303030u + 7 * letters;
-        char digits[8];
-        for (int i = 0; i < 8; ++i)
-            digits[i] = static_cast<char>(v >> (8 * i));
-        std::memcpy(m_pText + m_nSize, digits, 8);
+        m_nSum += PutNumberDigits(m_pText + m_nSize, value, bytes);
         m_nSize += 2 * static_cast<size_t>(bytes);
-        m_nSum += (top >> 24) + (top >> 16 & 0xFF) + (top >> 8 & 0xFF) + (top & 0xFF);
     }
     void Bytes(const uint8_t* data, size_t count) {
         count = std::min(count, (kCapacity - m_nSize) / 2);
@@ -79,8 +87,6 @@ public:
     size_t GetSize() const { return m_nSize; }
 
 private:
-    static constexpr CHexPairs kPairs{};
-
     char m_Own[kCapacity];
     char* m_pText = m_Own;
     size_t m_nSize = 0;

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr char kDigits[] = "0123456789ABCDEF";
-
 // The value of a character as an upper-case hexadecimal digit, or -1.
 struct UpperDigits {
     int8_t value[256];
@@ -22,42 +20,54 @@ struct UpperDigits {
 };
 constexpr UpperDigits kUpper;
 
-} // namespace
+#if defined(__SSE2__) && defined(__GNUC__) && defined(__x86_64__)
+#define QEL_HEX_AVX2 1
+#include <immintrin.h>
 
-uint32_t EncodeHex(const uint8_t* data, size_t count, char* text) {
-    uint32_t sum = 0;
-    size_t i = 0;
-#if defined(__SSE2__)
-    // Sixteen bytes a step: each nibble becomes '0' + n, and 7 more for A to F.
-    const __m128i low = _mm_set1_epi8(0x0F);
-    const __m128i zero = _mm_set1_epi8('0');
-    const __m128i nine = _mm_set1_epi8(9);
-    const __m128i letters = _mm_set1_epi8(7);
+// Thirty-two digits a step where the processor has AVX2: the bytes of the whole steps in
+// count, their sum added to total; how many bytes were made, 0 at a bad character.
+__attribute__((target("avx2"))) size_t DecodeWide(const uint8_t* text, size_t count, uint8_t* out,
+                                                  uint32_t& total) {
+    const __m256i belowZero = _mm256_set1_epi8('0' - 1);
+    const __m256i aboveNine = _mm256_set1_epi8('9' + 1);
+    const __m256i belowA = _mm256_set1_epi8('A' - 1);
+    const __m256i aboveF = _mm256_set1_epi8('F' + 1);
+    const __m256i letterGap = _mm256_set1_epi8('A' - '0' - 10);
+    const __m256i lowByte = _mm256_set1_epi16(0x00FF);
     __m128i sums = _mm_setzero_si128();
+    size_t i = 0;
     for (; i + 16 <= count; i += 16) {
-        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), low);
-        __m128i lowNibbles = _mm_and_si128(bytes, low);
-        __m128i first = _mm_unpacklo_epi8(high, lowNibbles);
-        __m128i second = _mm_unpackhi_epi8(high, lowNibbles);
-        auto ascii = [&](__m128i n) {
-            return _mm_add_epi8(_mm_add_epi8(n, zero),
-                                _mm_and_si128(_mm_cmpgt_epi8(n, nine), letters));
-        };
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(text + 2 * i), ascii(first));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(text + 2 * i + 16), ascii(second));
-        sums = _mm_add_epi64(sums, _mm_sad_epu8(bytes, _mm_setzero_si128()));
+        __m256i chars = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + 2 * i));
+        __m256i digit = _mm256_and_si256(_mm256_cmpgt_epi8(chars, belowZero),
+                                         _mm256_cmpgt_epi8(aboveNine, chars));
+        __m256i letter =
+            _mm256_and_si256(_mm256_cmpgt_epi8(chars, belowA), _mm256_cmpgt_epi8(aboveF, chars));
+        if (_mm256_movemask_epi8(_mm256_or_si256(digit, letter)) != -1)
+            return 0;
+        __m256i nibbles = _mm256_sub_epi8(_mm256_sub_epi8(chars, _mm256_set1_epi8('0')),
+                                          _mm256_and_si256(letter, letterGap));
+        __m256i bytes = _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(nibbles, lowByte), 4),
+                                        _mm256_srli_epi16(nibbles, 8));
+        // Packed within each half; the two halves' eight bytes then side by side.
+        __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(bytes, bytes), 0x08);
+        __m128i made = _mm256_castsi256_si128(packed);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), made);
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(made, _mm_setzero_si128()));
     }
-    sum += static_cast<uint32_t>(_mm_cvtsi128_si32(sums)) +
-           static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
-#endif
-    for (; i < count; ++i) {
-        text[2 * i] = kDigits[data[i] >> 4];
-        text[2 * i + 1] = kDigits[data[i] & 0xF];
-        sum += data[i];
-    }
-    return sum;
+    total += static_cast<uint32_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    return i;
 }
+
+// Asked once, at start-up: the processor's features are read first.
+bool HasAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+const bool kHasAvx2 = HasAvx2();
+#endif
+
+} // namespace
 
 bool DecodeUpperHex(const uint8_t* text, size_t count, uint8_t* out, uint32_t& sum,
                     size_t readable) {
@@ -86,6 +96,13 @@ bool DecodeUpperHex(const uint8_t* text, size_t count, uint8_t* out, uint32_t& s
                                      _mm_srli_epi16(nibbles, 8));
         return _mm_packus_epi16(bytes, _mm_setzero_si128());
     };
+#if defined(QEL_HEX_AVX2)
+    if (count >= 16 && kHasAvx2) {
+        i = DecodeWide(text, count, out, total);
+        if (i == 0)
+            return false;
+    }
+#endif
     __m128i sums = _mm_setzero_si128();
     int good = 0;
     for (; i + 8 <= count; i += 8) {

@@ -24,7 +24,18 @@ void SetBits(uint8_t* mask, uint32_t from, uint32_t count) {
         ++from;
         --count;
     }
-    std::memset(mask + from / 8, 0xFF, count / 8);
+    // A record's few mask bytes are set in place, a page's many by memset.
+    uint8_t* at = mask + from / 8;
+    uint32_t bytes = count / 8;
+    if (bytes > 64) {
+        std::memset(at, 0xFF, bytes);
+    } else {
+        const uint64_t ones = ~uint64_t{0};
+        for (; bytes >= 8; bytes -= 8, at += 8)
+            std::memcpy(at, &ones, 8);
+        for (; bytes > 0; --bytes)
+            *at++ = 0xFF;
+    }
     from += count / 8 * 8;
     for (count %= 8; count > 0; --count, ++from)
         mask[from / 8] |= static_cast<uint8_t>(1u << (from % 8));
@@ -80,6 +91,17 @@ std::string CPageAssembler::GetLogPath(const CObjFile& buffer) {
 // ---- Storing ---------------------------------------------------------------------------------
 
 void CPageAssembler::Store(uint64_t address, const uint8_t* bytes, uint64_t count) {
+    // Records in order: a run that carries on in the page being filled goes straight in.
+    if (m_nFillingSlot >= 0 && address == m_nFollowAddress && count <= m_nFillingEnd - address) {
+        Slot& slot = m_Slots[m_nFillingSlot];
+        slot.used = ++m_nClock;
+        const uint32_t offset = static_cast<uint32_t>(address - (m_nFillingEnd - m_nHalf));
+        CopyInto(MaskOf(slot.bytes), DataOf(slot.bytes), offset, bytes,
+                 static_cast<uint32_t>(count));
+        m_nFollowAddress = address + count;
+        return;
+    }
+    m_nFillingSlot = -1;
     while (count > 0) {
         uint64_t page = m_nShift >= 0 ? address >> m_nShift : address / m_nHalf;
         if (page > m_nLastPage)
@@ -98,13 +120,17 @@ void CPageAssembler::Queue(uint32_t page, uint32_t offset, const uint8_t* bytes,
     // line: a few dozen wait in a queue while their lines are fetched, then go in order. A run
     // that carries on where the last one ended finds its lines coming already and goes
     // straight in, after those waiting.
-    const bool follows = page == m_nFollowPage && offset == m_nFollowOffset;
-    const bool ends = offset + count == m_nHalf;
-    m_nFollowPage = ends ? page + 1 : page;
-    m_nFollowOffset = ends ? 0 : offset + count;
+    const uint64_t start = uint64_t{page} * m_nHalf + offset;
+    const bool follows = start == m_nFollowAddress;
+    m_nFollowAddress = start + count;
     if (follows || count > kQueuedBytes) {
         Drain();
         Put(page, offset, bytes, count);
+        if (follows && m_Status[page] == OPEN) {
+            // The runs after it may go straight in while they carry on in this page.
+            m_nFillingSlot = m_SlotOf[page];
+            m_nFillingEnd = uint64_t{page + 1} * m_nHalf;
+        }
         return;
     }
     if (m_nQueued == kQueueLength)
@@ -165,6 +191,23 @@ void CPageAssembler::Put(uint32_t page, uint32_t offset, const uint8_t* bytes, u
 
 void CPageAssembler::CopyInto(uint8_t* mask, uint8_t* data, uint32_t offset, const uint8_t* bytes,
                               uint32_t count) const {
+    if (!m_bSwap && count >= 16 && count <= 57 && offset / 8 + 8 <= m_nMaskBytes) {
+        // A record's bytes: sixteen at a time, the last sixteen over the ones before, and the
+        // mask bits in one 64-bit word.
+        uint32_t i = 0;
+        for (; i + 16 <= count; i += 16)
+            std::memcpy(data + offset + i, bytes + i, 16);
+        if (i < count)
+            std::memcpy(data + offset + count - 16, bytes + count - 16, 16);
+        uint64_t word;
+        std::memcpy(&word, mask + offset / 8, sizeof word);
+        uint64_t bits = ((uint64_t{1} << count) - 1) << (offset % 8);
+        if constexpr (std::endian::native == std::endian::big)
+            bits = __builtin_bswap64(bits);
+        word |= bits;
+        std::memcpy(mask + offset / 8, &word, sizeof word);
+        return;
+    }
     if (!m_bSwap) {
         std::memcpy(data + offset, bytes, count);
         SetBits(mask, offset, count);
@@ -456,6 +499,7 @@ void CPageAssembler::MergeGroup(uint32_t group, const std::vector<Extent>& exten
 
 void CPageAssembler::Finish() {
     Drain();
+    m_nFillingSlot = -1;
     m_nLastSlot = -1;
     FlushStaging();
     if (m_bLogFailed) {

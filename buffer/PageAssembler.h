@@ -170,9 +170,11 @@ private:
     std::unique_ptr<Pending[]> m_Queue = std::make_unique<Pending[]>(kQueueLength);
     uint32_t m_nQueueHead = 0;
     uint32_t m_nQueued = 0;
-    // Where the last run stored ended.
-    uint32_t m_nFollowPage = UINT32_MAX;
-    uint32_t m_nFollowOffset = 0;
+    // The buffer address after the last run stored.
+    uint64_t m_nFollowAddress = UINT64_MAX;
+    // The slot of the page that runs in order are filling, -1 for none, and where it ends.
+    int32_t m_nFillingSlot = -1;
+    uint64_t m_nFillingEnd = 0;
     std::unique_ptr<uint8_t, ArenaRelease> m_pArena;
     std::vector<Slot> m_Slots;
     uint64_t m_nClock = 0;

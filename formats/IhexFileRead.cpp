@@ -30,7 +30,7 @@ int CIhexFileRead::ParsePages(int firstPage, int secondPage) {
     LoadPreferences();
     bool compose = BeginParse(firstPage, secondPage);
     ParseState state;
-    if (int result = ParseRecords(state))
+    if (int result = EndRecords(ParseRecords(state)))
         return result;
     int result = compose ? ComposeReport(state) : PARSE_OK;
     SetInfoComposed(1);

@@ -24,7 +24,7 @@ int CMhexFileRead::ParsePages(int firstPage, int secondPage) {
     LoadPreferences();
     bool compose = BeginParse(firstPage, secondPage);
     ParseState state;
-    if (int result = ParseRecords(state))
+    if (int result = EndRecords(ParseRecords(state)))
         return result;
     if (compose)
         AppendReport(IDS_OPENED_AS_MOTOROLA, 0, state.endSeen);

@@ -88,6 +88,7 @@ int CRecordFileRead::CheckRecordSum() {
 
 bool CRecordFileRead::BeginParse(int firstPage, int secondPage) {
     BeginSpan(firstPage, secondPage);
+    m_nRecordsEnd = 0;
     bool compose = StartComposing();
     m_bChecksumErrorIgnored = 0;
     SetRecordsFound(0);
@@ -111,6 +112,11 @@ void CRecordFileRead::BeginSpan(int firstPage, int secondPage) {
     m_nSpanLength = m_bWantFirst && m_bWantSecond ? 2 * half : half;
     m_nSpanOffset = m_bWantFirst ? 0 : static_cast<uint32_t>(half);
     m_nSpanStart = m_nSpanBase + GetFileAddress();
+}
+
+int CRecordFileRead::EndRecords(int result) {
+    CFormatRules::WidenRange(*this, m_nRecordsEnd);
+    return result;
 }
 
 void CRecordFileRead::Rewind() { SeekToPlace(0); }
@@ -142,8 +148,10 @@ bool CRecordFileRead::SkipPast(int mark) {
 
 int CRecordFileRead::StoreRecord(uint32_t address, uint32_t count, const uint8_t* decoded) {
     uint64_t end = static_cast<uint64_t>(address) + count;
-    if (int result = CFormatRules::WidenRange(*this, end))
-        return result;
+    if (end > CFormatRules::kAddressSpace)
+        return PARSE_FORMAT_RULE;
+    // The range grows from 0 to the highest end seen; it is widened once, when the records end.
+    m_nRecordsEnd = std::max(m_nRecordsEnd, end);
     bool alternate = GetByteSelect() == BYTESEL_ODD || GetByteSelect() == BYTESEL_EVEN;
     SetRecordsFound(1);
     if (alternate) {

@@ -43,6 +43,9 @@ protected:
     // parse composes the file information, clears it; no checksum error ignored and no record
     // found yet. Whether the information is composed this time.
     bool BeginParse(int firstPage, int secondPage);
+    // Ends the records of a parse, however it ended (result): the buffer's range takes in
+    // every data record read, from 0 to the highest end. Gives back result.
+    int EndRecords(int result);
     // Starts reading the source from its beginning.
     void Rewind();
     // The next character of the source, -1 at its end.
@@ -105,6 +108,8 @@ private:
     size_t m_nBlockCount = 0;
     uint64_t m_nBlockOffset = 0; // source position of the block's first byte
 
+    // The highest end of a data record this parse has read.
+    uint64_t m_nRecordsEnd = 0;
     uint32_t m_nRecordSum = 0;
     uint8_t m_nSumTarget = 0;
     bool m_bRefuseLowerCase = false;

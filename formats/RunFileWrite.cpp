@@ -23,13 +23,9 @@ int CRunFileWrite::WriteData(const uint8_t* data, const uint8_t* mask, uint32_t 
     bool startsBlock = true;
     for (uint32_t i = 0; i < count;) {
         const uint32_t defined = runs.DefinedFrom(i, count - i);
-        // A run of defined bytes goes out in pieces of the longest the format takes.
-        for (uint32_t done = 0; done < defined;) {
-            const uint32_t piece = std::min(defined - done, m_nLongestRun);
-            PutRun(data + i + done, piece, startsBlock);
+        if (defined > 0) {
+            PutDefined(data + i, defined, startsBlock);
             startsBlock = false;
-            done += piece;
-            m_nAddress += piece;
         }
         i += defined;
         // Holes write nothing, however many there are: they are passed in one step.
@@ -40,6 +36,15 @@ int CRunFileWrite::WriteData(const uint8_t* data, const uint8_t* mask, uint32_t 
         m_nAddress += holes;
     }
     return CheckOutput();
+}
+
+void CRunFileWrite::PutDefined(const uint8_t* data, uint32_t count, bool startsBlock) {
+    for (uint32_t done = 0; done < count;) {
+        const uint32_t piece = std::min(count - done, m_nLongestRun);
+        PutRun(data + done, piece, startsBlock && done == 0);
+        done += piece;
+        m_nAddress += piece;
+    }
 }
 
 int CRunFileWrite::End() { return CloseOutput(); }
