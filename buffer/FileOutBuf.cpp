@@ -23,7 +23,7 @@ bool CFileOutBuf::Open(const std::string& path, std::ios::openmode mode) {
     if (m_nFd < 0)
         return false;
     if (!m_pBuffer)
-        m_pBuffer = std::make_unique<char[]>(kBufferSize);
+        m_pBuffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
     m_bFailed = false;
     setp(m_pBuffer.get(), m_pBuffer.get() + kBufferSize);
     return true;

@@ -11,7 +11,7 @@
 
 class CFileOutBuf : public std::streambuf {
 public:
-    static constexpr size_t kBufferSize = 1u << 16;
+    static constexpr size_t kBufferSize = 1u << 20;
 
     CFileOutBuf() = default;
     // Closes the file when it is still open.
