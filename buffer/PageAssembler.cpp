@@ -139,7 +139,14 @@ void CPageAssembler::Queue(uint32_t page, uint32_t offset, const uint8_t* bytes,
     next.page = page;
     next.offset = offset;
     next.count = count;
-    std::memcpy(next.bytes, bytes, count);
+    if (count >= 16 && count <= 64) {
+        // A record's bytes sixteen at a time, the last sixteen over the ones before.
+        for (uint32_t i = 0; i + 16 <= count; i += 16)
+            std::memcpy(next.bytes + i, bytes + i, 16);
+        std::memcpy(next.bytes + count - 16, bytes + count - 16, 16);
+    } else {
+        std::memcpy(next.bytes, bytes, count);
+    }
     ++m_nQueued;
     if (m_Status[page] == OPEN) {
         const uint8_t* image = m_Slots[m_SlotOf[page]].bytes;
