@@ -135,6 +135,13 @@ bool CRecordFileRead::FillBlock() {
 }
 
 bool CRecordFileRead::SkipPast(int mark) {
+    // Records mostly follow each other after a line end: the mark is looked for there first.
+    for (size_t at = m_nBlockPos; at < m_nBlockPos + 3 && at < m_nBlockCount; ++at) {
+        if (m_Block[at] == mark) {
+            m_nBlockPos = at + 1;
+            return true;
+        }
+    }
     for (;;) {
         const void* found = std::memchr(m_Block + m_nBlockPos, mark, m_nBlockCount - m_nBlockPos);
         if (found) {
