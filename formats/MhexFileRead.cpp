@@ -49,6 +49,18 @@ int CMhexFileRead::ParseRecords(ParseState& state) {
 
 // S1, S2 and S3: NN, an address of 2, 3 or 4 bytes, the data and the checksum.
 int CMhexFileRead::ParseDataRecord(int addressBytes) {
+    // NN, the address, the data and CC decoded whole in one go where they can be.
+    uint8_t record[1 + 256];
+    uint32_t total = 0;
+    uint32_t sum = 0;
+    if (PeekCounted(1, record, total, sum) && record[0] >= addressBytes + 1) {
+        TakeCounted(total, sum);
+        uint32_t address = 0;
+        for (int i = 0; i < addressBytes; ++i)
+            address = address << 8 | record[1 + i];
+        return StoreDecodedRecord(address, record + 1 + addressBytes,
+                                  record[0] - static_cast<uint32_t>(addressBytes) - 1);
+    }
     int count = 0;
     if (int result = ReadRecordByte(&count))
         return result;
