@@ -24,39 +24,56 @@ constexpr UpperDigits kUpper;
 #define QEL_HEX_AVX2 1
 #include <immintrin.h>
 
-// Thirty-two digits a step where the processor has AVX2: the bytes of the whole steps in
-// count, their sum added to total; how many bytes were made, 0 at a bad character.
-__attribute__((target("avx2"))) size_t DecodeWide(const uint8_t* text, size_t count, uint8_t* out,
-                                                  uint32_t& total) {
-    const __m256i belowZero = _mm256_set1_epi8('0' - 1);
-    const __m256i aboveNine = _mm256_set1_epi8('9' + 1);
-    const __m256i belowA = _mm256_set1_epi8('A' - 1);
-    const __m256i aboveF = _mm256_set1_epi8('F' + 1);
-    const __m256i letterGap = _mm256_set1_epi8('A' - '0' - 10);
-    const __m256i lowByte = _mm256_set1_epi16(0x00FF);
+// The sixteen bytes of 32 digits at text, with AVX2; false at a bad character.
+__attribute__((target("avx2"))) inline bool DecodeWideStep(const uint8_t* text, __m128i& made) {
+    const __m256i chars = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text));
+    const __m256i digit = _mm256_and_si256(_mm256_cmpgt_epi8(chars, _mm256_set1_epi8('0' - 1)),
+                                           _mm256_cmpgt_epi8(_mm256_set1_epi8('9' + 1), chars));
+    const __m256i letter = _mm256_and_si256(_mm256_cmpgt_epi8(chars, _mm256_set1_epi8('A' - 1)),
+                                            _mm256_cmpgt_epi8(_mm256_set1_epi8('F' + 1), chars));
+    if (_mm256_movemask_epi8(_mm256_or_si256(digit, letter)) != -1)
+        return false;
+    const __m256i nibbles =
+        _mm256_sub_epi8(_mm256_sub_epi8(chars, _mm256_set1_epi8('0')),
+                        _mm256_and_si256(letter, _mm256_set1_epi8('A' - '0' - 10)));
+    const __m256i bytes =
+        _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(nibbles, _mm256_set1_epi16(0x00FF)), 4),
+                        _mm256_srli_epi16(nibbles, 8));
+    // Packed within each half; the two halves' eight bytes then side by side.
+    made =
+        _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(bytes, bytes), 0x08));
+    return true;
+}
+
+// Thirty-two digits a step where the processor has AVX2, count at least 16: the last step
+// over the bytes before it. Their sum added to total; false at a bad character.
+__attribute__((target("avx2"))) bool DecodeWide(const uint8_t* text, size_t count, uint8_t* out,
+                                                uint32_t& total) {
     __m128i sums = _mm_setzero_si128();
+    __m128i made;
     size_t i = 0;
     for (; i + 16 <= count; i += 16) {
-        __m256i chars = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + 2 * i));
-        __m256i digit = _mm256_and_si256(_mm256_cmpgt_epi8(chars, belowZero),
-                                         _mm256_cmpgt_epi8(aboveNine, chars));
-        __m256i letter =
-            _mm256_and_si256(_mm256_cmpgt_epi8(chars, belowA), _mm256_cmpgt_epi8(aboveF, chars));
-        if (_mm256_movemask_epi8(_mm256_or_si256(digit, letter)) != -1)
-            return 0;
-        __m256i nibbles = _mm256_sub_epi8(_mm256_sub_epi8(chars, _mm256_set1_epi8('0')),
-                                          _mm256_and_si256(letter, letterGap));
-        __m256i bytes = _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(nibbles, lowByte), 4),
-                                        _mm256_srli_epi16(nibbles, 8));
-        // Packed within each half; the two halves' eight bytes then side by side.
-        __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(bytes, bytes), 0x08);
-        __m128i made = _mm256_castsi256_si128(packed);
+        if (!DecodeWideStep(text + 2 * i, made))
+            return false;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), made);
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(made, _mm_setzero_si128()));
+    }
+    if (i < count) {
+        // The last sixteen bytes; only the last count - i of them are new to the sum.
+        static constexpr uint8_t kLast[32] = {0,    0,    0,    0,    0,    0,    0,    0,
+                                              0,    0,    0,    0,    0,    0,    0,    0,
+                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+        if (!DecodeWideStep(text + 2 * (count - 16), made))
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + count - 16), made);
+        made = _mm_and_si128(
+            made, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLast + (count - i))));
         sums = _mm_add_epi64(sums, _mm_sad_epu8(made, _mm_setzero_si128()));
     }
     total += static_cast<uint32_t>(_mm_cvtsi128_si32(sums)) +
              static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
-    return i;
+    return true;
 }
 
 // Asked once, at start-up: the processor's features are read first.
@@ -98,9 +115,10 @@ bool DecodeUpperHex(const uint8_t* text, size_t count, uint8_t* out, uint32_t& s
     };
 #if defined(QEL_HEX_AVX2)
     if (count >= 16 && kHasAvx2) {
-        i = DecodeWide(text, count, out, total);
-        if (i == 0)
+        if (!DecodeWide(text, count, out, total))
             return false;
+        sum += total;
+        return true;
     }
 #endif
     __m128i sums = _mm_setzero_si128();
