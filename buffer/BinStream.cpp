@@ -36,13 +36,25 @@ CBinInStream& CBinInStream::Read(void* buffer, std::streamsize count) {
     return *this;
 }
 
+void CBinOutStream::open(const std::string& path, std::ios::openmode mode) {
+    if (m_Buffer.Open(path, mode))
+        clear();
+    else
+        setstate(std::ios::failbit);
+}
+
+void CBinOutStream::close() {
+    if (!m_Buffer.Close())
+        setstate(std::ios::failbit);
+}
+
 bool CBinOutStream::PutString(const char* text) {
-    write(text, static_cast<std::streamsize>(std::strlen(text)));
+    PutText(text, std::strlen(text));
     return true;
 }
 
 bool CBinOutStream::PutString(const std::string& text) {
-    write(text.data(), static_cast<std::streamsize>(text.size()));
+    PutText(text.data(), text.size());
     return true;
 }
 

@@ -3,8 +3,11 @@
 // serial-number files and every format writer. Errors and end of file show in the ordinary
 // stream state, which callers test.
 
+#include "buffer/FileOutBuf.h"
+
 #include <cstdint>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 class CBinInStream : public std::ifstream {
@@ -27,27 +30,49 @@ private:
     uint8_t NextByte();
 };
 
-class CBinOutStream : public std::ofstream {
+// An output file stream (open, is_open, close and every stream operation, as std::ofstream)
+// whose put operations go straight into its buffer.
+class CBinOutStream : public std::ostream {
 public:
-    CBinOutStream() = default;
+    CBinOutStream() : std::ostream(nullptr) { rdbuf(&m_Buffer); }
+    CBinOutStream(const CBinOutStream&) = delete;
+    CBinOutStream& operator=(const CBinOutStream&) = delete;
 
-    // Straight into the stream's buffer: writers put their files out a character at a time.
+    // As std::ofstream: failbit when the file cannot be opened, else a clear state.
+    void open(const std::string& path, std::ios::openmode mode = std::ios::out);
+    bool is_open() const { return m_Buffer.IsOpen(); }
+    // failbit when the file was not open or the last of it could not be written.
+    void close();
+
+    // Each put answers TRUE; a failure shows in the stream state.
     bool PutByte(uint32_t b) {
-        if (!good() || rdbuf()->sputc(static_cast<char>(b & 0xFF)) == traits_type::eof())
-            setstate(std::ios::badbit);
+        const char c = static_cast<char>(b & 0xFF);
+        PutText(&c, 1);
         return true;
     }
     bool PutChar(char c) { return PutByte(static_cast<uint8_t>(c)); }
     // count characters in one piece.
     void PutText(const char* text, size_t count) {
-        if (!good() || rdbuf()->sputn(text, static_cast<std::streamsize>(count)) !=
-                           static_cast<std::streamsize>(count))
+        if (!good() || !m_Buffer.Put(text, count))
             setstate(std::ios::badbit);
     }
+    // Room for count characters (at most a few hundred) written in place, then taken with
+    // CommitText: the put operations without a copy. Null when the output has failed (the
+    // stream is then bad).
+    char* ReserveText(size_t count) {
+        char* room = good() ? m_Buffer.Reserve(count) : nullptr;
+        if (!room)
+            setstate(std::ios::badbit);
+        return room;
+    }
+    void CommitText(size_t count) { m_Buffer.Commit(count); }
     bool PutString(const char* text);
     bool PutString(const std::string& text);
     bool PutWordLE(uint32_t w);
     bool PutWordBE(uint32_t w);
     bool PutDwordLE(uint32_t v);
     bool PutDwordBE(uint32_t v);
+
+private:
+    CFileOutBuf m_Buffer;
 };

@@ -4,6 +4,7 @@
 #include "buffer/ObjFile.h"
 #include "buffer/ObjFileOwner.h"
 #include "buffer/PageAssembler.h"
+#include "buffer/SwapFile.h"
 #include "platform/CurrentDevice.h"
 #include "platform/FileUtil.h"
 #include "platform/ShellState.h"
@@ -41,19 +42,6 @@ void SwapPairs(uint8_t* data, uint8_t* mask, uint32_t size) {
         std::swap(data[i], data[i + 1]);
     for (uint32_t j = 0; j < size / 8; ++j)
         mask[j] = static_cast<uint8_t>(((mask[j] & 0xAA) >> 1) + ((mask[j] & 0x55) << 1));
-}
-
-size_t ReadAll(int fd, uint8_t* data, size_t size) {
-    size_t got = 0;
-    while (got < size) {
-        ssize_t n = ::read(fd, data + got, size - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += static_cast<size_t>(n);
-    }
-    return got;
 }
 
 } // namespace
@@ -330,8 +318,6 @@ int CObjFileRead::LoadPages(uint32_t address) {
     }
 
     ++m_nLoadCount;
-    FillWindow(GetFillValue());
-    ClearMask();
     const uint32_t pages[2] = {first, second};
     bool parse[2] = {false, false};
     bool fresh[2] = {false, false};
@@ -343,17 +329,28 @@ int CObjFileRead::LoadPages(uint32_t address) {
     if ((fromSource(first) || fromSource(second)) && m_bOnePass && !m_bCollected &&
         m_nReadState != READ_NO_SOURCE && IsSourceOpen())
         result = CollectPages();
+    // A half comes back whole from memory or its swap file; any other starts as fill.
     for (int h = 0; h < 2; ++h) {
-        if (pages[h] == CObjFile::kNoPage)
+        if (pages[h] == CObjFile::kNoPage) {
+            FillHalf(h);
             continue;
+        }
         switch (table[pages[h]]) {
-        case PAGE_SWAPPED: RestorePage(h, pages[h]); break;
+        case PAGE_HELD:
+        case PAGE_SWAPPED:
+            if (!RestorePage(h, pages[h]))
+                FillHalf(h);
+            break;
         case PAGE_BLANK:
+            FillHalf(h);
             buffer.m_nHalfPage[h] = pages[h];
             buffer.m_bHalfDirty[h] = 0;
             fresh[h] = true;
             break;
-        default: fresh[h] = parse[h] = true; break;
+        default:
+            FillHalf(h);
+            fresh[h] = parse[h] = true;
+            break;
         }
     }
     m_nWindowBase = address;
@@ -379,14 +376,17 @@ int CObjFileRead::LoadPages(uint32_t address) {
 int CObjFileRead::CollectPages() {
     CObjFile& buffer = *m_pBuffer;
     m_bCollected = true;
-    CPageAssembler assembler(buffer, *buffer.m_pPageTable, GetFillValue(), WillSwapByteOrder());
-    m_pAssembler = &assembler;
+    m_pPages = std::make_unique<CPageAssembler>(buffer, *buffer.m_pPageTable, GetFillValue(),
+                                                WillSwapByteOrder());
+    m_bCollecting = true;
     m_nWindowBase = 0;
     int result = ParseSource(0, buffer.GetLastPage() > 0 ? 1 : -1);
-    m_pAssembler = nullptr;
+    m_bCollecting = false;
     // Whatever was read before a failure stays, as it would in the window.
-    assembler.Finish();
-    m_nSwapWrites += assembler.GetFilesWritten();
+    m_pPages->Finish();
+    m_nSwapWrites += m_pPages->GetFilesWritten();
+    if (m_pPages->GetHeldCount() == 0)
+        m_pPages.reset();
     return result;
 }
 
@@ -419,20 +419,18 @@ bool CObjFileRead::SavePage(int half) {
     const std::string path = buffer.GetSwapFilePath(page);
 
     bool defined = std::any_of(mask, mask + maskBytes, [](uint8_t m) { return m != 0; });
+    const bool held = table[page] == PAGE_HELD;
     if (!defined) {
         if (table[page] == PAGE_SWAPPED)
             ::unlink(path.c_str());
+        if (held)
+            m_pPages->Release(page);
         table[page] = PAGE_BLANK;
+    } else if (held && m_pPages->TakeBack(page, mask, data)) {
+        // A page held in memory stays there, with the half's contents.
     } else {
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        const uint8_t reserved[CObjFile::kSwapReserved] = {};
-        bool ok = fd >= 0 && WriteAll(fd, reserved, sizeof reserved) &&
-                  WriteAll(fd, mask, maskBytes) && WriteAll(fd, data, halfSize);
-        if (fd >= 0 && ::close(fd) != 0)
-            ok = false;
-        if (!ok) {
+        if (!CSwapFile::Write(path, mask, maskBytes, data, halfSize)) {
             // The half keeps its page and stays dirty: the edits live on in memory.
-            ::unlink(path.c_str());
             table[page] = PAGE_NOT_LOADED;
             ReportSwapFailure(IDS_PAGE_FILE_WRITE_FAILED, page);
             return false;
@@ -453,23 +451,21 @@ bool CObjFileRead::RestorePage(int half, uint32_t page) {
     const uint32_t maskBytes = buffer.GetWindowSize() / 16;
     uint8_t* mask = buffer.GetMask() + half * maskBytes;
     uint8_t* data = buffer.GetData() + half * halfSize;
-    const std::string path = buffer.GetSwapFilePath(page);
     buffer.m_nHalfPage[half] = CObjFile::kNoPage;
 
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        ReportSwapFailure(kCannotOpen, page);
-        return false;
-    }
-    uint8_t reserved[CObjFile::kSwapReserved];
-    bool ok = ReadAll(fd, reserved, sizeof reserved) == sizeof reserved &&
-              ReadAll(fd, mask, maskBytes) == maskBytes && ReadAll(fd, data, halfSize) == halfSize;
-    ::close(fd);
-    if (!ok) {
-        // Show fill rather than a torn page; the file stays for the next attempt.
-        FillHalf(half);
-        ReportSwapFailure(IDS_PAGE_FILE_DAMAGED, page);
-        return false;
+    if (buffer.GetPageState(page) == PAGE_HELD && m_pPages && m_pPages->Holds(page)) {
+        m_pPages->CopyOut(page, mask, data);
+    } else {
+        const std::string path = buffer.GetSwapFilePath(page);
+        switch (CSwapFile::Read(path, mask, maskBytes, data, halfSize)) {
+        case CSwapFile::READ_MISSING: ReportSwapFailure(kCannotOpen, page); return false;
+        case CSwapFile::READ_SHORT:
+            // Show fill rather than a torn page; the file stays for the next attempt.
+            FillHalf(half);
+            ReportSwapFailure(IDS_PAGE_FILE_DAMAGED, page);
+            return false;
+        case CSwapFile::READ_WHOLE: ++m_nSwapReads; break;
+        }
     }
     m_ReportedSwapPages.erase(page);
     buffer.m_nHalfPage[half] = page;
@@ -478,7 +474,6 @@ bool CObjFileRead::RestorePage(int half, uint32_t page) {
         FillUndefinedSpan(half * halfSize, halfSize, GetFillValue());
         buffer.m_bHalfDirty[half] = 1;
     }
-    ++m_nSwapReads;
     return true;
 }
 
@@ -490,6 +485,7 @@ void CObjFileRead::DiscardSwappedPages() {
             ::unlink(buffer.GetSwapFilePath(page).c_str());
         table[page] = PAGE_NOT_LOADED;
     }
+    m_pPages.reset();
     m_ReportedSwapPages.clear();
     m_StaleFillPages.clear();
     m_bRangeKnown = 0;
@@ -531,7 +527,7 @@ void CObjFileRead::RefillUndefined() {
     FillUndefinedSpan(0, buffer.GetWindowSize(), GetFillValue());
     const auto& table = *buffer.m_pPageTable;
     for (uint32_t page = 0; page < CObjFile::kPageCount; ++page)
-        if (table[page] == PAGE_SWAPPED)
+        if (table[page] == PAGE_SWAPPED || table[page] == PAGE_HELD)
             m_StaleFillPages.insert(page);
 }
 
@@ -579,7 +575,7 @@ void CObjFileRead::ClearMask() {
 // ---- Storing ---------------------------------------------------------------------------------
 
 void CObjFileRead::StoreByte(uint8_t value, uint32_t fileAddress, bool wantFirst, bool wantSecond) {
-    if (m_pAssembler) {
+    if (m_bCollecting) {
         StoreRun(&value, 1, fileAddress, true, true);
         return;
     }
@@ -609,7 +605,7 @@ void CObjFileRead::StoreByte(uint8_t value, uint32_t fileAddress, bool wantFirst
 
 void CObjFileRead::StoreRun(const uint8_t* bytes, uint32_t count, uint32_t fileAddress,
                             bool wantFirst, bool wantSecond) {
-    if (!m_pAssembler) {
+    if (!m_bCollecting) {
         for (uint32_t i = 0; i < count; ++i)
             StoreByte(bytes[i], fileAddress + i, wantFirst, wantSecond);
         return;
@@ -630,12 +626,12 @@ void CObjFileRead::StoreRun(const uint8_t* bytes, uint32_t count, uint32_t fileA
             if (((relative + i) & 1) != parity)
                 continue;
             const uint8_t value = bytes[i] ^ invert;
-            m_pAssembler->Store((relative + i) / 2, &value, 1);
+            m_pPages->Store((relative + i) / 2, &value, 1);
         }
         return;
     }
     if (!invert) {
-        m_pAssembler->Store(relative, bytes, count);
+        m_pPages->Store(relative, bytes, count);
         return;
     }
     uint8_t inverted[256];
@@ -643,7 +639,7 @@ void CObjFileRead::StoreRun(const uint8_t* bytes, uint32_t count, uint32_t fileA
         uint32_t n = std::min<uint32_t>(count - done, sizeof inverted);
         for (uint32_t i = 0; i < n; ++i)
             inverted[i] = bytes[done + i] ^ 0xFF;
-        m_pAssembler->Store(relative + done, inverted, n);
+        m_pPages->Store(relative + done, inverted, n);
         done += n;
     }
 }

@@ -9,15 +9,17 @@
 // Derived readers set their format in their constructor and override ParsePages. Parsing
 // is reached only through ParseSource. The first page that must come from the source makes
 // one parse produce every page at once (CollectPages): what the parser hands StoreByte or
-// StoreRun goes to its page, whatever the order of the file, and every page then lives in
-// its swap file or is blank, so the source is not parsed again until the pages are
-// discarded. A reader whose parser writes its span into the window itself (a binary image,
-// read where the span lies) turns this off and is asked for page pairs.
+// StoreRun goes to its page, whatever the order of the file, and every page is then held in
+// memory by the reader (as many as fit), lives in its swap file or is blank, so the source is
+// not parsed again until the pages are discarded. A reader whose parser writes its span into
+// the window itself (a binary image, read where the span lies) turns this off and is asked
+// for page pairs.
 
 #include "buffer/ObjFileTypes.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -74,20 +76,22 @@ public:
     // ---- Page store ----------------------------------------------------------------------------
     // Makes the window hold the page pair from address (a multiple of the half size).
     int LoadPages(uint32_t address);
-    // Parses the source once and puts every byte into its page: pages holding data go to
-    // their swap files, the others become blank. The parse result.
+    // Parses the source once and puts every byte into its page: pages holding data are held
+    // in memory or go to their swap files, the others become blank. The parse result.
     int CollectPages();
     // The parse under way is CollectPages' pass: StoreByte and StoreRun take every byte.
-    bool IsCollecting() const { return m_pAssembler != nullptr; }
+    bool IsCollecting() const { return m_bCollecting; }
     // A page that holds no defined byte for certain, known without bringing it in: blank,
     // or never loaded in a buffer without a source.
     bool IsPageEmpty(uint32_t page) const;
-    // Writes a half out (or marks its page blank); false, with a message, when its swap file
-    // cannot be written: the half then keeps its page and stays dirty.
+    // Writes a half out (back to memory when the page is held, else to its swap file), or
+    // marks its page blank; false, with a message, when its swap file cannot be written: the
+    // half then keeps its page and stays dirty.
     bool SavePage(int half);
-    // Reads a swapped page back into a half; false, with a message, when the file cannot be
-    // opened or is short: the half then holds no page and the page stays swapped. A page
-    // written under an older fill gets the current fill in its undefined bytes and is dirty.
+    // Brings a held or swapped page back into a half; false, with a message, when its swap
+    // file cannot be opened or is short: the half then holds no page and the page stays
+    // swapped. A page written under an older fill gets the current fill in its undefined bytes
+    // and is dirty.
     bool RestorePage(int half, uint32_t page);
     // Deletes every swap file; every page not loaded, nothing in the window, range cleared.
     void DiscardSwappedPages();
@@ -240,7 +244,9 @@ private:
     // Pages come from one pass of the parser; that pass has run since the last discard.
     bool m_bOnePass = true;
     bool m_bCollected = false;
-    CPageAssembler* m_pAssembler = nullptr;
+    bool m_bCollecting = false;
+    // The pages of the one pass; after it, those it holds in memory.
+    std::unique_ptr<CPageAssembler> m_pPages;
     // Swapped pages whose undefined bytes still hold a fill word changed since.
     std::set<uint32_t> m_StaleFillPages;
 };

@@ -39,6 +39,7 @@ enum PageState : unsigned char {
     PAGE_NOT_LOADED = 0, // produced by parsing the source
     PAGE_BLANK = 1,      // holds no defined byte: produced by filling alone
     PAGE_SWAPPED = 2,    // its last contents are in its swap file
+    PAGE_HELD = 3,       // the reader's one pass left it in memory, where it stays
 };
 
 // The state of a reader's source.

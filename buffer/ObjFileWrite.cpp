@@ -1,5 +1,6 @@
 #include "buffer/ObjFileWrite.h"
 
+#include "buffer/HexLine.h"
 #include "buffer/ObjFile.h"
 #include "platform/UiServices.h"
 
@@ -11,7 +12,6 @@ namespace {
 constexpr uint32_t kCannotOpenOutput = 402;
 constexpr uint32_t kWriteError = 124;
 constexpr uint32_t kAddressTooLarge = 405;
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 } // namespace
 
@@ -86,26 +86,21 @@ void CObjFileWrite::SwapBytePairs() {
 // ---- Put operations --------------------------------------------------------------------------
 
 bool CObjFileWrite::PutHexByte(uint32_t b) {
-    b &= 0xFF;
-    m_Out.PutChar(kHexDigits[b >> 4]);
-    m_Out.PutChar(kHexDigits[b & 0xF]);
-    m_nChecksum = (m_nChecksum + static_cast<int>(b)) & 0xFF;
+    CHexLine text;
+    text.Byte(b);
+    m_Out.PutText(text.GetText(), text.GetSize());
+    m_nChecksum = (m_nChecksum + static_cast<int>(b & 0xFF)) & 0xFF;
     return true;
 }
 
 void CObjFileWrite::PutHexBytes(const uint8_t* data, uint32_t count) {
     // A record's data go out as one piece of text.
-    char text[512];
     while (count > 0) {
-        uint32_t n = std::min<uint32_t>(count, sizeof text / 2);
-        int sum = m_nChecksum;
-        for (uint32_t i = 0; i < n; ++i) {
-            text[2 * i] = kHexDigits[data[i] >> 4];
-            text[2 * i + 1] = kHexDigits[data[i] & 0xF];
-            sum += data[i];
-        }
-        m_nChecksum = sum & 0xFF;
-        m_Out.PutText(text, 2 * n);
+        CHexLine text;
+        uint32_t n = std::min<uint32_t>(count, 255);
+        text.Bytes(data, n);
+        m_Out.PutText(text.GetText(), text.GetSize());
+        m_nChecksum = static_cast<int>((static_cast<uint32_t>(m_nChecksum) + text.GetSum()) & 0xFF);
         data += n;
         count -= n;
     }
@@ -167,14 +162,24 @@ bool CObjFileWrite::PutHexChecksum() {
 
 void CObjFileWrite::PutIntelHexRecord(uint32_t type, uint32_t address, const uint8_t* data,
                                       uint32_t count) {
-    m_Out.PutChar(':');
-    ResetChecksum();
-    PutHexByte(count);
-    PutHexWord(address);
-    PutHexByte(type);
-    PutHexBytes(data, count);
-    PutHexChecksum();
-    PutCrLf();
+    // The record is built whole and goes out in one piece; longer runs than a record holds are
+    // cut at 255 bytes, the most its count can say.
+    count = std::min<uint32_t>(count, 255);
+    char* room = m_Out.ReserveText(CHexLine::kCapacity);
+    if (!room)
+        return; // the failed output is reported when the chunk ends
+    CHexLine line(room);
+    line.Char(':');
+    line.Byte(count);
+    line.Number(address, 2);
+    line.Byte(type);
+    line.Bytes(data, count);
+    line.Byte(0x100 - (line.GetSum() & 0xFF));
+    line.Char('\r');
+    line.Char('\n');
+    m_Out.CommitText(line.GetSize());
+    // As if each part had been put on its own: the record sums to 0, then the line end.
+    m_nChecksum = (13 + 10) & 0xFF;
 }
 
 // ---- Accessors -------------------------------------------------------------------------------

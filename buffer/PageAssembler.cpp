@@ -1,6 +1,7 @@
 #include "buffer/PageAssembler.h"
 
 #include "buffer/ObjFile.h"
+#include "buffer/SwapFile.h"
 #include "platform/FileUtil.h"
 #include "platform/Folders.h"
 #include "platform/TextUtil.h"
@@ -8,10 +9,10 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/uio.h>
+#include <new>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -23,64 +24,148 @@ void SetBits(uint8_t* mask, uint32_t from, uint32_t count) {
         ++from;
         --count;
     }
-    std::memset(mask + from / 8, 0xFF, count / 8);
+    // A record's few mask bytes are set in place, a page's many by memset.
+    uint8_t* at = mask + from / 8;
+    uint32_t bytes = count / 8;
+    if (bytes > 64) {
+        std::memset(at, 0xFF, bytes);
+    } else {
+        const uint64_t ones = ~uint64_t{0};
+        for (; bytes >= 8; bytes -= 8, at += 8)
+            std::memcpy(at, &ones, 8);
+        for (; bytes > 0; --bytes)
+            *at++ = 0xFF;
+    }
     from += count / 8 * 8;
     for (count %= 8; count > 0; --count, ++from)
         mask[from / 8] |= static_cast<uint8_t>(1u << (from % 8));
 }
 
-size_t ReadFull(int fd, uint8_t* data, size_t size) {
-    size_t got = 0;
-    while (got < size) {
-        ssize_t n = ::read(fd, data + got, size - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += static_cast<size_t>(n);
+uint64_t CountBits(const uint8_t* mask, uint32_t bytes) {
+    uint64_t count = 0;
+    uint32_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, mask + i, sizeof word);
+        count += static_cast<uint64_t>(std::popcount(word));
     }
-    return got;
+    for (; i < bytes; ++i)
+        count += static_cast<uint64_t>(std::popcount(mask[i]));
+    return count;
 }
 
+CPageAssembler::Limits g_Limits;
+
 } // namespace
+
+void CPageAssembler::ArenaRelease::operator()(uint8_t* arena) const { ::munmap(arena, size); }
+
+void CPageAssembler::SetLimits(const Limits& limits) { g_Limits = limits; }
+
+CPageAssembler::Limits CPageAssembler::GetLimits() { return g_Limits; }
 
 CPageAssembler::CPageAssembler(CObjFile& buffer, PageTable& table, uint16_t fill, bool swapPairs)
     : m_Buffer(buffer), m_Table(table), m_nHalf(buffer.GetHalfSize()),
       m_nMaskBytes(buffer.GetHalfSize() / 8), m_nLastPage(buffer.GetLastPage()),
       m_nShift(std::has_single_bit(m_nHalf) ? std::countr_zero(m_nHalf) : -1),
       m_Fill{static_cast<uint8_t>(fill >> 8), static_cast<uint8_t>(fill)}, m_bSwap(swapPairs),
-      m_Status(m_nLastPage + 1, UNTOUCHED), m_SlotOf(m_nLastPage + 1, -1),
-      m_Logged(m_nLastPage + 1, 0), m_GroupHasLog(m_nLastPage / kPagesPerLog + 1, 0),
-      m_GroupFailed(m_nLastPage / kPagesPerLog + 1, 0) {
+      m_Limits(g_Limits), m_Status(m_nLastPage + 1, UNTOUCHED), m_SlotOf(m_nLastPage + 1, -1),
+      m_Logged(m_nLastPage + 1, 0), m_CompactOf(m_nLastPage + 1, -1),
+      m_GroupBytes(m_nLastPage / kPagesPerGroup + 1, 0) {
     for (uint32_t page = 0; page <= m_nLastPage; ++page)
         if (m_Table[page] != PAGE_NOT_LOADED)
             m_Status[page] = KEPT;
 }
 
 CPageAssembler::~CPageAssembler() {
-    for (uint32_t group = 0; group < m_GroupHasLog.size(); ++group)
-        if (m_GroupHasLog[group])
-            ::unlink(LogPath(group).c_str());
+    if (m_nLogFd >= 0) {
+        ::close(m_nLogFd);
+        ::unlink(GetLogPath(m_Buffer).c_str());
+    }
 }
 
-std::string CPageAssembler::LogPath(uint32_t group) const {
-    return GetTempFolder() + Format("kv%02x%04x.log", m_Buffer.GetFileSlot(), group);
+std::string CPageAssembler::GetLogPath(const CObjFile& buffer) {
+    return GetTempFolder() + Format("kv%02x.log", buffer.GetFileSlot());
 }
 
 // ---- Storing ---------------------------------------------------------------------------------
 
 void CPageAssembler::Store(uint64_t address, const uint8_t* bytes, uint64_t count) {
+    // Records in order: a run that carries on in the page being filled goes straight in.
+    if (m_nFillingSlot >= 0 && address == m_nFollowAddress && count <= m_nFillingEnd - address) {
+        Slot& slot = m_Slots[m_nFillingSlot];
+        slot.used = ++m_nClock;
+        const uint32_t offset = static_cast<uint32_t>(address - (m_nFillingEnd - m_nHalf));
+        CopyInto(MaskOf(slot.bytes), DataOf(slot.bytes), offset, bytes,
+                 static_cast<uint32_t>(count));
+        m_nFollowAddress = address + count;
+        return;
+    }
+    m_nFillingSlot = -1;
     while (count > 0) {
         uint64_t page = m_nShift >= 0 ? address >> m_nShift : address / m_nHalf;
         if (page > m_nLastPage)
             return;
         uint32_t offset = static_cast<uint32_t>(address - page * m_nHalf);
         uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(count, m_nHalf - offset));
-        Put(static_cast<uint32_t>(page), offset, bytes, n);
+        Queue(static_cast<uint32_t>(page), offset, bytes, n);
         address += n;
         bytes += n;
         count -= n;
     }
+}
+
+void CPageAssembler::Queue(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count) {
+    // Records in any order land all over the pages in memory, and each would wait for its
+    // line: a few dozen wait in a queue while their lines are fetched, then go in order. A run
+    // that carries on where the last one ended finds its lines coming already and goes
+    // straight in, after those waiting.
+    const uint64_t start = uint64_t{page} * m_nHalf + offset;
+    const bool follows = start == m_nFollowAddress;
+    m_nFollowAddress = start + count;
+    if (follows || count > kQueuedBytes) {
+        Drain();
+        Put(page, offset, bytes, count);
+        if (follows && m_Status[page] == OPEN) {
+            // The runs after it may go straight in while they carry on in this page.
+            m_nFillingSlot = m_SlotOf[page];
+            m_nFillingEnd = uint64_t{page + 1} * m_nHalf;
+        }
+        return;
+    }
+    if (m_nQueued == kQueueLength)
+        PutOldest();
+    Pending& next = m_Queue[(m_nQueueHead + m_nQueued) % kQueueLength];
+    next.page = page;
+    next.offset = offset;
+    next.count = count;
+    if (count >= 16 && count <= 64) {
+        // A record's bytes sixteen at a time, the last sixteen over the ones before.
+        for (uint32_t i = 0; i + 16 <= count; i += 16)
+            std::memcpy(next.bytes + i, bytes + i, 16);
+        std::memcpy(next.bytes + count - 16, bytes + count - 16, 16);
+    } else {
+        std::memcpy(next.bytes, bytes, count);
+    }
+    ++m_nQueued;
+    if (m_Status[page] == OPEN) {
+        const uint8_t* image = m_Slots[m_SlotOf[page]].bytes;
+        __builtin_prefetch(image + offset / 8, 1);
+        __builtin_prefetch(image + m_nMaskBytes + offset, 1);
+        __builtin_prefetch(image + m_nMaskBytes + offset + count - 1, 1);
+    }
+}
+
+void CPageAssembler::PutOldest() {
+    Pending& oldest = m_Queue[m_nQueueHead];
+    m_nQueueHead = (m_nQueueHead + 1) % kQueueLength;
+    --m_nQueued;
+    Put(oldest.page, oldest.offset, oldest.bytes, oldest.count);
+}
+
+void CPageAssembler::Drain() {
+    while (m_nQueued > 0)
+        PutOldest();
 }
 
 void CPageAssembler::Put(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count) {
@@ -91,19 +176,45 @@ void CPageAssembler::Put(uint32_t page, uint32_t offset, const uint8_t* bytes, u
                          ? m_Slots[m_nLastSlot]
                          : m_Slots[m_SlotOf[page]];
         slot.used = ++m_nClock;
-        CopyInto(slot.bytes.get(), offset, bytes, count);
+        CopyInto(MaskOf(slot.bytes), DataOf(slot.bytes), offset, bytes, count);
         return;
     }
-    case UNTOUCHED: CopyInto(OpenPage(page).bytes.get(), offset, bytes, count); return;
-    case ON_DISK: Log(page, offset, bytes, count); return;
+    case UNTOUCHED:
+    case COMPACT:
+        if (AddCompact(page, offset, bytes, count)) {
+            m_Status[page] = COMPACT;
+            return;
+        }
+        {
+            uint8_t* image = OpenPage(page).bytes;
+            CopyInto(MaskOf(image), DataOf(image), offset, bytes, count);
+        }
+        return;
+    case ON_DISK:
+    case LOGGED: Log(page, offset, bytes, count); return;
     default: return;
     }
 }
 
-void CPageAssembler::CopyInto(uint8_t* image, uint32_t offset, const uint8_t* bytes,
+void CPageAssembler::CopyInto(uint8_t* mask, uint8_t* data, uint32_t offset, const uint8_t* bytes,
                               uint32_t count) const {
-    uint8_t* mask = image;
-    uint8_t* data = image + m_nMaskBytes;
+    if (!m_bSwap && count >= 16 && count <= 57 && offset / 8 + 8 <= m_nMaskBytes) {
+        // A record's bytes: sixteen at a time, the last sixteen over the ones before, and the
+        // mask bits in one 64-bit word.
+        uint32_t i = 0;
+        for (; i + 16 <= count; i += 16)
+            std::memcpy(data + offset + i, bytes + i, 16);
+        if (i < count)
+            std::memcpy(data + offset + count - 16, bytes + count - 16, 16);
+        uint64_t word;
+        std::memcpy(&word, mask + offset / 8, sizeof word);
+        uint64_t bits = ((uint64_t{1} << count) - 1) << (offset % 8);
+        if constexpr (std::endian::native == std::endian::big)
+            bits = __builtin_bswap64(bits);
+        word |= bits;
+        std::memcpy(mask + offset / 8, &word, sizeof word);
+        return;
+    }
     if (!m_bSwap) {
         std::memcpy(data + offset, bytes, count);
         SetBits(mask, offset, count);
@@ -116,9 +227,8 @@ void CPageAssembler::CopyInto(uint8_t* image, uint32_t offset, const uint8_t* by
     }
 }
 
-void CPageAssembler::StartImage(uint8_t* image) const {
-    std::memset(image, 0, m_nMaskBytes);
-    uint8_t* data = image + m_nMaskBytes;
+void CPageAssembler::StartImage(uint8_t* mask, uint8_t* data) const {
+    std::memset(mask, 0, m_nMaskBytes);
     if (m_Fill[0] == m_Fill[1]) {
         std::memset(data, m_Fill[0], m_nHalf);
         return;
@@ -127,22 +237,95 @@ void CPageAssembler::StartImage(uint8_t* image) const {
         data[k] = m_Fill[k & 1];
 }
 
+// ---- Compact pages ---------------------------------------------------------------------------
+
+bool CPageAssembler::AddCompact(uint32_t page, uint32_t offset, const uint8_t* bytes,
+                                uint32_t count) {
+    int32_t index = m_CompactOf[page];
+    const size_t need = sizeof(Fragment) + count;
+    const size_t size = index >= 0 ? m_Compacts[index].size() : 0;
+    const size_t capacity = index >= 0 ? m_Compacts[index].capacity() : 0;
+    if (size + need > m_Limits.compactLimit)
+        return false;
+    // Memory is counted as allocated, so the budget holds whatever the pages' sizes.
+    const size_t grown =
+        size + need <= capacity ? capacity : std::max<size_t>({2 * capacity, size + need, 64});
+    if (m_nCompactBytes + (grown - capacity) > m_Limits.compactBudget)
+        return false;
+    if (index < 0) {
+        if (!m_FreeCompacts.empty()) {
+            index = m_FreeCompacts.back();
+            m_FreeCompacts.pop_back();
+        } else {
+            index = static_cast<int32_t>(m_Compacts.size());
+            m_Compacts.emplace_back();
+        }
+        m_CompactOf[page] = index;
+    }
+    std::vector<uint8_t>& runs = m_Compacts[index];
+    runs.reserve(grown);
+    m_nCompactBytes += runs.capacity() - capacity;
+    const Fragment head{page, offset, count};
+    const auto* raw = reinterpret_cast<const uint8_t*>(&head);
+    runs.insert(runs.end(), raw, raw + sizeof head);
+    runs.insert(runs.end(), bytes, bytes + count);
+    return true;
+}
+
+void CPageAssembler::Replay(const std::vector<uint8_t>& runs, uint8_t* mask, uint8_t* data) const {
+    for (size_t at = 0; at + sizeof(Fragment) <= runs.size();) {
+        Fragment head;
+        std::memcpy(&head, runs.data() + at, sizeof head);
+        CopyInto(mask, data, head.offset, runs.data() + at + sizeof head, head.count);
+        at += sizeof head + head.count;
+    }
+}
+
+void CPageAssembler::DropCompact(uint32_t page) {
+    int32_t index = m_CompactOf[page];
+    if (index < 0)
+        return;
+    m_nCompactBytes -= m_Compacts[index].capacity();
+    std::vector<uint8_t>().swap(m_Compacts[index]);
+    m_FreeCompacts.push_back(index);
+    m_CompactOf[page] = -1;
+}
+
+// ---- Whole pages -----------------------------------------------------------------------------
+
 CPageAssembler::Slot& CPageAssembler::OpenPage(uint32_t page) {
     int32_t index = -1;
-    if (m_Slots.size() < kPagesInMemory) {
-        m_Slots.push_back(Slot{std::make_unique<uint8_t[]>(m_nMaskBytes + m_nHalf), 0, 0});
+    const uint32_t slots = std::max<uint32_t>(m_Limits.pagesInMemory, 1);
+    if (m_Slots.size() < slots) {
+        if (!m_pArena) {
+            // Huge pages where the system gives them: records in any order land all over
+            // the pages, and with small pages nearly every one would miss the TLB.
+            const size_t size = size_t{slots} * (m_nMaskBytes + m_nHalf);
+            void* arena =
+                ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (arena == MAP_FAILED)
+                throw std::bad_alloc();
+            ::madvise(arena, size, MADV_HUGEPAGE);
+            m_pArena = std::unique_ptr<uint8_t, ArenaRelease>(static_cast<uint8_t*>(arena),
+                                                              ArenaRelease{size});
+        }
+        m_Slots.push_back(
+            Slot{m_pArena.get() + m_Slots.size() * size_t{m_nMaskBytes + m_nHalf}, 0, 0});
         index = static_cast<int32_t>(m_Slots.size() - 1);
     } else {
         // The page used least recently leaves; in a file of ordered records it is complete.
         auto oldest = std::min_element(m_Slots.begin(), m_Slots.end(),
                                        [](auto& a, auto& b) { return a.used < b.used; });
         index = static_cast<int32_t>(oldest - m_Slots.begin());
-        uint32_t leaving = oldest->page;
-        m_Status[leaving] = WritePage(leaving, oldest->bytes.get()) ? ON_DISK : FAILED;
-        m_SlotOf[leaving] = -1;
+        Evict(*oldest);
     }
     Slot& slot = m_Slots[index];
-    StartImage(slot.bytes.get());
+    uint8_t* image = slot.bytes;
+    StartImage(MaskOf(image), DataOf(image));
+    if (m_Status[page] == COMPACT) {
+        Replay(m_Compacts[m_CompactOf[page]], MaskOf(image), DataOf(image));
+        DropCompact(page);
+    }
     slot.page = page;
     slot.used = ++m_nClock;
     m_Status[page] = OPEN;
@@ -151,197 +334,276 @@ CPageAssembler::Slot& CPageAssembler::OpenPage(uint32_t page) {
     return slot;
 }
 
-// ---- Swap files ------------------------------------------------------------------------------
+void CPageAssembler::Evict(Slot& slot) {
+    const uint32_t page = slot.page;
+    const uint8_t* image = slot.bytes;
+    // A page mostly empty when it leaves is still being gathered from all over the source:
+    // its runs join its later bytes in the log rather than filling a swap file twice.
+    if (!m_bLogFailed && CountBits(image, m_nMaskBytes) * 2 < m_nHalf) {
+        LogRuns(page, image);
+        m_Status[page] = m_bLogFailed ? FAILED : LOGGED;
+    } else {
+        m_Status[page] = WritePage(page, image) ? ON_DISK : FAILED;
+    }
+    m_SlotOf[page] = -1;
+}
 
 bool CPageAssembler::WritePage(uint32_t page, const uint8_t* image) {
-    const std::string path = m_Buffer.GetSwapFilePath(page);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const uint8_t reserved[CObjFile::kSwapReserved] = {};
-    bool ok = fd >= 0 && WriteAll(fd, reserved, sizeof reserved) &&
-              WriteAll(fd, image, m_nMaskBytes + m_nHalf);
-    if (fd >= 0 && ::close(fd) != 0)
-        ok = false;
-    if (!ok) {
-        ::unlink(path.c_str());
+    if (!CSwapFile::Write(m_Buffer.GetSwapFilePath(page), image, m_nMaskBytes, image + m_nMaskBytes,
+                          m_nHalf))
         return false;
-    }
     ++m_nFilesWritten;
     return true;
 }
 
 bool CPageAssembler::ReadPage(uint32_t page, uint8_t* image) {
-    int fd = ::open(m_Buffer.GetSwapFilePath(page).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    uint8_t reserved[CObjFile::kSwapReserved];
-    const size_t size = m_nMaskBytes + m_nHalf;
-    bool ok = ReadFull(fd, reserved, sizeof reserved) == sizeof reserved &&
-              ReadFull(fd, image, size) == size;
-    ::close(fd);
-    return ok;
+    return CSwapFile::Read(m_Buffer.GetSwapFilePath(page), image, m_nMaskBytes,
+                           image + m_nMaskBytes, m_nHalf) == CSwapFile::READ_WHOLE;
 }
 
-// ---- Late fragments --------------------------------------------------------------------------
+// ---- The log ---------------------------------------------------------------------------------
 
 void CPageAssembler::Log(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count) {
-    if (m_GroupFailed[page / kPagesPerLog])
+    if (m_bLogFailed) {
+        m_Status[page] = FAILED;
         return;
-    if (!m_pStaging)
-        m_pStaging = std::make_unique<uint8_t[]>(kStagingSize);
-    const Fragment head{page, offset, count};
-    if (m_nStaged + sizeof head + count > kStagingSize)
-        FlushStaging();
-    std::memcpy(m_pStaging.get() + m_nStaged, &head, sizeof head);
-    std::memcpy(m_pStaging.get() + m_nStaged + sizeof head, bytes, count);
-    m_nStaged += sizeof head + count;
+    }
+    const size_t size = std::max<size_t>(m_Limits.stagingSize, 4 * sizeof(Fragment));
+    if (!m_pStaging) {
+        m_pStaging = std::make_unique<uint8_t[]>(size);
+        m_pSorted = std::make_unique<uint8_t[]>(size);
+    }
+    // A fragment never takes more than half the staging buffer.
+    const uint32_t most = static_cast<uint32_t>(size / 2 - sizeof(Fragment));
+    while (count > 0) {
+        const uint32_t n = std::min(count, most);
+        const Fragment head{page, offset, n};
+        if (m_nStaged + sizeof head + n > size)
+            FlushStaging();
+        std::memcpy(m_pStaging.get() + m_nStaged, &head, sizeof head);
+        std::memcpy(m_pStaging.get() + m_nStaged + sizeof head, bytes, n);
+        m_nStaged += sizeof head + n;
+        offset += n;
+        bytes += n;
+        count -= n;
+    }
     m_Logged[page] = 1;
 }
 
+void CPageAssembler::LogRuns(uint32_t page, const uint8_t* image) {
+    const uint8_t* mask = image;
+    const uint8_t* data = image + m_nMaskBytes;
+    // Runs are logged as they were stored: with the byte-order swap, byte k sits at k ^ 1.
+    const uint32_t flip = m_bSwap ? 1u : 0u;
+    auto defined = [&](uint32_t k) { return (mask[(k ^ flip) / 8] >> ((k ^ flip) % 8) & 1) != 0; };
+    uint8_t run[1024];
+    for (uint32_t k = 0; k < m_nHalf;) {
+        uint64_t word = 1;
+        if (k % 64 == 0 && k + 64 <= m_nHalf)
+            std::memcpy(&word, mask + k / 8, sizeof word);
+        if (word == 0) {
+            k += 64;
+            continue;
+        }
+        if (!defined(k)) {
+            ++k;
+            continue;
+        }
+        const uint32_t start = k;
+        uint32_t n = 0;
+        for (; k < m_nHalf && n < sizeof run && defined(k); ++k)
+            run[n++] = data[k ^ flip];
+        Log(page, start, run, n);
+    }
+}
+
 void CPageAssembler::FlushStaging() {
-    // Each group's fragments, in the order they came, are appended to its log in one write
-    // of many pieces.
-    struct Piece {
-        uint32_t group;
-        uint32_t at;
-        uint32_t size;
-    };
-    std::vector<Piece> pieces;
-    for (size_t at = 0; at < m_nStaged;) {
+    if (m_nStaged == 0)
+        return;
+    if (m_nLogFd < 0 && !m_bLogFailed) {
+        // A file left by an earlier buffer of this slot goes first: a new file is never
+        // truncated, so ext4 does not push it to the disk when it is closed.
+        const std::string path = GetLogPath(m_Buffer);
+        ::unlink(path.c_str());
+        m_nLogFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        m_bLogFailed = m_nLogFd < 0;
+    }
+    // The fragments are sorted by group, each group's in the order they came, and written in
+    // one piece; each group's part is one extent of the log.
+    const uint8_t* staged = m_pStaging.get();
+    auto groupAt = [&](size_t at) {
         Fragment head;
-        std::memcpy(&head, m_pStaging.get() + at, sizeof head);
-        uint32_t size = static_cast<uint32_t>(sizeof head + head.count);
-        pieces.push_back({head.page / kPagesPerLog, static_cast<uint32_t>(at), size});
+        std::memcpy(&head, staged + at, sizeof head);
+        return std::pair<uint32_t, size_t>(head.page / kPagesPerGroup, sizeof head + head.count);
+    };
+    std::fill(m_GroupBytes.begin(), m_GroupBytes.end(), 0);
+    for (size_t at = 0; at < m_nStaged;) {
+        auto [group, size] = groupAt(at);
+        m_GroupBytes[group] += size;
         at += size;
     }
-    m_nStaged = 0;
-    std::stable_sort(pieces.begin(), pieces.end(),
-                     [](const Piece& a, const Piece& b) { return a.group < b.group; });
-    std::vector<iovec> vectors;
-    for (size_t i = 0; i < pieces.size();) {
-        const uint32_t group = pieces[i].group;
-        size_t end = i;
-        while (end < pieces.size() && pieces[end].group == group)
-            ++end;
-        int fd = ::open(LogPath(group).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-        bool ok = fd >= 0;
-        m_GroupHasLog[group] = 1;
-        for (size_t j = i; ok && j < end;) {
-            vectors.clear();
-            size_t bytes = 0;
-            for (; j < end && vectors.size() < IOV_MAX; ++j) {
-                vectors.push_back({m_pStaging.get() + pieces[j].at, pieces[j].size});
-                bytes += pieces[j].size;
-            }
-            ssize_t n;
-            do
-                n = ::writev(fd, vectors.data(), static_cast<int>(vectors.size()));
-            while (n < 0 && errno == EINTR);
-            // A short write to a local file means the disk is full: the log is given up.
-            ok = n == static_cast<ssize_t>(bytes);
-        }
-        if (fd >= 0 && ::close(fd) != 0)
-            ok = false;
-        if (!ok)
-            FailGroup(group);
-        i = end;
+    uint64_t place = 0;
+    for (uint32_t group = 0; group < m_GroupBytes.size(); ++group) {
+        const uint64_t bytes = m_GroupBytes[group];
+        if (bytes == 0)
+            continue;
+        m_Extents.push_back({group, static_cast<uint32_t>(bytes), m_nLogSize + place});
+        m_GroupBytes[group] = place;
+        place += bytes;
     }
+    for (size_t at = 0; at < m_nStaged;) {
+        auto [group, size] = groupAt(at);
+        std::memcpy(m_pSorted.get() + m_GroupBytes[group], staged + at, size);
+        m_GroupBytes[group] += size;
+        at += size;
+    }
+    if (!m_bLogFailed && !WriteAll(m_nLogFd, m_pSorted.get(), m_nStaged))
+        m_bLogFailed = true;
+    m_nLogSize += m_nStaged;
+    m_nStaged = 0;
 }
 
-void CPageAssembler::FailGroup(uint32_t group) {
-    m_GroupFailed[group] = 1;
-    uint32_t first = group * kPagesPerLog;
-    uint32_t last = std::min(first + kPagesPerLog - 1, m_nLastPage);
-    for (uint32_t page = first; page <= last; ++page)
-        if (m_Logged[page] && m_Status[page] == ON_DISK)
+void CPageAssembler::MergeGroup(uint32_t group, const std::vector<Extent>& extents, size_t from,
+                                size_t to, std::vector<uint8_t*>& images) {
+    const uint32_t first = group * kPagesPerGroup;
+    const uint32_t last = std::min(first + kPagesPerGroup - 1, m_nLastPage);
+    auto merging = [&](uint32_t page) {
+        return m_Logged[page] && (m_Status[page] == ON_DISK || m_Status[page] == LOGGED);
+    };
+    for (uint32_t page = first; page <= last; ++page) {
+        if (!merging(page))
+            continue;
+        uint8_t* image = images[page - first];
+        if (m_Status[page] == LOGGED)
+            StartImage(MaskOf(image), DataOf(image));
+        else if (!ReadPage(page, image))
             m_Status[page] = FAILED;
-}
-
-void CPageAssembler::MergeLog(uint32_t group, std::vector<uint8_t*>& images) {
-    const uint32_t first = group * kPagesPerLog;
-    const uint32_t last = std::min(first + kPagesPerLog - 1, m_nLastPage);
-    for (uint32_t page = first; page <= last; ++page)
-        if (m_Logged[page] && m_Status[page] == ON_DISK && !ReadPage(page, images[page - first]))
-            m_Status[page] = FAILED;
-
-    const std::string path = LogPath(group);
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    bool ok = fd >= 0;
-    // The staging buffer reads the log back: a fragment never exceeds a page and its head.
+    }
+    bool ok = true;
     uint8_t* buffer = m_pStaging.get();
-    size_t held = 0;
-    while (ok) {
-        size_t got = ReadFull(fd, buffer + held, kStagingSize - held);
-        held += got;
-        size_t at = 0;
-        Fragment head;
-        while (held - at >= sizeof head) {
+    for (size_t e = from; ok && e < to; ++e) {
+        const Extent& extent = extents[e];
+        ssize_t n;
+        do
+            n = ::pread(m_nLogFd, buffer, extent.size, static_cast<off_t>(extent.at));
+        while (n < 0 && errno == EINTR);
+        ok = n == static_cast<ssize_t>(extent.size);
+        for (size_t at = 0; ok && at + sizeof(Fragment) <= extent.size;) {
+            Fragment head;
             std::memcpy(&head, buffer + at, sizeof head);
-            if (held - at < sizeof head + head.count)
-                break;
-            if (m_Status[head.page] == ON_DISK)
-                CopyInto(images[head.page - first], head.offset, buffer + at + sizeof head,
+            if (merging(head.page)) {
+                uint8_t* image = images[head.page - first];
+                CopyInto(MaskOf(image), DataOf(image), head.offset, buffer + at + sizeof head,
                          head.count);
+            }
             at += sizeof head + head.count;
         }
-        std::memmove(buffer, buffer + at, held - at);
-        held -= at;
-        if (got == 0) {
-            ok = held == 0;
-            break;
-        }
     }
-    if (fd >= 0)
-        ::close(fd);
-    ::unlink(path.c_str());
-    m_GroupHasLog[group] = 0;
-    for (uint32_t page = first; page <= last; ++page) {
-        if (!m_Logged[page] || m_Status[page] != ON_DISK)
-            continue;
-        if (!ok || !WritePage(page, images[page - first]))
-            m_Status[page] = FAILED;
-    }
+    for (uint32_t page = first; page <= last; ++page)
+        if (merging(page))
+            m_Status[page] = ok && WritePage(page, images[page - first]) ? ON_DISK : FAILED;
 }
 
 void CPageAssembler::Finish() {
-    for (Slot& slot : m_Slots) {
-        if (m_Status[slot.page] != OPEN)
-            continue;
-        m_Status[slot.page] = WritePage(slot.page, slot.bytes.get()) ? ON_DISK : FAILED;
-        m_SlotOf[slot.page] = -1;
-    }
+    Drain();
+    m_nFillingSlot = -1;
     m_nLastSlot = -1;
-    if (m_nStaged > 0)
-        FlushStaging();
-    // The slots' memory holds a group's pages while its log is merged.
-    std::vector<std::unique_ptr<uint8_t[]>> spare;
-    std::vector<uint8_t*> images;
-    for (uint32_t i = 0; i < kPagesPerLog; ++i) {
-        if (i < m_Slots.size()) {
-            images.push_back(m_Slots[i].bytes.get());
-        } else {
-            spare.push_back(std::make_unique<uint8_t[]>(m_nMaskBytes + m_nHalf));
-            images.push_back(spare.back().get());
+    FlushStaging();
+    if (m_bLogFailed) {
+        for (uint32_t page = 0; page <= m_nLastPage; ++page)
+            if (m_Logged[page])
+                m_Status[page] = FAILED;
+    } else if (!m_Extents.empty()) {
+        m_pSorted.reset();
+        // Pages still in memory stay there: the merge has images of its own.
+        std::vector<std::unique_ptr<uint8_t[]>> owned;
+        std::vector<uint8_t*> images;
+        for (uint32_t i = 0; i < kPagesPerGroup; ++i) {
+            owned.push_back(std::make_unique<uint8_t[]>(m_nMaskBytes + m_nHalf));
+            images.push_back(owned.back().get());
+        }
+        // Each group's extents in the order they were written, which is the order of the log.
+        std::sort(m_Extents.begin(), m_Extents.end(), [](const Extent& a, const Extent& b) {
+            return a.group != b.group ? a.group < b.group : a.at < b.at;
+        });
+        for (size_t from = 0; from < m_Extents.size();) {
+            size_t to = from;
+            while (to < m_Extents.size() && m_Extents[to].group == m_Extents[from].group)
+                ++to;
+            MergeGroup(m_Extents[from].group, m_Extents, from, to, images);
+            from = to;
         }
     }
-    for (uint32_t group = 0; group < m_GroupHasLog.size(); ++group) {
-        if (!m_GroupHasLog[group])
-            continue;
-        if (m_GroupFailed[group]) {
-            ::unlink(LogPath(group).c_str());
-            m_GroupHasLog[group] = 0;
-            continue;
-        }
-        MergeLog(group, images);
+    if (m_nLogFd >= 0) {
+        ::close(m_nLogFd);
+        m_nLogFd = -1;
+        ::unlink(GetLogPath(m_Buffer).c_str());
     }
+    m_pStaging.reset();
+    m_pSorted.reset();
+    std::vector<Extent>().swap(m_Extents);
     for (uint32_t page = 0; page <= m_nLastPage; ++page) {
         switch (m_Status[page]) {
         case UNTOUCHED: m_Table[page] = PAGE_BLANK; break;
+        case OPEN:
+        case COMPACT: m_Table[page] = PAGE_HELD; break;
         case ON_DISK: m_Table[page] = PAGE_SWAPPED; break;
+        case LOGGED:
         case FAILED:
             ::unlink(m_Buffer.GetSwapFilePath(page).c_str());
+            m_Status[page] = FAILED;
             m_Table[page] = PAGE_NOT_LOADED;
             break;
         default: break;
         }
     }
+}
+
+// ---- Held pages ------------------------------------------------------------------------------
+
+bool CPageAssembler::Holds(uint32_t page) const {
+    return page <= m_nLastPage && (m_Status[page] == OPEN || m_Status[page] == COMPACT);
+}
+
+uint32_t CPageAssembler::GetHeldCount() const {
+    return static_cast<uint32_t>(std::count_if(
+        m_Status.begin(), m_Status.end(), [](uint8_t s) { return s == OPEN || s == COMPACT; }));
+}
+
+void CPageAssembler::CopyOut(uint32_t page, uint8_t* mask, uint8_t* data) const {
+    if (m_Status[page] == OPEN) {
+        const uint8_t* image = m_Slots[m_SlotOf[page]].bytes;
+        std::memcpy(mask, image, m_nMaskBytes);
+        std::memcpy(data, image + m_nMaskBytes, m_nHalf);
+        return;
+    }
+    StartImage(mask, data);
+    if (m_Status[page] == COMPACT)
+        Replay(m_Compacts[m_CompactOf[page]], mask, data);
+}
+
+bool CPageAssembler::TakeBack(uint32_t page, const uint8_t* mask, const uint8_t* data) {
+    if (m_Status[page] != OPEN) {
+        Release(page);
+        return false;
+    }
+    uint8_t* image = m_Slots[m_SlotOf[page]].bytes;
+    std::memcpy(image, mask, m_nMaskBytes);
+    std::memcpy(image + m_nMaskBytes, data, m_nHalf);
+    return true;
+}
+
+void CPageAssembler::Release(uint32_t page) {
+    if (page > m_nLastPage)
+        return;
+    if (m_Status[page] == OPEN) {
+        Slot& slot = m_Slots[m_SlotOf[page]];
+        slot.page = CObjFile::kNoPage;
+        slot.used = 0;
+        m_SlotOf[page] = -1;
+    } else if (m_Status[page] == COMPACT) {
+        DropCompact(page);
+    }
+    if (m_Status[page] == OPEN || m_Status[page] == COMPACT)
+        m_Status[page] = UNTOUCHED;
 }

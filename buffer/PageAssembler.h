@@ -1,12 +1,15 @@
 #pragma once
 // Builds every page of a buffer in one pass over its source, whatever the order of the
-// source's records, in bounded memory and in time linear in the data.
+// source's records, in bounded memory and in time linear in the data; then holds the pages
+// that are still in memory when the pass ends, so that they never go through a file.
 //
-// A page is first assembled in memory. When too many pages are open, the one used least
-// recently goes to its swap file; bytes that arrive later for a page already on disk are
-// appended, with their place, to the log of its group of pages, and each log is merged into
-// its pages' swap files when the pass ends. So every data byte is written to disk at most
-// twice, and no page is read back more than once, however the records are shuffled.
+// A page holding few bytes is kept compact, as its runs of bytes; one that grows is assembled
+// whole in memory. When too many pages are whole in memory, the one used least recently
+// leaves: a page mostly filled goes to its swap file, one mostly empty goes, as its runs, to
+// the log. Bytes that arrive later for a page that left go to the log too. The log is written
+// in large pieces sorted by group of pages and merged into the pages' swap files when the pass
+// ends, so every data byte is written at most twice and no page is read back more than once,
+// however the records are shuffled.
 //
 // The pages come out as the page store would have swapped them: undefined bytes hold the
 // fill word high byte first, and with the byte-order swap each byte pair is already
@@ -27,17 +30,29 @@ class CPageAssembler {
 public:
     using PageTable = std::array<uint8_t, 65536>;
 
-    // Pages at most held in memory at once (a page is a half and its mask).
-    static constexpr uint32_t kPagesInMemory = 256;
-    // Bytes of late fragments gathered before they are appended to the logs.
-    static constexpr size_t kStagingSize = 2u << 20;
-    // Pages whose late fragments share one log.
-    static constexpr uint32_t kPagesPerLog = 16;
+    // How much memory the pages may take.
+    struct Limits {
+        // Pages at most held whole in memory at once (a page is a half and its mask).
+        uint32_t pagesInMemory = 256;
+        // Bytes a compact page takes at most (its runs with their places) before it is made
+        // whole,
+        size_t compactLimit = 4096;
+        // and all compact pages together.
+        size_t compactBudget = 2u << 20;
+        // Bytes of late fragments gathered before they are written to the log.
+        size_t stagingSize = 1u << 20;
+    };
+    // Pages whose late fragments are merged together.
+    static constexpr uint32_t kPagesPerGroup = 16;
+
+    // The limits of assemblers made from now on (tests make them small to reach every path).
+    static void SetLimits(const Limits& limits);
+    static Limits GetLimits();
 
     // Only pages not loaded in table are produced; the others keep their state. fill is the
     // fill word; swapPairs exchanges every byte pair as the byte-order step would.
     CPageAssembler(CObjFile& buffer, PageTable& table, uint16_t fill, bool swapPairs);
-    // Removes any log still on disk.
+    // Removes the log when it is still on disk.
     ~CPageAssembler();
     CPageAssembler(const CPageAssembler&) = delete;
     CPageAssembler& operator=(const CPageAssembler&) = delete;
@@ -45,45 +60,99 @@ public:
     // count bytes at consecutive buffer addresses from address, each defined; bytes past the
     // last page are dropped.
     void Store(uint64_t address, const uint8_t* bytes, uint64_t count);
-    // Writes every page to its swap file and sets the table: pages holding data swapped,
-    // pages without data blank. A page whose file could not be written stays not loaded, so
-    // that it is produced again from the source when it is needed.
+    // Ends the pass and sets the table: pages still in memory are held (PAGE_HELD), pages that
+    // left memory are completed in their swap files (PAGE_SWAPPED), pages without data are
+    // blank. A page whose file or log could not be written stays not loaded, so that it is
+    // produced again from the source when it is needed.
     void Finish();
 
+    // After the pass: whether a page is held, and its mask and data copied into a window half.
+    bool Holds(uint32_t page) const;
+    void CopyOut(uint32_t page, uint8_t* mask, uint8_t* data) const;
+    // A held page written in the window comes back: true when it is held again with these
+    // contents; false when the caller must keep them some other way (the hold is released).
+    bool TakeBack(uint32_t page, const uint8_t* mask, const uint8_t* data);
+    // The page is no longer held.
+    void Release(uint32_t page);
+
     uint64_t GetFilesWritten() const { return m_nFilesWritten; }
+    // The log of a buffer's pass: "kv%02x.log" (the file slot) in the temporary folder.
+    static std::string GetLogPath(const CObjFile& buffer);
+    uint32_t GetHeldCount() const;
 
 private:
     enum Status : uint8_t {
         UNTOUCHED, // nothing stored yet
-        OPEN,      // assembled in memory
-        ON_DISK,   // in its swap file; later bytes go to its log
-        FAILED,    // its file could not be written: produced again later
+        COMPACT,   // its runs in memory
+        OPEN,      // whole in memory
+        ON_DISK,   // whole in its swap file; later bytes go to the log
+        LOGGED,    // every byte of it is in the log
+        FAILED,    // its file or log could not be written: produced again later
         KEPT,      // not to be produced: the table had it already
     };
     struct Slot {
-        std::unique_ptr<uint8_t[]> bytes; // mask, then data: the swap file's layout
+        uint8_t* bytes = nullptr; // mask, then data: the swap file's layout
         uint32_t page = 0;
         uint64_t used = 0;
     };
+    // The memory of the whole pages, taken from the system as it is first used.
+    struct ArenaRelease {
+        size_t size;
+        void operator()(uint8_t* arena) const;
+    };
+    // The head of a run of bytes at a place in a page, in a compact page, the staging buffer
+    // and the log; its bytes follow it.
     struct Fragment {
         uint32_t page;
         uint32_t offset;
         uint32_t count;
     };
+    // A piece of the log holding fragments of one group, in the order they came.
+    struct Extent {
+        uint32_t group;
+        uint32_t size;
+        uint64_t at;
+    };
 
+    // A run waiting for its page's lines.
+    struct Pending {
+        uint32_t page;
+        uint32_t offset;
+        uint32_t count;
+        uint8_t bytes[256];
+    };
+    static constexpr uint32_t kQueueLength = 32;
+    static constexpr uint32_t kQueuedBytes = sizeof(Pending::bytes);
+
+    void Queue(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count);
+    void PutOldest();
+    void Drain();
     void Put(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count);
-    // Copies bytes into a page image (mask, then data) at offset.
-    void CopyInto(uint8_t* image, uint32_t offset, const uint8_t* bytes, uint32_t count) const;
+    // Copies bytes into a page's mask and data at offset.
+    void CopyInto(uint8_t* mask, uint8_t* data, uint32_t offset, const uint8_t* bytes,
+                  uint32_t count) const;
+    void StartImage(uint8_t* mask, uint8_t* data) const;
+    uint8_t* MaskOf(uint8_t* image) const { return image; }
+    uint8_t* DataOf(uint8_t* image) const { return image + m_nMaskBytes; }
+
+    // Compact pages.
+    bool AddCompact(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count);
+    void Replay(const std::vector<uint8_t>& runs, uint8_t* mask, uint8_t* data) const;
+    void DropCompact(uint32_t page);
+
+    // Whole pages.
     Slot& OpenPage(uint32_t page);
-    void StartImage(uint8_t* image) const;
+    void Evict(Slot& slot);
     bool WritePage(uint32_t page, const uint8_t* image);
     bool ReadPage(uint32_t page, uint8_t* image);
+
+    // The log.
     void Log(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count);
+    // A page's defined runs, as they were stored, to the log.
+    void LogRuns(uint32_t page, const uint8_t* image);
     void FlushStaging();
-    // Merges a group's log into the swap files of its pages.
-    void MergeLog(uint32_t group, std::vector<uint8_t*>& images);
-    void FailGroup(uint32_t group);
-    std::string LogPath(uint32_t group) const;
+    void MergeGroup(uint32_t group, const std::vector<Extent>& extents, size_t from, size_t to,
+                    std::vector<uint8_t*>& images);
 
     CObjFile& m_Buffer;
     PageTable& m_Table;
@@ -93,17 +162,36 @@ private:
     const int m_nShift; // -1 when the half is not a power of two
     const uint8_t m_Fill[2];
     const bool m_bSwap;
+    const Limits m_Limits;
 
     std::vector<uint8_t> m_Status;
     std::vector<int32_t> m_SlotOf;
-    std::vector<uint8_t> m_Logged; // the page has fragments in its group's log
+    std::vector<uint8_t> m_Logged; // the page has fragments in the log
+    std::unique_ptr<Pending[]> m_Queue = std::make_unique<Pending[]>(kQueueLength);
+    uint32_t m_nQueueHead = 0;
+    uint32_t m_nQueued = 0;
+    // The buffer address after the last run stored.
+    uint64_t m_nFollowAddress = UINT64_MAX;
+    // The slot of the page that runs in order are filling, -1 for none, and where it ends.
+    int32_t m_nFillingSlot = -1;
+    uint64_t m_nFillingEnd = 0;
+    std::unique_ptr<uint8_t, ArenaRelease> m_pArena;
     std::vector<Slot> m_Slots;
     uint64_t m_nClock = 0;
     int32_t m_nLastSlot = -1;
 
+    std::vector<int32_t> m_CompactOf;
+    std::vector<std::vector<uint8_t>> m_Compacts;
+    std::vector<int32_t> m_FreeCompacts;
+    size_t m_nCompactBytes = 0;
+
     std::unique_ptr<uint8_t[]> m_pStaging;
+    std::unique_ptr<uint8_t[]> m_pSorted;
     size_t m_nStaged = 0;
-    std::vector<uint8_t> m_GroupHasLog;
-    std::vector<uint8_t> m_GroupFailed;
+    std::vector<uint64_t> m_GroupBytes;
+    std::vector<Extent> m_Extents;
+    int m_nLogFd = -1;
+    uint64_t m_nLogSize = 0;
+    bool m_bLogFailed = false;
     uint64_t m_nFilesWritten = 0;
 };

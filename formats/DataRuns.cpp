@@ -1,24 +1,45 @@
 #include "formats/DataRuns.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+
+uint64_t CDataRuns::BitsFrom(uint32_t at) const {
+    // Bit j of the word is byte at + j, whatever the machine's byte order; bits past the
+    // mask read as holes.
+    const uint32_t bytes = (m_nCount + 7) / 8;
+    const uint32_t first = at / 8;
+    const uint32_t shift = at % 8;
+    uint64_t word = 0;
+    if (first + 9 <= bytes) {
+        std::memcpy(&word, m_pMask + first, sizeof word);
+        if constexpr (std::endian::native == std::endian::big)
+            word = __builtin_bswap64(word);
+        word >>= shift;
+        if (shift != 0)
+            word |= uint64_t{m_pMask[first + 8]} << (64 - shift);
+        return word;
+    }
+    for (uint32_t b = 0; first + b < bytes && b < 8; ++b)
+        word |= uint64_t{m_pMask[first + b]} << (8 * b);
+    word >>= shift;
+    if (shift != 0 && first + 8 < bytes)
+        word |= uint64_t{m_pMask[first + 8]} << (64 - shift);
+    return word;
+}
 
 uint32_t CDataRuns::RunFrom(uint32_t i, uint32_t limit, bool defined) const {
-    uint32_t end = static_cast<uint32_t>(std::min<uint64_t>(m_nCount, uint64_t{i} + limit));
-    uint32_t at = i;
-    while (at < end) {
-        // Whole mask bytes of the same kind are passed in one step.
-        if (m_pMask && at % 8 == 0 && end - at >= 8) {
-            uint8_t full = defined ? 0xFF : 0x00;
-            if (m_pMask[at / 8] == full) {
-                at += 8;
-                continue;
-            }
-        }
-        if (IsDefined(at) != defined)
-            break;
-        ++at;
+    const uint32_t end = static_cast<uint32_t>(std::min<uint64_t>(m_nCount, uint64_t{i} + limit));
+    // 64 bytes a step: the first bit of the other kind ends the run.
+    for (uint32_t at = i; at < end;) {
+        const uint64_t same = defined ? BitsFrom(at) : ~BitsFrom(at);
+        const uint32_t step = std::min<uint32_t>(64, end - at);
+        const uint32_t run = static_cast<uint32_t>(std::countr_one(same));
+        if (run < step)
+            return at + run - i;
+        at += step;
     }
-    return at - i;
+    return end - i;
 }
 
 uint32_t CDataRuns::DefinedFrom(uint32_t i, uint32_t limit) const {

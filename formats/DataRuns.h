@@ -18,6 +18,8 @@ public:
 
 private:
     uint32_t RunFrom(uint32_t i, uint32_t limit, bool defined) const;
+    // The defined bits of bytes at to at + 63.
+    uint64_t BitsFrom(uint32_t at) const;
 
     const uint8_t* m_pMask;
     uint32_t m_nCount;

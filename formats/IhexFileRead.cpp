@@ -30,7 +30,7 @@ int CIhexFileRead::ParsePages(int firstPage, int secondPage) {
     LoadPreferences();
     bool compose = BeginParse(firstPage, secondPage);
     ParseState state;
-    if (int result = ParseRecords(state))
+    if (int result = EndRecords(ParseRecords(state)))
         return result;
     int result = compose ? ComposeReport(state) : PARSE_OK;
     SetInfoComposed(1);
@@ -48,14 +48,34 @@ int CIhexFileRead::ParseRecords(ParseState& state) {
 
 int CIhexFileRead::ParseRecord(ParseState& state) {
     ResetRecordSum();
-    int count = 0, type = 0;
-    uint16_t offset = 0;
-    if (int result = ReadRecordByte(&count))
+    // Data and address records, the bulk of a file, are decoded whole in one go: LL, AAAA,
+    // TT, the data and CC. Any other record is read piece by piece, as it always reads.
+    uint8_t record[4 + 256 + 1];
+    uint32_t total = 0;
+    uint32_t sum = 0;
+    if (PeekCounted(5, record, total, sum)) {
+        const uint32_t count = record[0];
+        const uint32_t offset = uint32_t{record[1]} << 8 | record[2];
+        const uint32_t type = record[3];
+        if (type == IHEX_DATA && count > 0) {
+            TakeCounted(total, sum);
+            return StoreDecodedRecord(
+                state.linearBase * 0x10000u + state.segmentBase * 16u + offset, record + 4, count);
+        }
+        if ((type == IHEX_SEGMENT || type == IHEX_LINEAR) && count == 2) {
+            TakeCounted(total, sum);
+            (type == IHEX_SEGMENT ? state.segmentBase : state.linearBase) =
+                uint32_t{record[4]} << 8 | record[5];
+            return CheckRecordSum();
+        }
+    }
+    // LL, AAAA and TT.
+    uint8_t head[4];
+    if (int result = ReadRecordBytes(head, sizeof head))
         return result;
-    if (int result = ReadRecordWord(&offset))
-        return result;
-    if (int result = ReadRecordByte(&type))
-        return result;
+    const int count = head[0];
+    const uint16_t offset = static_cast<uint16_t>(head[1] << 8 | head[2]);
+    const int type = head[3];
     switch (type) {
     case IHEX_DATA:
         if (count == 0) {
@@ -76,13 +96,11 @@ int CIhexFileRead::ParseRecord(ParseState& state) {
 }
 
 int CIhexFileRead::ReadAddressRecord(uint32_t& base) {
-    uint16_t word = 0;
-    int checksum = 0;
-    if (int result = ReadRecordWord(&word))
+    // The base word and the checksum.
+    uint8_t bytes[3];
+    if (int result = ReadRecordBytes(bytes, sizeof bytes))
         return result;
-    if (int result = ReadRecordByte(&checksum))
-        return result;
-    base = word;
+    base = uint32_t{bytes[0]} << 8 | bytes[1];
     return CheckRecordSum();
 }
 

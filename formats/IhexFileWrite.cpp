@@ -73,7 +73,7 @@ int CIhexFileWrite::WriteData(const uint8_t* data, const uint8_t* mask, uint32_t
         if (n > 0)
             PutIntelHexRecord(0, m_nOffset, data + i, n);
         else
-            n = runs.HolesFrom(i, run);
+            n = runs.HolesFrom(i, HoleStep(count - i, run));
         i += n;
         m_nAddress += n;
         m_nOffset += n;
@@ -86,6 +86,16 @@ int CIhexFileWrite::WriteData(const uint8_t* data, const uint8_t* mask, uint32_t
         }
     }
     return CheckOutput();
+}
+
+uint32_t CIhexFileWrite::HoleStep(uint32_t left, uint32_t run) const {
+    // Holes are passed up to the step, of whole runs, that takes the offset past 0xFFFF (in
+    // segment mode the run stops at the segment's end): the extended records then come where
+    // passing them run by run would put them.
+    const uint32_t toWrap = kSegmentSpan - m_nOffset;
+    const uint64_t step =
+        m_nMode == MODE_SEGMENT ? toWrap : (uint64_t{toWrap} + run - 1) / run * run;
+    return static_cast<uint32_t>(std::min<uint64_t>(left, step));
 }
 
 bool CIhexFileWrite::SkipHoles(uint32_t count) {

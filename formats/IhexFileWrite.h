@@ -21,6 +21,8 @@ public:
 
 private:
     void PutExtendedRecord(bool segment);
+    // How many of the left bytes a run of holes may pass in one step.
+    uint32_t HoleStep(uint32_t left, uint32_t run) const;
 
     uint32_t m_nAddress = 0;
     int m_nMode = MODE_OFFSET;

@@ -24,7 +24,7 @@ int CMhexFileRead::ParsePages(int firstPage, int secondPage) {
     LoadPreferences();
     bool compose = BeginParse(firstPage, secondPage);
     ParseState state;
-    if (int result = ParseRecords(state))
+    if (int result = EndRecords(ParseRecords(state)))
         return result;
     if (compose)
         AppendReport(IDS_OPENED_AS_MOTOROLA, 0, state.endSeen);
@@ -49,14 +49,29 @@ int CMhexFileRead::ParseRecords(ParseState& state) {
 
 // S1, S2 and S3: NN, an address of 2, 3 or 4 bytes, the data and the checksum.
 int CMhexFileRead::ParseDataRecord(int addressBytes) {
+    // NN, the address, the data and CC decoded whole in one go where they can be.
+    uint8_t record[1 + 256];
+    uint32_t total = 0;
+    uint32_t sum = 0;
+    if (PeekCounted(1, record, total, sum) && record[0] >= addressBytes + 1) {
+        TakeCounted(total, sum);
+        uint32_t address = 0;
+        for (int i = 0; i < addressBytes; ++i)
+            address = address << 8 | record[1 + i];
+        return StoreDecodedRecord(address, record + 1 + addressBytes,
+                                  record[0] - static_cast<uint32_t>(addressBytes) - 1);
+    }
     int count = 0;
     if (int result = ReadRecordByte(&count))
         return result;
     if (count < addressBytes + 1)
         return PARSE_COUNT_EXHAUSTED;
-    uint32_t address = 0;
-    if (int result = ReadRecordNumber(addressBytes, &address))
+    uint8_t bytes[4];
+    if (int result = ReadRecordBytes(bytes, static_cast<uint32_t>(addressBytes)))
         return result;
+    uint32_t address = 0;
+    for (int i = 0; i < addressBytes; ++i)
+        address = address << 8 | bytes[i];
     uint32_t dataCount = static_cast<uint32_t>(count - addressBytes - 1);
     return StoreDataRecord(address, dataCount);
 }

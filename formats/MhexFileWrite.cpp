@@ -1,6 +1,10 @@
 #include "formats/MhexFileWrite.h"
 
 #include "buffer/FileParams.h"
+#include "buffer/HexLine.h"
+
+#include <algorithm>
+#include <cstring>
 
 CMhexFileWrite::CMhexFileWrite(CObjFile* buffer) : CRunFileWrite(buffer, 16) {
     SetFormat(FORMAT_MOTOROLA_HEX);
@@ -14,21 +18,56 @@ void CMhexFileWrite::LoadOptions() {
 
 void CMhexFileWrite::PutRecordChecksum() { PutHexByte(~GetChecksum() & 0xFF); }
 
+namespace {
+// The longest line: type, count, a four-byte address, the data, checksum and line end.
+constexpr size_t kLongestLine = 2 + 2 + 8 + 2 * 255 + 2 + 2;
+// Records built in place in the output buffer at a time.
+constexpr uint32_t kBatch = 64;
+} // namespace
+
+[[gnu::always_inline]] inline char* CMhexFileWrite::PutRecord(char* at, const uint8_t* data, uint32_t count) {
+    const int addressBytes = m_nAddress > 0xFFFFFF ? 4 : m_nAddress > 0xFFFF ? 3 : 2;
+    const uint32_t size = (count + static_cast<uint32_t>(addressBytes) + 1) & 0xFF;
+    at[0] = 'S';
+    at[1] = static_cast<char>('0' + addressBytes - 1);
+    std::memcpy(at + 2, kHexPairs.text + 2 * size, 2);
+    uint32_t sum = size + PutNumberDigits(at + 4, m_nAddress, addressBytes);
+    at += 4 + 2 * addressBytes;
+    sum += EncodeHex(data, count, at);
+    at += 2 * count;
+    const uint32_t check = ~sum & 0xFF;
+    std::memcpy(at, kHexPairs.text + 2 * check, 2);
+    at[2] = '\r';
+    at[3] = '\n';
+    // As if each part had been put on its own: the record, its checksum, then the line end.
+    m_nChecksum = static_cast<int>((sum + check + 13 + 10) & 0xFF);
+    return at + 4;
+}
+
 void CMhexFileWrite::PutRun(const uint8_t* data, uint32_t count, bool) {
-    int addressBytes = m_nAddress > 0xFFFFFF ? 4 : m_nAddress > 0xFFFF ? 3 : 2;
-    m_Out.PutChar('S');
-    m_Out.PutChar(static_cast<char>('0' + addressBytes - 1));
-    ResetChecksum();
-    PutHexByte(count + static_cast<uint32_t>(addressBytes) + 1);
-    if (addressBytes == 4)
-        PutHex32(m_nAddress);
-    else if (addressBytes == 3)
-        PutHex24(m_nAddress);
-    else
-        PutHexWord(m_nAddress);
-    PutHexBytes(data, count);
-    PutRecordChecksum();
-    PutCrLf();
+    char* const start = m_Out.ReserveText(kLongestLine);
+    if (!start)
+        return; // the failed output is reported when the chunk ends
+    m_Out.CommitText(static_cast<size_t>(PutRecord(start, data, count) - start));
+}
+
+void CMhexFileWrite::PutDefined(const uint8_t* data, uint32_t count, bool) {
+    // The records of a run are built a batch at a time, in place in the output buffer.
+    const uint32_t longest = GetLongestRun();
+    while (count > 0) {
+        char* const start = m_Out.ReserveText(kBatch * kLongestLine);
+        if (!start)
+            return;
+        char* at = start;
+        for (uint32_t record = 0; record < kBatch && count > 0; ++record) {
+            const uint32_t n = std::min(count, longest);
+            at = PutRecord(at, data, n);
+            data += n;
+            count -= n;
+            m_nAddress += n;
+        }
+        m_Out.CommitText(static_cast<size_t>(at - start));
+    }
 }
 
 int CMhexFileWrite::WriteData(const uint8_t* data, const uint8_t* mask, uint32_t count) {

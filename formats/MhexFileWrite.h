@@ -17,6 +17,10 @@ public:
 
 private:
     void PutRun(const uint8_t* data, uint32_t count, bool startsBlock) override;
+    void PutDefined(const uint8_t* data, uint32_t count, bool startsBlock) override;
+    // One record of count bytes at the current address, built at at (room for the longest
+    // line); where it ends.
+    char* PutRecord(char* at, const uint8_t* data, uint32_t count);
 
     int m_nBytPerRec = 16;
 };

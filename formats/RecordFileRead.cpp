@@ -1,5 +1,6 @@
 #include "formats/RecordFileRead.h"
 
+#include "buffer/HexText.h"
 #include "buffer/ObjFile.h"
 #include "formats/FormatRules.h"
 
@@ -87,6 +88,7 @@ int CRecordFileRead::CheckRecordSum() {
 
 bool CRecordFileRead::BeginParse(int firstPage, int secondPage) {
     BeginSpan(firstPage, secondPage);
+    m_nRecordsEnd = 0;
     bool compose = StartComposing();
     m_bChecksumErrorIgnored = 0;
     SetRecordsFound(0);
@@ -112,6 +114,11 @@ void CRecordFileRead::BeginSpan(int firstPage, int secondPage) {
     m_nSpanStart = m_nSpanBase + GetFileAddress();
 }
 
+int CRecordFileRead::EndRecords(int result) {
+    CFormatRules::WidenRange(*this, m_nRecordsEnd);
+    return result;
+}
+
 void CRecordFileRead::Rewind() { SeekToPlace(0); }
 
 void CRecordFileRead::SeekToPlace(uint64_t position) {
@@ -128,6 +135,13 @@ bool CRecordFileRead::FillBlock() {
 }
 
 bool CRecordFileRead::SkipPast(int mark) {
+    // Records mostly follow each other after a line end: the mark is looked for there first.
+    for (size_t at = m_nBlockPos; at < m_nBlockPos + 3 && at < m_nBlockCount; ++at) {
+        if (m_Block[at] == mark) {
+            m_nBlockPos = at + 1;
+            return true;
+        }
+    }
     for (;;) {
         const void* found = std::memchr(m_Block + m_nBlockPos, mark, m_nBlockCount - m_nBlockPos);
         if (found) {
@@ -139,73 +153,86 @@ bool CRecordFileRead::SkipPast(int mark) {
     }
 }
 
-int CRecordFileRead::StoreDataRecord(uint32_t address, uint32_t count) {
+int CRecordFileRead::StoreRecord(uint32_t address, uint32_t count, const uint8_t* decoded) {
     uint64_t end = static_cast<uint64_t>(address) + count;
-    if (int result = CFormatRules::WidenRange(*this, end))
-        return result;
+    if (end > CFormatRules::kAddressSpace)
+        return PARSE_FORMAT_RULE;
+    // The range grows from 0 to the highest end seen; it is widened once, when the records end.
+    m_nRecordsEnd = std::max(m_nRecordsEnd, end);
     bool alternate = GetByteSelect() == BYTESEL_ODD || GetByteSelect() == BYTESEL_EVEN;
     SetRecordsFound(1);
     if (alternate) {
-        // Every byte goes through StoreByte; the checksum is left unread.
+        // Every byte goes through StoreByte; the checksum is left untested.
         for (uint32_t i = 0; i < count; ++i) {
-            int value = 0;
-            if (int result = ReadRecordByte(&value))
-                return result;
+            int value = decoded ? decoded[i] : 0;
+            if (!decoded)
+                if (int result = ReadRecordByte(&value))
+                    return result;
             StoreByte(static_cast<uint8_t>(value), address + i, m_bWantFirst, m_bWantSecond);
         }
         return PARSE_OK;
     }
     if (address >= m_nSpanStart + m_nSpanLength || end < m_nSpanStart)
         return PARSE_OK;
-    if (int result = ReadDataDirect(address, count))
-        return result;
-    int checksum = 0;
-    if (int result = ReadRecordByte(&checksum))
-        return result;
+    // The data and the checksum after them are read in one go.
+    uint8_t bytes[kLongestRecord + 1];
+    if (!decoded) {
+        if (int result = ReadRecordBytes(bytes, count + 1))
+            return result;
+        decoded = bytes;
+    }
+    StoreData(decoded, address, count);
     return CheckRecordSum();
 }
 
-bool CRecordFileRead::DecodeInBlock(uint8_t* bytes, uint32_t count) {
-    if (m_nBlockCount - m_nBlockPos < 2 * size_t{count})
+bool CRecordFileRead::PeekCounted(uint32_t extra, uint8_t* bytes, uint32_t& total,
+                                  uint32_t& sum) const {
+    const size_t left = m_nBlockCount - m_nBlockPos;
+    if (left < 2)
         return false;
     const uint8_t* text = m_Block + m_nBlockPos;
-    uint32_t sum = 0;
-    int bad = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        int high = kDigits.value[text[2 * i]];
-        int low = kDigits.value[text[2 * i + 1]];
-        // Anything but an upper-case digit (lower case came as 26..31, others as -1).
-        bad |= (high | low) & ~0x0F;
-        bytes[i] = static_cast<uint8_t>(high << 4 | low);
-        sum += bytes[i];
-    }
-    if (bad)
+    const int high = kDigits.value[text[0]];
+    const int low = kDigits.value[text[1]];
+    if (high < 0 || low < 0 || high >= 16 || low >= 16)
+        return false;
+    total = static_cast<uint32_t>(high << 4 | low) + extra;
+    sum = 0;
+    return left >= 2 * size_t{total} &&
+           DecodeUpperHex(text, total, bytes, sum, kBlockSize - m_nBlockPos);
+}
+
+bool CRecordFileRead::DecodeInBlock(uint8_t* bytes, uint32_t count) {
+    if (m_nBlockCount - m_nBlockPos < 2 * size_t{count} ||
+        !DecodeUpperHex(m_Block + m_nBlockPos, count, bytes, m_nRecordSum,
+                        kBlockSize - m_nBlockPos))
         return false;
     m_nBlockPos += 2 * size_t{count};
-    m_nRecordSum += sum;
     return true;
 }
 
-// Reads a record's data; a record wholly inside the span goes straight into the window.
-int CRecordFileRead::ReadDataDirect(uint32_t address, uint32_t count) {
-    uint8_t bytes[kLongestRecord];
-    if (!DecodeInBlock(bytes, count)) {
-        for (uint32_t i = 0; i < count; ++i) {
-            int value = 0;
-            if (int result = ReadRecordByte(&value))
-                return result;
-            bytes[i] = static_cast<uint8_t>(value);
-        }
+int CRecordFileRead::ReadRecordBytes(uint8_t* bytes, uint32_t count) {
+    if (DecodeInBlock(bytes, count))
+        return PARSE_OK;
+    for (uint32_t i = 0; i < count; ++i) {
+        int value = 0;
+        if (int result = ReadRecordByte(&value))
+            return result;
+        bytes[i] = static_cast<uint8_t>(value);
     }
+    return PARSE_OK;
+}
+
+// A record's data; a record wholly inside the span goes straight into the window.
+void CRecordFileRead::StoreData(const uint8_t* bytes, uint32_t address, uint32_t count) {
     uint64_t end = static_cast<uint64_t>(address) + count;
     if (IsCollecting()) {
         StoreRun(bytes, count, address, true, true);
-        return PARSE_OK;
+        return;
     }
     if (address < m_nSpanStart || end > m_nSpanStart + m_nSpanLength) {
         for (uint32_t i = 0; i < count; ++i)
             StoreByte(bytes[i], address + i, m_bWantFirst, m_bWantSecond);
-        return PARSE_OK;
+        return;
     }
     uint8_t invert = GetPolarity() == POLARITY_INVERTED ? 0xFF : 0x00;
     uint8_t* data = GetDataBuffer();
@@ -215,7 +242,6 @@ int CRecordFileRead::ReadDataDirect(uint32_t address, uint32_t count) {
         data[at] = bytes[i] ^ invert;
         mask[at / 8] |= static_cast<uint8_t>(1u << (at % 8));
     }
-    return PARSE_OK;
 }
 
 void CRecordFileRead::AppendWarning(uint32_t id) {

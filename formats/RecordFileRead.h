@@ -18,6 +18,8 @@ public:
     // (also on a lower-case letter while lower case is refused) and at end of file.
     int ReadRecordByte(int* value);
     int ReadRecordWord(uint16_t* value);
+    // count record bytes, each as ReadRecordByte, from the block at once when it holds them.
+    int ReadRecordBytes(uint8_t* bytes, uint32_t count);
     // A big-endian number of bytes record bytes (1 to 4).
     int ReadRecordNumber(int bytes, uint32_t* value);
     // 0 when the low byte of the record sum is what the format wants; otherwise, unless
@@ -41,6 +43,9 @@ protected:
     // parse composes the file information, clears it; no checksum error ignored and no record
     // found yet. Whether the information is composed this time.
     bool BeginParse(int firstPage, int secondPage);
+    // Ends the records of a parse, however it ended (result): the buffer's range takes in
+    // every data record read, from 0 to the highest end. Gives back result.
+    int EndRecords(int result);
     // Starts reading the source from its beginning.
     void Rewind();
     // The next character of the source, -1 at its end.
@@ -56,7 +61,25 @@ protected:
     // stored; with byte select 0 or 1 the record's checksum is then read and tested, and a
     // record that lies wholly outside the span is passed over unread. Returns a ParseResult;
     // a record running past the end of the 32-bit address space breaks the format's rules.
-    int StoreDataRecord(uint32_t address, uint32_t count);
+    int StoreDataRecord(uint32_t address, uint32_t count) {
+        return StoreRecord(address, count, nullptr);
+    }
+    // The same for a record whose data and checksum are decoded already and counted in the
+    // record sum (TakeCounted).
+    int StoreDecodedRecord(uint32_t address, const uint8_t* bytes, uint32_t count) {
+        return StoreRecord(address, count, bytes);
+    }
+    // A record whose first byte counts the bytes after it, less extra, decoded whole from the
+    // block without taking it: the first byte, and first + extra bytes in all, into bytes
+    // (room for 256 + extra), their number in total and their sum in sum. False when the block
+    // ends first or any character is not an upper-case digit; the record is then read as
+    // usual.
+    bool PeekCounted(uint32_t extra, uint8_t* bytes, uint32_t& total, uint32_t& sum) const;
+    // Takes the record bytes peeked, adding their sum to the record sum.
+    void TakeCounted(uint32_t total, uint32_t sum) {
+        m_nBlockPos += 2 * size_t{total};
+        m_nRecordSum += sum;
+    }
     // The file information a parse composes: the text openedAs; 7029 when no record was
     // found, else the range warning, the note (none when 0) and 7022 when no end record was
     // seen; 7025 when checksum errors were ignored; then the start of the source. Each but
@@ -73,7 +96,9 @@ private:
     void AppendWarning(uint32_t id);
     bool FillBlock();
     void SeekToPlace(uint64_t position);
-    int ReadDataDirect(uint32_t address, uint32_t count);
+    void StoreData(const uint8_t* bytes, uint32_t address, uint32_t count);
+    // StoreDataRecord, reading the data and checksum here when decoded is null.
+    int StoreRecord(uint32_t address, uint32_t count, const uint8_t* decoded);
     // count bytes of upper-case digit pairs held whole in the block, added to the record sum;
     // false, reading nothing, when the block ends first or any other character comes.
     bool DecodeInBlock(uint8_t* bytes, uint32_t count);
@@ -83,6 +108,8 @@ private:
     size_t m_nBlockCount = 0;
     uint64_t m_nBlockOffset = 0; // source position of the block's first byte
 
+    // The highest end of a data record this parse has read.
+    uint64_t m_nRecordsEnd = 0;
     uint32_t m_nRecordSum = 0;
     uint8_t m_nSumTarget = 0;
     bool m_bRefuseLowerCase = false;

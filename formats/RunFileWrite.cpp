@@ -22,19 +22,29 @@ int CRunFileWrite::WriteData(const uint8_t* data, const uint8_t* mask, uint32_t 
     CDataRuns runs(mask, count);
     bool startsBlock = true;
     for (uint32_t i = 0; i < count;) {
-        uint32_t limit = std::min(count - i, m_nLongestRun);
-        uint32_t n = runs.DefinedFrom(i, limit);
-        if (n > 0) {
-            PutRun(data + i, n, startsBlock);
+        const uint32_t defined = runs.DefinedFrom(i, count - i);
+        if (defined > 0) {
+            PutDefined(data + i, defined, startsBlock);
             startsBlock = false;
-        } else {
-            n = runs.HolesFrom(i, limit);
-            startsBlock = true;
         }
-        i += n;
-        m_nAddress += n;
+        i += defined;
+        // Holes write nothing, however many there are: they are passed in one step.
+        const uint32_t holes = runs.HolesFrom(i, count - i);
+        if (holes > 0)
+            startsBlock = true;
+        i += holes;
+        m_nAddress += holes;
     }
     return CheckOutput();
+}
+
+void CRunFileWrite::PutDefined(const uint8_t* data, uint32_t count, bool startsBlock) {
+    for (uint32_t done = 0; done < count;) {
+        const uint32_t piece = std::min(count - done, m_nLongestRun);
+        PutRun(data + done, piece, startsBlock && done == 0);
+        done += piece;
+        m_nAddress += piece;
+    }
 }
 
 int CRunFileWrite::End() { return CloseOutput(); }

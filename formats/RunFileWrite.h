@@ -27,7 +27,12 @@ protected:
     // One run of n defined bytes at the current address; startsBlock when it starts the chunk
     // or follows a hole.
     virtual void PutRun(const uint8_t* data, uint32_t n, bool startsBlock) = 0;
+    // A run of count defined bytes at the current address, in pieces of the longest run each
+    // handed to PutRun; the current address moves past it. A format may put the pieces
+    // itself, as PutRun would.
+    virtual void PutDefined(const uint8_t* data, uint32_t count, bool startsBlock);
     void SetLongestRun(uint32_t longestRun) { m_nLongestRun = longestRun; }
+    uint32_t GetLongestRun() const { return m_nLongestRun; }
 
     uint32_t m_nAddress = 0;
 

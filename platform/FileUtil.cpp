@@ -21,6 +21,20 @@ bool WriteAll(int fd, const void* data, size_t size) {
     return true;
 }
 
+size_t ReadAll(int fd, void* data, size_t size) {
+    auto* bytes = static_cast<char*>(data);
+    size_t got = 0;
+    while (got < size) {
+        ssize_t n = ::read(fd, bytes + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    return got;
+}
+
 namespace {
 
 // The mode a new file gets: read and write for everyone the process mask allows.

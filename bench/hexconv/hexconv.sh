@@ -7,6 +7,11 @@
 #   - 16000 records of 16 bytes in descending order, each in its own 64 KiB page.
 # Every qelconv output is checked byte for byte against its source with srec_cmp. objcopy is
 # left out for files out of order: it takes minutes on them.
+#
+# Each run starts after a sync, so that no tool pays for the dirty pages of the one before it;
+# each tool runs HEXCONV_RUNS times (3 by default, once for images of 256 MiB and more) and the
+# best wall time and the best processor time are kept. On a busy machine the processor time
+# (user and system) is the steadier figure: the wall time also counts the waits for others.
 #   hexconv.sh BUILD_DIR [SIZES_MIB...]
 set -euo pipefail
 
@@ -22,17 +27,27 @@ mkdir -p "$work/config" "$work/state" "$work/tmp"
 cd "$work"
 export QEL_CONFIG_DIR=$work/config QEL_STATE_DIR=$work/state TMPDIR=$work/tmp
 
-# time_one CASE TOOL CMD...: one timed run; appends "CASE TOOL seconds kib" to the results.
+runs=${HEXCONV_RUNS:-3}
+
+# time_one CASE TOOL CMD...: the tool's best of $runs runs; appends "CASE TOOL seconds kib
+# cpu-seconds" to the results (best wall, highest peak, best processor time).
 time_one() {
     local case=$1 tool=$2
     shift 2
-    local figures
-    if ! figures=$("$peakrun" "$@" 2> run.log); then
-        echo "hexconv: $tool failed on $case" >&2
-        cat run.log >&2
-        exit 1
-    fi
-    echo "$case $tool $figures" >> results.txt
+    local figures best=""
+    for ((run = 0; run < runs; run++)); do
+        # Every run writes a new file: replacing one would cost the save a backup.
+        rm -f qel.s qel.BAK srec.s objcopy.s
+        sync
+        if ! figures=$("$peakrun" "$@" 2> run.log); then
+            echo "hexconv: $tool failed on $case" >&2
+            cat run.log >&2
+            exit 1
+        fi
+        best=$(echo "$best $figures" | awk '{ if (NF == 3) print $1, $2, $3;
+            else print ($4 < $1 ? $4 : $1), ($5 > $2 ? $5 : $2), ($6 < $3 ? $6 : $3) }')
+    done
+    echo "$case $tool $best" >> results.txt
 }
 
 # check OUT IN: qelconv's S-records hold what the Intel hex file holds.
@@ -66,7 +81,9 @@ shuffle() {
 }
 
 : > results.txt
+all_runs=$runs
 for mib in "${sizes[@]}"; do
+    runs=${HEXCONV_RUNS:-$((mib >= 256 ? 1 : 3))}
     head -c $((mib * 1024 * 1024)) /dev/urandom > image.bin
     srec_cat image.bin -binary -o ordered.hex -intel -obs=32 -address-length=4
     shuffle ordered.hex image.bin > shuffled.hex
@@ -75,6 +92,7 @@ for mib in "${sizes[@]}"; do
     convert "${mib}MiB-shuffled" shuffled.hex
     rm -f ordered.hex shuffled.hex
 done
+runs=$all_runs
 
 printf ':0400000001020304F2\n:02000004FFFFFC\n:04FF000001020304F3\n:00000001FF\n' > sparse.hex
 convert sparse sparse.hex objcopy
@@ -92,29 +110,36 @@ awk 'BEGIN {
 convert descending descending.hex
 
 awk '
-    { key = $1; tools[$2] = 1; t[key, $2] = $3; m[key, $2] = $4; if (!(key in seen)) { seen[key] = 1; order[++n] = key } }
+    { key = $1; t[key, $2] = $3; m[key, $2] = $4; c[key, $2] = $5
+      if (!(key in seen)) { seen[key] = 1; order[++n] = key } }
+    function cell(k, tool) {
+        if ((k, tool) in t) return sprintf(" %7.3f %7.3f %7d", t[k, tool], c[k, tool], m[k, tool])
+        return sprintf(" %23s", "-")
+    }
+    function quotient(a, b) { return b > 0 ? sprintf(" %5.2f", a / b) : sprintf(" %5s", "-") }
+    function ratio(k, tool) {
+        if (!((k, tool) in t)) return sprintf(" %11s", "-")
+        return quotient(t[k, "qelconv"], t[k, tool]) quotient(c[k, "qelconv"], c[k, tool])
+    }
     END {
-        printf "Intel hex to S-records: wall seconds, peak KiB\n"
-        printf "%-18s %18s %18s %18s %10s %10s\n", "file", "qelconv", "srec_cat", "objcopy", "q/srec", "q/objcopy"
+        printf "Intel hex to S-records: best wall seconds, best processor seconds, peak KiB\n"
+        printf "%-16s %23s %23s %23s %11s %11s\n", "", "qelconv", "srec_cat", "objcopy",
+            "q/srec_cat", "q/objcopy"
+        printf "%-16s %23s %23s %23s %11s %11s\n", "file", "wall     cpu     KiB",
+            "wall     cpu     KiB", "wall     cpu     KiB", "wall   cpu", "wall   cpu"
         for (i = 1; i <= n; i++) {
             k = order[i]
-            line = sprintf("%-18s", k)
-            for (j = 1; j <= 3; j++) {
-                tool = j == 1 ? "qelconv" : j == 2 ? "srec_cat" : "objcopy"
-                if ((k, tool) in t) line = line sprintf(" %8.3f s %6d K", t[k, tool], m[k, tool])
-                else line = line sprintf(" %18s", "-")
-            }
-            line = line sprintf(" %10.2f", t[k, "qelconv"] / t[k, "srec_cat"])
-            if ((k, "objcopy") in t) line = line sprintf(" %10.2f", t[k, "qelconv"] / t[k, "objcopy"])
-            else line = line sprintf(" %10s", "-")
-            print line
+            printf "%-16s%s%s%s%s%s\n", k, cell(k, "qelconv"), cell(k, "srec_cat"),
+                cell(k, "objcopy"), ratio(k, "srec_cat"), ratio(k, "objcopy")
         }
         for (i = 1; i <= n; i++) {
             k = order[i]
             if (k ~ /-ordered$/) {
                 s = k; sub(/-ordered$/, "-shuffled", s)
                 if ((s, "qelconv") in t)
-                    printf "%s: shuffled / ordered time %.2f\n", substr(k, 1, length(k) - 8), t[s, "qelconv"] / t[k, "qelconv"]
+                    printf "%s: qelconv shuffled / ordered: wall%s, cpu%s\n",
+                        substr(k, 1, length(k) - 8), quotient(t[s, "qelconv"], t[k, "qelconv"]),
+                        quotient(c[s, "qelconv"], c[k, "qelconv"])
             }
         }
     }' results.txt

@@ -79,6 +79,55 @@ TEST_F(BinStreamTest, PutOperationsWriteTheirBytes) {
         EXPECT_EQ(Written(c.put), c.bytes);
 }
 
+TEST_F(BinStreamTest, MoreThanTheBufferHoldsArrivesWholeAndInOrder) {
+    std::string expected;
+    const std::string written = Written([&](CBinOutStream& o) {
+        for (int i = 0; i < 30000; ++i) {
+            const std::string piece = std::to_string(i) + ",";
+            o.PutText(piece.data(), piece.size());
+            o.PutChar(static_cast<char>('a' + i % 26));
+            expected += piece + static_cast<char>('a' + i % 26);
+            if (i % 5000 == 0) {
+                // A piece larger than the whole buffer, through the stream's own write.
+                const std::string big(CFileOutBuf::kBufferSize + 17,
+                                      static_cast<char>('A' + i % 7));
+                o.write(big.data(), static_cast<std::streamsize>(big.size()));
+                expected += big;
+            }
+        }
+    });
+    ASSERT_GT(expected.size(), 4 * CFileOutBuf::kBufferSize);
+    EXPECT_EQ(written, expected);
+}
+
+TEST_F(BinStreamTest, ASeekWritesOverWhatWasWritten) {
+    EXPECT_EQ(Written([](CBinOutStream& o) {
+                  o.PutString("0123456789");
+                  o.seekp(2);
+                  o.PutString("ab");
+                  o.seekp(0, std::ios::end);
+                  o.PutChar('!');
+              }),
+              "01ab456789!");
+}
+
+TEST_F(BinStreamTest, AnOpenTruncatesAndAClosedStreamTakesNothing) {
+    WriteFileText(m_path, "old contents");
+    CBinOutStream out;
+    out.open(m_path, std::ios::out | std::ios::trunc | std::ios::binary);
+    ASSERT_TRUE(out.is_open());
+    out.PutString("new");
+    out.close();
+    EXPECT_FALSE(out.is_open());
+    EXPECT_FALSE(out.fail());
+    EXPECT_EQ(ReadFileText(m_path), "new");
+    out.PutByte('x');
+    EXPECT_TRUE(out.bad());
+    out.close(); // not open: fails
+    EXPECT_TRUE(out.fail());
+    EXPECT_EQ(ReadFileText(m_path), "new");
+}
+
 TEST_F(BinStreamTest, WriteErrorsShowInTheStreamState) {
     CBinOutStream out;
     out.open(m_path + "/no/such/folder", std::ios::out | std::ios::binary);

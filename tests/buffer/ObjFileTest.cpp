@@ -140,9 +140,10 @@ TEST_F(BufferTest, OneParseProducesEveryPageWhateverTheRecordOrder) {
          Record(3 * kHalf + 1, {0xDD}));
     EXPECT_EQ(m_buffer->GetByte(0x10), 0xAA);
     ASSERT_EQ(m_reader->parses.size(), 1u);
+    // Pages the pass left in memory stay there: no swap file is written for them.
     for (uint32_t page : {0u, 3u, 65535u}) {
-        EXPECT_EQ(m_buffer->GetPageState(page), PAGE_SWAPPED) << "page " << page;
-        EXPECT_TRUE(SwapFileExists(page)) << "page " << page;
+        EXPECT_EQ(m_buffer->GetPageState(page), PAGE_HELD) << "page " << page;
+        EXPECT_FALSE(SwapFileExists(page)) << "page " << page;
     }
     for (uint32_t page : {1u, 2u, 4u, 1000u}) {
         EXPECT_EQ(m_buffer->GetPageState(page), PAGE_BLANK) << "page " << page;
@@ -616,17 +617,25 @@ TEST_F(BufferTest, ANewReaderRemovesTheSwapFilesOfTheOldOne) {
 }
 
 TEST_F(BufferTest, RestoredHalvesAreNotSwappedAgain) {
-    Open(Record(0, {0x12, 0x34}));
-    m_buffer->SetByteSelect(BYTESEL_ALL_REVERSED);
-    EXPECT_EQ(m_buffer->GetByte(0), 0x34);
-    m_buffer->GetByte(9 * kHalf);
-    ASSERT_EQ(m_buffer->GetPageState(0), PAGE_SWAPPED);
-    int defined = 0;
-    EXPECT_EQ(m_buffer->GetByte(0, &defined), 0x34);
-    EXPECT_EQ(defined, 1);
-    EXPECT_EQ(m_buffer->GetByte(1), 0x12);
-    EXPECT_EQ(m_buffer->GetByte(2, &defined), 0xFF);
-    EXPECT_EQ(defined, 0);
+    // Held as the pass left it, and from its swap file after an edit.
+    for (bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "swapped" : "held");
+        Open(Record(0, {0x12, 0x34}));
+        m_buffer->SetByteSelect(BYTESEL_ALL_REVERSED);
+        EXPECT_EQ(m_buffer->GetByte(0), 0x34);
+        if (edited)
+            m_buffer->SetByte(4, 0x56, 1);
+        m_buffer->GetByte(9 * kHalf);
+        ASSERT_EQ(m_buffer->GetPageState(0), edited ? PAGE_SWAPPED : PAGE_HELD);
+        int defined = 0;
+        EXPECT_EQ(m_buffer->GetByte(0, &defined), 0x34);
+        EXPECT_EQ(defined, 1);
+        EXPECT_EQ(m_buffer->GetByte(1), 0x12);
+        EXPECT_EQ(m_buffer->GetByte(2, &defined), 0xFF);
+        EXPECT_EQ(defined, 0);
+        EXPECT_EQ(m_buffer->GetByte(4), edited ? 0x56 : 0xFF);
+        m_buffer.reset();
+    }
 }
 
 } // namespace
@@ -635,8 +644,8 @@ namespace {
 
 TEST_F(BufferTest, SaveStopsWhenAPageCannotBeBroughtIn) {
     Open(Record(0x10, {1}) + Record(0x30000, {2}));
-    m_buffer->SetByte(0x11, 7, 1); // pages 0 and 1 are now held, page 0 dirty
-    // The load left page 0 in its swap file: a folder in its place refuses the edited page.
+    m_buffer->SetByte(0x11, 7, 1); // pages 0 and 1 are now in the window, page 0 dirty
+    // The edited page leaves through its swap file: a folder in its place refuses it.
     fs::remove(m_buffer->GetSwapFilePath(0));
     fs::create_directories(m_buffer->GetSwapFilePath(0));
     auto writer = std::make_unique<CRecordingWrite>(m_buffer.get(), FORMAT_BINARY);

@@ -1,10 +1,15 @@
 // Record files whose records are not in address order: however they are ordered, a file
 // loads in one parse and holds byte for byte what the sorted file holds, as srecord's
-// srec_cmp sees it, over several pages and up to the top of the 32-bit space. A sparse file
-// costs what its data cost, not its span.
+// srec_cmp sees it, over several pages and up to the top of the 32-bit space, every record
+// format of the reader base alike. It holds with the page store's memory as it is and made
+// small enough that pages leave it every way they can. A sparse file costs what its data cost,
+// not its span.
 
 #include "tests/formats/FormatTestSupport.h"
 
+#include "buffer/PageAssembler.h"
+
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -12,10 +17,40 @@
 
 namespace {
 
-// Over several pages, across page boundaries and up to the last byte of the address space.
+// Over several pages, across page boundaries and up to the last byte of the address space;
+// one page more than half full.
 const std::vector<Piece> kPieces = {
-    {0x0, Counting(0x2400)},      {0x1FFC0, Counting(0x80, 1)},    {0x50005, Counting(0x333, 2)},
-    {0x7FFF0, Counting(0x30, 3)}, {0xFFFEFFA0, Counting(0xC0, 4)}, {0xFFFFFF00, Counting(0x100, 5)},
+    {0x0, Counting(0x2400)},          {0x1FFC0, Counting(0x80, 1)}, {0x30000, Counting(0x9000, 6)},
+    {0x50005, Counting(0x333, 2)},    {0x7FFF0, Counting(0x30, 3)}, {0xFFFEFFA0, Counting(0xC0, 4)},
+    {0xFFFFFF00, Counting(0x100, 5)},
+};
+
+// For the formats of 16-bit addresses, at even addresses for the word-wide one.
+const std::vector<Piece> k16BitPieces = {
+    {0x0, Counting(0x400)}, {0x2346, Counting(0x82, 1)}, {0xFF00, Counting(0x100, 2)}};
+
+// The page store as it is, and small: two pages whole in memory, compact pages of 64 bytes
+// and 256 in all, a log written 512 bytes at a time.
+struct Memory {
+    const char* name;
+    CPageAssembler::Limits limits;
+};
+const Memory kMemories[] = {{"default memory", CPageAssembler::Limits{}},
+                            {"small memory", CPageAssembler::Limits{2, 64, 256, 512}}};
+
+// The page stores made while it lives take these limits.
+class ScopedLimits {
+public:
+    explicit ScopedLimits(const CPageAssembler::Limits& limits)
+        : m_Saved(CPageAssembler::GetLimits()) {
+        CPageAssembler::SetLimits(limits);
+    }
+    ~ScopedLimits() { CPageAssembler::SetLimits(m_Saved); }
+    ScopedLimits(const ScopedLimits&) = delete;
+    ScopedLimits& operator=(const ScopedLimits&) = delete;
+
+private:
+    CPageAssembler::Limits m_Saved;
 };
 
 int RunCommand(const std::string& command, const std::string& log) {
@@ -69,6 +104,34 @@ Units LineUnits(const std::string& text, const std::function<bool(const std::str
     return units;
 }
 
+// A TI tagged record: its fields, the checksum field and "F".
+std::string TaggedRecord(const std::string& fields) {
+    unsigned sum = 0;
+    for (char c : fields + "7")
+        sum += static_cast<unsigned char>(c);
+    char check[8];
+    std::snprintf(check, sizeof check, "%04X", (0x10000 - (sum & 0xFFFF)) & 0xFFFF);
+    return fields + "7" + check + "F\n";
+}
+
+// TI tagged records of eight words, each with its own load address.
+Units TaggedUnits(const std::vector<Piece>& pieces) {
+    Units units;
+    for (const Piece& piece : pieces) {
+        for (size_t at = 0; at < piece.bytes.size(); at += 16) {
+            char fields[8];
+            std::snprintf(fields, sizeof fields, "9%04X",
+                          static_cast<unsigned>(piece.address + at) & 0xFFFF);
+            std::string record = fields;
+            for (size_t i = at; i < std::min(piece.bytes.size(), at + 16); i += 2)
+                record += "B" + HexByte(piece.bytes[i]) + HexByte(piece.bytes[i + 1]);
+            units.records.push_back(TaggedRecord(record));
+        }
+    }
+    units.tail = ":\n";
+    return units;
+}
+
 struct RecordFormat {
     const char* name;
     int code;
@@ -78,23 +141,37 @@ struct RecordFormat {
     // The format a loaded file is saved in (extended Tektronix writes 24-bit addresses only).
     int saveCode;
     const char* saveSrecord;
+    const std::vector<Piece>& pieces;
+    // Writes the sorted records itself where srec_cat's records cannot be moved one by one.
+    std::function<Units(const std::vector<Piece>&)> write;
 };
 
 const RecordFormat kFormats[] = {
     {"IntelHex", FORMAT_INTEL_HEX, "-intel", "-address-length=4", IntelUnits, FORMAT_INTEL_HEX,
-     "-intel"},
+     "-intel", kPieces, nullptr},
     {"SRecords", FORMAT_MOTOROLA_HEX, "-motorola", "-address-length=4",
      [](const std::string& text) {
          return LineUnits(text, [](const std::string& l) {
              return l.size() > 2 && l[0] == 'S' && l[1] >= '1' && l[1] <= '3';
          });
      },
-     FORMAT_MOTOROLA_HEX, "-motorola"},
+     FORMAT_MOTOROLA_HEX, "-motorola", kPieces, nullptr},
     {"ExtendedTektronix", FORMAT_EXT_TEKTRONIX, "-tektronix-extended", "",
      [](const std::string& text) {
          return LineUnits(text, [](const std::string& l) { return l.size() > 3 && l[3] == '6'; });
      },
-     FORMAT_MOTOROLA_HEX, "-motorola"},
+     FORMAT_MOTOROLA_HEX, "-motorola", kPieces, nullptr},
+    // A Tektronix file ends with a termination record, which srec_cat writes with a start address.
+    {"Tektronix", FORMAT_TEKTRONIX, "-tektronix", "-execution-start-address=0",
+     [](const std::string& text) {
+         // Data records carry a byte count; the end record's is 0.
+         return LineUnits(text, [](const std::string& l) {
+             return l.size() > 7 && l[0] == '/' && l.substr(5, 2) != "00";
+         });
+     },
+     FORMAT_MOTOROLA_HEX, "-motorola", k16BitPieces, nullptr},
+    {"TiTagged", FORMAT_TEXAS_TAGS, "-ti-tagged", "", nullptr, FORMAT_MOTOROLA_HEX, "-motorola",
+     k16BitPieces, TaggedUnits},
 };
 
 struct Order {
@@ -134,6 +211,15 @@ class RecordOrderTest : public FormatTest {
 protected:
     // The pieces as srec_cat writes them, sorted, in a format.
     std::string WriteSorted(const std::vector<Piece>& pieces, const RecordFormat& format) {
+        if (format.write) {
+            const Units units = format.write(pieces);
+            std::string text = units.head;
+            for (const std::string& record : units.records)
+                text += record;
+            const std::string out = Path(std::string("sorted.") + format.name);
+            WriteFileText(out, text + units.tail);
+            return out;
+        }
         std::string command = "srec_cat";
         for (size_t i = 0; i < pieces.size(); ++i) {
             std::string piecePath = Path("piece" + std::to_string(i) + ".bin");
@@ -174,11 +260,11 @@ protected:
 
 TEST_F(RecordOrderTest, EveryRecordOrderLoadsInOneParseAsTheSortedFile) {
     for (const RecordFormat& format : kFormats) {
-        const std::string sorted = WriteSorted(kPieces, format);
-        const Units units = format.split(ReadFileText(sorted));
-        ASSERT_GT(units.records.size(), 100u) << format.name;
+        const std::string sorted = WriteSorted(format.pieces, format);
+        const Units units =
+            format.write ? format.write(format.pieces) : format.split(ReadFileText(sorted));
+        ASSERT_GT(units.records.size(), 30u) << format.name;
         for (const Order& order : kOrders) {
-            SCOPED_TRACE(std::string(format.name) + " " + order.name);
             std::string text = units.head;
             for (const std::string& record : order.arrange(units.records))
                 text += record;
@@ -186,14 +272,17 @@ TEST_F(RecordOrderTest, EveryRecordOrderLoadsInOneParseAsTheSortedFile) {
             const std::string path = Path(std::string(order.name) + "." + format.name);
             WriteFileText(path, text);
             ExpectSame(path, format.srecord, sorted, format.srecord);
-
-            OpenPath(path, format.code);
-            CObjFileRead* reader = m_doc->GetObjFile().GetReader();
-            for (const Piece& piece : kPieces)
-                EXPECT_EQ(Bytes(piece.address, piece.bytes.size()), piece.bytes)
-                    << Hex(piece.address);
-            EXPECT_EQ(reader->GetParseCount(), 1u);
-            ExpectSaved(LoadAndSave(path, format), sorted, format);
+            for (const Memory& memory : kMemories) {
+                SCOPED_TRACE(std::string(format.name) + " " + order.name + ", " + memory.name);
+                ScopedLimits limits(memory.limits);
+                OpenPath(path, format.code);
+                CObjFileRead* reader = m_doc->GetObjFile().GetReader();
+                for (const Piece& piece : format.pieces)
+                    EXPECT_EQ(Bytes(piece.address, piece.bytes.size()), piece.bytes)
+                        << Hex(piece.address);
+                EXPECT_EQ(reader->GetParseCount(), 1u);
+                ExpectSaved(LoadAndSave(path, format), sorted, format);
+            }
         }
     }
 }
@@ -202,6 +291,7 @@ TEST_F(RecordOrderTest, SettingsChangedAfterLoadingReadTheFileAgain) {
     const RecordFormat& intel = kFormats[0];
     // Below the top of the space, where srec_cat cannot move data down.
     const std::vector<Piece> pieces(kPieces.begin(), kPieces.end() - 2);
+    ASSERT_EQ(pieces.back().address, 0x7FFF0u);
     const std::string sorted = WriteSorted(pieces, intel);
     Units units = intel.split(ReadFileText(sorted));
     std::string text;
@@ -219,32 +309,37 @@ TEST_F(RecordOrderTest, SettingsChangedAfterLoadingReadTheFileAgain) {
         {"file address 0x10", [](CurrentFileSettings& v) { v.fileAddress = 0x10; },
          "-exclude 0 0x10 -offset -0x10"},
     };
-    for (const Change& change : changes) {
-        SCOPED_TRACE(change.name);
-        OpenPath(Path("shuffled.hex"), FORMAT_INTEL_HEX);
-        CObjFileRead* reader = m_doc->GetObjFile().GetReader();
-        EXPECT_EQ(Bytes(0, 4),
-                  std::vector<uint8_t>(kPieces[0].bytes.begin(), kPieces[0].bytes.begin() + 4));
-        CurrentFileSettings values = m_doc->GetCurrentFileSettings();
-        change.set(values);
-        m_doc->ApplyCurrentFileSettings(values);
-        const std::string saved = Path("changed.hex");
-        m_doc->GetObjFile().SetFormat(FORMAT_INTEL_HEX);
-        ASSERT_TRUE(m_doc->OnSaveDocument(saved.c_str()));
-        EXPECT_EQ(reader, m_doc->GetObjFile().GetReader());
-        const std::string expected = Path("expected.hex");
-        ASSERT_EQ(RunCommand("srec_cat " + sorted + " -intel " + change.srecordFilter + " -o " +
-                                 expected + " -intel -address-length=4",
-                             Path("srec_cat.log")),
-                  0)
-            << ReadFileText(Path("srec_cat.log"));
-        ExpectSame(saved, "-intel", expected, "-intel");
+    for (const Memory& memory : kMemories) {
+        for (const Change& change : changes) {
+            SCOPED_TRACE(std::string(change.name) + ", " + memory.name);
+            ScopedLimits limits(memory.limits);
+            OpenPath(Path("shuffled.hex"), FORMAT_INTEL_HEX);
+            CObjFileRead* reader = m_doc->GetObjFile().GetReader();
+            EXPECT_EQ(Bytes(0, 4),
+                      std::vector<uint8_t>(kPieces[0].bytes.begin(), kPieces[0].bytes.begin() + 4));
+            CurrentFileSettings values = m_doc->GetCurrentFileSettings();
+            change.set(values);
+            m_doc->ApplyCurrentFileSettings(values);
+            const std::string saved = Path("changed.hex");
+            m_doc->GetObjFile().SetFormat(FORMAT_INTEL_HEX);
+            ASSERT_TRUE(m_doc->OnSaveDocument(saved.c_str()));
+            EXPECT_EQ(reader, m_doc->GetObjFile().GetReader());
+            const std::string expected = Path("expected.hex");
+            ASSERT_EQ(RunCommand("srec_cat " + sorted + " -intel " + change.srecordFilter + " -o " +
+                                     expected + " -intel -address-length=4",
+                                 Path("srec_cat.log")),
+                      0)
+                << ReadFileText(Path("srec_cat.log"));
+            ExpectSame(saved, "-intel", expected, "-intel");
+        }
     }
 }
 
 TEST_F(RecordOrderTest, ASparseFileCostsItsDataNotItsSpan) {
     const std::vector<Piece> pieces = {{0x0, Counting(4, 1)}, {0xFFFFFF00, Counting(4, 9)}};
     for (const RecordFormat& format : kFormats) {
+        if (&format.pieces != &kPieces)
+            continue; // the top of the space is beyond 16-bit addresses
         SCOPED_TRACE(format.name);
         const std::string sorted = WriteSorted(pieces, format);
         ExpectSaved(LoadAndSave(sorted, format), sorted, format);

@@ -1,0 +1,94 @@
+#include "buffer/FileOutBuf.h"
+
+#include "platform/FileUtil.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+CFileOutBuf::~CFileOutBuf() {
+    if (IsOpen())
+        Close();
+}
+
+bool CFileOutBuf::Open(const std::string& path, std::ios::openmode mode) {
+    if (IsOpen())
+        return false;
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
+    if (mode & std::ios::app)
+        flags |= O_APPEND;
+    else if ((mode & std::ios::trunc) || !(mode & std::ios::in))
+        flags |= O_TRUNC; // as a file stream opened for output alone
+    m_nFd = ::open(path.c_str(), flags, 0666);
+    if (m_nFd < 0)
+        return false;
+    if (!m_pBuffer)
+        m_pBuffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    m_bFailed = false;
+    setp(m_pBuffer.get(), m_pBuffer.get() + kBufferSize);
+    return true;
+}
+
+bool CFileOutBuf::Close() {
+    if (!IsOpen())
+        return false;
+    bool ok = Drain();
+    if (::close(m_nFd) != 0)
+        ok = false;
+    m_nFd = -1;
+    setp(nullptr, nullptr);
+    return ok;
+}
+
+bool CFileOutBuf::Drain() {
+    if (m_bFailed || !IsOpen())
+        return false;
+    const size_t count = static_cast<size_t>(pptr() - pbase());
+    if (count > 0 && !WriteAll(m_nFd, pbase(), count))
+        m_bFailed = true;
+    setp(m_pBuffer.get(), m_pBuffer.get() + kBufferSize);
+    return !m_bFailed;
+}
+
+bool CFileOutBuf::PutSlow(const char* text, size_t count) {
+    if (!Drain())
+        return false;
+    if (count >= kBufferSize) {
+        // Large pieces go straight to the file.
+        if (!WriteAll(m_nFd, text, count))
+            m_bFailed = true;
+        return !m_bFailed;
+    }
+    std::memcpy(pptr(), text, count);
+    pbump(static_cast<int>(count));
+    return true;
+}
+
+CFileOutBuf::int_type CFileOutBuf::overflow(int_type c) {
+    if (!Drain())
+        return traits_type::eof();
+    if (traits_type::eq_int_type(c, traits_type::eof()))
+        return traits_type::not_eof(c);
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+    return c;
+}
+
+std::streamsize CFileOutBuf::xsputn(const char* text, std::streamsize count) {
+    return count > 0 && Put(text, static_cast<size_t>(count)) ? count : 0;
+}
+
+int CFileOutBuf::sync() { return Drain() ? 0 : -1; }
+
+CFileOutBuf::pos_type CFileOutBuf::seekoff(off_type offset, std::ios::seekdir from,
+                                           std::ios::openmode which) {
+    if (!(which & std::ios::out) || !Drain())
+        return pos_type(off_type(-1));
+    int whence = from == std::ios::beg ? SEEK_SET : from == std::ios::cur ? SEEK_CUR : SEEK_END;
+    off_t at = ::lseek(m_nFd, static_cast<off_t>(offset), whence);
+    return at < 0 ? pos_type(off_type(-1)) : pos_type(off_type(at));
+}
+
+CFileOutBuf::pos_type CFileOutBuf::seekpos(pos_type position, std::ios::openmode which) {
+    return seekoff(off_type(position), std::ios::beg, which);
+}

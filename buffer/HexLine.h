@@ -1,0 +1,94 @@
+#pragma once
+// One line of a hexadecimal record format, built in place and then put out whole: characters,
+// and bytes as two upper-case hexadecimal digits each, whose sum it keeps. A line holds a
+// record of up to 255 bytes with its marks, count, address, checksum and line end.
+
+#include "buffer/HexText.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+// "000102...FF": the two upper-case digits of every byte value.
+struct CHexPairs {
+    char text[512];
+    constexpr CHexPairs() : text() {
+        constexpr char digits[] = "0123456789ABCDEF";
+        for (int b = 0; b < 256; ++b) {
+            text[2 * b] = digits[b >> 4];
+            text[2 * b + 1] = digits[b & 0xF];
+        }
+    }
+};
+
+inline constexpr CHexPairs kHexPairs{};
+
+// The low bytes (1 to 4) of a number as 2 × bytes digits, most significant first, written
+// with eight characters' room at text; the sum of those bytes.
+inline uint32_t PutNumberDigits(char* text, uint32_t value, int bytes) {
+    // All eight digits at once: the bytes wanted, most significant first, one to a 16-bit
+    // lane from the lowest, each lane's high nibble in its first byte; digits as ASCII.
+    const uint32_t top = value << (8 * (4 - bytes));
+    uint64_t v = uint64_t{top >> 24} | uint64_t{top >> 16 & 0xFF} << 16 |
+                 uint64_t{top >> 8 & 0xFF} << 32 | uint64_t{top & 0xFF} << 48;
+    v = (v & 0x00F000F000F000F0u) >> 4 | (v & 0x000F000F000F000Fu) << 8;
+    const uint64_t letters = ((v + 0x0606060606060606u) >> 4) & 0x0101010101010101u;
+    v += 0x3030303030303030u + 7 * letters;
+    char digits[8];
+    for (int i = 0; i < 8; ++i)
+        digits[i] = static_cast<char>(v >> (8 * i));
+    std::memcpy(text, digits, 8);
+    return (top >> 24) + (top >> 16 & 0xFF) + (top >> 8 & 0xFF) + (top & 0xFF);
+}
+
+class CHexLine {
+public:
+    static constexpr size_t kCapacity = 2 * (255 + 8) + 8;
+
+    // A line built in a buffer of its own,
+    CHexLine() = default;
+    // or in place in text, which has room for kCapacity characters (an output buffer).
+    explicit CHexLine(char* text) : m_pText(text) {}
+    CHexLine(const CHexLine&) = delete;
+    CHexLine& operator=(const CHexLine&) = delete;
+
+    void Char(char c) {
+        if (m_nSize < kCapacity)
+            m_pText[m_nSize++] = c;
+    }
+    void Byte(uint32_t b) {
+        b &= 0xFF;
+        if (m_nSize + 2 > kCapacity)
+            return;
+        std::memcpy(m_pText + m_nSize, kHexPairs.text + 2 * b, 2);
+        m_nSize += 2;
+        m_nSum += b;
+    }
+    // The low bytes (1 to 4) of a number, most significant first.
+    void Number(uint32_t value, int bytes) {
+        if (m_nSize + 8 > kCapacity) {
+            for (int i = bytes - 1; i >= 0; --i)
+                Byte(value >> (8 * i));
+            return;
+        }
+        m_nSum += PutNumberDigits(m_pText + m_nSize, value, bytes);
+        m_nSize += 2 * static_cast<size_t>(bytes);
+    }
+    void Bytes(const uint8_t* data, size_t count) {
+        count = std::min(count, (kCapacity - m_nSize) / 2);
+        m_nSum += EncodeHex(data, count, m_pText + m_nSize);
+        m_nSize += 2 * count;
+    }
+
+    // The sum of the bytes put so far.
+    uint32_t GetSum() const { return m_nSum; }
+    const char* GetText() const { return m_pText; }
+    size_t GetSize() const { return m_nSize; }
+
+private:
+    char m_Own[kCapacity];
+    char* m_pText = m_Own;
+    size_t m_nSize = 0;
+    uint32_t m_nSum = 0;
+};

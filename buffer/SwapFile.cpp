@@ -1,0 +1,63 @@
+#include "buffer/SwapFile.h"
+
+#include "buffer/ObjFile.h"
+#include "platform/FileUtil.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+bool CSwapFile::Write(const std::string& path, const uint8_t* mask, size_t maskBytes,
+                      const uint8_t* data, size_t dataBytes) {
+    // An existing file is overwritten in place, never truncated to nothing first: ext4 pushes a
+    // file truncated to zero out to the disk when it is closed, and removing a file that has
+    // reached the disk waits for the device. Every swap file of a buffer has the same length.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const uint8_t reserved[CObjFile::kSwapReserved] = {};
+    const size_t size = sizeof reserved + maskBytes + dataBytes;
+    iovec parts[3] = {{const_cast<uint8_t*>(reserved), sizeof reserved},
+                      {const_cast<uint8_t*>(mask), maskBytes},
+                      {const_cast<uint8_t*>(data), dataBytes}};
+    ssize_t n;
+    do
+        n = ::writev(fd, parts, 3);
+    while (n < 0 && errno == EINTR);
+    bool ok = n >= 0;
+    if (ok && static_cast<size_t>(n) < size) {
+        // A short write: the rest goes piece by piece.
+        size_t done = static_cast<size_t>(n);
+        for (const iovec& part : parts) {
+            if (done >= part.iov_len) {
+                done -= part.iov_len;
+                continue;
+            }
+            ok = ok && WriteAll(fd, static_cast<const uint8_t*>(part.iov_base) + done,
+                                part.iov_len - done);
+            done = 0;
+        }
+    }
+    struct stat info {};
+    if (ok && ::fstat(fd, &info) == 0 && static_cast<size_t>(info.st_size) > size)
+        ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+    if (::close(fd) != 0)
+        ok = false;
+    if (!ok)
+        ::unlink(path.c_str());
+    return ok;
+}
+
+CSwapFile::ReadResult CSwapFile::Read(const std::string& path, uint8_t* mask, size_t maskBytes,
+                                      uint8_t* data, size_t dataBytes) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return READ_MISSING;
+    uint8_t reserved[CObjFile::kSwapReserved];
+    bool whole = ReadAll(fd, reserved, sizeof reserved) == sizeof reserved &&
+                 ReadAll(fd, mask, maskBytes) == maskBytes &&
+                 ReadAll(fd, data, dataBytes) == dataBytes;
+    ::close(fd);
+    return whole ? READ_WHOLE : READ_SHORT;
+}

@@ -1,0 +1,302 @@
+// The one pass that produces every page, with its memory made small so that every way a page
+// can take is travelled: compact, whole in memory, out to its swap file, out to the log as
+// runs, late bytes merged from the log; and what is left in memory afterwards is held there.
+// Whatever the record order, every byte reads back as it was stored, undefined bytes read as
+// the fill, and the source is parsed once.
+
+#include "tests/buffer/BufferTestSupport.h"
+
+#include "buffer/PageAssembler.h"
+#include "platform/Folders.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kHalf = 0x10000;
+
+// The assemblers made while it lives take these limits.
+class ScopedLimits {
+public:
+    explicit ScopedLimits(const CPageAssembler::Limits& limits)
+        : m_Saved(CPageAssembler::GetLimits()) {
+        CPageAssembler::SetLimits(limits);
+    }
+    ~ScopedLimits() { CPageAssembler::SetLimits(m_Saved); }
+    ScopedLimits(const ScopedLimits&) = delete;
+    ScopedLimits& operator=(const ScopedLimits&) = delete;
+
+private:
+    CPageAssembler::Limits m_Saved;
+};
+
+// Two pages whole in memory, compact pages of 64 bytes and 256 bytes in all, a log staged 512
+// bytes at a time.
+const CPageAssembler::Limits kSmall{2, 64, 256, 512};
+
+using Image = std::map<uint32_t, uint8_t>;
+
+struct Span {
+    uint32_t address;
+    uint32_t count;
+};
+
+// Pages of every kind: more than half full (it leaves memory as a swap file), a few hundred
+// bytes (it leaves as runs in the log), a handful of bytes (compact), a run across a page
+// boundary, and the top of the address space.
+const std::vector<Span> kRuns = {
+    {0x00100, 0x9000},    {3 * kHalf + 0x40, 300}, {5 * kHalf + 7, 5},  {6 * kHalf + 0x20, 1},
+    {8 * kHalf - 10, 20}, {11 * kHalf, 2000},      {0xFFFFFF00, 0x100},
+};
+
+// The runs cut into records of at most 32 bytes, each with its own address, and the bytes
+// they hold.
+std::vector<std::string> Records(const std::vector<Span>& runs, Image& image) {
+    std::vector<std::string> records;
+    for (const Span& run : runs) {
+        for (uint32_t done = 0; done < run.count;) {
+            uint32_t n = std::min<uint32_t>(32, run.count - done);
+            std::vector<uint8_t> bytes;
+            for (uint32_t i = 0; i < n; ++i) {
+                uint32_t address = run.address + done + i;
+                uint8_t value = static_cast<uint8_t>(address * 7 + (address >> 11));
+                bytes.push_back(value);
+                image[address] = value;
+            }
+            records.push_back(Record(run.address + done, bytes));
+            done += n;
+        }
+    }
+    return records;
+}
+
+struct Order {
+    const char* name;
+    std::function<void(std::vector<std::string>&)> arrange;
+};
+
+const Order kOrders[] = {
+    {"sorted", [](std::vector<std::string>&) {}},
+    {"reversed", [](std::vector<std::string>& r) { std::reverse(r.begin(), r.end()); }},
+    {"shuffled",
+     [](std::vector<std::string>& r) { std::shuffle(r.begin(), r.end(), std::mt19937(11)); }},
+    {"interleaved",
+     [](std::vector<std::string>& r) {
+         std::vector<std::string> out;
+         size_t half = r.size() / 2;
+         for (size_t i = 0; i < half; ++i) {
+             out.push_back(r[i]);
+             out.push_back(r[half + i]);
+         }
+         if (r.size() % 2)
+             out.push_back(r.back());
+         r = out;
+     }},
+};
+
+class PageAssemblerTest : public BufferTest {
+protected:
+    // Reads every stored byte back, and a few undefined ones around each run.
+    void ExpectImage(const Image& image, const std::vector<Span>& runs, bool reversed) {
+        int wrong = 0;
+        for (const auto& [address, value] : image) {
+            // With every byte pair exchanged, each byte reads at its partner's address.
+            uint32_t at = reversed ? address ^ 1u : address;
+            int defined = 0;
+            uint8_t got = m_buffer->GetByte(at, &defined);
+            if ((got != value || defined != 1) && ++wrong <= 5)
+                ADD_FAILURE() << std::hex << "byte at 0x" << at << " is 0x" << int{got}
+                              << " defined " << defined << ", stored 0x" << int{value};
+        }
+        for (const Span& run : runs) {
+            for (uint64_t at : {uint64_t{run.address} + run.count + 2, uint64_t{run.address} - 3}) {
+                if (at > 0xFFFFFFFF || image.count(static_cast<uint32_t>(at)) ||
+                    image.count(static_cast<uint32_t>(at ^ 1)))
+                    continue;
+                int defined = 5;
+                EXPECT_EQ(m_buffer->GetByte(static_cast<uint32_t>(at), &defined),
+                          at % 2 == 0 ? 0x12 : 0xAB)
+                    << std::hex << at;
+                EXPECT_EQ(defined, 0) << std::hex << at;
+            }
+        }
+    }
+
+    // Every page is held, swapped with its file, or blank, and the log is gone.
+    void ExpectSettled(std::set<int>& states) {
+        std::set<std::string> files;
+        for (const auto& entry : fs::directory_iterator(GetTempFolder()))
+            files.insert(entry.path().string());
+        size_t swapped = 0;
+        for (uint32_t page = 0; page < CObjFile::kPageCount; ++page) {
+            PageState state = m_buffer->GetPageState(page);
+            states.insert(state);
+            EXPECT_NE(state, PAGE_NOT_LOADED) << "page " << page;
+            if (state == PAGE_SWAPPED) {
+                ++swapped;
+                EXPECT_TRUE(files.count(m_buffer->GetSwapFilePath(page))) << "page " << page;
+            }
+        }
+        // No swap file is left over: "kv%02x%04x.tmp" with this buffer's slot.
+        const std::string first = m_buffer->GetSwapFilePath(0);
+        const std::string prefix = first.substr(0, first.size() - 8);
+        EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                                [&](const std::string& f) {
+                                    return f.size() == first.size() && f.rfind(prefix, 0) == 0 &&
+                                           f.ends_with(".tmp");
+                                }),
+                  static_cast<std::ptrdiff_t>(swapped));
+        EXPECT_FALSE(files.count(CPageAssembler::GetLogPath(*m_buffer)));
+    }
+
+    void OpenFilled(const std::string& records) {
+        Open(records);
+        m_reader->SetFillMode(FILL_CUSTOM);
+        m_buffer->SetDataWidth(WIDTH_WORD);
+        m_reader->SetFillValue(0x12AB);
+    }
+};
+
+TEST_F(PageAssemblerTest, EveryRecordOrderGivesEveryByteBackWhateverMemoryHolds) {
+    struct Memory {
+        const char* name;
+        CPageAssembler::Limits limits;
+    };
+    const Memory memories[] = {{"default", CPageAssembler::Limits{}}, {"small", kSmall}};
+    std::set<int> states;
+    for (const Memory& memory : memories) {
+        for (const Order& order : kOrders) {
+            for (bool reversed : {false, true}) {
+                SCOPED_TRACE(std::string(memory.name) + " " + order.name +
+                             (reversed ? " byte pairs reversed" : ""));
+                ScopedLimits limits(memory.limits);
+                Image image;
+                std::vector<std::string> records = Records(kRuns, image);
+                order.arrange(records);
+                std::string text;
+                for (const std::string& record : records)
+                    text += record;
+                OpenFilled(text);
+                if (reversed)
+                    m_buffer->SetByteSelect(BYTESEL_ALL_REVERSED);
+                m_buffer->GetByte(0);
+                ASSERT_EQ(m_reader->parses.size(), 1u);
+                ExpectSettled(states);
+                ExpectImage(image, kRuns, reversed);
+                EXPECT_EQ(m_reader->parses.size(), 1u);
+                EXPECT_TRUE(m_ui.Errors().empty());
+                m_buffer.reset();
+            }
+        }
+    }
+    // Both ways out of the pass were taken.
+    EXPECT_TRUE(states.count(PAGE_HELD));
+    EXPECT_TRUE(states.count(PAGE_SWAPPED));
+}
+
+TEST_F(PageAssemblerTest, ADescendingFileOfTinyPagesStaysCompactInMemory) {
+    // One record a page, from the top down: each page is a handful of bytes, held compact.
+    std::vector<Span> runs;
+    for (uint32_t page = 40; page-- > 0;)
+        runs.push_back({page * kHalf + 0x100 + page, 16});
+    Image image;
+    std::string text;
+    for (const std::string& record : Records(runs, image))
+        text += record;
+    OpenFilled(text);
+    m_buffer->GetByte(0);
+    for (uint32_t page = 0; page < 40; ++page) {
+        EXPECT_EQ(m_buffer->GetPageState(page), PAGE_HELD) << page;
+        EXPECT_FALSE(SwapFileExists(page)) << page;
+    }
+    EXPECT_EQ(m_reader->GetSwapWriteCount(), 0u);
+    ExpectImage(image, runs, false);
+
+    // With a budget for a few of them, the others go whole and out of memory.
+    ScopedLimits limits(kSmall);
+    OpenFilled(text);
+    m_buffer->GetByte(0);
+    std::set<int> states;
+    ExpectSettled(states);
+    EXPECT_TRUE(states.count(PAGE_SWAPPED));
+    ExpectImage(image, runs, false);
+    EXPECT_EQ(m_reader->parses.size(), 1u);
+}
+
+TEST_F(PageAssemblerTest, PagesWhoseFileOrLogCannotBeWrittenAreReadAgainFromTheSource) {
+    struct Block {
+        const char* name;
+        std::function<std::string(const CObjFile&)> path;
+    };
+    const Block blocks[] = {
+        {"log", [](const CObjFile& b) { return CPageAssembler::GetLogPath(b); }},
+        {"swap file of page 0", [](const CObjFile& b) { return b.GetSwapFilePath(0); }},
+    };
+    for (const Block& block : blocks) {
+        SCOPED_TRACE(block.name);
+        ScopedLimits limits(kSmall);
+        Image image;
+        std::vector<std::string> records = Records(kRuns, image);
+        kOrders[2].arrange(records);
+        std::string text;
+        for (const std::string& record : records)
+            text += record;
+        OpenFilled(text);
+        const std::string path = block.path(*m_buffer);
+        fs::create_directories(path); // a folder where the file should go
+        m_buffer->GetByte(3 * kHalf);
+        EXPECT_EQ(m_buffer->GetPageState(0), PAGE_NOT_LOADED);
+        fs::remove_all(path);
+        ExpectImage(image, kRuns, false);
+        // The pages that could not be kept came from the source, a pair at a time, silently.
+        EXPECT_GT(m_reader->parses.size(), 1u);
+        EXPECT_TRUE(m_ui.Errors().empty());
+        m_buffer.reset();
+    }
+}
+
+TEST_F(PageAssemblerTest, HeldPagesKeepTheirEditsWithoutAFile) {
+    // Page 0 whole (more than a compact page takes), page 4 compact.
+    ScopedLimits limits(kSmall);
+    Open(Record(0, std::vector<uint8_t>(200, 0x11)) + Record(0x100, std::vector<uint8_t>(200, 7)) +
+         Record(0x200, std::vector<uint8_t>(200, 9)) + Record(4 * kHalf, {0x44}));
+    EXPECT_EQ(m_buffer->GetByte(0), 0x11);
+    ASSERT_EQ(m_buffer->GetPageState(4), PAGE_HELD);
+
+    m_buffer->SetByte(0x10, 0xA0, 1); // a whole held page written
+    m_buffer->GetByte(4 * kHalf);     // page 0 leaves: back to memory, no file
+    EXPECT_EQ(m_buffer->GetPageState(0), PAGE_HELD);
+    EXPECT_FALSE(SwapFileExists(0));
+    m_buffer->SetByte(4 * kHalf + 1, 0xB1, 1); // a compact held page written
+    m_buffer->GetByte(0);                      // page 4 leaves through its swap file
+    EXPECT_EQ(m_buffer->GetPageState(4), PAGE_SWAPPED);
+    EXPECT_TRUE(SwapFileExists(4));
+    EXPECT_EQ(m_buffer->GetByte(0x10), 0xA0);
+    EXPECT_EQ(m_buffer->GetByte(0x11), 0x11);
+    EXPECT_EQ(m_buffer->GetByte(4 * kHalf), 0x44);
+    EXPECT_EQ(m_buffer->GetByte(4 * kHalf + 1), 0xB1);
+
+    // A held page whose every byte was cleared is blank.
+    for (uint32_t address = 0; address < 0x2C8; ++address)
+        m_buffer->SetByte(address, 0, 0);
+    m_buffer->GetByte(4 * kHalf);
+    EXPECT_EQ(m_buffer->GetPageState(0), PAGE_BLANK);
+    EXPECT_EQ(m_reader->parses.size(), 1u);
+
+    // Discarding the pages (a settings change) lets them go; the source gives them again.
+    m_reader->DiscardSwappedPages();
+    EXPECT_EQ(m_buffer->GetPageState(4), PAGE_NOT_LOADED);
+    EXPECT_FALSE(SwapFileExists(4));
+    EXPECT_EQ(m_buffer->GetByte(0x10), 0x11);
+    EXPECT_EQ(m_buffer->GetByte(4 * kHalf + 1), 0xFF);
+    EXPECT_EQ(m_reader->parses.size(), 2u);
+}
+
+} // namespace
