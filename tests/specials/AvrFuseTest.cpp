@@ -3,68 +3,26 @@
 // and the fuse bytes), and the fuse and lock byte dialog's model.
 
 #include "FakeSpecialBytes.h"
-#include "ReferenceFiles.h"
+#include "ReferenceChecks.h"
 #include "specials/Special40Dlg.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
-namespace {
-
-int FuseCount(const std::string& part) {
-    if (AvrdudeMemorySize(part, "fuse") == 1)
-        return 1;
-    int count = 0;
-    for (const char* fuse : {"lfuse", "hfuse", "efuse"})
-        count += AvrdudeMemorySize(part, fuse) == 1;
-    return count;
-}
-
-} // namespace
-
 TEST(AvrFuseLayout, AgreesWithAvrdudeParts) {
-    struct Case {
-        int variant;
-        const char* part;
-    };
-    const Case cases[] = {
-        {1, "2313"}, {2, "2333"}, {3, "4433"}, {5, "m161"},  {7, "m103"},
-        {8, "t28"},  {9, "t12"},  {11, "t26"}, {12, "m128"}, {13, "t2313"},
-        {14, "t24"}, {15, "m48"}, {16, "m88"}, {17, "m644"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.part);
-        const auto layout = GetAvrFuseLayout(c.variant);
-        ASSERT_TRUE(layout);
-        const int eeprom = std::max(0, AvrdudeMemorySize(c.part, "eeprom"));
-        EXPECT_EQ(layout->fuseOffset, static_cast<uint32_t>(eeprom));
-        EXPECT_EQ(layout->dataEeprom, eeprom > 0);
-        EXPECT_EQ(layout->fuseCount, FuseCount(c.part));
-        EXPECT_EQ(AvrdudeMemorySize(c.part, "lock"), 1);
-        EXPECT_EQ(layout->lockOffset, layout->fuseOffset + layout->fuseCount);
-        if (layout->calibrationWidth) {
-            EXPECT_GT(AvrdudeMemorySize(c.part, "calibration"), 0);
-            EXPECT_EQ(layout->calibrationOffset, layout->lockOffset + 1);
-            // The address of a calibration byte in the program memory needs three bytes
-            // only beyond 64K.
-            EXPECT_EQ(layout->calibrationWidth,
-                      AvrdudeMemorySize(c.part, "flash") > 0x10000 ? 3 : 2);
-        }
-    }
+    const std::pair<const char*, int> fuseParts[] = {
+        {"2313", 1}, {"2333", 2}, {"4433", 3}, {"m161", 5},  {"m103", 7},
+        {"t28", 8},  {"t12", 9},  {"t26", 11}, {"m128", 12}, {"t2313", 13},
+        {"t24", 14}, {"m48", 15}, {"m88", 16}, {"m644", 17}};
+    for (const auto& [part, variant] : fuseParts)
+        ExpectAvrFuseMatches(part, variant);
     EXPECT_FALSE(GetAvrFuseLayout(18));
 }
 
 TEST(AvrFuseLayout, Family28EepromSizesAgreeWithAvrdude) {
-    struct Case {
-        int variant;
-        const char* part;
-    };
-    const Case cases[] = {{0, "t12"}, {1, "2313"}, {3, "4433"}, {5, "8535"}, {7, "m103"}};
-    for (const Case& c : cases)
-        EXPECT_EQ(Family28EepromSize(c.variant),
-                  static_cast<uint32_t>(AvrdudeMemorySize(c.part, "eeprom")))
-            << c.part;
+    const std::pair<const char*, int> parts[] = {
+        {"t12", 0}, {"2313", 1}, {"4433", 3}, {"8535", 5}, {"m103", 7}};
+    for (const auto& [part, variant] : parts)
+        ExpectFamily28Matches(part, variant);
     EXPECT_EQ(Family28EepromSize(6), 2048u);
     EXPECT_FALSE(Family28EepromSize(8));
 }

@@ -3,89 +3,22 @@
 
 #include "specials/BaselineWordDlg.h"
 #include "FakeSpecialBytes.h"
-#include "ReferenceFiles.h"
+#include "ReferenceChecks.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
-
 namespace {
 
-struct FieldSymbols {
-    int id;
-    std::vector<std::string> symbols; // item 0 first
-};
-
-struct PartCase {
-    const char* part;
-    std::function<std::unique_ptr<CBaselineWordDlg>()> make;
-    std::vector<FieldSymbols> fields;
-};
-
 const uint32_t kSize = 0x400;
-
-const std::vector<PartCase>& Parts() {
-    static const std::vector<PartCase> parts = {
-        {"p16c54",
-         [] { return std::make_unique<CSpecial8Dlg>(0, kSize); },
-         {{1012, {"_LP_OSC", "_XT_OSC", "_HS_OSC", "_RC_OSC"}},
-          {1013, {"_WDT_OFF", "_WDT_ON"}},
-          {1015, {"_CP_ON", "_CP_OFF"}}}},
-        {"p16c54c",
-         [] { return std::make_unique<CSpecial8Dlg>(1, kSize); },
-         {{1015, {"_CP_ON", "_CP_OFF"}}}},
-        {"p12c508a",
-         [] { return std::make_unique<CSpecial10Dlg>(0, kSize); },
-         {{1012, {"_ExtRC_OSC", "_IntRC_OSC", "_XT_OSC", "_LP_OSC"}},
-          {1013, {"_WDT_ON", "_WDT_OFF"}},
-          {1129, {"_MCLRE_ON", "_MCLRE_OFF"}},
-          {1015, {"_CP_OFF", "_CP_ON"}}}},
-        {"p16c505",
-         [] { return std::make_unique<CSpecial10Dlg>(1, kSize); },
-         {{1013, {"_WDT_ON", "_WDT_OFF"}},
-          {1129, {"_MCLRE_ON", "_MCLRE_OFF"}},
-          {1015, {"_CP_OFF", "_CP_ON"}}}},
-        {"p16f505",
-         [] { return std::make_unique<CSpecial10Dlg>(3, kSize); },
-         {{1012,
-           {"_ExtRC_OSC_CLKOUTEN", "_ExtRC_OSC_RB4EN", "_IntRC_OSC_CLKOUTEN", "_IntRC_OSC_RB4EN",
-            "_EC_RB4EN", "_HS_OSC", "_XT_OSC", "_LP_OSC"}},
-          {1013, {"_WDT_ON", "_WDT_OFF"}},
-          {1129, {"_MCLRE_ON", "_MCLRE_OFF"}},
-          {1015, {"_CP_OFF", "_CP_ON"}}}},
-    };
-    return parts;
-}
-
-// Loads an erased word (0x0FFF) and no ID.
-std::unique_ptr<CBaselineWordDlg> Erased(const PartCase& part, CFakeSpecialBytes& file) {
-    file.bytes[0x1FFE] = 0x0F;
-    auto dlg = part.make();
-    EXPECT_TRUE(dlg->Load(file, false));
-    return dlg;
-}
 
 } // namespace
 
 TEST(BaselineWordDlg, SettingsAgreeWithGputilsHeaders) {
-    for (const PartCase& part : Parts()) {
-        const auto symbols = GputilsSymbols(part.part);
-        for (const FieldSymbols& f : part.fields)
-            for (size_t item = 0; item < f.symbols.size(); ++item) {
-                SCOPED_TRACE(std::string(part.part) + " " + f.symbols[item]);
-                ASSERT_TRUE(symbols.count(f.symbols[item]));
-                CFakeSpecialBytes file;
-                auto dlg = Erased(part, file);
-                dlg->Select(f.id, static_cast<int>(item));
-                ASSERT_TRUE(dlg->Store(file, false));
-                const uint32_t word = (file.At(0x1FFE) << 8) | file.At(0x1FFF);
-                EXPECT_EQ(word, symbols.at(f.symbols[item]));
-                auto back = part.make();
-                ASSERT_TRUE(back->Load(file, false));
-                EXPECT_EQ(back->Selection(f.id), static_cast<int>(item));
-            }
-    }
+    ExpectBaselineMatches("p16c54", 8, 0);
+    ExpectBaselineMatches("p16c54c", 8, 1);
+    ExpectBaselineMatches("p12c508a", 10, 0);
+    ExpectBaselineMatches("p16c505", 10, 1);
+    ExpectBaselineMatches("p16f505", 10, 3);
 }
 
 TEST(BaselineWordDlg, UserIdBytes) {

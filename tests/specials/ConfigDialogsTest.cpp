@@ -2,7 +2,7 @@
 // word against gputils' device headers, and the addresses a saved file must carry.
 
 #include "FakeSpecialBytes.h"
-#include "ReferenceFiles.h"
+#include "ReferenceChecks.h"
 #include "specials/FixFileSize.h"
 #include "specials/Pic17ConfigDlg.h"
 #include "specials/StatusByteDlg.h"
@@ -52,34 +52,9 @@ TEST(Special16Dlg, ReadShowsAndWritesTheLockBits) {
 }
 
 TEST(Special25Dlg, AgreesWithGputilsHeaders) {
-    struct Case {
-        const char* part;
-        int variant;
-        int field;
-        std::vector<std::string> symbols;
-    };
-    const Case cases[] = {
-        {"p17c42", 0, 1012, {"_EC_OSC", "_XT_OSC", "_RC_OSC", "_LF_OSC"}},
-        {"p17c42", 0, 1013, {"_WDT_1", "_WDT_256", "_WDT_64", "_WDT_OFF"}},
-        {"p17c42", 0, 1498, {"_MP_MODE", "_MC_MODE", "_XMC_MODE", "_PMC_MODE"}},
-        {"p17c44", 1, 1498, {"_MP_MODE", "_MC_MODE", "_XMC_MODE", "_PMC_MODE"}},
-        {"p17c756a", 2, 1016, {"_BODEN_ON", "_BODEN_OFF"}},
-    };
-    for (const Case& c : cases) {
-        const auto symbols = GputilsSymbols(c.part);
-        for (size_t item = 0; item < c.symbols.size(); ++item) {
-            SCOPED_TRACE(std::string(c.part) + " " + c.symbols[item]);
-            CFakeSpecialBytes file;
-            CSpecial25Dlg dlg(c.variant);
-            ASSERT_TRUE(dlg.Read(file));
-            dlg.Select(c.field, static_cast<int>(item));
-            ASSERT_TRUE(dlg.Write(file));
-            EXPECT_EQ((file.At(0x1FC00) << 8) | file.At(0x1FC01), symbols.at(c.symbols[item]));
-            CSpecial25Dlg back(c.variant);
-            ASSERT_TRUE(back.Read(file));
-            EXPECT_EQ(back.Selection(c.field), static_cast<int>(item));
-        }
-    }
+    ExpectPic17Matches("p17c42", 0);
+    ExpectPic17Matches("p17c44", 1);
+    ExpectPic17Matches("p17c756a", 2);
 }
 
 TEST(Special25Dlg, HighByteRules) {

@@ -4,129 +4,16 @@
 
 #include "specials/Special35Dlg.h"
 #include "FakeSpecialBytes.h"
-#include "ReferenceFiles.h"
+#include "ReferenceChecks.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-struct ControlSymbols {
-    int id;                           // a list or a protection box
-    const char* configSymbol;         // the byte's symbol, "_CONFIG1H"
-    std::vector<std::string> symbols; // list: item 0 first; box: unchecked, checked
-};
-
-struct Pic18Case {
-    const char* part;
-    int variant;
-    std::vector<ControlSymbols> controls;
-};
-
-const std::vector<Pic18Case> kParts = {
-    {"p18f452",
-     3,
-     {{1012,
-       "_CONFIG1H",
-       {"_RCIO_OSC_1H", "_HSPLL_OSC_1H", "_ECIO_OSC_1H", "_EC_OSC_1H", "_RC_OSC_1H", "_HS_OSC_1H",
-        "_XT_OSC_1H", "_LP_OSC_1H"}},
-      {1019, "_CONFIG1H", {"_OSCS_OFF_1H", "_OSCS_ON_1H"}},
-      {1015, "_CONFIG2L", {"_PWRT_OFF_2L", "_PWRT_ON_2L"}},
-      {1017, "_CONFIG2L", {"_BOR_ON_2L", "_BOR_OFF_2L"}},
-      {1018, "_CONFIG2L", {"_BORV_20_2L", "_BORV_27_2L", "_BORV_42_2L", "_BORV_45_2L"}},
-      {1013, "_CONFIG2H", {"_WDT_ON_2H", "_WDT_OFF_2H"}},
-      {1014,
-       "_CONFIG2H",
-       {"_WDTPS_128_2H", "_WDTPS_64_2H", "_WDTPS_32_2H", "_WDTPS_16_2H", "_WDTPS_8_2H",
-        "_WDTPS_4_2H", "_WDTPS_2_2H", "_WDTPS_1_2H"}},
-      {1020, "_CONFIG3H", {"_CCP2MX_ON_3H", "_CCP2MX_OFF_3H"}},
-      {1021, "_CONFIG4L", {"_STVR_ON_4L", "_STVR_OFF_4L"}},
-      {1025, "_CONFIG4L", {"_LVP_ON_4L", "_LVP_OFF_4L"}},
-      {1023, "_CONFIG4L", {"_DEBUG_OFF_4L", "_DEBUG_ON_4L"}},
-      {1476, "_CONFIG5L", {"_CP0_OFF_5L", "_CP0_ON_5L"}},
-      {1479, "_CONFIG5L", {"_CP3_OFF_5L", "_CP3_ON_5L"}},
-      {1480, "_CONFIG5H", {"_CPB_OFF_5H", "_CPB_ON_5H"}},
-      {1481, "_CONFIG5H", {"_CPD_OFF_5H", "_CPD_ON_5H"}},
-      {1483, "_CONFIG6L", {"_WRT1_OFF_6L", "_WRT1_ON_6L"}},
-      {1488, "_CONFIG6H", {"_WRTC_OFF_6H", "_WRTC_ON_6H"}},
-      {1486, "_CONFIG6H", {"_WRTB_OFF_6H", "_WRTB_ON_6H"}},
-      {1487, "_CONFIG6H", {"_WRTD_OFF_6H", "_WRTD_ON_6H"}},
-      {1491, "_CONFIG7L", {"_EBTR2_OFF_7L", "_EBTR2_ON_7L"}},
-      {1493, "_CONFIG7H", {"_EBTRB_OFF_7H", "_EBTRB_ON_7H"}}}},
-    {"p18f4550",
-     16,
-     {{1030,
-       "_CONFIG1L",
-       {"_PLLDIV_12_1L", "_PLLDIV_10_1L", "_PLLDIV_6_1L", "_PLLDIV_5_1L", "_PLLDIV_4_1L",
-        "_PLLDIV_3_1L", "_PLLDIV_2_1L", "_PLLDIV_1_1L"}},
-      {1031,
-       "_CONFIG1L",
-       {"_CPUDIV_OSC4_PLL6_1L", "_CPUDIV_OSC3_PLL4_1L", "_CPUDIV_OSC2_PLL3_1L",
-        "_CPUDIV_OSC1_PLL2_1L"}},
-      {1029, "_CONFIG1L", {"_USBDIV_2_1L", "_USBDIV_1_1L"}},
-      {1024, "_CONFIG1H", {"_FCMEN_ON_1H", "_FCMEN_OFF_1H"}},
-      {1026, "_CONFIG1H", {"_IESO_ON_1H", "_IESO_OFF_1H"}},
-      {1017, "_CONFIG2L", {"_BOR_ON_2L", "_BOR_ON_ACTIVE_2L", "_BOR_SOFT_2L", "_BOR_OFF_2L"}},
-      {1018, "_CONFIG2L", {"_BORV_3_2L", "_BORV_2_2L", "_BORV_1_2L", "_BORV_0_2L"}},
-      {1032, "_CONFIG2L", {"_VREGEN_ON_2L", "_VREGEN_OFF_2L"}},
-      {1028, "_CONFIG3H", {"_PBADEN_ON_3H", "_PBADEN_OFF_3H"}},
-      {1033, "_CONFIG3H", {"_LPT1OSC_ON_3H", "_LPT1OSC_OFF_3H"}},
-      {1027, "_CONFIG3H", {"_MCLRE_ON_3H", "_MCLRE_OFF_3H"}},
-      {1034, "_CONFIG4L", {"_XINST_ON_4L", "_XINST_OFF_4L"}},
-      {1035, "_CONFIG4L", {"_ICPRT_ON_4L", "_ICPRT_OFF_4L"}}}},
-};
-
-// The oscillator items of the USB parts whose code gputils names.
-const std::vector<std::pair<int, const char*>> k4550Oscillator = {
-    {1, "_FOSC_HSPLL_HS_1H"},  {3, "_FOSC_HS_1H"},         {4, "_FOSC_INTOSC_HS_1H"},
-    {5, "_FOSC_INTOSC_XT_1H"}, {6, "_FOSC_INTOSC_EC_1H"},  {7, "_FOSC_INTOSCIO_EC_1H"},
-    {8, "_FOSC_ECPLL_EC_1H"},  {9, "_FOSC_ECPLLIO_EC_1H"}, {10, "_FOSC_EC_EC_1H"},
-    {11, "_FOSC_ECIO_EC_1H"},  {13, "_FOSC_XTPLL_XT_1H"},  {15, "_FOSC_XT_XT_1H"},
-};
-
-// The buffer's byte of a device configuration byte: pairs exchanged.
-uint32_t Stored(uint32_t deviceAddress) { return deviceAddress ^ 1u; }
-
-} // namespace
 
 // Each item or box state, written on an erased device and stored into a buffer, leaves at
 // the buffer address of the header's configuration byte exactly the header's symbol; read
 // back, the byte shows the same item again.
 TEST(Special35Dlg, SettingsAgreeWithGputilsHeaders) {
-    for (const Pic18Case& part : kParts) {
-        const auto symbols = GputilsSymbols(part.part);
-        for (const ControlSymbols& c : part.controls) {
-            const bool box = FindPic18Box(c.id) != nullptr;
-            if (!box) {
-                ASSERT_EQ(Pic18Items(c.id, part.variant).size(), c.symbols.size()) << c.id;
-            }
-            for (size_t i = 0; i < c.symbols.size(); ++i) {
-                SCOPED_TRACE(std::string(part.part) + " " + c.symbols[i]);
-                ASSERT_TRUE(symbols.count(c.symbols[i]) && symbols.count(c.configSymbol));
-                CSpecial35Dlg dlg(part.variant);
-                if (box)
-                    dlg.Check(c.id, i == 1);
-                else
-                    dlg.Select(c.id, static_cast<int>(i));
-                CFakeSpecialBytes file;
-                ASSERT_TRUE(dlg.Write(file, false));
-                const uint32_t address = symbols.at(c.configSymbol);
-                EXPECT_EQ(file.At(Stored(address)), symbols.at(c.symbols[i]));
-
-                CSpecial35Dlg back(part.variant);
-                ASSERT_TRUE(back.Read(file));
-                if (box)
-                    EXPECT_EQ(back.IsChecked(c.id), i == 1);
-                else
-                    EXPECT_EQ(back.Selection(c.id), static_cast<int>(i));
-            }
-        }
-    }
-    const auto symbols = GputilsSymbols("p18f4550");
-    for (const auto& [item, name] : k4550Oscillator) {
-        CSpecial35Dlg dlg(16);
-        dlg.Select(1012, item);
-        EXPECT_EQ(dlg.ConfigByte(1), symbols.at(name)) << name;
-    }
+    ExpectPic18Matches("p18f452", 3);
+    ExpectPic18Matches("p18f4550", 16);
 }
 
 TEST(Special35Dlg, ReadExchangesPairsAndShowsTheBytes) {

@@ -4,7 +4,7 @@
 
 #include "specials/Special9Dlg.h"
 #include "FakeSpecialBytes.h"
-#include "ReferenceFiles.h"
+#include "ReferenceChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -12,99 +12,16 @@ namespace {
 
 using S = PicSetting;
 
-struct SettingSymbols {
-    PicSetting setting;
-    std::vector<std::string> symbols; // item 0 first
-    int word = 0;                     // 1: the second configuration word
-};
-
-struct PartCase {
-    const char* part;
-    int variant;
-    std::vector<SettingSymbols> settings;
-};
-
-const std::vector<PartCase> kParts = {
-    {"p16c711",
-     0,
-     {{S::Oscillator, {"_RC_OSC", "_HS_OSC", "_XT_OSC", "_LP_OSC"}},
-      {S::Watchdog, {"_WDT_ON", "_WDT_OFF"}},
-      {S::PowerUp, {"_PWRTE_OFF", "_PWRTE_ON"}},
-      {S::BrownOut, {"_BODEN_ON", "_BODEN_OFF"}},
-      {S::CodeProtect, {"_CP_OFF", "_CP_ON"}}}},
-    {"p16c84",
-     6,
-     {{S::PowerUp, {"_PWRTE_ON", "_PWRTE_OFF"}}, {S::CodeProtect, {"_CP_OFF", "_CP_ON"}}}},
-    {"p16f84a",
-     15,
-     {{S::Oscillator, {"_RC_OSC", "_HS_OSC", "_XT_OSC", "_LP_OSC"}},
-      {S::Watchdog, {"_WDT_ON", "_WDT_OFF"}},
-      {S::PowerUp, {"_PWRTE_OFF", "_PWRTE_ON"}},
-      {S::CodeProtect, {"_CP_OFF", "_CP_ON"}}}},
-    {"p16c622",
-     1,
-     {{S::BrownOut, {"_BODEN_ON", "_BODEN_OFF"}},
-      {S::CodeProtect, {"_CP_OFF", "_CP_50", "_CP_75", "_CP_ALL"}}}},
-    {"p16c621", 9, {{S::CodeProtect, {"_CP_OFF", "_CP_50", "_CP_ALL"}}}},
-    {"p16f877",
-     22,
-     {{S::LowVoltage, {"_LVP_ON", "_LVP_OFF"}},
-      {S::FlashWrite, {"_WRT_ON", "_WRT_OFF"}},
-      {S::Debug, {"_DEBUG_OFF", "_DEBUG_ON"}},
-      {S::DataEeProtect, {"_CPD_OFF", "_CPD_ON"}},
-      {S::CodeProtect, {"_CP_OFF", "_CP_UPPER_256", "_CP_HALF", "_CP_ALL"}}}},
-    {"p16f877a",
-     27,
-     {{S::BrownOut, {"_BOREN_ON", "_BOREN_OFF"}},
-      {S::FlashWrite, {"_WRT_OFF", "_WRT_256", "_WRT_1FOURTH", "_WRT_HALF"}},
-      {S::DataEeProtect, {"_CPD_OFF", "_CPD_ON"}},
-      {S::CodeProtect, {"_CP_OFF", "_CP_ALL"}}}},
-    {"p16f628",
-     19,
-     {{S::Oscillator,
-       {"_ER_OSC_CLKOUT", "_ER_OSC_NOCLKOUT", "_INTRC_OSC_CLKOUT", "_INTRC_OSC_NOCLKOUT",
-        "_EXTCLK_OSC", "_HS_OSC", "_XT_OSC", "_LP_OSC"}},
-      {S::MasterClear, {"_MCLRE_ON", "_MCLRE_OFF"}},
-      {S::LowVoltage, {"_LVP_ON", "_LVP_OFF"}},
-      {S::CodeProtect, {"_CP_OFF", "_CP_50", "_CP_75", "_CP_ALL"}}}},
-    {"p16f88",
-     31,
-     {{S::Oscillator,
-       {"_EXTRC_CLKOUT", "_EXTRC_IO", "_INTRC_CLKOUT", "_INTRC_IO", "_EXTCLK", "_HS_OSC", "_XT_OSC",
-        "_LP_OSC"}},
-      {S::FlashWrite, {"_WRT_OFF", "_WRT_256", "_WRT_2048", "_WRT_ALL"}},
-      {S::CcpMux, {"_CCPMX_RB0", "_CCPMX_RB3"}},
-      {S::CodeProtect, {"_CP_OFF", "_CP_ALL"}},
-      {S::FailSafe, {"_FCMEN_ON", "_FCMEN_OFF"}, 1},
-      {S::IntExt, {"_IESO_ON", "_IESO_OFF"}, 1}}},
-};
-
-constexpr uint32_t kErased = 0x3FFF3FFF;
-
 } // namespace
 
 // Each item written on an erased word gives the header's symbol, and the symbol's word shows
 // that item again: one mapping both ways.
 TEST(Special9Dlg, SettingsAgreeWithGputilsHeaders) {
-    for (const PartCase& part : kParts) {
-        const auto symbols = GputilsSymbols(part.part);
-        const PicWordLayout& layout = GetPicWordLayout(part.variant);
-        for (const SettingSymbols& s : part.settings) {
-            ASSERT_EQ(layout.Of(s.setting).items.size(), s.symbols.size())
-                << part.part << " " << PicSettingLabel(s.setting);
-            for (size_t item = 0; item < s.symbols.size(); ++item) {
-                SCOPED_TRACE(std::string(part.part) + " " + s.symbols[item]);
-                ASSERT_TRUE(symbols.count(s.symbols[item]));
-                const uint32_t shift = s.word ? 16 : 0;
-                const uint32_t expected = (kErased & ~(0x3FFFu << shift)) |
-                                          ((symbols.at(s.symbols[item]) & 0x3FFF) << shift);
-                const uint32_t words =
-                    PicSettingEncode(layout, s.setting, kErased, static_cast<int>(item));
-                EXPECT_EQ(words, expected);
-                EXPECT_EQ(PicSettingItem(layout, s.setting, expected), static_cast<int>(item));
-            }
-        }
-    }
+    const std::pair<const char*, int> parts[] = {{"p16c711", 0},   {"p16c84", 6},   {"p16f84a", 15},
+                                                 {"p16c622", 1},   {"p16c621", 9},  {"p16f877", 22},
+                                                 {"p16f877a", 27}, {"p16f628", 19}, {"p16f88", 31}};
+    for (const auto& [part, variant] : parts)
+        ExpectPicWordMatches(part, variant);
 }
 
 // Wakeup Reset of variants 34 and 35 is bit 12 of the word.
