@@ -1,93 +1,141 @@
 #include "specials/Special9Dlg.h"
 
-#include "specials/UserIdText.h"
-
-#include <cstdio>
+#include "buffer/ObjFile.h"
+#include "devices/DeviceTypeDlg.h"
+#include "platform/UiServices.h"
+#include "specials/ControllerSpecialBytes.h"
+#include "specials/SpecialMessages.h"
 
 namespace {
-constexpr uint8_t kIdHigh = 0x3F, kIdLowBase = 0xF0;
-constexpr uint32_t kUnusedBits = 0xC000; // bits 15 and 14 of a 14-bit word
+
+constexpr uint32_t kHelpObjectFile = 3513, kHelpRam = 3514;
+constexpr int kKindActive = 2, kKindOpen = 3;
+constexpr uint32_t kRamReadFailed = 11040, kRamWriteFailed = 11041;
+
 } // namespace
 
-CSpecial9Dlg::CSpecial9Dlg(int variant) : m_layout(GetPicWordLayout(variant)) {}
-
-bool CSpecial9Dlg::Load(ISpecialBytes& bytes) {
-    std::array<uint8_t, 8> id{};
-    uint8_t word[2] = {}, second[2] = {};
-    for (uint32_t i = 0; i < id.size(); ++i)
-        if (!bytes.Read(kIdAddress + i, &id[i], 1))
-            return false;
-    if (!bytes.Read(kWordAddress, &word[0], 1) || !bytes.Read(kWordAddress + 1, &word[1], 1))
-        return false;
-    if (m_layout.hasSecondWord && (!bytes.Read(kSecondWordAddress, &second[0], 1) ||
-                                   !bytes.Read(kSecondWordAddress + 1, &second[1], 1)))
-        return false;
-    m_id = id;
-    m_words = (static_cast<uint32_t>(second[0]) << 24) | (static_cast<uint32_t>(second[1]) << 16) |
-              (static_cast<uint32_t>(word[0]) << 8) | word[1];
-    m_shown = m_words;
-    m_loaded = true;
-    return true;
-}
-
-bool CSpecial9Dlg::Store(ISpecialBytes& bytes, bool ramOrder) {
-    m_shown = m_words;
-    m_words &= ~kUnusedBits;
-    if (m_layout.clearBit6)
-        m_words &= ~0x40u;
-    const uint8_t word[2] = {static_cast<uint8_t>(m_words >> 8), static_cast<uint8_t>(m_words)};
-    const uint8_t second[2] = {static_cast<uint8_t>(m_words >> 24),
-                               static_cast<uint8_t>(m_words >> 16)};
-    auto writeId = [&] {
-        for (uint32_t i = 0; i < m_id.size(); ++i)
-            if (!bytes.Write(kIdAddress + i, &m_id[i], 1))
-                return false;
-        return true;
-    };
-    auto writeWords = [&] {
-        if (!bytes.Write(kWordAddress, &word[0], 1) || !bytes.Write(kWordAddress + 1, &word[1], 1))
-            return false;
-        return !m_layout.hasSecondWord || (bytes.Write(kSecondWordAddress, &second[0], 1) &&
-                                           bytes.Write(kSecondWordAddress + 1, &second[1], 1));
-    };
-    return ramOrder ? writeWords() && writeId() : writeId() && writeWords();
-}
-
-int CSpecial9Dlg::Selection(PicSetting s) const {
-    return m_loaded ? PicSettingItem(m_layout, s, m_words) : -1;
-}
-
-void CSpecial9Dlg::Select(PicSetting s, int item) {
-    m_words = PicSettingEncode(m_layout, s, m_words, item);
-}
-
-bool CSpecial9Dlg::EditUserId(const std::string& text) {
-    const auto value = ParseUserId(text, 4);
-    if (!value)
-        return false;
-    for (int i = 0; i < 4; ++i) {
-        m_id[2 * i] = kIdHigh;
-        m_id[2 * i + 1] = static_cast<uint8_t>(kIdLowBase | ((*value >> (12 - 4 * i)) & 0xF));
+void CSpecial9Dlg::OnInitDialog() {
+    m_data = CPicConfigWord(Variant());
+    SetHelpText(IsHalcyon() ? kHelpRam : kHelpObjectFile);
+    if (IsHalcyon())
+        m_editText = "Enable RAM Buffer Edit";
+    static const char* const labels[4] = {"Configuration", "User ID", "Protect", "Data EE"};
+    const bool eeprom = Layout().hasDataEeprom;
+    for (int row = 1; row <= 4; ++row) {
+        SpecialRow& r = Row(row);
+        r.visible = row < 4 || eeprom;
+        r.label = labels[row - 1];
+        r.progVisible = row < 4 || IsHalcyon();
     }
+    m_hasHelp = true;
+    m_centres = false;
+    LoadAutoBoxes();
+    if (!Load(kKindActive) && IsHalcyon())
+        ErrorBox(kRamReadFailed);
+    UpdateEditState();
+}
+
+uint32_t CSpecial9Dlg::TopAddress() const { return Controller()->SpecialDevice().GetAreaEnd(0); }
+
+bool CSpecial9Dlg::Load(int kind) {
+    if (IsHalcyon()) {
+        CRamSpecialBytes ram(*Controller());
+        return m_data.Load(ram);
+    }
+    CObjFile* file = IsVireo() ? Controller()->SpecialDataFile(kind) : nullptr;
+    if (!file)
+        return false;
+    CObjFileSpecialBytes bytes(*file);
+    return m_data.Load(bytes);
+}
+
+bool CSpecial9Dlg::Store() {
+    if (IsHalcyon()) {
+        CRamSpecialBytes ram(*Controller());
+        if (m_data.Store(ram, true))
+            return true;
+        ErrorBox(kRamWriteFailed);
+        return false;
+    }
+    CObjFile* file = IsVireo() ? Controller()->SpecialDataFile(kKindActive) : nullptr;
+    if (!file)
+        return false;
+    CObjFileSpecialBytes bytes(*file);
+    return m_data.Store(bytes, false);
+}
+
+void CSpecial9Dlg::UpdateEditState() {
+    if (IsHalcyon()) {
+        // The box starts cleared in every dialog; the data must have been read to be edited.
+        m_editEnabled = m_data.IsLoaded();
+        m_fieldsEnabled = m_editEnabled && m_editChecked;
+        for (int row = 1; row <= kRows; ++row)
+            Row(row).progEnabled = true;
+        return;
+    }
+    CObjFile* file = IsVireo() ? Controller()->SpecialDataFile(kKindActive) : nullptr;
+    for (int row = 1; row <= kRows; ++row)
+        Row(row).progEnabled = file != nullptr;
+    m_editEnabled = file != nullptr;
+    if (!file) {
+        m_fieldsEnabled = false;
+        return;
+    }
+    m_editChecked = file->GetEditFlag() != 0;
+    if (m_editChecked && file->GetHighAddress() < TopAddress())
+        file->SetRange(0, TopAddress());
+    m_fieldsEnabled = m_editChecked && m_data.IsLoaded();
+}
+
+void CSpecial9Dlg::OnEnableEdit(bool on) {
+    m_editChecked = on;
+    if (IsVireo()) {
+        CObjFile* file = Controller()->SpecialDataFile(kKindActive);
+        if (!file)
+            return;
+        if (file->GetHighAddress() < TopAddress())
+            file->SetRange(0, TopAddress());
+        file->SetEditFlag(on ? 1 : 0);
+    }
+    UpdateEditState();
+}
+
+void CSpecial9Dlg::OnSelect(PicSetting s, int item) {
+    if (!m_fieldsEnabled || item == m_data.Selection(s))
+        return;
+    m_data.Select(s, item);
+    Store();
+}
+
+bool CSpecial9Dlg::OnUserIdEdited(const std::string& text) {
+    if (!m_fieldsEnabled)
+        return true;
+    if (!m_data.EditUserId(text))
+        return false;
+    Store();
     return true;
 }
 
-uint32_t CSpecial9Dlg::UserId() const {
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-        value = (value << 4) | (m_id[2 * i + 1] & 0xFu);
-    return value;
+void CSpecial9Dlg::OnReadDevice() {
+    if (!IsVireo())
+        return;
+    Controller()->ReadDeviceForSpecials();
+    Load(kKindActive);
+    UpdateEditState();
 }
 
-std::string CSpecial9Dlg::UserIdText() const {
-    return m_loaded ? FormatUserId(UserId(), 4) : "FFFF";
+void CSpecial9Dlg::OnOpenFile() {
+    if (!IsVireo())
+        return;
+    Load(kKindOpen);
+    UpdateEditState();
 }
 
-std::string CSpecial9Dlg::WordText() const {
-    char text[16];
-    if (m_layout.hasSecondWord)
-        std::snprintf(text, sizeof text, "%04X/%04X", m_shown & 0xFFFF, m_shown >> 16);
-    else
-        std::snprintf(text, sizeof text, "%04X", m_shown & 0xFFFF);
-    return text;
+void CSpecial9Dlg::OnProg(int row) {
+    if (IsVireo() && row <= 3) {
+        SpecialOpArgs args{row - 1};
+        Controller()->RunSpecialOperation(15, args);
+    } else if (IsHalcyon()) {
+        Controller()->RunSpecialFunction(row - 1, 0, nullptr);
+    }
 }

@@ -1,51 +1,55 @@
 #pragma once
-// The PIC configuration word dialog of special-function families 9 and 30: the 14-bit
-// configuration word (and for two variants a second word) decoded into lists, and the
-// four-digit user ID. The bytes live at fixed addresses of the object buffer or of the
-// programmer's RAM, each word high byte first.
+// The PIC configuration word dialog (IDD 169) of special-function families 9 and 30, for the
+// Vireo (the data in the active object window) and the Halcyon (the data in the programmer's
+// RAM). It shows the configuration word and the user ID as the device's settings and writes
+// back what the user changes, at once; showing the data writes nothing.
 
-#include "specials/PicWordLayout.h"
-#include "specials/SpecialBytes.h"
+#include "specials/PicConfigWord.h"
+#include "specials/SpecialDlg.h"
 
-#include <array>
-#include <cstdint>
 #include <string>
 
-class CSpecial9Dlg {
+class ISpecialBytes;
+
+class CSpecial9Dlg : public CSpecialDlg {
 public:
-    static constexpr uint32_t kIdAddress = 0x4000;
-    static constexpr uint32_t kWordAddress = 0x400E;
-    static constexpr uint32_t kSecondWordAddress = 0x4010;
+    static constexpr int kIdd = 169;
 
-    explicit CSpecial9Dlg(int variant);
+    CSpecial9Dlg() : CSpecialDlg(kIdd), m_data(0) {}
 
-    const PicWordLayout& Layout() const { return m_layout; }
+    void OnInitDialog() override;
+    void OnProg(int row) override;
 
-    // Reads the ID and the words; on a failed transfer nothing changes.
-    bool Load(ISpecialBytes& bytes);
-    // Writes what the dialog holds: object buffer order ID then words, RAM order words then
-    // ID. False at the first failed transfer.
-    bool Store(ISpecialBytes& bytes, bool ramOrder);
-    bool IsLoaded() const { return m_loaded; }
+    const PicWordLayout& Layout() const { return m_data.Layout(); }
+    bool IsLoaded() const { return m_data.IsLoaded(); }
+    // The item a setting's list shows; -1 none.
+    int Selection(PicSetting s) const { return m_data.Selection(s); }
+    std::string UserIdText() const { return m_data.UserIdText(); }
+    std::string WordText() const { return m_data.IsLoaded() ? m_data.WordText() : "-"; }
 
-    int Selection(PicSetting s) const;
-    void Select(PicSetting s, int item);
+    // The user's edits; each writes the data back at once. A refused ID returns false: the
+    // window puts UserIdText back and beeps.
+    void OnSelect(PicSetting s, int item);
+    bool OnUserIdEdited(const std::string& text);
+    void OnEnableEdit(bool on);
+    void OnReadDevice();
+    void OnOpenFile();
 
-    // A user edit of the ID text: a valid text becomes the ID; an empty, too long or
-    // non-hexadecimal text is refused and false returned, the ID kept.
-    bool EditUserId(const std::string& text);
-    uint32_t UserId() const;
-    std::string UserIdText() const;
-    // "Configuration Word:" as last loaded or stored, before the unused bits were cleared.
-    std::string WordText() const;
-
-    uint16_t Word() const { return static_cast<uint16_t>(m_words & 0xFFFF); }
-    uint16_t SecondWord() const { return static_cast<uint16_t>(m_words >> 16); }
+    bool FieldsEnabled() const { return m_fieldsEnabled; }
+    bool EditEnabled() const { return m_editEnabled; }
+    bool EditChecked() const { return m_editChecked; }
+    const std::string& EditText() const { return m_editText; }
+    bool ShowsFileButtons() const { return IsVireo(); }
 
 private:
-    PicWordLayout m_layout;
-    uint32_t m_words = 0; // word 2 in the high half
-    uint32_t m_shown = 0;
-    std::array<uint8_t, 8> m_id{};
-    bool m_loaded = false;
+    bool Load(int kind);
+    bool Store();
+    void UpdateEditState();
+    uint32_t TopAddress() const;
+
+    CPicConfigWord m_data;
+    bool m_fieldsEnabled = false;
+    bool m_editEnabled = false;
+    bool m_editChecked = false;
+    std::string m_editText = "Enable Edit";
 };

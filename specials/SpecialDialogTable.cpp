@@ -1,6 +1,7 @@
 // The dialog table: IDD -> the model of its special dialog. A new special dialog adds its row
 // here (see SpecialDlg.h). The switch-only dialogs all come from their row tables.
 
+#include "specials/Special9Dlg.h"
 #include "specials/SpecialDlg.h"
 #include "specials/SpecialLaunch.h"
 #include "specials/SwitchSpecialDlg.h"
@@ -18,7 +19,7 @@ struct DialogRow {
 
 // The dialogs with models of their own (none of the switch-only ones).
 const DialogRow kDialogs[] = {
-    {0, nullptr},
+    {CSpecial9Dlg::kIdd, [] { return std::make_unique<CSpecial9Dlg>(); }},
 };
 
 } // namespace

@@ -1,7 +1,9 @@
 // The window table: IDD -> the window of a special dialog that has one of its own (see
 // specials/SpecialDlg.h). The switch-shaped dialogs need no row.
 
+#include "specials/Special9Dlg.h"
 #include "specials/ui/QtSpecialWindows.h"
+#include "specials/ui/Special9Window.h"
 
 namespace {
 
@@ -11,7 +13,7 @@ struct WindowRow {
 };
 
 const WindowRow kWindows[] = {
-    {0, nullptr},
+    {CSpecial9Dlg::kIdd, RunSpecial9Window},
 };
 
 } // namespace

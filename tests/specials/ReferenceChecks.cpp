@@ -6,7 +6,7 @@
 #include "specials/BaselineWordDlg.h"
 #include "specials/Pic17ConfigDlg.h"
 #include "specials/Special35Dlg.h"
-#include "specials/Special9Dlg.h"
+#include "specials/PicConfigWord.h"
 
 #include <gtest/gtest.h>
 

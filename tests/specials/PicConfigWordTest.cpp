@@ -2,7 +2,7 @@
 // device header defines its configuration symbols, the ID bytes, the load and store order
 // and the refused entries.
 
-#include "specials/Special9Dlg.h"
+#include "specials/PicConfigWord.h"
 #include "FakeSpecialBytes.h"
 #include "ReferenceChecks.h"
 
@@ -16,7 +16,7 @@ using S = PicSetting;
 
 // Each item written on an erased word gives the header's symbol, and the symbol's word shows
 // that item again: one mapping both ways.
-TEST(Special9Dlg, SettingsAgreeWithGputilsHeaders) {
+TEST(PicConfigWord, SettingsAgreeWithGputilsHeaders) {
     const std::pair<const char*, int> parts[] = {{"p16c711", 0},   {"p16c84", 6},   {"p16f84a", 15},
                                                  {"p16c622", 1},   {"p16c621", 9},  {"p16f877", 22},
                                                  {"p16f877a", 27}, {"p16f628", 19}, {"p16f88", 31}};
@@ -25,8 +25,8 @@ TEST(Special9Dlg, SettingsAgreeWithGputilsHeaders) {
 }
 
 // Wakeup Reset of variants 34 and 35 is bit 12 of the word.
-TEST(Special9Dlg, WakeupResetIsWritten) {
-    CSpecial9Dlg dlg(34);
+TEST(PicConfigWord, WakeupResetIsWritten) {
+    CPicConfigWord dlg(34);
     CFakeSpecialBytes ram;
     ASSERT_TRUE(dlg.Load(ram));
     EXPECT_EQ(dlg.Selection(S::WakeupReset), 0);
@@ -36,7 +36,7 @@ TEST(Special9Dlg, WakeupResetIsWritten) {
     EXPECT_EQ(dlg.Selection(S::WakeupReset), 1);
 }
 
-TEST(Special9Dlg, UserIdEntries) {
+TEST(PicConfigWord, UserIdEntries) {
     struct Case {
         const char* text;
         bool accepted;
@@ -48,13 +48,13 @@ TEST(Special9Dlg, UserIdEntries) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        CSpecial9Dlg dlg(6);
+        CPicConfigWord dlg(6);
         CFakeSpecialBytes file;
         ASSERT_TRUE(dlg.Load(file));
         EXPECT_EQ(dlg.EditUserId(c.text), c.accepted);
         EXPECT_EQ(dlg.UserIdText(), c.idText);
     }
-    CSpecial9Dlg dlg(6);
+    CPicConfigWord dlg(6);
     CFakeSpecialBytes file;
     ASSERT_TRUE(dlg.Load(file));
     ASSERT_TRUE(dlg.EditUserId("abc"));
@@ -64,8 +64,8 @@ TEST(Special9Dlg, UserIdEntries) {
         EXPECT_EQ(file.At(0x4000 + i), expected[i]) << i;
 }
 
-TEST(Special9Dlg, StoreClearsUnusedBitsAndKeepsTheShownWord) {
-    CSpecial9Dlg dlg(31);
+TEST(PicConfigWord, StoreClearsUnusedBitsAndKeepsTheShownWord) {
+    CPicConfigWord dlg(31);
     CFakeSpecialBytes file; // erased: every byte 0xFF
     ASSERT_TRUE(dlg.Load(file));
     EXPECT_EQ(dlg.WordText(), "FFFF/FFFF");
@@ -76,14 +76,14 @@ TEST(Special9Dlg, StoreClearsUnusedBitsAndKeepsTheShownWord) {
     EXPECT_EQ(file.At(0x400E), 0x3F);
     EXPECT_EQ(file.At(0x4011), 0xFF);
 
-    CSpecial9Dlg clears6(10);
+    CPicConfigWord clears6(10);
     ASSERT_TRUE(clears6.Load(file));
     ASSERT_TRUE(clears6.Store(file, false));
     EXPECT_EQ(file.At(0x400F) & 0x40, 0);
 }
 
-TEST(Special9Dlg, TransfersInOrderAndStopAtTheFirstFailure) {
-    CSpecial9Dlg dlg(37);
+TEST(PicConfigWord, TransfersInOrderAndStopAtTheFirstFailure) {
+    CPicConfigWord dlg(37);
     CFakeSpecialBytes ram;
     ram.bytes[0x400E] = 0x12;
     ASSERT_TRUE(dlg.Load(ram));
@@ -104,8 +104,8 @@ TEST(Special9Dlg, TransfersInOrderAndStopAtTheFirstFailure) {
     EXPECT_EQ(failing.writes.size(), 2u);
 }
 
-TEST(Special9Dlg, CodeProtectWritesEveryPlace) {
-    CSpecial9Dlg dlg(12);
+TEST(PicConfigWord, CodeProtectWritesEveryPlace) {
+    CPicConfigWord dlg(12);
     CFakeSpecialBytes file;
     ASSERT_TRUE(dlg.Load(file));
     dlg.Select(S::CodeProtect, 1);
@@ -113,14 +113,14 @@ TEST(Special9Dlg, CodeProtectWritesEveryPlace) {
     dlg.Select(S::CodeProtect, 0);
     EXPECT_EQ(dlg.Word() & 0x3FF0, 0x3FF0);
 
-    CSpecial9Dlg v37(37);
+    CPicConfigWord v37(37);
     ASSERT_TRUE(v37.Load(file));
     v37.Select(S::BrownOut, 2); // "SBOD controls BOD": value 01 over W bit 6, W2 bit 6
     EXPECT_EQ(v37.Word() & 0x40, 0);
     EXPECT_EQ(v37.SecondWord() & 0x40, 0x40);
 }
 
-TEST(Special9Dlg, RowsByVariant) {
+TEST(PicConfigWord, RowsByVariant) {
     EXPECT_EQ(GetPicWordLayout(0).rows.size(), 4u);
     EXPECT_TRUE(GetPicWordLayout(5).rows.empty());
     EXPECT_TRUE(GetPicWordLayout(5).Of(S::CodeProtect).items.empty());

@@ -1,0 +1,217 @@
+#include "specials/ui/Special9Window.h"
+
+#include "platform/UiServices.h"
+#include "specials/Special9Dlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+QString Id(int id) { return QString::number(id); }
+
+QString HelpText(const std::string& text) {
+    QString help = QString::fromStdString(text);
+    help.replace("\r\n", "\n");
+    return help.trimmed();
+}
+
+} // namespace
+
+CSpecial9Window::CSpecial9Window(CSpecial9Dlg& model, QWidget* parent)
+    : QDialog(parent), m_model(model) {
+    setObjectName("special169");
+    setWindowTitle("Special Functions");
+
+    auto* icon = new QLabel(this);
+    icon->setObjectName("1501");
+    const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(iconSize));
+    icon->setAlignment(Qt::AlignTop);
+    auto* help = new QLabel(HelpText(model.HelpText()), this);
+    help->setObjectName("1086");
+    help->setWordWrap(true);
+    auto* top = new QHBoxLayout;
+    top->addWidget(icon);
+    top->addWidget(help, 1);
+
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(MakeRows(), 0, Qt::AlignTop);
+    middle->addWidget(MakeSettings(), 1);
+
+    m_edit = new QCheckBox(QString::fromStdString(model.EditText()), this);
+    m_edit->setObjectName("1359");
+    connect(m_edit, &QCheckBox::clicked, this, [this](bool on) {
+        m_model.OnEnableEdit(on);
+        Refresh();
+    });
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(m_edit);
+    if (model.ShowsFileButtons()) {
+        auto* read = new QPushButton("Read Device", this);
+        read->setObjectName("35001");
+        read->setAutoDefault(false);
+        connect(read, &QPushButton::clicked, this, [this] {
+            m_model.OnReadDevice();
+            Refresh();
+        });
+        auto* open = new QPushButton("Open File", this);
+        open->setObjectName("35002");
+        open->setAutoDefault(false);
+        connect(open, &QPushButton::clicked, this, [this] {
+            m_model.OnOpenFile();
+            Refresh();
+        });
+        bottom->addWidget(read);
+        bottom->addWidget(open);
+    }
+    bottom->addStretch(1);
+    auto* done = new QPushButton("Done", this);
+    done->setObjectName("1");
+    done->setDefault(true);
+    connect(done, &QPushButton::clicked, this, [this] {
+        if (m_model.OnOK())
+            accept();
+    });
+    bottom->addWidget(done);
+
+    auto* page = new QVBoxLayout(this);
+    page->addLayout(top);
+    page->addLayout(middle);
+    page->addLayout(bottom);
+    page->setSizeConstraint(QLayout::SetFixedSize);
+    help->setMinimumWidth(420);
+    Refresh();
+}
+
+QWidget* CSpecial9Window::MakeRows() {
+    auto* group = new QGroupBox("Functions", this);
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(new QLabel("<b>Manual</b>", group), 0, 1, Qt::AlignHCenter);
+    grid->addWidget(new QLabel("<b>Auto</b>", group), 0, 2, Qt::AlignHCenter);
+    int line = 1;
+    for (int row = 1; row <= CSpecialDlg::kRows; ++row) {
+        const SpecialRow& r = m_model.Row(row);
+        if (!r.visible)
+            continue;
+        auto* label = new QLabel(QString::fromStdString(r.label), group);
+        label->setObjectName(row == 4 ? "1132" : QString("label%1").arg(row));
+        grid->addWidget(label, line, 0);
+        auto* prog = new QPushButton("Prog", group);
+        prog->setObjectName(Id(kSpecialRowIds[row - 1].prog));
+        prog->setAutoDefault(false);
+        prog->setVisible(r.progVisible);
+        connect(prog, &QPushButton::clicked, this, [this, row] {
+            m_model.OnProg(row);
+            Refresh();
+        });
+        grid->addWidget(prog, line, 1);
+        auto* box = new QCheckBox(group);
+        box->setObjectName(Id(kSpecialRowIds[row - 1].autoBox));
+        connect(box, &QCheckBox::clicked, this, [this, row](bool checked) {
+            m_model.Row(row).autoChecked = checked;
+            m_model.OnAuto(row);
+            Refresh();
+        });
+        grid->addWidget(box, line, 2, Qt::AlignHCenter);
+        m_progs[row - 1] = prog;
+        m_autos[row - 1] = box;
+        ++line;
+    }
+    grid->setRowStretch(line, 1);
+    return group;
+}
+
+QWidget* CSpecial9Window::MakeSettings() {
+    auto* group = new QGroupBox("Settings", this);
+    auto* form = new QFormLayout(group);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    const PicWordLayout& layout = m_model.Layout();
+    auto add = [&](PicSetting s) {
+        auto* list = new QComboBox(group);
+        list->setObjectName(PicSettingName(s));
+        for (const std::string& item : layout.Of(s).items)
+            list->addItem(QString::fromStdString(item));
+        list->setMinimumContentsLength(14);
+        connect(list, &QComboBox::activated, this, [this, s](int item) {
+            m_model.OnSelect(s, item);
+            Refresh();
+        });
+        QString label = QString::fromStdString(PicSettingLabel(s));
+        if (!label.endsWith(':'))
+            label += ':';
+        form->addRow(label, list);
+        m_lists[static_cast<int>(s)] = list;
+    };
+    for (PicSetting s : layout.rows)
+        add(s);
+    add(PicSetting::CodeProtect);
+    if (layout.dataEeProtectShown)
+        add(PicSetting::DataEeProtect);
+    m_userId = new QLineEdit(group);
+    m_userId->setObjectName("1097");
+    m_userId->setMaxLength(4);
+    m_userId->setMaximumWidth(fontMetrics().horizontalAdvance("WWWWWW"));
+    connect(m_userId, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (!m_model.OnUserIdEdited(text.toStdString())) {
+            m_userId->setText(QString::fromStdString(m_model.UserIdText()));
+            MessageBeep(BeepKind::Asterisk);
+        }
+        Refresh();
+    });
+    form->addRow("User ID:", m_userId);
+    m_word = new QLabel(group);
+    m_word->setObjectName("1096");
+    form->addRow("Configuration Word:", m_word);
+    return group;
+}
+
+void CSpecial9Window::Refresh() {
+    const bool on = m_model.FieldsEnabled();
+    for (auto& [setting, list] : m_lists) {
+        const QSignalBlocker block(list);
+        list->setCurrentIndex(m_model.Selection(static_cast<PicSetting>(setting)));
+        list->setEnabled(on);
+    }
+    if (!m_userId->hasFocus() || !on)
+        m_userId->setText(QString::fromStdString(m_model.UserIdText()));
+    m_userId->setEnabled(on);
+    m_word->setText(QString::fromStdString(m_model.WordText()));
+    m_edit->setEnabled(m_model.EditEnabled());
+    m_edit->setChecked(m_model.EditChecked());
+    for (int row = 1; row <= CSpecialDlg::kRows; ++row) {
+        if (m_progs[row - 1])
+            m_progs[row - 1]->setEnabled(m_model.Row(row).progEnabled);
+        if (m_autos[row - 1]) {
+            m_autos[row - 1]->setChecked(m_model.Row(row).autoChecked);
+            m_autos[row - 1]->setEnabled(m_model.EditEnabled() || m_model.IsLoaded());
+        }
+    }
+}
+
+void CSpecial9Window::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && m_model.HasHelp()) {
+        m_model.OnHelp();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+int RunSpecial9Window(CSpecialDlg& dialog, QWidget* parent) {
+    auto* model = dynamic_cast<CSpecial9Dlg*>(&dialog);
+    if (!model)
+        return IDCANCEL;
+    CSpecial9Window window(*model, parent);
+    return window.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}

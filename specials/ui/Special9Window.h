@@ -1,0 +1,42 @@
+#pragma once
+// The window of the PIC configuration word dialog (IDD 169): the special-function rows, the
+// settings of the device's variant as drop-down lists, the user ID and the configuration
+// word, Enable Edit and, for the Vireo, Read Device and Open File.
+
+#include <QDialog>
+
+#include <map>
+
+class CSpecial9Dlg;
+class CSpecialDlg;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+class CSpecial9Window : public QDialog {
+    Q_OBJECT
+public:
+    explicit CSpecial9Window(CSpecial9Dlg& model, QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QWidget* MakeRows();
+    QWidget* MakeSettings();
+    // Every control again from the model, after an edit or a read.
+    void Refresh();
+
+    CSpecial9Dlg& m_model;
+    std::map<int, QComboBox*> m_lists; // by setting
+    QLineEdit* m_userId = nullptr;
+    QLabel* m_word = nullptr;
+    QCheckBox* m_edit = nullptr;
+    QCheckBox* m_autos[5] = {};
+    QPushButton* m_progs[5] = {};
+};
+
+int RunSpecial9Window(CSpecialDlg& dialog, QWidget* parent);
