@@ -64,14 +64,14 @@ CSpecial9Window::CSpecial9Window(CSpecial9Dlg& model, QWidget* parent)
         read->setAutoDefault(false);
         connect(read, &QPushButton::clicked, this, [this] {
             m_model.OnReadDevice();
-            Refresh();
+            Refresh(true);
         });
         auto* open = new QPushButton("Open File", this);
         open->setObjectName("35002");
         open->setAutoDefault(false);
         connect(open, &QPushButton::clicked, this, [this] {
             m_model.OnOpenFile();
-            Refresh();
+            Refresh(true);
         });
         bottom->addWidget(read);
         bottom->addWidget(open);
@@ -92,7 +92,7 @@ CSpecial9Window::CSpecial9Window(CSpecial9Dlg& model, QWidget* parent)
     page->addLayout(bottom);
     page->setSizeConstraint(QLayout::SetFixedSize);
     help->setMinimumWidth(420);
-    Refresh();
+    Refresh(true);
 }
 
 QWidget* CSpecial9Window::MakeRows() {
@@ -177,14 +177,15 @@ QWidget* CSpecial9Window::MakeSettings() {
     return group;
 }
 
-void CSpecial9Window::Refresh() {
+void CSpecial9Window::Refresh(bool withId) {
     const bool on = m_model.FieldsEnabled();
     for (auto& [setting, list] : m_lists) {
         const QSignalBlocker block(list);
         list->setCurrentIndex(m_model.Selection(static_cast<PicSetting>(setting)));
         list->setEnabled(on);
     }
-    if (!m_userId->hasFocus() || !on)
+    // The ID is written only from what was read: the user's typing stands as typed.
+    if (withId)
         m_userId->setText(QString::fromStdString(m_model.UserIdText()));
     m_userId->setEnabled(on);
     m_word->setText(QString::fromStdString(m_model.WordText()));

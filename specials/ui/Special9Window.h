@@ -27,8 +27,9 @@ protected:
 private:
     QWidget* MakeRows();
     QWidget* MakeSettings();
-    // Every control again from the model, after an edit or a read.
-    void Refresh();
+    // Every control again from the model, after an edit or a read (withId: after a read,
+    // the user ID's text too).
+    void Refresh(bool withId = false);
 
     CSpecial9Dlg& m_model;
     std::map<int, QComboBox*> m_lists; // by setting

@@ -2,35 +2,23 @@
 // on the sample database's PIC16F84A over an object window, edited, programmed into the
 // emulated device and read back from it into a new window.
 
-#include "emulator/DeviceCatalogue.h"
 #include "specials/Special9Dlg.h"
 #include "tests/controllers/ScriptedDialogs.h"
 #include "tests/controllers/ScriptedSpecialWindows.h"
-#include "tests/controllers/VireoDeviceFixture.h"
+#include "tests/controllers/VireoPicFixture.h"
 #include "tests/devices/DeviceTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using Outcome = CVireoHarness::Outcome;
-constexpr uint16_t kPic16f84a = 0x6084; // family 9, variant 15
 constexpr uint32_t kWord = 0x400E, kId = 0x4000;
 
-class VireoPicConfigTest : public VireoDeviceFixture {
+class VireoPicConfigTest : public VireoPicFixture {
 protected:
     void SetUp() override {
-        VireoDeviceFixture::SetUp();
-        Use(VireoDevice{"PIC16F84A", kPic16f84a, false});
-        const DeviceInfo& info = Model().GetDeviceInfo();
-        emulator->SetCatalogue(std::make_shared<CDeviceList>(
-            std::vector<EmulatedDeviceType>{{kPic16f84a, kPic16f84a, info.Name, info.Size, 0xFF,
-                                             info.Family, info.Variant, true}}));
-        ASSERT_EQ(Ctrl().SetDeviceType(), 1);
-        Ui().boxes.clear();
-    }
-    Outcome Special() {
-        return harness->Run([&] { return Ctrl().OnSpecial(); });
+        VireoPicFixture::SetUp();
+        UsePic("PIC16F84A", kPic16f84a);
     }
     static CSpecial9Dlg& Dialog(CSpecialDlg& dialog) { return dynamic_cast<CSpecial9Dlg&>(dialog); }
 
