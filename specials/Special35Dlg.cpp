@@ -1,118 +1,134 @@
 #include "specials/Special35Dlg.h"
 
-#include "specials/UserIdText.h"
-
-#include <cstdio>
+#include "buffer/ObjFile.h"
+#include "platform/UiServices.h"
+#include "specials/ControllerSpecialBytes.h"
 
 namespace {
 
-// Device byte i of a run that starts at an even address is stored at i XOR 1.
-template <size_t N> void ExchangePairs(std::array<uint8_t, N>& run) {
-    for (size_t i = 0; i + 1 < N; i += 2)
-        std::swap(run[i], run[i + 1]);
-}
-
-template <size_t N>
-bool ReadRun(ISpecialBytes& bytes, uint32_t address, std::array<uint8_t, N>& run) {
-    for (size_t i = 0; i < N; ++i)
-        if (!bytes.Read(address + static_cast<uint32_t>(i), &run[i], 1))
-            return false;
-    ExchangePairs(run);
-    return true;
-}
-
-template <size_t N>
-bool WriteRun(ISpecialBytes& bytes, uint32_t address, std::array<uint8_t, N> run, size_t count) {
-    ExchangePairs(run);
-    for (size_t i = 0; i < count; ++i)
-        if (!bytes.Write(address + static_cast<uint32_t>(i), &run[i], 1))
-            return false;
-    return true;
-}
+constexpr uint32_t kHelpObjectFile = 3549, kHelpRam = 3554;
+constexpr int kKindActive = 2, kKindOpen = 3;
+constexpr uint32_t kRamReadFailed = 11040, kRamWriteFailed = 11041;
 
 } // namespace
 
-CSpecial35Dlg::CSpecial35Dlg(int variant) : m_variant(variant), m_layout(GetPic18Layout(variant)) {
-    m_config.fill(0xFF);
-    m_id.fill(0xFF);
+void CSpecial35Dlg::OnInitDialog() {
+    m_data = CPic18Config(Variant());
+    SetHelpText(IsHalcyon() ? kHelpRam : kHelpObjectFile);
+    if (IsHalcyon())
+        m_editText = "Enable RAM Buffer Edit";
+    static const char* const labels[3] = {"Configuration", "ID", "Data EEPROM"};
+    for (int row = 1; row <= 3; ++row) {
+        SpecialRow& r = Row(row);
+        r.label = labels[row - 1];
+        r.progVisible = false;
+    }
+    Row(1).visible = true;
+    Row(2).visible = Layout().showIdAuto;
+    Row(3).visible = Layout().showDataEepromAuto;
+    m_manualGroup = false;
+    m_centres = false;
+    LoadAutoBoxes();
+    if (!Load(kKindActive) && IsHalcyon())
+        ErrorBox(kRamReadFailed);
+    UpdateEditState();
 }
 
-bool CSpecial35Dlg::Read(ISpecialBytes& bytes) {
-    std::array<uint8_t, kPic18IdBytes> id{};
-    std::array<uint8_t, kPic18ConfigBytes> config{};
-    if (!ReadRun(bytes, kPic18IdAddress, id) || !ReadRun(bytes, kPic18ConfigAddress, config))
+bool CSpecial35Dlg::Load(int kind) {
+    bool read = false;
+    if (IsHalcyon()) {
+        CRamSpecialBytes ram(*Controller());
+        read = m_data.Read(ram);
+    } else if (CObjFile* file = IsVireo() ? Controller()->SpecialDataFile(kind) : nullptr) {
+        CObjFileSpecialBytes bytes(*file);
+        read = m_data.Read(bytes);
+    }
+    m_loaded = m_loaded || read;
+    return read;
+}
+
+bool CSpecial35Dlg::Write() {
+    if (IsHalcyon()) {
+        CRamSpecialBytes ram(*Controller());
+        if (m_data.Write(ram, true))
+            return true;
+        ErrorBox(kRamWriteFailed);
         return false;
-    m_id = id;
-    m_config = config;
-    m_lastUserId = 0;
-    for (uint8_t b : m_id)
-        m_lastUserId = (m_lastUserId << 4) | (b & 0xFu);
+    }
+    CObjFile* file = IsVireo() ? Controller()->SpecialDataFile(kKindActive) : nullptr;
+    if (!file)
+        return false;
+    CObjFileSpecialBytes bytes(*file);
+    return m_data.Write(bytes, false);
+}
+
+void CSpecial35Dlg::UpdateEditState() {
+    if (IsHalcyon()) {
+        m_editEnabled = m_loaded;
+        m_fieldsEnabled = m_loaded && m_editChecked;
+        return;
+    }
+    CObjFile* file = IsVireo() ? Controller()->SpecialDataFile(kKindActive) : nullptr;
+    m_editEnabled = file != nullptr;
+    for (int row = 1; row <= 3; ++row)
+        Row(row).autoEnabled = file != nullptr;
+    if (!file) {
+        m_fieldsEnabled = false;
+        return;
+    }
+    m_editChecked = file->GetEditFlag() != 0;
+    if (m_editChecked && file->GetHighAddress() < Layout().rangeEnd)
+        file->SetRange(0, Layout().rangeEnd);
+    m_fieldsEnabled = m_editChecked && m_loaded;
+}
+
+void CSpecial35Dlg::OnEnableEdit(bool on) {
+    m_editChecked = on;
+    if (IsVireo()) {
+        CObjFile* file = Controller()->SpecialDataFile(kKindActive);
+        if (!file)
+            return;
+        if (file->GetHighAddress() < Layout().rangeEnd)
+            file->SetRange(0, Layout().rangeEnd);
+        file->SetEditFlag(on ? 1 : 0);
+    }
+    UpdateEditState();
+}
+
+void CSpecial35Dlg::OnSelect(int settingId, int item) {
+    if (!m_fieldsEnabled || item == m_data.Selection(settingId))
+        return;
+    m_data.Select(settingId, item);
+    Write();
+}
+
+void CSpecial35Dlg::OnCheck(int boxId, bool checked) {
+    if (!m_fieldsEnabled || checked == m_data.IsChecked(boxId))
+        return;
+    m_data.Check(boxId, checked);
+    Write();
+}
+
+bool CSpecial35Dlg::OnUserIdEdited(const std::string& text) {
+    if (!m_fieldsEnabled)
+        return true;
+    if (!m_data.EditUserId(text))
+        return false;
+    Write();
     return true;
 }
 
-bool CSpecial35Dlg::Write(ISpecialBytes& bytes, bool ramOrder) const {
-    const size_t configCount = static_cast<size_t>(Pic18WrittenConfigBytes(m_variant));
-    auto config = [&] { return WriteRun(bytes, kPic18ConfigAddress, m_config, configCount); };
-    auto id = [&] { return WriteRun(bytes, kPic18IdAddress, m_id, m_id.size()); };
-    return ramOrder ? config() && id() : id() && config();
-}
-
-int CSpecial35Dlg::Selection(int settingId) const {
-    const Pic18Setting* s = FindPic18Setting(settingId);
-    if (!s)
-        return -1;
-    if (settingId == kPic18CodeProtectList)
-        return (m_config[0] & 1) ? 0 : 1;
-    const BitPlaces places = Pic18Places(settingId, m_variant);
-    const int item = ItemOfValue(GetPlaces(m_config[s->byte], places), places.Width());
-    return item < static_cast<int>(Pic18Items(settingId, m_variant).size()) ? item : -1;
-}
-
-void CSpecial35Dlg::Select(int settingId, int item) {
-    const Pic18Setting* s = FindPic18Setting(settingId);
-    if (!s || item < 0 || item >= static_cast<int>(Pic18Items(settingId, m_variant).size()))
+void CSpecial35Dlg::OnReadDevice() {
+    if (!IsVireo())
         return;
-    if (settingId == kPic18CodeProtectList) {
-        m_config[0] = item ? 0x00 : 0xFF;
+    Controller()->ReadDeviceForSpecials();
+    Load(kKindActive);
+    UpdateEditState();
+}
+
+void CSpecial35Dlg::OnOpenFile() {
+    if (!IsVireo())
         return;
-    }
-    const BitPlaces places = Pic18Places(settingId, m_variant);
-    m_config[s->byte] = static_cast<uint8_t>(
-        SetPlaces(m_config[s->byte], places, ValueOfItem(item, places.Width())));
-}
-
-bool CSpecial35Dlg::IsChecked(int boxId) const {
-    const Pic18Box* box = FindPic18Box(boxId);
-    return box && !((m_config[box->byte] >> box->bit) & 1);
-}
-
-void CSpecial35Dlg::Check(int boxId, bool checked) {
-    const Pic18Box* box = FindPic18Box(boxId);
-    if (!box)
-        return;
-    const uint8_t mask = static_cast<uint8_t>(1u << box->bit);
-    m_config[box->byte] = checked ? (m_config[box->byte] & ~mask) : (m_config[box->byte] | mask);
-}
-
-bool CSpecial35Dlg::EditUserId(const std::string& text) {
-    const auto value = ParseUserId(text, 8);
-    if (!value)
-        return false;
-    m_lastUserId = *value;
-    for (int k = 0; k < kPic18IdBytes; ++k)
-        m_id[k] = static_cast<uint8_t>(0xF0 | ((*value >> (28 - 4 * k)) & 0xF));
-    return true;
-}
-
-std::string CSpecial35Dlg::UserIdText() const { return FormatUserId(m_lastUserId, 8); }
-
-std::string CSpecial35Dlg::ConfigBytesText() const {
-    std::string text = "Config bytes:";
-    const int count = m_variant <= 2 ? 8 : kPic18ConfigBytes;
-    for (int i = 0; i < count; ++i) {
-        char b[4];
-        std::snprintf(b, sizeof b, " %02X", m_config[i]);
-        text += b;
-    }
-    return text;
+    Load(kKindOpen);
+    UpdateEditState();
 }

@@ -1,49 +1,51 @@
 #pragma once
-// The PIC18 configuration dialog's data: a working copy of the fourteen configuration bytes
-// and the eight ID bytes in device order, decoded into the settings, protection boxes and
-// User ID of the variant's layout. The object buffer and the programmer's RAM hold every
-// word high byte first, so device byte A is stored at A XOR 1.
+// The PIC18 configuration dialog (IDD 207) of special-function family 35, for the Vireo (the
+// bytes in the active object window) and the Halcyon (the bytes in the programmer's RAM): the
+// configuration bytes as settings and protection boxes on the variant's pages, and the User
+// ID. What the user changes is written back at once; showing the bytes writes nothing, and a
+// read that fails part way leaves the shown bytes as they were.
 
-#include "specials/Pic18Layout.h"
-#include "specials/SpecialBytes.h"
+#include "specials/Pic18Config.h"
+#include "specials/SpecialDlg.h"
 
-#include <array>
-#include <cstdint>
 #include <string>
 
-class CSpecial35Dlg {
+class CSpecial35Dlg : public CSpecialDlg {
 public:
-    explicit CSpecial35Dlg(int variant);
+    static constexpr int kIdd = 207;
 
-    const Pic18Layout& Layout() const { return m_layout; }
-    int Variant() const { return m_variant; }
+    CSpecial35Dlg() : CSpecialDlg(kIdd), m_data(0) {}
 
-    // Reads every byte into a scratch copy and takes it only when all transfers succeeded.
-    // ramOrder: one transfer per byte (the programmer's RAM); else one per run.
-    bool Read(ISpecialBytes& bytes);
-    // Writes the working copy back: configuration bytes (eight for variants 0 to 2), then the
-    // ID in RAM order; ID first in the object buffer. False at the first failed transfer.
-    bool Write(ISpecialBytes& bytes, bool ramOrder) const;
+    void OnInitDialog() override;
 
-    int Selection(int settingId) const;
-    void Select(int settingId, int item);
-    bool IsChecked(int boxId) const;
-    void Check(int boxId, bool checked);
+    const CPic18Config& Data() const { return m_data; }
+    const Pic18Layout& Layout() const { return m_data.Layout(); }
+    bool IsLoaded() const { return m_loaded; }
 
-    // A user edit of the User ID: 1 to 8 hexadecimal digits become the ID; anything else is
-    // refused (false) and the ID keeps the last accepted value.
-    bool EditUserId(const std::string& text);
-    std::string UserIdText() const;
-    // "Config bytes: FF FF ..." of the working copy.
-    std::string ConfigBytesText() const;
+    // The user's edits; each writes the bytes back at once. A refused ID returns false: the
+    // window puts the last accepted ID back and beeps.
+    void OnSelect(int settingId, int item);
+    void OnCheck(int boxId, bool checked);
+    bool OnUserIdEdited(const std::string& text);
+    void OnEnableEdit(bool on);
+    void OnReadDevice();
+    void OnOpenFile();
 
-    uint8_t ConfigByte(int i) const { return m_config[i]; }
-    uint8_t IdByte(int i) const { return m_id[i]; }
+    bool FieldsEnabled() const { return m_fieldsEnabled; }
+    bool EditEnabled() const { return m_editEnabled; }
+    bool EditChecked() const { return m_editChecked; }
+    const std::string& EditText() const { return m_editText; }
+    bool ShowsFileButtons() const { return IsVireo(); }
 
 private:
-    int m_variant;
-    Pic18Layout m_layout;
-    std::array<uint8_t, kPic18ConfigBytes> m_config;
-    std::array<uint8_t, kPic18IdBytes> m_id;
-    uint32_t m_lastUserId = 0xFFFFFFFF;
+    bool Load(int kind);
+    bool Write();
+    void UpdateEditState();
+
+    CPic18Config m_data;
+    bool m_loaded = false;
+    bool m_fieldsEnabled = false;
+    bool m_editEnabled = false;
+    bool m_editChecked = false;
+    std::string m_editText = "Enable Edit";
 };

@@ -1,6 +1,7 @@
 // The dialog table: IDD -> the model of its special dialog. A new special dialog adds its row
 // here (see SpecialDlg.h). The switch-only dialogs all come from their row tables.
 
+#include "specials/Special35Dlg.h"
 #include "specials/Special9Dlg.h"
 #include "specials/SpecialDlg.h"
 #include "specials/SpecialLaunch.h"
@@ -20,6 +21,7 @@ struct DialogRow {
 // The dialogs with models of their own (none of the switch-only ones).
 const DialogRow kDialogs[] = {
     {CSpecial9Dlg::kIdd, [] { return std::make_unique<CSpecial9Dlg>(); }},
+    {CSpecial35Dlg::kIdd, [] { return std::make_unique<CSpecial35Dlg>(); }},
 };
 
 } // namespace

@@ -1,8 +1,10 @@
 // The window table: IDD -> the window of a special dialog that has one of its own (see
 // specials/SpecialDlg.h). The switch-shaped dialogs need no row.
 
+#include "specials/Special35Dlg.h"
 #include "specials/Special9Dlg.h"
 #include "specials/ui/QtSpecialWindows.h"
+#include "specials/ui/Special35Window.h"
 #include "specials/ui/Special9Window.h"
 
 namespace {
@@ -14,6 +16,7 @@ struct WindowRow {
 
 const WindowRow kWindows[] = {
     {CSpecial9Dlg::kIdd, RunSpecial9Window},
+    {CSpecial35Dlg::kIdd, RunSpecial35Window},
 };
 
 } // namespace

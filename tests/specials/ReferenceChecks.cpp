@@ -5,7 +5,7 @@
 #include "specials/AvrFuseLayout.h"
 #include "specials/BaselineWordDlg.h"
 #include "specials/Pic17ConfigDlg.h"
-#include "specials/Special35Dlg.h"
+#include "specials/Pic18Config.h"
 #include "specials/PicConfigWord.h"
 
 #include <gtest/gtest.h>
@@ -253,7 +253,7 @@ void ExpectPic18Matches(const std::string& part, int variant) {
             SCOPED_TRACE(part + " variant " + std::to_string(variant) + " " + c.symbols[i]);
             ASSERT_TRUE(symbols.count(c.symbols[i]) && symbols.count(c.configSymbol));
             const int item = c.items.empty() ? static_cast<int>(i) : c.items[i];
-            CSpecial35Dlg dlg(variant);
+            CPic18Config dlg(variant);
             if (box)
                 dlg.Check(c.id, item == 1);
             else
@@ -264,7 +264,7 @@ void ExpectPic18Matches(const std::string& part, int variant) {
             const uint32_t stored = symbols.at(c.configSymbol) ^ 1u;
             EXPECT_EQ(file.At(stored), symbols.at(c.symbols[i]));
 
-            CSpecial35Dlg back(variant);
+            CPic18Config back(variant);
             ASSERT_TRUE(back.Read(file));
             if (box) {
                 EXPECT_EQ(back.IsChecked(c.id), item == 1);

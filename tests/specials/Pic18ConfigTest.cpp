@@ -2,7 +2,7 @@
 // device headers, the exchanged byte pairs of the buffer, the layouts by variant, and reads
 // and writes that fail part way.
 
-#include "specials/Special35Dlg.h"
+#include "specials/Pic18Config.h"
 #include "FakeSpecialBytes.h"
 #include "ReferenceChecks.h"
 
@@ -11,17 +11,17 @@
 // Each item or box state, written on an erased device and stored into a buffer, leaves at
 // the buffer address of the header's configuration byte exactly the header's symbol; read
 // back, the byte shows the same item again.
-TEST(Special35Dlg, SettingsAgreeWithGputilsHeaders) {
+TEST(Pic18Config, SettingsAgreeWithGputilsHeaders) {
     ExpectPic18Matches("p18f452", 3);
     ExpectPic18Matches("p18f4550", 16);
 }
 
-TEST(Special35Dlg, ReadExchangesPairsAndShowsTheBytes) {
+TEST(Pic18Config, ReadExchangesPairsAndShowsTheBytes) {
     CFakeSpecialBytes file;
     file.bytes[0x300001] = 0xFE; // device byte 0x300000, bit 0 clear
     file.bytes[0x200000] = 0x34; // device byte 0x200001
     file.bytes[0x200001] = 0x12; // device byte 0x200000
-    CSpecial35Dlg dlg(0);
+    CPic18Config dlg(0);
     ASSERT_TRUE(dlg.Read(file));
     EXPECT_EQ(dlg.Selection(1016), 1) << "Code Protect shows Enabled";
     EXPECT_EQ(dlg.UserIdText(), "24FFFFFF");
@@ -32,13 +32,13 @@ TEST(Special35Dlg, ReadExchangesPairsAndShowsTheBytes) {
     ASSERT_TRUE(dlg.Write(file, false));
     EXPECT_EQ(file.At(0x300001), 0xFF);
 
-    CSpecial35Dlg wide(3);
+    CPic18Config wide(3);
     ASSERT_TRUE(wide.Read(file));
     EXPECT_EQ(wide.ConfigBytesText(), "Config bytes: FF FF FF FF FF FF FF FF FF FF FF FF FF FF");
 }
 
-TEST(Special35Dlg, WriteOrderAndTheBytesOfEightByteVariants) {
-    CSpecial35Dlg small(2);
+TEST(Pic18Config, WriteOrderAndTheBytesOfEightByteVariants) {
+    CPic18Config small(2);
     CFakeSpecialBytes ram;
     ASSERT_TRUE(small.Write(ram, true));
     ASSERT_EQ(ram.writes.size(), 16u);
@@ -46,7 +46,7 @@ TEST(Special35Dlg, WriteOrderAndTheBytesOfEightByteVariants) {
     EXPECT_EQ(ram.writes[7], 0x300007u);
     EXPECT_EQ(ram.writes[8], 0x200000u);
 
-    CSpecial35Dlg full(3);
+    CPic18Config full(3);
     CFakeSpecialBytes file;
     ASSERT_TRUE(full.Write(file, false));
     ASSERT_EQ(file.writes.size(), 22u);
@@ -56,12 +56,12 @@ TEST(Special35Dlg, WriteOrderAndTheBytesOfEightByteVariants) {
 
 // A read that fails part way leaves the working copy as it was, so the next edit cannot
 // write half-read bytes out.
-TEST(Special35Dlg, FailedReadKeepsTheWorkingCopy) {
+TEST(Pic18Config, FailedReadKeepsTheWorkingCopy) {
     CFakeSpecialBytes ram;
     for (uint32_t a = 0; a < 14; ++a)
         ram.bytes[0x300000 + a] = 0x00;
     ram.failAtTransfer = 12; // after the ID and four configuration bytes
-    CSpecial35Dlg dlg(3);
+    CPic18Config dlg(3);
     EXPECT_FALSE(dlg.Read(ram));
     for (int i = 0; i < kPic18ConfigBytes; ++i)
         EXPECT_EQ(dlg.ConfigByte(i), 0xFF) << i;
@@ -73,8 +73,8 @@ TEST(Special35Dlg, FailedReadKeepsTheWorkingCopy) {
     EXPECT_EQ(failingWrite.writes.size(), 3u);
 }
 
-TEST(Special35Dlg, UserIdEntries) {
-    CSpecial35Dlg dlg(3);
+TEST(Pic18Config, UserIdEntries) {
+    CPic18Config dlg(3);
     ASSERT_TRUE(dlg.EditUserId("12"));
     const uint8_t expected[8] = {0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF1, 0xF2};
     for (int k = 0; k < 8; ++k)
@@ -96,7 +96,7 @@ const Pic18Placement* Placed(const Pic18Layout& layout, int id) {
 
 } // namespace
 
-TEST(Special35Dlg, LayoutsByVariant) {
+TEST(Pic18Config, LayoutsByVariant) {
     const Pic18Layout v0 = GetPic18Layout(0);
     EXPECT_EQ(v0.pageCount, 1);
     EXPECT_EQ(v0.placements.size(), 20u); // ten rows of label and list
@@ -146,7 +146,7 @@ TEST(Special35Dlg, LayoutsByVariant) {
 }
 
 // Two rows that edit one bit never share a layout.
-TEST(Special35Dlg, RowsSharingABitNeverMeet) {
+TEST(Pic18Config, RowsSharingABitNeverMeet) {
     for (int v = 0; v < 40; ++v) {
         const Pic18Layout layout = GetPic18Layout(v);
         EXPECT_FALSE(Placed(layout, 1019) && Placed(layout, 1039)) << v;
