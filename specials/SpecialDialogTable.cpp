@@ -1,6 +1,7 @@
 // The dialog table: IDD -> the model of its special dialog. A new special dialog adds its row
 // here (see SpecialDlg.h). The switch-only dialogs all come from their row tables.
 
+#include "specials/SectorLockDlg.h"
 #include "specials/Special35Dlg.h"
 #include "specials/Special9Dlg.h"
 #include "specials/SpecialDlg.h"
@@ -22,6 +23,9 @@ struct DialogRow {
 const DialogRow kDialogs[] = {
     {CSpecial9Dlg::kIdd, [] { return std::make_unique<CSpecial9Dlg>(); }},
     {CSpecial35Dlg::kIdd, [] { return std::make_unique<CSpecial35Dlg>(); }},
+    {160, [] { return std::make_unique<CSectorLockDlg>(17); }},
+    {170, [] { return std::make_unique<CSectorLockDlg>(24); }},
+    {159, [] { return std::make_unique<CSectorLockDlg>(22); }},
 };
 
 } // namespace

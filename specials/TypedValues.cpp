@@ -1,33 +1,29 @@
 #include "specials/TypedValues.h"
 
+#include "specials/SpecialDlg.h"
+
 #include <cstdio>
 
-std::optional<uint32_t> ParseDecimalEntry(const std::string& text) {
-    unsigned value = 0;
-    char extra = 0;
-    if (std::sscanf(text.c_str(), "%u%c", &value, &extra) != 1)
+namespace {
+
+std::optional<uint32_t> Entry(const std::string& text, bool hex, uint32_t limit) {
+    uint32_t value = 0;
+    if (!CSpecialDlg::ParseEntry(text, hex, limit, value))
         return std::nullopt;
     return value;
 }
 
-std::optional<uint32_t> ParseHexEntry(const std::string& text) {
-    unsigned value = 0;
-    char extra = 0;
-    if (std::sscanf(text.c_str(), "%x%c", &value, &extra) != 1)
-        return std::nullopt;
-    return value;
-}
+} // namespace
 
 std::optional<uint32_t> ValidateHighEnduranceBlock(const std::string& text) {
-    const auto value = ParseDecimalEntry(text);
-    return value && *value <= 15 ? value : std::nullopt;
+    return Entry(text, false, 15);
 }
 
 std::optional<std::pair<uint32_t, uint32_t>> ValidateProtectBlocks(const std::string& first,
                                                                    const std::string& count) {
-    const auto f = ParseDecimalEntry(first);
-    const auto c = ParseDecimalEntry(count);
-    if (!f || !c || *f > 15 || *c > 15 || *f + *c > 16)
+    const auto f = Entry(first, false, 15);
+    const auto c = Entry(count, false, 15);
+    if (!f || !c || *f + *c > 16)
         return std::nullopt;
     return std::make_pair(*f, *c);
 }
@@ -45,8 +41,7 @@ std::string ProtectedBlocksText(uint8_t first, uint8_t count) {
 uint32_t ProtectRegisterLimit(uint32_t deviceSize) { return (deviceSize / 2) & 0xFFFF; }
 
 std::optional<uint32_t> ValidateLowestAddress(const std::string& text, uint32_t deviceSize) {
-    const auto value = ParseHexEntry(text.substr(0, 8));
-    return value && *value <= ProtectRegisterLimit(deviceSize) ? value : std::nullopt;
+    return Entry(text.substr(0, 8), true, ProtectRegisterLimit(deviceSize));
 }
 
 std::string LowestLockedText(uint8_t high, uint8_t low, uint32_t deviceSize) {

@@ -9,10 +9,6 @@
 #include <string>
 #include <utility>
 
-// A whole entry converted with "%u%c" or "%x%c": exactly one number, nothing after it.
-std::optional<uint32_t> ParseDecimalEntry(const std::string& text);
-std::optional<uint32_t> ParseHexEntry(const std::string& text);
-
 // Family 14: the high-endurance block (0 to 15) and the protected blocks (first and count,
 // each 0 to 15, together at most 16).
 std::optional<uint32_t> ValidateHighEnduranceBlock(const std::string& text);

@@ -2,6 +2,7 @@
 
 #include "platform/UiServices.h"
 #include "specials/Special35Dlg.h"
+#include "specials/ui/SpecialWindowParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,21 +15,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
-
-QString Id(int id) { return QString::number(id); }
-
-QString HelpText(const std::string& text) {
-    QString help = QString::fromStdString(text);
-    help.replace("\r\n", "\n");
-    return help.trimmed();
-}
 
 bool IsHeading(int id) {
     return std::find(std::begin(kPic18HeadingIds), std::end(kPic18HeadingIds), id) !=
@@ -74,13 +66,8 @@ CSpecial35Window::CSpecial35Window(CSpecial35Dlg& model, QWidget* parent)
     right->addWidget(m_bytes);
     body->addLayout(right, 1);
 
-    auto* icon = new QLabel(this);
-    icon->setObjectName("133");
-    const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(iconSize));
-    auto* help = new QLabel(HelpText(model.HelpText()), this);
-    help->setObjectName("1086");
-    help->setWordWrap(true);
+    QLabel* help = nullptr;
+    QHBoxLayout* helpRow = MakeSpecialHelpRow(this, model.HelpText(), "133", &help);
     auto* done = new QPushButton("Done", this);
     done->setObjectName("1");
     done->setDefault(true);
@@ -89,8 +76,7 @@ CSpecial35Window::CSpecial35Window(CSpecial35Dlg& model, QWidget* parent)
             accept();
     });
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(icon);
-    bottom->addWidget(help, 1);
+    bottom->addLayout(helpRow, 1);
     bottom->addWidget(done, 0, Qt::AlignBottom);
 
     auto* page = new QVBoxLayout(this);
@@ -140,7 +126,7 @@ QWidget* CSpecial35Window::MakeSide() {
         if (!r.visible)
             continue;
         auto* box = new QCheckBox(autoGroup);
-        box->setObjectName(Id(kSpecialRowIds[row - 1].autoBox));
+        box->setObjectName(SpecialControlName(kSpecialRowIds[row - 1].autoBox));
         connect(box, &QCheckBox::clicked, this, [this, row](bool checked) {
             m_model.Row(row).autoChecked = checked;
             m_model.OnAuto(row);
@@ -148,7 +134,7 @@ QWidget* CSpecial35Window::MakeSide() {
         });
         auto* label = new QLabel(QString::fromStdString(r.label), autoGroup);
         if (labelIds[row - 1])
-            label->setObjectName(Id(labelIds[row - 1]));
+            label->setObjectName(SpecialControlName(labelIds[row - 1]));
         autos->addRow(label, box);
         m_autos[row - 1] = box;
     }
@@ -201,7 +187,7 @@ void CSpecial35Window::MakePages() {
                 continue; // placed with its list
             if (const Pic18Setting* s = FindPic18Setting(c.id)) {
                 auto* list = new QComboBox(page);
-                list->setObjectName(Id(c.id));
+                list->setObjectName(SpecialControlName(c.id));
                 for (const std::string& item : Pic18Items(c.id, variant))
                     list->addItem(QString::fromStdString(item));
                 list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -211,7 +197,7 @@ void CSpecial35Window::MakePages() {
                     Refresh();
                 });
                 auto* label = new QLabel(QString(s->label) + ":", page);
-                label->setObjectName(Id(s->labelId));
+                label->setObjectName(SpecialControlName(s->labelId));
                 form->addRow(label, list);
                 m_lists[c.id] = list;
                 continue;
@@ -220,12 +206,12 @@ void CSpecial35Window::MakePages() {
             const int row = (c.y - 40) / 9;
             if (IsHeading(c.id)) {
                 auto* heading = new QLabel("<b>" + HeadingText(c.id) + "</b>", page);
-                heading->setObjectName(Id(c.id));
+                heading->setObjectName(SpecialControlName(c.id));
                 grid->addWidget(heading, row, column);
                 continue;
             }
             auto* box = new QCheckBox(QString::fromStdString(Pic18BoxText(c.id, variant)), page);
-            box->setObjectName(Id(c.id));
+            box->setObjectName(SpecialControlName(c.id));
             const int id = c.id;
             connect(box, &QCheckBox::clicked, this, [this, id](bool on) {
                 m_model.OnCheck(id, on);

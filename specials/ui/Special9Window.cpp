@@ -2,6 +2,7 @@
 
 #include "platform/UiServices.h"
 #include "specials/Special9Dlg.h"
+#include "specials/ui/SpecialWindowParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,37 +15,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QVBoxLayout>
-
-namespace {
-
-QString Id(int id) { return QString::number(id); }
-
-QString HelpText(const std::string& text) {
-    QString help = QString::fromStdString(text);
-    help.replace("\r\n", "\n");
-    return help.trimmed();
-}
-
-} // namespace
 
 CSpecial9Window::CSpecial9Window(CSpecial9Dlg& model, QWidget* parent)
     : QDialog(parent), m_model(model) {
     setObjectName("special169");
     setWindowTitle("Special Functions");
 
-    auto* icon = new QLabel(this);
-    icon->setObjectName("1501");
-    const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(iconSize));
-    icon->setAlignment(Qt::AlignTop);
-    auto* help = new QLabel(HelpText(model.HelpText()), this);
-    help->setObjectName("1086");
-    help->setWordWrap(true);
-    auto* top = new QHBoxLayout;
-    top->addWidget(icon);
-    top->addWidget(help, 1);
+    QLabel* help = nullptr;
+    QHBoxLayout* top = MakeSpecialHelpRow(this, model.HelpText(), "1501", &help);
 
     auto* middle = new QHBoxLayout;
     middle->addWidget(MakeRows(), 0, Qt::AlignTop);
@@ -109,7 +88,7 @@ QWidget* CSpecial9Window::MakeRows() {
         label->setObjectName(row == 4 ? "1132" : QString("label%1").arg(row));
         grid->addWidget(label, line, 0);
         auto* prog = new QPushButton("Prog", group);
-        prog->setObjectName(Id(kSpecialRowIds[row - 1].prog));
+        prog->setObjectName(SpecialControlName(kSpecialRowIds[row - 1].prog));
         prog->setAutoDefault(false);
         prog->setVisible(r.progVisible);
         connect(prog, &QPushButton::clicked, this, [this, row] {
@@ -118,7 +97,7 @@ QWidget* CSpecial9Window::MakeRows() {
         });
         grid->addWidget(prog, line, 1);
         auto* box = new QCheckBox(group);
-        box->setObjectName(Id(kSpecialRowIds[row - 1].autoBox));
+        box->setObjectName(SpecialControlName(kSpecialRowIds[row - 1].autoBox));
         connect(box, &QCheckBox::clicked, this, [this, row](bool checked) {
             m_model.Row(row).autoChecked = checked;
             m_model.OnAuto(row);

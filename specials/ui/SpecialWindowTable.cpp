@@ -4,6 +4,7 @@
 #include "specials/Special35Dlg.h"
 #include "specials/Special9Dlg.h"
 #include "specials/ui/QtSpecialWindows.h"
+#include "specials/ui/SectorLockWindow.h"
 #include "specials/ui/Special35Window.h"
 #include "specials/ui/Special9Window.h"
 
@@ -17,6 +18,9 @@ struct WindowRow {
 const WindowRow kWindows[] = {
     {CSpecial9Dlg::kIdd, RunSpecial9Window},
     {CSpecial35Dlg::kIdd, RunSpecial35Window},
+    {160, RunSectorLockWindow},
+    {170, RunSectorLockWindow},
+    {159, RunSectorLockWindow},
 };
 
 } // namespace

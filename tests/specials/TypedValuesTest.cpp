@@ -4,20 +4,14 @@
 
 #include <gtest/gtest.h>
 
-TEST(TypedValues, WholeEntriesOnly) {
-    EXPECT_EQ(ParseDecimalEntry("12"), 12u);
-    EXPECT_FALSE(ParseDecimalEntry("12a"));
-    EXPECT_FALSE(ParseDecimalEntry(""));
-    EXPECT_EQ(ParseHexEntry("ff"), 0xFFu);
-    EXPECT_FALSE(ParseHexEntry("fg"));
-}
-
 TEST(TypedValues, BlockProtection) {
     EXPECT_EQ(ValidateHighEnduranceBlock("15"), 15u);
     EXPECT_FALSE(ValidateHighEnduranceBlock("16"));
     EXPECT_TRUE(ValidateProtectBlocks("10", "6"));
     EXPECT_FALSE(ValidateProtectBlocks("10", "7"));
     EXPECT_FALSE(ValidateProtectBlocks("1x", "2"));
+    EXPECT_FALSE(ValidateHighEnduranceBlock("12a"));
+    EXPECT_FALSE(ValidateHighEnduranceBlock(""));
     EXPECT_EQ(ProtectedBlocksText(3, 0), "None");
     EXPECT_EQ(ProtectedBlocksText(3, 2), "3-5");
     EXPECT_EQ(HighEnduranceText(0xF7), "7");
@@ -27,6 +21,7 @@ TEST(TypedValues, ProtectRegister) {
     EXPECT_EQ(ValidateLowestAddress("FF", 8192), 0xFFu);
     EXPECT_EQ(ValidateLowestAddress("1000", 8192), 0x1000u);
     EXPECT_FALSE(ValidateLowestAddress("1001", 8192));
+    EXPECT_FALSE(ValidateLowestAddress("fg", 8192));
     EXPECT_EQ(LowestLockedText(0x12, 0x34, 8192), "234h");
 }
 
