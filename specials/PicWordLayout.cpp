@@ -1,6 +1,7 @@
 #include "specials/PicWordLayout.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
 #include <map>
 #include <mutex>
@@ -270,6 +271,8 @@ const char* PicSettingName(PicSetting s) {
         "1129", "1130", "1024", "1026", "1025", "1131", "1015", "1022"};
     return names[static_cast<int>(s)];
 }
+
+int PicSettingId(PicSetting s) { return std::atoi(PicSettingName(s)); }
 
 int PicSettingItem(const PicWordLayout& layout, PicSetting s, uint32_t words) {
     return SettingItem(layout.Of(s), words);

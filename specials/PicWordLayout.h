@@ -47,6 +47,7 @@ const PicWordLayout& GetPicWordLayout(int variant);
 // The label and the control name of a setting's row.
 const char* PicSettingLabel(PicSetting s);
 const char* PicSettingName(PicSetting s);
+int PicSettingId(PicSetting s);
 
 // The list item that shows the word's value of a setting, -1 when no item stands for it.
 int PicSettingItem(const PicWordLayout& layout, PicSetting s, uint32_t words);

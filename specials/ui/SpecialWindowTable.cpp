@@ -6,7 +6,7 @@
 #include "specials/ui/QtSpecialWindows.h"
 #include "specials/ui/SectorLockWindow.h"
 #include "specials/ui/Special35Window.h"
-#include "specials/ui/Special9Window.h"
+#include "specials/ui/WordSpecialWindow.h"
 
 namespace {
 
@@ -16,7 +16,10 @@ struct WindowRow {
 };
 
 const WindowRow kWindows[] = {
-    {CSpecial9Dlg::kIdd, RunSpecial9Window},
+    {CSpecial9Dlg::kIdd, RunWordSpecialWindow},
+    {255, RunWordSpecialWindow},
+    {256, RunWordSpecialWindow},
+    {261, RunWordSpecialWindow},
     {CSpecial35Dlg::kIdd, RunSpecial35Window},
     {160, RunSectorLockWindow},
     {170, RunSectorLockWindow},

@@ -1,13 +1,13 @@
 #pragma once
-// The window of the PIC configuration word dialog (IDD 169): the special-function rows, the
-// settings of the device's variant as drop-down lists, the user ID and the configuration
-// word, Enable Edit and, for the Vireo, Read Device and Open File.
+// The window of the configuration-word dialogs (IDD 169, 255, 256, 261): the special-function
+// rows, the settings of the device's variant as drop-down lists, the user ID and the
+// configuration word, Enable Edit and, for the Vireo, Read Device and Open File.
 
 #include <QDialog>
 
 #include <map>
 
-class CSpecial9Dlg;
+class CWordSpecialDlg;
 class CSpecialDlg;
 class QCheckBox;
 class QComboBox;
@@ -16,10 +16,10 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-class CSpecial9Window : public QDialog {
+class CWordSpecialWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit CSpecial9Window(CSpecial9Dlg& model, QWidget* parent = nullptr);
+    explicit CWordSpecialWindow(CWordSpecialDlg& model, QWidget* parent = nullptr);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -31,8 +31,8 @@ private:
     // the user ID's text too).
     void Refresh(bool withId = false);
 
-    CSpecial9Dlg& m_model;
-    std::map<int, QComboBox*> m_lists; // by setting
+    CWordSpecialDlg& m_model;
+    std::map<int, QComboBox*> m_lists; // by control id
     QLineEdit* m_userId = nullptr;
     QLabel* m_word = nullptr;
     QCheckBox* m_edit = nullptr;
@@ -40,4 +40,4 @@ private:
     QPushButton* m_progs[5] = {};
 };
 
-int RunSpecial9Window(CSpecialDlg& dialog, QWidget* parent);
+int RunWordSpecialWindow(CSpecialDlg& dialog, QWidget* parent);

@@ -1,7 +1,7 @@
-#include "specials/ui/Special9Window.h"
+#include "specials/ui/WordSpecialWindow.h"
 
 #include "platform/UiServices.h"
-#include "specials/Special9Dlg.h"
+#include "specials/WordSpecialDlg.h"
 #include "specials/ui/SpecialWindowParts.h"
 
 #include <QCheckBox>
@@ -17,10 +17,10 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-CSpecial9Window::CSpecial9Window(CSpecial9Dlg& model, QWidget* parent)
+CWordSpecialWindow::CWordSpecialWindow(CWordSpecialDlg& model, QWidget* parent)
     : QDialog(parent), m_model(model) {
-    setObjectName("special169");
-    setWindowTitle("Special Functions");
+    setObjectName(QString("special%1").arg(model.Idd()));
+    setWindowTitle(QString::fromStdString(model.Caption()));
 
     QLabel* help = nullptr;
     QHBoxLayout* top = MakeSpecialHelpRow(this, model.HelpText(), "1501", &help);
@@ -74,7 +74,7 @@ CSpecial9Window::CSpecial9Window(CSpecial9Dlg& model, QWidget* parent)
     Refresh(true);
 }
 
-QWidget* CSpecial9Window::MakeRows() {
+QWidget* CWordSpecialWindow::MakeRows() {
     auto* group = new QGroupBox("Functions", this);
     auto* grid = new QGridLayout(group);
     grid->addWidget(new QLabel("<b>Manual</b>", group), 0, 1, Qt::AlignHCenter);
@@ -112,35 +112,27 @@ QWidget* CSpecial9Window::MakeRows() {
     return group;
 }
 
-QWidget* CSpecial9Window::MakeSettings() {
+QWidget* CWordSpecialWindow::MakeSettings() {
     auto* group = new QGroupBox("Settings", this);
     auto* form = new QFormLayout(group);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    const PicWordLayout& layout = m_model.Layout();
-    auto add = [&](PicSetting s) {
+    for (const SpecialList& l : m_model.Lists()) {
         auto* list = new QComboBox(group);
-        list->setObjectName(PicSettingName(s));
-        for (const std::string& item : layout.Of(s).items)
+        list->setObjectName(SpecialControlName(l.id));
+        for (const std::string& item : l.items)
             list->addItem(QString::fromStdString(item));
         list->setMinimumContentsLength(14);
-        connect(list, &QComboBox::activated, this, [this, s](int item) {
-            m_model.OnSelect(s, item);
+        const int id = l.id;
+        connect(list, &QComboBox::activated, this, [this, id](int item) {
+            m_model.OnList(id, item);
             Refresh();
         });
-        QString label = QString::fromStdString(PicSettingLabel(s));
-        if (!label.endsWith(':'))
-            label += ':';
-        form->addRow(label, list);
-        m_lists[static_cast<int>(s)] = list;
-    };
-    for (PicSetting s : layout.rows)
-        add(s);
-    add(PicSetting::CodeProtect);
-    if (layout.dataEeProtectShown)
-        add(PicSetting::DataEeProtect);
+        form->addRow(QString::fromStdString(l.label), list);
+        m_lists[l.id] = list;
+    }
     m_userId = new QLineEdit(group);
     m_userId->setObjectName("1097");
-    m_userId->setMaxLength(4);
+    m_userId->setMaxLength(m_model.UserIdDigits());
     m_userId->setMaximumWidth(fontMetrics().horizontalAdvance("WWWWWW"));
     connect(m_userId, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (!m_model.OnUserIdEdited(text.toStdString())) {
@@ -152,15 +144,15 @@ QWidget* CSpecial9Window::MakeSettings() {
     form->addRow("User ID:", m_userId);
     m_word = new QLabel(group);
     m_word->setObjectName("1096");
-    form->addRow("Configuration Word:", m_word);
+    form->addRow(QString::fromStdString(m_model.WordLabel()), m_word);
     return group;
 }
 
-void CSpecial9Window::Refresh(bool withId) {
+void CWordSpecialWindow::Refresh(bool withId) {
     const bool on = m_model.FieldsEnabled();
-    for (auto& [setting, list] : m_lists) {
+    for (auto& [id, list] : m_lists) {
         const QSignalBlocker block(list);
-        list->setCurrentIndex(m_model.Selection(static_cast<PicSetting>(setting)));
+        list->setCurrentIndex(m_model.ListSelection(id));
         list->setEnabled(on);
     }
     // The ID is written only from what was read: the user's typing stands as typed.
@@ -175,12 +167,12 @@ void CSpecial9Window::Refresh(bool withId) {
             m_progs[row - 1]->setEnabled(m_model.Row(row).progEnabled);
         if (m_autos[row - 1]) {
             m_autos[row - 1]->setChecked(m_model.Row(row).autoChecked);
-            m_autos[row - 1]->setEnabled(m_model.EditEnabled() || m_model.IsLoaded());
+            m_autos[row - 1]->setEnabled(m_model.Row(row).autoEnabled);
         }
     }
 }
 
-void CSpecial9Window::keyPressEvent(QKeyEvent* event) {
+void CWordSpecialWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1 && m_model.HasHelp()) {
         m_model.OnHelp();
         return;
@@ -188,10 +180,10 @@ void CSpecial9Window::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-int RunSpecial9Window(CSpecialDlg& dialog, QWidget* parent) {
-    auto* model = dynamic_cast<CSpecial9Dlg*>(&dialog);
+int RunWordSpecialWindow(CSpecialDlg& dialog, QWidget* parent) {
+    auto* model = dynamic_cast<CWordSpecialDlg*>(&dialog);
     if (!model)
         return IDCANCEL;
-    CSpecial9Window window(*model, parent);
+    CWordSpecialWindow window(*model, parent);
     return window.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }
