@@ -27,13 +27,7 @@ CSectorLockWindow::CSectorLockWindow(CSectorLockDlg& model, QWidget* parent)
     QLabel* help = nullptr;
     QHBoxLayout* top = MakeSpecialHelpRow(this, model.HelpText(), "133", &help);
 
-    auto* done = new QPushButton("Done", this);
-    done->setObjectName("1");
-    done->setDefault(true);
-    connect(done, &QPushButton::clicked, this, [this] {
-        if (m_model.OnOK())
-            accept();
-    });
+    QPushButton* done = MakeSpecialDoneButton(*this, m_model);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(done);
@@ -158,9 +152,5 @@ void CSectorLockWindow::Refresh() {
 }
 
 int RunSectorLockWindow(CSpecialDlg& dialog, QWidget* parent) {
-    auto* model = dynamic_cast<CSectorLockDlg*>(&dialog);
-    if (!model)
-        return IDCANCEL;
-    CSectorLockWindow window(*model, parent);
-    return window.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return RunSpecialWindowOf<CSectorLockWindow, CSectorLockDlg>(dialog, parent);
 }

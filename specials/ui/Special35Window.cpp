@@ -68,13 +68,7 @@ CSpecial35Window::CSpecial35Window(CSpecial35Dlg& model, QWidget* parent)
 
     QLabel* help = nullptr;
     QHBoxLayout* helpRow = MakeSpecialHelpRow(this, model.HelpText(), "133", &help);
-    auto* done = new QPushButton("Done", this);
-    done->setObjectName("1");
-    done->setDefault(true);
-    connect(done, &QPushButton::clicked, this, [this] {
-        if (m_model.OnOK())
-            accept();
-    });
+    QPushButton* done = MakeSpecialDoneButton(*this, m_model);
     auto* bottom = new QHBoxLayout;
     bottom->addLayout(helpRow, 1);
     bottom->addWidget(done, 0, Qt::AlignBottom);
@@ -90,26 +84,9 @@ QWidget* CSpecial35Window::MakeSide() {
     auto* side = new QWidget(this);
     auto* column = new QVBoxLayout(side);
     column->setContentsMargins(0, 0, 0, 0);
-    if (m_model.ShowsFileButtons()) {
-        auto* read = new QPushButton("Read Device", side);
-        read->setObjectName("35001");
-        read->setAutoDefault(false);
-        connect(read, &QPushButton::clicked, this, [this] {
-            m_model.OnReadDevice();
-            Refresh(true);
-        });
-        auto* open = new QPushButton("Open File", side);
-        open->setObjectName("35002");
-        open->setAutoDefault(false);
-        connect(open, &QPushButton::clicked, this, [this] {
-            m_model.OnOpenFile();
-            Refresh(true);
-        });
-        auto* buttons = new QHBoxLayout;
-        buttons->addWidget(read);
-        buttons->addWidget(open);
-        column->addLayout(buttons);
-    }
+    auto* buttons = new QHBoxLayout;
+    AddSpecialFileButtons(*buttons, *side, m_model, [this] { Refresh(true); });
+    column->addLayout(buttons);
     m_edit = new QCheckBox(QString::fromStdString(m_model.EditText()), side);
     m_edit->setObjectName("1359");
     connect(m_edit, &QCheckBox::clicked, this, [this](bool on) {
@@ -261,9 +238,5 @@ void CSpecial35Window::Refresh(bool withId) {
 }
 
 int RunSpecial35Window(CSpecialDlg& dialog, QWidget* parent) {
-    auto* model = dynamic_cast<CSpecial35Dlg*>(&dialog);
-    if (!model)
-        return IDCANCEL;
-    CSpecial35Window window(*model, parent);
-    return window.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return RunSpecialWindowOf<CSpecial35Window, CSpecial35Dlg>(dialog, parent);
 }

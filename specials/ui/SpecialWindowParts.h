@@ -2,12 +2,20 @@
 // Pieces the special-function windows share: control ids as object names, and the help text
 // beside the information icon.
 
+#include "platform/UiServices.h"
+
+#include <QDialog>
 #include <QString>
 
+#include <functional>
 #include <string>
 
+class CDataSpecialDlg;
+class CSpecialDlg;
+class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
+class QPushButton;
 class QWidget;
 
 QString SpecialControlName(int id);
@@ -17,3 +25,18 @@ QString SpecialHelpText(const std::string& text);
 // the label so that its width can be chosen.
 QHBoxLayout* MakeSpecialHelpRow(QWidget* parent, const std::string& text, const char* iconName,
                                 QLabel** help = nullptr);
+// "Done" (1): closes the dialog when the model lets it.
+QPushButton* MakeSpecialDoneButton(QDialog& dialog, CSpecialDlg& model);
+// "Read Device" (35001) and "Open File" (35002) of a Vireo data dialog, added to row; after
+// either, reloaded runs. Nothing for a dialog without them.
+void AddSpecialFileButtons(QBoxLayout& row, QWidget& parent, CDataSpecialDlg& model,
+                           std::function<void()> reloaded);
+
+// Runs a model in its window modally: IDOK or IDCANCEL (IDCANCEL for another model).
+template <class Window, class Model> int RunSpecialWindowOf(CSpecialDlg& dialog, QWidget* parent) {
+    auto* model = dynamic_cast<Model*>(&dialog);
+    if (!model)
+        return IDCANCEL;
+    Window window(*model, parent);
+    return window.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}

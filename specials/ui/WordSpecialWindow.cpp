@@ -37,32 +37,9 @@ CWordSpecialWindow::CWordSpecialWindow(CWordSpecialDlg& model, QWidget* parent)
     });
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_edit);
-    if (model.ShowsFileButtons()) {
-        auto* read = new QPushButton("Read Device", this);
-        read->setObjectName("35001");
-        read->setAutoDefault(false);
-        connect(read, &QPushButton::clicked, this, [this] {
-            m_model.OnReadDevice();
-            Refresh(true);
-        });
-        auto* open = new QPushButton("Open File", this);
-        open->setObjectName("35002");
-        open->setAutoDefault(false);
-        connect(open, &QPushButton::clicked, this, [this] {
-            m_model.OnOpenFile();
-            Refresh(true);
-        });
-        bottom->addWidget(read);
-        bottom->addWidget(open);
-    }
+    AddSpecialFileButtons(*bottom, *this, m_model, [this] { Refresh(true); });
     bottom->addStretch(1);
-    auto* done = new QPushButton("Done", this);
-    done->setObjectName("1");
-    done->setDefault(true);
-    connect(done, &QPushButton::clicked, this, [this] {
-        if (m_model.OnOK())
-            accept();
-    });
+    QPushButton* done = MakeSpecialDoneButton(*this, m_model);
     bottom->addWidget(done);
 
     auto* page = new QVBoxLayout(this);
@@ -181,9 +158,5 @@ void CWordSpecialWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 int RunWordSpecialWindow(CSpecialDlg& dialog, QWidget* parent) {
-    auto* model = dynamic_cast<CWordSpecialDlg*>(&dialog);
-    if (!model)
-        return IDCANCEL;
-    CWordSpecialWindow window(*model, parent);
-    return window.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return RunSpecialWindowOf<CWordSpecialWindow, CWordSpecialDlg>(dialog, parent);
 }
