@@ -294,7 +294,7 @@ public:
     int ReadDeviceForSpecials() override { return ReadDevice(); }
     // The Prog buttons of the family-19, 36, 43 and 51 data-driven dialog: 0 for a family
     // without an operation.
-    int RunSpecialByFamily(int family, int index);
+    int RunSpecialByFamily(int family, int index) override;
 
     // ---- IHostProtOwner ------------------------------------------------------------------------
     bool IsFuseDevice() const override { return m_device.IsJedecOrPof(); }
@@ -326,6 +326,9 @@ private:
     int AutoSpecialsByTable(int family, int variant);
     int AutoSpecialFamily(int family, int variant, bool& handled);
     int AutoSpecial40(int variant);
+    // Family 40: the calibration byte read from the device and programmed where the record
+    // behind the fuses at fuseAddress points; 0 when the read failed.
+    int CalibrationCopy40(int variant, uint32_t fuseAddress);
     // One special packet by "HXS" with its step status; the reply's data into answer.
     int SendSpecialPacket(int index, const uint8_t* data, uint32_t count, SpecialBlock* answer);
     int UploadSpecial(uint32_t address, uint32_t count, uint8_t* into);

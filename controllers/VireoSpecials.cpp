@@ -433,34 +433,39 @@ int CVireoCtrl::AutoSpecial40(int v) {
     const uint32_t a = m_device.GetDeviceInfo().Size + e;
     if (on(2) && !SendSpecialDataFromBuffer(f, a, 1))
         return 0;
-    if (on(4) && IsStatusOk()) {
-        const uint32_t r = (v == 8 || v == 9)     ? a + 2
-                           : v == 11              ? a + 3
-                           : (v == 12 || v == 13) ? a + 4
-                                                  : 0;
-        const uint32_t k = (v == 8 || v == 9 || v == 11 || v == 13) ? 2 : v == 12 ? 3 : 0;
-        std::vector<uint8_t> rec, fuse;
-        if (!SpecialBufferBytes(r, 3, rec) || !SpecialBufferBytes(a, 1, fuse))
-            return 0;
-        uint32_t target = rec[0] | static_cast<uint32_t>(rec[1]) << 8;
-        uint32_t from = r + 3;
-        if (v == 11 || v == 12 || v == 13) {
-            if (k != 2)
-                target |= static_cast<uint32_t>(rec[2]) << 16;
-            const int s = fuse[0] & 7;
-            int i = 0;
-            if (v == 13)
-                i = s == 4 ? 1 : 0;
-            else
-                i = s == 2 ? 1 : s == 3 ? 2 : s == 4 ? 3 : 0;
-            from = r + k + static_cast<uint32_t>(i) + 1;
-        }
-        uint8_t calibration = 0;
-        if (!UploadSpecial(from, 1, &calibration))
-            return 0;
-        ProgramSpecialBlock(1, &calibration, target);
-    }
+    if (on(4) && IsStatusOk() && !CalibrationCopy40(v, a))
+        return 0;
     return on(3) ? SendSpecialDataFromBuffer(1, a + f, 2) : 1;
+}
+
+int CVireoCtrl::CalibrationCopy40(int v, uint32_t a) {
+    const uint32_t r = (v == 8 || v == 9)     ? a + 2
+                       : v == 11              ? a + 3
+                       : (v == 12 || v == 13) ? a + 4
+                                              : 0;
+    const uint32_t k = (v == 8 || v == 9 || v == 11 || v == 13) ? 2 : v == 12 ? 3 : 0;
+    std::vector<uint8_t> rec, fuse;
+    if (!SpecialBufferBytes(r, 3, rec) || !SpecialBufferBytes(a, 1, fuse))
+        return 0;
+    uint32_t target = rec[0] | static_cast<uint32_t>(rec[1]) << 8;
+    uint32_t from = r + 3;
+    if (v == 11 || v == 12 || v == 13) {
+        if (k != 2)
+            target |= static_cast<uint32_t>(rec[2]) << 16;
+        const int s = fuse[0] & 7;
+        int i = 0;
+        if (v == 13)
+            i = s == 4 ? 1 : 0;
+        else
+            i = s == 2 ? 1 : s == 3 ? 2 : s == 4 ? 3 : 0;
+        from = r + k + static_cast<uint32_t>(i) + 1;
+    }
+    uint8_t calibration = 0;
+    if (!UploadSpecial(from, 1, &calibration))
+        return 0;
+    // Whether the byte could be programmed does not end the routine.
+    ProgramSpecialBlock(1, &calibration, target);
+    return 1;
 }
 
 // ---- The special operations --------------------------------------------------------------------
@@ -689,6 +694,49 @@ int CVireoCtrl::SpecialOperationSteps(int code) {
         case 3: return i == 0 || i == 1 ? DoSpecialFunction(i) : 1;
         default: return 1;
         }
+    case 25: {
+        uint32_t e = 0;
+        Family40Eeprom(v, e);
+        const uint32_t f = v == 11 ? 2 : (v >= 12 && v <= 17) ? 3 : 1;
+        const uint32_t a = size + e;
+        if (!kind0())
+            return 0;
+        // A refused data special does not end the operation.
+        switch (i) {
+        case 0: return e > 0 ? ProgramSpecialFromBuffer(e, size) : 1;
+        case 1: SendSpecialDataFromBuffer(f, a, 1); return 1;
+        case 2: SendSpecialDataFromBuffer(1, a + f, 2); return 1;
+        case 3: return CalibrationCopy40(v, a);
+        default: return 1;
+        }
+    }
+    case 26: {
+        const uint32_t b = size + (v == 2 ? 0x1000 : 0);
+        if (!kind0())
+            return 0;
+        // A refused data special does not end the operation; a refused download does.
+        if (v == 3) {
+            if (i == 0)
+                SendSpecialDataFromBuffer(1, b, 0);
+            if (i == 2)
+                SendSpecialDataFromBuffer(1, b + 1, 2);
+            return 1;
+        }
+        if (v == 4) {
+            if (i == 0)
+                SendSpecialDataFromBuffer(1, b + 4, 0);
+            if (i == 1)
+                SendSpecialDataFromBuffer(4, b, 1);
+            return 1;
+        }
+        if (i == 0)
+            SendSpecialDataFromBuffer(1, b + 2, 0);
+        if (i == 1)
+            SendSpecialDataFromBuffer(2, b, 1);
+        if (i == 2)
+            SendSpecialDataFromBuffer(1, b + 3, 2);
+        return i == 3 && v == 2 ? ProgramSpecialFromBuffer(0x1000, size) : 1;
+    }
     case 28: return i == 0 ? ProgramSpecialFromBuffer(1, size + 0x1000) : 1;
     case 29: {
         static constexpr uint32_t kCounts[] = {0x800, 0x40, 1, 1};
@@ -697,8 +745,6 @@ int CVireoCtrl::SpecialOperationSteps(int code) {
             return 1;
         return ProgramSpecialFromBuffer(kCounts[i], size + kOffsets[i]);
     }
-    default:
-        // 25 and 26 come with their dialogs.
-        return 1;
+    default: return 1;
     }
 }

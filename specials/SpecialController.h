@@ -48,6 +48,9 @@ public:
     // A per-family special operation (Vireo 14 to 29, Garnet 17 and 18); 0 when the
     // controller has none of that code or the programmer's status was bad at its start.
     virtual int RunSpecialOperation(int /*code*/, SpecialOpArgs& /*args*/) { return 0; }
+    // The Prog buttons of the Vireo's family-19, 36, 43 and 51 dialog: the family's operation
+    // for function index; 0 for a family without one.
+    virtual int RunSpecialByFamily(int /*family*/, int /*index*/) { return 0; }
 
     // Special data in an object window (Vireo): the window the data lives in by the kinds of
     // the operation frame (2 the active object window only, 3 File > Open first); null when

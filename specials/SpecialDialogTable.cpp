@@ -2,6 +2,7 @@
 // here (see SpecialDlg.h). The switch-only dialogs all come from their row tables.
 
 #include "specials/BaselineSpecialDlg.h"
+#include "specials/ItemSpecialDlg.h"
 #include "specials/SectorLockDlg.h"
 #include "specials/Special35Dlg.h"
 #include "specials/Special9Dlg.h"
@@ -20,7 +21,7 @@ struct DialogRow {
     Factory create;
 };
 
-// The dialogs with models of their own (none of the switch-only ones).
+// The dialogs with models of their own (not the switch-only ones).
 const DialogRow kDialogs[] = {
     {CSpecial9Dlg::kIdd, [] { return std::make_unique<CSpecial9Dlg>(); }},
     {CSpecial35Dlg::kIdd, [] { return std::make_unique<CSpecial35Dlg>(); }},
@@ -30,6 +31,8 @@ const DialogRow kDialogs[] = {
     {261, [] { return std::make_unique<CBaselineSpecialDlg>(261); }},
     {170, [] { return std::make_unique<CSectorLockDlg>(24); }},
     {159, [] { return std::make_unique<CSectorLockDlg>(22); }},
+    {188, [] { return std::make_unique<CItemSpecialDlg>(188); }},
+    {253, [] { return std::make_unique<CItemSpecialDlg>(253); }},
 };
 
 } // namespace

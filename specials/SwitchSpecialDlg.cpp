@@ -10,116 +10,43 @@ constexpr uint32_t H = IDS_SPECIAL_HELP_AUTO_PROG;
 constexpr uint32_t G = IDS_SPECIAL_HELP_PROG_ONLY;
 
 // IDD, caption, help, Garnet help, centres, tooltips, F1, rule, rows (label, Garnet index).
+// clang-format off
 const SwitchDialogSpec kSpecs[] = {
-    {132,
-     "Special Functions - Lock Device",
-     H,
-     G,
-     false,
-     true,
-     false,
-     SwitchRule::LockDevice,
+    {132, "Special Functions - Lock Device", H, G, false, true, false, SwitchRule::LockDevice,
      {{"Lock Device", 0}}},
-    {135,
-     "Special Functions - Device Locking",
-     H,
-     G,
-     true,
-     true,
-     false,
-     SwitchRule::UnlockLock,
+    {135, "Special Functions - Device Locking", H, G, true, true, false, SwitchRule::UnlockLock,
      {{"Unlock Device", 1}, {"Lock Device", 0}}},
-    {136,
-     "Special Functions - Device Locking",
-     H,
-     0,
-     true,
-     false,
-     false,
-     SwitchRule::Usual,
+    {136, "Special Functions - Device Locking", H, 0, true, false, false, SwitchRule::Usual,
      {{"Lock 1"}, {"Lock 2"}}},
-    {145,
-     "Special Functions - Locking",
-     H,
-     G,
-     true,
-     true,
-     false,
-     SwitchRule::Usual,
+    {145, "Special Functions - Locking", H, G, true, true, false, SwitchRule::Usual,
      {{"Lock 1", 1}, {"Lock 2", 2}, {"Lock 3", 3}}},
-    {153,
-     "Special Functions - Device Locking",
-     H,
-     0,
-     true,
-     false,
-     false,
-     SwitchRule::Usual,
+    {153, "Special Functions - Device Locking", H, 0, true, false, false, SwitchRule::Usual,
      {{"MOVC restrict"}, {"Lock"}}},
-    {154,
-     "Special Functions - Reset Polarity",
-     H,
-     0,
-     true,
-     false,
-     true,
-     SwitchRule::ActiveLevel,
+    {154, "Special Functions - Reset Polarity", H, 0, true, false, true, SwitchRule::ActiveLevel,
      {{"Active Low"}, {"Active High"}}},
-    {155,
-     "Special Functions",
-     H,
-     G,
-     true,
-     true,
-     false,
-     SwitchRule::Usual,
+    {155, "Special Functions", H, G, true, true, false, SwitchRule::Usual,
      {{"EPROM Lock", 0}, {"RAM Lock", 1}, {"4K ROM select", 2}}},
-    {156,
-     "Special Functions",
-     H,
-     0,
-     true,
-     false,
-     false,
-     SwitchRule::ConfigBytes,
+    {156, "Special Functions", H, 0, true, false, false, SwitchRule::ConfigBytes,
      {{"Configuration bytes"}, {"Encryption Table"}, {"Lock 1"}, {"Lock 2"}, {"Lock 3"}}},
-    {162,
-     "Special Functions",
-     H,
-     0,
-     true,
-     false,
-     false,
-     SwitchRule::Functions,
+    {162, "Special Functions", H, 0, true, false, false, SwitchRule::Functions,
      {{"Func 1"}, {"Func 2"}, {"Func 3"}, {"Func 4"}, {"Func 5"}}},
-    {178,
-     "Special Functions - Device Locking",
-     H,
-     0,
-     false,
-     false,
-     true,
-     SwitchRule::LockRange,
+    {178, "Special Functions - Device Locking", H, 0, false, false, true, SwitchRule::LockRange,
      {{"Unlock Device"}, {"Lock Device"}, {"Lock Bottom"}, {"Lock Top"}}},
-    {187,
-     "Special Functions ROM Cartridges",
-     H,
-     0,
-     false,
-     false,
-     false,
-     SwitchRule::Cartridge,
+    {187, "Special Functions ROM Cartridges", H, 0, false, false, false, SwitchRule::Cartridge,
      {{"Ram Access"}}},
-    {252,
-     "Special Functions",
-     H,
-     0,
-     true,
-     false,
-     false,
-     SwitchRule::ExclusiveSet,
+    {252, "Special Functions", H, 0, true, false, false, SwitchRule::ExclusiveSet,
      {{"Lock 1"}, {"Lock 2"}, {"Lock 3"}}},
+    // The device-locking dialogs of families 4 to 7.
+    {138, "Special Functions - Device Locking", H, G, true, true, false, SwitchRule::Encryption,
+     {{"Lock 1", 0}, {"Lock 2", 1}, {"Encryption Table"}}},
+    {139, "Special Functions - Device Locking", H, G, true, true, false, SwitchRule::LockOptions,
+     {{"Lock 1", 0}, {"Lock 2", 1}, {"Lock 3", 3}, {"Encryption Table"}, {"Option Register"}}},
+    {140, "Special Functions - Device Locking etc", H, G, true, true, false, SwitchRule::Usual,
+     {{"Lock 1", 1}, {"Lock 2", 2}}},
+    {141, "Special Functions - Device Locking etc", H, 0, true, false, false, SwitchRule::SerialPair,
+     {{"Lock 1"}, {"Lock 2"}, {"Lock 3"}, {"Serial Enable"}, {"Serial Disable"}}},
 };
+// clang-format on
 
 // IDD 162: the labels of the variants that name their functions.
 const char* const kFunctionsLockDevice[] = {"Lock Device", "Low Noise", "Auto Latch Disable",
@@ -195,7 +122,20 @@ void CSwitchSpecialDlg::ApplyRule() {
     switch (m_spec.rule) {
     case SwitchRule::Usual:
     case SwitchRule::ConfigBytes:
-    case SwitchRule::ExclusiveSet: break;
+    case SwitchRule::ExclusiveSet:
+    case SwitchRule::SerialPair: break;
+    case SwitchRule::Encryption:
+        // The Vireo sets the encryption table only with Auto; the Garnet not at all.
+        Row(3).progVisible = IsHalcyon();
+        Row(3).visible = !IsGarnet();
+        break;
+    case SwitchRule::LockOptions:
+        Row(5).visible = v == 2;
+        if (v == 2)
+            Row(5).label = "6-Clock";
+        Row(4).progVisible = IsHalcyon() && v != 1 && v != 2;
+        Row(4).visible = !IsGarnet() && !(IsHalcyon() && (v == 1 || v == 2));
+        break;
     case SwitchRule::LockDevice:
         Row(1).progId = 35009;
         Row(1).autoId = 1074;
@@ -270,6 +210,14 @@ void CSwitchSpecialDlg::OnAuto(int row) {
     case SwitchRule::ActiveLevel: AutoActiveLevel(row); break;
     case SwitchRule::ExclusiveSet: AutoExclusiveSet(row); break;
     case SwitchRule::Cartridge: AutoCartridge(); break;
+    case SwitchRule::SerialPair: AutoSerialPair(row); break;
+    case SwitchRule::LockOptions:
+        // The Vireo's first lock is stored without telling the programmer.
+        if (row == 1 && IsVireo() && Controller())
+            Controller()->StoreSpecialFlag(0, Row(1).autoChecked);
+        else
+            SetAutoUsual(AutoIndex(row), Row(row).autoChecked);
+        break;
     default: SetAutoUsual(AutoIndex(row), Row(row).autoChecked); break;
     }
     if (m_spec.rule == SwitchRule::LockDevice)
@@ -330,6 +278,17 @@ void CSwitchSpecialDlg::AutoCartridge() {
     m_choicesEnabled = Row(1).autoChecked;
     if (IsVireo() && Controller())
         Controller()->StoreSpecialFlag(0, Row(1).autoChecked);
+}
+
+void CSwitchSpecialDlg::AutoSerialPair(int row) {
+    if ((row == 4 || row == 5) && Row(row).autoChecked)
+        Row(row == 4 ? 5 : 4).autoChecked = false;
+    if (row != 4 && row != 5) {
+        SetAutoUsual(AutoIndex(row), Row(row).autoChecked);
+        return;
+    }
+    SetAutoUsual(3, Row(4).autoChecked);
+    SetAutoUsual(4, Row(5).autoChecked);
 }
 
 void CSwitchSpecialDlg::OnChoice(int choice) {

@@ -1,6 +1,8 @@
 #pragma once
-// The twelve switch-only special dialogs: each special function is performed now (Prog) or
-// marked for the programming cycle (Auto). One class serves them all, driven by the row
+// The switch-only special dialogs (the twelve of the lock, polarity and configuration
+// families, and the device-locking dialogs of families 4 to 7): each special function is
+// performed now (Prog) or marked for the programming cycle (Auto). One class serves them all,
+// driven by the row
 // table of its IDD (SwitchSpecialDlg.cpp): caption, help texts, rows with their labels and
 // the Garnet's special index, and the rule by which that dialog's rows are shown, relabelled,
 // coupled or disabled by family and variant.
@@ -22,6 +24,9 @@ enum class SwitchRule {
     LockRange,    // 178: the Unlock row and the indexes by variant
     Cartridge,    // 187: the RAM access size, Auto stored directly
     ExclusiveSet, // 252: the Auto boxes exclude each other
+    Encryption,   // 138: the encryption table's row by programmer
+    LockOptions,  // 139: the encryption table and option register by variant and programmer
+    SerialPair,   // 141: "Serial Enable" and "Serial Disable" exclude each other
 };
 
 struct SwitchRowSpec {
@@ -76,6 +81,7 @@ private:
     void AutoActiveLevel(int row);
     void AutoExclusiveSet(int row);
     void AutoCartridge();
+    void AutoSerialPair(int row);
     void RenewLockTooltip();
 
     const SwitchDialogSpec& m_spec;

@@ -74,6 +74,8 @@ CSpecialWindow::CSpecialWindow(CSpecialDlg& model, QWidget* parent)
         prog->setToolTip(QString::fromStdString(r.progTip));
         connect(prog, &QPushButton::clicked, this, [this, row] { m_model.OnProg(row); });
         grid->addWidget(prog, line, 2);
+        // Rows without a Prog button keep the height of those with one.
+        grid->setRowMinimumHeight(line, prog->sizeHint().height());
         auto* box = new QCheckBox(this);
         box->setObjectName(Id(r.autoId));
         box->setVisible(r.autoVisible);
@@ -134,10 +136,12 @@ CSpecialWindow::CSpecialWindow(CSpecialDlg& model, QWidget* parent)
 }
 
 void CSpecialWindow::Refresh() {
-    for (int row = 1; row <= CSpecialDlg::kRows; ++row)
-        if (m_autos[row - 1])
-            m_autos[row - 1]->setChecked(m_model.Row(row).autoChecked),
-                m_autos[row - 1]->setToolTip(QString::fromStdString(m_model.Row(row).autoTip));
+    for (int row = 1; row <= CSpecialDlg::kRows; ++row) {
+        if (QCheckBox* box = m_autos[row - 1]) {
+            box->setChecked(m_model.Row(row).autoChecked);
+            box->setToolTip(QString::fromStdString(m_model.Row(row).autoTip));
+        }
+    }
     if (auto* switches = dynamic_cast<CSwitchSpecialDlg*>(&m_model)) {
         for (int i = 0; i < m_choices.size(); ++i) {
             m_choices[i]->setEnabled(switches->ChoicesEnabled());

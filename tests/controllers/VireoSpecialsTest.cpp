@@ -9,6 +9,7 @@
 #include "platform/RegistryKey.h"
 #include "platform/StringTable.h"
 #include "platform/UiServices.h"
+#include "specials/SpecialLaunch.h"
 #include "specials/SpecialMessages.h"
 #include "tests/controllers/ScriptedDialogs.h"
 #include "tests/controllers/ScriptedSpecialWindows.h"
@@ -79,18 +80,13 @@ TEST_F(VireoSpecialsTest, TheSpecialCommandOpensTheDialogOfTheDevicesFamily) {
         int idd; // 0: none
         uint32_t message;
     } cases[] = {
-        {kAt28c256, 135, 0},
-        {0x5910, 136, 0},
-        {kAt89c51, 145, 0},
-        {0x5C75, 153, 0},
-        {0x4021, 154, 0},
-        {0x5852, 156, 0},
-        {0x5520, 162, 0},
-        {0x2110, 178, 0},
-        {0x5E58, 252, 0},
-        {0x1064, 0, IDS_SPECIAL_INAPPROPRIATE},
-        // A family whose dialog comes later says so instead of opening nothing.
-        {0x8016, 0, IDS_SPECIAL_DIALOG_MISSING},
+        {kAt28c256, 135, 0}, {0x5910, 136, 0},
+        {kAt89c51, 145, 0},  {0x5C75, 153, 0},
+        {0x4021, 154, 0},    {0x5852, 156, 0},
+        {0x5520, 162, 0},    {0x2110, 178, 0},
+        {0x5E58, 252, 0},    {0x1064, 0, IDS_SPECIAL_INAPPROPRIATE},
+        {0x8016, 188, 0},    {0x5932, 253, 0},
+        {0x5751, 138, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -106,6 +102,14 @@ TEST_F(VireoSpecialsTest, TheSpecialCommandOpensTheDialogOfTheDevicesFamily) {
         // The special settings count as examined, also when no dialog opened.
         EXPECT_TRUE(Ctrl().GetFrame().specialsExamined);
     }
+}
+
+TEST_F(VireoSpecialsTest, ADialogThisVersionDoesNotHaveSaysSo) {
+    UseCode(kAt89c51);
+    const Outcome shown = harness->Run([&] { return LaunchSpecialDialog(Ctrl(), 9999); });
+    EXPECT_EQ(shown.ran, 0);
+    EXPECT_EQ(shown.errors, Lines{ErrorTextFor(IDS_SPECIAL_DIALOG_MISSING)});
+    EXPECT_TRUE(windows.opened.empty());
 }
 
 TEST_F(VireoSpecialsTest, TheSpecialCommandRefusesOffLineAndWithoutADevice) {
@@ -139,6 +143,8 @@ TEST_F(VireoSpecialsTest, ProgPerformsTheSpecialAndAutoTellsTheProgrammer) {
     EXPECT_TRUE(HasLine(lines, "HML00020001"));
     EXPECT_EQ(Chip().performed[1], 1);
     EXPECT_EQ(Chip().performed[0], 0);
+    EXPECT_TRUE(Chip().locked);
+    EXPECT_EQ(Chip().lockBits, 0x02);
     EXPECT_EQ(Ctrl().GetAutoSpecial(3), 1);
     EXPECT_TRUE(emulator->IsSpecialEnabled(2));
     EXPECT_EQ(windows.refreshes, 1);
@@ -154,6 +160,44 @@ TEST_F(VireoSpecialsTest, ProgIsRefusedInDemoModeWithABeep) {
     EXPECT_EQ(CountLines(Since(mark), "HXS"), 0u);
 }
 
+TEST_F(VireoSpecialsTest, TheDataDrivenDialogShowsTheFamilysItemsAndRunsItsOperations) {
+    // Family 43 variant 4: its Prog buttons program the bytes behind the memory from the
+    // active window.
+    UseCode(0x5932);
+    const std::vector<uint8_t> image = TestPattern(Size() + 64, 5);
+    harness->OpenImage(image);
+    size_t mark = 0;
+    windows.script = [&](CSpecialDlg& dialog) {
+        mark = Mark();
+        dialog.OnProg(2);
+    };
+    const Outcome shown = Special();
+    EXPECT_EQ(shown.errors, Lines{});
+    ASSERT_EQ(windows.opened.size(), 1u);
+    EXPECT_EQ(windows.opened[0].rows, (Lines{"Secondary Block", "Option Bytes"}));
+    EXPECT_EQ(windows.opened[0].caption, "Special Functions P89LPC932");
+    EXPECT_EQ(CountLines(Since(mark), "FXP"), 1u);
+    EXPECT_EQ(Chip().Get(Size() + 32), image[Size() + 32]);
+    EXPECT_EQ(Chip().Get(Size() + 33), image[Size() + 33]);
+}
+
+TEST_F(VireoSpecialsTest, TheBootBlockAutoBoxesExcludeEachOther) {
+    UseRecord(43, 3);
+    windows.script = [&](CSpecialDlg& dialog) {
+        CScriptedSpecialWindows::ClickAuto(dialog, 2);
+        CScriptedSpecialWindows::ClickAuto(dialog, 1);
+        EXPECT_FALSE(dialog.Row(2).autoChecked);
+        CScriptedSpecialWindows::ClickAuto(dialog, 1);
+        EXPECT_FALSE(dialog.Row(2).autoChecked);
+    };
+    Special();
+    ASSERT_EQ(windows.opened.size(), 1u);
+    EXPECT_EQ(windows.opened[0].rows, (Lines{"Boot Block 16K", "Boot Block 64K"}));
+    EXPECT_EQ(Ctrl().GetSpecialFlag(0), 0);
+    EXPECT_EQ(Ctrl().GetSpecialFlag(1), 0);
+    EXPECT_FALSE(emulator->IsSpecialEnabled(1));
+}
+
 // ---- The programming cycle ----------------------------------------------------------------------
 
 TEST_F(VireoSpecialsTest, AutoSpecialsRunBeforeAndAfterTheDownload) {
@@ -161,11 +205,12 @@ TEST_F(VireoSpecialsTest, AutoSpecialsRunBeforeAndAfterTheDownload) {
         uint16_t code;
         std::vector<int> flags; // Auto flags set (1 to 5)
         Lines expected;
+        uint8_t lockBits; // of the programmed device
     } cases[] = {
         // Family 2: "Unlock Device" before the data, "Lock Device" after it.
-        {kAt28c256, {1, 2}, {"HXS01000001", "FXP", "HXS01010002"}},
-        {kAt89c51, {1, 3}, {"FXP", "HXS01000001", "HXS01020003"}},
-        {kAt89c51, {}, {"FXP"}},
+        {kAt28c256, {1, 2}, {"HXS01000001", "FXP", "HXS01010002"}, 0x02},
+        {kAt89c51, {1, 3}, {"FXP", "HXS01000001", "HXS01020003"}, 0x05},
+        {kAt89c51, {}, {"FXP"}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -179,6 +224,7 @@ TEST_F(VireoSpecialsTest, AutoSpecialsRunBeforeAndAfterTheDownload) {
         EXPECT_EQ(SpecialLines(mark), c.expected);
         for (int n : c.flags)
             EXPECT_EQ(Chip().performed[static_cast<size_t>(n - 1)], 1);
+        EXPECT_EQ(Chip().lockBits, c.lockBits);
     }
 }
 
