@@ -1,91 +1,101 @@
 #include "specials/Special40Dlg.h"
 
-#include "specials/UserIdText.h"
-
-#include <algorithm>
+#include "buffer/ObjFile.h"
+#include "devices/DeviceTypeDlg.h"
+#include "specials/ControllerSpecialBytes.h"
 
 namespace {
-constexpr int kLock = 3;
+
+constexpr uint32_t kHelpObjectFile = 3513;
+constexpr int kOperation25 = 25;
+constexpr int kCalibrationRow = 4;
+
 } // namespace
 
-CSpecial40Dlg::CSpecial40Dlg(int variant, uint32_t deviceSize) : m_size(deviceSize) {
-    const auto layout = GetAvrFuseLayout(variant);
-    m_supported = layout.has_value();
-    if (layout)
-        m_layout = *layout;
-}
-
-uint32_t CSpecial40Dlg::CalibrationMaximum() const {
-    // The calibration byte lies in the program memory, or for the parts with three fuse
-    // records anywhere below the fuse bytes.
-    return m_layout.fuseCount > 1 ? Address(m_layout.fuseOffset) - 1 : m_size - 1;
-}
-
-bool CSpecial40Dlg::Load(ISpecialBytes& bytes) {
-    if (!m_supported)
-        return false;
-    std::array<uint8_t, 4> read = m_bytes;
-    for (int i = 0; i < m_layout.fuseCount; ++i)
-        if (!bytes.Read(Address(m_layout.fuseOffset) + i, &read[i], 1))
-            return false;
-    if (!bytes.Read(Address(m_layout.lockOffset), &read[kLock], 1))
-        return false;
-    uint32_t calibration = m_calibrationAddress;
-    bool on = m_calibrationOn;
-    if (m_layout.calibrationWidth) {
-        uint8_t record[4] = {};
-        const uint32_t r = Address(m_layout.calibrationOffset);
-        if (!bytes.Read(r, record, static_cast<uint32_t>(m_layout.calibrationWidth + 1)))
-            return false;
-        calibration = 0;
-        for (int i = m_layout.calibrationWidth - 1; i >= 0; --i)
-            calibration = (calibration << 8) | record[i];
-        calibration = std::min(calibration, CalibrationMaximum());
-        on = record[m_layout.calibrationWidth] == 0x00;
+void CSpecial40Dlg::OnInitDialog() {
+    const DeviceInfo& info = Controller()->SpecialDevice().GetDeviceInfo();
+    m_data = CAvrFuseBytes(Variant(), info.Size);
+    SetCaption("Special Functions");
+    const AvrFuseLayout& layout = m_data.Layout();
+    static const char* const labels[4] = {"Data EE", "Fuse Bits", "Lock Bits",
+                                          "Prog Calibration Byte"};
+    for (int row = 1; row <= 4; ++row) {
+        Row(row).visible = true;
+        Row(row).label = labels[row - 1];
     }
-    m_bytes = read;
-    m_calibrationAddress = calibration;
-    m_calibrationOn = on;
+    Row(1).visible = layout.dataEeprom;
+    Row(kCalibrationRow).visible = layout.calibrationWidth > 0;
+    if (layout.fuseCount > 1)
+        Row(2).label = "Fuse Bits (Low)";
+    m_hasHelp = true;
+    OpenData(kHelpObjectFile, kHelpObjectFile, "Enable Edit");
+}
+
+bool CSpecial40Dlg::LoadFrom(ISpecialBytes& bytes) {
+    if (!m_data.Load(bytes))
+        return false;
+    // The calibration record carries the Auto flag of its row.
+    if (m_data.Layout().calibrationWidth) {
+        Row(kCalibrationRow).autoChecked = m_data.CalibrationOn();
+        Controller()->SetSpecialEnable(kCalibrationRow - 1, m_data.CalibrationOn() ? 1 : 0);
+        RefreshIndicator();
+    }
     return true;
 }
 
-bool CSpecial40Dlg::Store(ISpecialBytes& bytes) const {
-    if (!m_supported)
-        return false;
-    if (!bytes.Write(Address(m_layout.fuseOffset), &m_bytes[0], 1) ||
-        !bytes.Write(Address(m_layout.lockOffset), &m_bytes[kLock], 1))
-        return false;
-    for (int i = 1; i < m_layout.fuseCount; ++i)
-        if (!bytes.Write(Address(m_layout.fuseOffset) + i, &m_bytes[i], 1))
-            return false;
-    if (!m_layout.calibrationWidth)
+bool CSpecial40Dlg::ShowsBox(int id) const {
+    const AvrFuseLayout& layout = m_data.Layout();
+    if (id == kCalibrationBox)
+        return layout.calibrationWidth > 0;
+    if (id == kByteBoxes[1])
+        return layout.fuseCount >= 2;
+    if (id == kByteBoxes[2])
+        return layout.fuseCount == 3;
+    return id == kByteBoxes[0] || id == kByteBoxes[3];
+}
+
+std::string CSpecial40Dlg::BoxText(int id) const {
+    if (id == kCalibrationBox)
+        return m_data.CalibrationText();
+    for (int i = 0; i < 4; ++i)
+        if (kByteBoxes[i] == id)
+            return m_data.ByteText(i);
+    return {};
+}
+
+bool CSpecial40Dlg::OnBoxEdited(int id, const std::string& text) {
+    if (!FieldsEnabled())
         return true;
-    uint8_t record[4] = {};
-    for (int i = 0; i < m_layout.calibrationWidth; ++i)
-        record[i] = static_cast<uint8_t>(m_calibrationAddress >> (8 * i));
-    record[m_layout.calibrationWidth] = m_calibrationOn ? 0x00 : 0xFF;
-    return bytes.Write(Address(m_layout.calibrationOffset), record,
-                       static_cast<uint32_t>(m_layout.calibrationWidth + 1));
+    bool accepted = false;
+    if (id == kCalibrationBox) {
+        accepted = m_data.EditCalibrationAddress(text);
+        Store(); // a value above the limit stores the limit
+    } else {
+        for (int i = 0; i < 4; ++i)
+            if (kByteBoxes[i] == id && (accepted = m_data.EditByte(i, text)))
+                Store();
+    }
+    return accepted;
 }
 
-bool CSpecial40Dlg::EditByte(int index, const std::string& text) {
-    const auto value = ParseUserId(text, 2);
-    if (!value || index < 0 || index > kLock)
+bool CSpecial40Dlg::CalibrationWarning() const {
+    if (!m_data.Layout().calibrationWidth || !IsVireo())
         return false;
-    m_bytes[index] = static_cast<uint8_t>(*value);
-    return true;
+    CObjFile* file = Controller()->SpecialDataFile(2);
+    return file && file->GetByte(m_data.CalibrationAddress()) != 0xFF;
 }
 
-bool CSpecial40Dlg::EditCalibrationAddress(const std::string& text) {
-    const auto value = ParseUserId(text, 2 * m_layout.calibrationWidth);
-    if (!value)
-        return false;
-    m_calibrationAddress = std::min(*value, CalibrationMaximum());
-    return *value <= CalibrationMaximum();
+void CSpecial40Dlg::OnProg(int row) {
+    if (!IsVireo())
+        return;
+    SpecialOpArgs args{row - 1};
+    Controller()->RunSpecialOperation(kOperation25, args);
 }
 
-std::string CSpecial40Dlg::ByteText(int index) const { return FormatUserId(m_bytes[index], 2); }
-
-std::string CSpecial40Dlg::CalibrationText() const {
-    return FormatUserId(m_calibrationAddress, m_layout.calibrationWidth == 3 ? 6 : 4);
+void CSpecial40Dlg::OnAuto(int row) {
+    CDataSpecialDlg::OnAuto(row);
+    if (row == kCalibrationRow) {
+        m_data.SetCalibrationOn(Row(row).autoChecked);
+        Store();
+    }
 }

@@ -1,49 +1,41 @@
 #pragma once
-// The AVR fuse and lock byte dialog of special-function family 40 (Vireo): the fuse bytes,
-// the lock byte and, for some variants, the calibration record (the address of the
-// calibration byte, low byte first, and the program-calibration flag, 0x00 = on) behind the
-// device's memory in the object buffer.
+// The fuse and lock byte dialog (IDD 257) of special-function family 40 on the Vireo: the
+// fuse bytes, the lock byte and the calibration record behind the device's EEPROM in the
+// active object window, as two-digit hexadecimal boxes. Opening shows them and writes
+// nothing; each accepted entry is written back at once.
 
-#include "specials/AvrFuseLayout.h"
-#include "specials/SpecialBytes.h"
+#include "specials/AvrFuseBytes.h"
+#include "specials/DataSpecialDlg.h"
 
-#include <array>
-#include <cstdint>
 #include <string>
 
-class CSpecial40Dlg {
+class CSpecial40Dlg : public CDataSpecialDlg {
 public:
-    CSpecial40Dlg(int variant, uint32_t deviceSize);
+    static constexpr int kIdd = 257;
+    // The boxes of the fuse bytes (low, high, extended) and of the lock byte.
+    static constexpr int kByteBoxes[4] = {1324, 1326, 1327, 1325};
+    static constexpr int kCalibrationBox = 1505;
 
-    // Variants without a layout edit nothing.
-    bool IsSupported() const { return m_supported; }
-    const AvrFuseLayout& Layout() const { return m_layout; }
-    uint32_t Address(uint32_t offset) const { return m_size + offset; }
-    uint32_t EditEnd() const { return m_size + m_layout.EditEnd(); }
+    CSpecial40Dlg() : CDataSpecialDlg(kIdd), m_data(0, 0) {}
 
-    bool Load(ISpecialBytes& bytes);
-    bool Store(ISpecialBytes& bytes) const;
+    void OnInitDialog() override;
+    void OnProg(int row) override;
+    void OnAuto(int row) override;
 
-    // An edit of a byte box (fuse 0 to 2, or the lock with index 3): 1 or 2 hexadecimal
-    // digits are taken; anything else is refused, false, and the byte kept.
-    bool EditByte(int index, const std::string& text);
-    // An edit of the calibration address: 1 to 2W hexadecimal digits; a value above the
-    // maximum stores the maximum and counts as refused.
-    bool EditCalibrationAddress(const std::string& text);
-    void SetCalibrationOn(bool on) { m_calibrationOn = on; }
+    const CAvrFuseBytes& Data() const { return m_data; }
+    // The boxes the variant shows: the fuse bytes it has, the lock, the calibration address.
+    bool ShowsBox(int id) const;
+    std::string BoxText(int id) const;
+    // A user's entry in a box: false when refused (the window puts BoxText back and beeps).
+    bool OnBoxEdited(int id, const std::string& text);
+    // The calibration address points at a byte that is not 0xFF in the object window.
+    bool CalibrationWarning() const;
 
-    uint8_t Byte(int index) const { return m_bytes[index]; }
-    std::string ByteText(int index) const;
-    uint32_t CalibrationAddress() const { return m_calibrationAddress; }
-    uint32_t CalibrationMaximum() const;
-    std::string CalibrationText() const;
-    bool CalibrationOn() const { return m_calibrationOn; }
+protected:
+    bool LoadFrom(ISpecialBytes& bytes) override;
+    bool StoreTo(ISpecialBytes& bytes, bool) override { return m_data.Store(bytes); }
+    uint32_t TopAddress() const override { return m_data.EditEnd(); }
 
 private:
-    uint32_t m_size;
-    bool m_supported;
-    AvrFuseLayout m_layout{};
-    std::array<uint8_t, 4> m_bytes{0xFF, 0xFF, 0xFF, 0xFF}; // fuse low, high, extended, lock
-    uint32_t m_calibrationAddress = 0;
-    bool m_calibrationOn = false;
+    CAvrFuseBytes m_data;
 };

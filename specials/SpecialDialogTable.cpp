@@ -5,6 +5,7 @@
 #include "specials/ItemSpecialDlg.h"
 #include "specials/SectorLockDlg.h"
 #include "specials/Special35Dlg.h"
+#include "specials/Special40Dlg.h"
 #include "specials/Special9Dlg.h"
 #include "specials/SpecialDlg.h"
 #include "specials/SpecialLaunch.h"
@@ -31,6 +32,7 @@ const DialogRow kDialogs[] = {
     {261, [] { return std::make_unique<CBaselineSpecialDlg>(261); }},
     {170, [] { return std::make_unique<CSectorLockDlg>(24); }},
     {159, [] { return std::make_unique<CSectorLockDlg>(22); }},
+    {CSpecial40Dlg::kIdd, [] { return std::make_unique<CSpecial40Dlg>(); }},
     {188, [] { return std::make_unique<CItemSpecialDlg>(188); }},
     {253, [] { return std::make_unique<CItemSpecialDlg>(253); }},
 };

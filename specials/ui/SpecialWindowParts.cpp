@@ -2,7 +2,10 @@
 
 #include "specials/DataSpecialDlg.h"
 
+#include <QCheckBox>
 #include <QDialog>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -66,5 +69,58 @@ void AddSpecialFileButtons(QBoxLayout& row, QWidget& parent, CDataSpecialDlg& mo
             reloaded();
         });
         row.addWidget(button);
+    }
+}
+
+QGroupBox* MakeSpecialRowsGroup(QWidget& parent, CSpecialDlg& model, std::function<void()> changed,
+                                QPushButton* progs[5], QCheckBox* autos[5]) {
+    auto* group = new QGroupBox("Functions", &parent);
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(new QLabel("<b>Manual</b>", group), 0, 1, Qt::AlignHCenter);
+    grid->addWidget(new QLabel("<b>Auto</b>", group), 0, 2, Qt::AlignHCenter);
+    int line = 1;
+    for (int row = 1; row <= CSpecialDlg::kRows; ++row) {
+        progs[row - 1] = nullptr;
+        autos[row - 1] = nullptr;
+        const SpecialRow& r = model.Row(row);
+        if (!r.visible)
+            continue;
+        auto* label = new QLabel(QString::fromStdString(r.label), group);
+        label->setObjectName(QString("label%1").arg(row));
+        grid->addWidget(label, line, 0);
+        auto* prog = new QPushButton("Prog", group);
+        prog->setObjectName(SpecialControlName(kSpecialRowIds[row - 1].prog));
+        prog->setAutoDefault(false);
+        prog->setVisible(r.progVisible);
+        QObject::connect(prog, &QPushButton::clicked, group, [&model, row, changed] {
+            model.OnProg(row);
+            changed();
+        });
+        grid->addWidget(prog, line, 1);
+        auto* box = new QCheckBox(group);
+        box->setObjectName(SpecialControlName(kSpecialRowIds[row - 1].autoBox));
+        QObject::connect(box, &QCheckBox::clicked, group, [&model, row, changed](bool checked) {
+            model.Row(row).autoChecked = checked;
+            model.OnAuto(row);
+            changed();
+        });
+        grid->addWidget(box, line, 2, Qt::AlignHCenter);
+        progs[row - 1] = prog;
+        autos[row - 1] = box;
+        ++line;
+    }
+    grid->setRowStretch(line, 1);
+    return group;
+}
+
+void RefreshSpecialRows(CSpecialDlg& model, QPushButton* const progs[5],
+                        QCheckBox* const autos[5]) {
+    for (int row = 1; row <= CSpecialDlg::kRows; ++row) {
+        if (progs[row - 1])
+            progs[row - 1]->setEnabled(model.Row(row).progEnabled);
+        if (autos[row - 1]) {
+            autos[row - 1]->setChecked(model.Row(row).autoChecked);
+            autos[row - 1]->setEnabled(model.Row(row).autoEnabled);
+        }
     }
 }

@@ -13,6 +13,8 @@
 class CDataSpecialDlg;
 class CSpecialDlg;
 class QBoxLayout;
+class QCheckBox;
+class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -25,6 +27,14 @@ QString SpecialHelpText(const std::string& text);
 // the label so that its width can be chosen.
 QHBoxLayout* MakeSpecialHelpRow(QWidget* parent, const std::string& text, const char* iconName,
                                 QLabel** help = nullptr);
+// The visible rows of a model in a group "Functions": label, Prog under "Manual", Auto box
+// under "Auto", with the standard control ids; changed runs after a click. progs and autos
+// receive each row's controls (null for rows not shown).
+QGroupBox* MakeSpecialRowsGroup(QWidget& parent, CSpecialDlg& model, std::function<void()> changed,
+                                QPushButton* progs[5], QCheckBox* autos[5]);
+// The rows' Prog and Auto states again from the model.
+void RefreshSpecialRows(CSpecialDlg& model, QPushButton* const progs[5], QCheckBox* const autos[5]);
+
 // "Done" (1): closes the dialog when the model lets it.
 QPushButton* MakeSpecialDoneButton(QDialog& dialog, CSpecialDlg& model);
 // "Read Device" (35001) and "Open File" (35002) of a Vireo data dialog, added to row; after

@@ -6,6 +6,7 @@
 #include "specials/ui/QtSpecialWindows.h"
 #include "specials/ui/SectorLockWindow.h"
 #include "specials/ui/Special35Window.h"
+#include "specials/ui/Special40Window.h"
 #include "specials/ui/WordSpecialWindow.h"
 
 namespace {
@@ -21,6 +22,7 @@ const WindowRow kWindows[] = {
     {256, RunWordSpecialWindow},
     {261, RunWordSpecialWindow},
     {CSpecial35Dlg::kIdd, RunSpecial35Window},
+    {257, RunSpecial40Window},
     {160, RunSectorLockWindow},
     {170, RunSectorLockWindow},
     {159, RunSectorLockWindow},

@@ -52,41 +52,8 @@ CWordSpecialWindow::CWordSpecialWindow(CWordSpecialDlg& model, QWidget* parent)
 }
 
 QWidget* CWordSpecialWindow::MakeRows() {
-    auto* group = new QGroupBox("Functions", this);
-    auto* grid = new QGridLayout(group);
-    grid->addWidget(new QLabel("<b>Manual</b>", group), 0, 1, Qt::AlignHCenter);
-    grid->addWidget(new QLabel("<b>Auto</b>", group), 0, 2, Qt::AlignHCenter);
-    int line = 1;
-    for (int row = 1; row <= CSpecialDlg::kRows; ++row) {
-        const SpecialRow& r = m_model.Row(row);
-        if (!r.visible)
-            continue;
-        auto* label = new QLabel(QString::fromStdString(r.label), group);
-        label->setObjectName(row == 4 ? "1132" : QString("label%1").arg(row));
-        grid->addWidget(label, line, 0);
-        auto* prog = new QPushButton("Prog", group);
-        prog->setObjectName(SpecialControlName(kSpecialRowIds[row - 1].prog));
-        prog->setAutoDefault(false);
-        prog->setVisible(r.progVisible);
-        connect(prog, &QPushButton::clicked, this, [this, row] {
-            m_model.OnProg(row);
-            Refresh();
-        });
-        grid->addWidget(prog, line, 1);
-        auto* box = new QCheckBox(group);
-        box->setObjectName(SpecialControlName(kSpecialRowIds[row - 1].autoBox));
-        connect(box, &QCheckBox::clicked, this, [this, row](bool checked) {
-            m_model.Row(row).autoChecked = checked;
-            m_model.OnAuto(row);
-            Refresh();
-        });
-        grid->addWidget(box, line, 2, Qt::AlignHCenter);
-        m_progs[row - 1] = prog;
-        m_autos[row - 1] = box;
-        ++line;
-    }
-    grid->setRowStretch(line, 1);
-    return group;
+    return MakeSpecialRowsGroup(
+        *this, m_model, [this] { Refresh(); }, m_progs, m_autos);
 }
 
 QWidget* CWordSpecialWindow::MakeSettings() {
@@ -139,14 +106,7 @@ void CWordSpecialWindow::Refresh(bool withId) {
     m_word->setText(QString::fromStdString(m_model.WordText()));
     m_edit->setEnabled(m_model.EditEnabled());
     m_edit->setChecked(m_model.EditChecked());
-    for (int row = 1; row <= CSpecialDlg::kRows; ++row) {
-        if (m_progs[row - 1])
-            m_progs[row - 1]->setEnabled(m_model.Row(row).progEnabled);
-        if (m_autos[row - 1]) {
-            m_autos[row - 1]->setChecked(m_model.Row(row).autoChecked);
-            m_autos[row - 1]->setEnabled(m_model.Row(row).autoEnabled);
-        }
-    }
+    RefreshSpecialRows(m_model, m_progs, m_autos);
 }
 
 void CWordSpecialWindow::keyPressEvent(QKeyEvent* event) {

@@ -4,7 +4,7 @@
 
 #include "FakeSpecialBytes.h"
 #include "ReferenceChecks.h"
-#include "specials/Special40Dlg.h"
+#include "specials/AvrFuseBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ TEST(AvrFuseLayout, Family28EepromSizesAgreeWithAvrdude) {
     EXPECT_FALSE(Family28EepromSize(8));
 }
 
-TEST(Special40Dlg, ThreeFusesAndAThreeByteCalibrationAddress) {
+TEST(AvrFuseBytes, ThreeFusesAndAThreeByteCalibrationAddress) {
     const uint32_t size = 0x8000;
     CFakeSpecialBytes file;
     file.bytes[0x9000] = 0xE1;
@@ -38,7 +38,7 @@ TEST(Special40Dlg, ThreeFusesAndAThreeByteCalibrationAddress) {
     file.bytes[0x9005] = 0x12;
     file.bytes[0x9006] = 0x00;
     file.bytes[0x9007] = 0x01; // any nonzero flag: off
-    CSpecial40Dlg dlg(12, size);
+    CAvrFuseBytes dlg(12, size);
     ASSERT_TRUE(dlg.Load(file));
     EXPECT_EQ(dlg.ByteText(0), "E1");
     EXPECT_EQ(dlg.Byte(2), 0xFD);
@@ -57,8 +57,8 @@ TEST(Special40Dlg, ThreeFusesAndAThreeByteCalibrationAddress) {
     EXPECT_EQ(file.At(0x9007), 0x00);
 }
 
-TEST(Special40Dlg, ByteEntries) {
-    CSpecial40Dlg dlg(8, 0x800);
+TEST(AvrFuseBytes, ByteEntries) {
+    CAvrFuseBytes dlg(8, 0x800);
     EXPECT_EQ(dlg.CalibrationMaximum(), 0x7FFu);
     struct Case {
         const char* text;
@@ -77,8 +77,8 @@ TEST(Special40Dlg, ByteEntries) {
 }
 
 // A variant without a layout edits and writes nothing.
-TEST(Special40Dlg, VariantsWithoutALayout) {
-    CSpecial40Dlg dlg(18, 0x2000);
+TEST(AvrFuseBytes, VariantsWithoutALayout) {
+    CAvrFuseBytes dlg(18, 0x2000);
     CFakeSpecialBytes file;
     EXPECT_FALSE(dlg.IsSupported());
     EXPECT_FALSE(dlg.Load(file));
