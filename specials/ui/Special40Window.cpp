@@ -26,17 +26,8 @@ CSpecial40Window::CSpecial40Window(CSpecial40Dlg& model, QWidget* parent)
                       0, Qt::AlignTop);
     middle->addWidget(MakeBytes(), 1);
 
-    m_edit = new QCheckBox(QString::fromStdString(model.EditText()), this);
-    m_edit->setObjectName("1359");
-    connect(m_edit, &QCheckBox::clicked, this, [this](bool on) {
-        m_model.OnEnableEdit(on);
-        Refresh();
-    });
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(m_edit);
-    AddSpecialFileButtons(*bottom, *this, m_model, [this] { Refresh(true); });
-    bottom->addStretch(1);
-    bottom->addWidget(MakeSpecialDoneButton(*this, m_model));
+    QHBoxLayout* bottom = MakeSpecialEditRow(
+        *this, m_model, &m_edit, [this] { Refresh(); }, [this] { Refresh(true); });
 
     auto* page = new QVBoxLayout(this);
     page->addLayout(top);

@@ -124,3 +124,21 @@ void RefreshSpecialRows(CSpecialDlg& model, QPushButton* const progs[5],
         }
     }
 }
+
+QHBoxLayout* MakeSpecialEditRow(QDialog& dialog, CDataSpecialDlg& model, QCheckBox** edit,
+                                std::function<void()> changed, std::function<void()> reloaded) {
+    auto* box = new QCheckBox(QString::fromStdString(model.EditText()), &dialog);
+    box->setObjectName("1359");
+    QObject::connect(box, &QCheckBox::clicked, &dialog, [&model, changed](bool on) {
+        model.OnEnableEdit(on);
+        changed();
+    });
+    auto* row = new QHBoxLayout;
+    row->addWidget(box);
+    AddSpecialFileButtons(*row, dialog, model, std::move(reloaded));
+    row->addStretch(1);
+    row->addWidget(MakeSpecialDoneButton(dialog, model));
+    if (edit)
+        *edit = box;
+    return row;
+}

@@ -42,6 +42,11 @@ QPushButton* MakeSpecialDoneButton(QDialog& dialog, CSpecialDlg& model);
 void AddSpecialFileButtons(QBoxLayout& row, QWidget& parent, CDataSpecialDlg& model,
                            std::function<void()> reloaded);
 
+// The bottom row of a data dialog: "Enable Edit" (1359, set to *edit), the file buttons, and
+// "Done". changed runs after Enable Edit, reloaded after a read.
+QHBoxLayout* MakeSpecialEditRow(QDialog& dialog, CDataSpecialDlg& model, QCheckBox** edit,
+                                std::function<void()> changed, std::function<void()> reloaded);
+
 // Runs a model in its window modally: IDOK or IDCANCEL (IDCANCEL for another model).
 template <class Window, class Model> int RunSpecialWindowOf(CSpecialDlg& dialog, QWidget* parent) {
     auto* model = dynamic_cast<Model*>(&dialog);

@@ -29,18 +29,8 @@ CWordSpecialWindow::CWordSpecialWindow(CWordSpecialDlg& model, QWidget* parent)
     middle->addWidget(MakeRows(), 0, Qt::AlignTop);
     middle->addWidget(MakeSettings(), 1);
 
-    m_edit = new QCheckBox(QString::fromStdString(model.EditText()), this);
-    m_edit->setObjectName("1359");
-    connect(m_edit, &QCheckBox::clicked, this, [this](bool on) {
-        m_model.OnEnableEdit(on);
-        Refresh();
-    });
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(m_edit);
-    AddSpecialFileButtons(*bottom, *this, m_model, [this] { Refresh(true); });
-    bottom->addStretch(1);
-    QPushButton* done = MakeSpecialDoneButton(*this, m_model);
-    bottom->addWidget(done);
+    QHBoxLayout* bottom = MakeSpecialEditRow(
+        *this, m_model, &m_edit, [this] { Refresh(); }, [this] { Refresh(true); });
 
     auto* page = new QVBoxLayout(this);
     page->addLayout(top);

@@ -4,9 +4,8 @@
 
 #include "specials/ui/SectorLockWindow.h"
 #include "specials/SectorLockDlg.h"
-#include "specials/ui/QtSpecialWindows.h"
-#include "tests/controllers/VireoPicFixture.h"
 #include "tests/support/GuiTest.h"
+#include "tests/ui/SpecialWindowFixture.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -19,16 +18,11 @@ namespace {
 
 constexpr uint16_t k29lv160b = 0x2160; // family 17, variant 15
 
-class SectorLockWindow : public VireoPicFixture {
+class SectorLockWindow : public SpecialWindowFixture {
 protected:
     void SetUp() override {
-        VireoPicFixture::SetUp();
+        SpecialWindowFixture::SetUp();
         UsePic("29LV160B", k29lv160b);
-        InstallSpecialWindows();
-    }
-    void TearDown() override {
-        SetSpecialWindows(nullptr);
-        VireoPicFixture::TearDown();
     }
 };
 

@@ -5,11 +5,10 @@
 
 #include "specials/ui/Special35Window.h"
 #include "specials/Special35Dlg.h"
-#include "specials/ui/QtSpecialWindows.h"
 #include "tests/controllers/HalcyonFixture.h"
-#include "tests/controllers/VireoPicFixture.h"
 #include "tests/devices/DeviceTestSupport.h"
 #include "tests/support/GuiTest.h"
+#include "tests/ui/SpecialWindowFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,16 +25,11 @@ namespace {
 
 constexpr uint16_t kPic18f452 = 0x6452; // family 35, variant 3
 
-class Special35Window : public VireoPicFixture {
+class Special35Window : public SpecialWindowFixture {
 protected:
     void SetUp() override {
-        VireoPicFixture::SetUp();
+        SpecialWindowFixture::SetUp();
         UsePic("PIC18F452", kPic18f452);
-        InstallSpecialWindows();
-    }
-    void TearDown() override {
-        SetSpecialWindows(nullptr);
-        VireoPicFixture::TearDown();
     }
     // Every tab page shown and grabbed.
     static void LookAtPages(QDialog& dialog, const std::string& name) {

@@ -1,10 +1,9 @@
 // The AVR fuse and lock byte window offscreen over the emulated Vireo: the ATmega88's three
 // fuse boxes and the ATtiny12's calibration record, edited as a user types.
 
-#include "specials/ui/QtSpecialWindows.h"
-#include "tests/controllers/VireoPicFixture.h"
 #include "tests/devices/DeviceTestSupport.h"
 #include "tests/support/GuiTest.h"
+#include "tests/ui/SpecialWindowFixture.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -17,16 +16,8 @@ using GuiTest::Find;
 
 namespace {
 
-class Special40Window : public VireoPicFixture {
+class Special40Window : public SpecialWindowFixture {
 protected:
-    void SetUp() override {
-        VireoPicFixture::SetUp();
-        InstallSpecialWindows();
-    }
-    void TearDown() override {
-        SetSpecialWindows(nullptr);
-        VireoPicFixture::TearDown();
-    }
     static void Type(QLineEdit* edit, const char* text) {
         edit->selectAll();
         QTest::keyClicks(edit, text);

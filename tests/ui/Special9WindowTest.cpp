@@ -2,10 +2,9 @@
 // sample database's PIC16F84A: opened by the Special command on an object window, edited as a
 // user edits it, programmed, and read back from the device.
 
-#include "specials/ui/QtSpecialWindows.h"
-#include "tests/controllers/VireoPicFixture.h"
 #include "tests/devices/DeviceTestSupport.h"
 #include "tests/support/GuiTest.h"
+#include "tests/ui/SpecialWindowFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,16 +18,11 @@ using GuiTest::Find;
 
 namespace {
 
-class Special9Window : public VireoPicFixture {
+class Special9Window : public SpecialWindowFixture {
 protected:
     void SetUp() override {
-        VireoPicFixture::SetUp();
+        SpecialWindowFixture::SetUp();
         UsePic("PIC16F84A", kPic16f84a);
-        InstallSpecialWindows();
-    }
-    void TearDown() override {
-        SetSpecialWindows(nullptr);
-        VireoPicFixture::TearDown();
     }
     static void Choose(QDialog& dialog, const char* list, int item) {
         auto* combo = Find<QComboBox>(dialog, list);

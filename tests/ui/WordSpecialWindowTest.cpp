@@ -2,10 +2,9 @@
 // dialog over the emulated Vireo with the PIC16C54 and the PIC12C50x dialog with the
 // PIC12C508A, each edited through its lists.
 
-#include "specials/ui/QtSpecialWindows.h"
-#include "tests/controllers/VireoPicFixture.h"
 #include "tests/devices/DeviceTestSupport.h"
 #include "tests/support/GuiTest.h"
+#include "tests/ui/SpecialWindowFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,16 +16,8 @@ using GuiTest::Find;
 
 namespace {
 
-class WordSpecialWindow : public VireoPicFixture {
+class WordSpecialWindow : public SpecialWindowFixture {
 protected:
-    void SetUp() override {
-        VireoPicFixture::SetUp();
-        InstallSpecialWindows();
-    }
-    void TearDown() override {
-        SetSpecialWindows(nullptr);
-        VireoPicFixture::TearDown();
-    }
 };
 
 } // namespace
