@@ -12,6 +12,7 @@
 
 #include "buffer/DocServices.h"
 #include "controllers/AppendSpecDlg.h"
+#include "controllers/GenericSpecial.h"
 #include "controllers/ManualProgDlg.h"
 #include "controllers/OperationFrame.h"
 #include "controllers/ProgSettingsDlg.h"
@@ -342,7 +343,7 @@ private:
     std::array<int, 5> m_specialFlags{};
     std::array<uint32_t, 5> m_specialValues{};
     SpecialOpArgs m_specialArgs;
-    std::vector<uint8_t> m_specialData;
+    GenericSpecial m_generic;
     std::string m_activeScript;
     mutable std::optional<CObjFileImage> m_operationImage;
 };

@@ -3,6 +3,7 @@
 // and 18) and the script's special functions.
 
 #include "controllers/GarnetCtrl.h"
+#include "controllers/GenericSpecial.h"
 #include "link/LinkTypes.h"
 #include "platform/UiServices.h"
 #include "specials/SpecialDefaults.h"
@@ -10,8 +11,6 @@
 #include "specials/SpecialMessages.h"
 
 namespace {
-
-constexpr uint32_t kGenericData = 30;
 
 // The script's function numbers by family: the index function n sends (-1: none).
 struct ScriptSpecials {
@@ -37,16 +36,7 @@ int CGarnetCtrl::OnSpecial() {
 }
 
 int CGarnetCtrl::RunSpecialFunction(int index, uint32_t length, const uint8_t* data) {
-    static const FrameCommand kSpecialCommand{OP_SPECIAL, IDS_SPECIAL_REPORT, FRAME_ONLINE_ONLY};
-    if (!m_frame.CheckCommand(kSpecialCommand))
-        return 0;
-    if (length > kGenericData || (length && !data)) {
-        ErrorBox(IDS_SPECIAL_NOT_VALID);
-        return 0;
-    }
-    m_specialArgs = SpecialOpArgs{index};
-    m_specialData.assign(data, data + length);
-    return m_frame.RunCommand(kSpecialCommand);
+    return RunGenericSpecial(m_frame, OP_SPECIAL, index, length, data, m_generic);
 }
 
 int CGarnetCtrl::RunSpecialOperation(int code, SpecialOpArgs& args) {
@@ -61,8 +51,8 @@ int CGarnetCtrl::DoGenericSpecial() {
     m_frame.BeginBody();
     SetReportOperation(ROP_SPECIAL);
     ResetStatus(ROP_SPECIAL);
-    SpecialBlock packet{static_cast<uint8_t>(m_specialArgs.index)};
-    packet.insert(packet.end(), m_specialData.begin(), m_specialData.end());
+    SpecialBlock packet{static_cast<uint8_t>(m_generic.index)};
+    packet.insert(packet.end(), m_generic.data.begin(), m_generic.data.end());
     if (!m_protocol.SendSpecialS(Report(), packet))
         return 0;
     return FinishWithReport();

@@ -14,6 +14,7 @@
 #include "platform/UiServices.h"
 #include "platform/Version.h"
 #include "specials/SpecialDefaults.h"
+#include "specials/SpecialWindows.h"
 
 #include <iterator>
 
@@ -338,6 +339,8 @@ int CHalcyonCtrl::CheckSpecialEnables() {
             changed = true;
         }
     }
+    if (changed)
+        SpecialWindows().RefreshSpecialIndicator();
     if (changed && !m_frame.scriptRunning)
         MessageBoxId(IDS_CTRL_SPECIALS_CHANGED, MsgButtons::Ok, MsgIcon::Information);
     return 1;

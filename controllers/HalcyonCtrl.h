@@ -11,6 +11,7 @@
 // fill).
 
 #include "buffer/DocServices.h"
+#include "controllers/GenericSpecial.h"
 #include "controllers/OperationFrame.h"
 #include "controllers/ProgSettingsDlg.h"
 #include "controllers/SerialNumDlg.h"
@@ -289,8 +290,7 @@ private:
     std::array<int, kSpecials> m_specialEnables{};
     std::array<uint32_t, kSpecials> m_specialValues{};
     // The generic special operation's index and data.
-    int m_specialIndex = 0;
-    std::vector<uint8_t> m_specialData;
+    GenericSpecial m_generic;
     std::string m_activeScript;
     uint32_t m_uploadHighest = 0;
     int m_uploadSource = kSourceRam;

@@ -2,17 +2,13 @@
 // change, the generic special operation (code 30, performed on every fitted socket) and the
 // special data the dialogs keep in the programmer's RAM.
 
+#include "controllers/GenericSpecial.h"
 #include "controllers/HalcyonCtrl.h"
 #include "controllers/ReverseCheckOff.h"
 #include "link/LinkTypes.h"
 #include "platform/UiServices.h"
 #include "specials/SpecialLaunch.h"
 #include "specials/SpecialMessages.h"
-
-namespace {
-// The generic operation takes at most this many data bytes.
-constexpr uint32_t kGenericData = 30;
-} // namespace
 
 int CHalcyonCtrl::OnSpecial() {
     SetReportOperation(ROP_SPECIAL);
@@ -30,23 +26,14 @@ void CHalcyonCtrl::SetSpecialValue(int index, uint32_t value) {
 }
 
 int CHalcyonCtrl::RunSpecialFunction(int index, uint32_t length, const uint8_t* data) {
-    static const FrameCommand kSpecialCommand{OP_SPECIAL, IDS_SPECIAL_REPORT, FRAME_ONLINE_ONLY};
-    if (!m_frame.CheckCommand(kSpecialCommand))
-        return 0;
-    if (length > kGenericData || (length && !data)) {
-        ErrorBox(IDS_SPECIAL_NOT_VALID);
-        return 0;
-    }
-    m_specialIndex = index;
-    m_specialData.assign(data, data + length);
-    return m_frame.RunCommand(kSpecialCommand);
+    return RunGenericSpecial(m_frame, OP_SPECIAL, index, length, data, m_generic);
 }
 
 int CHalcyonCtrl::DoGenericSpecial() {
     m_frame.BeginBody();
     SetReportOperation(ROP_SPECIAL);
-    SpecialBlock packet{static_cast<uint8_t>(m_specialIndex)};
-    packet.insert(packet.end(), m_specialData.begin(), m_specialData.end());
+    SpecialBlock packet{static_cast<uint8_t>(m_generic.index)};
+    packet.insert(packet.end(), m_generic.data.begin(), m_generic.data.end());
     CReverseCheckOff reverse(m_protocol);
     if (!reverse.TurnOff() || !m_protocol.SendSpecialHS(Report(), packet) || !reverse.Restore() ||
         !m_protocol.GetStatus() || !BuildSocketReport())

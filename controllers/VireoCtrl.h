@@ -14,6 +14,7 @@
 
 #include "buffer/DocServices.h"
 #include "controllers/AppendSpecDlg.h"
+#include "controllers/GenericSpecial.h"
 #include "controllers/ManualProgDlg.h"
 #include "controllers/OperationFrame.h"
 #include "controllers/ProgSettingsDlg.h"
@@ -430,7 +431,7 @@ private:
     // The special operation of the running report: its arguments, and whether the status was
     // bad when its body started.
     SpecialOpArgs m_specialArgs;
-    std::vector<uint8_t> m_specialData;
+    GenericSpecial m_generic;
     bool m_specialFailed = false;
     // The set of devices of the running Program command.
     uint64_t m_setOffset = 0;

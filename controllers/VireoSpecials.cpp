@@ -4,6 +4,7 @@
 // special dialogs run.
 
 #include "buffer/ObjFile.h"
+#include "controllers/GenericSpecial.h"
 #include "controllers/ReverseCheckOff.h"
 #include "controllers/VireoCtrl.h"
 #include "link/LinkTypes.h"
@@ -19,8 +20,6 @@ namespace {
 
 // A special packet carries its index and at most this many data bytes.
 constexpr uint32_t kPacketData = 254;
-// The generic operation takes at most this many.
-constexpr uint32_t kGenericData = 30;
 
 // ---- The Auto table --------------------------------------------------------------------------
 
@@ -471,16 +470,7 @@ int CVireoCtrl::CalibrationCopy40(int v, uint32_t a) {
 // ---- The special operations --------------------------------------------------------------------
 
 int CVireoCtrl::RunSpecialFunction(int index, uint32_t length, const uint8_t* data) {
-    static const FrameCommand kSpecialCommand{OP_SPECIAL, IDS_SPECIAL_REPORT, FRAME_ONLINE_ONLY};
-    if (!m_frame.CheckCommand(kSpecialCommand))
-        return 0;
-    if (length > kGenericData || (length && !data)) {
-        ErrorBox(IDS_SPECIAL_NOT_VALID);
-        return 0;
-    }
-    m_specialArgs = SpecialOpArgs{index};
-    m_specialData.assign(data, data + length);
-    return m_frame.RunCommand(kSpecialCommand);
+    return RunGenericSpecial(m_frame, OP_SPECIAL, index, length, data, m_generic);
 }
 
 int CVireoCtrl::RunSpecialOperation(int code, SpecialOpArgs& args) {
@@ -542,8 +532,8 @@ int CVireoCtrl::DoSpecialOperation(int code) {
 int CVireoCtrl::DoGenericSpecial() {
     if (!BeginOperation())
         return 0;
-    if (IsStatusOk() && !SendSpecialPacket(m_specialArgs.index, m_specialData.data(),
-                                           static_cast<uint32_t>(m_specialData.size()), nullptr))
+    if (IsStatusOk() && !SendSpecialPacket(m_generic.index, m_generic.data.data(),
+                                           static_cast<uint32_t>(m_generic.data.size()), nullptr))
         return 0;
     if (!m_protocol.GetStatus())
         return 0;

@@ -14,6 +14,17 @@ class CObjFile;
 
 // The arguments of a per-family special operation (codes 14 to 29): the function index the
 // dialog passes, a buffer the operation sends from or reads back into (length bytes), a value.
+// What the Vireo's operations take (data: the state bytes read back after the step):
+//   14, 15, 24, 25 to 29  index only (the bytes come from the active object window)
+//   16  data: 3 bytes (the high-endurance byte, then the two protected-block bytes)
+//   17  data: 2 bytes (the lowest locked address, high byte first); special value 0 is written
+//   18  data: 1 byte, the status byte sent
+//   19  data: length bytes of sector data, sent by index 1 and read back
+//   20  data: 5 option bytes; value: the option word index 1 writes
+//   21  data: 3 or 4 state bytes by variant; special values 0 and 1 written by index 1
+//   22  data: 1 byte; value: the byte index 1 writes
+//   23  data: 2 bytes (fuse and lock); value: the byte indexes 1 and 2 write
+// The Garnet's 17 and 18 take the same as the Vireo's.
 struct SpecialOpArgs {
     int index = 0;
     uint8_t* data = nullptr;

@@ -97,6 +97,20 @@ TEST_F(HalcyonSpecialsTest, TheFamilyDefaultsAreSentWhateverTheProgrammerAnswers
     EXPECT_TRUE(emulator->IsSpecialEnabled(3));
 }
 
+TEST_F(HalcyonSpecialsTest, ARunThatChangedTheEnablesRepaintsTheIndicator) {
+    ConnectWith(kAt89c51);
+    // Nothing changed: nothing to repaint.
+    Ctrl().CheckSpecialEnables();
+    EXPECT_EQ(windows.refreshes, 0);
+    // The programmer armed a special of its own accord; during a script too.
+    Ctrl().GetFrame().scriptRunning = true;
+    ASSERT_EQ(Ctrl().GetProtocol().SetSpecialAuto(3, 1), 1);
+    Ctrl().CheckSpecialEnables();
+    EXPECT_EQ(Ctrl().GetSpecialEnable(3), 1);
+    EXPECT_EQ(windows.refreshes, 1);
+    EXPECT_TRUE(Ui().boxes.empty());
+}
+
 TEST_F(HalcyonSpecialsTest, SpecialDataGoesToTheRamAndComesBack) {
     ConnectWith(kAt89c51);
     const std::vector<uint8_t> bytes{0x3F, 0x12, 0xA5};
