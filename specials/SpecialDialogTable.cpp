@@ -1,7 +1,12 @@
 // The dialog table: IDD -> the model of its special dialog. A new special dialog adds its row
 // here (see SpecialDlg.h). The switch-only dialogs all come from their row tables.
 
+#include "specials/BaselineSpecialDlg.h"
 #include "specials/ItemSpecialDlg.h"
+#include "specials/SectorLockDlg.h"
+#include "specials/Special35Dlg.h"
+#include "specials/Special40Dlg.h"
+#include "specials/Special9Dlg.h"
 #include "specials/SpecialDlg.h"
 #include "specials/SpecialLaunch.h"
 #include "specials/SwitchSpecialDlg.h"
@@ -19,6 +24,15 @@ struct DialogRow {
 
 // The dialogs with models of their own (not the switch-only ones).
 const DialogRow kDialogs[] = {
+    {CSpecial9Dlg::kIdd, [] { return std::make_unique<CSpecial9Dlg>(); }},
+    {CSpecial35Dlg::kIdd, [] { return std::make_unique<CSpecial35Dlg>(); }},
+    {160, [] { return std::make_unique<CSectorLockDlg>(17); }},
+    {255, [] { return std::make_unique<CBaselineSpecialDlg>(255); }},
+    {256, [] { return std::make_unique<CBaselineSpecialDlg>(256); }},
+    {261, [] { return std::make_unique<CBaselineSpecialDlg>(261); }},
+    {170, [] { return std::make_unique<CSectorLockDlg>(24); }},
+    {159, [] { return std::make_unique<CSectorLockDlg>(22); }},
+    {CSpecial40Dlg::kIdd, [] { return std::make_unique<CSpecial40Dlg>(); }},
     {188, [] { return std::make_unique<CItemSpecialDlg>(188); }},
     {253, [] { return std::make_unique<CItemSpecialDlg>(253); }},
 };

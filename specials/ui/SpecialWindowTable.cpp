@@ -1,7 +1,13 @@
 // The window table: IDD -> the window of a special dialog that has one of its own (see
 // specials/SpecialDlg.h). The switch-shaped dialogs need no row.
 
+#include "specials/Special35Dlg.h"
+#include "specials/Special9Dlg.h"
 #include "specials/ui/QtSpecialWindows.h"
+#include "specials/ui/SectorLockWindow.h"
+#include "specials/ui/Special35Window.h"
+#include "specials/ui/Special40Window.h"
+#include "specials/ui/WordSpecialWindow.h"
 
 namespace {
 
@@ -11,7 +17,15 @@ struct WindowRow {
 };
 
 const WindowRow kWindows[] = {
-    {0, nullptr},
+    {CSpecial9Dlg::kIdd, RunWordSpecialWindow},
+    {255, RunWordSpecialWindow},
+    {256, RunWordSpecialWindow},
+    {261, RunWordSpecialWindow},
+    {CSpecial35Dlg::kIdd, RunSpecial35Window},
+    {257, RunSpecial40Window},
+    {160, RunSectorLockWindow},
+    {170, RunSectorLockWindow},
+    {159, RunSectorLockWindow},
 };
 
 } // namespace

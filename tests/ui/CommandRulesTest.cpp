@@ -20,11 +20,11 @@ enum : int { V = FAMILY_VIREO, H = FAMILY_HALCYON, G = FAMILY_GARNET, P = FAMILY
 // Device codes of the sample database.
 enum : uint16_t {
     NONE = 0,
-    EPROM = 0x1016,  // 2716: UV-erased, family 0, a note
-    FLASH = 0x2010,  // 28F010: electrically erasable
-    JEDEC = 0x8016,  // GAL16V8: special functions
-    JAM = 0x8733,    // EPM7032S
-    XSVF = 0x8936,   // XC9536
+    EPROM = 0x1016, // 2716: UV-erased, family 0, a note
+    FLASH = 0x2010, // 28F010: electrically erasable
+    JEDEC = 0x8016, // GAL16V8: special functions
+    JAM = 0x8733,   // EPM7032S
+    XSVF = 0x8936,  // XC9536
 };
 
 constexpr std::optional<bool> ON = true;

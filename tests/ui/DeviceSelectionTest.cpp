@@ -88,9 +88,7 @@ void TypeName(QDialog& window, const QString& text) {
     QTest::keyClicks(name, text);
 }
 
-void Click(QDialog& window, const char* button) {
-    Find<QPushButton>(window, button)->click();
-}
+void Click(QDialog& window, const char* button) { Find<QPushButton>(window, button)->click(); }
 
 class DeviceSelection : public ::testing::Test {
 protected:
@@ -168,11 +166,11 @@ TEST_F(DeviceSelection, ListsWhatTheConnectedModelTakesWithItsAdapters) {
           "AT24C02 SOIC | ATMEL | SOIC | SK108", "AT24C04 | ATMEL | PDIP | -",
           "AT24C08 | ATMEL | PDIP | -", "CAT24C021 | CATAL | PDIP | -"}},
         {MODEL_GARNET_B,
-         {"AT24C01 | ATMEL | PDIP | -", "AT24C02 | ATMEL | PDIP | -",
-          "AT24C04 | ATMEL | PDIP | -", "AT24C08 | ATMEL | PDIP | -"}},
+         {"AT24C01 | ATMEL | PDIP | -", "AT24C02 | ATMEL | PDIP | -", "AT24C04 | ATMEL | PDIP | -",
+          "AT24C08 | ATMEL | PDIP | -"}},
         {MODEL_PELICAN,
-         {"AT24C01 | ATMEL | PDIP | -", "AT24C02 | ATMEL | PDIP | -",
-          "AT24C04 | ATMEL | PDIP | -", "AT24C08 | ATMEL | PDIP | -"}},
+         {"AT24C01 | ATMEL | PDIP | -", "AT24C02 | ATMEL | PDIP | -", "AT24C04 | ATMEL | PDIP | -",
+          "AT24C08 | ATMEL | PDIP | -"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(GetModelName(c.model));
@@ -221,8 +219,8 @@ TEST_F(DeviceSelection, FiltersNarrowTheListAndClearFilterWidensIt) {
         // Characters in order, not necessarily next to each other.
         TypeName(window, "AT89C51");
         ASSERT_TRUE(ScanEnded(model));
-        EXPECT_EQ(names(window), (Names_{"AT89C1051", "AT89C2051", "AT89C51", "AT89C51RD2",
-                                         "AT89C51ID2"}));
+        EXPECT_EQ(names(window),
+                  (Names_{"AT89C1051", "AT89C2051", "AT89C51", "AT89C51RD2", "AT89C51ID2"}));
         EXPECT_EQ(Find<QLabel>(window, "matchCount")->text(), "5");
 
         TypeName(window, "");
@@ -235,9 +233,8 @@ TEST_F(DeviceSelection, FiltersNarrowTheListAndClearFilterWidensIt) {
         auto* manufacturer = Find<QComboBox>(window, "manufacturerFilter");
         manufacturer->setCurrentIndex(manufacturer->findText("Microchip"));
         ASSERT_TRUE(ScanEnded(model));
-        EXPECT_EQ(names(window),
-                  (Names_{"24C65", "25LC640", "PIC12C508A", "PIC16C54", "PIC16C711", "PIC16F84A",
-                          "PIC16F877A", "PIC17C44", "PIC18F452"}));
+        EXPECT_EQ(names(window), (Names_{"24C65", "25LC640", "PIC12C508A", "PIC16C54", "PIC16C711",
+                                         "PIC16F84A", "PIC16F877A", "PIC17C44", "PIC18F452"}));
 
         // JTAG/ISP lists exactly the JTAG socket's devices, whatever the adapter box held.
         manufacturer->setCurrentIndex(0);
@@ -293,14 +290,26 @@ TEST_F(DeviceSelection, OkSelectsDevicesOfEachKindOrSaysWhyNot) {
         const char* box;          // the text of the box shown, if any
     } cases[] = {
         {"2732A", false, {}, 0x1032, nullptr},
-        {"GAL16V8", false, {IDOK}, 0x8016,
+        {"GAL16V8",
+         false,
+         {IDOK},
+         0x8016,
          "The selected device requires Jedec file for programming."},
-        {"GAL16V8", false, {IDCANCEL}, 0,
+        {"GAL16V8",
+         false,
+         {IDCANCEL},
+         0,
          "The selected device requires Jedec file for programming."},
         {"XC9536", true, {IDOK}, 0x8936, "The selected device requires XSVF file for programming."},
-        {"EPM7032S", false, {IDOK}, 0x8733,
+        {"EPM7032S",
+         false,
+         {IDOK},
+         0x8733,
          "The selected device requires Jam/STAPL file for programming."},
-        {"EPM7032S", true, {}, 0,
+        {"EPM7032S",
+         true,
+         {},
+         0,
          "The selected device requires a .JAM/.STAPL or SVF file for programming. .JAM/.STAPL/.SVF"
          " support is only available when using a parallel port."},
     };
@@ -566,7 +575,8 @@ TEST_F(DeviceSelection, FavouriteSavedWithAnEmptyNameStaysFree) {
     frame->RunCommand(ID_FAVOURITES);
 }
 
-// ---- A large database ----------------------------------------------------------------------------
+// ---- A large database
+// ----------------------------------------------------------------------------
 
 TEST_F(DeviceSelection, TypingDuringTheScanOfALargeDatabaseRestartsIt) {
     CScopedDataFolder folder("large-database");

@@ -117,9 +117,9 @@ protected:
     static void ClickRow(QAbstractItemView* list, int row) {
         const QModelIndex index = list->model()->index(row, 0);
         const bool selected = list->selectionModel()->isRowSelected(row, QModelIndex());
-        list->selectionModel()->select(index, (selected ? QItemSelectionModel::Deselect
-                                                        : QItemSelectionModel::Select) |
-                                                  QItemSelectionModel::Rows);
+        list->selectionModel()->select(
+            index, (selected ? QItemSelectionModel::Deselect : QItemSelectionModel::Select) |
+                       QItemSelectionModel::Rows);
     }
     static bool RowSelected(QAbstractItemView* list, int row) {
         return list->selectionModel()->isRowSelected(row, QModelIndex());

@@ -1,0 +1,17 @@
+#include "specials/WordSpecialDlg.h"
+
+void CWordSpecialDlg::OnList(int id, int item) {
+    if (!FieldsEnabled() || item == ListSelection(id))
+        return;
+    SelectList(id, item);
+    Store();
+}
+
+bool CWordSpecialDlg::OnUserIdEdited(const std::string& text) {
+    if (!FieldsEnabled())
+        return true;
+    if (!TakeUserId(text))
+        return false;
+    Store();
+    return true;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The configuration-word dialogs of the data shape (IDD 169, 255, 256, 261): a few lists that
+// decode the word, a hexadecimal user ID and the word shown beside "Config.Word:". One window
+// serves them all (specials/ui/WordSpecialWindow.h).
+
+#include "specials/DataSpecialDlg.h"
+
+#include <string>
+#include <vector>
+
+struct SpecialList {
+    int id; // the control id
+    std::string label;
+    std::vector<std::string> items;
+};
+
+class CWordSpecialDlg : public CDataSpecialDlg {
+public:
+    using CDataSpecialDlg::CDataSpecialDlg;
+
+    virtual std::vector<SpecialList> Lists() const = 0;
+    // The item a list shows; -1 none.
+    virtual int ListSelection(int id) const = 0;
+    virtual std::string UserIdText() const = 0;
+    virtual int UserIdDigits() const { return 4; }
+    virtual std::string WordText() const = 0;
+    virtual std::string WordLabel() const { return "Config.Word:"; }
+
+    // The user's edits; each writes the data back at once. A refused ID returns false: the
+    // window puts UserIdText back and beeps.
+    void OnList(int id, int item);
+    bool OnUserIdEdited(const std::string& text);
+
+protected:
+    virtual void SelectList(int id, int item) = 0;
+    virtual bool TakeUserId(const std::string& text) = 0;
+};

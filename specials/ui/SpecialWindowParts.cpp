@@ -1,0 +1,144 @@
+#include "specials/ui/SpecialWindowParts.h"
+
+#include "specials/DataSpecialDlg.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+QString SpecialControlName(int id) { return QString::number(id); }
+
+QString SpecialHelpText(const std::string& text) {
+    QString help = QString::fromStdString(text);
+    help.replace("\r\n", "\n");
+    return help.trimmed();
+}
+
+QHBoxLayout* MakeSpecialHelpRow(QWidget* parent, const std::string& text, const char* iconName,
+                                QLabel** help) {
+    auto* icon = new QLabel(parent);
+    icon->setObjectName(iconName);
+    const int iconSize =
+        parent->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, parent);
+    icon->setPixmap(
+        parent->style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(iconSize));
+    icon->setAlignment(Qt::AlignTop);
+    auto* label = new QLabel(SpecialHelpText(text), parent);
+    label->setObjectName("1086");
+    label->setWordWrap(true);
+    auto* row = new QHBoxLayout;
+    row->addWidget(icon);
+    row->addWidget(label, 1);
+    if (help)
+        *help = label;
+    return row;
+}
+
+QPushButton* MakeSpecialDoneButton(QDialog& dialog, CSpecialDlg& model) {
+    auto* done = new QPushButton("Done", &dialog);
+    done->setObjectName("1");
+    done->setDefault(true);
+    QObject::connect(done, &QPushButton::clicked, &dialog, [&dialog, &model] {
+        if (model.OnOK())
+            dialog.accept();
+    });
+    return done;
+}
+
+void AddSpecialFileButtons(QBoxLayout& row, QWidget& parent, CDataSpecialDlg& model,
+                           std::function<void()> reloaded) {
+    if (!model.ShowsFileButtons())
+        return;
+    struct Button {
+        const char* text;
+        const char* id;
+        void (CDataSpecialDlg::*action)();
+    };
+    for (const Button& b : {Button{"Read Device", "35001", &CDataSpecialDlg::OnReadDevice},
+                            Button{"Open File", "35002", &CDataSpecialDlg::OnOpenFile}}) {
+        auto* button = new QPushButton(b.text, &parent);
+        button->setObjectName(b.id);
+        button->setAutoDefault(false);
+        QObject::connect(button, &QPushButton::clicked, &parent, [&model, b, reloaded] {
+            (model.*b.action)();
+            reloaded();
+        });
+        row.addWidget(button);
+    }
+}
+
+QGroupBox* MakeSpecialRowsGroup(QWidget& parent, CSpecialDlg& model, std::function<void()> changed,
+                                QPushButton* progs[5], QCheckBox* autos[5]) {
+    auto* group = new QGroupBox("Functions", &parent);
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(new QLabel("<b>Manual</b>", group), 0, 1, Qt::AlignHCenter);
+    grid->addWidget(new QLabel("<b>Auto</b>", group), 0, 2, Qt::AlignHCenter);
+    int line = 1;
+    for (int row = 1; row <= CSpecialDlg::kRows; ++row) {
+        progs[row - 1] = nullptr;
+        autos[row - 1] = nullptr;
+        const SpecialRow& r = model.Row(row);
+        if (!r.visible)
+            continue;
+        auto* label = new QLabel(QString::fromStdString(r.label), group);
+        label->setObjectName(QString("label%1").arg(row));
+        grid->addWidget(label, line, 0);
+        auto* prog = new QPushButton("Prog", group);
+        prog->setObjectName(SpecialControlName(kSpecialRowIds[row - 1].prog));
+        prog->setAutoDefault(false);
+        prog->setVisible(r.progVisible);
+        QObject::connect(prog, &QPushButton::clicked, group, [&model, row, changed] {
+            model.OnProg(row);
+            changed();
+        });
+        grid->addWidget(prog, line, 1);
+        auto* box = new QCheckBox(group);
+        box->setObjectName(SpecialControlName(kSpecialRowIds[row - 1].autoBox));
+        QObject::connect(box, &QCheckBox::clicked, group, [&model, row, changed](bool checked) {
+            model.Row(row).autoChecked = checked;
+            model.OnAuto(row);
+            changed();
+        });
+        grid->addWidget(box, line, 2, Qt::AlignHCenter);
+        progs[row - 1] = prog;
+        autos[row - 1] = box;
+        ++line;
+    }
+    grid->setRowStretch(line, 1);
+    return group;
+}
+
+void RefreshSpecialRows(CSpecialDlg& model, QPushButton* const progs[5],
+                        QCheckBox* const autos[5]) {
+    for (int row = 1; row <= CSpecialDlg::kRows; ++row) {
+        if (progs[row - 1])
+            progs[row - 1]->setEnabled(model.Row(row).progEnabled);
+        if (autos[row - 1]) {
+            autos[row - 1]->setChecked(model.Row(row).autoChecked);
+            autos[row - 1]->setEnabled(model.Row(row).autoEnabled);
+        }
+    }
+}
+
+QHBoxLayout* MakeSpecialEditRow(QDialog& dialog, CDataSpecialDlg& model, QCheckBox** edit,
+                                std::function<void()> changed, std::function<void()> reloaded) {
+    auto* box = new QCheckBox(QString::fromStdString(model.EditText()), &dialog);
+    box->setObjectName("1359");
+    QObject::connect(box, &QCheckBox::clicked, &dialog, [&model, changed](bool on) {
+        model.OnEnableEdit(on);
+        changed();
+    });
+    auto* row = new QHBoxLayout;
+    row->addWidget(box);
+    AddSpecialFileButtons(*row, dialog, model, std::move(reloaded));
+    row->addStretch(1);
+    row->addWidget(MakeSpecialDoneButton(dialog, model));
+    if (edit)
+        *edit = box;
+    return row;
+}

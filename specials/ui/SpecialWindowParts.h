@@ -1,0 +1,57 @@
+#pragma once
+// Pieces the special-function windows share: control ids as object names, and the help text
+// beside the information icon.
+
+#include "platform/UiServices.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+#include <string>
+
+class CDataSpecialDlg;
+class CSpecialDlg;
+class QBoxLayout;
+class QCheckBox;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+QString SpecialControlName(int id);
+// The dialog's help text ("\r\n" line breaks as the string table has them), trimmed.
+QString SpecialHelpText(const std::string& text);
+// The information icon (named iconName) and the help static 1086 in a row; help is set to
+// the label so that its width can be chosen.
+QHBoxLayout* MakeSpecialHelpRow(QWidget* parent, const std::string& text, const char* iconName,
+                                QLabel** help = nullptr);
+// The visible rows of a model in a group "Functions": label, Prog under "Manual", Auto box
+// under "Auto", with the standard control ids; changed runs after a click. progs and autos
+// receive each row's controls (null for rows not shown).
+QGroupBox* MakeSpecialRowsGroup(QWidget& parent, CSpecialDlg& model, std::function<void()> changed,
+                                QPushButton* progs[5], QCheckBox* autos[5]);
+// The rows' Prog and Auto states again from the model.
+void RefreshSpecialRows(CSpecialDlg& model, QPushButton* const progs[5], QCheckBox* const autos[5]);
+
+// "Done" (1): closes the dialog when the model lets it.
+QPushButton* MakeSpecialDoneButton(QDialog& dialog, CSpecialDlg& model);
+// "Read Device" (35001) and "Open File" (35002) of a Vireo data dialog, added to row; after
+// either, reloaded runs. Nothing for a dialog without them.
+void AddSpecialFileButtons(QBoxLayout& row, QWidget& parent, CDataSpecialDlg& model,
+                           std::function<void()> reloaded);
+
+// The bottom row of a data dialog: "Enable Edit" (1359, set to *edit), the file buttons, and
+// "Done". changed runs after Enable Edit, reloaded after a read.
+QHBoxLayout* MakeSpecialEditRow(QDialog& dialog, CDataSpecialDlg& model, QCheckBox** edit,
+                                std::function<void()> changed, std::function<void()> reloaded);
+
+// Runs a model in its window modally: IDOK or IDCANCEL (IDCANCEL for another model).
+template <class Window, class Model> int RunSpecialWindowOf(CSpecialDlg& dialog, QWidget* parent) {
+    auto* model = dynamic_cast<Model*>(&dialog);
+    if (!model)
+        return IDCANCEL;
+    Window window(*model, parent);
+    return window.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}

@@ -1,0 +1,112 @@
+#include "specials/ui/WordSpecialWindow.h"
+
+#include "platform/UiServices.h"
+#include "specials/WordSpecialDlg.h"
+#include "specials/ui/SpecialWindowParts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+CWordSpecialWindow::CWordSpecialWindow(CWordSpecialDlg& model, QWidget* parent)
+    : QDialog(parent), m_model(model) {
+    setObjectName(QString("special%1").arg(model.Idd()));
+    setWindowTitle(QString::fromStdString(model.Caption()));
+
+    QLabel* help = nullptr;
+    QHBoxLayout* top = MakeSpecialHelpRow(this, model.HelpText(), "1501", &help);
+
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(MakeRows(), 0, Qt::AlignTop);
+    middle->addWidget(MakeSettings(), 1);
+
+    QHBoxLayout* bottom = MakeSpecialEditRow(
+        *this, m_model, &m_edit, [this] { Refresh(); }, [this] { Refresh(true); });
+
+    auto* page = new QVBoxLayout(this);
+    page->addLayout(top);
+    page->addLayout(middle);
+    page->addLayout(bottom);
+    page->setSizeConstraint(QLayout::SetFixedSize);
+    help->setMinimumWidth(420);
+    Refresh(true);
+}
+
+QWidget* CWordSpecialWindow::MakeRows() {
+    return MakeSpecialRowsGroup(
+        *this, m_model, [this] { Refresh(); }, m_progs, m_autos);
+}
+
+QWidget* CWordSpecialWindow::MakeSettings() {
+    auto* group = new QGroupBox("Settings", this);
+    auto* form = new QFormLayout(group);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    for (const SpecialList& l : m_model.Lists()) {
+        auto* list = new QComboBox(group);
+        list->setObjectName(SpecialControlName(l.id));
+        for (const std::string& item : l.items)
+            list->addItem(QString::fromStdString(item));
+        list->setMinimumContentsLength(14);
+        const int id = l.id;
+        connect(list, &QComboBox::activated, this, [this, id](int item) {
+            m_model.OnList(id, item);
+            Refresh();
+        });
+        form->addRow(QString::fromStdString(l.label), list);
+        m_lists[l.id] = list;
+    }
+    m_userId = new QLineEdit(group);
+    m_userId->setObjectName("1097");
+    m_userId->setMaxLength(m_model.UserIdDigits());
+    m_userId->setMaximumWidth(fontMetrics().horizontalAdvance("WWWWWW"));
+    connect(m_userId, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (!m_model.OnUserIdEdited(text.toStdString())) {
+            m_userId->setText(QString::fromStdString(m_model.UserIdText()));
+            MessageBeep(BeepKind::Asterisk);
+        }
+        Refresh();
+    });
+    form->addRow("User ID:", m_userId);
+    m_word = new QLabel(group);
+    m_word->setObjectName("1096");
+    form->addRow(QString::fromStdString(m_model.WordLabel()), m_word);
+    return group;
+}
+
+void CWordSpecialWindow::Refresh(bool withId) {
+    const bool on = m_model.FieldsEnabled();
+    for (auto& [id, list] : m_lists) {
+        const QSignalBlocker block(list);
+        list->setCurrentIndex(m_model.ListSelection(id));
+        list->setEnabled(on);
+    }
+    // The ID is written only from what was read: the user's typing stands as typed.
+    if (withId)
+        m_userId->setText(QString::fromStdString(m_model.UserIdText()));
+    m_userId->setEnabled(on);
+    m_word->setText(QString::fromStdString(m_model.WordText()));
+    m_edit->setEnabled(m_model.EditEnabled());
+    m_edit->setChecked(m_model.EditChecked());
+    RefreshSpecialRows(m_model, m_progs, m_autos);
+}
+
+void CWordSpecialWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && m_model.HasHelp()) {
+        m_model.OnHelp();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+int RunWordSpecialWindow(CSpecialDlg& dialog, QWidget* parent) {
+    return RunSpecialWindowOf<CWordSpecialWindow, CWordSpecialDlg>(dialog, parent);
+}

@@ -1,0 +1,114 @@
+// The sector-locking dialogs end to end: on the Vireo with the sample database's 29LV160B
+// the locks are read from the emulated device, changed and programmed, and read back; on the
+// Halcyon with the 29F016 the lock data lives in the programmer's RAM behind the device.
+
+#include "platform/StringTable.h"
+#include "specials/SectorLockDlg.h"
+#include "tests/controllers/HalcyonFixture.h"
+#include "tests/controllers/ScriptedSpecialWindows.h"
+#include "tests/controllers/VireoPicFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr uint16_t k29lv160b = 0x2160; // family 17, variant 15: 35 sectors, two bytes each
+constexpr uint16_t k29f016 = 0x2016;   // family 24, variant 13: 32 sectors, one byte each
+
+CSectorLockDlg& Dialog(CSpecialDlg& dialog) { return dynamic_cast<CSectorLockDlg&>(dialog); }
+
+class VireoSectorLockTest : public VireoPicFixture {
+protected:
+    void SetUp() override {
+        VireoPicFixture::SetUp();
+        UsePic("29LV160B", k29lv160b);
+    }
+    CScriptedSpecialWindows windows;
+};
+
+class HalcyonSectorLockTest : public HalcyonFixture {
+protected:
+    void SetUp() override {
+        HalcyonFixture::SetUp();
+        emulator->SetRamSize(0x400000);
+        ConnectWith(k29f016);
+    }
+    int Special() {
+        return harness->Run([&] { return Ctrl().OnSpecial(); }).ran;
+    }
+    CScriptedSpecialWindows windows;
+};
+
+} // namespace
+
+TEST_F(VireoSectorLockTest, ReadProgramAndReadBack) {
+    const uint32_t size = Size();
+    windows.script = [&](CSpecialDlg& dialog) {
+        CSectorLockDlg& dlg = Dialog(dialog);
+        EXPECT_EQ(dlg.Idd(), 160);
+        EXPECT_FALSE(dlg.BoxesEnabled()) << "nothing read yet";
+        EXPECT_FALSE(dlg.Row(1).progEnabled);
+        dlg.OnBox(3, true);
+        EXPECT_FALSE(dlg.Locks().IsLocked(3));
+        dlg.OnRead();
+        ASSERT_TRUE(dlg.BoxesEnabled());
+        EXPECT_TRUE(dlg.Row(1).progEnabled);
+        EXPECT_FALSE(dlg.Locks().IsLocked(3));
+        dlg.OnBox(3, true);
+        dlg.OnBox(34, true);
+        dlg.OnProg(1);
+        EXPECT_TRUE(dlg.Locks().IsLocked(3));
+        EXPECT_TRUE(dlg.Locks().IsLocked(34));
+    };
+    ASSERT_EQ(Special().ran, 1);
+    ASSERT_EQ(windows.opened.size(), 1u);
+    // The device holds the pairs behind its memory: the flag is each pair's second byte.
+    EXPECT_EQ(Chip().Get(size + 2 * 3 + 1), 1);
+    EXPECT_EQ(Chip().Get(size + 2 * 34 + 1), 1);
+    EXPECT_EQ(Chip().Get(size + 2 * 4 + 1), 0);
+
+    windows.script = [&](CSpecialDlg& dialog) {
+        CSectorLockDlg& dlg = Dialog(dialog);
+        dlg.OnRead();
+        EXPECT_TRUE(dlg.Locks().IsLocked(3));
+        EXPECT_TRUE(dlg.Locks().IsLocked(34));
+        EXPECT_FALSE(dlg.Locks().IsLocked(0));
+    };
+    ASSERT_EQ(Special().ran, 1);
+}
+
+TEST_F(HalcyonSectorLockTest, TheRamCopyIsReadAndWrittenBehindTheDevice) {
+    std::vector<uint8_t>& ram = emulator->Ram();
+    const uint32_t size = Size();
+    std::fill(ram.begin() + size, ram.begin() + size + 32, 0);
+    ram[size + 5] = 1;
+    windows.script = [&](CSpecialDlg& dialog) {
+        CSectorLockDlg& dlg = Dialog(dialog);
+        EXPECT_EQ(dlg.Idd(), 170);
+        ASSERT_TRUE(dlg.BoxesEnabled());
+        EXPECT_TRUE(dlg.Locks().IsLocked(5));
+        dlg.OnBox(31, true);
+    };
+    ASSERT_EQ(Special(), 1);
+    EXPECT_EQ(ram[size + 31], 1);
+    EXPECT_EQ(ram[size + 5], 1);
+    EXPECT_EQ(ram[size + 32], 0xFF) << "nothing past the data";
+}
+
+// A RAM copy that cannot be read is said so, and its boxes stay disabled: a click cannot
+// write all-unlocked data over the locks the programmer holds.
+TEST_F(HalcyonSectorLockTest, AFailedReadLeavesTheBoxesDisabled) {
+    std::vector<uint8_t>& ram = emulator->Ram();
+    const uint32_t size = Size();
+    ram[size + 5] = 1;
+    emulator->SetRamSize(size + 8); // the data lies partly beyond the RAM
+    windows.script = [&](CSpecialDlg& dialog) {
+        CSectorLockDlg& dlg = Dialog(dialog);
+        EXPECT_FALSE(dlg.BoxesEnabled());
+        dlg.OnBox(5, false);
+        EXPECT_FALSE(dlg.Locks().IsLoaded());
+    };
+    const auto shown = harness->Run([&] { return Ctrl().OnSpecial(); });
+    EXPECT_EQ(shown.ran, 1);
+    EXPECT_EQ(shown.errors, std::vector<std::string>{LoadString(11040)});
+}

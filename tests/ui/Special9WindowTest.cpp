@@ -1,0 +1,91 @@
+// The PIC configuration word window run for real offscreen over the emulated Vireo with the
+// sample database's PIC16F84A: opened by the Special command on an object window, edited as a
+// user edits it, programmed, and read back from the device.
+
+#include "tests/devices/DeviceTestSupport.h"
+#include "tests/support/GuiTest.h"
+#include "tests/ui/SpecialWindowFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using GuiTest::Find;
+
+namespace {
+
+class Special9Window : public SpecialWindowFixture {
+protected:
+    void SetUp() override {
+        SpecialWindowFixture::SetUp();
+        UsePic("PIC16F84A", kPic16f84a);
+    }
+    static void Choose(QDialog& dialog, const char* list, int item) {
+        auto* combo = Find<QComboBox>(dialog, list);
+        ASSERT_NE(combo, nullptr) << list;
+        ASSERT_TRUE(combo->isEnabled()) << list;
+        combo->setCurrentIndex(item);
+        emit combo->activated(item);
+    }
+};
+
+} // namespace
+
+TEST_F(Special9Window, EditProgramAndReadBack) {
+    ASSERT_NE(harness->OpenImage(TestPattern(Size(), 3)), nullptr);
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        GuiTest::Screenshot(dialog, "special9-pic16f84a-opened");
+        auto* edit = Find<QCheckBox>(dialog, "1359");
+        ASSERT_NE(edit, nullptr);
+        EXPECT_FALSE(Find<QComboBox>(dialog, "1012")->isEnabled());
+        edit->click();
+        Choose(dialog, "1012", 1); // HS
+        Choose(dialog, "1013", 1); // watchdog disabled
+        Choose(dialog, "1015", 1); // code protection on all
+        auto* id = Find<QLineEdit>(dialog, "1097");
+        id->setFocus();
+        id->selectAll();
+        QTest::keyClicks(id, "12ab");
+        EXPECT_EQ(Find<QLabel>(dialog, "1096")->text(), "000A");
+        Find<QPushButton>(dialog, "1082")->click();
+        Find<QPushButton>(dialog, "1020")->click();
+        GuiTest::Screenshot(dialog, "special9-pic16f84a-edited");
+        Find<QPushButton>(dialog, "1")->click();
+    });
+    ASSERT_EQ(Special().ran, 1);
+    EXPECT_EQ(Chip().Get(0x400E), 0x00);
+    EXPECT_EQ(Chip().Get(0x400F), 0x0A);
+    EXPECT_EQ(Chip().Get(0x4001), 0xF1);
+    EXPECT_EQ(Chip().Get(0x4007), 0xFB);
+
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        Find<QPushButton>(dialog, "35001")->click();
+        EXPECT_EQ(Find<QComboBox>(dialog, "1012")->currentText(), "HS");
+        EXPECT_EQ(Find<QComboBox>(dialog, "1013")->currentText(), "Disable");
+        EXPECT_EQ(Find<QComboBox>(dialog, "1015")->currentText(), "All");
+        EXPECT_EQ(Find<QLineEdit>(dialog, "1097")->text(), "12AB");
+        GuiTest::Screenshot(dialog, "special9-pic16f84a-read-back");
+        Find<QPushButton>(dialog, "1")->click();
+    });
+    ASSERT_EQ(Special().ran, 1);
+}
+
+TEST_F(Special9Window, ARefusedIdIsPutBackWithABeep) {
+    ASSERT_NE(harness->OpenImage(TestPattern(Size(), 3)), nullptr);
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        Find<QCheckBox>(dialog, "1359")->click();
+        auto* id = Find<QLineEdit>(dialog, "1097");
+        id->setFocus();
+        id->selectAll();
+        QTest::keyClicks(id, "7");
+        QTest::keyClick(id, Qt::Key_Backspace);
+        EXPECT_EQ(id->text(), "0007");
+        EXPECT_EQ(Ui().beeps, std::vector<BeepKind>{BeepKind::Asterisk});
+        Find<QPushButton>(dialog, "1")->click();
+    });
+    ASSERT_EQ(Special().ran, 1);
+}
