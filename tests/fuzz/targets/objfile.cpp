@@ -1,0 +1,120 @@
+// Object files through the document, as Qel opens and saves them. The first bytes choose the
+// open format (Autoselect or one of the readers), the per-file settings and the hex readers'
+// options; the rest is the file. The file is opened, every byte of its range near both ends
+// is read (which parses the pages holding them), and the buffer is saved in its own format
+// and as Intel hex.
+
+#include "buffer/FileDefaults.h"
+#include "buffer/FileParams.h"
+#include "buffer/ObjDoc.h"
+#include "buffer/ObjFileRead.h"
+#include "tests/fuzz/FuzzEnvironment.h"
+#include "tests/fuzz/FuzzInput.h"
+#include "tests/support/RecordingUi.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+constexpr int kOpenFormats[] = {
+    FORMAT_AUTOSELECT,   FORMAT_BINARY,       FORMAT_HOLTEK,     FORMAT_INTEL_HEX,
+    FORMAT_MOTOROLA_HEX, FORMAT_M34280_HEX,   FORMAT_ASM_HEX,    FORMAT_C_SOURCE,
+    FORMAT_FREE_HEX,     FORMAT_FREE_DECIMAL, FORMAT_INTEL_8080, FORMAT_INTEL_8086,
+    FORMAT_INTEL_80286,  FORMAT_TEXAS_TAGS,   FORMAT_TEKTRONIX,  FORMAT_EXT_TEKTRONIX,
+    FORMAT_JEDEC,        FORMAT_POF,          FORMAT_POF_7,      FORMAT_POF_17,
+    FORMAT_JAM,          FORMAT_XSVF,
+};
+
+// How much of each end of the range is read byte by byte: a range may span the whole 32-bit
+// space, and a walk over all of it would time every input out.
+constexpr uint32_t kReadEachEnd = 0x10000;
+// Saving in the file's own format is left out over wider ranges: binary, free-format and the
+// JTAG formats write every byte of the range, holes too, so their output grows with it.
+constexpr uint32_t kSaveSpan = 0x40000;
+
+void SetHexOptions(uint8_t bits) {
+    static int last = -1;
+    if (last == bits)
+        return;
+    last = bits;
+    HexFormatOptions options;
+    options.checksumErrorsOk = bits & 1;
+    options.lowerCaseOk = (bits >> 1) & 1;
+    options.zeroLengthEof = (bits >> 2) & 1;
+    options.bytesPerRecord = 1 + ((bits >> 3) & 0x1F) * 4;
+    CFileParams::SetIntelHexOptions(options);
+    CFileParams::SetMotHexOptions(options);
+}
+
+uint32_t ReadRange(CObjFile& buffer, uint32_t from, uint32_t to) {
+    uint32_t sum = 0;
+    for (uint32_t a = from;; ++a) {
+        int defined = 0;
+        sum += buffer.GetByte(a, &defined) + static_cast<uint32_t>(defined);
+        if (a == to)
+            break;
+    }
+    return sum;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FuzzEnterScratchFolder();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string folder = FuzzFolder("objfile");
+    CFuzzInput input(data, size);
+    const int format = kOpenFormats[input.Choice(std::size(kOpenFormats))];
+    const uint8_t settings = input.Byte();
+    const uint8_t hexOptions = input.Byte();
+    const uint32_t fileAddress = (settings & 0x80) ? input.Dword() : 0;
+    const std::string path = folder + "in.dat";
+    FuzzWriteFile(path, input.Rest());
+
+    CRecordingUi ui;
+    SetHexOptions(hexOptions);
+    CFileDefaults& defaults = FileDefaults();
+    defaults = CFileDefaults{};
+    defaults.SetFormat(format);
+    defaults.SetByteSelect(settings & 3);
+    defaults.SetPolarity((settings >> 2) & 1);
+    defaults.SetFillMode((settings >> 3) & 1);
+    defaults.SetFillValue((settings & 0x10) ? 0x00 : 0xFF);
+    defaults.SetFileAddress(fileAddress);
+
+    CObjDoc document;
+    if (!document.OpenFile(path.c_str()))
+        return 0;
+    CObjFile& buffer = document.GetObjFile();
+    if (settings & 0x20) {
+        // A changed data width reads the file again with it.
+        CurrentFileSettings values = document.GetCurrentFileSettings();
+        values.dataWidth = (settings & 0x40) ? 2 : 1;
+        document.ApplyCurrentFileSettings(values);
+    }
+    uint32_t low = 0, high = 0;
+    const int state = buffer.GetReader()->GetAddressRange(&low, &high);
+    if (state != READ_OPEN || !buffer.IsRangeValid()) {
+        document.OnCloseDocument();
+        return 0;
+    }
+    low = buffer.GetLowAddress();
+    high = buffer.GetHighAddress();
+    ReadRange(buffer, low, high - low < kReadEachEnd ? high : low + kReadEachEnd - 1);
+    if (high - low >= kReadEachEnd)
+        ReadRange(buffer, high - kReadEachEnd + 1, high);
+    if (high - low < kSaveSpan)
+        document.OnSaveDocument((folder + "out.same").c_str());
+    // Intel hex writes only what is defined, so its cost follows the data, never the range.
+    if (buffer.GetBaseFormat() != FORMAT_INTEL_HEX) {
+        buffer.SetFormat(FORMAT_INTEL_HEX);
+        document.OnSaveDocument((folder + "out.hex").c_str());
+    }
+    document.OnCloseDocument();
+    return 0;
+}
