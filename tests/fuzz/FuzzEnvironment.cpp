@@ -6,11 +6,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <unistd.h>
 
 void FuzzEnterScratchFolder() {
     static bool entered = false;
     if (entered)
         return;
+    // Every input writes files (the input itself, settings, saved copies): in memory where
+    // the machine offers it, so a fuzzer waits on no disk.
+    if (::access("/dev/shm", W_OK | X_OK) == 0)
+        setenv("TMPDIR", "/dev/shm", 1);
     if (!EnterScratchFolder()) {
         std::fprintf(stderr, "fuzz: cannot make a scratch folder\n");
         std::abort();
