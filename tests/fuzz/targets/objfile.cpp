@@ -1,19 +1,27 @@
 // Object files through the document, as Qel opens and saves them. The first bytes choose the
-// open format (Autoselect or one of the readers), the per-file settings and the hex readers'
-// options; the rest is the file. The file is opened, every byte of its range near both ends
-// is read (which parses the pages holding them), and the buffer is saved in its own format
-// and as Intel hex.
+// open format (Autoselect or one of the readers), the per-file settings, the hex readers'
+// options and the selected device of the sample database (the fuse-map readers check the file
+// against it and read its signature through its transforms); the rest is the file. The file
+// is opened, every byte of its range near both ends is read (which parses the pages holding
+// them), it may be reloaded and read again, and the buffer is saved in its own format and as
+// Intel hex.
 
 #include "buffer/FileDefaults.h"
 #include "buffer/FileParams.h"
 #include "buffer/ObjDoc.h"
 #include "buffer/ObjFileRead.h"
+#include "devices/DeviceTypeDlg.h"
+#include "platform/ShellState.h"
 #include "tests/fuzz/FuzzEnvironment.h"
 #include "tests/fuzz/FuzzInput.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
@@ -33,6 +41,22 @@ constexpr uint32_t kReadEachEnd = 0x10000;
 // Saving in the file's own format is left out over wider ranges: binary, free-format and the
 // JTAG formats write every byte of the range, holes too, so their output grows with it.
 constexpr uint32_t kSaveSpan = 0x40000;
+
+// Devices of the sample database: none, fuse maps with and without transforms, a JAM device,
+// 16-bit and 14-bit words, a Holtek part.
+constexpr uint16_t kDevices[] = {0, 0x8016, 0x8022, 0x8732, 0x8733, 0x1024, 0x6084, 0x5481};
+
+// One current-device model per entry, each with its device selected once.
+CDeviceTypeDlg* DeviceModel(size_t index) {
+    static std::array<std::unique_ptr<CDeviceTypeDlg>, std::size(kDevices)> models;
+    if (!models[index]) {
+        models[index] = std::make_unique<CDeviceTypeDlg>();
+        models[index]->SetModel(MODEL_VIREO);
+        if (kDevices[index])
+            models[index]->SelectByCode(kDevices[index], 0);
+    }
+    return models[index].get();
+}
 
 void SetHexOptions(uint8_t bits) {
     static int last = -1;
@@ -59,10 +83,22 @@ uint32_t ReadRange(CObjFile& buffer, uint32_t from, uint32_t to) {
     return sum;
 }
 
+void ReadEnds(CObjFile& buffer) {
+    if (!buffer.IsRangeValid())
+        return;
+    const uint32_t low = buffer.GetLowAddress(), high = buffer.GetHighAddress();
+    ReadRange(buffer, low, high - low < kReadEachEnd ? high : low + kReadEachEnd - 1);
+    if (high - low >= kReadEachEnd)
+        ReadRange(buffer, high - kReadEachEnd + 1, high);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzEnterScratchFolder();
+    setenv("QEL_DATA_DIR", BuiltDataFolder().c_str(), 1);
+    Shell().family = FAMILY_VIREO;
+    Shell().model = MODEL_VIREO;
     return 0;
 }
 
@@ -72,12 +108,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int format = kOpenFormats[input.Choice(std::size(kOpenFormats))];
     const uint8_t settings = input.Byte();
     const uint8_t hexOptions = input.Byte();
+    const uint8_t device = input.Byte();
     const uint32_t fileAddress = (settings & 0x80) ? input.Dword() : 0;
     const std::string path = folder + "in.dat";
     FuzzWriteFile(path, input.Rest());
 
     CRecordingUi ui;
     SetHexOptions(hexOptions);
+    const size_t deviceIndex = (device & 0x7F) % std::size(kDevices);
+    SetFamilyDevice(FAMILY_VIREO, deviceIndex ? DeviceModel(deviceIndex) : nullptr);
     CFileDefaults& defaults = FileDefaults();
     defaults = CFileDefaults{};
     defaults.SetFormat(format);
@@ -103,12 +142,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         document.OnCloseDocument();
         return 0;
     }
-    low = buffer.GetLowAddress();
-    high = buffer.GetHighAddress();
-    ReadRange(buffer, low, high - low < kReadEachEnd ? high : low + kReadEachEnd - 1);
-    if (high - low >= kReadEachEnd)
-        ReadRange(buffer, high - kReadEachEnd + 1, high);
-    if (high - low < kSaveSpan)
+    ReadEnds(buffer);
+    if ((device & 0x80) && document.ReloadFile())
+        ReadEnds(buffer);
+    if (buffer.GetHighAddress() - buffer.GetLowAddress() < kSaveSpan)
         document.OnSaveDocument((folder + "out.same").c_str());
     // Intel hex writes only what is defined, so its cost follows the data, never the range.
     if (buffer.GetBaseFormat() != FORMAT_INTEL_HEX) {
@@ -116,5 +153,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         document.OnSaveDocument((folder + "out.hex").c_str());
     }
     document.OnCloseDocument();
+    SetFamilyDevice(FAMILY_VIREO, nullptr);
     return 0;
 }
