@@ -228,6 +228,63 @@ const Command kCommands[] = {
         const size_t n = s.args.Byte() % 8;
         s.prot.SendSpecialS(&s.report, s.args.Bytes(n));
     },
+    // Added later: the indexes above stay as the seeds use them.
+    [](Session& s) {
+        const size_t n = s.args.Byte() % 8;
+        s.prot.SendSpecialHS(&s.report, s.args.Bytes(n));
+    },
+    [](Session& s) { s.prot.RunEraseXE(&s.report); },
+    [](Session& s) { s.prot.RunBlankCheckB(&s.report); },
+    [](Session& s) { s.prot.RunChecksumC(&s.report); },
+    [](Session& s) { s.prot.RunEraseE(&s.report); },
+    [](Session& s) { s.prot.RunProgramStepZ(&s.report); },
+    [](Session& s) {
+        const uint32_t from = s.args.Word();
+        const uint32_t to = s.args.Word();
+        s.prot.RunRamFillXK(&s.report, from, to, s.args.Word());
+    },
+    [](Session& s) {
+        uint32_t low = 0, high = 0, nominal = 0;
+        const uint16_t a = s.args.Word();
+        s.prot.SetVerifyVoltages(a, s.args.Word(), low, high, nominal);
+    },
+    [](Session& s) {
+        uint32_t a = 0, b = 0;
+        const int width = s.args.Byte() % 3;
+        s.prot.SetChecksumWidth(width, s.args.Byte() % 3, a, b);
+    },
+    [](Session& s) {
+        uint32_t mode = 0, value = 0;
+        s.prot.SetMasterChecksum(s.args.Byte() % 4, mode, value);
+    },
+    [](Session& s) {
+        uint32_t from = s.args.Word();
+        uint32_t to = s.args.Word();
+        s.prot.SetAddressRange(from, to);
+    },
+    [](Session& s) {
+        const int socket = s.args.Byte() % 16;
+        const int code = s.args.Byte();
+        s.prot.SetSocketResult(socket, code, s.args.Dword());
+    },
+    [](Session& s) {
+        uint16_t out = 0;
+        s.prot.SetAccessTime(s.args.Word(), out);
+    },
+    [](Session& s) {
+        uint32_t out = 0;
+        s.prot.SetJtagVoltage(s.args.Word(), out);
+    },
+    [](Session& s) {
+        uint32_t value = 0;
+        s.prot.QueryReverseCheck(value);
+    },
+    [](Session& s) { s.prot.JamEnd(); },
+    [](Session& s) { s.prot.SendJ(); },
+    [](Session& s) { s.prot.SendHMK(s.args.Word()); },
+    [](Session& s) { s.prot.SetTransferKind(s.args.Byte() % 4); },
+    [](Session& s) { s.prot.SetRecordLoading(s.args.Byte()); },
+    [](Session& s) { s.prot.RunOperation(&s.report, s.args.UpTo(0)); },
 };
 
 constexpr int kFamilies[] = {FAMILY_VIREO, FAMILY_HALCYON, FAMILY_GARNET, FAMILY_PELICAN};

@@ -3,8 +3,8 @@
 // options and the selected device of the sample database (the fuse-map readers check the file
 // against it and read its signature through its transforms); the rest is the file. The file
 // is opened, every byte of its range near both ends is read (which parses the pages holding
-// them), it may be reloaded and read again, and the buffer is saved in its own format and as
-// Intel hex.
+// them), it may be reloaded and read again, and the buffer is saved in its own format, as
+// Intel hex and in one more format the input chooses.
 
 #include "buffer/FileDefaults.h"
 #include "buffer/FileParams.h"
@@ -42,9 +42,20 @@ constexpr uint32_t kReadEachEnd = 0x10000;
 // JTAG formats write every byte of the range, holes too, so their output grows with it.
 constexpr uint32_t kSaveSpan = 0x40000;
 
-// Devices of the sample database: none, fuse maps with and without transforms, a JAM device,
-// 16-bit and 14-bit words, a Holtek part.
+// Devices of the sample database (eight, chosen by three bits): none, fuse maps with and
+// without transforms, a JAM device, 16-bit and 14-bit words, a Holtek part.
 constexpr uint16_t kDevices[] = {0, 0x8016, 0x8022, 0x8732, 0x8733, 0x1024, 0x6084, 0x5481};
+static_assert(std::size(kDevices) == 8);
+
+// Formats of the third save; the first entry makes none.
+constexpr int kSaveFormats[] = {
+    FORMAT_NONE,       FORMAT_BINARY,        FORMAT_MOTOROLA_HEX, FORMAT_M34280_HEX,
+    FORMAT_ASM_HEX,    FORMAT_C_SOURCE,      FORMAT_FREE_HEX,     FORMAT_FREE_DECIMAL,
+    FORMAT_INTEL_8080, FORMAT_INTEL_8086,    FORMAT_INTEL_80286,  FORMAT_TEXAS_TAGS,
+    FORMAT_TEKTRONIX,  FORMAT_EXT_TEKTRONIX, FORMAT_JEDEC,        FORMAT_POF,
+};
+
+static_assert(std::size(kSaveFormats) == 16);
 
 // One current-device model per entry, each with its device selected once.
 CDeviceTypeDlg* DeviceModel(size_t index) {
@@ -115,7 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     CRecordingUi ui;
     SetHexOptions(hexOptions);
-    const size_t deviceIndex = (device & 0x7F) % std::size(kDevices);
+    const size_t deviceIndex = device & 7;
+    const int saveFormat = kSaveFormats[(device >> 3) & 15];
     SetFamilyDevice(FAMILY_VIREO, deviceIndex ? DeviceModel(deviceIndex) : nullptr);
     CFileDefaults& defaults = FileDefaults();
     defaults = CFileDefaults{};
@@ -151,6 +163,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (buffer.GetBaseFormat() != FORMAT_INTEL_HEX) {
         buffer.SetFormat(FORMAT_INTEL_HEX);
         document.OnSaveDocument((folder + "out.hex").c_str());
+    }
+    if (saveFormat != FORMAT_NONE && buffer.GetHighAddress() - buffer.GetLowAddress() < kSaveSpan) {
+        buffer.SetFormat(saveFormat);
+        document.OnSaveDocument((folder + "out.other").c_str());
     }
     document.OnCloseDocument();
     SetFamilyDevice(FAMILY_VIREO, nullptr);
