@@ -78,9 +78,18 @@ CChildFrameObj::CChildFrameObj(CObjDoc& document, QWidget* parent)
     UpdateTitle();
 }
 
+void CChildFrameObj::SetWindowNumber(int number) {
+    m_windowNumber = number;
+    UpdateTitle();
+}
+
 void CChildFrameObj::UpdateTitle() {
-    setWindowTitle(QString::fromStdString(
-        ViewPanes::TitleWithMark(m_document.GetTitle(), m_document.IsModified())));
+    std::string title = m_document.GetTitle();
+    if (m_windowNumber)
+        title += ":" + std::to_string(m_windowNumber);
+    const QString text = QString::fromStdString(ViewPanes::TitleWithMark(title, m_document.IsModified()));
+    if (windowTitle() != text)
+        setWindowTitle(text);
 }
 
 void CChildFrameObj::ApplyViewState(const ObjFrameState& state) {
@@ -100,9 +109,7 @@ void CChildFrameObj::ApplyViewState(const ObjFrameState& state) {
     }
     m_enableEdit->setVisible(state.editShown);
     m_enableEdit->setChecked(state.editChecked);
-    const QString title = QString::fromStdString(state.title);
-    if (windowTitle() != title)
-        setWindowTitle(title);
+    UpdateTitle();
 }
 
 void CChildFrameObj::closeEvent(QCloseEvent* event) {

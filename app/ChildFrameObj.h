@@ -30,9 +30,11 @@ public:
     QLabel* Pane(int index) { return m_panes[index - 1]; }
     // Asked before the window closes: false keeps it open (the user cancelled a save).
     std::function<bool()> canClose;
-    // The title follows the document's, marked while it is modified.
+    // The title follows the document's, marked while it is modified; with several windows on
+    // one document each title ends with the window's number (0: the only window).
     void UpdateTitle();
-    // Shows what the view reports: panes, display-mode buttons, "Enable Edit", title.
+    void SetWindowNumber(int number);
+    // Shows what the view reports: panes, display-mode buttons, "Enable Edit".
     void ApplyViewState(const struct ObjFrameState& state);
 
 protected:
@@ -45,4 +47,5 @@ private:
     QRadioButton* m_choices[5] = {};
     QCheckBox* m_enableEdit = nullptr;
     QLabel* m_panes[4] = {};
+    int m_windowNumber = 0;
 };

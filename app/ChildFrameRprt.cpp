@@ -3,6 +3,14 @@
 #include "app/RprtView.h"
 
 #include <QCloseEvent>
+#include <QFontDatabase>
+#include <QStyle>
+
+namespace {
+// Wide enough for a printed line; tall enough for a screenful of a comparison.
+constexpr int kViewColumns = 82;
+constexpr int kViewLines = 24;
+} // namespace
 
 CChildFrameRprt::CChildFrameRprt(CRprtDoc& document, QWidget* parent)
     : QMdiSubWindow(parent), m_document(document) {
@@ -11,8 +19,25 @@ CChildFrameRprt::CChildFrameRprt(CRprtDoc& document, QWidget* parent)
     setWindowIcon(QIcon::fromTheme("text-x-generic", QIcon(":/pictures/qel.svg")));
     m_view = new CRprtView(document, this);
     setWidget(m_view);
-    setWindowTitle(QString::fromStdString(document.GetTitle()));
-    resize(560, 360);
+    const QFontMetrics metrics(m_view->font());
+    const int frame = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+    const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    resize(kViewColumns * metrics.horizontalAdvance('0') +
+               style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * frame + 8,
+           kViewLines * metrics.lineSpacing() + title + 2 * frame + 4);
+    UpdateTitle();
+}
+
+void CChildFrameRprt::SetWindowNumber(int number) {
+    m_windowNumber = number;
+    UpdateTitle();
+}
+
+void CChildFrameRprt::UpdateTitle() {
+    setWindowTitle(QString::fromStdString(m_document.GetTitle()) +
+                   (m_windowNumber ? QString(":%1").arg(m_windowNumber) : QString()) +
+                   (m_document.IsModified() ? "[*]" : ""));
+    setWindowModified(m_document.IsModified());
 }
 
 void CChildFrameRprt::closeEvent(QCloseEvent* event) {

@@ -16,7 +16,12 @@ public:
     explicit CChildFrameRprt(CRprtDoc& document, QWidget* parent = nullptr);
     CRprtDoc& GetDocument() { return m_document; }
     CRprtView* GetView() { return m_view; }
+    // Asked before the window closes: false keeps it open (the user cancelled a save).
     std::function<bool()> canClose;
+    // The title follows the document's; with several windows on one document each title
+    // ends with the window's number (0: the only window).
+    void UpdateTitle();
+    void SetWindowNumber(int number);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -24,4 +29,5 @@ protected:
 private:
     CRprtDoc& m_document;
     CRprtView* m_view = nullptr;
+    int m_windowNumber = 0;
 };

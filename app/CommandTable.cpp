@@ -82,6 +82,9 @@ const std::vector<CommandRow> kRows = {
     {32796, "C&olours...", nullptr, "preferences-desktop-color", "Co"},
     {32878, "&Logging...", nullptr, nullptr, "Lg"},
     {32868, "&Calculator", nullptr, "accessories-calculator", "="},
+    // No menu of ours lists these two: a localised menu may.
+    {32820, "&Edit Current File", nullptr, "accessories-text-editor", "EF"},
+    {32791, "Object File &Editor", nullptr, "accessories-text-editor", "OE"},
     {32883, "&Options", nullptr, nullptr, "Op"},
     // Help
     {118, "&Tip of the Day", nullptr, "help-hint", "?"},

@@ -1,6 +1,7 @@
 #include "app/DeviceCommands.h"
 
 #include "app/MainFrame.h"
+#include "controllers/HalcyonCtrl.h"
 #include "controllers/VireoCtrl.h"
 #include "devices/FavouritesDlg.h"
 #include "platform/ShellState.h"
@@ -12,6 +13,7 @@ namespace {
 CDeviceTypeDlg* FamilyDevice(CMainFrame& frame) {
     switch (Shell().family) {
     case FAMILY_VIREO: return &frame.Vireo().GetDeviceTypeDlg();
+    case FAMILY_HALCYON: return &frame.Halcyon().GetDeviceTypeDlg();
     default: return nullptr;
     }
 }
@@ -19,8 +21,11 @@ CDeviceTypeDlg* FamilyDevice(CMainFrame& frame) {
 } // namespace
 
 void ChooseDeviceType(CMainFrame& frame) {
-    if (Shell().family == FAMILY_VIREO)
-        frame.Vireo().ChooseDeviceType();
+    switch (Shell().family) {
+    case FAMILY_VIREO: frame.Vireo().ChooseDeviceType(); break;
+    case FAMILY_HALCYON: frame.Halcyon().ChooseDeviceType(); break;
+    default: break;
+    }
 }
 
 void ShowFavourites(CMainFrame& frame) {

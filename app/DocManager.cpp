@@ -2,9 +2,9 @@
 
 #include "app/ChildFrameObj.h"
 #include "app/ChildFrameRprt.h"
-#include "app/CompareFiles.h"
 #include "app/LogoMdiClient.h"
 #include "app/RprtDoc.h"
+#include "buffer/FileDialogs.h"
 #include "buffer/ObjDoc.h"
 #include "platform/UiServices.h"
 #include "view/ObjView.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint32_t IDS_CANT_OPEN_FILE = 407;
+constexpr uint32_t IDS_REPORT_AS_OBJECT = 461;
 
 bool IsReportFile(const std::string& path) {
     return QFileInfo(QString::fromStdString(path)).suffix().compare("txt", Qt::CaseInsensitive) ==
@@ -37,22 +37,31 @@ void CDocManager::DeleteAllWindows() {
     // At once, not later: a view must never outlive its document.
     std::vector<QMdiSubWindow*> frames;
     for (const ObjectEntry& entry : m_objects)
-        frames.push_back(entry.frame);
+        frames.insert(frames.end(), entry.frames.begin(), entry.frames.end());
     for (const ReportEntry& entry : m_reports)
-        frames.push_back(entry.frame);
+        frames.insert(frames.end(), entry.frames.begin(), entry.frames.end());
     for (QMdiSubWindow* frame : frames)
         delete frame;
 }
 
-CChildFrameObj* CDocManager::AddObjectWindow(std::unique_ptr<CObjDoc> document) {
-    CObjDoc* doc = document.get();
-    auto* frame = new CChildFrameObj(*doc);
-    frame->canClose = [doc] { return doc->SaveModified(); };
-    connect(frame, &QObject::destroyed, this, &CDocManager::Forget);
-    m_objects.push_back({std::move(document), frame});
+template <class Frame, class EntryType> Frame* CDocManager::AddWindow(EntryType& entry) {
+    auto* doc = entry.document.get();
+    auto* frame = new Frame(*doc);
+    // Only the last window of a document asks about saving it.
+    frame->canClose = [this, doc] { return WindowCount(doc) > 1 || doc->SaveModified(); };
+    // The frame is gone by then: it is only looked for, never used.
+    connect(frame, &QObject::destroyed, this, [this, frame] { Forget(frame); });
+    entry.frames.push_back(frame);
+    for (size_t i = 0; i < entry.frames.size(); ++i)
+        entry.frames[i]->SetWindowNumber(entry.frames.size() > 1 ? static_cast<int>(i) + 1 : 0);
     m_workspace.addSubWindow(frame);
     frame->show();
     return frame;
+}
+
+CChildFrameObj* CDocManager::AddObjectWindow(std::unique_ptr<CObjDoc> document) {
+    m_objects.push_back({std::move(document), {}});
+    return AddWindow<CChildFrameObj>(m_objects.back());
 }
 
 CObjDoc* CDocManager::CreateObjectDocument(bool preset, uint32_t size, int format) {
@@ -64,64 +73,90 @@ CObjDoc* CDocManager::CreateObjectDocument(bool preset, uint32_t size, int forma
     return doc;
 }
 
+CChildFrameRprt* CDocManager::AddReportWindow(std::unique_ptr<CRprtDoc> document) {
+    m_reports.push_back({std::move(document), {}});
+    return AddWindow<CChildFrameRprt>(m_reports.back());
+}
+
+QMdiSubWindow* CDocManager::NewWindow() {
+    QMdiSubWindow* active = m_workspace.currentSubWindow();
+    for (ObjectEntry& entry : m_objects)
+        if (std::count(entry.frames.begin(), entry.frames.end(), active))
+            return AddWindow<CChildFrameObj>(entry);
+    for (ReportEntry& entry : m_reports)
+        if (std::count(entry.frames.begin(), entry.frames.end(), active))
+            return AddWindow<CChildFrameRprt>(entry);
+    return nullptr;
+}
+
+int CDocManager::WindowCount(const void* document) const {
+    for (const ObjectEntry& entry : m_objects)
+        if (entry.document.get() == document)
+            return static_cast<int>(entry.frames.size());
+    for (const ReportEntry& entry : m_reports)
+        if (entry.document.get() == document)
+            return static_cast<int>(entry.frames.size());
+    return 0;
+}
+
 QMdiSubWindow* CDocManager::OpenDocumentFile(const std::string& path) {
     const std::string absolute =
         QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
+    QMdiSubWindow* frame = nullptr;
     if (IsReportFile(absolute)) {
         auto document = std::make_unique<CRprtDoc>();
-        if (!document->LoadFile(absolute)) {
-            ErrorBoxText(IDS_CANT_OPEN_FILE, absolute);
+        if (!document->OpenFile(absolute))
             return nullptr;
-        }
-        CRprtDoc* doc = document.get();
-        auto* frame = new CChildFrameRprt(*doc);
-        frame->canClose = [] { return true; };
-        connect(frame, &QObject::destroyed, this, &CDocManager::Forget);
-        m_reports.push_back({std::move(document), frame});
-        m_workspace.addSubWindow(frame);
-        frame->show();
-        if (onOpened)
-            onOpened(absolute);
-        return frame;
+        frame = AddReportWindow(std::move(document));
+    } else {
+        auto document = std::make_unique<CObjDoc>();
+        if (!document->OpenFile(absolute.c_str()))
+            return nullptr;
+        frame = AddObjectWindow(std::move(document));
     }
-    auto document = std::make_unique<CObjDoc>();
-    if (!document->OpenFile(absolute.c_str()))
-        return nullptr;
-    CChildFrameObj* frame = AddObjectWindow(std::move(document));
     if (onOpened)
         onOpened(absolute);
     return frame;
 }
 
-CRprtDoc* CDocManager::CreateReportDocument() {
+CRprtDoc* CDocManager::NewReportDocument() {
     auto document = std::make_unique<CRprtDoc>();
+    if (!document->OnNewDocument())
+        return nullptr;
     CRprtDoc* doc = document.get();
-    auto* frame = new CChildFrameRprt(*doc);
-    frame->canClose = [] { return true; };
-    connect(frame, &QObject::destroyed, this, &CDocManager::Forget);
-    m_reports.push_back({std::move(document), frame});
-    m_workspace.addSubWindow(frame);
-    frame->show();
+    AddReportWindow(std::move(document));
     return doc;
 }
 
-void CDocManager::Forget(QObject* frame) {
-    auto object = std::find_if(m_objects.begin(), m_objects.end(),
-                               [frame](const ObjectEntry& e) { return e.frame == frame; });
-    if (object != m_objects.end()) {
-        object->document->OnCloseDocument();
-        m_objects.erase(object);
+template <class EntryType, class Frame>
+void CDocManager::Forget(std::vector<EntryType>& entries, Frame* frame) {
+    for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+        auto& frames = entry->frames;
+        auto it = std::find(frames.begin(), frames.end(), frame);
+        if (it == frames.end())
+            continue;
+        frames.erase(it);
+        if (frames.empty()) {
+            entry->document->OnCloseDocument();
+            entries.erase(entry);
+        } else {
+            for (size_t i = 0; i < frames.size(); ++i)
+                frames[i]->SetWindowNumber(frames.size() > 1 ? static_cast<int>(i) + 1 : 0);
+        }
         return;
     }
-    auto report = std::find_if(m_reports.begin(), m_reports.end(),
-                               [frame](const ReportEntry& e) { return e.frame == frame; });
-    if (report != m_reports.end())
-        m_reports.erase(report);
 }
+
+void CDocManager::Forget(CChildFrameObj* frame) { Forget(m_objects, frame); }
+
+void CDocManager::Forget(CChildFrameRprt* frame) { Forget(m_reports, frame); }
 
 bool CDocManager::CloseAllDocuments(bool ask) {
     if (ask) {
         for (const ObjectEntry& entry : m_objects)
+            if (!entry.document->SaveModified())
+                return false;
+        for (const ReportEntry& entry : m_reports)
             if (!entry.document->SaveModified())
                 return false;
     }
@@ -153,39 +188,45 @@ CObjDoc* CDocManager::ActiveObjectDocument() {
     return frame ? &frame->GetDocument() : nullptr;
 }
 
-void CDocManager::OpenFile() {
-    FileChoice choice;
-    choice.open = true;
-    choice.title = "Open";
-    choice.filter = "Object Files (*.*)|*.*|Report Files (*.txt)|*.txt||";
-    choice.filterIndex = 1;
-    if (ChooseFile(choice) && !choice.fileName.empty())
-        OpenDocumentFile(choice.fileName);
-}
-
 CRprtDoc* CDocManager::ActiveReportDocument() {
     auto* frame = qobject_cast<CChildFrameRprt*>(m_workspace.currentSubWindow());
     return frame ? &frame->GetDocument() : nullptr;
 }
 
+std::vector<CRprtDoc*> CDocManager::ReportDocuments() const {
+    std::vector<CRprtDoc*> documents;
+    for (const ReportEntry& entry : m_reports)
+        documents.push_back(entry.document.get());
+    return documents;
+}
+
+void CDocManager::OpenFile() {
+    std::string name;
+    if (FileDialogs::PromptOpenFileName(name))
+        OpenDocumentFile(name);
+}
+
+CObjDoc* CDocManager::OpenObjectFile() {
+    std::string name;
+    if (!FileDialogs::PromptOpenFileName(name))
+        return nullptr;
+    QMdiSubWindow* frame = OpenDocumentFile(name);
+    if (auto* report = qobject_cast<CChildFrameRprt*>(frame)) {
+        MessageBoxId(IDS_REPORT_AS_OBJECT, MsgButtons::Ok, MsgIcon::Exclamation);
+        delete report;
+        return nullptr;
+    }
+    auto* object = qobject_cast<CChildFrameObj*>(frame);
+    return object ? &object->GetDocument() : nullptr;
+}
+
 void CDocManager::CloseDocument(CObjDoc* document) {
     for (const ObjectEntry& entry : m_objects)
         if (entry.document.get() == document) {
-            delete entry.frame; // its document goes with it
+            // The document goes with its last window.
+            const std::vector<CChildFrameObj*> frames = entry.frames;
+            for (CChildFrameObj* frame : frames)
+                delete frame;
             return;
         }
-}
-
-void CDocManager::CompareFiles(CObjDoc& first, CObjDoc& second, bool fromDevice) {
-    if (CRprtDoc* report = ActiveReportDocument())
-        ::CompareFiles(first, second, *report, fromDevice);
-}
-
-bool CDocManager::AppendToActiveReport(const std::string& text) {
-    CRprtDoc* report = ActiveReportDocument();
-    if (!report || !report->OpenForAppend())
-        return false;
-    const bool written = report->Append(text);
-    report->CloseAppend();
-    return written;
 }

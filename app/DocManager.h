@@ -3,6 +3,7 @@
 // its child frame in the workspace. It makes, opens and closes them, and answers core code's
 // questions about the active window.
 
+#include "app/RprtDoc.h"
 #include "buffer/DocServices.h"
 
 #include <QObject>
@@ -16,7 +17,6 @@ class CChildFrameObj;
 class CChildFrameRprt;
 class CLogoMdiClient;
 class CObjDoc;
-class CRprtDoc;
 class QMdiSubWindow;
 
 class CDocManager : public QObject, public IDocumentShell {
@@ -31,9 +31,6 @@ public:
     // Opens a file in a new window: a ".txt" file as a report, any other as an object file.
     // Null when it could not be opened (the reason was shown).
     QMdiSubWindow* OpenDocumentFile(const std::string& path);
-    CRprtDoc* CreateReportDocument();
-    // The report document of the active window; null when a report is not active.
-    CRprtDoc* ActiveReportDocument();
     // Closes every document; with ask, each modified one is offered for saving first and a
     // Cancel stops, answering false with every document still open.
     bool CloseAllDocuments(bool ask) override;
@@ -41,32 +38,50 @@ public:
     // Redraws every document's views.
     void UpdateAllDocuments();
 
+    // The document of the active child window when it shows a report; null otherwise.
+    CRprtDoc* ActiveReportDocument();
+    // The report windows.
+    std::vector<CRprtDoc*> ReportDocuments() const;
+    // Window > New Window: another window on the active window's document; null without one.
+    QMdiSubWindow* NewWindow();
+    // The windows showing a document.
+    int WindowCount(const void* document) const;
+
     // IDocumentShell
     CObjDoc* ActiveObjectDocument() override;
+    // The open dialog, then the chosen file in a new window.
     void OpenFile() override;
     std::vector<CObjDoc*> ObjectDocuments() override;
     void CloseDocument(CObjDoc* document) override;
-    bool NewReportDocument() override { return CreateReportDocument() != nullptr; }
-    void CompareFiles(CObjDoc& first, CObjDoc& second, bool fromDevice) override;
-    bool AppendToActiveReport(const std::string& text) override;
+    CObjDoc* OpenObjectFile() override;
+    // A new, empty report in the active window; null (after message 434) when no file slot is
+    // free or its file cannot be made.
+    CRprtDoc* NewReportDocument() override;
 
     // Called after a file was opened, with its path (the recent-file list takes it).
     std::function<void(const std::string&)> onOpened;
 
 private:
+    // A document with the windows that show it; it closes with its last window.
+    template <class Document, class Frame> struct Entry {
+        std::unique_ptr<Document> document;
+        std::vector<Frame*> frames;
+    };
+    using ObjectEntry = Entry<CObjDoc, CChildFrameObj>;
+    using ReportEntry = Entry<CRprtDoc, CChildFrameRprt>;
+
     CChildFrameObj* AddObjectWindow(std::unique_ptr<CObjDoc> document);
-    void Forget(QObject* frame);
+    CChildFrameRprt* AddReportWindow(std::unique_ptr<CRprtDoc> document);
+    // A window on the entry's document, in the workspace.
+    template <class Frame, class EntryType> Frame* AddWindow(EntryType& entry);
+    // Forgets a window that is being destroyed; its document closes with its last window.
+    template <class EntryType, class Frame>
+    void Forget(std::vector<EntryType>& entries, Frame* frame);
+    void Forget(CChildFrameObj* frame);
+    void Forget(CChildFrameRprt* frame);
     void DeleteAllWindows();
 
     CLogoMdiClient& m_workspace;
-    struct ObjectEntry {
-        std::unique_ptr<CObjDoc> document;
-        CChildFrameObj* frame;
-    };
-    struct ReportEntry {
-        std::unique_ptr<CRprtDoc> document;
-        CChildFrameRprt* frame;
-    };
     std::vector<ObjectEntry> m_objects;
     std::vector<ReportEntry> m_reports;
 };

@@ -2,6 +2,7 @@
 #include "app/ShellSources.h"
 
 #include "app/ChildFrameObj.h"
+#include "app/ChildFrameRprt.h"
 #include "app/CommandGroups.h"
 #include "app/CommandIcons.h"
 #include "app/CommandTable.h"
@@ -12,8 +13,6 @@
 #include "app/ModelIdentity.h"
 #include "app/ProgBar.h"
 #include "app/RecentFiles.h"
-#include "app/TipDlg.h"
-#include "app/TipWindow.h"
 #include "app/WindowPlacement.h"
 #include "buffer/FileDefaults.h"
 #include "buffer/ObjDoc.h"
@@ -106,6 +105,7 @@ CMainFrame::~CMainFrame() {
     // Closing the windows must not run the rules that look at them.
     disconnect(m_workspace, nullptr, this, nullptr);
     m_enablers.clear();
+    m_checkers.clear();
     m_handlers.clear();
     RemoveShellSources();
     m_documents.reset();
@@ -137,8 +137,6 @@ void CMainFrame::CreateActions() {
         connect(action, &QAction::triggered, this, [this, id = row.id] { RunCommand(id); });
         m_actions[row.id] = action;
     }
-    for (int id : {ID_VIEW_STANDARD_BAR, ID_VIEW_EDIT_BAR})
-        m_actions[id]->setCheckable(true);
 }
 
 QAction* CMainFrame::Action(int id) const {
@@ -168,12 +166,24 @@ void CMainFrame::CreateBars() {
 
     m_progBar = new CProgBar(m_actions, this);
     m_progBar->serialArmed = [this] {
-        return Shell().family == FAMILY_VIREO && m_vireo.GetDeviceTypeDlg().IsTypeSet() &&
-               m_vireo.GetSerialNumbering().IsActive();
+        switch (Shell().family) {
+        case FAMILY_VIREO:
+            return m_vireo.GetDeviceTypeDlg().IsTypeSet() &&
+                   m_vireo.GetSerialNumbering().IsActive() != 0;
+        case FAMILY_HALCYON:
+            return m_halcyon.GetDeviceTypeDlg().IsTypeSet() &&
+                   m_halcyon.GetSerialNumbering().IsActive() != 0;
+        default: return false;
+        }
     };
     m_progBar->specialArmed = [this] {
-        return Shell().family == FAMILY_VIREO && m_vireo.GetDeviceTypeDlg().IsTypeSet() &&
-               m_vireo.AnySpecialEnabled();
+        switch (Shell().family) {
+        case FAMILY_VIREO:
+            return m_vireo.GetDeviceTypeDlg().IsTypeSet() && m_vireo.AnySpecialEnabled() != 0;
+        case FAMILY_HALCYON:
+            return m_halcyon.GetDeviceTypeDlg().IsTypeSet() && m_halcyon.AnySpecialEnabled() != 0;
+        default: return false;
+        }
     };
     m_progBar->onHiddenTest = [] {
         CDirectCommsDlg test;
@@ -268,6 +278,12 @@ void CMainFrame::SetHandlerWithRule(int id, std::function<void()> handler,
         m_enablers.erase(id);
 }
 
+void CMainFrame::SetCheckRule(int id, std::function<bool()> checked) {
+    if (QAction* action = Action(id))
+        action->setCheckable(true);
+    m_checkers[id] = std::move(checked);
+}
+
 void CMainFrame::RunCommand(int id) {
     auto it = m_handlers.find(id);
     if (it == m_handlers.end() || !it->second)
@@ -297,52 +313,23 @@ void CMainFrame::UpdateCommands() {
         const bool explain = !action->isEnabled() && !why.isEmpty();
         const QString prompt = PromptOf(id, false);
         action->setStatusTip(explain ? prompt + " (" + why + ")" : prompt);
-        QString tip = PromptOf(id, true);
+        QString tip = state.tip.empty() ? PromptOf(id, true) : QString::fromStdString(state.tip);
         if (tip.isEmpty())
             tip = action->text().remove('&');
         action->setToolTip(explain ? tip + " (" + why + ")" : tip);
     }
-    m_actions[ID_VIEW_STANDARD_BAR]->setChecked(m_standardBar->isVisible());
-    m_actions[ID_VIEW_EDIT_BAR]->setChecked(m_editBar->isVisible());
-    for (QMdiSubWindow* window : m_workspace->subWindowList())
+    for (auto& [id, rule] : m_checkers)
+        if (QAction* action = Action(id))
+            action->setChecked(rule());
+    for (QMdiSubWindow* window : m_workspace->subWindowList()) {
         if (auto* frame = qobject_cast<CChildFrameObj*>(window))
             frame->UpdateTitle();
+        else if (auto* report = qobject_cast<CChildFrameRprt*>(window))
+            report->UpdateTitle();
+    }
 }
 
 void CMainFrame::CreateShellHandlers() {
-    auto activeObject = [this] { return m_documents->ActiveObjectDocument(); };
-    auto anyWindow = [this] { return m_workspace->currentSubWindow() != nullptr; };
-    // File Open waits for the first connection, so files open under the right device.
-    SetHandler(
-        ID_FILE_OPEN, [this] { m_documents->OpenFile(); },
-        [] { return GetConnectionMode() != CONNECTION_NONE; });
-    SetHandler(
-        ID_FILE_CLOSE, [this] { m_workspace->closeActiveSubWindow(); }, anyWindow);
-    SetHandler(
-        ID_FILE_SAVE, [activeObject] { activeObject()->OnFileSave(); },
-        [activeObject] { return activeObject() != nullptr; });
-    SetHandler(
-        ID_FILE_SAVE_AS, [activeObject] { activeObject()->OnFileSaveAs(); },
-        [activeObject] { return activeObject() != nullptr; });
-    SetHandler(ID_APP_EXIT, [this] { close(); });
-    SetHandler(
-        ID_WINDOW_CASCADE, [this] { m_workspace->cascadeSubWindows(); }, anyWindow);
-    SetHandler(
-        ID_WINDOW_TILE, [this] { m_workspace->tileSubWindows(); }, anyWindow);
-    SetHandler(
-        ID_WINDOW_ARRANGE, [this] { m_workspace->tileSubWindows(); }, anyWindow);
-    SetHandler(
-        ID_WINDOW_CLOSE_ALL, [this] { m_documents->CloseAllDocuments(true); }, anyWindow);
-    SetHandler(
-        ID_WINDOW_CLOSE_ALL_NO_SAVE, [this] { m_documents->CloseAllDocuments(false); }, anyWindow);
-    SetHandler(ID_VIEW_STANDARD_BAR,
-               [this] { m_standardBar->setVisible(!m_standardBar->isVisible()); });
-    SetHandler(ID_VIEW_EDIT_BAR, [this] { m_editBar->setVisible(!m_editBar->isVisible()); });
-    SetHandler(ID_APP_TIP, [this] {
-        CTipDlg tip;
-        CTipWindow window(tip, this);
-        window.exec();
-    });
     SetHandler(ID_PROG_COMMS_MODE, [this] {
         EventLog().Write("> Restart Comms", LOG_LINE);
         DisconnectProgrammer();
@@ -430,6 +417,10 @@ void CMainFrame::StartController() {
     // identified and shown, and its commands stay disabled.
     switch (Shell().family) {
     case FAMILY_VIREO: m_vireo.Connect(); break;
+    case FAMILY_HALCYON:
+        m_halcyon.SetModel(Shell().model);
+        m_halcyon.Connect();
+        break;
     default: break;
     }
     m_progBar->SetModel(Shell().model);
@@ -440,6 +431,7 @@ void CMainFrame::StartController() {
 void CMainFrame::StopController() {
     switch (Shell().family) {
     case FAMILY_VIREO: m_vireo.Disconnect(); break;
+    case FAMILY_HALCYON: m_halcyon.Disconnect(); break;
     default: break;
     }
 }
@@ -453,6 +445,10 @@ void CMainFrame::SaveFamilySettings() {
         m_vireo.SaveSpecialSettings(-1);
         m_vireo.GetProgSettings().SaveSettings(-1);
         m_vireo.GetDeviceTypeDlg().SaveTypeSettings(-1);
+        break;
+    case FAMILY_HALCYON:
+        m_halcyon.GetProgSettings().SaveSettings(-1);
+        m_halcyon.GetDeviceTypeDlg().SaveTypeSettings(-1);
         break;
     default: break;
     }

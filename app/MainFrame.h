@@ -4,6 +4,7 @@
 // event log. It connects to the programmer, remembers the family and model that answered,
 // routes every command by its identifier, and saves the user's environment when it closes.
 
+#include "controllers/HalcyonCtrl.h"
 #include "controllers/VireoCtrl.h"
 #include "link/ComPort.h"
 
@@ -40,6 +41,7 @@ public:
     int DisconnectProgrammer();
     CComPort& GetComPort() { return m_comPort; }
     CVireoCtrl& Vireo() { return m_vireo; }
+    CHalcyonCtrl& Halcyon() { return m_halcyon; }
 
     // ---- Windows and commands ------------------------------------------------------------------
     CDocManager& Documents() { return *m_documents; }
@@ -62,13 +64,19 @@ public:
     // none is given). Commands without a handler stay disabled.
     void SetHandler(int id, std::function<void()> handler, std::function<bool()> enabled = {});
     // What a rule decides: enabled or not, or nothing to leave the command as it is; with a
-    // reason the user is shown in the prompt of a command that is disabled.
+    // reason the user is shown in the prompt of a command that is disabled, and a tooltip of
+    // its own in place of the command's.
     struct CommandEnable {
         std::optional<bool> enabled;
         std::string whyNot;
+        std::string tip = {};
     };
     void SetHandlerWithRule(int id, std::function<void()> handler,
                             std::function<CommandEnable()> rule);
+    // The rule of a command's check mark; the command shows one from then on.
+    void SetCheckRule(int id, std::function<bool()> checked);
+    QToolBar* StandardToolbar() { return m_standardBar; }
+    QToolBar* EditToolbar() { return m_editBar; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -98,6 +106,7 @@ private:
     std::unique_ptr<CLog> m_log;
     CComPort m_comPort;
     CVireoCtrl m_vireo;
+    CHalcyonCtrl m_halcyon;
     CLogoMdiClient* m_workspace = nullptr;
     std::unique_ptr<CDocManager> m_documents;
     std::unique_ptr<CRecentFiles> m_recent;
@@ -109,6 +118,7 @@ private:
     std::map<int, QAction*> m_actions;
     std::map<int, std::function<void()>> m_handlers;
     std::map<int, std::function<CommandEnable()>> m_enablers;
+    std::map<int, std::function<bool()>> m_checkers;
     int m_menusFor = -1;
     bool m_closing = false;
 };

@@ -8,9 +8,12 @@
 #include "app/CommandRules.h"
 #include "app/DeviceCommands.h"
 #include "app/MainFrame.h"
+#include "controllers/HalcyonCtrl.h"
+#include "controllers/ScriptLanguage.h"
 #include "controllers/VireoCtrl.h"
 #include "platform/Log.h"
 #include "platform/ShellState.h"
+#include "platform/StringTable.h"
 #include "platform/UiServices.h"
 
 #include <functional>
@@ -20,34 +23,56 @@ namespace {
 
 struct CommandLog {
     int id;
-    const char* line;    // the event-log line; null for none
-    bool withFile;       // followed by the active object file and its settings
+    const char* line; // the event-log line; null for none
+    bool withFile;    // followed by the active object file and its settings
 };
 
 constexpr CommandLog kCommands[] = {
-    {35000, "> Type Button", false},      {32792, "> Type Button", false},
-    {32793, nullptr, false},              {35001, "> Read Button", false},
-    {32782, "> Read Button", false},      {35021, "> ReadBuf Button", false},
-    {35002, "> Blank Button", false},     {32783, "> Blank Button", false},
-    {35003, "> Cksum Button", false},     {32784, "> Cksum Button", false},
-    {35004, "> Verify Button", true},     {32785, "> Verify Button", true},
-    {32860, nullptr, false},              {35005, "> Erase Button", false},
-    {32786, "> Erase Button", false},     {35006, "> Prog Button", true},
-    {32787, "> Prog Button", true},       {35007, "> Special Button", false},
-    {32788, "> Special Button", false},   {35008, "> Serno Button", false},
-    {32797, "> Serno Button", false},     {35009, "> Manual Button", false},
-    {32789, "> Manual Button", false},    {35010, "> Append Button", true},
-    {32790, "> Append Button", true},     {35030, "> Upload Button", false},
-    {32815, "> Upload Button", false},    {35029, "> Downld Button", true},
-    {32816, "> Downld Button", true},     {32814, nullptr, false},
-    {35011, "> Play Button", false},      {32864, "> Play Button", false},
-    {32859, nullptr, false},              {32779, nullptr, false},
-    {32811, nullptr, false},              {32780, nullptr, false},
+    {35000, "> Type Button", false},
+    {32792, "> Type Button", false},
+    {32793, nullptr, false},
+    {35001, "> Read Button", false},
+    {32782, "> Read Button", false},
+    {35021, "> ReadBuf Button", false},
+    {35002, "> Blank Button", false},
+    {32783, "> Blank Button", false},
+    {35003, "> Cksum Button", false},
+    {32784, "> Cksum Button", false},
+    {35004, "> Verify Button", true},
+    {32785, "> Verify Button", true},
+    {32860, nullptr, false},
+    {35005, "> Erase Button", false},
+    {32786, "> Erase Button", false},
+    {35006, "> Prog Button", true},
+    {32787, "> Prog Button", true},
+    {35007, "> Special Button", false},
+    {32788, "> Special Button", false},
+    {35008, "> Serno Button", false},
+    {32797, "> Serno Button", false},
+    {35009, "> Manual Button", false},
+    {32789, "> Manual Button", false},
+    {35010, "> Append Button", true},
+    {32790, "> Append Button", true},
+    {35030, "> Upload Button", false},
+    {32815, "> Upload Button", false},
+    {35029, "> Downld Button", true},
+    {32816, "> Downld Button", true},
+    {32814, nullptr, false},
+    {35011, "> Play Button", false},
+    {32864, "> Play Button", false},
+    {32859, nullptr, false},
+    {32779, nullptr, false},
+    {32811, nullptr, false},
+    {32780, nullptr, false},
     {32775, "> Programmer Settings Button", false},
-    {32794, nullptr, false},              {32884, nullptr, false},
+    {32794, nullptr, false},
+    {32884, nullptr, false},
 };
 
 using Operation = std::function<void()>;
+
+constexpr int kRunScript = 32780;
+constexpr uint32_t kRunScriptTip = 3548;
 
 // What the Vireo controller does for each command; commands it has no operation for yet are
 // left out and stay disabled.
@@ -62,17 +87,48 @@ std::map<int, Operation> VireoOperations(CMainFrame& frame) {
     ops[35004] = ops[32785] = [&v] { v.VerifyDevice(0); };
     ops[32860] = [&v] { v.VerifyDevice(1); };
     ops[35005] = ops[32786] = [&v] { v.EraseDevice(); };
+    ops[35006] = ops[32787] = [&v] { v.ProgramDevice(); };
+    ops[35009] = ops[32789] = [&v] { v.ManualProgram(); };
+    ops[35010] = ops[32790] = [&v] { v.AppendProgram(); };
     ops[32779] = [&v] { v.ShowLastReport(); };
     ops[32884] = [&frame] { ShowFavourites(frame); };
+    ops[32811] = [&v] { v.SelectScript(); };
+    ops[32780] = [&v] { RunScriptCommand(v); };
     ops[32794] = [&v] { ShowContextHelp(256 + v.GetDeviceTypeDlg().GetDeviceInfo().NoteNumber); };
     return ops;
 }
 
 // A child of the main window: its handlers refer to it as long as the window lives.
+// What the Halcyon controller does for each command. The commands its rules enable but it
+// has no operation for (the Read button and menu item, Manual, Append) write their log line
+// and do nothing else, as on the programmer's own software.
+std::map<int, Operation> HalcyonOperations(CMainFrame& frame) {
+    CHalcyonCtrl& h = frame.Halcyon();
+    std::map<int, Operation> ops;
+    const Operation nothing = [] {};
+    ops[35000] = ops[32792] = [&frame] { ChooseDeviceType(frame); };
+    ops[32793] = [&h] { h.AutoTypeSelect(); };
+    ops[35001] = ops[32782] = ops[35009] = ops[35010] = ops[32790] = nothing;
+    ops[35021] = [&h] { h.ReadDevice(); };
+    ops[35002] = ops[32783] = [&h] { h.BlankCheck(); };
+    ops[35003] = ops[32784] = [&h] { h.Checksum(); };
+    ops[35004] = ops[32785] = [&h] { h.VerifyDevice(); };
+    ops[35005] = ops[32786] = [&h] { h.EraseDevice(); };
+    ops[35006] = ops[32787] = [&h] { h.ProgramDevice(); };
+    ops[35030] = ops[32815] = [&h] { h.UploadData(); };
+    ops[35029] = ops[32816] = [&h] { h.DownloadData(); };
+    ops[32814] = [&h] { h.RamBufferFunctions(); };
+    ops[32779] = [&h] { h.ShowLastReport(); };
+    ops[32884] = [&frame] { ShowFavourites(frame); };
+    ops[32794] = [&h] { ShowContextHelp(256 + h.GetDeviceTypeDlg().GetDeviceInfo().NoteNumber); };
+    return ops;
+}
+
 class CProgrammerCommands : public QObject {
 public:
     explicit CProgrammerCommands(CMainFrame& frame)
-        : QObject(&frame), m_frame(frame), m_vireo(VireoOperations(frame)) {}
+        : QObject(&frame), m_frame(frame), m_vireo(VireoOperations(frame)),
+          m_halcyon(HalcyonOperations(frame)) {}
 
     void Register() {
         for (const CommandLog& command : kCommands)
@@ -83,7 +139,11 @@ public:
 
 private:
     const std::map<int, Operation>* Operations() const {
-        return Shell().family == FAMILY_VIREO ? &m_vireo : nullptr;
+        switch (Shell().family) {
+        case FAMILY_VIREO: return &m_vireo;
+        case FAMILY_HALCYON: return &m_halcyon;
+        default: return nullptr;
+        }
     }
 
     void Run(const CommandLog& command) {
@@ -103,10 +163,12 @@ private:
         state.family = Shell().family;
         state.onLine = Shell().onLine;
         state.usbLink = m_frame.GetComPort().GetPortClass() == PORT_USB;
-        if (state.family == FAMILY_VIREO) {
+        if (state.family == FAMILY_VIREO)
             state.device = &m_frame.Vireo().GetDeviceTypeDlg();
-            state.scriptSet = !m_frame.Vireo().GetActiveScript().empty();
-        }
+        else if (state.family == FAMILY_HALCYON)
+            state.device = &m_frame.Halcyon().GetDeviceTypeDlg();
+        IScriptController* scripts = ScriptControllerOf(m_frame);
+        state.scriptSet = scripts && !scripts->ScriptFileName().empty();
         const std::optional<bool> enabled = CommandRules::Enabled(id, state);
         if (enabled == false)
             return {false, {}};
@@ -121,15 +183,24 @@ private:
         }
         if (!operations->count(id))
             return {false, "not available in this version"};
-        return {enabled, {}};
+        if (id == kRunScript && scripts)
+            return {enabled, {}, LoadString(kRunScriptTip) + scripts->ScriptFileName()};
+        // The Halcyon's RAM buttons have no rule: the bar keeps them enabled.
+        return {enabled.value_or(true), {}};
     }
 
     CMainFrame& m_frame;
     std::map<int, Operation> m_vireo;
+    std::map<int, Operation> m_halcyon;
 };
 
 } // namespace
 
-void RegisterProgrammerCommands(CMainFrame& frame) {
-    (new CProgrammerCommands(frame))->Register();
+IScriptController* ScriptControllerOf(CMainFrame& frame) {
+    switch (Shell().family) {
+    case FAMILY_VIREO: return &frame.Vireo();
+    default: return nullptr;
+    }
 }
+
+void RegisterProgrammerCommands(CMainFrame& frame) { (new CProgrammerCommands(frame))->Register(); }

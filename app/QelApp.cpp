@@ -3,11 +3,14 @@
 #include "app/DocManager.h"
 #include "app/MainFrame.h"
 #include "app/ProgBar.h"
+#include "app/ProgrammerCommands.h"
 #include "app/SingleInstance.h"
 #include "app/TipDlg.h"
 #include "app/TipWindow.h"
 #include "buffer/FileDefaults.h"
 #include "buffer/FileExtDlg.h"
+#include "controllers/ScriptLanguage.h"
+#include "platform/Log.h"
 #include "platform/Profile.h"
 #include "platform/ShellState.h"
 
@@ -16,9 +19,13 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <iostream>
+
 namespace {
 const char* const kInstanceName = "qel";
-}
+
+bool IsScriptFile(const QString& path) { return path.right(4).toLower() == ".scr"; }
+} // namespace
 
 CQelApp::CQelApp(QStringList arguments) {
     // Relative names mean the folder the user started in, whatever folder the program
@@ -31,14 +38,25 @@ CQelApp::~CQelApp() = default;
 
 bool CQelApp::Start() {
     m_instance = std::make_unique<CSingleInstance>(kInstanceName);
-    if (!m_instance->Claim())
+    if (!m_instance->Claim()) {
+        // The running program was raised; a script given here does not run, and a shell
+        // waiting for its result must not take that for success.
+        if (IsScriptFile(m_file)) {
+            std::cerr << "Script not run: the program is already running\n";
+            m_exitStatus = ScriptExitStatus({});
+        }
         return false;
+    }
     m_frame = std::make_unique<CMainFrame>();
     m_frame->show();
     m_frame->activateWindow();
-    // An abort has asked the window to close: the program ends as after Exit.
-    if (m_frame->ConnectProgrammer() == CONNECTION_ABORT)
+    // An abort has asked the window to close: the program ends as after Exit, and a script
+    // given to it has not run.
+    if (m_frame->ConnectProgrammer() == CONNECTION_ABORT) {
+        if (IsScriptFile(m_file))
+            m_exitStatus = ScriptExitStatus({});
         return true;
+    }
     FileDefaults().LoadSettings();
     LoadExtensions();
     RestoreWorkingFolder();
@@ -73,10 +91,24 @@ void CQelApp::RestoreWorkingFolder() {
 void CQelApp::ProcessCommandLine() {
     if (m_file.isEmpty())
         return;
-    if (m_file.right(4).toLower() == ".scr") {
-        // Scripts run once the script language is part of the program; the job then ends it.
-        QTimer::singleShot(0, m_frame.get(), [this] { m_frame->close(); });
+    if (IsScriptFile(m_file)) {
+        // Once the main loop runs: the job report is a window of the running program.
+        QTimer::singleShot(0, m_frame.get(), [this] { RunCommandLineScript(); });
         return;
     }
     m_frame->Documents().OpenDocumentFile(m_file.toStdString());
+}
+
+void CQelApp::RunCommandLineScript() {
+    ScriptRunResult result;
+    if (IScriptController* scripts = ScriptControllerOf(*m_frame)) {
+        result = scripts->RunScript(m_file.toStdString());
+    } else {
+        const std::string why = std::string("Script not run: ") + GetModelName(Shell().model) +
+                                " programmers run no scripts in this version";
+        EventLog().Write(why, LOG_LINE);
+        std::cerr << why << '\n';
+    }
+    m_exitStatus = ScriptExitStatus(result);
+    m_frame->close();
 }

@@ -23,13 +23,19 @@ public:
     CMainFrame* MainWindow() { return m_frame.get(); }
     // The command-line file, made absolute before anything changes the working folder.
     const QString& CommandLineFile() const { return m_file; }
+    // What the program tells its caller when it ends: 0, or for a script run from the command
+    // line how the script ended (ScriptExitStatus).
+    int ExitStatus() const { return m_exitStatus; }
 
 private:
     void RestoreWorkingFolder();
     void ShowTipAtStartup();
     void ProcessCommandLine();
+    // Runs the command-line script in the job report, then closes the program.
+    void RunCommandLineScript();
 
     QString m_file;
+    int m_exitStatus = 0;
     std::unique_ptr<CSingleInstance> m_instance;
     std::unique_ptr<CMainFrame> m_frame;
 };

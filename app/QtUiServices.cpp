@@ -1,5 +1,6 @@
 #include "app/QtUiServices.h"
 
+#include "app/SaveFileDialog.h"
 #include "platform/Log.h"
 #include "platform/TextUtil.h"
 
@@ -35,6 +36,12 @@ std::vector<ButtonRow> ButtonsOf(MsgButtons buttons) {
     case MsgButtons::YesNoCancel:
         return {
             {QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    case MsgButtons::RetryCancel:
+        return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+    case MsgButtons::AbortRetryIgnore:
+        return {{QMessageBox::Abort, IDABORT},
+                {QMessageBox::Retry, IDRETRY},
+                {QMessageBox::Ignore, IDIGNORE}};
     }
     return {{QMessageBox::Ok, IDOK}};
 }
@@ -59,9 +66,13 @@ int CQtUiServices::MessageBox(const std::string& text, const std::string& captio
         if (pressed == row.button)
             return row.result;
     // Closed by the window manager: the safe answer.
-    if (buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoDefaultNo)
-        return IDNO;
-    return buttons == MsgButtons::Ok ? IDOK : IDCANCEL;
+    switch (buttons) {
+    case MsgButtons::Ok: return IDOK;
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoDefaultNo: return IDNO;
+    case MsgButtons::AbortRetryIgnore: return IDABORT;
+    default: return IDCANCEL;
+    }
 }
 
 void CQtUiServices::Beep(BeepKind) { QApplication::beep(); }
@@ -104,18 +115,20 @@ QStringList CQtUiServices::NameFilters(const std::string& filter) {
 }
 
 bool CQtUiServices::ChooseFile(FileChoice& choice) {
-    const QStringList filters = NameFilters(choice.filter);
-    QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(choice.title));
-    dialog.setAcceptMode(choice.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(choice.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setNameFilters(filters);
-    if (choice.filterIndex >= 1 && choice.filterIndex <= filters.size())
-        dialog.selectNameFilter(filters[choice.filterIndex - 1]);
+    CSaveFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(choice.title));
+    if (choice.open) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    dialog.setNameFilters(NameFilters(choice.filter));
+    dialog.SelectType(choice.filterIndex);
     if (!choice.fileName.empty())
         dialog.selectFile(QString::fromStdString(choice.fileName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    // The type left selected counts even when the dialog is cancelled.
+    choice.filterIndex = dialog.SelectedType();
+    if (!chosen)
         return false;
     choice.fileName = dialog.selectedFiles().front().toStdString();
-    choice.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     return true;
 }

@@ -1,124 +1,263 @@
 #include "app/RprtDoc.h"
 
+#include "buffer/FileDialogs.h"
+#include "buffer/FileIoStrings.h"
 #include "buffer/FileParams.h"
 #include "platform/Folders.h"
 #include "platform/TextUtil.h"
+#include "platform/UiServices.h"
+
+#include <QSaveFile>
+
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 
-CRprtDoc::CRprtDoc() {
-    if (!GetFileParams().AllocFileSlot(m_slot))
-        m_slot = GetFileParams().AllocOverflowSlot();
+namespace {
+
+constexpr uint32_t IDS_TOO_MANY_FILES = 434;
+constexpr uint32_t IDS_TOO_BIG_TO_DISPLAY = 438;
+constexpr uint32_t IDS_CANT_OPEN_FILE = 407;
+constexpr uint32_t IDS_REPORT_WRITE_FAILED = 60710;
+constexpr size_t kBlockSize = 1 << 16;
+
+// Untitled reports are numbered through the run, as "Report1", "Report2"...
+int g_untitledCount = 0;
+
+std::string FileNameOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+CRprtDoc::CRprtDoc() : m_title("Report" + std::to_string(++g_untitledCount)) {
+    int slot = 0;
+    if (!GetFileParams().AllocFileSlot(slot)) {
+        ErrorBox(IDS_TOO_MANY_FILES);
+        return;
+    }
+    m_slot = slot;
     m_tempPath = GetTempFolder() + Format("kvxrpt%02x.t$$", m_slot);
-    std::remove(m_tempPath.c_str());
 }
 
 CRprtDoc::~CRprtDoc() {
     if (m_append)
         std::fclose(m_append);
+    if (!HasSlot())
+        return;
     std::remove(m_tempPath.c_str());
     GetFileParams().FreeFileSlot(m_slot);
 }
 
-bool CRprtDoc::OpenForAppend() {
-    if (m_append)
-        return true;
-    m_append = std::fopen(m_tempPath.c_str(), "ab");
-    return m_append != nullptr;
+// ---- Document steps ------------------------------------------------------------------------
+
+bool CRprtDoc::CreateTempFile() {
+    m_lineCount = 0;
+    m_index.assign(1, 0);
+    if (!HasSlot())
+        return false;
+    std::FILE* file = std::fopen(m_tempPath.c_str(), "wb");
+    if (!file)
+        return false;
+    return std::fclose(file) == 0;
 }
 
-bool CRprtDoc::Append(const std::string& text) {
-    if (!m_append || m_lineCount >= kMaxLines)
-        return false;
-    if (std::fwrite(text.data(), 1, text.size(), m_append) != text.size())
-        return false;
-    IndexText(text, m_size);
-    m_size += text.size();
-    m_modified = true;
-    return true;
-}
-
-void CRprtDoc::IndexText(const std::string& text, uint64_t startPosition) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (!m_openLine) {
-            // A line begins here.
-            if (m_lineCount % kIndexStep == 0 && m_lineCount / kIndexStep >= m_index.size())
-                m_index.push_back(startPosition + i);
-            m_openLine = true;
-        }
-        if (text[i] == '\n') {
-            m_openLine = false;
-            if (++m_lineCount >= kMaxLines)
-                return;
-        }
-    }
-}
-
-void CRprtDoc::CloseAppend() {
-    if (m_append)
-        std::fclose(m_append);
-    m_append = nullptr;
-    UpdateAllViews();
-}
-
-bool CRprtDoc::LoadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    if (!OpenForAppend())
-        return false;
-    std::string block(1 << 16, '\0');
-    while (in) {
-        in.read(block.data(), static_cast<std::streamsize>(block.size()));
-        const auto got = static_cast<size_t>(in.gcount());
-        if (got == 0)
-            break;
-        Append(block.substr(0, got));
-    }
-    CloseAppend();
+bool CRprtDoc::OnNewDocument() {
     m_modified = false;
+    return CreateTempFile();
+}
+
+bool CRprtDoc::OnOpenDocument(const std::string& path) {
+    if (!CreateTempFile())
+        return false;
+    std::error_code error;
+    std::filesystem::copy_file(path, m_tempPath, std::filesystem::copy_options::overwrite_existing,
+                               error);
+    if (error) {
+        ErrorBoxText(IDS_CANT_OPEN_FILE, path);
+        return false;
+    }
+    m_modified = false;
+    return BuildIndex();
+}
+
+bool CRprtDoc::OpenFile(const std::string& path) {
+    if (!OnOpenDocument(path))
+        return false;
     SetPathName(path);
     return true;
 }
 
-bool CRprtDoc::SaveFile(const std::string& path) const {
-    std::ifstream in(m_tempPath, std::ios::binary);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
+bool CRprtDoc::OnSaveDocument(const std::string& path) {
+    std::FILE* in = HasSlot() ? std::fopen(m_tempPath.c_str(), "rb") : nullptr;
+    if (!in)
         return false;
-    if (in)
-        out << in.rdbuf();
-    out.close();
-    return out.good();
+    QSaveFile out(QString::fromStdString(path));
+    bool copied = out.open(QIODevice::WriteOnly);
+    std::vector<char> block(kBlockSize);
+    while (copied) {
+        const size_t got = std::fread(block.data(), 1, block.size(), in);
+        if (got == 0)
+            break;
+        copied = out.write(block.data(), static_cast<qint64>(got)) == static_cast<qint64>(got);
+    }
+    // Until the commit the old file stays as it was: a failed copy never reaches it.
+    copied = copied && !std::ferror(in) && out.commit();
+    std::fclose(in);
+    if (copied)
+        m_modified = false;
+    return copied;
 }
 
-std::vector<std::string> CRprtDoc::GetLines(uint32_t first, uint32_t count) const {
-    std::vector<std::string> lines;
-    const uint32_t total = m_lineCount + (m_openLine ? 1 : 0);
-    if (first >= total || count == 0)
+void CRprtDoc::OnCloseDocument() {
+    if (m_append) {
+        std::fclose(m_append);
+        m_append = nullptr;
+    }
+    if (HasSlot())
+        std::remove(m_tempPath.c_str());
+}
+
+bool CRprtDoc::SaveModified() {
+    if (!m_modified)
+        return true;
+    return FileDialogs::SaveChangesFirst(!m_pathName.empty() ? m_pathName : m_title,
+                                         [this] { return OnFileSave(); });
+}
+
+bool CRprtDoc::DoSave(const std::string& path, bool replace) {
+    std::string name = path;
+    if (name.empty()) {
+        name = m_pathName;
+        if (replace && name.empty())
+            name = m_title.substr(0, m_title.find_first_of(" #%;/\\")) + ".txt";
+        if (!FileDialogs::DoPromptFileName(name, replace ? IDS_SAVE_AS_TITLE : IDS_SAVE_COPY_TITLE,
+                                           FORMAT_REPORT, nullptr))
+            return false;
+    }
+    {
+        CWaitCursor wait;
+        if (!OnSaveDocument(name)) {
+            ErrorBoxText(IDS_REPORT_WRITE_FAILED, name);
+            return false;
+        }
+    }
+    if (replace)
+        SetPathName(name);
+    return true;
+}
+
+bool CRprtDoc::OnFileSave() {
+    const bool writable = !m_pathName.empty() && ::access(m_pathName.c_str(), W_OK) == 0;
+    return DoSave(writable ? m_pathName : std::string(), true);
+}
+
+bool CRprtDoc::OnFileSaveAs() { return DoSave({}, true); }
+
+// ---- Appending -----------------------------------------------------------------------------
+
+bool CRprtDoc::OpenForAppend() {
+    if (m_append)
+        return true;
+    if (!HasSlot())
+        return false;
+    m_append = std::fopen(m_tempPath.c_str(), "ab");
+    m_writeFailed = false;
+    return m_append != nullptr;
+}
+
+void CRprtDoc::WriteFailed() {
+    if (m_writeFailed)
+        return;
+    m_writeFailed = true;
+    ErrorBoxText(IDS_REPORT_WRITE_FAILED, m_tempPath + " (" + std::strerror(errno) + ")");
+}
+
+bool CRprtDoc::Append(const std::string& text, uint32_t lines) {
+    if (!m_append || m_writeFailed)
+        return false;
+    if (static_cast<uint64_t>(m_lineCount) + lines > kMaxLines)
+        return false;
+    if (std::fwrite(text.data(), 1, text.size(), m_append) != text.size() ||
+        std::ferror(m_append)) {
+        WriteFailed();
+        return false;
+    }
+    m_lineCount += lines;
+    return true;
+}
+
+void CRprtDoc::CloseAppend() {
+    if (m_append) {
+        // What stdio still held may only now turn out not to fit.
+        if (std::fclose(m_append) != 0)
+            WriteFailed();
+        m_append = nullptr;
+    }
+    BuildIndex();
+    m_modified = true;
+    UpdateAllViews();
+}
+
+// ---- Reading -------------------------------------------------------------------------------
+
+bool CRprtDoc::BuildIndex() {
+    m_lineCount = 0;
+    m_index.assign(1, 0);
+    if (std::FILE* file = HasSlot() ? std::fopen(m_tempPath.c_str(), "rb") : nullptr) {
+        std::vector<char> block(kBlockSize);
+        uint64_t position = 0;
+        bool openLine = false;
+        size_t got = 0;
+        while (m_lineCount < kMaxLines && (got = std::fread(block.data(), 1, block.size(), file))) {
+            for (size_t i = 0; i < got && m_lineCount < kMaxLines; ++i) {
+                openLine = block[i] != '\n';
+                if (openLine)
+                    continue;
+                if (++m_lineCount % kIndexStep == 0)
+                    m_index.push_back(position + i + 1);
+            }
+            position += got;
+        }
+        // A last line without its line end is a line too.
+        if (openLine && m_lineCount < kMaxLines && ++m_lineCount % kIndexStep == 0)
+            m_index.push_back(position);
+        std::fclose(file);
+    }
+    if (m_lineCount >= kDisplayLimit) {
+        ErrorBox(IDS_TOO_BIG_TO_DISPLAY);
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> CRprtDoc::GetLines(uint32_t first, uint32_t n) const {
+    std::vector<std::string> lines(n);
+    const size_t entry = first / kIndexStep;
+    if (n == 0 || first >= m_lineCount || entry >= m_index.size())
         return lines;
     std::ifstream in(m_tempPath, std::ios::binary);
-    if (!in)
-        return lines;
-    const uint32_t block = first / kIndexStep;
-    in.seekg(static_cast<std::streamoff>(m_index.at(std::min<size_t>(block, m_index.size() - 1))));
-    std::string line;
-    for (uint32_t n = block * kIndexStep; n < total && lines.size() < count; ++n) {
+    in.seekg(static_cast<std::streamoff>(m_index[entry]));
+    std::string skipped;
+    for (uint32_t k = 0; k < first % kIndexStep && std::getline(in, skipped); ++k) {
+    }
+    for (std::string& line : lines) {
         if (!std::getline(in, line))
             break;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (n >= first)
-            lines.push_back(line);
     }
     return lines;
 }
 
 void CRprtDoc::SetPathName(const std::string& path) {
     m_pathName = path;
-    const size_t slash = path.find_last_of('/');
-    m_title = slash == std::string::npos ? path : path.substr(slash + 1);
+    m_title = FileNameOf(path);
 }
 
 void CRprtDoc::AddView(IRprtView* view) { m_views.push_back(view); }

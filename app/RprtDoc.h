@@ -1,7 +1,10 @@
 #pragma once
-// A text report (a file comparison, the device list, a text file opened as a report). Its
-// text can run to millions of lines, so it lives in a temporary file "kvxrpt%02x.t$$" with
-// the file position of every 256th line; a view asks for exactly the lines it draws.
+// A text report (a file comparison, the device list, a controller's report, a text file opened
+// as a report). Its text can run to millions of lines, so it never lives in memory: it is kept
+// in a temporary file "kvxrpt%02x.t$$" named after a file slot, with the file position of every
+// 256th line, and a view asks for exactly the lines it draws.
+
+#include "buffer/DocServices.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -14,38 +17,69 @@ public:
     virtual void OnUpdate() = 0;
 };
 
-class CRprtDoc {
+class CRprtDoc : public IReportDocument {
 public:
     static constexpr uint32_t kMaxLines = 0xFFFFFF;
     static constexpr uint32_t kIndexStep = 256;
+    // From this many lines on a report shows only after a warning, and a file does not open.
+    static constexpr uint32_t kDisplayLimit = 1048576;
 
-    // Takes a file slot of the format table (shared with the object buffers' page files).
+    // Takes a file slot of the format table (shared with the object buffers' page files); with
+    // none free it says so (message 434) and the document can be neither made nor opened.
     CRprtDoc();
-    // Deletes the temporary file and returns the slot.
-    ~CRprtDoc();
+    // Deletes the temporary file and returns the slot it holds.
+    ~CRprtDoc() override;
     CRprtDoc(const CRprtDoc&) = delete;
     CRprtDoc& operator=(const CRprtDoc&) = delete;
 
-    // Appending: open, add text holding some lines, close (the views then redraw).
-    bool OpenForAppend();
-    bool Append(const std::string& text);
-    void CloseAppend();
+    bool HasSlot() const { return m_slot >= 0; }
 
-    // A text file becomes the report's text.
-    bool LoadFile(const std::string& path);
-    // Writes the report's text to a file; false when it cannot be written.
-    bool SaveFile(const std::string& path) const;
+    // ---- Document steps --------------------------------------------------------------------
+    // An empty report; false without a slot or when its file cannot be made.
+    bool OnNewDocument();
+    // The file's text becomes the report's; false when it cannot be copied, or holds too many
+    // lines to show (message 438).
+    bool OnOpenDocument(const std::string& path);
+    // OnOpenDocument, then the path becomes the document's.
+    bool OpenFile(const std::string& path);
+    // Writes the text to the path through a temporary file renamed over it; false (the old
+    // file kept) when that fails.
+    bool OnSaveDocument(const std::string& path);
+    void OnCloseDocument();
+    // Offers to save a changed report: false when the user cancels or the save fails.
+    bool SaveModified();
+    // Saves to the path, or asks for a name without one; with replace the saved file becomes
+    // the document's path.
+    bool DoSave(const std::string& path, bool replace);
+    bool OnFileSave();
+    bool OnFileSaveAs();
 
+    // ---- Appending (IReportDocument) ---------------------------------------------------------
+    bool OpenForAppend() override;
+    // Refused (false, nothing written) when the report would pass 16777215 lines, and when a
+    // write fails (after its message): the producer stops.
+    bool Append(const std::string& text, uint32_t lines) override;
+    // Closes the text, indexes it, marks the report changed and redraws its views.
+    void CloseAppend() override;
+
+    // ---- Reading -------------------------------------------------------------------------------
     uint32_t GetLineCount() const { return m_lineCount; }
-    // Lines first to first + count - 1 (fewer at the end), each without its line end.
-    std::vector<std::string> GetLines(uint32_t first, uint32_t count) const;
+    // Lines first to first + n - 1 without their line ends; lines past the end are empty.
+    std::vector<std::string> GetLines(uint32_t first, uint32_t n) const;
+    // Counts the lines of the file and indexes every 256th; false (after message 438) from
+    // kDisplayLimit lines on.
+    bool BuildIndex();
+    // Makes the temporary file empty; false when it cannot be made.
+    bool CreateTempFile();
+    // Where line 256 k begins in the temporary file.
+    const std::vector<uint64_t>& GetIndex() const { return m_index; }
 
     const std::string& GetPathName() const { return m_pathName; }
     void SetPathName(const std::string& path);
     const std::string& GetTitle() const { return m_title; }
     void SetTitle(const std::string& title) { m_title = title; }
     bool IsModified() const { return m_modified; }
-    void SetModifiedFlag(bool modified) { m_modified = modified; }
+    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
     const std::string& GetTempPath() const { return m_tempPath; }
 
     void AddView(IRprtView* view);
@@ -53,19 +87,17 @@ public:
     void UpdateAllViews();
 
 private:
-    // Counts the lines of appended text and indexes every 256th line's start.
-    void IndexText(const std::string& text, uint64_t startPosition);
+    // Shows the write failure once; later appends are refused without a message.
+    void WriteFailed();
 
-    int m_slot = 0;
+    int m_slot = -1;
     std::string m_tempPath;
     std::FILE* m_append = nullptr;
-    uint64_t m_size = 0;
+    bool m_writeFailed = false;
     uint32_t m_lineCount = 0;
-    // The last line appended has no line end yet.
-    bool m_openLine = false;
     std::vector<uint64_t> m_index{0};
     std::string m_pathName;
-    std::string m_title = "Report";
+    std::string m_title;
     bool m_modified = false;
     std::vector<IRprtView*> m_views;
 };

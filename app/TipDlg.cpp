@@ -1,13 +1,13 @@
 #include "app/TipDlg.h"
 
 #include "platform/Folders.h"
+#include "platform/Log.h"
 #include "platform/Profile.h"
 #include "platform/StringTable.h"
+#include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 
 #include <sys/stat.h>
-
-#include <ctime>
 
 namespace {
 
@@ -20,16 +20,13 @@ bool IsTip(const std::string& line) {
     return !line.empty() && line[0] != ' ' && line[0] != '\t' && line[0] != ';' && line[0] != '\r';
 }
 
-// The file's time as the text that marks one version of the tips file.
+// The file's time as the text that marks one version of the tips file: the same text in any
+// language the desktop runs in.
 std::string FileTimeText(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
         return {};
-    char text[64] = {};
-    std::tm local{};
-    localtime_r(&info.st_mtime, &local);
-    std::strftime(text, sizeof text, "%a %b %d %H:%M:%S %Y", &local);
-    return text;
+    return std::string(TrimRight(CLog::DateLine(info.st_mtime)));
 }
 
 } // namespace

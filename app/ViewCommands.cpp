@@ -5,6 +5,7 @@
 #include "app/LogoMdiClient.h"
 #include "app/MainFrame.h"
 #include "view/ObjView.h"
+#include "view/ObjViewCommands.h"
 
 #include <QAction>
 
@@ -15,11 +16,17 @@ namespace {
 // A command of the active object window's view, with its rule; disabled without one.
 struct ViewCommand {
     int id;
-    void (CObjView::*run)();
+    std::function<void(CObjView&)> run;
     std::function<bool(CObjView&)> enabled;
 };
 
 bool Always(CObjView&) { return true; }
+
+// A command of the view's Edit commands, with its rule.
+template <class Run, class Rule> ViewCommand EditCommand(int id, Run run, Rule rule) {
+    return {id, [run](CObjView& view) { (view.Commands().*run)(); },
+            [rule](CObjView& view) { return (view.Commands().*rule)(); }};
+}
 
 } // namespace
 
@@ -28,6 +35,7 @@ void RegisterViewCommands(CMainFrame& frame) {
         auto* window = qobject_cast<CChildFrameObj*>(frame.Workspace().currentSubWindow());
         return window ? window->GetView() : nullptr;
     };
+    using C = CObjViewCommands;
     const ViewCommand commands[] = {
         {ID_EDIT_TOGGLE_EDIT_MODE, &CObjView::OnEditToggleEditMode,
          [&frame](CObjView& view) {
@@ -44,15 +52,25 @@ void RegisterViewCommands(CMainFrame& frame) {
          [](CObjView& view) { return view.Model().CanKillBlock(); }},
         {ID_EDIT_UNDO, &CObjView::OnEditUndo,
          [](CObjView& view) { return view.Model().CanUndo(); }},
-        {ID_FILE_PRINT, &CObjView::OnFilePrint, Always},
-        {ID_FILE_PRINT_PREVIEW, &CObjView::OnFilePrintPreview, Always},
+        EditCommand(ID_EDIT_COPY, &C::OnEditCopy, &C::CanCopy),
+        EditCommand(ID_EDIT_PASTE, &C::OnEditPaste, &C::CanPaste),
+        EditCommand(ID_EDIT_PATTERN_PASTE, &C::OnEditPatternPaste, &C::CanPatternPaste),
+        EditCommand(ID_EDIT_PASTE_SPECIAL, &C::OnEditPasteSpecial, &C::CanPasteSpecial),
+        EditCommand(ID_EDIT_PATCH, &C::OnEditPatch, &C::CanPatch),
+        EditCommand(ID_EDIT_FILL_BLOCK, &C::OnEditFillBlock, &C::CanFill),
+        EditCommand(ID_EDIT_REVERSE_VALUES, &C::OnEditReverseValues, &C::CanRearrange),
+        EditCommand(ID_EDIT_ARRANGE_BITS, &C::OnEditArrangeBits, &C::CanRearrange),
+        EditCommand(ID_EDIT_CHECKSUM_BLOCK, &C::OnEditChecksumBlock, &C::CanChecksum),
+        EditCommand(ID_EDIT_FIND, &C::OnEditFind, &C::CanFind),
+        EditCommand(ID_EDIT_FIND_NEXT, &C::OnEditFindNext, &C::CanFindNext),
+        EditCommand(ID_EDIT_GOTO, &C::OnEditGoto, &C::CanGoto),
     };
     for (const ViewCommand& c : commands)
         frame.SetHandler(
             c.id,
             [activeView, run = c.run] {
                 if (CObjView* view = activeView())
-                    (view->*run)();
+                    run(*view);
             },
             [activeView, enabled = c.enabled] {
                 CObjView* view = activeView();

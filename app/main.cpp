@@ -4,9 +4,11 @@
 #include "app/QelApp.h"
 #include "app/QtUiServices.h"
 #include "app/TermSignal.h"
+#include "controllers/ui/QtHalcyonWindows.h"
 #include "controllers/ui/ReportWindows.h"
 #include "devices/ui/QtDeviceWindows.h"
 #include "link/ui/QtConnectionWindows.h"
+#include "script/ui/QtScriptShell.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -19,8 +21,10 @@ int main(int argc, char** argv) {
     CQtUiServices services;
     SetUiServices(&services);
     InstallReportWindows();
+    InstallHalcyonWindows();
     InstallConnectionWindows();
     InstallDeviceWindows();
+    InstallScriptWindows();
     CQelApp app(QApplication::arguments().mid(1));
     // A signal that comes while the program starts is kept until the main loop runs: closing
     // the window half-way through the start would leave a loop without a window.
@@ -37,11 +41,11 @@ int main(int argc, char** argv) {
             closeWhenRunning = true;
     });
     if (!app.Start())
-        return 0;
+        return app.ExitStatus();
     running = true;
     if (closeWhenRunning)
         QTimer::singleShot(0, close);
     const int result = QApplication::exec();
     SetUiServices(nullptr);
-    return result;
+    return result != 0 ? result : app.ExitStatus();
 }

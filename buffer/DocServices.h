@@ -33,6 +33,19 @@ public:
 void SetFamilyController(int family, IDocumentController* controller);
 IDocumentController* GetFamilyController(int family);
 
+// A text report that producers (file comparison, device list, controllers) fill: open it,
+// append texts with the number of lines each holds, close it and the views show the text.
+class IReportDocument {
+public:
+    virtual ~IReportDocument() = default;
+    // False when the report's file cannot be opened.
+    virtual bool OpenForAppend() = 0;
+    // False when nothing was written (the report is full, or the write failed after its
+    // message): the producer stops there.
+    virtual bool Append(const std::string& text, uint32_t lines) = 0;
+    virtual void CloseAppend() = 0;
+};
+
 // What the operations need of the shell's windows.
 class IDocumentShell {
 public:
@@ -53,14 +66,15 @@ public:
     // Closes every document; with ask each changed one is first offered for saving, and a
     // refusal stops there: false.
     virtual bool CloseAllDocuments(bool ask) = 0;
-    // Opens a new, empty report document as the active window; false when none is active.
-    virtual bool NewReportDocument() = 0;
-    // Appends text to the active report document; false when no report is active or the
-    // text could not be written.
-    virtual bool AppendToActiveReport(const std::string& text) = 0;
-    // Appends to the active report document the byte-by-byte comparison of two buffers (a
-    // header, a size warning, a line per differing byte, or that none differ).
-    virtual void CompareFiles(CObjDoc& first, CObjDoc& second, bool fromDevice) = 0;
+    // File > Open for a command that needs an object file: a report file chosen instead is
+    // refused (message 461) and closed. The object document opened, or null.
+    virtual CObjDoc* OpenObjectFile() {
+        OpenFile();
+        return ActiveObjectDocument();
+    }
+    // A new, empty report in a window of its own; null when none could be made (after its
+    // message).
+    virtual IReportDocument* NewReportDocument() = 0;
 };
 // Installs the shell's windows; null removes them.
 void SetDocumentShell(IDocumentShell* shell);

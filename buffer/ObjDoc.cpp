@@ -2,6 +2,7 @@
 
 #include "buffer/DocServices.h"
 #include "buffer/FileDefaults.h"
+#include "buffer/FileDialogs.h"
 #include "buffer/FileIoStrings.h"
 #include "buffer/FileParams.h"
 #include "buffer/ObjDocView.h"
@@ -141,13 +142,7 @@ bool CObjDoc::SaveModified() {
     std::string name = !m_strPathName.empty() ? m_strPathName
                        : !m_strTitle.empty()  ? m_strTitle
                                               : LoadString(IDS_UNTITLED);
-    int answer = MessageBoxText(Format(LoadString(IDS_SAVE_CHANGES).c_str(), name.c_str()),
-                                MsgButtons::YesNoCancel, MsgIcon::Question);
-    if (answer == IDCANCEL)
-        return false;
-    if (answer == IDNO)
-        return true;
-    return OnFileSave();
+    return FileDialogs::SaveChangesFirst(name, [this] { return OnFileSave(); });
 }
 
 bool CObjDoc::OnFileSave() {
@@ -195,37 +190,9 @@ std::string CObjDoc::SuggestedName(bool replace) const {
     return name + extension;
 }
 
-// The save dialog lists the data formats (or the buffer's own format alone for fuse maps and
-// JTAG files); the format of the chosen filter becomes the save format.
 bool CObjDoc::PromptSaveName(std::string& name, bool replace) {
-    std::vector<int> codes;
-    int base = m_ObjFile.GetBaseFormat();
-    if (base < FORMAT_JEDEC) {
-        for (int row = 0; row < CFileParams::GetFormatCount(); ++row)
-            if (CFileParams::GetFormatAt(row) < FORMAT_JEDEC)
-                codes.push_back(CFileParams::GetFormatAt(row));
-    } else {
-        codes.push_back(base);
-    }
-    FileChoice choice;
-    choice.open = false;
-    choice.title = LoadString(replace ? IDS_SAVE_AS_TITLE : IDS_SAVE_COPY_TITLE);
-    choice.fileName = name;
-    for (size_t i = 0; i < codes.size(); ++i) {
-        std::string pattern;
-        CFileParams::BuildFilter(codes[i], pattern);
-        choice.filter += NameText(CFileParams::GetFormatNameId(codes[i])) + " (" + pattern + ")|" +
-                         pattern + "|";
-        if (codes[i] == base)
-            choice.filterIndex = static_cast<int>(i) + 1;
-    }
-    choice.filter += "|";
-    if (!ChooseFile(choice) || choice.fileName.empty())
-        return false;
-    if (choice.filterIndex >= 1 && choice.filterIndex <= static_cast<int>(codes.size()))
-        m_ObjFile.SetFormat(codes[choice.filterIndex - 1]);
-    name = choice.fileName;
-    return true;
+    return FileDialogs::DoPromptFileName(name, replace ? IDS_SAVE_AS_TITLE : IDS_SAVE_COPY_TITLE,
+                                         m_ObjFile.GetBaseFormat(), &m_ObjFile);
 }
 
 void CObjDoc::ForgetInControllers() {

@@ -61,8 +61,13 @@ void CHeadlessReport::SetAddressRange(uint32_t fileFrom, uint32_t fileTo, uint32
         Format("File:%08X-%08X   Device:%08X-%08X", fileFrom, fileTo, deviceFrom, deviceTo);
 }
 
-void CHeadlessReport::SetChecksum(uint32_t value, int digits, int) {
-    checksumText = digits == 8 ? Format("C/S = %08X", value) : Format("C/S = %04X", value);
+void CHeadlessReport::SetChecksum(uint32_t value, int digits, int index) {
+    if (index < 0 || index >= 8)
+        return;
+    checksums[index] = value;
+    checksumDigits = digits;
+    if (index == 0)
+        checksumText = digits == 8 ? Format("C/S = %08X", value) : Format("C/S = %04X", value);
 }
 
 void CHeadlessReport::SetCrc(uint32_t value, int digits) {

@@ -66,6 +66,9 @@ public:
     int masterSplit = 1;
     std::vector<int> progress; // every value set, in order
     std::string status, subStatus, deviceText, addressLine, checksumText, crcText;
+    // The checksums by index: the gang report's eight masters.
+    uint32_t checksums[8] = {};
+    int checksumDigits = 0;
     uint32_t statusId = 0;
     SocketView sockets[16];
     int overall = 0;

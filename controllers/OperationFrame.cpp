@@ -45,12 +45,12 @@ constexpr int kResultFailed = 2;
 constexpr int kColourRed = 2;
 
 // The messages of the transfer results that stop a body.
-struct TransferMessage {
+struct TransferResultMessage {
     int result;
     uint32_t message;
 };
 
-constexpr TransferMessage kTransferMessages[] = {
+constexpr TransferResultMessage kTransferMessages[] = {
     {XFER_DEVICE_ABSENT, IDS_DEVICE_ABSENT},
     {XFER_TYPE_NOT_SET, IDS_TYPE_NOT_SET_BY_PROGRAMMER},
     {6, IDS_NOT_BLANK},
@@ -108,6 +108,16 @@ bool COperationFrame::CheckDevice(const FrameCommand& command) {
             return false;
         }
         break;
+    case PERMIT_APPEND:
+    case PERMIT_MANUAL: {
+        const bool refused =
+            command.permission == PERMIT_APPEND ? !device.AllowsAppend() : !device.AllowsManual();
+        if (refused) {
+            ErrorBox(IDS_NOT_AVAILABLE);
+            return false;
+        }
+        [[fallthrough]];
+    }
     case PERMIT_WRITE:
         if (device.IsReadOnly()) {
             ErrorBox(IDS_READ_ONLY);
@@ -158,8 +168,7 @@ int COperationFrame::RunCommand(const FrameCommand& command) {
             return 0;
         document = m_targetDocument;
     } else if (command.target == TARGET_WINDOW_UNREAD) {
-        IDocumentShell* shell = GetDocumentShell();
-        document = shell ? shell->ActiveObjectDocument() : nullptr;
+        document = FindObjectWindow(0, false);
         if (!document)
             return 0;
     }
@@ -193,29 +202,34 @@ int COperationFrame::RunReport(const FrameCommand& command, uint32_t title, CObj
     return 1;
 }
 
-int COperationFrame::GetTargetObjectFile(int kind) {
+CObjDoc* COperationFrame::FindObjectWindow(int kind, bool readStart) {
     IDocumentShell* shell = GetDocumentShell();
     // A report window is not an object window: only object documents are ever taken.
     CObjDoc* document = kind <= 2 && shell ? shell->ActiveObjectDocument() : nullptr;
-    if (!document) {
-        if (kind == 2)
-            return 0;
-        if (kind == 0 &&
-            MessageBoxId(IDS_OPEN_A_FILE, MsgButtons::YesNo, MsgIcon::Question) != IDYES)
-            return 0;
-        if (!shell)
-            return 0;
-        shell->OpenFile();
-        document = shell->ActiveObjectDocument();
-        if (!document)
-            return 0;
-        // The file is parsed now, so a reading error shows before any report.
-        if (CObjFileRead* reader = document->GetObjFile().GetReader()) {
-            uint8_t* data = nullptr;
-            uint8_t* mask = nullptr;
-            reader->GetData(0, kFirstBytes, &data, &mask);
-        }
+    if (document)
+        return document;
+    if (kind == 2)
+        return nullptr;
+    if (kind == 0 && MessageBoxId(IDS_OPEN_A_FILE, MsgButtons::YesNo, MsgIcon::Question) != IDYES)
+        return nullptr;
+    if (!shell)
+        return nullptr;
+    shell->OpenFile();
+    document = shell->ActiveObjectDocument();
+    // The file is parsed now, so a reading error shows before any report.
+    CObjFileRead* reader = document ? document->GetObjFile().GetReader() : nullptr;
+    if (reader && readStart) {
+        uint8_t* data = nullptr;
+        uint8_t* mask = nullptr;
+        reader->GetData(0, kFirstBytes, &data, &mask);
     }
+    return document;
+}
+
+int COperationFrame::GetTargetObjectFile(int kind) {
+    CObjDoc* document = FindObjectWindow(kind, true);
+    if (!document)
+        return 0;
     m_targetDocument = document;
     return 1;
 }
@@ -284,17 +298,21 @@ int COperationFrame::CheckTransferResult(int transferResult) {
         return 1;
     if (transferResult == XFER_REFUSED_X)
         return StepRefusal();
-    uint32_t message = IDS_COMMS_FAILURE;
+    uint32_t message = TransferMessage(transferResult);
     if (transferResult == XFER_PROGRAM_FAIL) {
         const CHostProt* protocol = m_controller.Protocol();
         message = protocol && IsVerifyKind(protocol->GetTransferKind()) ? IDS_VERIFY_FAILED
                                                                         : IDS_PROGRAM_FAILED;
     }
-    for (const TransferMessage& row : kTransferMessages)
-        if (row.result == transferResult)
-            message = row.message;
     ErrorBox(message);
     return 0;
+}
+
+uint32_t COperationFrame::TransferMessage(int transferResult) {
+    for (const TransferResultMessage& row : kTransferMessages)
+        if (row.result == transferResult)
+            return row.message;
+    return IDS_COMMS_FAILURE;
 }
 
 int COperationFrame::ProgramFailureCode(int transferResult) const {
@@ -339,12 +357,38 @@ void COperationFrame::SetReportTitle(uint32_t id) {
         m_report->SetTitleId(id);
 }
 
+CObjDoc* COperationFrame::NewTargetDocument(uint32_t size) {
+    IDocumentShell* shell = GetDocumentShell();
+    CObjDoc* document = shell ? shell->CreateObjectDocument(false, size, FORMAT_BINARY) : nullptr;
+    if (document)
+        m_targetDocument = document;
+    return document;
+}
+
+void COperationFrame::CloseDocument(CObjDoc* document) {
+    if (m_targetDocument == document)
+        m_targetDocument = nullptr;
+    if (IDocumentShell* shell = GetDocumentShell())
+        shell->CloseDocument(document);
+}
+
 CObjFile* COperationFrame::GetTargetBuffer() const {
     return m_targetDocument ? &m_targetDocument->GetObjFile() : nullptr;
 }
 
 int COperationFrame::RunOperation(int operationCode) {
     return m_controller.RunOperation(operationCode);
+}
+
+void COperationFrame::ReturnProgrammerToIdle() {
+    CHostProt* protocol = m_controller.Protocol();
+    if (!protocol)
+        return;
+    CComPort* port = protocol->GetPort();
+    if (GetConnectionMode() == CONNECTION_ONLINE && port && !port->IsInStep() &&
+        !port->PrepareCommand())
+        return;
+    protocol->ReturnToIdle();
 }
 
 void COperationFrame::OnReportOpened() {

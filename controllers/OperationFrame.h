@@ -52,16 +52,20 @@ enum FrameModes : int {
 // What the device must allow.
 enum FramePermission : int {
     PERMIT_ANY = 0,
-    PERMIT_READ = 1,  // not marked "no read": 140
-    PERMIT_ERASE = 2, // erasable: 140
-    PERMIT_WRITE = 3, // not read-only: 120
+    PERMIT_READ = 1,   // not marked "no read": 140
+    PERMIT_ERASE = 2,  // erasable: 140
+    PERMIT_WRITE = 3,  // not read-only: 120
+    PERMIT_APPEND = 4, // not marked "no append": 140; then not read-only: 120
+    PERMIT_MANUAL = 5, // not marked "no manual programming": 140; then not read-only: 120
 };
 
 // The object window the command works on.
 enum FrameTarget : int {
     TARGET_NONE = 0,
-    TARGET_WINDOW = 1,        // the active object window, asking to open one (kind 0)
-    TARGET_WINDOW_UNREAD = 2, // the same, without reading its start, not kept as the target
+    TARGET_WINDOW = 1, // the active object window, asking to open one (kind 0)
+    // The same, without reading the start of a file opened for it, and not kept as the target
+    // (its body takes the active window itself).
+    TARGET_WINDOW_UNREAD = 2,
 };
 
 // The file checks, as bits.
@@ -95,6 +99,9 @@ public:
     // Runs the command's checks, then its report. 1 when the report was shown, 0 when a check
     // stopped it (its message, or in the wrong mode a beep, already given).
     int RunCommand(const FrameCommand& command);
+    // The checks alone, for commands that open a dialog before their report: the connection
+    // mode, the device type and what the device allows. False when one stopped the command.
+    bool CheckCommand(const FrameCommand& command) { return CheckDevice(command); }
     // Finds the object window an operation works on. Kinds 0, 1, 2 take the active object
     // window; without one, kind 2 fails, kind 0 asks whether to open a file (message 415), and
     // kinds 0, 1 and 3 run File > Open and take what it opened. Stores the target.
@@ -116,6 +123,9 @@ public:
     // Judges a data download of programming and append: failures of the device become the
     // socket's code and the body goes on; the others stop as above.
     int CheckProgramTransferResult(int transferResult);
+    // The message that stops a body for a transfer result every family judges alike (the
+    // device absent, refusals, an abort); 101 for a result without one.
+    static uint32_t TransferMessage(int transferResult);
     // The user aborted, or the programmer refused a step, during this body.
     bool WasInterrupted() const { return m_interruption != 0; }
     // Notes an abort or a refusal a body met in a transfer it judges itself.
@@ -134,6 +144,11 @@ public:
     CObjDoc* GetTargetDocument() const { return m_targetDocument; }
     CObjFile* GetTargetBuffer() const;
     void SetTargetDocument(CObjDoc* document) { m_targetDocument = document; }
+    // A new untitled object document for a body's data (a read, an upload), in the selected
+    // device's format, made the target; null when the shell could not make one.
+    CObjDoc* NewTargetDocument(uint32_t size);
+    // Closes a document a body made, which is then no longer the target.
+    void CloseDocument(CObjDoc* document);
 
     bool repeatRequested = false;
     bool nextDevicePending = false;
@@ -145,6 +160,10 @@ public:
     // device was selected.
     bool specialsExamined = false;
 
+    // The report closes: "HI" returns the programmer to idle, unless the programmer cannot be
+    // brought back in step (its message has been shown already).
+    void ReturnProgrammerToIdle();
+
     // ---- The report's runner -------------------------------------------------------------------
     int RunOperation(int operationCode) override;
     void OnReportOpened() override;
@@ -155,6 +174,9 @@ public:
 
 private:
     bool ModeAllows(int modes) const;
+    // The object window of kind 0 (asking to open a file when there is none), its start read
+    // when readStart; null when there is none.
+    CObjDoc* FindObjectWindow(int kind, bool readStart);
     // The checks of steps 2 to 5; false when one stopped the command.
     bool CheckDevice(const FrameCommand& command);
     bool CheckFile(const FrameCommand& command, CObjDoc* document);

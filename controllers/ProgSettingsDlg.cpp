@@ -56,6 +56,8 @@ void CProgSettingsDlg::LoadSettings(int slot) {
         m_checksumWidthMode = 0;
     if (m_checksumWidth != 8 && m_checksumWidth != 16 && m_checksumWidth != 32)
         m_checksumWidth = 8;
+    if (m_family == FAMILY_HALCYON)
+        ApplyMasterSplitRule();
 }
 
 void CProgSettingsDlg::SaveSettings(int slot) const {
@@ -75,78 +77,184 @@ void CProgSettingsDlg::LogSettings() const {
     EventLog().Write(text, LOG_BLOCK);
 }
 
+CHostProt* CProgSettingsDlg::Protocol() const {
+    return m_controller ? m_controller->Protocol() : nullptr;
+}
+
+int CProgSettingsDlg::GetSplitFactor() const {
+    switch (m_masterSplit) {
+    case 2:
+    case 3: return 2;
+    case 4:
+    case 5:
+    case 6: return 4;
+    case 7:
+    case 8:
+    case 9: return 8;
+    default: return 1;
+    }
+}
+
+void CProgSettingsDlg::ApplyMasterSplitRule() {
+    const bool keeps = m_masterSplit >= 0 && m_masterSplit < 10;
+    if (m_model == MODEL_HALCYON20 || (m_model == MODEL_HALCYON40 && m_masterSplit != 0)) {
+        // Off line there is no programmer to ask; the setting waits for the next connection.
+        const int mode = GetConnectionMode();
+        CHostProt* protocol =
+            mode == CONNECTION_ONLINE || mode == CONNECTION_DEMO ? Protocol() : nullptr;
+        if (protocol && protocol->GetBufferSize() == 0)
+            m_masterSplit = 0;
+        else if (!keeps)
+            m_masterSplit = 1;
+        return;
+    }
+    m_masterSplit = 1;
+}
+
+namespace {
+void Store(int32_t& setting, uint32_t reply) { setting = static_cast<int32_t>(reply); }
+} // namespace
+
 int CProgSettingsDlg::ApplyAll() {
-    CHostProt* protocol = m_controller ? m_controller->Protocol() : nullptr;
-    if (!protocol || m_family != FAMILY_VIREO)
+    CHostProt* protocol = Protocol();
+    if (!protocol)
         return 1;
-    uint32_t value = 0, other = 0, nominal = 0;
-    auto store = [](int32_t& setting, uint32_t reply) { setting = static_cast<int32_t>(reply); };
-    if (protocol->SetBlankCheck(m_blankCheck, value))
-        store(m_blankCheck, value);
-    if (protocol->SetIdCheck(m_idCheck & 1, value))
-        store(m_idCheck, value);
-    if (protocol->SetMountCheck(m_mountCheck, value))
-        store(m_mountCheck, value);
-    if (protocol->SetReverseCheck(m_reverseCheck & 1, value))
-        store(m_reverseCheck, value);
-    uint16_t word = 0;
-    if (protocol->SetAccessTime(static_cast<uint16_t>(m_accessTime), word))
-        m_accessTime = word;
-    if (protocol->SetPowerUpDelay(static_cast<uint16_t>(m_powerDelay), word))
-        m_powerDelay = word;
-    // The programmer's answer to the hardware address is not kept.
-    protocol->SetHardwareAddress(static_cast<uint32_t>(m_hwAddr), value);
-    if (protocol->SetVerifyVoltages(static_cast<uint16_t>(m_verifyLow),
-                                    static_cast<uint16_t>(m_verifyHigh), value, other, nominal)) {
-        store(m_verifyLow, value);
-        store(m_verifyHigh, other);
-    }
-    if (protocol->SetJtagVoltage(static_cast<uint16_t>(m_jtagVcc), value))
-        store(m_jtagVcc, value);
-    protocol->SetBlankValue(m_blankValue != 0 ? 1 : 0, m_blankValue == 1 ? 0xFFFFFFFF : 0);
-    if (protocol->SetChecksumWidth(m_checksumWidthMode, m_checksumWidth, value, other)) {
-        store(m_checksumWidthMode, value);
-        store(m_checksumWidth, other);
-    }
+    if (m_family == FAMILY_VIREO)
+        ApplyAllVireo(*protocol);
+    else if (m_family == FAMILY_HALCYON)
+        ApplyAllHalcyon(*protocol);
     return 1;
 }
 
-int CProgSettingsDlg::ResetToDeviceDefaults() {
-    CHostProt* protocol = m_controller ? m_controller->Protocol() : nullptr;
-    if (!protocol || m_family != FAMILY_VIREO || !m_controller->DeviceModel().IsTypeSet())
-        return 1;
-    uint32_t value = 0, other = 0, nominal = 0;
-    auto store = [](int32_t& setting, uint32_t reply) { setting = static_cast<int32_t>(reply); };
-    if (protocol->SetBlankCheck(1, value))
-        store(m_blankCheck, value);
-    m_verify = 1;
-    if (protocol->SetIdCheck(1, value))
-        store(m_idCheck, value);
-    if (protocol->SetMountCheck(1, value))
-        store(m_mountCheck, value);
-    if (protocol->SetReverseCheck(1, value))
-        store(m_reverseCheck, value);
+void CProgSettingsDlg::SendChecks(CHostProt& protocol) {
+    uint32_t value = 0;
+    if (protocol.SetBlankCheck(m_blankCheck, value))
+        Store(m_blankCheck, value);
+    if (protocol.SetIdCheck(m_idCheck & 1, value))
+        Store(m_idCheck, value);
+    if (protocol.SetMountCheck(m_mountCheck, value))
+        Store(m_mountCheck, value);
+    if (protocol.SetReverseCheck(m_reverseCheck & 1, value))
+        Store(m_reverseCheck, value);
     uint16_t word = 0;
+    if (protocol.SetAccessTime(static_cast<uint16_t>(m_accessTime), word))
+        m_accessTime = word;
+}
+
+void CProgSettingsDlg::SendVerifyVolts(CHostProt& protocol) {
+    uint32_t low = 0, high = 0, nominal = 0;
+    if (protocol.SetVerifyVoltages(static_cast<uint16_t>(m_verifyLow),
+                                   static_cast<uint16_t>(m_verifyHigh), low, high, nominal)) {
+        Store(m_verifyLow, low);
+        Store(m_verifyHigh, high);
+    }
+}
+
+void CProgSettingsDlg::SendBlankValueAndWidth(CHostProt& protocol) {
+    protocol.SetBlankValue(m_blankValue != 0 ? 1 : 0, m_blankValue == 1 ? 0xFFFFFFFF : 0);
+    uint32_t mode = 0, width = 0;
+    if (protocol.SetChecksumWidth(m_checksumWidthMode, m_checksumWidth, mode, width)) {
+        Store(m_checksumWidthMode, mode);
+        Store(m_checksumWidth, width);
+    }
+}
+
+void CProgSettingsDlg::ApplyAllVireo(CHostProt& protocol) {
+    SendChecks(protocol);
+    uint16_t word = 0;
+    if (protocol.SetPowerUpDelay(static_cast<uint16_t>(m_powerDelay), word))
+        m_powerDelay = word;
+    // The programmer's answer to the hardware address is not kept.
+    uint32_t value = 0;
+    protocol.SetHardwareAddress(static_cast<uint32_t>(m_hwAddr), value);
+    SendVerifyVolts(protocol);
+    if (protocol.SetJtagVoltage(static_cast<uint16_t>(m_jtagVcc), value))
+        Store(m_jtagVcc, value);
+    SendBlankValueAndWidth(protocol);
+}
+
+void CProgSettingsDlg::ApplyAllHalcyon(CHostProt& protocol) {
+    SendChecks(protocol);
+    protocol.SetMasterSplit(m_masterSplit & 0xFFFF);
+    uint32_t monitor = 0;
+    uint32_t checksum = static_cast<uint32_t>(m_masterChecksum);
+    if (protocol.SetMasterChecksum(m_checksumMon == 1 ? 3 : 0, monitor, checksum)) {
+        // The programmer answers the mode it watches with; the setting only says on or off,
+        // so that the next start asks for the same again.
+        m_checksumMon = monitor != 0 ? 1 : 0;
+        Store(m_masterChecksum, checksum);
+    }
+    protocol.SetBufferClearValue(m_bufferClear != 0 ? 1 : 0, m_bufferClear == 2 ? 0 : 0xFFFFFFFF);
+    uint32_t from = static_cast<uint32_t>(m_addrFrom), to = static_cast<uint32_t>(m_addrTo);
+    if (protocol.SetAddressRange(from, to)) {
+        Store(m_addrFrom, from);
+        Store(m_addrTo, to);
+    }
+    SendVerifyVolts(protocol);
+    SendBlankValueAndWidth(protocol);
+}
+
+int CProgSettingsDlg::ResetToDeviceDefaults() {
+    CHostProt* protocol = Protocol();
+    if (!protocol || !m_controller->DeviceModel().IsTypeSet())
+        return 1;
+    if (m_family != FAMILY_VIREO && m_family != FAMILY_HALCYON)
+        return 1;
+    const bool vireo = m_family == FAMILY_VIREO;
+    uint32_t value = 0, other = 0, nominal = 0;
+    if (protocol->SetBlankCheck(1, value))
+        Store(m_blankCheck, value);
+    // The Vireo keeps its verify switch in the PC; the Halcyon's is the programmer's.
+    if (vireo)
+        m_verify = 1;
+    else if (protocol->SetVerifyCheck(1, value))
+        Store(m_verify, value);
+    if (protocol->SetIdCheck(1, value))
+        Store(m_idCheck, value);
+    if (protocol->SetMountCheck(1, value))
+        Store(m_mountCheck, value);
+    if (protocol->SetReverseCheck(1, value))
+        Store(m_reverseCheck, value);
+    uint16_t word = 0;
+    m_accessTime = 0;
     if (protocol->SetAccessTime(0, word))
         m_accessTime = word;
-    if (protocol->SetPowerUpDelay(0, word))
-        m_powerDelay = word;
-    if (protocol->SetHardwareAddress(0, value))
-        store(m_hwAddr, value);
-    protocol->SetBlankValue(0, 0);
+    if (vireo) {
+        if (protocol->SetPowerUpDelay(0, word))
+            m_powerDelay = word;
+        if (protocol->SetHardwareAddress(0, value))
+            Store(m_hwAddr, value);
+    }
     m_blankValue = 0;
+    protocol->SetBlankValue(0, 0);
+    if (!vireo) {
+        m_bufferClear = 0;
+        protocol->SetBufferClearValue(0, 0);
+    }
     // The device's nominal voltage becomes the JTAG socket voltage.
     if (protocol->QueryVerifyVoltages(value, other, nominal)) {
-        store(m_verifyLow, value);
-        store(m_verifyHigh, other);
-        store(m_jtagVcc, nominal);
+        Store(m_verifyLow, value);
+        Store(m_verifyHigh, other);
+        Store(m_jtagVcc, nominal);
     }
-    const DeviceInfo& device = m_controller->DeviceModel().GetDeviceInfo();
-    m_addrFrom = static_cast<int32_t>(device.BottomAddress);
-    m_addrTo = static_cast<int32_t>(device.BottomAddress + device.Size - 1);
-    if (protocol->SetChecksumWidth(0, 8, value, other)) {
-        store(m_checksumWidthMode, value);
-        store(m_checksumWidth, other);
+    if (vireo) {
+        // The Vireo takes the device's range as it stands and is not told it.
+        const DeviceInfo& device = m_controller->DeviceModel().GetDeviceInfo();
+        m_addrFrom = static_cast<int32_t>(device.BottomAddress);
+        m_addrTo = static_cast<int32_t>(device.BottomAddress + device.Size - 1);
+        if (protocol->SetChecksumWidth(0, 8, value, other)) {
+            Store(m_checksumWidthMode, value);
+            Store(m_checksumWidth, other);
+        }
+    } else {
+        if (protocol->QueryAddressRange(value, other)) {
+            Store(m_addrFrom, value);
+            Store(m_addrTo, other);
+        }
+        if (protocol->QueryChecksumWidth(value, other)) {
+            Store(m_checksumWidthMode, value);
+            Store(m_checksumWidth, other);
+        }
     }
     return 1;
 }

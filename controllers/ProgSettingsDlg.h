@@ -1,13 +1,14 @@
 #pragma once
 // The programmer-settings model every controller embeds: which checks the programmer makes,
 // the blank value, access time, verify supply voltages, checksum width, operation range,
-// power-up delay, JTAG voltage and hardware address, kept under "Programmer Settings" of the
-// model or of a favourite and sent to the programmer. Only the Vireo (family 1) talks to the
-// programmer here; the Halcyon's own settings and the dialog's setters come with their
-// controller and dialog.
+// power-up delay, JTAG voltage and hardware address, and the Halcyon's master/split layout,
+// master checksum and buffer-clear value, kept under "Programmer Settings" of the model or of
+// a favourite and sent to the programmer. The Vireo (family 1) and the Halcyon (family 2) talk
+// to the programmer here; the dialog's setters come with the dialog.
 
 #include <cstdint>
 
+class CHostProt;
 class IFrameController;
 
 class CProgSettingsDlg {
@@ -29,10 +30,10 @@ public:
     // Sends every setting in its fixed order, storing what the programmer answers; a failed
     // command does not stop the others. 1 in every case.
     int ApplyAll();
-    // After a device type was selected: the checks on, times and hardware address 0, blank
-    // value as the device, the verify and JTAG voltages as the programmer reports them for the
-    // device, the device's address range and an 8-bit checksum. Nothing without a device or
-    // for families other than the Vireo. 1 in every case.
+    // After a new device type: the device-dependent settings back to their defaults (checks
+    // on, times and addresses 0, blank value as the device) in the programmer, the voltages,
+    // range and checksum width as the device has them. Vireo and Halcyon; nothing without a
+    // device type. 1.
     int ResetToDeviceDefaults();
 
     bool IsBlankCheckEnabled() const { return m_blankCheck != 0; }
@@ -45,6 +46,12 @@ public:
     }
     // 8, 16 or 32 bits.
     int GetChecksumWidth() const { return m_checksumWidth; }
+    // The Halcyon's master/split setting 0 to 9: masters in the RAM and how they are split.
+    int GetMasterSplit() const { return m_masterSplit; }
+    // Masters of the master/split setting: 1, 2, 4 or 8.
+    int GetSplitFactor() const;
+    // What the Halcyon's RAM is cleared to: 0 as device, 1 FFh, 2 00h.
+    int GetBufferClearSetting() const { return m_bufferClear; }
 
     // One setting: its registry value, its line in the event log, its default, and the
     // families that keep it (0 for every family).
@@ -59,6 +66,17 @@ public:
 private:
     static const Setting kSettings[];
     bool Holds(const Setting& setting) const;
+    CHostProt* Protocol() const;
+    // The Halcyon20 and a Halcyon40 set to a RAM master keep a setting 0 to 9 (0 when the
+    // programmer has no RAM); every other model works with one master from the RAM.
+    void ApplyMasterSplitRule();
+    void ApplyAllHalcyon(CHostProt& protocol);
+    void ApplyAllVireo(CHostProt& protocol);
+    // What both families send alike: the checks and access time first, the verify voltages,
+    // and the blank value and checksum width last; each reply kept.
+    void SendChecks(CHostProt& protocol);
+    void SendVerifyVolts(CHostProt& protocol);
+    void SendBlankValueAndWidth(CHostProt& protocol);
 
     IFrameController* m_controller = nullptr;
     int m_model = 0;

@@ -26,3 +26,10 @@ void CSerialNumDlg::SaveFavourite(int slot) const {
 int CSerialNumDlg::IsActive() const {
     return m_fileLoaded && m_family >= 1 && m_family <= 3 && m_autoProgram ? 1 : 0;
 }
+
+int CSerialNumDlg::CloseFile() {
+    m_fileName.clear();
+    m_fileLoaded = false;
+    SaveFavourite(-1);
+    return 1;
+}

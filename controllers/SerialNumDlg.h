@@ -18,6 +18,14 @@ public:
     // Writes the name back under the same key.
     void SaveFavourite(int slot) const;
     const std::string& GetFileName() const { return m_fileName; }
+    // Names the control file without reading it; it is read when it is next needed.
+    void SetFileName(const std::string& path) {
+        m_fileName = path;
+        m_fileLoaded = false;
+    }
+    // Forgets the control file: no name, the empty name stored for the current settings
+    // (slot -1), nothing loaded. 1.
+    int CloseFile();
 
     // Serial numbering applies to the next Program: a control file is loaded, the family is
     // 1 to 3 and automatic numbering is on.

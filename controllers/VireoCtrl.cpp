@@ -36,6 +36,15 @@ const FrameCommand kVerifyCommand{CVireoCtrl::OP_VERIFY,
                                   TARGET_WINDOW,
                                   CHECK_WIDTH | CHECK_FORMAT,
                                   true};
+const FrameCommand kProgramCommand{CVireoCtrl::OP_PROGRAM,
+                                   IDS_TITLE_PROGRAM,
+                                   FRAME_ONLINE_OR_DEMO,
+                                   true,
+                                   PERMIT_WRITE,
+                                   TARGET_WINDOW,
+                                   CHECK_WIDTH | CHECK_SERIAL_WIDTH | CHECK_FORMAT | CHECK_SPECIALS,
+                                   true,
+                                   true};
 
 bool OnLineOrDemo() {
     const int mode = GetConnectionMode();
@@ -239,20 +248,15 @@ int CVireoCtrl::RunOperation(int operationCode) {
     case OP_CHECKSUM: return DoChecksum();
     case OP_CHECKSUM_VERIFY: return DoChecksumVerify();
     case OP_VERIFY: return DoVerify();
+    case OP_APPEND_START: return StartAppendProgram();
+    case OP_APPEND: return DoAppendProgram();
+    case OP_PROGRAM: return DoProgram();
     case OP_LAST_REPORT: return m_frame.DoLastReport();
     default: return 0;
     }
 }
 
-void CVireoCtrl::OnReportClosing() {
-    // A programmer that cannot be brought back in step has had its message already; a second
-    // one for "HI" would tell the user nothing new.
-    CComPort* port = m_protocol.GetPort();
-    if (GetConnectionMode() == CONNECTION_ONLINE && port && !port->IsInStep() &&
-        !port->PrepareCommand())
-        return;
-    m_protocol.ReturnToIdle();
-}
+void CVireoCtrl::OnReportClosing() { m_frame.ReturnProgrammerToIdle(); }
 
 bool CVireoCtrl::UsesJtagAdapter() const {
     return m_device.GetDeviceInfo().VireoAdapter == kJtagAdapter;
@@ -290,6 +294,13 @@ int CVireoCtrl::VerifyDevice(int compare) {
     return m_frame.RunCommand(kVerifyCommand);
 }
 
+int CVireoCtrl::ProgramDevice() {
+    // A set of devices, or the answer that there is none, lasts for one Program command.
+    m_setMode = false;
+    m_setDeclined = false;
+    return m_frame.RunCommand(kProgramCommand);
+}
+
 // ---- Shared steps of the bodies --------------------------------------------------------------
 
 CVireoCtrl::UploadVerdict CVireoCtrl::JudgeUpload(int called, int result) {
@@ -319,21 +330,6 @@ int CVireoCtrl::FinishWithReport() {
     return m_frame.FinishBody(IsStatusOk());
 }
 
-CObjDoc* CVireoCtrl::NewReadDocument(uint32_t size) {
-    IDocumentShell* shell = GetDocumentShell();
-    CObjDoc* document = shell ? shell->CreateObjectDocument(false, size, FORMAT_BINARY) : nullptr;
-    if (document)
-        m_frame.SetTargetDocument(document);
-    return document;
-}
-
-void CVireoCtrl::CloseReadDocument(CObjDoc* document) {
-    if (m_frame.GetTargetDocument() == document)
-        m_frame.SetTargetDocument(nullptr);
-    if (IDocumentShell* shell = GetDocumentShell())
-        shell->CloseDocument(document);
-}
-
 uint32_t CVireoCtrl::DeviceAddress(uint32_t byteAddress) const {
     switch (m_device.GetWidthCode()) {
     case WIDTH_WORD: return byteAddress / 2;
@@ -342,7 +338,8 @@ uint32_t CVireoCtrl::DeviceAddress(uint32_t byteAddress) const {
     }
 }
 
-int CVireoCtrl::ShowMemoryChecksum(CObjFile& buffer, bool withCrc, bool maskedSum) {
+int CVireoCtrl::ShowMemoryChecksum(CObjFile& buffer, bool withCrc, bool maskedSum,
+                                   uint32_t offset) {
     COperationReport* report = Report();
     if (m_device.UsesProgrammerChecksum()) {
         m_protocol.SaveStatus();
@@ -356,10 +353,11 @@ int CVireoCtrl::ShowMemoryChecksum(CObjFile& buffer, bool withCrc, bool maskedSu
         return 1;
     }
     int method = 0;
+    CObjFileImage image(buffer, offset);
     const uint32_t sum =
-        maskedSum ? m_device.SumMaskedRanges(buffer) : m_device.CalcChecksum(buffer, method);
+        maskedSum ? m_device.SumMaskedRanges(image) : m_device.CalcChecksum(image, method);
     if (withCrc)
-        report->SetCrc(m_device.CalcCrc16(buffer), 4);
+        report->SetCrc(m_device.CalcCrc16(image), 4);
     m_protocol.SetChecksum(sum);
     report->SetChecksum(sum, 4, 0);
     return 1;

@@ -4,14 +4,20 @@
 // favourite, applies a selected device to the programmer (its device-data records, type and
 // adapter), and runs the device operations inside the operation frame, dispatched by
 // operation code: read, blank check, erase, checksum, checksum verify, verify and compare, for
-// memory devices and for fuse devices (JEDEC and POF).
+// memory devices and for fuse devices (JEDEC and POF), program (one device or a set of devices
+// from one file), append and manual programming.
 //
 // The bodies live in their own files: VireoDeviceData.cpp (the device-data downloads),
-// VireoRead.cpp, VireoCheck.cpp (blank check, erase, checksums) and VireoVerify.cpp.
+// VireoRead.cpp, VireoCheck.cpp (blank check, erase, checksums), VireoVerify.cpp,
+// VireoProgram.cpp (the programming cycles), VireoAppend.cpp (append and manual programming)
+// and VireoProgramSteps.cpp (the special-function and serial-number steps of the cycle).
 
 #include "buffer/DocServices.h"
+#include "controllers/AppendSpecDlg.h"
+#include "controllers/ManualProgDlg.h"
 #include "controllers/OperationFrame.h"
 #include "controllers/ProgSettingsDlg.h"
+#include "controllers/ScriptLanguage.h"
 #include "controllers/SerialNumDlg.h"
 #include "controllers/VireoSpecialSettings.h"
 #include "devices/DeviceTypeDlg.h"
@@ -30,7 +36,10 @@
 class CVireoCtrl : public IFrameController,
                    public IDeviceTypeOwner,
                    public IHostProtOwner,
-                   public IDocumentController {
+                   public IDocumentController,
+                   public IAppendController,
+                   public IManualProgrammer,
+                   public IScriptController {
 public:
     // The operation codes the Vireo runs.
     enum : int {
@@ -40,6 +49,9 @@ public:
         OP_CHECKSUM = 4,
         OP_CHECKSUM_VERIFY = 5,
         OP_VERIFY = 6,
+        OP_APPEND_START = 7,
+        OP_APPEND = 8,
+        OP_PROGRAM = 9,
         OP_LAST_REPORT = 12,
     };
     // The device-data kinds ("HD" codes) and files.
@@ -48,6 +60,8 @@ public:
     static constexpr uint32_t kXRecordAddress = 0;
     // Memory transfers move at most this much per request.
     static constexpr uint32_t kMemoryChunk = 0x20000;
+    // The socket code by which the programmer asks for the download it has just had again.
+    static constexpr int kSocketSendAgain = 20;
 
     CVireoCtrl();
     ~CVireoCtrl() override;
@@ -97,13 +111,22 @@ public:
     // 0 verify against the active object window; 1 compare: read the device into a new
     // window and report the differences.
     int VerifyDevice(int compare);
+    // Programs the active object window into the device, again while Repeat or the next
+    // device of a set asks for it.
+    int ProgramDevice();
+    // Append: the range dialog, whose Program starts the append.
+    int AppendProgram();
+    // The script's APPEND: device words from..to from file word fileFrom, then the append.
+    int SetAppendRange(uint32_t deviceFrom, uint32_t deviceTo, uint32_t fileFrom);
+    // Manual programming: the programmer prepared, then the dialog.
+    int ManualProgram();
     int ShowLastReport() { return m_frame.ShowLastReport(); }
 
     // ---- Operation plumbing ------------------------------------------------------------------
     void SetReportOperation(int operation);
     // "HK", "HW0000", "HG" and the transform selector: the first steps of every body.
     int BeginOperation();
-    int IsStatusOk() const;
+    int IsStatusOk() const override;
     int AnySpecialEnabled() const { return m_specials.AnyEnabled() ? 1 : 0; }
 
     // ---- Special settings ----------------------------------------------------------------------
@@ -112,6 +135,15 @@ public:
     void SaveSpecialSettings(int slot) const { m_specials.Save(slot, m_frame.specialsExamined); }
     CVireoSpecialSettings& GetSpecialSettings() { return m_specials; }
     const std::string& GetActiveScript() const { return m_activeScript; }
+
+    // ---- Scripts (VireoScript.cpp) -------------------------------------------------------------
+    int ScriptFamily() const override;
+    int ScriptModel() const override { return 1; }
+    std::string& ScriptFileName() override { return m_activeScript; }
+    int SelectScript() override;
+    int RunScriptButton() override;
+    ScriptRunResult RunScript(const std::string& path) override;
+    int EditScript() override;
 
     // ---- Bodies --------------------------------------------------------------------------------
     int DoReadDevice();
@@ -132,6 +164,54 @@ public:
     int VerifyFuseDevice();
     // The fuse blank test on the device in the socket: 1 done (notBlank set), 0 failed.
     int ReadFuseBlankState(bool& notBlank);
+    int DoProgram();
+    int ProgramMemoryDevice();
+    int ProgramFuseDevice();
+    // The append's command side (code 7) and its body (code 8).
+    int StartAppendProgram();
+    int DoAppendProgram();
+
+    // ---- Steps of the programming cycles: 1 to go on, 0 to stop ---------------------------------
+    int EraseBeforeProgram();
+    int BlankCheckBeforeProgram();
+    int DownloadMemoryData();
+    int VerifyMemoryData();
+    int BlankCheckFuseBeforeProgram();
+    int DownloadFuseData();
+    int VerifyFuseData();
+    int DoPreProgSpecials();
+    int ClearSpecialEnables();
+    int SendSpecialEnables();
+    int DoAutoSpecials();
+    int WriteSerialIfActive();
+    int ReportSerialIfActive();
+    // The device and the programmer settings ask for a blank check, and for a verify.
+    bool IsBlankCheckWanted() const;
+    bool IsVerifyWanted() const;
+
+    // ---- Set of devices ------------------------------------------------------------------------
+    // The file of the Program command is being programmed over several devices.
+    bool IsSetMode() const { return m_setMode; }
+    // Bytes of the file in the devices of the set before this one.
+    uint64_t GetSetOffset() const { return m_setOffset; }
+    // The devices a file of this highest address takes: every byte up to it, in devices of
+    // deviceSize bytes.
+    static uint32_t DevicesForFile(uint32_t highAddress, uint32_t deviceSize);
+
+    // ---- IAppendController ---------------------------------------------------------------------
+    uint32_t GetAppendDeviceStart() const override { return m_appendDeviceStart; }
+    uint32_t GetAppendLength() const override { return m_appendByteCount; }
+    uint32_t GetAppendFileStart() const override { return m_appendFileStart; }
+    void SetAppendDeviceStart(uint32_t bytes) override { m_appendDeviceStart = bytes; }
+    void SetAppendLength(uint32_t bytes) override { m_appendByteCount = bytes; }
+    void SetAppendFileStart(uint32_t bytes) override { m_appendFileStart = bytes; }
+
+    // ---- IManualProgrammer ---------------------------------------------------------------------
+    bool ReadLocation(uint32_t address, uint8_t* bytes, uint32_t count) override;
+    bool ProgramLocation(uint32_t address, const uint8_t* bytes, uint32_t count,
+                         int& result) override;
+    void ResetAfterError() override;
+    void EndManual() override;
 
     // ---- Fuse images
     // ----------------------------------------------------------------------------- Format-21
@@ -218,9 +298,6 @@ private:
     int UploadFuseImage(uint32_t logId, std::vector<uint8_t>& raw, bool& used);
     // The fuse blank test of an image: 1 not blank at position, 0 blank.
     int FuseImageNotBlank(const uint8_t* image, uint32_t& position) const;
-    // A new object document for a read; null when the shell could not make one.
-    CObjDoc* NewReadDocument(uint32_t size);
-    void CloseReadDocument(CObjDoc* document);
     // The body of a memory read, shared with the compare.
     int ReadMemoryInto(bool compare);
     // One verify pass of a memory device; 0 when an exchange failed.
@@ -233,6 +310,16 @@ private:
     std::vector<VerifyPass> VerifyPasses() const;
     int VerifyMemoryPass(const VerifyPass& pass, CObjFile& buffer);
     int VerifyFusePass(const VerifyPass& pass, CObjFile& buffer);
+    // A memory verify pass over the program-pass map, the buffer read from offset bytes on.
+    // Inside the programming cycle the programmer-comparing form sends every range whatever
+    // the status, and the PC-comparing form asks no step status.
+    int VerifyMemoryRanges(const VerifyPass& pass, CObjFile& buffer, uint32_t offset, bool inCycle);
+    // A fuse verify pass of the buffer's fuse map. Inside the programming cycle the fuse count
+    // was checked by the download, and the buffer's window is loaded for the pass first.
+    int VerifyFuseImage(const VerifyPass& pass, CObjFile& buffer, bool inCycle);
+    // The buffer's fuse count matches the device (unless the selector says not to compare
+    // it); message 150 otherwise.
+    bool FuseCountMatches(CObjFile& buffer) const;
     // The first steps, the passes while socket 0 holds no failure, socket 0 done, "HL" and
     // the socket report; 0 when an exchange failed.
     using PassBody = int (CVireoCtrl::*)(const VerifyPass&, CObjFile&);
@@ -240,16 +327,34 @@ private:
     // "HD00" and an operation of the programmer, while socket 0 holds no failure; 0 when an
     // exchange failed.
     int RunProgrammerStep(int (CHostProt::*step)(COperationReport*));
-    // The bytes of a download for the programmer to compare, block by block (offset, count).
+    // The bytes of a download, block by block (offset, count).
     using BlockSource = std::function<const uint8_t*(uint32_t offset, uint32_t count)>;
     // 0 after a message; 1 also when a refusal or an abort ended the pass (noted in the frame).
-    int CompareDownload(uint32_t address, uint32_t count, const BlockSource& block);
+    // Blocks carry at most blockSize bytes.
+    int CompareDownload(uint32_t address, uint32_t count, const BlockSource& block,
+                        uint32_t blockSize = kMemoryChunk);
+    // One download of count bytes at the device address, block by block; judged as
+    // programming data. 0 when the body stops.
+    int ProgramDownload(uint32_t address, uint32_t count, const BlockSource& block);
+    // Downloads a range until the programmer no longer asks for it again (socket code 20).
+    int ProgramRange(uint32_t address, uint32_t count, const BlockSource& block);
+    // The closing steps of the memory cycle: status, socket report, checksum, Finish.
+    int FinishMemoryCycle(CObjFile& buffer);
+    // The set-of-devices question and the next device's; the body's result.
+    void OfferSetOfDevices(uint32_t highAddress);
+    int EndOfSetDevice(uint32_t highAddress, int result);
+    // The buffer's address range; false when it has none.
+    static bool BufferRange(CObjFile& buffer, uint32_t& low, uint32_t& high);
     // The position reported for a byte of a mapped fuse image.
     uint32_t FusePosition(uint32_t byteIndex) const;
     // The device address of a byte address.
     uint32_t DeviceAddress(uint32_t byteAddress) const;
-    // The memory checksum line after a verify or read: programmer-computed or on the PC.
-    int ShowMemoryChecksum(CObjFile& buffer, bool withCrc, bool maskedSum);
+    // The memory checksum line after a verify, read or programming: programmer-computed or on
+    // the PC over the buffer from offset on (the data of a later device of a set).
+    int ShowMemoryChecksum(CObjFile& buffer, bool withCrc, bool maskedSum, uint32_t offset = 0);
+    // The checksum line of a fuse map: the transform's recipe for format 21, else the
+    // buffer's fuse checksum. 0 after a failed map.
+    int ShowFuseChecksum(CObjFile& buffer);
     // The fuse count's range, checksum, texts and user signature of a fuse map read into the
     // buffer's window; 0 after a message.
     int FillFuseBuffer(CObjFile& buffer, uint8_t* window, uint32_t windowSize);
@@ -272,6 +377,11 @@ private:
     uint32_t m_appendFileStart = 0;
     uint32_t m_expectedChecksum = 0;
     CVireoSpecialSettings m_specials;
+    // The set of devices of the running Program command.
+    uint64_t m_setOffset = 0;
+    bool m_setMode = false;
+    bool m_setDeclined = false;
+    uint32_t m_setDeviceNumber = 0;
     std::string m_activeScript;
     // The device the programmer holds: what a refused selection goes back to.
     uint16_t m_appliedCode = 0;

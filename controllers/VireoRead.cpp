@@ -5,6 +5,8 @@
 #include "buffer/ObjDoc.h"
 #include "controllers/ControllerMessages.h"
 #include "controllers/VireoCtrl.h"
+
+#include "buffer/FileCompare.h"
 #include "devices/TextMap.h"
 #include "devices/XformTypes.h"
 #include "formats/JedFileRead.h"
@@ -95,7 +97,7 @@ int CVireoCtrl::ReadMemoryInto(bool compare) {
     if (IsStatusOk()) {
         if (!compare)
             CloseOpenDocuments();
-        document = NewReadDocument(end + 1);
+        document = m_frame.NewTargetDocument(end + 1);
         if (!document)
             return 0;
         CObjFile& buffer = document->GetObjFile();
@@ -141,7 +143,7 @@ int CVireoCtrl::ReadMemoryInto(bool compare) {
         const bool kept = code == SRC_DONE || code == kSocketLocked ||
                           (!compare && (code == kSocketSpecialError || code == kSocketParityError));
         if (!kept || (m_protocol.Status().statusCode & 0x80)) {
-            CloseReadDocument(document);
+            m_frame.CloseDocument(document);
             document = nullptr;
         }
     }
@@ -158,8 +160,8 @@ int CVireoCtrl::ReadMemoryInto(bool compare) {
     if (!statusOk || m_frame.WasInterrupted() || !document || !m_compareSource)
         return result;
     IDocumentShell* shell = GetDocumentShell();
-    if (shell && shell->NewReportDocument())
-        shell->CompareFiles(*m_compareSource, *document, true);
+    if (IReportDocument* report = shell ? shell->NewReportDocument() : nullptr)
+        FileCompare::CompareFiles(*m_compareSource, *document, *report, true);
     return 0;
 }
 
@@ -186,7 +188,7 @@ int CVireoCtrl::ReadFuseDevice() {
     CObjDoc* document = nullptr;
     if (IsStatusOk()) {
         CloseOpenDocuments();
-        document = NewReadDocument(0);
+        document = m_frame.NewTargetDocument(0);
         if (!document)
             return 0;
         if (!m_protocol.SetTransferKind(0))
@@ -230,7 +232,7 @@ int CVireoCtrl::ReadFuseDevice() {
         // A read broken off has no fuse map to show.
         if ((code != SRC_DONE && code != kSocketLocked) ||
             (m_protocol.Status().statusCode & 0x80) || m_frame.WasInterrupted()) {
-            CloseReadDocument(document);
+            m_frame.CloseDocument(document);
             document = nullptr;
         }
     }

@@ -54,3 +54,15 @@ void CVireoSpecialSettings::Save(int slot, bool specialsExamined) const {
         key.SetDword(FlagName(i).c_str(), static_cast<uint32_t>(m_flags[static_cast<size_t>(i)]));
     key.SetDword(kExamined, specialsExamined ? 1 : 0);
 }
+
+std::vector<int> CVireoSpecialSettings::ClearedIndexes(int family, int variant) {
+    // Families whose specials are not Auto enables of the programmer, and those with only
+    // some of them.
+    if ((family == 2 && variant == 1) || (family == 1 && variant == 3))
+        return {};
+    if (family == 26)
+        return {1, 2};
+    if (family == 43)
+        return {2};
+    return {0, 1, 2, 3, 4};
+}

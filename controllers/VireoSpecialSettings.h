@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class CVireoSpecialSettings {
 public:
@@ -25,6 +26,9 @@ public:
     // "Special1En" to "Special5En" and "SpecialsChkd" of the model (slot -1) or a favourite.
     void Load(int slot, bool& specialsExamined);
     void Save(int slot, bool specialsExamined) const;
+    // The indexes (0 to 4) of the programmer's Auto enables that a programming run switches
+    // off before its download, for a device of this family and variant.
+    static std::vector<int> ClearedIndexes(int family, int variant);
 
 private:
     std::array<int, kFlagCount> m_flags{};

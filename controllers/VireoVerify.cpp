@@ -43,7 +43,8 @@ int CVireoCtrl::CompareMemoryDevice() {
     return ReadMemoryInto(true);
 }
 
-int CVireoCtrl::CompareDownload(uint32_t address, uint32_t count, const BlockSource& block) {
+int CVireoCtrl::CompareDownload(uint32_t address, uint32_t count, const BlockSource& block,
+                                uint32_t blockSize) {
     int result = XFER_OK;
     if (!m_protocol.StartDownload(address, count, result, false) ||
         !m_frame.CheckTransferResult(result))
@@ -51,7 +52,7 @@ int CVireoCtrl::CompareDownload(uint32_t address, uint32_t count, const BlockSou
     if (result != XFER_OK)
         return 1;
     for (uint32_t done = 0; done < count;) {
-        const uint32_t n = std::min(count - done, kMemoryChunk);
+        const uint32_t n = std::min(count - done, blockSize);
         const int sent = m_protocol.SendData(block(done, n), n, Report(), result, false);
         if (!sent)
             return 0;
@@ -68,22 +69,30 @@ int CVireoCtrl::CompareDownload(uint32_t address, uint32_t count, const BlockSou
 }
 
 int CVireoCtrl::VerifyMemoryPass(const VerifyPass& pass, CObjFile& buffer) {
+    return VerifyMemoryRanges(pass, buffer, 0, false);
+}
+
+int CVireoCtrl::VerifyMemoryRanges(const VerifyPass& pass, CObjFile& buffer, uint32_t offset,
+                                   bool inCycle) {
     Report()->AddLogId(pass.logId);
     if (!m_protocol.SetTransferKind(pass.kind))
         return 0;
-    std::vector<uint8_t> chunk(kMemoryChunk);
+    // Inside the cycle a request never moves more than the buffer's window holds.
+    const uint32_t window = buffer.GetWindowSize();
+    const uint32_t most = inCycle && window ? std::min(window, kMemoryChunk) : kMemoryChunk;
+    std::vector<uint8_t> chunk(most);
     uint32_t start = 0, end = 0;
     if (m_device.GetHwValue() & 1) {
         // The programmer compares what it is sent.
         for (int first = 1; !m_frame.WasInterrupted() &&
                             m_device.GetAddressRange(MA_PROGRAM_PASS, start, end, first);
              first = 0) {
-            auto block = [&](uint32_t offset, uint32_t n) {
+            auto block = [&](uint32_t at, uint32_t n) {
                 for (uint32_t i = 0; i < n; ++i)
-                    chunk[i] = buffer.GetByte(start + offset + i);
+                    chunk[i] = buffer.GetByte(start + offset + at + i);
                 return chunk.data();
             };
-            if (!CompareDownload(start, end - start + 1, block))
+            if (!CompareDownload(start, end - start + 1, block, most))
                 return 0;
         }
         return m_protocol.GetStepStatus();
@@ -95,7 +104,7 @@ int CVireoCtrl::VerifyMemoryPass(const VerifyPass& pass, CObjFile& buffer) {
         uint64_t address = start;
         uint64_t remaining = uint64_t{end} - start + 1;
         while (remaining > 0 && !stop) {
-            const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(remaining, kMemoryChunk));
+            const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(remaining, most));
             int result = XFER_OK;
             const int called = m_protocol.Upload(static_cast<uint32_t>(address), n, chunk.data(),
                                                  Report(), result, false, false);
@@ -106,7 +115,7 @@ int CVireoCtrl::VerifyMemoryPass(const VerifyPass& pass, CObjFile& buffer) {
                 break;
             for (uint32_t i = 0; i < n; ++i) {
                 const uint32_t at = static_cast<uint32_t>(address + i);
-                if (chunk[i] != buffer.GetByte(at)) {
+                if (chunk[i] != buffer.GetByte(at + offset)) {
                     if (!m_protocol.SetSocketResult(0, pass.failure, DeviceAddress(at)))
                         return 0;
                     stop = true;
@@ -118,7 +127,7 @@ int CVireoCtrl::VerifyMemoryPass(const VerifyPass& pass, CObjFile& buffer) {
         }
         stop = stop || m_frame.WasInterrupted();
     }
-    return m_protocol.GetStepStatus();
+    return inCycle ? 1 : m_protocol.GetStepStatus();
 }
 
 int CVireoCtrl::RunVerifyPasses(PassBody pass, CObjFile& buffer) {
@@ -150,19 +159,37 @@ int CVireoCtrl::VerifyMemoryDevice() {
     return m_frame.FinishBody(IsStatusOk());
 }
 
+bool CVireoCtrl::FuseCountMatches(CObjFile& buffer) const {
+    if (m_device.GetParam(1) == 1 || buffer.GetFuseCount() == m_device.GetDeviceInfo().Size)
+        return true;
+    ErrorBox(IDS_CTRL_FUSE_COUNT);
+    return false;
+}
+
 int CVireoCtrl::VerifyFusePass(const VerifyPass& pass, CObjFile& buffer) {
+    return VerifyFuseImage(pass, buffer, false);
+}
+
+int CVireoCtrl::VerifyFuseImage(const VerifyPass& pass, CObjFile& buffer, bool inCycle) {
     Report()->AddLogId(pass.logId);
     if (!m_protocol.SetTransferKind(pass.kind))
         return 0;
+    auto loadWindow = [&] {
+        if (CObjFileRead* reader = buffer.GetReader()) {
+            uint8_t* data = nullptr;
+            uint8_t* mask = nullptr;
+            reader->GetData(0, m_device.GetTransferLength(), &data, &mask);
+        }
+    };
+    if (inCycle)
+        loadWindow();
     uint8_t* window = nullptr;
     uint32_t windowSize = 0;
     if (!buffer.GetWindow(&window, &windowSize) || !WindowHoldsFuseImage(windowSize))
         return 0;
-    const DeviceInfo& info = m_device.GetDeviceInfo();
-    if (m_device.GetParam(1) != 1 && buffer.GetFuseCount() != info.Size) {
-        ErrorBox(IDS_CTRL_FUSE_COUNT);
+    if (!inCycle && !FuseCountMatches(buffer))
         return 0;
-    }
+    const DeviceInfo& info = m_device.GetDeviceInfo();
     std::vector<uint8_t> image(kXformBufferSize);
     if (m_device.GetHwValue() & 1) {
         // The programmer compares the device with the buffer's fuses in its own order.
@@ -178,11 +205,7 @@ int CVireoCtrl::VerifyFusePass(const VerifyPass& pass, CObjFile& buffer) {
         return 0;
     if (!used)
         return 1;
-    if (CObjFileRead* reader = buffer.GetReader()) {
-        uint8_t* data = nullptr;
-        uint8_t* mask = nullptr;
-        reader->GetData(0, m_device.GetTransferLength(), &data, &mask);
-    }
+    loadWindow();
     if (!buffer.GetWindow(&window, &windowSize) || !WindowHoldsFuseImage(windowSize))
         return 0;
     std::vector<uint8_t> expected(kXformBufferSize);
@@ -210,16 +233,20 @@ int CVireoCtrl::VerifyFuseDevice() {
     CObjFile* buffer = m_frame.GetTargetBuffer();
     if (!buffer || !RunVerifyPasses(&CVireoCtrl::VerifyFusePass, *buffer))
         return 0;
-    if (IsStatusOk() && !m_frame.WasInterrupted()) {
-        uint16_t sum = buffer->GetFuseChecksum();
-        if (buffer->GetFormat() == FORMAT_POF_7) {
-            uint8_t* window = nullptr;
-            uint32_t windowSize = 0;
-            if (!buffer->GetWindow(&window, &windowSize) ||
-                !m_xforms.CalcChecksum(window, windowSize, sum))
-                return 0;
-        }
-        Report()->SetChecksum(sum, 4, 0);
-    }
+    if (IsStatusOk() && !m_frame.WasInterrupted() && !ShowFuseChecksum(*buffer))
+        return 0;
     return m_frame.FinishBody(IsStatusOk());
+}
+
+int CVireoCtrl::ShowFuseChecksum(CObjFile& buffer) {
+    uint16_t sum = buffer.GetFuseChecksum();
+    if (buffer.GetFormat() == FORMAT_POF_7) {
+        uint8_t* window = nullptr;
+        uint32_t windowSize = 0;
+        if (!buffer.GetWindow(&window, &windowSize) ||
+            !m_xforms.CalcChecksum(window, windowSize, sum))
+            return 0;
+    }
+    Report()->SetChecksum(sum, 4, 0);
+    return 1;
 }

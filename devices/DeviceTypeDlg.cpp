@@ -210,6 +210,8 @@ bool CDeviceTypeDlg::IsReadOnly() const { return m_info.Flags2 & F2_READ_ONLY; }
 bool CDeviceTypeDlg::IsErasable() const { return m_info.Flags2 & F2_ERASABLE; }
 bool CDeviceTypeDlg::CannotRead() const { return m_info.Flags3 & F3_NO_READ; }
 bool CDeviceTypeDlg::AllowsSerialNumbers() const { return !(m_info.Flags3 & F3_NO_SERIAL); }
+bool CDeviceTypeDlg::AllowsAppend() const { return !(m_info.Flags3 & F3_NO_APPEND); }
+bool CDeviceTypeDlg::AllowsManual() const { return !(m_info.Flags3 & F3_NO_MANUAL); }
 bool CDeviceTypeDlg::UsesProgrammerChecksum() const {
     return m_info.Flags3 & F3_PROGRAMMER_CHECKSUM;
 }
@@ -234,12 +236,12 @@ void CDeviceTypeDlg::ClearMiscValues() {
 // ---- Command enables ----
 
 bool CDeviceTypeDlg::IsUsable() const { return IsTypeSet() && !IsJam() && !IsXsvf(); }
-bool CDeviceTypeDlg::CanAppend() const { return IsUsable() && !(m_info.Flags3 & F3_NO_APPEND); }
+bool CDeviceTypeDlg::CanAppend() const { return IsUsable() && AllowsAppend(); }
 bool CDeviceTypeDlg::CanChecksum() const { return IsUsable() && !(m_info.Flags1 & F1_NO_CHECKSUM); }
 bool CDeviceTypeDlg::CanRead() const { return IsUsable() && !(m_info.Flags3 & F3_NO_READ); }
 bool CDeviceTypeDlg::CanVerify() const { return IsUsable() && !(m_info.Flags3 & F3_NO_VERIFY); }
 bool CDeviceTypeDlg::CanErase() const { return IsUsable() && IsErasable(); }
-bool CDeviceTypeDlg::CanManual() const { return IsUsable() && !(m_info.Flags3 & F3_NO_MANUAL); }
+bool CDeviceTypeDlg::CanManual() const { return IsUsable() && AllowsManual(); }
 bool CDeviceTypeDlg::HasSpecialFunctions() const {
     return IsUsable() && m_info.Family != 0 && m_info.Family != 50;
 }

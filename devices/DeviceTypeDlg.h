@@ -92,6 +92,8 @@ public:
     bool IsErasable() const;
     bool CannotRead() const;
     bool AllowsSerialNumbers() const;
+    bool AllowsAppend() const;
+    bool AllowsManual() const;
     bool UsesProgrammerChecksum() const;
     bool UsesJtagVoltage() const;
     bool SkipsVerifyPass() const;

@@ -163,12 +163,16 @@ bool CDeviceTypeDlg::ConfirmSelection(int row) {
 
 bool CDeviceTypeDlg::OutputList(const std::vector<size_t>& order) const {
     IDocumentShell* shell = GetDocumentShell();
-    if (!shell || !shell->NewReportDocument())
+    IReportDocument* report = shell ? shell->NewReportDocument() : nullptr;
+    if (!report || !report->OpenForAppend())
         return false;
     CWaitCursor wait;
-    std::string text;
+    bool written = true;
     for (size_t row : order)
-        if (row < m_matches.size())
-            text += OutputListLine(m_matches[row], m_family);
-    return shell->AppendToActiveReport(text);
+        if (row < m_matches.size() && !report->Append(OutputListLine(m_matches[row], m_family), 1)) {
+            written = false;
+            break;
+        }
+    report->CloseAppend();
+    return written;
 }

@@ -10,8 +10,8 @@
 namespace {
 bool Starts(const std::string& line, const char* prefix) { return line.rfind(prefix, 0) == 0; }
 // A socket result the host cannot overwrite with "done": a failure or an empty socket the
-// programmer found itself.
-bool Kept(int code) { return (code & 0x80) || code == SOCKET_EMPTY; }
+// programmer found itself, or its request for the data again.
+bool Kept(int code) { return (code & 0x80) || code == SOCKET_EMPTY || code == SOCKET_SEND_AGAIN; }
 } // namespace
 
 void CProgrammerEmulator::Execute(const std::string& line) {

@@ -21,6 +21,9 @@ struct EmulatorFaults {
     SocketFault sockets[16];
     // The status code the next long operation reports (-1: its own).
     int statusCode = -1;
+    // The socket code the status shows after the next download into a device (-1: its own);
+    // 20 is a programmer asking for the same data again, until that download starts.
+    int downloadSocketCode = -1;
 
     // The next upload ends with a checksum one off from the true one.
     bool badUploadChecksum = false;

@@ -49,6 +49,7 @@ enum : int {
     SOCKET_IDLE = 0,
     SOCKET_EMPTY = 2,
     SOCKET_DONE = 3,
+    SOCKET_SEND_AGAIN = 20, // the programmer asks for the download it had once more
     SOCKET_BLANK_FAIL = 134,
     SOCKET_PROG_FAIL = 135,
     SOCKET_VERIFY_HIGH_FAIL = 136,

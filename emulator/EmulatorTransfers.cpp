@@ -68,6 +68,9 @@ void CProgrammerEmulator::StartDownload(bool shortForm, uint32_t count, uint32_t
             m_mode = Mode::Discard;
             return;
         }
+        // The data asked for again is coming.
+        if (m_status.socketCodes[socket] == SOCKET_SEND_AGAIN)
+            m_status.socketCodes[socket] = SOCKET_IDLE;
     }
     m_shortForm = shortForm;
     m_count = count;
@@ -80,6 +83,10 @@ void CProgrammerEmulator::StartDownload(bool shortForm, uint32_t count, uint32_t
     const EmulatorWork work = target != Target::Socket       ? EmulatorWork::Transfer
                               : IsVerifyKind(m_transferKind) ? EmulatorWork::Read
                                                              : EmulatorWork::Program;
+    // Programming is the operation the status reports from now on (a blank check before it,
+    // say, no longer).
+    if (work == EmulatorWork::Program && !(m_status.statusCode & 0x80))
+        m_status.statusCode = ES_PROGRAM;
     m_dlStartUs = std::max(NowUs(), m_readyUs);
     m_dlTotalUs = m_speed.Us(work, count, m_typeInfo ? m_typeInfo->programUsPerByte : 0);
     m_readyUs = m_dlStartUs;
@@ -163,6 +170,10 @@ void CProgrammerEmulator::FinishDownload() {
     const Target target = TransferTarget(socket);
     if (target == Target::Record)
         m_deviceData[m_transferKind] = m_record;
+    if (target == Target::Socket && m_faults.downloadSocketCode >= 0) {
+        m_status.socketCodes[socket] = m_faults.downloadSocketCode;
+        m_faults.downloadSocketCode = -1;
+    }
     if (m_programFailed) {
         if (target == Target::Socket) {
             const bool locked = m_chips[static_cast<size_t>(socket)].locked;

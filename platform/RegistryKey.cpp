@@ -65,13 +65,22 @@ int32_t CRegistryKey::GetDword(const char* name, int32_t& value) const {
 }
 
 int32_t CRegistryKey::GetString(const char* name, std::string& text) const {
+    std::string value;
+    int32_t status = GetStringAnyLength(name, value);
+    if (status != REG_OK)
+        return status;
+    if (value.size() > kMaxStringLength)
+        return REG_MORE_DATA;
+    text = std::move(value);
+    return REG_OK;
+}
+
+int32_t CRegistryKey::GetStringAnyLength(const char* name, std::string& text) const {
     if (!IsOpen())
         return REG_INVALID_PARAMETER;
     auto v = Settings().Get(m_path, name);
     if (!v || v->type != RegValue::Type::String)
         return REG_NOT_FOUND;
-    if (v->text.size() > kMaxStringLength)
-        return REG_MORE_DATA;
     text = v->text;
     return REG_OK;
 }

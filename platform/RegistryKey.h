@@ -32,6 +32,8 @@ public:
     int32_t GetDword(const char* name, int32_t& value) const;
     // Texts of more than 199 characters do not fit and fail, as the program always read them.
     int32_t GetString(const char* name, std::string& text) const;
+    // A text of any length, for the values whose readers keep no limit (file paths).
+    int32_t GetStringAnyLength(const char* name, std::string& text) const;
     // Copies at most size bytes; size returns the value's size (REG_MORE_DATA when it is larger).
     int32_t GetBinary(const char* name, void* data, uint32_t& size) const;
 

@@ -10,5 +10,7 @@ int CStreamUi::MessageBox(const std::string& text, const std::string&, MsgButton
                           MsgIcon) {
     m_err << text << '\n';
     shown = true;
+    if (buttons == MsgButtons::AbortRetryIgnore)
+        return IDABORT;
     return buttons == MsgButtons::Ok ? IDOK : IDCANCEL;
 }

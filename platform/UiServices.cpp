@@ -19,6 +19,7 @@ public:
         case MsgButtons::Ok: return IDOK;
         case MsgButtons::YesNo:
         case MsgButtons::YesNoDefaultNo: return IDNO;
+        case MsgButtons::AbortRetryIgnore: return IDABORT;
         default: return IDCANCEL;
         }
     }

@@ -8,11 +8,19 @@
 #include <string>
 
 // YesNoDefaultNo: Yes and No with No as the default answer (before something irreversible).
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo, RetryCancel, AbortRetryIgnore };
 enum class MsgIcon { None, Error, Exclamation, Information, Question };
 
 // Results carry the platform's classic values so callers can keep comparing with them.
-enum MsgResult : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+enum MsgResult : int {
+    IDOK = 1,
+    IDCANCEL = 2,
+    IDABORT = 3,
+    IDRETRY = 4,
+    IDIGNORE = 5,
+    IDYES = 6,
+    IDNO = 7
+};
 
 enum class BeepKind { Plain, Exclamation, Asterisk, Question, Error };
 

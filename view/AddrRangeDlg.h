@@ -4,6 +4,8 @@
 // keystroke against the highest element, so that OK always hands back a valid range. The Qt
 // window is CAddrRangeWindow (view/ui/).
 
+#include "view/HexEntry.h"
+
 #include <cstdint>
 #include <string>
 
@@ -22,10 +24,7 @@ public:
 
     // What an edit shows after the user changed its text, and whether the change was refused
     // with a beep (the last good value then comes back).
-    struct EditResult {
-        std::string text;
-        bool refused = false;
-    };
+    using EditResult = HexEntry::Result;
     EditResult EditFrom(const std::string& text);
     EditResult EditTo(const std::string& text);
     // "%08X" of a value, as the edits show it.

@@ -6,6 +6,7 @@
 #include "formats/JedFileRead.h"
 #include "platform/StringTable.h"
 #include "view/AddrRangeDlg.h"
+#include "view/ObjViewCommands.h"
 #include "view/ViewPrint.h"
 #include "view/ui/AddrRangeWindow.h"
 
@@ -116,6 +117,7 @@ CObjView::CObjView(CObjDoc& document, QWidget* parent)
     });
     m_document.AddView(this);
     UpdateMetrics();
+    m_commands = std::make_unique<CObjViewCommands>(*this);
 }
 
 CObjView::~CObjView() { m_document.RemoveView(this); }
@@ -492,15 +494,13 @@ uint64_t CObjView::PrintDocument(QPrinter& printer) {
     return pages;
 }
 
-void CObjView::OnFilePrint() {
-    QPrinter printer(QPrinter::HighResolution);
+void CObjView::OnFilePrint(QPrinter& printer) {
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted)
         PrintDocument(printer);
 }
 
-void CObjView::OnFilePrintPreview() {
-    QPrinter printer(QPrinter::HighResolution);
+void CObjView::OnFilePrintPreview(QPrinter& printer) {
     QPrintPreviewDialog preview(&printer, this);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* target) { PrintDocument(*target); });

@@ -18,9 +18,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class CObjDoc;
+class CObjViewCommands;
 class QPrinter;
 
 // What the object window's frame shows of its view.
@@ -40,6 +42,8 @@ public:
 
     CObjDoc& GetDocument() { return m_document; }
     CObjViewModel& Model() { return m_model; }
+    // The clipboard, patch, block, find and go-to commands of the Edit menu.
+    CObjViewCommands& Commands() { return *m_commands; }
     int GetDisplayMode() const { return m_model.Mode(); }
 
     // The fixed-pitch font of the screen (9 points) or of a printer (10 points), its
@@ -75,9 +79,9 @@ public:
     int ReserveUndo(int kind, uint64_t count) { return m_model.ReserveUndo(kind, count); }
     int RecordUndo(uint32_t address) { return m_model.RecordUndo(address); }
 
-    // File > Print and Print Preview.
-    void OnFilePrint();
-    void OnFilePrintPreview();
+    // File > Print and Print Preview, on the printer the program's print commands share.
+    void OnFilePrint(QPrinter& printer);
+    void OnFilePrintPreview(QPrinter& printer);
     // Prints the pages the printer asks for (all when it names none): the file information
     // first, then the contents; the page count.
     uint64_t PrintDocument(QPrinter& printer);
@@ -87,6 +91,9 @@ public:
     void OnDragTimer();
     // Another program changed the file.
     void OnFileChanged();
+
+    // A block is marked (Block To New File copies it).
+    bool HasBlock() const { return m_model.IsBlockDefined(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -128,4 +135,5 @@ private:
     QTimer m_blinkTimer;
     bool m_blinkOn = true;
     bool m_refreshQueued = false;
+    std::unique_ptr<CObjViewCommands> m_commands;
 };

@@ -7,6 +7,7 @@
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
+#include "view/DocumentList.h"
 
 #include <algorithm>
 
@@ -48,11 +49,7 @@ bool CObjViewModel::IsFuseMap() const { return ReaderFormat() == FORMAT_JEDEC; }
 
 bool CObjViewModel::IsText() const { return ReaderFormat() == FORMAT_JAM; }
 
-bool CObjViewModel::IsDataFile() const {
-    const int format = ReaderFormat();
-    return format != FORMAT_JEDEC && format != FORMAT_JAM &&
-           !(format >= FORMAT_POF && format <= FORMAT_POF_17);
-}
+bool CObjViewModel::IsDataFile() const { return IsDataFormat(ReaderFormat()); }
 
 bool CObjViewModel::ReadRange() {
     CObjFileRead* reader = Reader();
@@ -237,6 +234,27 @@ ViewText::Selection CObjViewModel::Block() const {
 void CObjViewModel::GetBlockRange(uint32_t& start, uint32_t& end) const {
     start = m_caret.address;
     end = m_blockEnd + ViewGeometry::ElementSize(Layout()) - 1;
+}
+
+uint64_t CObjViewModel::BlockSize() const {
+    uint32_t start = 0, end = 0;
+    GetBlockRange(start, end);
+    return end < start ? 0 : uint64_t{end} - start + 1;
+}
+
+void CObjViewModel::SetBlock(uint32_t start, uint32_t lastElement) {
+    m_caret.address = start;
+    m_caret.digit = 0;
+    m_blockEnd = lastElement;
+    m_blockDefined = true;
+}
+
+void CObjViewModel::GoTo(uint32_t element, int column) {
+    ClearBlock();
+    m_caret.column = column == 1 ? 1 : 0;
+    m_caret.address = static_cast<uint32_t>(
+        std::min<uint64_t>(uint64_t{element} * ViewGeometry::ElementSize(Layout()), High()));
+    ScrollToCaret();
 }
 
 // ---- Keys and mouse ----------------------------------------------------------------------------
@@ -499,7 +517,8 @@ void CObjViewModel::KillBlock() {
     if (end < start || !ReserveUndo(CUndoRing::KIND_KILL, uint64_t{end} - start + 1))
         return;
     CWaitCursor wait;
-    for (uint64_t a = start; a <= end; ++a) {
+    CProgressRun run(m_progress, "Kill Block", uint64_t{end} - start + 1);
+    for (uint64_t a = start; a <= end && run.At(a - start); ++a) {
         RecordUndo(static_cast<uint32_t>(a));
         Buffer().SetByte(static_cast<uint32_t>(a), 0xFF, 0);
     }

@@ -11,6 +11,7 @@
 #include "view/TextLineIndex.h"
 #include "view/UndoRing.h"
 #include "view/ViewLayout.h"
+#include "view/ViewProgress.h"
 #include "view/ViewScroll.h"
 #include "view/ViewText.h"
 
@@ -99,6 +100,12 @@ public:
     // The block's first and last byte (the last element widened to its last byte); callers
     // check that a block is defined.
     void GetBlockRange(uint32_t& start, uint32_t& end) const;
+    // The bytes (fuses) of the block, in 64 bits: a block may span the whole address space.
+    uint64_t BlockSize() const;
+    // Defines the block from start to its last element, the caret on its first digit.
+    void SetBlock(uint32_t start, uint32_t lastElement);
+    // Go To: the caret to an element and column, the block cleared, the caret's window shown.
+    void GoTo(uint32_t element, int column);
 
     // ---- Keys and mouse ------------------------------------------------------------------------
     void MoveByKey(ViewGeometry::MoveKey key);
@@ -120,6 +127,8 @@ public:
     void ToggleColumn();
     // The menu text of the column switch: where it goes.
     std::string ToggleColumnText() const;
+    // Recomputes a fuse map's checksum after its fuses changed.
+    void UpdateFuseChecksum();
     // The "Enable Edit" button: false when the file is held by another program (message 464).
     bool SetEditMode(bool on);
     void SelectAll();
@@ -138,6 +147,9 @@ public:
     int ReserveUndo(int kind, uint64_t count);
     int RecordUndo(uint32_t address);
     const CUndoRing& UndoRing() const { return m_undo; }
+    // Where long commands report how far they came and learn that the user stopped them.
+    void SetProgress(IViewProgress* progress) { m_progress = progress; }
+    IViewProgress* Progress() const { return m_progress; }
 
     // ---- The file on disk ----------------------------------------------------------------------
     // Another program changed the file: tells the user and reads it again, asking first when the
@@ -156,7 +168,6 @@ private:
     void TypeFuseChar(int code);
     // After a step or a change: scroll when the caret left the screen.
     void KeepCaretVisible();
-    void UpdateFuseChecksum();
     // The byte a digit of the caret stands on.
     uint64_t CaretByte() const;
 
@@ -178,4 +189,5 @@ private:
     int m_clientHeight = 0;
     CTextLineIndex m_textIndex;
     CUndoRing m_undo;
+    IViewProgress* m_progress = nullptr;
 };

@@ -3,6 +3,7 @@
 // event dispatch between records), and a sort of the whole list by a column.
 
 #include "app/QtUiServices.h"
+#include "bench/devices/BenchDatabase.h"
 #include "devices/DeviceRecord.h"
 #include "devices/DeviceTypeDlg.h"
 #include "devices/ui/DeviceListModel.h"
@@ -15,45 +16,22 @@
 #include <QElapsedTimer>
 #include <QTreeView>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
 
 constexpr int kRecords = 20000;
 
-class CBenchDatabase {
-public:
-    explicit CBenchDatabase(uint32_t modelBit) {
-        char pattern[] = "/tmp/qeluibench-XXXXXX";
-        m_folder = mkdtemp(pattern);
-        setenv("QEL_DATA_DIR", m_folder.c_str(), 1);
-        std::ofstream out(m_folder + "/QED.BIN", std::ios::binary);
-        uint8_t bytes[DeviceRecord::kSize];
-        EncodeDatabaseHeader(bytes);
-        out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
-        for (int i = 1; i <= kRecords; ++i) {
-            DeviceRecord r;
-            r.DeviceCode = static_cast<uint16_t>(i);
-            r.ModelSupport = modelBit;
-            const int manufacturer = 1 + i % 76;
-            r.Manufacturer = static_cast<uint16_t>(manufacturer == 42 ? 1 : manufacturer);
-            r.Category = 145;
-            r.Package = static_cast<uint8_t>(i % 2 ? 17 : 33);
-            r.Size = 0x8000;
-            // Names out of order, so the sort has work to do.
-            r.SetName("27C" + std::to_string((i * 7919) % kRecords));
-            r.Encode(bytes);
-            out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
-        }
-    }
-    ~CBenchDatabase() { std::filesystem::remove_all(m_folder); }
-
-private:
-    std::string m_folder;
-};
+// Every record for the model, names out of order so that the sort has work to do.
+CBenchDatabase AllForModel(uint32_t modelBit) {
+    return CBenchDatabase(kRecords, [modelBit](int i, DeviceRecord& r) {
+        r.ModelSupport = modelBit;
+        const int manufacturer = 1 + i % 76;
+        r.Manufacturer = static_cast<uint16_t>(manufacturer == 42 ? 1 : manufacturer);
+        r.Package = static_cast<uint8_t>(i % 2 ? 17 : 33);
+        r.SetName("27C" + std::to_string((i * 7919) % kRecords));
+    });
+}
 
 // What the window does while a scan runs: the list takes the new rows every 100 ms.
 class CBenchView : public IDeviceScanView {
@@ -94,7 +72,7 @@ struct Fixture {
 void BM_ScanListingEveryRecord(benchmark::State& state) {
     CDeviceTypeDlg probe;
     probe.SetModel(MODEL_VIREO);
-    CBenchDatabase database(probe.GetModelMask());
+    CBenchDatabase database = AllForModel(probe.GetModelMask());
     Fixture f;
     CBenchView scanView(f.list);
     for (auto _ : state) {
@@ -108,7 +86,7 @@ BENCHMARK(BM_ScanListingEveryRecord)->Unit(benchmark::kMillisecond);
 void BM_SortWholeListByName(benchmark::State& state) {
     CDeviceTypeDlg probe;
     probe.SetModel(MODEL_VIREO);
-    CBenchDatabase database(probe.GetModelMask());
+    CBenchDatabase database = AllForModel(probe.GetModelMask());
     Fixture f;
     CBenchView scanView(f.list);
     f.dlg.Scan(&scanView);

@@ -4,6 +4,7 @@
 // costs at most a page load; the counters give the page loads per paint and the process's peak
 // memory.
 
+#include "bench/view/ViewBenchSupport.h"
 #include "buffer/ObjDoc.h"
 #include "buffer/ObjFileRead.h"
 #include "platform/Folders.h"
@@ -27,23 +28,9 @@
 
 namespace {
 
-constexpr uint64_t kFileSize = 256ull << 20;
+using ViewBench::BigFile;
+using ViewBench::kFileSize;
 constexpr int kRandomPaints = 1000;
-
-// A 256 MiB binary file, written once.
-const std::string& BigFile() {
-    static const std::string path = [] {
-        const std::string p = GetTempFolder() + "big.bin";
-        std::ofstream out(p, std::ios::binary);
-        std::vector<char> chunk(1u << 20);
-        for (size_t i = 0; i < chunk.size(); ++i)
-            chunk[i] = static_cast<char>(i * 7 + (i >> 8));
-        for (uint64_t written = 0; written < kFileSize; written += chunk.size())
-            out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        return p;
-    }();
-    return path;
-}
 
 // A view of a document at the size a new object window has, painting into an image.
 struct Window {
@@ -155,22 +142,4 @@ BENCHMARK(BM_PaintRandomPagesOfWholeSpaceBuffer)
 BENCHMARK(BM_ThumbTrackThrough256MiBFile)->Iterations(257)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LineScrollIn256MiBFile)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv) {
-    // Windows without a display; settings, state and swap files in a folder of this run.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    char folder[] = "/tmp/qel-bench-view-XXXXXX";
-    if (!mkdtemp(folder))
-        return 2;
-    setenv("QEL_CONFIG_DIR", folder, 1);
-    setenv("QEL_STATE_DIR", folder, 1);
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        std::remove(BigFile().c_str());
-    }
-    std::system((std::string("rm -rf ") + folder).c_str());
-    return result;
-}
+int main(int argc, char** argv) { return ViewBench::RunOffscreen(argc, argv, "view"); }

@@ -15,6 +15,9 @@ CGangReportDlg::CGangReportDlg(CGangReportModel& model, QWidget* parent)
     : CReportDlgBase(model, parent), m_gang(model) {
     setObjectName("gangReport");
     BuildSharedWidgets();
+    // The gang's instructions take two lines at the socket area's width; a window already
+    // shown does not grow for them.
+    m_status->setMinimumHeight(2 * m_status->fontMetrics().lineSpacing());
     m_modelName = MakeLine("modelName");
     QFont bold = m_modelName->font();
     bold.setBold(true);

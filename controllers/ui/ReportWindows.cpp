@@ -1,6 +1,7 @@
 #include "controllers/ui/ReportWindows.h"
 
 #include "controllers/ui/GangReportDlg.h"
+#include "controllers/ui/OperationDialogWindows.h"
 #include "controllers/ui/OperationReportDlg.h"
 
 #include <QApplication>
@@ -25,4 +26,7 @@ int CQtReportWindows::RunGang(CGangReportModel& model) {
     return dialog.exec();
 }
 
-void InstallReportWindows() { SetOperationReportFactory(&MakeReport); }
+void InstallReportWindows() {
+    SetOperationReportFactory(&MakeReport);
+    InstallOperationDialogs();
+}

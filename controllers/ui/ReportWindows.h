@@ -10,5 +10,6 @@ public:
     int RunGang(CGangReportModel& model) override;
 };
 
-// Makes CreateOperationReport give reports with windows.
+// Makes CreateOperationReport give reports with windows, and the dialogs the operations open
+// (append, manual programming, need blank device, send data) windows too.
 void InstallReportWindows();

@@ -1,5 +1,6 @@
 #include "devices/ui/DeviceTypeWindow.h"
 
+#include "app/DialogParts.h"
 #include "devices/DeviceDatabase.h"
 #include "devices/DeviceDetails.h"
 #include "devices/DeviceRecord.h"
@@ -7,7 +8,6 @@
 #include "devices/TypeByCodeDlg.h"
 #include "devices/ui/DeviceListModel.h"
 #include "devices/ui/PackagePicture.h"
-#include "devices/ui/UpperCaseEdit.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -132,6 +132,8 @@ CDeviceTypeWindow::CDeviceTypeWindow(CDeviceTypeDlg& model, QWidget* parent)
     ShowDiagnostics(m_model.GetDiagnosticsShown());
     ClearDetails();
     m_model.ClearStop();
+    // Typing goes to the name: the name, then Enter, selects a device.
+    m_name->setFocus();
 }
 
 CDeviceTypeWindow::~CDeviceTypeWindow() = default;
@@ -173,7 +175,7 @@ QWidget* CDeviceTypeWindow::CreateFilters() {
     m_name = new QLineEdit(group);
     m_name->setObjectName("nameFilter");
     m_name->setMaxLength(static_cast<int>(CDeviceTypeDlg::kNameFilterLength));
-    KeepUpperCase(m_name);
+    DialogParts::MakeUpperCase(m_name);
     connect(m_name, &QLineEdit::textChanged, this, &CDeviceTypeWindow::FiltersChanged);
     auto* clear = new QPushButton("Clear Filter", group);
     clear->setObjectName("clearFilter");

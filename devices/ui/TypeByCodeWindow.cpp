@@ -1,7 +1,7 @@
 #include "devices/ui/TypeByCodeWindow.h"
 
+#include "app/DialogParts.h"
 #include "devices/TypeByCodeDlg.h"
-#include "devices/ui/UpperCaseEdit.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -14,8 +14,7 @@ CTypeByCodeWindow::CTypeByCodeWindow(CTypeByCodeDlg& model, QWidget* parent)
     m_code = new QLineEdit(this);
     m_code->setObjectName("deviceCode");
     m_code->setMaxLength(static_cast<int>(CTypeByCodeDlg::kCodeLength));
-    m_code->setFixedWidth(m_code->fontMetrics().horizontalAdvance("WWWWW") + 12);
-    KeepUpperCase(m_code);
+    DialogParts::MakeUpperCase(m_code, static_cast<int>(CTypeByCodeDlg::kCodeLength));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CTypeByCodeWindow::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CTypeByCodeWindow::reject);

@@ -11,13 +11,22 @@
 #include <string>
 #include <vector>
 
+// A report that keeps what was appended to it.
+class CFakeReport : public IReportDocument {
+public:
+    bool OpenForAppend() override { return true; }
+    bool Append(const std::string& text, uint32_t lines) override {
+        this->text += text;
+        this->lines += lines;
+        return true;
+    }
+    void CloseAppend() override {}
+    std::string text;
+    uint32_t lines = 0;
+};
+
 class CFakeDocumentShell : public IDocumentShell {
 public:
-    struct Comparison {
-        CObjDoc* first;
-        CObjDoc* second;
-        bool fromDevice;
-    };
 
     CObjDoc* ActiveObjectDocument() override { return active; }
     void OpenFile() override {
@@ -54,19 +63,13 @@ public:
         }
         return true;
     }
-    bool NewReportDocument() override {
+    IReportDocument* NewReportDocument() override {
         ++reportWindows;
         active = nullptr; // a report window is not an object window
-        return reportWindowActive;
-    }
-    void CompareFiles(CObjDoc& first, CObjDoc& second, bool fromDevice) override {
-        comparisons.push_back({&first, &second, fromDevice});
-    }
-    bool AppendToActiveReport(const std::string& text) override {
         if (!reportWindowActive)
-            return false;
-        reportText += text;
-        return true;
+            return nullptr;
+        reports.push_back(std::make_unique<CFakeReport>());
+        return reports.back().get();
     }
 
     // Puts a document in the shell as the active window.
@@ -87,7 +90,7 @@ public:
         active = nullptr;
         documents.clear();
         creations.clear();
-        comparisons.clear();
+        reports.clear();
         closeAllAsked.clear();
     }
     bool Holds(const CObjDoc* document) const {
@@ -103,8 +106,7 @@ public:
     bool reportWindowActive = true;
     std::vector<NewBufferPreset> creations;
     std::vector<bool> closeAllAsked;
-    std::vector<Comparison> comparisons;
-    std::string reportText;
+    std::vector<std::unique_ptr<CFakeReport>> reports;
     std::vector<std::unique_ptr<CObjDoc>> documents;
 
 private:

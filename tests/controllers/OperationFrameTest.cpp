@@ -185,15 +185,18 @@ TEST_F(OperationFrameTest, ChecksStopTheCommandInTheirOrder) {
     }
 }
 
-TEST_F(OperationFrameTest, PermissionsOfReadEraseAndProgram) {
+TEST_F(OperationFrameTest, PermissionsOfReadEraseProgramAppendAndManual) {
     Shell().connectionMode = CONNECTION_ONLINE;
     const struct {
         int permission;
         uint8_t flags2, flags3;
         uint32_t error; // 0: allowed
-    } cases[] = {{PERMIT_READ, 0, 0x10, 140},  {PERMIT_READ, 0, 0, 0},
-                 {PERMIT_ERASE, 0, 0, 140},    {PERMIT_ERASE, 0x08, 0, 0},
-                 {PERMIT_WRITE, 0x01, 0, 120}, {PERMIT_WRITE, 0x08, 0, 0}};
+    } cases[] = {{PERMIT_READ, 0, 0x10, 140},      {PERMIT_READ, 0, 0, 0},
+                 {PERMIT_ERASE, 0, 0, 140},        {PERMIT_ERASE, 0x08, 0, 0},
+                 {PERMIT_WRITE, 0x01, 0, 120},     {PERMIT_WRITE, 0x08, 0, 0},
+                 {PERMIT_APPEND, 0x01, 0x04, 140}, {PERMIT_APPEND, 0x01, 0x02, 120},
+                 {PERMIT_APPEND, 0, 0x02, 0},      {PERMIT_MANUAL, 0x01, 0x02, 140},
+                 {PERMIT_MANUAL, 0x01, 0x04, 120}, {PERMIT_MANUAL, 0, 0x04, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.permission);
         ui.boxes.clear();
@@ -332,6 +335,28 @@ TEST_F(OperationFrameTest, TargetWindowIsAnObjectWindowOrOneTheUserOpens) {
     EXPECT_EQ(m_frame.GetTargetObjectFile(1), 0);
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(m_shell.opens, 3);
+}
+
+TEST_F(OperationFrameTest, AnAppendAsksForAWindowButLeavesTheTargetToItsBody) {
+    Shell().connectionMode = CONNECTION_ONLINE;
+    SelectDevice([](DeviceRecord&) {});
+    const FrameCommand append{
+        8, 1307, FRAME_ANY_MODE, false, PERMIT_ANY, TARGET_WINDOW_UNREAD, CHECK_WIDTH, true};
+    m_shell.active = nullptr;
+    ui.answers = {IDNO};
+    EXPECT_EQ(m_frame.RunCommand(append), 0);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, LoadString(415));
+
+    CObjDoc& opened = Document("opened.bin");
+    m_shell.onOpen = [&] { m_shell.active = &opened; };
+    m_shell.active = nullptr;
+    ui.answers = {IDYES};
+    EXPECT_EQ(m_frame.RunCommand(append), 1);
+    EXPECT_EQ(m_shell.opens, 1);
+    ASSERT_EQ(m_seen.size(), 1u);
+    EXPECT_EQ(m_seen[0].subStatus, opened.GetObjFile().GetPathName());
+    EXPECT_EQ(m_frame.GetTargetDocument(), nullptr);
 }
 
 TEST_F(OperationFrameTest, FormatCompatibilityByTheDevicesFileKind) {

@@ -1,71 +1,19 @@
 #pragma once
-// What a Vireo controller needs around it in a test: the settings and data files of its own
-// (a copy of the data built with the program), a shell of documents without windows, the
-// operation reports kept after their command returns, and a fixed wall clock. The port and
-// the programmer behind it are the test's: in process or through the usb library.
+// A Vireo controller in a test harness, with a fixed wall clock for its read texts.
 
-#include "controllers/HeadlessReport.h"
 #include "controllers/VireoCtrl.h"
-#include "tests/controllers/FakeDocumentShell.h"
-#include "tests/support/RecordingUi.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/controllers/ControllerHarness.h"
 
-#include <cstdint>
-#include <functional>
+#include <ctime>
 #include <memory>
-#include <string>
-#include <vector>
 
-class CVireoHarness {
+class CVireoHarness : public CControllerHarness {
 public:
     // The read texts' date: Tue Mar 05 2024, 09:04:07 UTC.
     static constexpr std::time_t kReadTime = 1709629447;
 
     CVireoHarness();
-    ~CVireoHarness();
-    CVireoHarness(const CVireoHarness&) = delete;
-    CVireoHarness& operator=(const CVireoHarness&) = delete;
+    ~CVireoHarness() override;
 
-    // What a command showed: its result, the report it ran (empty when none ran) and the
-    // error boxes.
-    struct Outcome {
-        int ran = 0;
-        bool reported = false;
-        CHeadlessReport report;
-        std::vector<std::string> errors;
-    };
-    // Runs a command with a fresh record of the boxes shown.
-    Outcome Run(const std::function<int()>& command);
-    // The operation failed in a way the user sees: an error box, or a failed report. An
-    // operation that failed never shows a passed report.
-    static bool Failed(const Outcome& outcome);
-    // The operation passed: a report ran to its end with no failure and no error box.
-    static bool Passed(const Outcome& outcome);
-
-    // The next report's Abort button is pressed once IsAborted was asked this often.
-    void AbortAfterPolls(int polls) { m_abortAfterPolls = polls; }
-
-    // Replaces one data file of the test's data folder.
-    void WriteDataFile(const std::string& name, const std::vector<uint8_t>& bytes) const;
-    std::string DataPath(const std::string& name) const { return m_dataFolder + name; }
-
-    // A binary object file of these bytes, opened as the active window.
-    CObjDoc* OpenImage(const std::vector<uint8_t>& bytes, int width = 0,
-                       const std::string& name = "image.bin");
-
-    CRecordingUi ui;
-    CFakeDocumentShell shell;
     std::unique_ptr<CVireoCtrl> ctrl;
-
-private:
-    std::string m_dataFolder;
-    CScopedDataDir m_dataDir;
-    int m_abortAfterPolls = -1;
 };
-
-// The Vireo's command lines, transfer headers included, from position `from` of a programmer
-// emulator's record.
-std::vector<std::string> LinesFrom(const std::vector<std::string>& lines, size_t from);
-bool HasLine(const std::vector<std::string>& lines, const std::string& line);
-// The number of lines that start with the prefix.
-size_t CountLines(const std::vector<std::string>& lines, const std::string& prefix);

@@ -5,31 +5,18 @@
 
 #include "buffer/FileDefaults.h"
 #include "buffer/ObjFileRead.h"
-#include "devices/XformTypes.h"
 #include "platform/RegistryKey.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "platform/Version.h"
-#include "tests/controllers/VireoFixture.h"
-
-#include <numeric>
+#include "tests/controllers/VireoDeviceFixture.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 using Lines = std::vector<std::string>;
+using Device = VireoDevice;
 
-struct Device {
-    const char* name;
-    uint16_t code;
-    bool fuse;
-};
-
-const Device kEprom8{"8-bit EPROM 27C256", 0x1256, false};
-const Device kEprom16{"16-bit EPROM 27C1024", 0x1024, false};
-const Device kFlash{"flash 28F010", 0x2010, false};
-const Device kGal{"GAL16V8, JEDEC", 0x8016, true};
-const Device kPof{"EPM7032, POF", 0x8732, true};
 const Device kAll[] = {kEprom8, kEprom16, kFlash, kGal, kPof};
 
 // The text of a socket result: its string-table entry and the value in its form.
@@ -37,49 +24,7 @@ std::string SocketText(uint32_t id, const std::string& value = {}) {
     return LoadString(id) + value;
 }
 
-class VireoOperationsTest : public VireoFixture {
-protected:
-    void Use(const Device& device) {
-        harness->ctrl = std::make_unique<CVireoCtrl>();
-        harness->shell.Clear();
-        emulator = std::make_unique<CProgrammerEmulator>(MODEL_VIREO);
-        port.AttachTransport(std::make_unique<CEmulatorTransport>(*emulator, PORT_USB));
-        ConnectWith(device.code);
-    }
-    const CDeviceTypeDlg& Model() { return Ctrl().GetDeviceTypeDlg(); }
-    uint32_t Size() { return Model().GetDeviceInfo().Size; }
-    uint32_t FuseBytes() { return Model().GetDeviceInfo().SelectorParamB; }
-
-    // The device bytes that hold a fuse map in the buffer's order.
-    Bytes DeviceBytesOf(const Bytes& fuses) {
-        CXforms xforms(&Ctrl().GetDeviceTypeDlg(), CXforms::XFORMS_VIREO);
-        EXPECT_EQ(xforms.RunSelector(), 1);
-        Bytes image = fuses, mid(kXformBufferSize), device(kXformBufferSize);
-        image.resize(kXformBufferSize);
-        EXPECT_EQ(xforms.GatherEMap(image.data(), mid.data(), kXformBufferSize,
-                                    Model().GetDeviceInfo().EMapNumber),
-                  1);
-        EXPECT_EQ(xforms.GatherMap(mid.data(), device.data(), kXformBufferSize), 1);
-        device.resize(FuseBytes());
-        return device;
-    }
-    // A fuse map with every fuse of the device set: a blank device.
-    Bytes BlankFuses() {
-        Bytes fuses((Size() + 7) / 8, 0xFF);
-        return fuses;
-    }
-    // Reads the device into a new window; its document.
-    CObjDoc* ReadIntoWindow() {
-        const CVireoHarness::Outcome read = harness->Run([&] { return Ctrl().ReadDevice(); });
-        EXPECT_TRUE(CVireoHarness::Passed(read)) << ::testing::PrintToString(read.errors);
-        return Docs().active;
-    }
-    // The sum of the chip's bytes, as the programmer computes it.
-    uint32_t ChipSum() {
-        const Bytes& data = Chip().Data();
-        return std::accumulate(data.begin(), data.end(), 0u);
-    }
-};
+class VireoOperationsTest : public VireoDeviceFixture {};
 
 // ---- Read ----------------------------------------------------------------------------------
 
@@ -390,12 +335,19 @@ TEST_F(VireoOperationsTest, CompareReadsTheDeviceAndReportsTheDifferences) {
     EXPECT_EQ(compare.report.bodyResult, 0);
     EXPECT_EQ(Since(mark).back(), "HI");
     EXPECT_TRUE(compare.report.crcText.empty());
-    ASSERT_EQ(Docs().comparisons.size(), 1u);
-    const auto& c = Docs().comparisons[0];
-    EXPECT_EQ(c.first, source);
-    EXPECT_TRUE(c.fromDevice);
-    ASSERT_TRUE(Docs().Holds(c.second));
-    EXPECT_EQ(c.second->GetObjFile().GetByte(0x100), pattern[0x100]);
+    // The device read into a window of its own, compared with the file: one difference.
+    ASSERT_EQ(Docs().reports.size(), 1u);
+    const std::string& text = Docs().reports[0]->text;
+    ASSERT_EQ(Docs().documents.size(), 2u);
+    CObjDoc* read = Docs().documents[1].get();
+    EXPECT_EQ(read->GetObjFile().GetByte(0x100), pattern[0x100]);
+    EXPECT_NE(text.find(source->GetTitle() + " (File) and " + read->GetTitle() + " (Device)"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(Format("00000100: %02X %02X\r\n", file[0x100], pattern[0x100])),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("00000101:"), std::string::npos);
     EXPECT_EQ(Docs().reportWindows, 1);
 }
 

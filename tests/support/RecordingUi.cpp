@@ -3,14 +3,21 @@
 int CRecordingUi::MessageBox(const std::string& text, const std::string& caption,
                              MsgButtons buttons, MsgIcon icon) {
     boxes.push_back({text, caption, buttons, icon});
+    if (onBox)
+        onBox(boxes.back());
     if (!answers.empty()) {
         int answer = answers.front();
         answers.pop_front();
         return answer;
     }
-    if (buttons == MsgButtons::YesNoDefaultNo)
-        return IDNO;
-    return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? IDYES : IDOK;
+    switch (buttons) {
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoCancel: return IDYES;
+    case MsgButtons::YesNoDefaultNo: return IDNO;
+    case MsgButtons::RetryCancel: return IDCANCEL;
+    case MsgButtons::AbortRetryIgnore: return IDABORT;
+    default: return IDOK;
+    }
 }
 
 bool CRecordingUi::PumpMessages() {
@@ -20,6 +27,10 @@ bool CRecordingUi::PumpMessages() {
 
 bool CRecordingUi::ChooseFile(FileChoice& choice) {
     fileChoices.push_back(choice);
+    if (!fileTypes.empty()) {
+        choice.filterIndex = fileTypes.front();
+        fileTypes.pop_front();
+    }
     if (files.empty() || files.front().empty()) {
         if (!files.empty())
             files.pop_front();

@@ -34,10 +34,16 @@ public:
     std::vector<std::string> Errors() const;
 
     // Answers for the next boxes, in order; a box without a scripted answer gets its default
-    // button (the first, OK or Yes; No for YesNoDefaultNo).
+    // button: the first (OK or Yes), No for YesNoDefaultNo, and for a retry question the button
+    // that stops (Cancel, Abort).
     std::deque<int> answers;
+    // Called with each box as it is shown, before its answer is given.
+    std::function<void(const Box&)> onBox;
     // Names for the next file choosers; an empty name cancels.
     std::deque<std::string> files;
+    // The file types (1-based) the next file choosers end with, chosen or cancelled; without
+    // one a chooser keeps the type it opened with.
+    std::deque<int> fileTypes;
     // Called on each pump; returns whether it dispatched something.
     std::function<bool()> onPump;
 

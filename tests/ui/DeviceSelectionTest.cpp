@@ -113,9 +113,9 @@ protected:
     }
 
     // The main window on line with an emulated Vireo over USB.
-    std::unique_ptr<CMainFrame> ConnectedFrame() {
+    std::unique_ptr<CMainFrame> ConnectedFrame(int model = MODEL_VIREO) {
         auto frame = std::make_unique<CMainFrame>();
-        m_emulator = std::make_unique<CProgrammerEmulator>(MODEL_VIREO);
+        m_emulator = std::make_unique<CProgrammerEmulator>(model);
         frame->GetComPort().AttachTransport(std::make_unique<CEmulatorTransport>(*m_emulator));
         m_windows.modeSelect.push_back(
             Windows::Press(CONNECTION_ONLINE, CModeSelectDlg::RADIO_USB));
@@ -128,9 +128,15 @@ protected:
         return GuiTest::WaitUntil([&] { return model.IsScanComplete() && !model.IsScanning(); });
     }
 
+    // The current-device model of the connected family.
+    static CDeviceTypeDlg& Device(CMainFrame& frame) {
+        return Shell().family == FAMILY_HALCYON ? frame.Halcyon().GetDeviceTypeDlg()
+                                                : frame.Vireo().GetDeviceTypeDlg();
+    }
+
     // Runs the type command with the action on the selection window once its scan ended.
     void OnSelection(CMainFrame& frame, std::function<void(QDialog&)> action) {
-        const CDeviceTypeDlg& model = frame.Vireo().GetDeviceTypeDlg();
+        const CDeviceTypeDlg& model = Device(frame);
         GuiTest::OnNextModal([&model, action](QDialog& window) {
             ASSERT_TRUE(ScanEnded(model));
             action(window);
@@ -138,9 +144,7 @@ protected:
         frame.RunCommand(ID_TYPE_BUTTON);
     }
 
-    uint16_t SelectedCode(CMainFrame& frame) {
-        return frame.Vireo().GetDeviceTypeDlg().GetDeviceCode();
-    }
+    uint16_t SelectedCode(CMainFrame& frame) { return Device(frame).GetDeviceCode(); }
 
     std::unique_ptr<CProgrammerEmulator> m_emulator;
     CRecordingUi m_ui;
@@ -332,6 +336,37 @@ TEST_F(DeviceSelection, OkSelectsDevicesOfEachKindOrSaysWhyNot) {
     }
 }
 
+TEST_F(DeviceSelection, ANameAndEnterSelectTheDevice) {
+    auto frame = ConnectedFrame();
+    OnSelection(*frame, [&](QDialog& window) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus->objectName(), "nameFilter");
+        QTest::keyClicks(focus, "2732a");
+        ASSERT_TRUE(ScanEnded(frame->Vireo().GetDeviceTypeDlg()));
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_FALSE(window.isVisible());
+    });
+    EXPECT_EQ(SelectedCode(*frame), 0x1032);
+}
+
+TEST_F(DeviceSelection, AHalcyonTakesTheDeviceChosenInTheList) {
+    auto frame = ConnectedFrame(MODEL_HALCYON40);
+    ASSERT_EQ(Shell().family, FAMILY_HALCYON);
+    OnSelection(*frame, [&](QDialog& window) {
+        // The Halcyon's adapter column.
+        TypeName(window, "AT24C02");
+        ASSERT_TRUE(ScanEnded(Device(*frame)));
+        EXPECT_EQ(Rows(window)[1], "AT24C02 SOIC | ATMEL | SOIC | SK108");
+        EXPECT_TRUE(Find<QPushButton>(window, "autoButton")->isEnabled());
+        TypeName(window, "2732A");
+        ASSERT_TRUE(ScanEnded(Device(*frame)));
+        Click(window, "okButton");
+    });
+    EXPECT_EQ(SelectedCode(*frame), 0x1032);
+    EXPECT_EQ(m_emulator->GetDeviceType(), 0x1032);
+}
+
 TEST_F(DeviceSelection, OkWithoutAHighlightedRowOnlySounds) {
     auto frame = ConnectedFrame();
     OnSelection(*frame, [&](QDialog& window) {
@@ -403,7 +438,8 @@ TEST_F(DeviceSelection, OutputListWritesTheListedDevicesAsAReport) {
     });
     CRprtDoc* report = frame->Documents().ActiveReportDocument();
     ASSERT_NE(report, nullptr);
-    EXPECT_EQ(report->GetLines(0, 10),
+    ASSERT_EQ(report->GetLineCount(), 3u);
+    EXPECT_EQ(report->GetLines(0, 3),
               (std::vector<std::string>{"AT24C02                   ATMEL   PDIP        -",
                                         "AT24C02 SOIC              ATMEL   SOIC        SK8  ",
                                         "CAT24C021                 CATAL   PDIP        -"}));

@@ -78,12 +78,35 @@ TEST_F(ProgrammerCommands, VireoCommandsReachTheController) {
     EXPECT_NE(LogSince(mark).find("> Erase Button"), std::string::npos);
     EXPECT_EQ(emulator.Chip(0).Get(0x1234), 0xFF);
 
+    // Program from the window read before: the device holds the pattern again.
+    mark = LogMark();
+    frame->RunCommand(35006);
+    EXPECT_NE(LogSince(mark).find("> Prog Button"), std::string::npos);
+    EXPECT_EQ(emulator.Chip(0).Get(0x1234), pattern[0x1234]);
+
     // Verify takes the object window and logs it with the command.
     mark = LogMark();
     frame->RunCommand(35004);
     const std::string verify = LogSince(mark);
     EXPECT_NE(verify.find("> Verify Button"), std::string::npos);
     EXPECT_NE(verify.find("File: "), std::string::npos);
+}
+
+TEST_F(ProgrammerCommands, HalcyonCommandsReachTheController) {
+    CProgrammerEmulator emulator(MODEL_HALCYON40);
+    auto frame = Connect(emulator);
+    ASSERT_EQ(Shell().family, FAMILY_HALCYON);
+    // An electrically erasable flash in every socket, holding a pattern.
+    ASSERT_TRUE(frame->Halcyon().SetDeviceTypeByCode(0x2010));
+    frame->UpdateCommands();
+    const std::vector<uint8_t> pattern = TestPattern(0x20000, 9);
+    for (int socket = 0; socket < emulator.GetSocketCount(); ++socket)
+        emulator.Chip(socket).Fill(0, pattern);
+    const size_t mark = LogMark();
+    frame->RunCommand(35005);
+    EXPECT_NE(LogSince(mark).find("> Erase Button"), std::string::npos);
+    for (int socket = 0; socket < emulator.GetSocketCount(); ++socket)
+        EXPECT_EQ(emulator.Chip(socket).Get(0x1234), 0xFF) << "socket " << socket;
 }
 
 TEST_F(ProgrammerCommands, CommandsWithoutAnOperationSayWhy) {
@@ -98,10 +121,11 @@ TEST_F(ProgrammerCommands, CommandsWithoutAnOperationSayWhy) {
         {MODEL_VIREO, 32779, nullptr},
         {MODEL_VIREO, 35011, "not available in this version"},
         {MODEL_VIREO, 32793, "not available in this version"},
-        {MODEL_HALCYON40, 35000, "Halcyon40 programmers are not supported by this version"},
-        {MODEL_HALCYON40, 35029, "Halcyon40 programmers are not supported by this version"},
+        {MODEL_HALCYON40, 35000, nullptr},
+        {MODEL_HALCYON40, 35029, nullptr},
+        {MODEL_HALCYON90, 32884, nullptr},
+        {MODEL_HALCYON40, 32775, "not available in this version"},
         {MODEL_GARNET_B, 32779, "GarnetB programmers are not supported by this version"},
-        {MODEL_HALCYON90, 32884, "Halcyon90 programmers are not supported by this version"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(GetModelName(c.model)) + " " + std::to_string(c.id));

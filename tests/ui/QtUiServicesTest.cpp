@@ -21,7 +21,12 @@ TEST(QtUiServices, BoxAnswersWithTheButtonPressed) {
     } cases[] = {{MsgButtons::Ok, QMessageBox::Ok, IDOK},
                  {MsgButtons::YesNo, QMessageBox::No, IDNO},
                  {MsgButtons::YesNoCancel, QMessageBox::Cancel, IDCANCEL},
-                 {MsgButtons::OkCancel, QMessageBox::Ok, IDOK}};
+                 {MsgButtons::OkCancel, QMessageBox::Ok, IDOK},
+                 {MsgButtons::RetryCancel, QMessageBox::Retry, IDRETRY},
+                 {MsgButtons::RetryCancel, QMessageBox::Cancel, IDCANCEL},
+                 {MsgButtons::AbortRetryIgnore, QMessageBox::Abort, IDABORT},
+                 {MsgButtons::AbortRetryIgnore, QMessageBox::Retry, IDRETRY},
+                 {MsgButtons::AbortRetryIgnore, QMessageBox::Ignore, IDIGNORE}};
     CQtUiServices ui;
     for (const auto& c : cases) {
         QString shownText;

@@ -61,6 +61,22 @@ TEST_F(TipTest, AnEditedFileStartsAgainAtItsFirstTip) {
     EXPECT_EQ(again.GetTip(), "One");
 }
 
+TEST_F(TipTest, TheFilesTimeIsKeptInTheLogsDateForm) {
+    WriteTips("One\n");
+    const time_t fifthOfJanuary = 4 * 86400 + 12 * 3600;
+    Stamp(fifthOfJanuary);
+    { CTipDlg tip; }
+    std::tm local{};
+    localtime_r(&fifthOfJanuary, &local);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%s Jan %2d %02d:%02d:%02d 1970",
+                  local.tm_wday == 1   ? "Mon"
+                  : local.tm_wday == 0 ? "Sun"
+                                       : "Tue",
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    EXPECT_EQ(GetProfileString("Tip", "TimeStamp"), expected);
+}
+
 TEST_F(TipTest, FileWithoutTipsOrNoFileEndsQuietly) {
     WriteTips("; only comments\n\n  and blanks\n");
     CTipDlg empty;

@@ -8,26 +8,8 @@ qel=$1
 emulator=$2
 data=$3
 
-work=$(mktemp -d)
-trap 'kill ${emu:-} ${app:-} 2>/dev/null || true; rm -rf "$work"' EXIT
-mkdir -p "$work/config" "$work/state"
-cat > "$work/config/ostravix.conf" <<'CONF'
-[Software\KVX Electronics\OSTRAVIX\Communications]
-"ComMode"=dword:00000001
-"PortClass"=dword:00000001
-"LPTNo"=dword:00000001
-"PrinterAv"=dword:00000001
-"ForceLpt"=dword:00000000
-"GotParallelPort"=dword:00000000
-[Software\KVX Electronics\OSTRAVIX\Tip]
-"StartUp"=dword:00000001
-CONF
-
-export QEL_DATA_DIR=$data QEL_CONFIG_DIR=$work/config QEL_STATE_DIR=$work/state
-export QEL_USB_EMULATOR=$work/usb.sock
-"$emulator" --socket "$QEL_USB_EMULATOR" --model Vireo < /dev/null > "$work/emulator.log" 2>&1 &
-emu=$!
-for _ in $(seq 100); do [ -S "$QEL_USB_EMULATOR" ] && break; sleep 0.1; done
+source "$(dirname "$0")/emulated-vireo.sh"
+start_emulated_vireo "$emulator" "$data"
 
 xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
     "$1" > "$2/qel.out" 2>&1 &

@@ -2,15 +2,7 @@
 // the column switch, drags and the drag timer, the wheel, edit mode and its lock, typing and
 // Delete outside edit mode, and the reload after another program changed the file.
 
-#include "view/ObjViewModel.h"
-#include "buffer/DocServices.h"
-#include "buffer/ObjDoc.h"
-#include "buffer/ObjFileRead.h"
-#include "platform/ShellState.h"
-#include "tests/support/RecordingUi.h"
-#include "tests/support/TestEnvironment.h"
-
-#include <gtest/gtest.h>
+#include "tests/view/ViewModelFixture.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -24,53 +16,11 @@ namespace {
 using ViewGeometry::Caret;
 using ViewScroll::Request;
 
-constexpr int kCharWidth = 7;
-constexpr int kLineHeight = 14;
-constexpr int kRows = 18;
-
-class ObjViewModelTest : public ::testing::Test {
+class ObjViewModelTest : public ViewModelFixture {
 protected:
-    void SetUp() override {
-        ResetSettings();
-        Shell() = CShellState{};
-    }
-    void TearDown() override {
-        m_model.reset();
-        m_doc.reset();
-        NewPreset() = {};
-    }
-
-    // A document opened from a file of these contents.
-    CObjViewModel& Open(const std::string& name, const std::string& contents) {
-        m_model.reset();
-        m_path = MakeTestFolder("files") + name;
-        WriteFileText(m_path, contents);
-        m_doc = std::make_unique<CObjDoc>();
-        EXPECT_TRUE(m_doc->OpenFile(m_path.c_str()));
-        return Make();
-    }
-    // A new document of that many bytes (File New), or from a device read without a size.
-    CObjViewModel& New(uint32_t size, bool preset = true) {
-        m_model.reset();
-        NewPreset() = {preset, size, FORMAT_BINARY};
-        m_doc = std::make_unique<CObjDoc>();
-        m_doc->OnNewDocument();
-        return Make();
-    }
-    CObjViewModel& Make() {
-        m_model = std::make_unique<CObjViewModel>(*m_doc);
-        m_model->SetMetrics(kCharWidth, kLineHeight, 600, kRows * kLineHeight);
-        return *m_model;
-    }
-    CObjFile& Buffer() { return m_doc->GetObjFile(); }
     // The pixel inside a character cell.
     static int X(int column) { return 3 + column * kCharWidth + 2; }
     static int Y(int row) { return row * kLineHeight + 3; }
-
-    CRecordingUi m_ui;
-    std::string m_path;
-    std::unique_ptr<CObjDoc> m_doc;
-    std::unique_ptr<CObjViewModel> m_model;
 };
 
 TEST_F(ObjViewModelTest, AddPageAtTheTopOfTheSpaceStopsAtItsEnd) {

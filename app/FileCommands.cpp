@@ -1,0 +1,265 @@
+#include "app/FileCommands.h"
+
+#include "app/ChildFrameObj.h"
+#include "app/ChildFrameRprt.h"
+#include "app/CommandTable.h"
+#include "app/DocManager.h"
+#include "app/ExternalPrograms.h"
+#include "app/LogoMdiClient.h"
+#include "app/MainFrame.h"
+#include "app/NewFileDlg.h"
+#include "app/NewFileWindow.h"
+#include "app/RprtDoc.h"
+#include "app/RprtView.h"
+#include "buffer/FileCompare.h"
+#include "buffer/ObjDoc.h"
+#include "devices/DeviceTypeDlg.h"
+#include "platform/CurrentDevice.h"
+#include "platform/Folders.h"
+#include "platform/ShellState.h"
+#include "platform/UiServices.h"
+#include "view/CompareObjDlg.h"
+#include "view/CompareObjWindow.h"
+#include "view/MergeDlg.h"
+#include "view/MergeWindow.h"
+#include "view/ObjView.h"
+
+#include <QMdiSubWindow>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QToolBar>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+// The printer the print commands share, with the page set up by Print Setup: made when first
+// used, and gone with the main window's commands (never after the application).
+class CSharedPrinter {
+public:
+    QPrinter& Get() {
+        if (!m_printer)
+            m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        return *m_printer;
+    }
+
+private:
+    std::unique_ptr<QPrinter> m_printer;
+};
+
+CChildFrameObj* ActiveObjectFrame(CMainFrame& frame) {
+    return qobject_cast<CChildFrameObj*>(frame.Workspace().currentSubWindow());
+}
+
+CRprtView* ActiveReportView(CMainFrame& frame) {
+    auto* report = qobject_cast<CChildFrameRprt*>(frame.Workspace().currentSubWindow());
+    return report ? report->GetView() : nullptr;
+}
+
+// Compare and Merge need two data files open.
+bool TwoDataFilesOpen(CDocManager& documents) {
+    const std::vector<CObjDoc*> open = documents.ObjectDocuments();
+    return std::count_if(open.begin(), open.end(),
+                         [](CObjDoc* doc) { return CCompareObjDlg::IsListed(*doc); }) > 1;
+}
+
+void NewFile(CMainFrame& frame) {
+    CNewFileDlg dialog;
+    const int family = Shell().family;
+    auto* device = dynamic_cast<CDeviceTypeDlg*>(GetFamilyDevice(family));
+    if (device && device->HasDeviceType())
+        dialog.PresetFromDevice(family, device->GetFileKind(), device->GetAreaEnd(0),
+                                device->GetWidthCode());
+    CNewFileWindow window(dialog, &frame);
+    if (window.exec() == QDialog::Accepted)
+        frame.Documents().CreateObjectDocument(true, dialog.GetSize(), dialog.GetFormat());
+}
+
+void CompareFiles(CMainFrame& frame) {
+    CCompareObjDlg dialog;
+    dialog.List(frame.Documents().ObjectDocuments());
+    CCompareObjWindow window(dialog, &frame);
+    if (window.exec() != QDialog::Accepted)
+        return;
+    if (CRprtDoc* report = frame.Documents().NewReportDocument())
+        FileCompare::CompareFiles(*dialog.GetFirst(), *dialog.GetSecond(), *report, false);
+}
+
+void MergeFiles(CMainFrame& frame) {
+    CMergeDlg dialog;
+    dialog.List(frame.Documents().ObjectDocuments());
+    CMergeWindow window(dialog, &frame);
+    if (window.exec() != QDialog::Accepted)
+        return;
+    CObjDoc& first = *dialog.GetFirst();
+    uint32_t size = 0;
+    if (!FileCompare::GetMergeSize(first, *dialog.GetSecond(), size))
+        return;
+    CObjDoc* merged =
+        frame.Documents().CreateObjectDocument(true, size, first.GetObjFile().GetReaderFormat());
+    FileCompare::MergeFiles(first, *dialog.GetSecond(), *merged);
+    merged->UpdateAllViews();
+}
+
+void BlockToNewFile(CMainFrame& frame) {
+    CChildFrameObj* source = ActiveObjectFrame(frame);
+    if (!source || !source->GetView()->HasBlock())
+        return;
+    uint32_t start = 0;
+    uint32_t end = 0;
+    source->GetView()->GetBlockRange(start, end);
+    CObjFile& from = source->GetDocument().GetObjFile();
+    const uint64_t size = uint64_t{end} - start + 1;
+    CObjDoc* copy = frame.Documents().CreateObjectDocument(
+        true, static_cast<uint32_t>(std::min<uint64_t>(size, UINT32_MAX)), from.GetReaderFormat());
+    FileCompare::CopyBlock(from, start, end, copy->GetObjFile());
+    copy->UpdateAllViews();
+}
+
+// Window > Arrange Icons: the minimised windows in a row along the bottom of the workspace.
+void ArrangeIcons(CLogoMdiClient& workspace) {
+    int x = 0;
+    int y = workspace.viewport()->height();
+    for (QMdiSubWindow* window : workspace.subWindowList()) {
+        if (!window->isMinimized())
+            continue;
+        const QSize size = window->size();
+        if (x > 0 && x + size.width() > workspace.viewport()->width()) {
+            x = 0;
+            y -= size.height();
+        }
+        window->move(x, y - size.height());
+        x += size.width();
+    }
+}
+
+void SaveActive(CMainFrame& frame, bool saveAs) {
+    if (CObjDoc* object = frame.Documents().ActiveObjectDocument())
+        saveAs ? object->OnFileSaveAs() : object->OnFileSave();
+    else if (CRprtDoc* report = frame.Documents().ActiveReportDocument())
+        saveAs ? report->OnFileSaveAs() : report->OnFileSave();
+}
+
+void PrintReport(CMainFrame& frame, QPrinter& printer) {
+    CRprtView* view = ActiveReportView(frame);
+    QPrintDialog dialog(&printer, &frame);
+    dialog.setMinMax(1, view->PageCount(printer));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    if (dialog.exec() == QDialog::Accepted)
+        view->Print(printer);
+}
+
+void PreviewReport(CMainFrame& frame, QPrinter& printer) {
+    CRprtView* view = ActiveReportView(frame);
+    QPrintPreviewDialog preview(&printer, &frame);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, view,
+                     [view](QPrinter* printer) { view->Print(*printer); });
+    preview.exec();
+}
+
+// File > Send: the report, as a text file named after it, goes to the mail program.
+void SendReport(CMainFrame& frame) {
+    CRprtDoc* report = frame.Documents().ActiveReportDocument();
+    std::string name = report->GetTitle();
+    if (name.find('.') == std::string::npos)
+        name += ".txt";
+    const std::string attachment = GetTempFolder() + name;
+    std::error_code error;
+    std::filesystem::copy_file(report->GetTempPath(), attachment,
+                               std::filesystem::copy_options::overwrite_existing, error);
+    const ExternalPrograms::MailResult result =
+        ExternalPrograms::ComposeMail({}, report->GetTitle(), {}, attachment);
+    if (result.kind != ExternalPrograms::MailResult::EXITED || result.exitCode != 0)
+        MessageBoxText(ExternalPrograms::MailResultText(result));
+}
+
+} // namespace
+
+void RegisterFileCommands(CMainFrame& frame) {
+    CDocManager& docs = frame.Documents();
+    CLogoMdiClient& workspace = frame.Workspace();
+    auto anyWindow = [&workspace] { return workspace.currentSubWindow() != nullptr; };
+    auto savable = [&docs] {
+        return docs.ActiveObjectDocument() != nullptr || docs.ActiveReportDocument() != nullptr;
+    };
+    auto report = [&frame] { return ActiveReportView(frame) != nullptr; };
+
+    frame.SetHandler(ID_FILE_NEW, [&frame] { NewFile(frame); });
+    // File Open waits for the first connection, so files open under the right device.
+    frame.SetHandler(
+        ID_FILE_OPEN, [&docs] { docs.OpenFile(); },
+        [] { return GetConnectionMode() != CONNECTION_NONE; });
+    frame.SetHandler(
+        ID_FILE_CLOSE,
+        [&workspace] {
+            // The window the commands work on, also while another application has the focus.
+            if (QMdiSubWindow* window = workspace.currentSubWindow())
+                window->close();
+        },
+        anyWindow);
+    frame.SetHandler(
+        ID_FILE_SAVE, [&frame] { SaveActive(frame, false); }, savable);
+    frame.SetHandler(
+        ID_FILE_SAVE_AS, [&frame] { SaveActive(frame, true); }, savable);
+    auto printer = std::make_shared<CSharedPrinter>();
+    // Reports and object windows print on the one printer Print Setup sets up.
+    auto printable = [&frame, report] { return report() || ActiveObjectFrame(frame) != nullptr; };
+    frame.SetHandler(
+        ID_FILE_PRINT,
+        [&frame, printer] {
+            if (CChildFrameObj* object = ActiveObjectFrame(frame))
+                object->GetView()->OnFilePrint(printer->Get());
+            else
+                PrintReport(frame, printer->Get());
+        },
+        printable);
+    frame.SetHandler(
+        ID_FILE_PRINT_PREVIEW,
+        [&frame, printer] {
+            if (CChildFrameObj* object = ActiveObjectFrame(frame))
+                object->GetView()->OnFilePrintPreview(printer->Get());
+            else
+                PreviewReport(frame, printer->Get());
+        },
+        printable);
+    frame.SetHandler(ID_FILE_PRINT_SETUP, [&frame, printer] {
+        QPageSetupDialog setup(&printer->Get(), &frame);
+        setup.exec();
+    });
+    frame.SetHandler(
+        ID_FILE_SEND, [&frame] { SendReport(frame); }, report);
+    frame.SetHandler(ID_APP_EXIT, [&frame] { frame.close(); });
+
+    frame.SetHandler(
+        ID_WINDOW_CASCADE, [&workspace] { workspace.cascadeSubWindows(); }, anyWindow);
+    frame.SetHandler(
+        ID_WINDOW_TILE, [&workspace] { workspace.tileSubWindows(); }, anyWindow);
+    frame.SetHandler(
+        ID_WINDOW_NEW, [&docs] { docs.NewWindow(); }, anyWindow);
+    frame.SetHandler(
+        ID_WINDOW_ARRANGE, [&workspace] { ArrangeIcons(workspace); }, anyWindow);
+    frame.SetHandler(ID_WINDOW_CLOSE_ALL, [&docs] { docs.CloseAllDocuments(true); });
+    frame.SetHandler(ID_WINDOW_CLOSE_ALL_NO_SAVE, [&docs] { docs.CloseAllDocuments(false); });
+
+    for (QToolBar* bar : {frame.StandardToolbar(), frame.EditToolbar()}) {
+        const int id = bar == frame.StandardToolbar() ? ID_VIEW_STANDARD_BAR : ID_VIEW_EDIT_BAR;
+        frame.SetHandler(id, [bar] { bar->setVisible(bar->isHidden()); });
+        frame.SetCheckRule(id, [bar] { return !bar->isHidden(); });
+    }
+
+    auto twoFiles = [&docs] { return TwoDataFilesOpen(docs); };
+    frame.SetHandler(
+        ID_EDIT_COMPARE_FILES, [&frame] { CompareFiles(frame); }, twoFiles);
+    frame.SetHandler(
+        ID_EDIT_MERGE_FILES, [&frame] { MergeFiles(frame); }, twoFiles);
+    frame.SetHandler(
+        ID_EDIT_BLOCK_TO_NEW_FILE, [&frame] { BlockToNewFile(frame); },
+        [&frame] {
+            CChildFrameObj* source = ActiveObjectFrame(frame);
+            return source && source->GetView()->HasBlock();
+        });
+}

@@ -1,0 +1,50 @@
+#include "app/SaveFileDialog.h"
+
+#include <QLineEdit>
+#include <QRegularExpression>
+
+CSaveFileDialog::CSaveFileDialog(QWidget* parent, const QString& caption)
+    : QFileDialog(parent, caption) {
+    setAcceptMode(QFileDialog::AcceptSave);
+    setFileMode(QFileDialog::AnyFile);
+    connect(this, &QFileDialog::filterSelected, this,
+            [this](const QString& filter) { OnTypeChange(filter); });
+}
+
+void CSaveFileDialog::SelectType(int index) {
+    const QStringList filters = nameFilters();
+    if (index >= 1 && index <= filters.size()) {
+        selectNameFilter(filters[index - 1]);
+        m_lastIndex = index;
+    }
+}
+
+int CSaveFileDialog::SelectedType() const {
+    return static_cast<int>(nameFilters().indexOf(selectedNameFilter())) + 1;
+}
+
+QString CSaveFileDialog::NameForType(const QString& typed, const QString& nameFilter) {
+    // "Name (*.hex *.ihx)": the first pattern without its "*".
+    const QRegularExpressionMatch match =
+        QRegularExpression(R"(\(\s*\*([^\s;)]*))").match(nameFilter);
+    const QString extension = match.hasMatch() ? match.captured(1) : QString();
+    if (extension.isEmpty())
+        return typed;
+    QString name = typed.isEmpty() ? QString("*") : typed;
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot > name.lastIndexOf('/'))
+        name.truncate(dot);
+    return name + extension;
+}
+
+void CSaveFileDialog::OnTypeChange(const QString& nameFilter) {
+    const int index = static_cast<int>(nameFilters().indexOf(nameFilter)) + 1;
+    if (index == m_lastIndex)
+        return;
+    m_lastIndex = index;
+    if (index == 0 || acceptMode() != QFileDialog::AcceptSave)
+        return;
+    // Only Qt's own dialog has a name field to change; a desktop dialog does this itself.
+    if (auto* field = findChild<QLineEdit*>("fileNameEdit"))
+        field->setText(NameForType(field->text(), nameFilter));
+}

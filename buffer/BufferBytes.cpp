@@ -1,0 +1,57 @@
+#include "buffer/BufferBytes.h"
+
+#include "buffer/ObjFile.h"
+#include "buffer/ObjFileRead.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Copies the bytes from address on that one window load holds (at least one); how many.
+uint64_t ReadChunk(CObjFile& buffer, uint64_t address, uint64_t left, uint8_t* out) {
+    const auto at = static_cast<uint32_t>(address);
+    CObjFileRead* reader = buffer.GetReader();
+    if (!reader || !buffer.HasWindow()) {
+        *out = buffer.GetByte(at);
+        return 1;
+    }
+    const uint64_t window = buffer.GetWindowSize();
+    if (CObjFileRead::IsWholeFileFormat(reader->GetFormat()) || buffer.IsResident()) {
+        // The whole file sits in the window from 0; the rest of the space reads as outside.
+        *out = buffer.GetByte(at);
+        if (!buffer.IsResident())
+            return 1;
+        if (address >= window) {
+            std::memset(out, CObjFile::kOutsideByte, left);
+            return left;
+        }
+        const uint64_t n = std::min(left, window - address);
+        std::memcpy(out, buffer.GetData() + address, n);
+        return n;
+    }
+    const uint64_t n = std::min(left, window - address % buffer.GetHalfSize());
+    uint8_t* data = nullptr;
+    uint8_t* mask = nullptr;
+    const int state = reader->GetData(at, static_cast<uint32_t>(n), &data, &mask);
+    if (state != READ_ERROR && state != READ_CANNOT_OPEN && data) {
+        std::memcpy(out, data, n);
+        return n;
+    }
+    // Pages the window could not take: byte by byte, as GetByte shows them.
+    for (uint64_t i = 0; i < n; ++i)
+        out[i] = buffer.GetByte(static_cast<uint32_t>(address + i));
+    return n;
+}
+
+} // namespace
+
+void ReadBufferBytes(CObjFile& buffer, uint32_t address, uint64_t count, uint8_t* out) {
+    uint64_t at = address;
+    const uint64_t end = std::min<uint64_t>(at + count, uint64_t{1} << 32);
+    while (at < end) {
+        const uint64_t n = ReadChunk(buffer, at, end - at, out);
+        at += n;
+        out += n;
+    }
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Bytes of an object buffer in bulk, for the operations that walk a whole block (search,
+// checksum, comparison, copy): a window load at a time instead of a page check per byte.
+
+#include <cstdint>
+
+class CObjFile;
+
+// Copies count bytes from address on into out, as CObjFile::GetByte reads them: the stored
+// values whether defined or not, 0x55 outside the window. Addresses past the top of the 32-bit
+// space are not read (the caller keeps address + count within it).
+void ReadBufferBytes(CObjFile& buffer, uint32_t address, uint64_t count, uint8_t* out);

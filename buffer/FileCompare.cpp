@@ -1,0 +1,161 @@
+#include "buffer/FileCompare.h"
+
+#include "buffer/BufferBytes.h"
+#include "buffer/DocServices.h"
+#include "buffer/ObjDoc.h"
+#include "buffer/ObjFileRead.h"
+#include "platform/TextUtil.h"
+#include "platform/UiServices.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t IDS_MERGE_SIZES_DIFFER = 125;
+constexpr uint32_t IDS_NO_DATA_TO_MERGE = 60700;
+constexpr uint32_t IDS_MERGE_TOO_BIG = 60701;
+
+// The merged file holds two bytes for every address of the larger file.
+constexpr uint32_t kLargestMergeHigh = 0x7FFFFFFE;
+// Enough for the new report window to paint before a long comparison.
+constexpr int kPaintPumps = 100;
+// The bytes read from each buffer at a time.
+constexpr uint64_t kChunk = 0x10000;
+
+// The highest address of the document's data; false when the file could not be read or holds
+// no data (its reading error, if any, has been shown).
+bool DataHighAddress(CObjDoc& document, uint32_t& high) {
+    CObjFileRead* reader = document.GetObjFile().GetReader();
+    if (!reader)
+        return false;
+    uint32_t low = 0;
+    const int state = reader->GetAddressRange(&low, &high);
+    return state != READ_ERROR && state != READ_CANNOT_OPEN;
+}
+
+void LetWindowsPaint() {
+    for (int i = 0; i < kPaintPumps && PumpMessages(); ++i) {
+    }
+}
+
+} // namespace
+
+namespace FileCompare {
+
+int CompareFiles(CObjDoc& firstDoc, CObjDoc& secondDoc, IReportDocument& report, bool fromDevice) {
+    std::string first = firstDoc.GetTitle();
+    std::string second = secondDoc.GetTitle();
+    if (fromDevice) {
+        first += " (File)";
+        second += " (Device)";
+    }
+    uint32_t firstHigh = 0;
+    uint32_t secondHigh = 0;
+    const bool firstHasData = DataHighAddress(firstDoc, firstHigh);
+    const bool secondHasData = DataHighAddress(secondDoc, secondHigh);
+
+    report.OpenForAppend();
+    auto finish = [&report](int result) {
+        report.CloseAppend();
+        return result;
+    };
+    if (!report.Append(Format("Compare %s and %s\r\n", first.c_str(), second.c_str()), 1) ||
+        !report.Append(std::string(48, '_') + "\r\n\r\n", 2))
+        return finish(0);
+    LetWindowsPaint();
+
+    // Without data there is no range to compare over: say so rather than guess one.
+    if (!firstHasData || !secondHasData) {
+        const std::string& empty = firstHasData ? second : first;
+        return finish(
+            report.Append(Format("%s holds no data: nothing was compared.\r\n", empty.c_str()), 1)
+                ? 1
+                : 0);
+    }
+
+    if (firstHigh != secondHigh &&
+        !report.Append(Format("Files are different sizes:\r\n"
+                              "%s has hex addresses 00000000 - %08X\r\n"
+                              "%s has hex addresses 00000000 - %08X\r\n\r\n",
+                              first.c_str(), firstHigh, second.c_str(), secondHigh),
+                       4))
+        return finish(0);
+
+    CWaitCursor wait;
+    CObjFile& a = firstDoc.GetObjFile();
+    CObjFile& b = secondDoc.GetObjFile();
+    bool differs = false;
+    // A window load at a time from each buffer, not a page check per byte.
+    std::vector<uint8_t> x(kChunk), y(kChunk);
+    const uint64_t end = static_cast<uint64_t>(std::min(firstHigh, secondHigh)) + 1;
+    for (uint64_t from = 0; from < end; from += kChunk) {
+        const uint64_t n = std::min<uint64_t>(kChunk, end - from);
+        ReadBufferBytes(a, static_cast<uint32_t>(from), n, x.data());
+        ReadBufferBytes(b, static_cast<uint32_t>(from), n, y.data());
+        for (uint64_t i = 0; i < n; ++i) {
+            if (x[i] == y[i])
+                continue;
+            differs = true;
+            const auto at = static_cast<uint32_t>(from + i);
+            if (!report.Append(Format("%08X: %02X %02X\r\n", at, x[i], y[i]), 1))
+                return finish(0);
+        }
+    }
+    if (!differs && !report.Append("No difference was found\r\n", 1))
+        return finish(0);
+    return finish(1);
+}
+
+bool GetMergeSize(CObjDoc& first, CObjDoc& second, uint32_t& size) {
+    CObjDoc* documents[2] = {&first, &second};
+    uint32_t highs[2] = {};
+    for (int i = 0; i < 2; ++i)
+        if (!DataHighAddress(*documents[i], highs[i])) {
+            ErrorBoxText(IDS_NO_DATA_TO_MERGE, documents[i]->GetTitle());
+            return false;
+        }
+    const uint32_t larger = std::max(highs[0], highs[1]);
+    if (larger > kLargestMergeHigh) {
+        ErrorBox(IDS_MERGE_TOO_BIG);
+        return false;
+    }
+    size = 2 * (larger + 1);
+    return true;
+}
+
+int MergeFiles(CObjDoc& firstDoc, CObjDoc& secondDoc, CObjDoc& target) {
+    CObjFile& first = firstDoc.GetObjFile();
+    CObjFile& second = secondDoc.GetObjFile();
+    if (first.GetHighAddress() != second.GetHighAddress())
+        MessageBoxId(IDS_MERGE_SIZES_DIFFER, MsgButtons::Ok, MsgIcon::Exclamation);
+    CWaitCursor wait;
+    CObjFile& out = target.GetObjFile();
+    const uint64_t end = static_cast<uint64_t>(std::max(first.GetHighAddress(), second.GetHighAddress())) + 1;
+    std::vector<uint8_t> x(kChunk), y(kChunk);
+    for (uint64_t from = 0; from < end; from += kChunk) {
+        const uint64_t n = std::min<uint64_t>(kChunk, end - from);
+        ReadBufferBytes(first, static_cast<uint32_t>(from), n, x.data());
+        ReadBufferBytes(second, static_cast<uint32_t>(from), n, y.data());
+        for (uint64_t i = 0; i < n; ++i) {
+            out.SetByte(static_cast<uint32_t>(2 * (from + i)), x[i], 1);
+            out.SetByte(static_cast<uint32_t>(2 * (from + i) + 1), y[i], 1);
+        }
+    }
+    return 1;
+}
+
+void CopyBlock(CObjFile& source, uint32_t start, uint32_t end, CObjFile& target) {
+    CWaitCursor wait;
+    const uint64_t count = static_cast<uint64_t>(end) - start + 1;
+    std::vector<uint8_t> bytes(kChunk);
+    for (uint64_t done = 0; done < count; done += kChunk) {
+        const uint64_t n = std::min<uint64_t>(kChunk, count - done);
+        ReadBufferBytes(source, static_cast<uint32_t>(start + done), n, bytes.data());
+        for (uint64_t i = 0; i < n; ++i)
+            target.SetByte(static_cast<uint32_t>(done + i), bytes[i], 1);
+    }
+}
+
+} // namespace FileCompare

@@ -1,0 +1,34 @@
+#pragma once
+// Two object files side by side: the byte-by-byte comparison written into a report (also the
+// controllers' device-against-file compare), the merge that interleaves two files byte by byte
+// into a new one, and the copy of a block into a new file.
+
+#include <cstdint>
+
+class CObjDoc;
+class CObjFile;
+class IReportDocument;
+
+namespace FileCompare {
+
+// Appends to the report the comparison of the two documents: a header, the sizes when they
+// differ, one line per differing byte or "No difference was found". With fromDevice the names
+// say which is the file and which the device. A document without data ends the report with a
+// line that says so. 1 when the whole comparison was written, 0 when the report stopped taking
+// text.
+int CompareFiles(CObjDoc& first, CObjDoc& second, IReportDocument& report, bool fromDevice);
+
+// The size of the file that merging the two documents makes: twice the larger one. False,
+// after its message, when either holds no data or the result would not fit the 32-bit address
+// space.
+bool GetMergeSize(CObjDoc& first, CObjDoc& second, uint32_t& size);
+
+// Byte 2i of the target becomes byte i of the first document and byte 2i + 1 byte i of the
+// second, all defined, up to the larger highest address (message 125 first when the two sizes
+// differ). 1.
+int MergeFiles(CObjDoc& first, CObjDoc& second, CObjDoc& target);
+
+// Bytes start to end (inclusive) of the source become bytes 0 on of the target, all defined.
+void CopyBlock(CObjFile& source, uint32_t start, uint32_t end, CObjFile& target);
+
+} // namespace FileCompare

@@ -1,0 +1,389 @@
+// The Halcyon controller: construction, connection, settings, device type, the socket tests
+// and transfer-result checks every body shares, the special-function enables, the dispatch by
+// operation code and the command methods of the device operations.
+
+#include "controllers/HalcyonCtrl.h"
+
+#include "buffer/FileDefaults.h"
+#include "buffer/ObjDoc.h"
+#include "controllers/ControllerMessages.h"
+#include "controllers/SelectScriptDlg.h"
+#include "platform/Log.h"
+#include "platform/ShellState.h"
+#include "platform/TextUtil.h"
+#include "platform/UiServices.h"
+#include "platform/Version.h"
+
+#include <iterator>
+
+namespace {
+
+// The identities a Halcyon answers to "D", in the order they are compared.
+struct Identity {
+    const char* text;
+    int model;
+};
+constexpr Identity kIdentities[] = {
+    {"Halcyon20", MODEL_HALCYON20}, {"Halcyon40", MODEL_HALCYON40}, {"Halcyon30", MODEL_HALCYON30},
+    {"Halcyon50", MODEL_HALCYON50}, {"Halcyon60", MODEL_HALCYON60}, {"Halcyon10", MODEL_HALCYON10},
+    {"Halcyon90", MODEL_HALCYON90},
+};
+
+// The host tells the programmer it is the gang version of the program.
+constexpr uint16_t kGangHostFlag = 0x8000;
+
+// The RAM a device needs: the smallest module from 256 KiB up that holds memory area 4.
+constexpr uint32_t kSmallestModule = 0x40000;
+constexpr uint32_t kLargestModule = 0x10000000;
+constexpr int kFamilyBlocks = 14;
+
+constexpr int kLampRunning = 4;
+constexpr int kStatusInappropriate = 156;
+
+// The commands of the device operations, as rows of the operation frame.
+const FrameCommand kReadCommand{CHalcyonCtrl::OP_READ, IDS_TITLE_READ};
+const FrameCommand kBlankCheckCommand{CHalcyonCtrl::OP_BLANK_CHECK, IDS_TITLE_BLANK_CHECK};
+const FrameCommand kChecksumCommand{CHalcyonCtrl::OP_CHECKSUM, IDS_TITLE_CHECKSUM};
+const FrameCommand kChecksumVerifyCommand{CHalcyonCtrl::OP_CHECKSUM_VERIFY,
+                                          IDS_TITLE_CHECKSUM_VERIFY};
+const FrameCommand kEraseCommand{CHalcyonCtrl::OP_ERASE, IDS_TITLE_ERASE};
+const FrameCommand kVerifyCommand{CHalcyonCtrl::OP_VERIFY, IDS_TITLE_VERIFY};
+const FrameCommand kProgramCommand{CHalcyonCtrl::OP_PROGRAM,
+                                   IDS_TITLE_PROGRAM,
+                                   FRAME_ONLINE_OR_DEMO,
+                                   true,
+                                   PERMIT_ANY,
+                                   TARGET_NONE,
+                                   0,
+                                   false,
+                                   true};
+const FrameCommand kAutoTypeCommand{CHalcyonCtrl::OP_AUTO_TYPE, IDS_TITLE_AUTO_TYPE,
+                                    FRAME_ONLINE_OR_DEMO, false};
+
+} // namespace
+
+CHalcyonCtrl::CHalcyonCtrl() : m_device(this), m_frame(*this) {
+    m_xforms.SetOwner(&m_device, CXforms::XFORMS_HALCYON);
+    m_protocol.SetOwner(this);
+    m_settings.SetController(this);
+    SetFamilyController(FAMILY_HALCYON, this);
+    Shell().halcyonBufferClearSetting = [this] { return m_settings.GetBufferClearSetting(); };
+}
+
+CHalcyonCtrl::~CHalcyonCtrl() {
+    if (GetFamilyController(FAMILY_HALCYON) == this) {
+        SetFamilyController(FAMILY_HALCYON, nullptr);
+        Shell().halcyonBufferClearSetting = nullptr;
+    }
+}
+
+int CHalcyonCtrl::ReportFamily() const { return FAMILY_HALCYON; }
+
+bool CHalcyonCtrl::OnLineOrDemo() {
+    const int mode = GetConnectionMode();
+    return mode == CONNECTION_ONLINE || mode == CONNECTION_DEMO;
+}
+
+// ---- Connection and settings ---------------------------------------------------------------
+
+int CHalcyonCtrl::Connect() {
+    m_protocol.AttachPort();
+    if (GetConnectionMode() == CONNECTION_ONLINE) {
+        uint16_t reply = 0;
+        std::string identity;
+        const uint16_t version = static_cast<uint16_t>(GetProgramVersion() | kGangHostFlag);
+        if (!m_protocol.SendHostVersion(version, reply) || !m_protocol.GetFirmwareVersion(reply) ||
+            !m_protocol.GetIdent(identity))
+            return Disconnect();
+        const Identity* found = nullptr;
+        for (const Identity& row : kIdentities)
+            if (!found && identity == row.text)
+                found = &row;
+        if (!found) {
+            ErrorBox(IDS_CTRL_WRONG_PROGRAMMER);
+            return Disconnect();
+        }
+        m_model = found->model;
+    }
+    m_settings.SetFamily(FAMILY_HALCYON);
+    m_settings.SetModel(m_model);
+    m_device.SetFamily(FAMILY_HALCYON);
+    m_device.SetModel(m_model);
+    m_protocol.SetFamily(FAMILY_HALCYON);
+    m_device.OpenDatabase();
+    m_serial.SetModel(m_model);
+    m_serial.SetFamily(FAMILY_HALCYON);
+    m_protocol.SetSocketCount(GetSocketCount(m_model));
+    LoadSettings(-1);
+    return GetConnectionMode();
+}
+
+int CHalcyonCtrl::Disconnect() {
+    m_device.CloseDatabase();
+    return GetConnectionMode();
+}
+
+void CHalcyonCtrl::SaveToFavourite(int slot) {
+    m_device.SaveTypeSettings(slot);
+    m_settings.SaveSettings(slot);
+    m_serial.SaveFavourite(slot);
+    CSelectScriptDlg script(m_activeScript);
+    script.SetModel(m_model);
+    script.SetFamily(FAMILY_HALCYON);
+    script.SaveScriptSetting(slot);
+}
+
+int CHalcyonCtrl::LoadSettings(int slot) {
+    m_serial.LoadFavourite(slot);
+    FileDefaults().LoadSettings();
+    m_device.LoadFilterSettings(slot);
+    CSelectScriptDlg script(m_activeScript);
+    script.SetModel(m_model);
+    script.SetFamily(FAMILY_HALCYON);
+    script.LoadScriptSetting(slot);
+    if (OnLineOrDemo()) {
+        uint16_t code = 0, adapter = 0;
+        if (m_device.ReadStoredDevice(slot, code, adapter)) {
+            if (code != 0 && !SetDeviceTypeByCode(code))
+                return 0;
+            m_device.LoadDeviceDisplay(slot);
+        }
+    }
+    m_settings.LoadSettings(slot);
+    m_settings.LogSettings();
+    if (OnLineOrDemo() && m_device.IsTypeSet())
+        m_settings.ApplyAll();
+    return 1;
+}
+
+// ---- Device type ---------------------------------------------------------------------------
+
+int CHalcyonCtrl::SetDeviceTypeByCode(uint16_t code) {
+    if (!OnLineOrDemo()) {
+        MessageBeep(BeepKind::Exclamation);
+        return 0;
+    }
+    // A code no record has was refused with its message; the device before stays.
+    if (!m_device.SelectByCode(code, 0))
+        return 1;
+    return SetDeviceType();
+}
+
+uint32_t CHalcyonCtrl::RamNeeded() const {
+    if (m_device.IsFamily35())
+        return kSmallestModule;
+    const uint64_t area = uint64_t{m_device.GetAreaEnd(MA_MODULE_CHECK)} + 1;
+    uint64_t need = kSmallestModule;
+    while (need < area && need < kLargestModule)
+        need *= 2;
+    return static_cast<uint32_t>(need);
+}
+
+int CHalcyonCtrl::SetDeviceType() {
+    if (!OnLineOrDemo()) {
+        MessageBeep(BeepKind::Exclamation);
+        return 0;
+    }
+    EventLog().Write(Format("SetDeviceType %04X", m_device.GetDeviceCode()), LOG_LINE);
+    if (m_device.IsTypeSet()) {
+        if (!m_protocol.SetDeviceType(m_device.GetDeviceCode()))
+            m_device.SelectByCode(0, 0);
+        const DeviceInfo& info = m_device.GetDeviceInfo();
+        SetSpecialDefaults(info.Family, info.Variant);
+    }
+    m_device.ShowDeviceInStatusBar();
+    if (m_device.IsTypeSet()) {
+        // The Halcyon20 works from a ROM master and needs no RAM.
+        const uint32_t size = m_protocol.GetBufferSize();
+        const uint32_t need = RamNeeded();
+        if (need > size && m_model != MODEL_HALCYON20) {
+            const std::string text =
+                Format("This device requires a %d Mbit Memory Module. Your programmer is only "
+                       "fitted with %d Mbits",
+                       static_cast<int>(uint64_t{need} * 8 >> 20),
+                       static_cast<int>(uint64_t{size} * 8 >> 20));
+            m_device.SelectByCode(0, 0);
+            MessageBoxText(text, MsgButtons::Ok, MsgIcon::Exclamation);
+            m_device.ShowDeviceInStatusBar();
+            return 0;
+        }
+    }
+    if (IDocumentShell* shell = GetDocumentShell()) {
+        for (CObjDoc* document : shell->ObjectDocuments()) {
+            document->GetObjFile().SetRangeKnown(0);
+            document->UpdateAllViews();
+        }
+    }
+    return 1;
+}
+
+// ---- What every operation shares -----------------------------------------------------------
+
+void CHalcyonCtrl::SetReportOperation(int operation) {
+    m_reportOperation = operation;
+    m_protocol.SetOperation(operation);
+}
+
+int CHalcyonCtrl::QueryStatus() { return m_protocol.ClearStatus(); }
+
+int CHalcyonCtrl::IsAnySocketOk() const {
+    const HostStatusRecord& status = m_protocol.Status();
+    if (status.statusCode & 0x80)
+        return 0;
+    const int sockets = GetSocketCount(m_model);
+    for (int s = 0; s < sockets; ++s)
+        if (status.socketCodes[s] == SRC_NONE || status.socketCodes[s] == SRC_DONE)
+            return 1;
+    return 0;
+}
+
+int CHalcyonCtrl::AllSocketsPassed() const {
+    const HostStatusRecord& status = m_protocol.Status();
+    if (status.statusCode & 0x80)
+        return 0;
+    const int sockets = GetSocketCount(m_model);
+    for (int s = 0; s < sockets; ++s)
+        if (status.socketCodes[s] & 0x80)
+            return 0;
+    return 1;
+}
+
+void CHalcyonCtrl::SetAllSocketLamps(bool running) {
+    if (COperationReport* report = Report())
+        for (int s = 0; s < 16; ++s)
+            report->SetLampState(running ? kLampRunning : 0, s);
+}
+
+uint32_t CHalcyonCtrl::TransferResultMessage(int transferResult) {
+    switch (transferResult) {
+    case XFER_PROGRAM_FAIL: return IDS_CTRL_PROGRAM_FAILED;
+    case XFER_REFUSED_X:
+        if (!m_protocol.GetStepStatus())
+            return 0;
+        return m_protocol.Status().statusCode == kStatusInappropriate
+                   ? IDS_CTRL_INAPPROPRIATE
+                   : IDS_CTRL_UNKNOWN_EXTENDED_ERROR;
+    default: return COperationFrame::TransferMessage(transferResult);
+    }
+}
+
+int CHalcyonCtrl::CheckTransferResult(int transferResult) {
+    if (transferResult == XFER_OK)
+        return 1;
+    if (const uint32_t message = TransferResultMessage(transferResult))
+        ErrorBox(message);
+    return 0;
+}
+
+int CHalcyonCtrl::CheckProgramTransferResult(int transferResult) {
+    switch (transferResult) {
+    case XFER_PROGRAM_FAIL: return 1;
+    case XFER_DEVICE_ERROR: return m_protocol.SetSocketCode(0, SRC_DEVICE_ERROR);
+    case XFER_REFUSED_M: return m_protocol.SetSocketCode(0, 144);
+    default: return CheckTransferResult(transferResult);
+    }
+}
+
+// ---- Special-function enables --------------------------------------------------------------
+
+int CHalcyonCtrl::AnySpecialEnabled() const {
+    for (int on : m_specialEnables)
+        if (on)
+            return 1;
+    return 0;
+}
+
+int CHalcyonCtrl::GetSpecialEnable(int index) const {
+    return index >= 0 && index < kSpecials ? m_specialEnables[static_cast<size_t>(index)] : 0;
+}
+
+uint32_t CHalcyonCtrl::GetSpecialValue(int index) const {
+    return index >= 0 && index < kSpecials ? m_specialValues[static_cast<size_t>(index)] : 0;
+}
+
+int CHalcyonCtrl::SetSpecialEnable(int index, int on) {
+    if (index < 0 || index >= kSpecials)
+        return 0;
+    m_specialEnables[static_cast<size_t>(index)] = on ? 1 : 0;
+    return m_protocol.SetSpecialAuto(index, on);
+}
+
+void CHalcyonCtrl::SetSpecialDefaults(int family, int /*variant*/) {
+    m_specialEnables.fill(0);
+    m_specialValues.fill(0);
+    if (family == kFamilyBlocks)
+        m_specialValues = {15, 15, 0, 0, 0};
+    SendSpecialEnables();
+}
+
+int CHalcyonCtrl::SendSpecialEnables() {
+    for (int i = 0; i < kSpecials; ++i)
+        if (!m_protocol.SetSpecialAuto(i, m_specialEnables[static_cast<size_t>(i)]))
+            return 0;
+    return 1;
+}
+
+int CHalcyonCtrl::ClearSpecialEnables() {
+    for (int i = 0; i < kSpecials; ++i)
+        if (m_specialEnables[static_cast<size_t>(i)] && !m_protocol.SetSpecialAuto(i, 0))
+            return 0;
+    return 1;
+}
+
+int CHalcyonCtrl::CheckSpecialEnables() {
+    bool changed = false;
+    for (int i = 0; i < kSpecials; ++i) {
+        int on = m_specialEnables[static_cast<size_t>(i)];
+        if (!m_protocol.QuerySpecialAuto(i, on))
+            return 1;
+        if (on != m_specialEnables[static_cast<size_t>(i)]) {
+            m_specialEnables[static_cast<size_t>(i)] = on;
+            changed = true;
+        }
+    }
+    if (changed && !m_frame.scriptRunning)
+        MessageBoxId(IDS_CTRL_SPECIALS_CHANGED, MsgButtons::Ok, MsgIcon::Information);
+    return 1;
+}
+
+// ---- Dispatch ------------------------------------------------------------------------------
+
+int CHalcyonCtrl::RunOperation(int operationCode) {
+    switch (operationCode) {
+    case OP_READ: return DoRead();
+    case OP_BLANK_CHECK: return DoBlankCheck();
+    case OP_ERASE: return DoErase();
+    case OP_CHECKSUM: return DoChecksum();
+    case OP_CHECKSUM_VERIFY: return DoChecksumVerify();
+    case OP_VERIFY: return DoVerify();
+    case OP_PROGRAM: return DoProgram();
+    case OP_AUTO_TYPE: return DoAutoType();
+    case OP_LAST_REPORT: return DoLastReport();
+    case OP_UPLOAD: return DoUpload();
+    case OP_DOWNLOAD_START: return StartDownload();
+    case OP_DOWNLOAD: return DoDownload();
+    case OP_RAM_FILL: return DoRamFill();
+    default: return 0;
+    }
+}
+
+// ---- Commands ------------------------------------------------------------------------------
+
+int CHalcyonCtrl::ReadDevice() { return m_frame.RunCommand(kReadCommand); }
+
+int CHalcyonCtrl::BlankCheck() { return m_frame.RunCommand(kBlankCheckCommand); }
+
+int CHalcyonCtrl::Checksum() { return m_frame.RunCommand(kChecksumCommand); }
+
+int CHalcyonCtrl::ChecksumVerify(uint32_t expected) {
+    m_expectedChecksum = expected;
+    return m_frame.RunCommand(kChecksumVerifyCommand);
+}
+
+int CHalcyonCtrl::EraseDevice() { return m_frame.RunCommand(kEraseCommand); }
+
+int CHalcyonCtrl::VerifyDevice() { return m_frame.RunCommand(kVerifyCommand); }
+
+int CHalcyonCtrl::ProgramDevice() { return m_frame.RunCommand(kProgramCommand); }
+
+int CHalcyonCtrl::AutoTypeSelect() { return m_frame.RunCommand(kAutoTypeCommand); }

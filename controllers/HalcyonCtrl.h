@@ -1,0 +1,281 @@
+#pragma once
+// The Halcyon controller: drives the Halcyon10 to Halcyon90 gang programmers, with one, eight
+// or sixteen sockets and a RAM buffer. A device is read from socket A1 into the RAM, programmed
+// from the RAM into every fitted socket at once and verified against the RAM; the PC moves data
+// between object files and the RAM with upload, download and RAM fill.
+//
+// This file pair holds the members, the connection, the settings restore, the device type with
+// its RAM-module check, the socket tests every operation shares, the transfer-result checks,
+// the dispatch by operation code and the command methods. The bodies live in
+// HalcyonOperations.cpp (the device operations) and HalcyonRam.cpp (upload, download, RAM
+// fill).
+
+#include "buffer/DocServices.h"
+#include "controllers/OperationFrame.h"
+#include "controllers/ProgSettingsDlg.h"
+#include "controllers/SerialNumDlg.h"
+#include "devices/DeviceTypeDlg.h"
+#include "devices/DeviceTypeOwner.h"
+#include "devices/Xforms.h"
+#include "link/HostProt.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class CObjDoc;
+class CObjFile;
+
+class CHalcyonCtrl : public IFrameController,
+                     public IDeviceTypeOwner,
+                     public IHostProtOwner,
+                     public IDocumentController {
+public:
+    // The operation codes the Halcyon runs.
+    enum : int {
+        OP_READ = 1,
+        OP_BLANK_CHECK = 2,
+        OP_ERASE = 3,
+        OP_CHECKSUM = 4,
+        OP_CHECKSUM_VERIFY = 5,
+        OP_VERIFY = 6,
+        OP_PROGRAM = 9,
+        OP_AUTO_TYPE = 11,
+        OP_LAST_REPORT = 12,
+        OP_UPLOAD = 31,
+        OP_DOWNLOAD_START = 32,
+        OP_DOWNLOAD = 33,
+        OP_RAM_FILL = 34,
+    };
+    // The transfer kind ("HD") of the RAM buffer; 0 to 15 name a socket.
+    static constexpr int kSourceRam = 0x30;
+    static constexpr int kSpecials = 5;
+
+    CHalcyonCtrl();
+    ~CHalcyonCtrl() override;
+    CHalcyonCtrl(const CHalcyonCtrl&) = delete;
+    CHalcyonCtrl& operator=(const CHalcyonCtrl&) = delete;
+
+    // ---- Connection and settings -------------------------------------------------------------
+    // The model the main frame identified, before Connect.
+    void SetModel(int model) { m_model = model; }
+    int GetModel() const { return m_model; }
+    // On line: exchanges version and identity (an identity that names no Halcyon is refused
+    // with message 174 and disconnects); then sets the members up for the model and loads the
+    // settings. The connection mode.
+    int Connect();
+    // Releases the device list; the connection mode.
+    int Disconnect();
+    // Restores the settings of the model (slot -1) or of a favourite (0 to 9); 0 when the
+    // stored device type is refused.
+    int LoadSettings(int slot);
+
+    // ---- Device type ---------------------------------------------------------------------------
+    // Selects the first device of the code the model supports and applies it; 1 also when no
+    // record has the code (the selector's message shown), 0 off line or when refused.
+    int SetDeviceTypeByCode(uint16_t code);
+    // Applies the selected device: "HT" (a refused type leaves no device), its special
+    // defaults, and the check that the programmer's RAM holds what the device needs (refused
+    // with a message and no device: 0).
+    int SetDeviceType();
+    // The device type selection dialog on this controller's model.
+    int ChooseDeviceType() { return m_device.DoModal(); }
+    CDeviceTypeDlg& GetDeviceTypeDlg() { return m_device; }
+    CProgSettingsDlg& GetProgSettings() { return m_settings; }
+    CSerialNumDlg& GetSerialNumbering() { return m_serial; }
+    CHostProt& GetProtocol() { return m_protocol; }
+    COperationFrame& GetFrame() { return m_frame; }
+    const std::string& GetActiveScript() const { return m_activeScript; }
+
+    // ---- Commands (1 when the report ran, 0 when a check stopped it) ---------------------------
+    int ReadDevice();
+    int BlankCheck();
+    int Checksum();
+    int ChecksumVerify(uint32_t expected);
+    int EraseDevice();
+    int VerifyDevice();
+    // Runs again while the report's Repeat asks for it.
+    int ProgramDevice();
+    int ShowLastReport() { return m_frame.ShowLastReport(); }
+    // The programmer RAM: the Upload Data dialog, then the upload into a new object window.
+    int UploadData();
+    // The script's upload: the whole RAM the device needs.
+    int UploadBuffer();
+    int StartUpload();
+    // The active object window (or a file opened now) through the Send Data dialog into the
+    // RAM.
+    int DownloadData();
+    // The script's download: RAM start and end and file start in address units; 0 when the
+    // range is refused (message 126, or 430 without RAM).
+    int SetDownloadRange(uint32_t ramStart, uint32_t ramEnd, uint32_t fileStart);
+    // A download range in address units checked against the RAM (message 126, or 430 without
+    // RAM; a device of special-function family 35 is not bound to the RAM) and stored in
+    // bytes with the clear flag; 0 when refused.
+    int AcceptDownloadRange(uint32_t ramStart, uint32_t ramEnd, uint32_t fileStart, bool clear);
+    int StartDownload();
+    // The Ram Buffer Functions dialog, then the RAM cleared or filled with a test pattern.
+    int RamBufferFunctions();
+    int ClearRamBuffer();
+    int StartRamFill();
+
+    // ---- What the dialogs store ----------------------------------------------------------------
+    void SetUploadHighest(uint32_t byteAddress) { m_uploadHighest = byteAddress; }
+    void SetUploadSource(int source) { m_uploadSource = source; }
+    void SetUploadAll(bool all) { m_uploadAll = all; }
+    uint32_t GetUploadHighest() const { return m_uploadHighest; }
+    int GetUploadSource() const { return m_uploadSource; }
+    bool GetUploadAll() const { return m_uploadAll; }
+    // The download, in bytes.
+    void SetTransferStart(uint32_t bytes) { m_transferStart = bytes; }
+    void SetTransferLength(uint32_t bytes) { m_transferLength = bytes; }
+    void SetTransferFileStart(uint32_t bytes) { m_fileStart = bytes; }
+    void SetTransferClear(bool clear) { m_clearBeforeDownload = clear; }
+    uint32_t GetTransferStart() const { return m_transferStart; }
+    uint32_t GetTransferLength() const { return m_transferLength; }
+    uint32_t GetTransferFileStart() const { return m_fileStart; }
+    bool GetTransferClear() const { return m_clearBeforeDownload; }
+    // 0 clear, 1 and 2 the test patterns.
+    void SetRamPattern(int pattern) { m_ramPattern = pattern; }
+
+    // ---- What every operation shares -----------------------------------------------------------
+    void SetReportOperation(int operation);
+    void SetReportTitle(uint32_t id) { m_frame.SetReportTitle(id); }
+    // "HK"; 1 when it succeeded.
+    int QueryStatus();
+    // The status is good and a socket of the model is usable or passed.
+    int IsAnySocketOk() const;
+    // Neither the status nor a socket of the model reports a failure.
+    int AllSocketsPassed() const;
+    // Every socket lamp "running" (flag set) or off.
+    void SetAllSocketLamps(bool running);
+    // A block transfer's result: 1 go on, 0 stop (its message shown).
+    int CheckTransferResult(int transferResult);
+    // The same for data programmed into a device: device failures become socket A1's code.
+    int CheckProgramTransferResult(int transferResult);
+    // The message of a transfer result that stops; 14 asks the programmer why first ("HN").
+    // 0 when that question failed (its message shown).
+    uint32_t TransferResultMessage(int transferResult);
+
+    // ---- Special-function settings -------------------------------------------------------------
+    int AnySpecialEnabled() const;
+    int GetSpecialEnable(int index) const;
+    // Stores the Auto enable of special index 0 to 4 and sends it ("HML"); 1 when accepted.
+    int SetSpecialEnable(int index, int on);
+    // A new device: enables and values cleared, then the family's defaults, sent.
+    void SetSpecialDefaults(int family, int variant);
+    uint32_t GetSpecialValue(int index) const;
+    // The five stored enables to the programmer.
+    int SendSpecialEnables();
+    // The enables switched off in the programmer before the programming cycle.
+    int ClearSpecialEnables();
+    // The enables read back; when the programmer changed them they are taken, and (unless a
+    // script runs) message 448 says so.
+    int CheckSpecialEnables();
+
+    // ---- Bodies --------------------------------------------------------------------------------
+    int DoRead();
+    int DoBlankCheck();
+    int DoErase();
+    int DoChecksum();
+    int DoChecksumVerify();
+    int DoVerify();
+    int DoProgram();
+    int DoAutoType();
+    int DoLastReport();
+    int DoUpload();
+    int DoDownload();
+    int DoRamFill();
+
+    // ---- IFrameController ----------------------------------------------------------------------
+    int RunOperation(int operationCode) override;
+    void OnReportClosing() override { m_frame.ReturnProgrammerToIdle(); }
+    CDeviceTypeDlg& DeviceModel() override { return m_device; }
+    CHostProt* Protocol() override { return &m_protocol; }
+    int ReportModel() const override { return m_model; }
+    int ReportFamily() const override;
+    int MasterSplit() const override { return m_settings.GetMasterSplit(); }
+    bool SerialNumberingActive() const override { return m_serial.IsActive() != 0; }
+    bool SerialNumbersWordWidth() const override { return m_serial.IsWordWidth() != 0; }
+
+    // ---- IDeviceTypeOwner ----------------------------------------------------------------------
+    int GetAutoSpecial(int n) const override { return GetSpecialEnable(n - 1); }
+    int GetReportOperation() const override { return m_reportOperation; }
+    int GetChecksumWidth() const override { return m_settings.GetChecksumWidth(); }
+    int ApplySelectedDevice() override { return SetDeviceType(); }
+    // Only a code that became the selected device counts: a code no record has keeps the
+    // device before (and its message has been shown).
+    int SelectDeviceByCode(uint16_t code) override {
+        return SetDeviceTypeByCode(code) && m_device.GetDeviceCode() == code ? 1 : 0;
+    }
+    void ResetSettingsToDevice() override { m_settings.ResetToDeviceDefaults(); }
+    bool CanAutoTypeSelect() const override { return true; }
+    int AutoTypeSelect() override;
+    void SaveToFavourite(int slot) override;
+    int LoadFromFavourite(int slot) override { return LoadSettings(slot); }
+
+    // ---- IHostProtOwner: the socket report shows every Halcyon device as a memory. ------------
+    bool IsFuseDevice() const override { return false; }
+    bool IsJedecDevice() const override { return false; }
+
+    // ---- IDocumentController -------------------------------------------------------------------
+    void SetCurrentDocument(CObjDoc* document) override { m_frame.SetTargetDocument(document); }
+    CObjDoc* GetCurrentDocument() const override { return m_frame.GetTargetDocument(); }
+
+private:
+    static bool OnLineOrDemo();
+    // The RAM commands run on line or in demo mode (else a beep), most with a device type
+    // (else message 168).
+    bool ReadyForRam(bool needsType) const;
+    COperationReport* Report() const { return m_frame.Report(); }
+    // The long operation, "HL" and the socket report of the bodies that need nothing else.
+    int RunAndReport(int reportOperation, int (CHostProt::*operation)(COperationReport*));
+    // The socket report of the status record; sockets with nothing to report stop showing
+    // "running". 0 when the record holds no status.
+    int BuildSocketReport();
+    // Spreads the reported master values over the socket groups of the master/split setting.
+    void SpreadMasters();
+    // "QHMC": the master's checksum kept in the protocol, and shown when show is true.
+    int ShowMasterChecksum(bool show);
+    // The closing rule: 1 keeps the report open, 0 (all sockets passed in a script's run)
+    // closes it.
+    int ClosingRule() const { return m_frame.ResultRule(AllSocketsPassed() != 0); }
+    // The RAM bytes the selected device needs (its RAM-module check).
+    uint32_t RamNeeded() const;
+    // The RAM range [from, to] filled with the 16-bit value, range by range of memory area 3
+    // for a device of special-function family 35; 0 when a step failed.
+    int FillRamRange(uint32_t from, uint32_t to, uint16_t value);
+    int FillFamily35Ranges(uint16_t value);
+    // The new document of an upload, its range 0 .. count - 1; null when none could be made.
+    CObjDoc* NewUploadDocument(uint64_t count);
+    // The creator, device and comment texts of a POF image uploaded from the programmer.
+    void FillPofTexts(CObjFile& buffer);
+    // Uploads [address, address + count) of the source into the buffer, in blocks; 0 after a
+    // failure of the link (message shown), else 1 with the transfer result that ended it.
+    int UploadInto(CObjFile& buffer, uint64_t address, uint64_t count, int& result);
+    // A transfer that the programmer refused or the user aborted: its message, and the report
+    // shows the operation failed (on the source socket too). Keeps the report open.
+    int ReportTransferFailure(int transferResult, int socket);
+    // One run of defined bytes into the RAM; 0 after a message.
+    int DownloadRun(const uint8_t* data, uint32_t count, uint32_t ramAddress);
+
+    CXforms m_xforms;
+    CHostProt m_protocol;
+    CProgSettingsDlg m_settings;
+    CSerialNumDlg m_serial;
+    CDeviceTypeDlg m_device;
+    COperationFrame m_frame;
+    int m_reportOperation = ROP_NONE;
+    uint32_t m_transferStart = 0;
+    uint32_t m_transferLength = 0;
+    uint32_t m_fileStart = 0;
+    bool m_clearBeforeDownload = true;
+    uint32_t m_expectedChecksum = 0;
+    std::array<int, kSpecials> m_specialEnables{};
+    std::array<uint32_t, kSpecials> m_specialValues{};
+    std::string m_activeScript;
+    uint32_t m_uploadHighest = 0;
+    int m_uploadSource = kSourceRam;
+    bool m_uploadAll = true;
+    int m_ramPattern = 0;
+    int m_model = 0;
+};

@@ -1,0 +1,47 @@
+// The steps that other parts of the program add to the Vireo's programming cycle: the Auto
+// special functions the programmer is told of before and after the download, and the serial
+// numbers.
+
+#include "controllers/VireoCtrl.h"
+
+int CVireoCtrl::DoPreProgSpecials() {
+    // The families that need a step before programming get it with their special-function
+    // dialogs; until then no family has one.
+    return 1;
+}
+
+int CVireoCtrl::ClearSpecialEnables() {
+    if (!IsStatusOk())
+        return 1;
+    const DeviceInfo& info = m_device.GetDeviceInfo();
+    for (int index : CVireoSpecialSettings::ClearedIndexes(info.Family, info.Variant))
+        if (!m_protocol.SetSpecialAuto(index, 0))
+            return 0;
+    return 1;
+}
+
+int CVireoCtrl::SendSpecialEnables() {
+    if (!IsStatusOk())
+        return 1;
+    for (int index = 0; index < CVireoSpecialSettings::kFlagCount; ++index)
+        if (!m_protocol.SetSpecialAuto(index, m_specials.GetAutoSpecial(index + 1)))
+            return 0;
+    return 1;
+}
+
+int CVireoCtrl::DoAutoSpecials() {
+    // The Auto special functions of the families run with their special-function dialogs;
+    // until then no family has one to run.
+    return 1;
+}
+
+int CVireoCtrl::WriteSerialIfActive() {
+    // Numbering becomes active once a serial-number control file is loaded, and writing its
+    // numbers comes with those files; until then there is nothing to write.
+    return 1;
+}
+
+int CVireoCtrl::ReportSerialIfActive() {
+    // As the write: no number is written, so none is reported.
+    return 1;
+}

@@ -1,0 +1,402 @@
+// The statements that steer the run: labels and GOTO, IF with ELSE and ENDIF, EXIT, NOEXIT,
+// NEW, WAIT, RUN and RUN_STDIO, DELETE, RENAME and SOUND.
+
+#include "script/ScriptInterpreter.h"
+
+#include "platform/UiServices.h"
+#include "platform/WindowsPath.h"
+#include "script/JobReportDlg.h"
+#include "script/ScriptMessages.h"
+#include "script/ScriptProcess.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct SoundName {
+    const char* keyword;
+    const char* sound;
+};
+
+constexpr SoundName kSounds[] = {
+    {"EXCLAMATION", "SystemExclamation"},
+    {"ASTERISK", "SystemAsterisk"},
+    {"EXIT", "SystemExit"},
+    {"HAND", "SystemHand"},
+    {"QUESTION", "SystemQuestion"},
+    {"START", "SystemStart"},
+};
+
+// Moves a file; an existing target makes it fail, as a move never replaces a file.
+void MoveWithoutReplacing(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return;
+    if (errno != EINVAL && errno != ENOSYS)
+        return;
+    // A file system that cannot refuse the replacement itself.
+    struct stat target {};
+    if (::lstat(to.c_str(), &target) != 0)
+        std::rename(from.c_str(), to.c_str());
+}
+
+} // namespace
+
+// ---- Labels and GOTO ---------------------------------------------------------------------------
+
+std::string CScriptInterpreter::LabelOf(const std::string& line) {
+    const std::string word = line.substr(
+        1, line.find(' ') == std::string::npos ? std::string::npos : line.find(' ') - 1);
+    return word.substr(0, kLabelLimit);
+}
+
+int CScriptInterpreter::ScriptGoto(std::string_view text) {
+    if (text.empty()) {
+        ScriptError(IDS_TOO_FEW_PARAMETERS);
+        return 1;
+    }
+    const std::string_view rest = text.substr(1);
+    const size_t word = ScriptSkipWord(rest);
+    if (word == 0 || word > kLabelLimit || word != rest.size()) {
+        ScriptError(IDS_INVALID_BATCH_COMMAND);
+        return 1;
+    }
+    const std::string name(rest);
+
+    // Every GOTO looks at the whole script, so a label defined twice is refused wherever the
+    // two definitions are.
+    m_text.Rewind();
+    bool found = false;
+    size_t target = 0;
+    int targetLine = 0;
+    std::string line;
+    while (true) {
+        const int read = ScriptReadLine(line);
+        if (read < 0)
+            return 1;
+        if (read == 0)
+            break;
+        ScriptPreprocessLine(line);
+        if (line.empty() || line[0] != ':' || LabelOf(line) != name)
+            continue;
+        if (line.find(' ') != std::string::npos) {
+            ScriptError(IDS_TOO_MANY_PARAMETERS);
+            return 1;
+        }
+        if (found) {
+            ScriptDuplicateLabel(name);
+            return 1;
+        }
+        found = true;
+        target = m_text.ReadPointer();
+        targetLine = m_text.LineNumber();
+    }
+    if (!found) {
+        ScriptUndefinedLabel(name);
+        return 1;
+    }
+    m_text.SetPosition(target, targetLine);
+    return 0;
+}
+
+// ---- IF, ELSE, ENDIF ---------------------------------------------------------------------------
+
+int CScriptInterpreter::ScriptIf(std::string_view text) {
+    if (text.empty()) {
+        ScriptError(IDS_TOO_FEW_PARAMETERS);
+        return 1;
+    }
+    const std::string_view condition = text.substr(1);
+    size_t consumed = 0;
+    const ScriptKeyword* word =
+        m_keywords.Find(ScriptKeywordSet::IfConditions, condition, consumed);
+    if (!word) {
+        ScriptError(IDS_INVALID_BATCH_COMMAND);
+        return 1;
+    }
+    std::string_view after = condition.substr(consumed);
+    const std::string_view name = word->keyword;
+    bool holds = false;
+    if (name == "OTHERREPLY")
+        holds = m_state.Reply == REPLY_OK;
+    else if (name == "YES")
+        holds = m_state.Reply == REPLY_YES;
+    else if (name == "NO")
+        holds = m_state.Reply == REPLY_NO;
+    else if (name == "ESC")
+        holds = m_state.Reply == REPLY_ESC;
+    else if (name == "MORENEEDED")
+        holds = m_state.RequiredCount > 0;
+    else if (after.substr(0, 3) == " = ") {
+        int64_t level = 0;
+        size_t digits = 0;
+        if (!ScriptReadDecimal(after.substr(3), level, digits)) {
+            ScriptError(IDS_TOO_FEW_PARAMETERS);
+            return 1;
+        }
+        if (level < INT32_MIN || level > INT32_MAX) {
+            ScriptError(IDS_NUMBER_OUT_OF_RANGE);
+            return 1;
+        }
+        holds = m_state.ErrorLevel == level;
+        after = after.substr(3 + digits);
+    } else if (m_host.ErrorLevelAloneTestsNonZero()) {
+        holds = m_state.ErrorLevel != 0;
+    } else {
+        ScriptError(IDS_INVALID_BATCH_COMMAND);
+        return 1;
+    }
+
+    if (!after.empty()) {
+        // IF condition GOTO label: the rest is looked at only when the condition holds.
+        if (!holds)
+            return 0;
+        const std::string_view jump = after.substr(1);
+        const int code = ScriptLookupStatement(jump, consumed);
+        if (code != StatementCode("GOTO")) {
+            ScriptError(IDS_INVALID_BATCH_COMMAND);
+            return 1;
+        }
+        return ScriptGoto(jump.substr(consumed));
+    }
+    if (holds) {
+        m_state.IfState = 1;
+        return 0;
+    }
+    return SkipSection(true);
+}
+
+int CScriptInterpreter::SkipSection(bool elseAllowed) {
+    const int gotoCode = StatementCode("GOTO");
+    const int ifCode = StatementCode("IF");
+    const int elseCode = StatementCode("ELSE");
+    const int endIfCode = StatementCode("ENDIF");
+    std::string line;
+    while (true) {
+        const int read = ScriptReadLine(line);
+        if (read < 0)
+            return 1;
+        if (read == 0) {
+            ErrorBox(IDS_SCRIPT_EOF_IN_CONDITION);
+            return 1;
+        }
+        ScriptPreprocessLine(line);
+        if (line.empty())
+            continue;
+        size_t consumed = 0;
+        const int code = line[0] == ':' ? gotoCode : ScriptLookupStatement(line, consumed);
+        if (code == gotoCode || code == ifCode || (!elseAllowed && code == elseCode)) {
+            ScriptError(IDS_NOT_IN_CONDITION);
+            return 1;
+        }
+        if (code != elseCode && code != endIfCode)
+            continue;
+        if (consumed < line.size()) {
+            ScriptError(IDS_TOO_MANY_PARAMETERS);
+            return 1;
+        }
+        m_state.IfState = code == elseCode ? 2 : 0;
+        return 0;
+    }
+}
+
+int CScriptInterpreter::ScriptElse(std::string_view text) {
+    if (!text.empty()) {
+        ScriptError(IDS_TOO_MANY_PARAMETERS);
+        return 1;
+    }
+    if (m_state.IfState != 1) {
+        ScriptError(IDS_NO_CORRESPONDING_IF);
+        return 1;
+    }
+    return SkipSection(false);
+}
+
+int CScriptInterpreter::ScriptEndIf(std::string_view text) {
+    if (!text.empty()) {
+        ScriptError(IDS_TOO_MANY_PARAMETERS);
+        return 1;
+    }
+    if (m_state.IfState == 0) {
+        ScriptError(IDS_NO_CORRESPONDING_IF);
+        return 1;
+    }
+    m_state.IfState = 0;
+    return 0;
+}
+
+// ---- EXIT, NOEXIT, NEW, WAIT -------------------------------------------------------------------
+
+int CScriptInterpreter::ScriptExit(std::string_view text) {
+    if (!text.empty()) {
+        ScriptError(IDS_TOO_MANY_PARAMETERS);
+        return 1;
+    }
+    return -1;
+}
+
+int CScriptInterpreter::ScriptNoExit(std::string_view text) {
+    if (!text.empty()) {
+        ScriptError(IDS_TOO_MANY_PARAMETERS);
+        return 1;
+    }
+    m_state.NoExit = true;
+    m_report.SetNoExit(1);
+    return 0;
+}
+
+int CScriptInterpreter::ScriptNew(std::string_view text) {
+    if (!text.empty()) {
+        ScriptError(IDS_TOO_MANY_PARAMETERS);
+        return 1;
+    }
+    ScriptReset();
+    return 0;
+}
+
+int CScriptInterpreter::ScriptWait(std::string_view text) {
+    if (text.empty()) {
+        ScriptError(IDS_TOO_FEW_PARAMETERS);
+        return 1;
+    }
+    int64_t seconds = 0;
+    size_t consumed = 0;
+    if (!ScriptReadDecimal(text.substr(1), seconds, consumed)) {
+        ScriptError(IDS_INVALID_BATCH_COMMAND);
+        return 1;
+    }
+    // The wait is given in tenths: a number whose tenths do not fit is refused, not wrapped.
+    if (seconds < INT_MIN / 10 || seconds > INT_MAX / 10) {
+        ScriptError(IDS_NUMBER_OUT_OF_RANGE);
+        return 1;
+    }
+    CWaitCursor wait;
+    WaitPumping(static_cast<int>(seconds) * 10);
+    return 0;
+}
+
+// ---- RUN, DELETE, RENAME, SOUND ----------------------------------------------------------------
+
+int CScriptInterpreter::ScriptRun(std::string_view text, int mode) {
+    m_state.ErrorLevel = 0;
+    if (text.empty()) {
+        ScriptError(IDS_TOO_FEW_PARAMETERS);
+        return 1;
+    }
+    int exitCode = 0;
+    if (!RunProgramAndWait(text.substr(1), mode == 1, exitCode)) {
+        ScriptError(IDS_CANT_RUN_PROGRAM);
+        return 1;
+    }
+    m_state.ErrorLevel = exitCode;
+    return 0;
+}
+
+int CScriptInterpreter::ScriptDelete(std::string_view text) {
+    if (text.empty()) {
+        ScriptError(IDS_TOO_FEW_PARAMETERS);
+        return 1;
+    }
+    std::string name;
+    if (text.size() > 1 && text[1] == '"') {
+        const size_t close = text.find('"', 2);
+        if (close == std::string_view::npos) {
+            ScriptError(IDS_INVALID_BATCH_COMMAND);
+            return 1;
+        }
+        if (close + 1 < text.size()) {
+            ScriptError(IDS_TOO_MANY_PARAMETERS);
+            return 1;
+        }
+        name = text.substr(2, close - 2);
+    } else {
+        name = text.substr(1);
+        if (name.find('"') != std::string::npos) {
+            ScriptError(IDS_INVALID_BATCH_COMMAND);
+            return 1;
+        }
+    }
+    // A file that is not there, or cannot go, is no concern of the script.
+    ::unlink(ResolveWindowsPath(name).c_str());
+    return 0;
+}
+
+int CScriptInterpreter::ScriptRename(std::string_view text) {
+    if (text.empty()) {
+        ScriptError(IDS_TOO_FEW_PARAMETERS);
+        return 1;
+    }
+    std::string from;
+    std::string to;
+    if (text.size() > 1 && text[1] == '"') {
+        const size_t close = text.find('"', 2);
+        if (close == std::string_view::npos) {
+            ScriptError(IDS_INVALID_BATCH_COMMAND);
+            return 1;
+        }
+        from = text.substr(2, close - 2);
+        if (close + 1 >= text.size()) {
+            ScriptError(IDS_TOO_FEW_PARAMETERS);
+            return 1;
+        }
+        const size_t open = close + 2;
+        if (open >= text.size() || text[open] != '"') {
+            ScriptError(IDS_INVALID_BATCH_COMMAND);
+            return 1;
+        }
+        const size_t end = text.find('"', open + 1);
+        if (end == std::string_view::npos) {
+            ScriptError(IDS_INVALID_BATCH_COMMAND);
+            return 1;
+        }
+        to = text.substr(open + 1, end - open - 1);
+        if (end + 1 < text.size()) {
+            ScriptError(IDS_TOO_MANY_PARAMETERS);
+            return 1;
+        }
+    } else {
+        const std::string_view names = text.substr(1);
+        if (names.find('"') != std::string_view::npos) {
+            ScriptError(IDS_INVALID_BATCH_COMMAND);
+            return 1;
+        }
+        const size_t blank = names.find(' ');
+        if (blank == std::string_view::npos || blank + 1 >= names.size()) {
+            ScriptError(IDS_TOO_FEW_PARAMETERS);
+            return 1;
+        }
+        from = names.substr(0, blank);
+        to = names.substr(blank + 1);
+        if (to.find(' ') != std::string::npos) {
+            ScriptError(IDS_TOO_MANY_PARAMETERS);
+            return 1;
+        }
+    }
+    MoveWithoutReplacing(ResolveWindowsPath(from), ResolveWindowsPath(to));
+    return 0;
+}
+
+int CScriptInterpreter::ScriptSound(std::string_view text) {
+    if (text.empty()) {
+        MessageBeep(BeepKind::Plain);
+        return 0;
+    }
+    size_t consumed = 0;
+    const ScriptKeyword* word = m_keywords.Find(ScriptKeywordSet::Sounds, text.substr(1), consumed);
+    if (!word) {
+        ScriptError(IDS_INVALID_BATCH_COMMAND);
+        return 1;
+    }
+    if (1 + consumed < text.size()) {
+        ScriptError(IDS_TOO_MANY_PARAMETERS);
+        return 1;
+    }
+    for (const SoundName& sound : kSounds)
+        if (std::string_view(word->keyword) == sound.keyword)
+            PlayNamedSound(sound.sound);
+    return 0;
+}

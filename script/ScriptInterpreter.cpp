@@ -1,0 +1,426 @@
+// The run driver, the reading of lines with their %NAME substitution, the error report and
+// the dispatch of statements. The statements that steer the run are in ScriptControlFlow.cpp.
+
+#include "script/ScriptInterpreter.h"
+
+#include "buffer/DocServices.h"
+#include "buffer/FileDefaults.h"
+#include "buffer/FileParams.h"
+#include "platform/Log.h"
+#include "platform/StringTable.h"
+#include "platform/TextUtil.h"
+#include "platform/UiServices.h"
+#include "platform/WindowsPath.h"
+#include "script/JobReportDlg.h"
+#include "script/ScriptMessages.h"
+#include "script/ScriptShell.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <new>
+
+namespace {
+
+// The names a quoted text may hold after "%", with what each puts in.
+struct Substitution {
+    const char* keyword;
+    std::string (*value)(CScriptInterpreter& run);
+};
+
+const Substitution kSubstitutions[] = {
+    {"REQUIRED", [](CScriptInterpreter& r) { return std::to_string(r.State().RequiredCount); }},
+    {"PROGRAMMED", [](CScriptInterpreter& r) { return std::to_string(r.State().PassCount); }},
+    {"FAILURES", [](CScriptInterpreter& r) { return std::to_string(r.State().FailureCount); }},
+    {"FORMAT",
+     [](CScriptInterpreter& r) {
+         return LoadString(CFileParams::GetFormatNameId(r.State().DefaultFormat));
+     }},
+    {"FILEADDRESS",
+     [](CScriptInterpreter& r) { return Format("%08X", r.State().DefaultFileAddress); }},
+    {"POLARITY",
+     [](CScriptInterpreter& r) {
+         return LoadString(CFileParams::GetPolarityNameId(r.State().DefaultPolarity));
+     }},
+    {"BYTESELECT",
+     [](CScriptInterpreter& r) {
+         return LoadString(CFileParams::GetByteSelectNameId(r.State().DefaultByteSelect));
+     }},
+    {"TYPENAME", [](CScriptInterpreter& r) { return r.State().TypeName; }},
+    {"SERNO",
+     [](CScriptInterpreter& r) {
+         std::string serial;
+         if (!r.Host().NextSerialText(serial))
+             r.ScriptError(IDS_SPECIFY_SERIAL_FILE);
+         return serial;
+     }},
+};
+
+bool IsNameCharacter(char c) { return c == '_' || std::isalnum(static_cast<unsigned char>(c)); }
+
+} // namespace
+
+CScriptInterpreter::CScriptInterpreter(IScriptHost& host, CScriptState& state,
+                                       CJobReportDlg& report, IScriptShell& shell,
+                                       const std::string& scriptFileName)
+    : m_host(host), m_state(state), m_report(report), m_shell(shell),
+      m_scriptFileName(scriptFileName), m_keywords(host.Keywords()) {
+    RegisterStatements();
+}
+
+// ---- The run
+// -------------------------------------------------------------------------------------
+
+int CScriptInterpreter::RunScriptFile() {
+    m_result = {};
+    m_endedInCondition = false;
+    if (!LoadScript())
+        return 0;
+    SaveSettingsAndEnterFolder();
+    m_state.IfState = 0;
+    m_state.FirstStatement = true;
+    m_state.ErrorLevel = 0;
+    m_state.Reply = REPLY_OK;
+    m_state.ScriptRunning = true;
+    m_host.SetScriptRunning(true);
+    ScriptReset();
+    m_host.BeginRun();
+
+    const int result = RunLines();
+
+    m_text.Clear();
+    ScriptEnd();
+    m_shell.RestoreRecentFiles();
+    m_result.errorLevel = m_state.ErrorLevel;
+    if (m_report.IsAborted())
+        m_result.end = ScriptEnd::Aborted;
+    else if (result > 0 || m_endedInCondition)
+        m_result.end = ScriptEnd::Failed;
+    else if (result < 0)
+        m_result.end = ScriptEnd::Exited;
+    else
+        m_result.end = ScriptEnd::Completed;
+    return result == 0 ? 1 : 0;
+}
+
+ScriptRunResult CScriptInterpreter::Result() const { return m_result; }
+
+bool CScriptInterpreter::LoadScript() {
+    if (IDocumentShell* documents = GetDocumentShell())
+        if (!documents->CloseAllDocuments(true))
+            return false;
+    m_shell.KeepRecentFiles();
+    if (m_scriptFileName.empty()) {
+        ErrorBox(IDS_SCRIPT_CANT_OPEN);
+        return false;
+    }
+    std::ifstream file(ResolveWindowsPath(m_scriptFileName), std::ios::binary);
+    if (!file) {
+        ErrorBoxText(IDS_SCRIPT_CANT_OPEN, m_scriptFileName);
+        return false;
+    }
+    try {
+        m_text.Load(std::string(std::istreambuf_iterator<char>(file), {}));
+    } catch (const std::bad_alloc&) {
+        ErrorBox(IDS_SCRIPT_TOO_BIG);
+        return false;
+    }
+    if (file.bad()) {
+        ErrorBoxText(IDS_SCRIPT_CANT_OPEN, m_scriptFileName);
+        return false;
+    }
+    return true;
+}
+
+void CScriptInterpreter::SaveSettingsAndEnterFolder() {
+    m_host.SaveSettingsForRun();
+    std::error_code error;
+    m_state.SavedDirectory = std::filesystem::current_path(error).string();
+    // Relative names in the script are taken from the script's folder.
+    const std::string path = ResolveWindowsPath(m_scriptFileName);
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos)
+        std::filesystem::current_path(slash == 0 ? "/" : path.substr(0, slash), error);
+}
+
+int CScriptInterpreter::RunLines() {
+    int result = 0;
+    std::string line;
+    do {
+        const int read = ScriptReadLine(line);
+        if (read == 0) {
+            if (m_state.IfState != 0) {
+                ErrorBox(IDS_SCRIPT_EOF_IN_CONDITION);
+                m_endedInCondition = true;
+            }
+            break;
+        }
+        if (read < 0) {
+            result = 1;
+        } else {
+            ScriptPreprocessLine(line);
+            if (line.empty())
+                result = 0;
+            else if (line[0] == ':')
+                result = CheckLabel(line);
+            else
+                result = ScriptExecuteStatement(line);
+        }
+        for (int i = 0; i < kPumpsPerLine; ++i)
+            PumpMessages();
+        if (m_report.IsAborted())
+            result = -1;
+    } while (result == 0);
+    return result;
+}
+
+int CScriptInterpreter::CheckLabel(const std::string& line) {
+    if (m_state.IfState != 0) {
+        ScriptError(IDS_NOT_IN_CONDITION);
+        return 1;
+    }
+    if (line.find(' ') != std::string::npos) {
+        ScriptError(IDS_TOO_MANY_PARAMETERS);
+        return 1;
+    }
+    return 0;
+}
+
+void CScriptInterpreter::ScriptReset() {
+    m_state.NoExit = false;
+    m_report.SetNoExit(0);
+    m_report.ShowSettings(0);
+    m_host.DeselectDevice();
+    m_state.TypeName.clear();
+    m_report.SetDeviceName(m_state.TypeName);
+    m_report.SetFileName("-");
+
+    CFileDefaults& defaults = FileDefaults();
+    defaults.SetFormat(2);
+    m_state.DefaultFormat = defaults.GetFormat();
+    m_report.SetFormat(m_state.DefaultFormat);
+    defaults.SetByteSelect(0);
+    m_state.DefaultByteSelect = defaults.GetByteSelect();
+    m_report.SetByteSelect(m_state.DefaultByteSelect);
+    defaults.SetPolarity(0);
+    m_state.DefaultPolarity = defaults.GetPolarity();
+    m_report.SetPolarity(m_state.DefaultPolarity);
+    defaults.SetFileAddress(0);
+    m_state.DefaultFileAddress = defaults.GetFileAddress();
+    m_report.SetFileAddress(m_state.DefaultFileAddress);
+    defaults.SetFillMode(0);
+    m_state.DefaultFillMode = defaults.GetFillMode();
+    m_state.DefaultFillValue = defaults.GetFillValue();
+
+    m_report.ShowAdapter(m_host.AdapterText());
+    m_report.ShowFailures(0);
+    m_report.ShowPasses(0);
+    m_report.ShowRequired(0);
+    m_state.FailureCount = m_state.PassCount = m_state.RequiredCount = 0;
+    m_report.SetFailureCount(0);
+    m_report.SetPassCount(0);
+    m_report.SetRequiredCount(0);
+
+    if (m_host.HasCheckCopies()) {
+        m_state.IdCheckOn = m_state.BlankCheckOn = m_state.MountCheckOn = m_state.RevCheckOn =
+            m_state.VerifyCheckOn = true;
+        m_report.SetIdCheck(1);
+        m_report.SetBlankCheck(1);
+        m_report.SetMountCheck(1);
+        m_report.SetRevCheck(1);
+        m_report.SetVerifyCheck(1);
+    }
+    m_state.VerifyHigh = m_state.VerifyLow = 0;
+    m_report.SetVerifyVoltages(m_state.VerifyLow, m_state.VerifyHigh);
+    if (m_host.ShowsJtagVoltage())
+        m_report.SetVccVoltage(m_state.JtagVcc);
+    m_state.NoFileChosen = true;
+    m_state.RememberedFile.clear();
+}
+
+void CScriptInterpreter::ScriptEnd() {
+    std::error_code error;
+    if (!m_state.SavedDirectory.empty())
+        std::filesystem::current_path(m_state.SavedDirectory, error);
+    m_host.RestoreSettingsAfterRun();
+    SetNoStop(false);
+    m_state.ScriptRunning = false;
+    m_host.SetScriptRunning(false);
+}
+
+void CScriptInterpreter::SetNoStop(bool noStop) {
+    m_state.NoStop = noStop;
+    m_host.SetNoStop(noStop);
+}
+
+// ---- Lines and words
+// -----------------------------------------------------------------------------
+
+int CScriptInterpreter::ScriptReadLine(std::string& line) {
+    const bool more = m_text.ReadLine(line);
+    ScriptSubstitute(line);
+    if (!more)
+        return 0;
+    // Substituted values may make a line longer than a statement may take: refused, not cut.
+    if (line.size() > kLineBufferLimit) {
+        ScriptError(IDS_LINE_TOO_LONG);
+        return -1;
+    }
+    return 1;
+}
+
+void CScriptInterpreter::ScriptSubstitute(std::string& line) {
+    if (line.find('%') == std::string::npos)
+        return;
+    const std::string copy = line;
+    line.clear();
+    bool inQuotes = false;
+    size_t i = 0;
+    while (i < copy.size()) {
+        const char c = copy[i];
+        if (c == '"')
+            inQuotes = !inQuotes;
+        if (c != '%' || !inQuotes) {
+            line += c;
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        std::string name;
+        while (end < copy.size() && name.size() < kNameLimit && IsNameCharacter(copy[end]))
+            name += static_cast<char>(std::toupper(static_cast<unsigned char>(copy[end++])));
+        size_t consumed = 0;
+        const ScriptKeyword* keyword =
+            ScriptFind(m_keywords.Set(ScriptKeywordSet::Statements), name, consumed);
+        const Substitution* substitution = nullptr;
+        for (const Substitution& s : kSubstitutions)
+            if (keyword && std::string_view(keyword->keyword) == s.keyword)
+                substitution = &s;
+        if (!substitution) {
+            // Not a name: the "%" and what follows stay ordinary text.
+            line += c;
+            ++i;
+            continue;
+        }
+        line += substitution->value(*this);
+        i = end;
+    }
+}
+
+int CScriptInterpreter::ScriptLookupStatement(std::string_view text, size_t& consumed) const {
+    return m_keywords.Lookup(ScriptKeywordSet::Statements, text, consumed);
+}
+
+int CScriptInterpreter::ScriptLookup(ScriptKeywordSet set, std::string_view text,
+                                     size_t& consumed) const {
+    return m_keywords.Lookup(set, text, consumed);
+}
+
+bool CScriptInterpreter::ScriptIsNoStop(std::string_view text, size_t& consumed) const {
+    return m_keywords.Find(ScriptKeywordSet::NoStop, text, consumed) != nullptr;
+}
+
+int CScriptInterpreter::StatementCode(const char* keyword) const {
+    return m_keywords.StatementCode(keyword);
+}
+
+void CScriptInterpreter::ScriptError(uint32_t id) const {
+    if (id == 0)
+        return;
+    const std::string text = LoadString(id) + ", " + LoadString(IDS_LINE_WORD) + " " +
+                             std::to_string(m_text.LineNumber()) + "\n" + m_text.Excerpt();
+    // An unattended run leaves a trace of why it stopped.
+    EventLog().Write("Script error: " + LoadString(id) + ", " + LoadString(IDS_LINE_WORD) + " " +
+                         std::to_string(m_text.LineNumber()),
+                     LOG_LINE);
+    MessageBoxText(text, MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
+void CScriptInterpreter::ScriptDuplicateLabel(const std::string& name) {
+    MessageBoxText(LoadString(IDS_DUPLICATE_LABEL) + name, MsgButtons::Ok, MsgIcon::None);
+}
+
+void CScriptInterpreter::ScriptUndefinedLabel(const std::string& name) {
+    MessageBoxText(LoadString(IDS_UNDEFINED_LABEL) + name, MsgButtons::Ok, MsgIcon::None);
+}
+
+// ---- Dispatch
+// ------------------------------------------------------------------------------------
+
+void CScriptInterpreter::RegisterStatements() {
+    using Member = int (CScriptInterpreter::*)(std::string_view);
+    struct Shared {
+        const char* keyword;
+        Member handler;
+    };
+    // The statements every family runs alike.
+    static const Shared kShared[] = {
+        {"EXIT", &CScriptInterpreter::ScriptExit},
+        {"NOEXIT", &CScriptInterpreter::ScriptNoExit},
+        {"GOTO", &CScriptInterpreter::ScriptGoto},
+        {"IF", &CScriptInterpreter::ScriptIf},
+        {"ELSE", &CScriptInterpreter::ScriptElse},
+        {"ENDIF", &CScriptInterpreter::ScriptEndIf},
+        {"WAIT", &CScriptInterpreter::ScriptWait},
+        {"NEW", &CScriptInterpreter::ScriptNew},
+        {"DELETE", &CScriptInterpreter::ScriptDelete},
+        {"RENAME", &CScriptInterpreter::ScriptRename},
+        {"SOUND", &CScriptInterpreter::ScriptSound},
+    };
+    // The closing words of the blocks, met outside their blocks.
+    struct Stray {
+        const char* keyword;
+        uint32_t message;
+    };
+    static const Stray kStray[] = {
+        {"HEADINGEND", IDS_HEADING_END_WITHOUT_HEADING},
+        {"MESSAGEEND", IDS_MESSAGE_END_WITHOUT_MESSAGE},
+        {"MENUEND", IDS_MENU_END_WITHOUT_MENU},
+    };
+    auto add = [this](const char* keyword, ScriptHandler handler) {
+        const int code = m_keywords.StatementCode(keyword);
+        if (code != m_keywords.NotFoundCode())
+            m_handlers[code] = std::move(handler);
+    };
+    for (const Shared& s : kShared)
+        add(s.keyword, [member = s.handler](CScriptInterpreter& run, std::string_view text) {
+            return (run.*member)(text);
+        });
+    for (const Stray& s : kStray)
+        add(s.keyword, [message = s.message](CScriptInterpreter& run, std::string_view) {
+            run.ScriptError(message);
+            return 1;
+        });
+    add("RUN",
+        [](CScriptInterpreter& run, std::string_view text) { return run.ScriptRun(text, 0); });
+    add("RUNSTDIO",
+        [](CScriptInterpreter& run, std::string_view text) { return run.ScriptRun(text, 1); });
+    for (ScriptStatement& statement : m_host.Statements())
+        add(statement.keyword, std::move(statement.handler));
+}
+
+int CScriptInterpreter::ScriptExecuteStatement(std::string_view line) {
+    size_t consumed = 0;
+    const int code = ScriptLookupStatement(line, consumed);
+    if (code != StatementCode("HEADING") && m_state.FirstStatement)
+        ScriptDefaultHeading();
+    m_state.FirstStatement = false;
+    SetNoStop(false);
+    if ((code == StatementCode("GOTO") || code == StatementCode("IF")) && m_state.IfState != 0) {
+        ScriptError(IDS_NOT_IN_CONDITION);
+        return 1;
+    }
+    if (auto handler = m_handlers.find(code); handler != m_handlers.end())
+        return handler->second(*this, line.substr(consumed));
+    // A statement of the language that this version cannot run yet says so; a word that is no
+    // statement, or one the family refuses, is an invalid command.
+    const bool known = code != m_keywords.NotFoundCode() && !m_keywords.IsRefused(code);
+    ScriptError(known ? IDS_STATEMENT_NOT_AVAILABLE : IDS_INVALID_BATCH_COMMAND);
+    return 1;
+}
+
+void CScriptInterpreter::ScriptDefaultHeading() {
+    for (int i = 0; i < CJobReportDlg::kHeadingLines; ++i)
+        m_report.SetHeadingLine(i, LoadString(IDS_DEFAULT_HEADING + static_cast<uint32_t>(i)));
+}

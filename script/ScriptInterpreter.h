@@ -1,0 +1,127 @@
+#pragma once
+// The script interpreter: one run of a script file inside the job report. It holds the script
+// text and the run's state, reads and preprocesses lines, substitutes %NAME in quoted texts,
+// dispatches each statement to its handler by keyword code, and runs the statements that
+// steer the run itself (labels and GOTO, IF/ELSE/ENDIF, EXIT, NOEXIT, NEW, WAIT, RUN,
+// DELETE, RENAME, SOUND). Before the first statement it saves the settings a script may
+// change, and after the last it restores them; the family's host does what touches the
+// controller. Written once for every family: the families differ in their keyword tables and
+// their hosts.
+
+#include "controllers/ScriptLanguage.h"
+#include "script/ScriptHost.h"
+#include "script/ScriptState.h"
+#include "script/ScriptText.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+class CJobReportDlg;
+class IScriptShell;
+
+class CScriptInterpreter {
+public:
+    // The longest line a statement sees (a %NAME substitution may not make it longer).
+    static constexpr size_t kLineBufferLimit = 255;
+    // Characters of a label or a GOTO name.
+    static constexpr size_t kLabelLimit = 16;
+    // Characters of a %NAME.
+    static constexpr size_t kNameLimit = 33;
+    // Messages dispatched after every line.
+    static constexpr int kPumpsPerLine = 10;
+
+    // The script is the file named by scriptFileName when the run starts; state is the
+    // family's, kept between runs.
+    CScriptInterpreter(IScriptHost& host, CScriptState& state, CJobReportDlg& report,
+                       IScriptShell& shell, const std::string& scriptFileName);
+
+    // ---- The run -----------------------------------------------------------------------------
+    // The whole run, started by the job report: 1 when the script ran to its end.
+    int RunScriptFile();
+    // How it ended, with the ERRORLEVEL of its end.
+    ScriptRunResult Result() const;
+    // The defaults of a run (also the NEW statement): device deselected, file defaults,
+    // counters, check copies and voltages, and what the job report shows of them.
+    void ScriptReset();
+    // The current folder and the settings from before the run back.
+    void ScriptEnd();
+
+    // ---- Lines and words ---------------------------------------------------------------------
+    // Reads the next line, counts it and substitutes its %NAMEs: 1 a line, 0 the end of the
+    // script, -1 the line came out too long (reported; the run is to end).
+    int ScriptReadLine(std::string& line);
+    static void ScriptPreprocessLine(std::string& line) { CScriptText::Preprocess(line); }
+    // %REQUIRED, %PROGRAMMED, %FAILURES, %FORMAT, %FILEADDRESS, %POLARITY, %BYTESELECT,
+    // %TYPENAME and %SERNO in quoted texts put in their values.
+    void ScriptSubstitute(std::string& line);
+    int ScriptLookupStatement(std::string_view text, size_t& consumed) const;
+    int ScriptLookup(ScriptKeywordSet set, std::string_view text, size_t& consumed) const;
+    int ScriptLookupOnOff(std::string_view text, size_t& consumed) const {
+        return ScriptLookup(ScriptKeywordSet::OffOn, text, consumed);
+    }
+    // The text begins with the word NOSTOP.
+    bool ScriptIsNoStop(std::string_view text, size_t& consumed) const;
+    // The error report: the message, ", line n", a line break and an excerpt of the line.
+    // Id 0 shows nothing.
+    void ScriptError(uint32_t id) const;
+    static void ScriptDuplicateLabel(const std::string& name);
+    static void ScriptUndefinedLabel(const std::string& name);
+    // The statement code of a keyword as stored ("GOTO"); the not-found code when the family
+    // has no such statement.
+    int StatementCode(const char* keyword) const;
+
+    // ---- Statements --------------------------------------------------------------------------
+    int ScriptExecuteStatement(std::string_view line);
+    void ScriptDefaultHeading();
+    int ScriptGoto(std::string_view text);
+    int ScriptIf(std::string_view text);
+    int ScriptElse(std::string_view text);
+    int ScriptEndIf(std::string_view text);
+    int ScriptExit(std::string_view text);
+    int ScriptNoExit(std::string_view text);
+    int ScriptNew(std::string_view text);
+    int ScriptWait(std::string_view text);
+    // Mode 0 RUN (the program's output hidden), 1 RUN_STDIO (shown).
+    int ScriptRun(std::string_view text, int mode);
+    int ScriptDelete(std::string_view text);
+    int ScriptRename(std::string_view text);
+    int ScriptSound(std::string_view text);
+
+    // ---- What the statements share -----------------------------------------------------------
+    CScriptState& State() { return m_state; }
+    CJobReportDlg& JobReport() { return m_report; }
+    IScriptHost& Host() { return m_host; }
+    CScriptText& Text() { return m_text; }
+    const CScriptKeywordTable& Keywords() const { return m_keywords; }
+    // NOSTOP for the statement that runs, passed on to the controller.
+    void SetNoStop(bool noStop);
+
+private:
+    void RegisterStatements();
+    // Steps 1 to 6 of a run: documents closed, the file read. False when the run does not
+    // start (reported).
+    bool LoadScript();
+    void SaveSettingsAndEnterFolder();
+    // The lines of the script one by one until a statement ends the run; the last result.
+    int RunLines();
+    // A label line: nothing follows the label, and it is not inside a conditional section.
+    int CheckLabel(const std::string& line);
+    // Skips the lines of a conditional section up to ELSE (when allowed) or ENDIF; 0 when it
+    // stopped there, 1 after an error.
+    int SkipSection(bool elseAllowed);
+    // The word of a label line after its colon, compared over at most 16 characters.
+    static std::string LabelOf(const std::string& line);
+
+    IScriptHost& m_host;
+    CScriptState& m_state;
+    CJobReportDlg& m_report;
+    IScriptShell& m_shell;
+    const std::string m_scriptFileName;
+    const CScriptKeywordTable& m_keywords;
+    CScriptText m_text;
+    std::map<int, ScriptHandler> m_handlers;
+    ScriptRunResult m_result;
+    bool m_endedInCondition = false;
+};

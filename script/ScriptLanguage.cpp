@@ -1,0 +1,47 @@
+#include "script/ScriptLanguage.h"
+
+#include "controllers/SelectScriptDlg.h"
+#include "controllers/VireoCtrl.h"
+#include "platform/ShellState.h"
+#include "script/EditScriptDlg.h"
+#include "script/JobReportDlg.h"
+#include "script/ScriptInterpreter.h"
+#include "script/ScriptShell.h"
+#include "script/VireoScriptHost.h"
+
+std::unique_ptr<IScriptHost> CScriptLanguage::MakeHost(IScriptController& controller) {
+    switch (controller.ScriptFamily()) {
+    case FAMILY_VIREO:
+        if (auto* vireo = dynamic_cast<CVireoCtrl*>(&controller))
+            return std::make_unique<CVireoScriptHost>(*vireo);
+        break;
+    default: break;
+    }
+    return nullptr;
+}
+
+ScriptRunResult CScriptLanguage::Run(IScriptController& controller) {
+    std::unique_ptr<IScriptHost> host = MakeHost(controller);
+    if (!host)
+        return {};
+    const int family = controller.ScriptFamily();
+    CJobReportDlg report;
+    report.SetFamily(family);
+    CScriptInterpreter run(*host, StateOf(family), report, ScriptShell(),
+                           controller.ScriptFileName());
+    ScriptShell().RunJobReport(report, [&run] { run.RunScriptFile(); });
+    return run.Result();
+}
+
+void CScriptLanguage::Select(IScriptController& controller) {
+    CSelectScriptDlg dialog(controller);
+    ScriptShell().RunSelectScript(dialog);
+}
+
+int CScriptLanguage::Edit(IScriptController& controller) {
+    CEditScriptDlg dialog(controller);
+    if (!dialog.CheckScriptSize())
+        return 0;
+    ScriptShell().RunEditScript(dialog);
+    return 1;
+}

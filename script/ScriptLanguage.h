@@ -1,0 +1,27 @@
+#pragma once
+// The script language the program installs for its controllers: it runs a controller's
+// script in the job report through the family's host, and opens the Select Active Script and
+// Edit Script dialogs. Each family's script state lives here from run to run.
+
+#include "controllers/ScriptLanguage.h"
+#include "script/ScriptHost.h"
+#include "script/ScriptState.h"
+
+#include <map>
+#include <memory>
+
+class CScriptLanguage : public IScriptLanguage {
+public:
+    ScriptRunResult Run(IScriptController& controller) override;
+    void Select(IScriptController& controller) override;
+    int Edit(IScriptController& controller) override;
+
+    // The state a family's runs keep.
+    CScriptState& StateOf(int family) { return m_states[family]; }
+    // The host of the controller's family; null for a family whose scripts this version does
+    // not run.
+    static std::unique_ptr<IScriptHost> MakeHost(IScriptController& controller);
+
+private:
+    std::map<int, CScriptState> m_states;
+};

@@ -1,0 +1,53 @@
+#include "script/ui/QtScriptShell.h"
+
+#include "app/MainFrame.h"
+#include "app/RecentFiles.h"
+#include "script/ScriptLanguage.h"
+#include "script/ui/EditScriptWindow.h"
+#include "script/ui/JobReportWindow.h"
+#include "script/ui/SelectScriptWindow.h"
+
+#include <QApplication>
+
+#include <algorithm>
+
+void CQtScriptShell::RunJobReport(CJobReportDlg& report, const std::function<void()>& run) {
+    CJobReportWindow window(report, run, QApplication::activeWindow());
+    window.exec();
+}
+
+void CQtScriptShell::RunSelectScript(CSelectScriptDlg& dialog) {
+    CSelectScriptWindow window(dialog, QApplication::activeWindow());
+    window.exec();
+}
+
+void CQtScriptShell::RunEditScript(CEditScriptDlg& dialog) {
+    CEditScriptWindow window(dialog, QApplication::activeWindow());
+    window.exec();
+}
+
+void CQtScriptShell::KeepRecentFiles() {
+    m_kept = MainFrame() != nullptr;
+    if (m_kept)
+        m_recentFiles = MainFrame()->RecentFiles().Files();
+}
+
+void CQtScriptShell::RestoreRecentFiles() {
+    if (!m_kept || !MainFrame())
+        return;
+    m_kept = false;
+    CRecentFiles& recent = MainFrame()->RecentFiles();
+    const std::vector<std::string> opened = recent.Files();
+    for (const std::string& path : opened)
+        recent.Remove(path);
+    // Added oldest first, so the newest ends in front again.
+    for (auto path = m_recentFiles.rbegin(); path != m_recentFiles.rend(); ++path)
+        recent.Add(*path);
+}
+
+void InstallScriptWindows() {
+    static CQtScriptShell shell;
+    static CScriptLanguage language;
+    SetScriptShell(&shell);
+    SetScriptLanguage(&language);
+}

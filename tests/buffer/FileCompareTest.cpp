@@ -1,0 +1,189 @@
+// Comparing two object files into a report, merging them byte by byte into a new one, and
+// copying a block into a new file.
+
+#include "buffer/FileCompare.h"
+#include "tests/formats/FormatTestSupport.h"
+
+namespace {
+
+// A report that keeps its text, and refuses text after a number of appends when told to.
+class CTextReport : public IReportDocument {
+public:
+    bool OpenForAppend() override {
+        ++opens;
+        return true;
+    }
+    bool Append(const std::string& piece, uint32_t n) override {
+        if (refuseAfter >= 0 && appends >= refuseAfter)
+            return false;
+        ++appends;
+        text += piece;
+        lines += n;
+        return true;
+    }
+    void CloseAppend() override { ++closes; }
+
+    std::string text;
+    uint32_t lines = 0;
+    int appends = 0;
+    int refuseAfter = -1;
+    int opens = 0;
+    int closes = 0;
+};
+
+const std::string kRule = std::string(48, '_') + "\r\n\r\n";
+
+class FileCompareTest : public FormatTest {
+protected:
+    // A new document titled as given holding the bytes from address 0.
+    CObjDoc& Document(const std::string& title, const std::vector<uint8_t>& bytes) {
+        NewPreset() = {true, static_cast<uint32_t>(bytes.size()), FORMAT_BINARY};
+        auto& doc = *m_docs.emplace_back(std::make_unique<CObjDoc>());
+        doc.OnNewDocument();
+        NewPreset() = NewBufferPreset{};
+        doc.SetTitle(title);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            doc.GetObjFile().SetByte(static_cast<uint32_t>(i), bytes[i], 1);
+        return doc;
+    }
+    // A document opened from an Intel hex file without any data record.
+    CObjDoc& EmptyFileDocument(const std::string& name) {
+        WriteFileText(Path(name), ":00000001FF\r\n");
+        FileDefaults().SetFormat(FORMAT_INTEL_HEX);
+        auto& doc = *m_docs.emplace_back(std::make_unique<CObjDoc>());
+        EXPECT_TRUE(doc.OpenFile(Path(name).c_str()));
+        return doc;
+    }
+    std::vector<uint8_t> BytesOf(CObjDoc& doc, uint32_t n, std::vector<int>* defined = nullptr) {
+        std::vector<uint8_t> bytes;
+        for (uint32_t i = 0; i < n; ++i) {
+            int isDefined = 0;
+            bytes.push_back(doc.GetObjFile().GetByte(i, &isDefined));
+            if (defined)
+                defined->push_back(isDefined);
+        }
+        return bytes;
+    }
+
+    std::vector<std::unique_ptr<CObjDoc>> m_docs;
+    CTextReport m_report;
+};
+
+TEST_F(FileCompareTest, IdenticalFilesReportNoDifference) {
+    CObjDoc& a = Document("a.bin", {1, 2, 3, 4});
+    CObjDoc& b = Document("b.bin", {1, 2, 3, 4});
+    EXPECT_EQ(FileCompare::CompareFiles(a, b, m_report, false), 1);
+    EXPECT_EQ(m_report.text, "Compare a.bin and b.bin\r\n" + kRule + "No difference was found\r\n");
+    EXPECT_EQ(m_report.lines, 4u);
+    EXPECT_EQ(m_report.opens, 1);
+    EXPECT_EQ(m_report.closes, 1);
+}
+
+TEST_F(FileCompareTest, DifferentSizesCompareOverTheSmallerOneLinePerByte) {
+    std::vector<uint8_t> small(16, 0x11);
+    std::vector<uint8_t> large(32, 0x11);
+    large[3] = 0xA5;
+    large[20] = 0x00; // beyond the smaller file: not compared
+    CObjDoc& a = Document("small", small);
+    CObjDoc& b = Document("large", large);
+    EXPECT_EQ(FileCompare::CompareFiles(a, b, m_report, true), 1);
+    EXPECT_EQ(m_report.text, "Compare small (File) and large (Device)\r\n" + kRule +
+                                 "Files are different sizes:\r\n"
+                                 "small (File) has hex addresses 00000000 - 0000000F\r\n"
+                                 "large (Device) has hex addresses 00000000 - 0000001F\r\n\r\n"
+                                 "00000003: 11 A5\r\n");
+    EXPECT_EQ(m_report.lines, 1u + 2 + 4 + 1);
+}
+
+TEST_F(FileCompareTest, AFileWithoutDataIsReportedNotCompared) {
+    CObjDoc& a = Document("a.bin", {1, 2});
+    CObjDoc& empty = EmptyFileDocument("empty.hex");
+    EXPECT_EQ(FileCompare::CompareFiles(a, empty, m_report, false), 1);
+    EXPECT_EQ(m_report.text, "Compare a.bin and empty.hex\r\n" + kRule +
+                                 "empty.hex holds no data: nothing was compared.\r\n");
+    EXPECT_EQ(m_report.closes, 1);
+}
+
+TEST_F(FileCompareTest, AReportThatStopsTakingTextStopsTheComparison) {
+    std::vector<uint8_t> zeros(4096, 0);
+    std::vector<uint8_t> ones(4096, 1);
+    CObjDoc& a = Document("a", zeros);
+    CObjDoc& b = Document("b", ones);
+    m_report.refuseAfter = 5; // header, rule and three differences
+    EXPECT_EQ(FileCompare::CompareFiles(a, b, m_report, false), 0);
+    EXPECT_EQ(m_report.appends, 5);
+    EXPECT_EQ(m_report.closes, 1);
+}
+
+TEST_F(FileCompareTest, MergeInterleavesTheBytesOfTheTwoFiles) {
+    CObjDoc& a = Document("a", {0x11, 0x22, 0x33, 0x44});
+    CObjDoc& b = Document("b", {0xAA, 0xBB, 0xCC, 0xDD});
+    uint32_t size = 0;
+    ASSERT_TRUE(FileCompare::GetMergeSize(a, b, size));
+    EXPECT_EQ(size, 8u);
+    CObjDoc& merged = Document("m", std::vector<uint8_t>(size, 0));
+    EXPECT_EQ(FileCompare::MergeFiles(a, b, merged), 1);
+    EXPECT_EQ(BytesOf(merged, 8),
+              (std::vector<uint8_t>{0x11, 0xAA, 0x22, 0xBB, 0x33, 0xCC, 0x44, 0xDD}));
+    EXPECT_TRUE(m_ui.boxes.empty());
+}
+
+TEST_F(FileCompareTest, MergeOfDifferentSizesWarnsOnceAndRunsOverTheLarger) {
+    CObjDoc& a = Document("a", {1, 2});
+    CObjDoc& b = Document("b", {9, 8, 7, 6});
+    uint32_t size = 0;
+    ASSERT_TRUE(FileCompare::GetMergeSize(a, b, size));
+    EXPECT_EQ(size, 8u);
+    CObjDoc& merged = Document("m", std::vector<uint8_t>(size, 0));
+    FileCompare::MergeFiles(a, b, merged);
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].text, Text(125));
+    std::vector<int> defined;
+    const std::vector<uint8_t> bytes = BytesOf(merged, 8, &defined);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 4),
+              (std::vector<uint8_t>{1, 9, 2, 8}));
+    EXPECT_EQ(bytes[5], 7);
+    EXPECT_EQ(bytes[7], 6);
+    EXPECT_EQ(defined, std::vector<int>(8, 1));
+}
+
+TEST_F(FileCompareTest, MergeRefusesAFileWithoutDataAndAResultTooBigToAddress) {
+    CObjDoc& a = Document("a.bin", {1, 2});
+    CObjDoc& empty = EmptyFileDocument("none.hex");
+    uint32_t size = 0;
+    EXPECT_FALSE(FileCompare::GetMergeSize(a, empty, size));
+    ASSERT_EQ(m_ui.Errors().size(), 1u);
+    EXPECT_EQ(m_ui.Errors()[0], Text(60700) + "none.hex");
+
+    CObjDoc& huge = Document("huge", {});
+    huge.GetObjFile().SetRange(0, 0x80000000);
+    EXPECT_FALSE(FileCompare::GetMergeSize(a, huge, size));
+    ASSERT_EQ(m_ui.Errors().size(), 2u);
+    EXPECT_EQ(m_ui.Errors()[1], Text(60701));
+    huge.GetObjFile().SetRange(0, 0x7FFFFFFE);
+    EXPECT_TRUE(FileCompare::GetMergeSize(a, huge, size));
+    EXPECT_EQ(size, 0xFFFFFFFEu);
+}
+
+TEST_F(FileCompareTest, BlockCopiesToAddressZeroAllDefinedAlsoAtTheTopOfTheSpace) {
+    std::vector<uint8_t> bytes = Counting(64);
+    CObjDoc& source = Document("s", bytes);
+    source.GetObjFile().SetByte(0x15, 0x99, 0); // undefined in the source
+    CObjDoc& target = Document("t", std::vector<uint8_t>(16, 0));
+    FileCompare::CopyBlock(source.GetObjFile(), 0x10, 0x1F, target.GetObjFile());
+    std::vector<int> defined;
+    std::vector<uint8_t> expected(bytes.begin() + 0x10, bytes.begin() + 0x20);
+    expected[5] = 0x99;
+    EXPECT_EQ(BytesOf(target, 16, &defined), expected);
+    EXPECT_EQ(defined, std::vector<int>(16, 1));
+
+    CObjDoc& high = Document("h", {});
+    high.GetObjFile().SetRange(0xFFFFFFF0, 0xFFFFFFFF);
+    for (uint32_t i = 0; i < 16; ++i)
+        high.GetObjFile().SetByte(0xFFFFFFF0 + i, static_cast<uint8_t>(0x40 + i), 1);
+    CObjDoc& top = Document("top", std::vector<uint8_t>(16, 0));
+    FileCompare::CopyBlock(high.GetObjFile(), 0xFFFFFFF0, 0xFFFFFFFF, top.GetObjFile());
+    EXPECT_EQ(BytesOf(top, 16)[15], 0x4F);
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+// The run around the statements: what is saved before and restored after, the script's
+// folder, the default heading, the %NAME substitutions with their limits, the message pump
+// and Abort, and the runs that do not start.
+
+#include "buffer/FileDefaults.h"
+#include "tests/controllers/FakeDocumentShell.h"
+#include "tests/script/ScriptFixture.h"
+
+#include <filesystem>
+
+namespace {
+
+class ScriptRun : public ScriptRunFixture {};
+
+TEST_F(ScriptRun, RunsInTheScriptsFolderAndComesBack) {
+    CFakeScriptHost host;
+    const std::string before = std::filesystem::current_path().string();
+    std::filesystem::create_directories(folder + "sub");
+    WriteFileText(folder + "sub/Job.scr", "STATUS 1\r\n");
+    // Written as a Windows path in upper case.
+    std::string windows = folder + "SUB\\JOB.SCR";
+    const Run run = RunFile(windows, host);
+    EXPECT_EQ(run.result.end, ScriptEnd::Completed);
+    ASSERT_EQ(host.folders.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(host.folders[0]), std::filesystem::path(folder + "sub"));
+    EXPECT_EQ(std::filesystem::current_path().string(), before);
+    EXPECT_TRUE(host.runningDuringStatements);
+    EXPECT_FALSE(host.scriptRunning);
+}
+
+TEST_F(ScriptRun, NoStopHoldsForOneStatementOnly) {
+    CFakeScriptHost host;
+    RunScript("STATUS 1\r\nSTATUS 2\r\n", host);
+    // Cleared before each statement and once more at the end.
+    EXPECT_EQ(host.noStopSets, (std::vector<bool>{false, false, false}));
+}
+
+TEST_F(ScriptRun, TheResetShowsTheDefaults) {
+    CFakeScriptHost host;
+    FileDefaults().SetFormat(6);
+    FileDefaults().SetFileAddress(0x1234);
+    const Run run = RunScript("STATUS 1\r\n", host);
+    EXPECT_EQ(run.state.DefaultFormat, 2);
+    EXPECT_EQ(run.state.DefaultFileAddress, 0u);
+    EXPECT_EQ(report.GetLines().format, "File Format: By Extension");
+    EXPECT_EQ(report.GetLines().fileAddress, "File Addr: 00000000");
+    EXPECT_EQ(report.GetLines().polarity, "Polarity: Normal");
+    EXPECT_EQ(report.GetLines().byteSelect, "Byte Select: All Bytes (normal)");
+    EXPECT_EQ(report.GetLines().device, "Device: ");
+    EXPECT_EQ(report.GetLines().fileName, "Filename: -");
+    EXPECT_EQ(report.GetLines().verify, "Verify: 0.00V");
+    EXPECT_EQ(report.GetLines().vcc, "VCC: 0.00V");
+    EXPECT_TRUE(report.IsLampLit(CJobReportDlg::LAMP_ID));
+    EXPECT_TRUE(report.IsLampLit(CJobReportDlg::LAMP_VERIFY));
+    EXPECT_FALSE(report.IsSettingsShown());
+    EXPECT_FALSE(report.IsPassesShown());
+    EXPECT_EQ(host.deselects, 1);
+}
+
+TEST_F(ScriptRun, DefaultHeadingBeforeTheFirstStatement) {
+    CFakeScriptHost host;
+    RunScript("; comment\r\n\r\n:LABEL\r\nSTATUS 1\r\n", host);
+    EXPECT_EQ(report.GetHeading()[1], std::string(31, ' ') + "KVX Electronics");
+    EXPECT_EQ(report.GetHeading()[2], std::string(30, ' ') + "Run Script Report");
+    // HEADING itself is the script's own heading: no default first.
+    report.SetHeadingLine(1, "");
+    RunScript("HEADING\r\n", host);
+    EXPECT_EQ(report.GetHeading()[1], "");
+}
+
+TEST_F(ScriptRun, NamesInQuotesTakeTheirValues) {
+    CFakeScriptHost host;
+    host.serial = "SN-0042";
+    const Run run =
+        RunScript("TYPENAME \"27C256\"\r\n"
+                  "STATUS \"%typename  %REQUIRED/%PROGRAMMED/%FAILURES %FORMAT %FILE_ADDRESS\"\r\n"
+                  "STATUS \"%POLARITY %BYTESELECT %SERNO\"\r\n"
+                  "STATUS %PROGRAMMED \"%HEADING %NOTHING 100%\"\r\n",
+                  host);
+    EXPECT_EQ(run.result.end, ScriptEnd::Completed);
+    EXPECT_EQ(host.trace, (std::vector<std::string>{
+                              "\"27C256  0/0/0 By Extension 00000000\"",
+                              "\"Normal All Bytes (normal) SN-0042\"",
+                              "%PROGRAMMED \"%HEADING %NOTHING 100%\"",
+                          }));
+}
+
+TEST_F(ScriptRun, SerialNumberWithoutAFileReportsAndGoesOn) {
+    CFakeScriptHost host;
+    const Run run = RunScript("STATUS \"No %SERNO here\"\r\nSTATUS 2\r\n", host);
+    EXPECT_EQ(host.trace, (std::vector<std::string>{"\"No  here\"", "2"}));
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0].rfind("Specify the serial number filename first, line 1", 0), 0u);
+    EXPECT_EQ(run.result.end, ScriptEnd::Completed);
+}
+
+TEST_F(ScriptRun, ALineThatSubstitutionsMakeTooLongIsRefused) {
+    CFakeScriptHost host;
+    const std::string name(100, 'N');
+    // Three names of 100 characters: past the 255 a statement may take.
+    const Run run = RunScript("TYPENAME \"" + name +
+                                  "\"\r\nSTATUS \"%TYPENAME%TYPENAME\"\r\n"
+                                  "STATUS \"%TYPENAME%TYPENAME%TYPENAME\"\r\nSTATUS 3\r\n",
+                              host);
+    ASSERT_EQ(host.trace.size(), 1u);
+    EXPECT_EQ(host.trace[0], "\"" + name + name + "\"");
+    EXPECT_EQ(run.result.end, ScriptEnd::Failed);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0].rfind("Line too long after substitution, line 3", 0), 0u);
+}
+
+TEST_F(ScriptRun, MessagesArePumpedAfterEveryLine) {
+    CFakeScriptHost host;
+    ui.pumps = 0;
+    RunScript("STATUS 1\r\n\r\n:A\r\n", host);
+    // Three lines and the one behind the appended line end, ten each.
+    EXPECT_GE(ui.pumps, 40);
+}
+
+TEST_F(ScriptRun, AbortEndsTheRunAfterTheStatement) {
+    CFakeScriptHost host;
+    const Run run = RunScript("STATUS 1\r\nFEATURE\r\nSTATUS 2\r\n", host);
+    EXPECT_EQ(host.trace, (std::vector<std::string>{"1"}));
+    EXPECT_EQ(run.result.end, ScriptEnd::Aborted);
+    EXPECT_EQ(run.ranToEnd, 0);
+    EXPECT_EQ(ScriptExitStatus(run.result), 3);
+    EXPECT_EQ(host.restores, 1);
+}
+
+TEST_F(ScriptRun, RunsThatDoNotStart) {
+    CFakeScriptHost host;
+    const Run missing = RunFile(folder + "NONE.SCR", host);
+    EXPECT_EQ(missing.ranToEnd, 0);
+    EXPECT_EQ(missing.result.end, ScriptEnd::NotStarted);
+    ASSERT_EQ(missing.boxes.size(), 1u);
+    EXPECT_EQ(missing.boxes[0], "Can't open file: " + folder + "NONE.SCR");
+    const Run unnamed = RunFile("", host);
+    EXPECT_EQ(unnamed.result.end, ScriptEnd::NotStarted);
+    EXPECT_EQ(unnamed.boxes, (std::vector<std::string>{"Can't open file: "}));
+    // Nothing was saved, so nothing is restored.
+    EXPECT_EQ(host.saves, 0);
+    EXPECT_EQ(host.restores, 0);
+
+    // A changed document whose save question is cancelled keeps the run from starting.
+    CFakeDocumentShell documents;
+    SetDocumentShell(&documents);
+    CObjDoc* document = documents.Adopt(std::make_unique<CObjDoc>());
+    document->OnNewDocument();
+    document->SetModifiedFlag(true);
+    ui.answers.push_back(IDCANCEL);
+    const Run kept = RunScript("STATUS 1\r\n", host);
+    SetDocumentShell(nullptr);
+    EXPECT_EQ(kept.result.end, ScriptEnd::NotStarted);
+    EXPECT_TRUE(host.trace.empty());
+    EXPECT_EQ(host.saves, 0);
+}
+
+} // namespace

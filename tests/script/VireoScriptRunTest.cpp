@@ -1,0 +1,160 @@
+// Script runs on a Vireo controller connected to the emulated programmer: the entry points
+// with their log lines, and the settings a run changes that come back after it: the device
+// type with its programmer settings, the special functions' Auto choices, the file defaults
+// and the serial-number file.
+
+#include "buffer/FileDefaults.h"
+#include "platform/Log.h"
+#include "script/JobReportDlg.h"
+#include "script/ScriptInterpreter.h"
+#include "script/ScriptLanguage.h"
+#include "script/ScriptShell.h"
+#include "script/VireoScriptHost.h"
+#include "tests/controllers/VireoFixture.h"
+
+namespace {
+
+// The Vireo's host with a TYPE statement as the script language will have it: the device of
+// the code is selected and the programmer settings reset to its defaults.
+class CTypingVireoHost : public CVireoScriptHost {
+public:
+    explicit CTypingVireoHost(CVireoCtrl& ctrl) : CVireoScriptHost(ctrl), m_ctrl(ctrl) {}
+    std::vector<ScriptStatement> Statements() override {
+        return {{"TYPE", [this](CScriptInterpreter&, std::string_view text) {
+                     const auto code = static_cast<uint16_t>(
+                         std::stoul(std::string(text.substr(1)), nullptr, 16));
+                     m_ctrl.SetDeviceTypeByCode(code, 0);
+                     m_ctrl.GetProgSettings().ResetToDeviceDefaults();
+                     typed = m_ctrl.GetDeviceTypeDlg().GetDeviceCode();
+                     return 0;
+                 }}};
+    }
+    uint16_t typed = 0;
+
+private:
+    CVireoCtrl& m_ctrl;
+};
+
+class VireoScriptRun : public VireoFixture {
+protected:
+    void SetUp() override {
+        VireoFixture::SetUp();
+        ASSERT_EQ(Ctrl().Connect(), CONNECTION_ONLINE);
+        folder = MakeTestFolder("vireo-scripts");
+    }
+
+    // Runs the script with the typing host; the state of the run.
+    CScriptState Run(const std::string& text, CTypingVireoHost& host) {
+        WriteFileText(folder + "JOB.SCR", text);
+        CScriptState state;
+        CJobReportDlg report;
+        report.Open();
+        CScriptInterpreter run(host, state, report, ScriptShell(), folder + "JOB.SCR");
+        EXPECT_EQ(run.RunScriptFile(), 1);
+        return state;
+    }
+
+    std::string folder;
+};
+
+TEST_F(VireoScriptRun, TheDeviceAndItsSettingsFromBeforeTheRunComeBack) {
+    ASSERT_EQ(Ctrl().SetDeviceTypeByCode(0x1256, 0), 1);
+    FileDefaults().SetFormat(6);
+    FileDefaults().SetFileAddress(0x400);
+    CTypingVireoHost host(Ctrl());
+    const size_t mark = Mark();
+    Run("TYPE 2010\r\n", host);
+    EXPECT_EQ(host.typed, 0x2010);
+    EXPECT_EQ(Ctrl().GetDeviceTypeDlg().GetDeviceCode(), 0x1256);
+    EXPECT_EQ(emulator->GetDeviceType(), 0x1256);
+    EXPECT_EQ(FileDefaults().GetFormat(), 6);
+    EXPECT_EQ(FileDefaults().GetFileAddress(), 0x400u);
+    // The run's reset deselected the device, the script selected its own, the end the old.
+    const std::vector<std::string> lines = Since(mark);
+    EXPECT_TRUE(HasLine(lines, "HT2010"));
+    EXPECT_FALSE(Ctrl().GetFrame().scriptRunning);
+    EXPECT_FALSE(Ctrl().GetFrame().unattended);
+}
+
+TEST_F(VireoScriptRun, NoDeviceBeforeTheRunIsNoDeviceAfterIt) {
+    ASSERT_EQ(Ctrl().GetDeviceTypeDlg().GetDeviceCode(), 0);
+    CTypingVireoHost host(Ctrl());
+    Run("TYPE 2010\r\n", host);
+    EXPECT_EQ(host.typed, 0x2010);
+    EXPECT_EQ(Ctrl().GetDeviceTypeDlg().GetDeviceCode(), 0);
+}
+
+TEST_F(VireoScriptRun, TheAutoSpecialChoicesComeBack) {
+    ASSERT_EQ(Ctrl().SetDeviceTypeByCode(0x1256, 0), 1);
+    // The operator chose an automatic special function for this device.
+    Ctrl().GetSpecialSettings().SetAutoSpecial(2, 1);
+    CTypingVireoHost host(Ctrl());
+    Run("TYPE 2010\r\nTYPE 1256\r\n", host);
+    EXPECT_EQ(Ctrl().GetDeviceTypeDlg().GetDeviceCode(), 0x1256);
+    EXPECT_EQ(Ctrl().GetAutoSpecial(2), 1);
+}
+
+TEST_F(VireoScriptRun, TheSerialNumberFileComesBackAndTheRunHasNone) {
+    CSerialNumDlg& serial = Ctrl().GetSerialNumbering();
+    serial.SetFileName("C:\\JOBS\\PARTS.SNO");
+    serial.SaveFavourite(-1);
+    std::string during = "unset";
+    class CWatchingHost : public CTypingVireoHost {
+    public:
+        CWatchingHost(CVireoCtrl& ctrl, std::string& seen)
+            : CTypingVireoHost(ctrl), m_seen(seen), m_c(ctrl) {}
+        std::vector<ScriptStatement> Statements() override {
+            return {{"STATUS", [this](CScriptInterpreter&, std::string_view) {
+                         m_seen = m_c.GetSerialNumbering().GetFileName();
+                         return 0;
+                     }}};
+        }
+
+    private:
+        std::string& m_seen;
+        CVireoCtrl& m_c;
+    } host(Ctrl(), during);
+    Run("STATUS\r\n", host);
+    EXPECT_EQ(during, "");
+    EXPECT_EQ(serial.GetFileName(), "C:\\JOBS\\PARTS.SNO");
+    // And it is the stored choice again, for the next start.
+    CSerialNumDlg reread;
+    reread.SetModel(MODEL_VIREO);
+    reread.LoadFavourite(-1);
+    EXPECT_EQ(reread.GetFileName(), "C:\\JOBS\\PARTS.SNO");
+}
+
+TEST_F(VireoScriptRun, EntryPointsRunThroughTheLanguage) {
+    CLog log;
+    SetEventLog(&log);
+    CScriptLanguage language;
+    IScriptLanguage* previous = SetScriptLanguage(&language);
+    WriteFileText(folder + "GOOD.SCR", "RUN TRUE\r\n");
+    WriteFileText(folder + "BAD.SCR", "RUN FALSE\r\n");
+    Ctrl().ScriptFileName() = folder + "GOOD.SCR";
+
+    // The command line's script runs without becoming the active one.
+    const ScriptRunResult bad = Ctrl().RunScript(folder + "BAD.SCR");
+    EXPECT_EQ(bad.end, ScriptEnd::Completed);
+    EXPECT_EQ(bad.errorLevel, 1);
+    EXPECT_EQ(Ctrl().ScriptFileName(), folder + "GOOD.SCR");
+    EXPECT_EQ(Ctrl().RunScriptButton(), 1);
+    EXPECT_EQ(language.StateOf(FAMILY_VIREO).ErrorLevel, 0);
+
+    const std::string written = ReadFileText(EventLog().GetPath());
+    // Each run between its command's line and "Script End".
+    const size_t command = written.find("> RunScript (" + folder + "BAD.SCR)\r\n");
+    const size_t button = written.find("> RunScriptButton (" + folder + "GOOD.SCR)\r\n");
+    ASSERT_NE(command, std::string::npos);
+    ASSERT_NE(button, std::string::npos);
+    EXPECT_LT(command, written.find("Script End\r\n", command));
+    EXPECT_LT(written.find("Script End\r\n", command), button);
+    EXPECT_NE(written.find("Script End\r\n", button), std::string::npos);
+    SetScriptLanguage(previous);
+
+    // Without a language nothing runs.
+    EXPECT_EQ(Ctrl().RunScript(folder + "GOOD.SCR").end, ScriptEnd::NotStarted);
+    SetEventLog(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,466 @@
+// The main window's file, window and tool commands as a user runs them: New, Compare and
+// Merge into new windows, Block To New File, saving and closing reports, the toolbars, event
+// logging with the mail program, the calculator and the About box.
+
+#include "app/ChildFrameObj.h"
+#include "app/ChildFrameRprt.h"
+#include "app/CommandTable.h"
+#include "app/DocManager.h"
+#include "app/EventLogDlg.h"
+#include "app/ExternalPrograms.h"
+#include "app/LogoMdiClient.h"
+#include "app/MainFrame.h"
+#include "app/RprtDoc.h"
+#include "app/RprtView.h"
+#include "buffer/ObjDoc.h"
+#include "platform/Log.h"
+#include "platform/Profile.h"
+#include "platform/ShellState.h"
+#include "platform/StringTable.h"
+#include "tests/support/GuiTest.h"
+#include "tests/support/RecordingUi.h"
+#include "tests/support/TestEnvironment.h"
+#include "view/ObjView.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <sys/stat.h>
+
+using GuiTest::Find;
+
+namespace {
+
+class FileCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSettings();
+        Shell() = CShellState{};
+        Shell().connectionMode = CONNECTION_OFFLINE;
+        m_folder = MakeTestFolder("commands");
+    }
+    void TearDown() override {
+        if (!m_path.isEmpty())
+            qputenv("PATH", m_path);
+        Shell() = CShellState{};
+    }
+
+    // An Intel hex file of the bytes from address 0.
+    std::string HexFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::string text;
+        for (size_t at = 0; at < bytes.size(); at += 16) {
+            const size_t n = std::min<size_t>(16, bytes.size() - at);
+            unsigned sum = static_cast<unsigned>(n + (at >> 8) + (at & 0xFF));
+            char head[16];
+            std::snprintf(head, sizeof head, ":%02X%04X00", static_cast<unsigned>(n),
+                          static_cast<unsigned>(at));
+            text += head;
+            for (size_t i = 0; i < n; ++i) {
+                char byte[4];
+                std::snprintf(byte, sizeof byte, "%02X", bytes[at + i]);
+                text += byte;
+                sum += bytes[at + i];
+            }
+            char check[8];
+            std::snprintf(check, sizeof check, "%02X\r\n", (0x100 - (sum & 0xFF)) & 0xFF);
+            text += check;
+        }
+        WriteFileText(m_folder + name, text + ":00000001FF\r\n");
+        return m_folder + name;
+    }
+    CObjDoc& Open(CMainFrame& frame, const std::string& path) {
+        EXPECT_NE(frame.Documents().OpenDocumentFile(path), nullptr);
+        return *frame.Documents().ObjectDocuments().back();
+    }
+    std::vector<uint8_t> Bytes(CObjDoc& doc, uint32_t n) {
+        std::vector<uint8_t> bytes;
+        for (uint32_t i = 0; i < n; ++i)
+            bytes.push_back(doc.GetObjFile().GetByte(i));
+        return bytes;
+    }
+    std::string ReportText(CRprtDoc& report) {
+        std::string text;
+        for (const std::string& line : report.GetLines(0, report.GetLineCount()))
+            text += line + "\n";
+        return text;
+    }
+    // A program of that name on the PATH (only these fakes are found), running the script.
+    void FakeProgram(const std::string& name, const std::string& script) {
+        const std::string folder = MakeTestFolder("bin");
+        WriteFileText(folder + name, "#!/bin/sh\n" + script);
+        ::chmod((folder + name).c_str(), 0755);
+        if (m_path.isEmpty())
+            m_path = qgetenv("PATH");
+        qputenv("PATH", QByteArray::fromStdString(folder.substr(0, folder.size() - 1)));
+    }
+
+    CRecordingUi m_ui;
+    std::string m_folder;
+    QByteArray m_path;
+};
+
+TEST_F(FileCommandsTest, NewMakesAFileOfTheSizeAndFormatChosen) {
+    CMainFrame frame;
+    frame.show();
+    GuiTest::OnNextModal([](QDialog& dialog) {
+        auto* formats = Find<QComboBox>(dialog, "formatList");
+        formats->setCurrentIndex(formats->findData(6));
+        Find<QLineEdit>(dialog, "highestAddress")->setText("3FF");
+        dialog.accept();
+    });
+    frame.RunCommand(ID_FILE_NEW);
+    ASSERT_EQ(frame.Documents().ObjectDocuments().size(), 1u);
+    CObjFile& buffer = frame.Documents().ObjectDocuments()[0]->GetObjFile();
+    EXPECT_EQ(buffer.GetFormat(), 6);
+    EXPECT_EQ(buffer.GetHighAddress(), 0x3FFu);
+    GuiTest::OnNextModal([](QDialog& dialog) { dialog.reject(); });
+    frame.RunCommand(ID_FILE_NEW);
+    EXPECT_EQ(frame.Documents().DocumentCount(), 1);
+    frame.Documents().CloseAllDocuments(false);
+}
+
+TEST_F(FileCommandsTest, CompareWritesItsReportIntoANewReportWindow) {
+    CMainFrame frame;
+    frame.show();
+    EXPECT_FALSE(frame.Action(ID_EDIT_COMPARE_FILES)->isEnabled());
+    std::vector<uint8_t> bytes(32);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i);
+    Open(frame, HexFile("first.hex", bytes));
+    frame.UpdateCommands();
+    EXPECT_FALSE(frame.Action(ID_EDIT_COMPARE_FILES)->isEnabled());
+    bytes[5] = 0xEE;
+    bytes.resize(16);
+    Open(frame, HexFile("second.hex", bytes));
+    frame.UpdateCommands();
+    EXPECT_TRUE(frame.Action(ID_EDIT_COMPARE_FILES)->isEnabled());
+    EXPECT_TRUE(frame.Action(ID_EDIT_MERGE_FILES)->isEnabled());
+    GuiTest::OnNextModal([](QDialog& dialog) {
+        EXPECT_EQ(Find<QListWidget>(dialog, "fileList")->selectedItems().size(), 2);
+        dialog.accept();
+    });
+    frame.RunCommand(ID_EDIT_COMPARE_FILES);
+    CRprtDoc* report = frame.Documents().ActiveReportDocument();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(ReportText(*report), "Compare first.hex and second.hex\n" + std::string(48, '_') +
+                                       "\n\nFiles are different sizes:\n"
+                                       "first.hex has hex addresses 00000000 - 0000001F\n"
+                                       "second.hex has hex addresses 00000000 - 0000000F\n\n"
+                                       "00000005: 05 EE\n");
+    EXPECT_TRUE(report->IsModified());
+    GuiTest::WaitUntil([] { return false; }, 50);
+    GuiTest::Screenshot(*frame.Workspace().currentSubWindow(), "report-window");
+    frame.Workspace().tileSubWindows();
+    GuiTest::WaitUntil([] { return false; }, 50);
+    GuiTest::Screenshot(frame, "main-window-compare-report");
+
+    // Save As names the report and writes it; closing it then asks nothing.
+    const std::string saved = m_folder + "compare.txt";
+    m_ui.files = {saved};
+    frame.RunCommand(ID_FILE_SAVE_AS);
+    EXPECT_EQ(ReadFileText(saved).substr(0, 34), "Compare first.hex and second.hex\r\n");
+    EXPECT_FALSE(report->IsModified());
+    frame.UpdateCommands();
+    EXPECT_EQ(frame.Workspace().currentSubWindow()->windowTitle(), "compare.txt");
+    m_ui.boxes.clear();
+    frame.RunCommand(ID_FILE_CLOSE);
+    EXPECT_TRUE(m_ui.boxes.empty());
+    // A closed window goes as the event loop deletes it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frame.Documents().ReportDocuments().empty());
+    frame.Documents().CloseAllDocuments(false);
+}
+
+TEST_F(FileCommandsTest, MergeInterleavesInTheOrderClickedIntoANewWindow) {
+    CMainFrame frame;
+    frame.show();
+    Open(frame, HexFile("a.hex", {0x11, 0x22, 0x33, 0x44}));
+    Open(frame, HexFile("b.hex", {0xAA, 0xBB, 0xCC, 0xDD}));
+    GuiTest::OnNextModal([](QDialog& dialog) {
+        auto* list = Find<QTreeWidget>(dialog, "fileList");
+        for (int row : {1, 0}) // b first
+            list->selectionModel()->select(list->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        dialog.accept();
+    });
+    frame.RunCommand(ID_EDIT_MERGE_FILES);
+    ASSERT_EQ(frame.Documents().ObjectDocuments().size(), 3u);
+    CObjDoc& merged = *frame.Documents().ObjectDocuments().back();
+    EXPECT_EQ(merged.GetObjFile().GetHighAddress(), 7u);
+    EXPECT_EQ(Bytes(merged, 8),
+              (std::vector<uint8_t>{0xAA, 0x11, 0xBB, 0x22, 0xCC, 0x33, 0xDD, 0x44}));
+    EXPECT_EQ(merged.GetObjFile().GetFormat(), 6);
+    frame.Documents().CloseAllDocuments(false);
+}
+
+TEST_F(FileCommandsTest, BlockToNewFileCopiesTheMarkedBlock) {
+    CMainFrame frame;
+    frame.show();
+    std::vector<uint8_t> bytes(64);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(0x80 + i);
+    Open(frame, HexFile("source.hex", bytes));
+    frame.Workspace().setActiveSubWindow(frame.Workspace().subWindowList().front());
+    frame.UpdateCommands();
+    EXPECT_FALSE(frame.Action(ID_EDIT_BLOCK_TO_NEW_FILE)->isEnabled());
+    auto* window = qobject_cast<CChildFrameObj*>(frame.Workspace().currentSubWindow());
+    ASSERT_NE(window, nullptr);
+    window->GetView()->Model().DefineBlock(0x10, 0x1F);
+    frame.UpdateCommands();
+    EXPECT_TRUE(frame.Action(ID_EDIT_BLOCK_TO_NEW_FILE)->isEnabled());
+    frame.RunCommand(ID_EDIT_BLOCK_TO_NEW_FILE);
+    ASSERT_EQ(frame.Documents().ObjectDocuments().size(), 2u);
+    CObjDoc& copy = *frame.Documents().ObjectDocuments().back();
+    EXPECT_EQ(copy.GetObjFile().GetHighAddress(), 15u);
+    EXPECT_EQ(Bytes(copy, 16), std::vector<uint8_t>(bytes.begin() + 16, bytes.begin() + 32));
+    frame.Documents().CloseAllDocuments(false);
+}
+
+TEST_F(FileCommandsTest, CloseAllAsksAboutReportsTooAndStopsAtCancel) {
+    CMainFrame frame;
+    frame.show();
+    CRprtDoc* report = frame.Documents().NewReportDocument();
+    ASSERT_NE(report, nullptr);
+    report->OpenForAppend();
+    report->Append("text\r\n", 1);
+    report->CloseAppend();
+    m_ui.answers = {IDCANCEL};
+    frame.RunCommand(ID_WINDOW_CLOSE_ALL);
+    EXPECT_EQ(frame.Documents().DocumentCount(), 1);
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_NE(m_ui.boxes[0].text.find(report->GetTitle()), std::string::npos);
+    frame.RunCommand(ID_WINDOW_CLOSE_ALL_NO_SAVE);
+    EXPECT_EQ(frame.Documents().DocumentCount(), 0);
+    EXPECT_EQ(m_ui.boxes.size(), 1u);
+}
+
+TEST_F(FileCommandsTest, AReportChosenWhereAnObjectFileIsNeededIsRefused) {
+    CMainFrame frame;
+    frame.show();
+    const std::string text = m_folder + "notes.txt";
+    WriteFileText(text, "a note\r\n");
+    m_ui.files = {text};
+    EXPECT_EQ(frame.Documents().OpenObjectFile(), nullptr);
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].text, LoadString(461));
+    EXPECT_EQ(frame.Documents().DocumentCount(), 0);
+    m_ui.files = {HexFile("data.hex", {1, 2})};
+    CObjDoc* opened = frame.Documents().OpenObjectFile();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->GetTitle(), "data.hex");
+    frame.Documents().CloseAllDocuments(false);
+}
+
+TEST_F(FileCommandsTest, NewWindowShowsTheDocumentAgainAndOnlyTheLastWindowAsks) {
+    CMainFrame frame;
+    frame.show();
+    CObjDoc& doc = Open(frame, HexFile("twice.hex", {1, 2, 3}));
+    frame.RunCommand(ID_WINDOW_NEW);
+    const QList<QMdiSubWindow*> windows = frame.Workspace().subWindowList();
+    ASSERT_EQ(windows.size(), 2);
+    EXPECT_EQ(windows[0]->windowTitle(), "twice.hex:1");
+    EXPECT_EQ(windows[1]->windowTitle(), "twice.hex:2");
+    EXPECT_EQ(frame.Documents().DocumentCount(), 1);
+    doc.GetObjFile().SetByte(0, 9, 1);
+    windows[1]->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(m_ui.boxes.empty());
+    ASSERT_EQ(frame.Workspace().subWindowList().size(), 1);
+    EXPECT_EQ(frame.Workspace().subWindowList()[0]->windowTitle(), "twice.hex *");
+    m_ui.answers = {IDNO};
+    frame.Workspace().subWindowList()[0]->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(frame.Documents().DocumentCount(), 0);
+}
+
+TEST_F(FileCommandsTest, ArrangeIconsLinesTheMinimisedWindowsUpAtTheBottom) {
+    CMainFrame frame;
+    frame.resize(900, 700);
+    frame.show();
+    Open(frame, HexFile("one.hex", {1}));
+    Open(frame, HexFile("two.hex", {2}));
+    for (QMdiSubWindow* window : frame.Workspace().subWindowList()) {
+        window->showMinimized();
+        window->move(200, 100);
+    }
+    frame.RunCommand(ID_WINDOW_ARRANGE);
+    const QList<QMdiSubWindow*> windows = frame.Workspace().subWindowList();
+    const int bottom = frame.Workspace().viewport()->height();
+    EXPECT_EQ(windows[0]->geometry().left(), 0);
+    EXPECT_EQ(windows[0]->geometry().bottom() + 1, bottom);
+    EXPECT_EQ(windows[1]->geometry().left(), windows[0]->width());
+    EXPECT_EQ(windows[1]->geometry().bottom() + 1, bottom);
+    frame.Documents().CloseAllDocuments(false);
+}
+
+TEST_F(FileCommandsTest, ToolbarsHideAndShowWithTheirCheckMarks) {
+    CMainFrame frame;
+    frame.show();
+    QAction* standard = frame.Action(ID_VIEW_STANDARD_BAR);
+    EXPECT_TRUE(standard->isChecked());
+    frame.RunCommand(ID_VIEW_STANDARD_BAR);
+    EXPECT_FALSE(frame.StandardToolbar()->isVisible());
+    EXPECT_FALSE(standard->isChecked());
+    frame.RunCommand(ID_VIEW_EDIT_BAR);
+    EXPECT_FALSE(frame.Action(ID_VIEW_EDIT_BAR)->isChecked());
+    frame.RunCommand(ID_VIEW_STANDARD_BAR);
+    EXPECT_TRUE(standard->isChecked());
+}
+
+TEST_F(FileCommandsTest, PrintPreviewShowsTheReport) {
+    CMainFrame frame;
+    frame.show();
+    CRprtDoc* report = frame.Documents().NewReportDocument();
+    report->OpenForAppend();
+    for (int i = 0; i < 120; ++i)
+        report->Append("00000010: 11 22\r\n", 1);
+    report->CloseAppend();
+    frame.UpdateCommands();
+    EXPECT_TRUE(frame.Action(ID_FILE_PRINT_PREVIEW)->isEnabled());
+    bool shown = false;
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        shown = true;
+        dialog.resize(700, 800);
+        GuiTest::WaitUntil([] { return false; }, 100);
+        GuiTest::Screenshot(dialog, "report-print-preview");
+        dialog.reject();
+    });
+    frame.RunCommand(ID_FILE_PRINT_PREVIEW);
+    EXPECT_TRUE(shown);
+    report->SetModifiedFlag(false);
+}
+
+TEST_F(FileCommandsTest, LoggingSwitchesTheLogAndWritesWhy) {
+    CMainFrame frame;
+    frame.show();
+    EXPECT_TRUE(frame.Action(ID_SETTINGS_LOGGING)->isChecked());
+    const std::string log = EventLog().GetPath();
+    GuiTest::OnNextModal([](QDialog& dialog) {
+        Find<QCheckBox>(dialog, "enableLogging")->setChecked(false);
+        Find<QPushButton>(dialog, "okButton")->click();
+    });
+    frame.RunCommand(ID_SETTINGS_LOGGING);
+    EXPECT_EQ(GetProfileInt("Settings", "Logging", 1), 0);
+    EXPECT_FALSE(EventLog().IsEnabled());
+    EXPECT_FALSE(frame.Action(ID_SETTINGS_LOGGING)->isChecked());
+    const std::string text = ReadFileText(log);
+    const std::string offLine = "> Switching logging OFF\r\n";
+    ASSERT_GT(text.size(), offLine.size());
+    EXPECT_EQ(text.substr(text.size() - offLine.size()), offLine);
+    EventLog().Write("not logged", LOG_LINE);
+    EXPECT_EQ(ReadFileText(log), text);
+
+    GuiTest::OnNextModal([](QDialog& dialog) {
+        Find<QCheckBox>(dialog, "enableLogging")->setChecked(true);
+        Find<QPushButton>(dialog, "okButton")->click();
+    });
+    frame.RunCommand(ID_SETTINGS_LOGGING);
+    EXPECT_TRUE(EventLog().IsEnabled());
+    // Logging was off: the ON line is not written, the new start block is.
+    const std::string again = ReadFileText(log).substr(text.size());
+    EXPECT_EQ(again.find("> Switching logging ON"), std::string::npos);
+    EXPECT_EQ(again.rfind("-----\r\nOSTRAVIX Release ", 0), 0u);
+}
+
+TEST_F(FileCommandsTest, TheProblemReportGoesToXdgEmailAndItsAnswerIsShown) {
+    Shell().connectionMode = CONNECTION_ONLINE;
+    const std::string args = m_folder + "mail-args.txt";
+    FakeProgram("xdg-email", "printf '%s\\n' \"$@\" > '" + args + "'\nexit 3\n");
+    CMainFrame frame;
+    frame.show();
+    GuiTest::OnNextModal([](QDialog& dialog) {
+        Find<QPlainTextEdit>(dialog, "problemDescription")->setPlainText("Blank check fails");
+        Find<QPushButton>(dialog, "sendReport")->click();
+        // The mail program found nothing to send with: the dialog stays for another try.
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.reject();
+    });
+    frame.RunCommand(ID_SETTINGS_LOGGING);
+    const std::string expected = "--subject\nQEL User Problem Report\n"
+                                 "--body\nBlank check fails\n"
+                                 "--attach\n" +
+                                 EventLog().GetPath() + "\n" + CEventLogDlg::Recipient() + "\n";
+    EXPECT_EQ(ReadFileText(args), expected);
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_NE(m_ui.boxes[0].text.find("found no mail program"), std::string::npos);
+
+    // Without xdg-email at all the user hears that too.
+    FakeProgram("other", "exit 0\n");
+    m_ui.boxes.clear();
+    GuiTest::OnNextModal([](QDialog& dialog) {
+        Find<QPlainTextEdit>(dialog, "problemDescription")->setPlainText("Blank check fails");
+        Find<QPushButton>(dialog, "sendReport")->click();
+        dialog.reject();
+    });
+    frame.RunCommand(ID_SETTINGS_LOGGING);
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_NE(m_ui.boxes[0].text.find("could not be started"), std::string::npos);
+}
+
+TEST_F(FileCommandsTest, AMissingCalculatorIsAMessageAConfiguredOneStarts) {
+    CMainFrame frame;
+    WriteProfileString("Tools", "Calculator", "no-such-calculator --fast");
+    frame.RunCommand(ID_TOOLS_CALCULATOR);
+    ASSERT_EQ(m_ui.Errors().size(), 1u);
+    EXPECT_EQ(m_ui.Errors()[0].rfind(LoadString(60720) + "no-such-calculator --fast", 0), 0u);
+    EXPECT_NE(m_ui.Errors()[0].find("\"Calculator\" in the \"Tools\" section"), std::string::npos);
+    EXPECT_NE(ReadFileText(EventLog().GetPath()).find("> Called up Calculator\r\n"),
+              std::string::npos);
+    WriteProfileString("Tools", "Calculator", "true");
+    frame.RunCommand(ID_TOOLS_CALCULATOR);
+    EXPECT_EQ(m_ui.Errors().size(), 1u);
+}
+
+TEST_F(FileCommandsTest, TheEditorTakesTheFileOfTheActiveWindow) {
+    std::vector<std::vector<std::string>> started;
+    ExternalPrograms::SetLauncher(
+        [&](const std::string& program, const std::vector<std::string>& arguments) {
+            started.push_back({program});
+            started.back().insert(started.back().end(), arguments.begin(), arguments.end());
+            return true;
+        });
+    CMainFrame frame;
+    frame.show();
+    frame.UpdateCommands();
+    EXPECT_FALSE(frame.Action(ID_TOOLS_EDIT_CURRENT_FILE)->isEnabled());
+    WriteProfileString("Tools", "Editor", "hexed --hex \"my options\"");
+    const std::string file = HexFile("edit me.hex", {1, 2, 3});
+    Open(frame, file);
+    frame.UpdateCommands();
+    EXPECT_TRUE(frame.Action(ID_TOOLS_EDIT_CURRENT_FILE)->isEnabled());
+    frame.RunCommand(ID_TOOLS_EDIT_CURRENT_FILE);
+    frame.RunCommand(ID_TOOLS_OBJECT_EDITOR);
+    ExternalPrograms::SetLauncher(nullptr);
+    EXPECT_TRUE(m_ui.Errors().empty());
+    EXPECT_EQ(started,
+              (std::vector<std::vector<std::string>>{{"hexed", "--hex", "my options", file},
+                                                     {"hexed", "--hex", "my options"}}));
+    frame.Documents().CloseAllDocuments(false);
+}
+
+TEST_F(FileCommandsTest, AboutShowsTheProgrammerAndTheLink) {
+    Shell().connectionMode = CONNECTION_DEMO;
+    Shell().family = FAMILY_HALCYON;
+    Shell().model = MODEL_HALCYON20;
+    CMainFrame frame;
+    frame.show();
+    GuiTest::OnNextModal([](QDialog& dialog) {
+        EXPECT_EQ(Find<QLabel>(dialog, "modelName")->text(), "Halcyon20");
+        EXPECT_EQ(Find<QLabel>(dialog, "usbSerial")->text(), "None");
+        dialog.accept();
+    });
+    frame.RunCommand(ID_APP_ABOUT);
+}
+
+} // namespace

@@ -1,0 +1,530 @@
+// The Edit menu's clipboard, patch, block, find and go-to commands and the compare and merge of
+// two windows, run from the main window offscreen through their dialogs as a user runs them;
+// results checked against independent tools (cmp, srec_cat). With QEL_SCREENSHOT_DIR set, each
+// dialog is saved there to be looked at.
+
+#include "app/ChildFrameObj.h"
+#include "app/CommandTable.h"
+#include "app/DocManager.h"
+#include "app/LogoMdiClient.h"
+#include "app/MainFrame.h"
+#include "app/RprtDoc.h"
+#include "app/ViewCommands.h"
+#include "buffer/ObjDoc.h"
+#include "platform/ShellState.h"
+#include "tests/support/GuiTest.h"
+#include "tests/support/RecordingUi.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/ToolRun.h"
+#include "view/ClipboardBlock.h"
+#include "view/ObjView.h"
+#include "view/ObjViewCommands.h"
+#include "view/ui/ProgressWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <sstream>
+
+using GuiTest::Find;
+
+namespace {
+
+using namespace std::string_literals;
+
+class ObjViewOps : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSettings();
+        Shell() = CShellState{};
+        Shell().connectionMode = CONNECTION_OFFLINE;
+        m_frame = std::make_unique<CMainFrame>();
+        m_frame->show();
+        m_frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+        m_folder = MakeTestFolder("files");
+    }
+    void TearDown() override {
+        m_frame->Documents().CloseAllDocuments(false);
+        m_frame->close();
+        m_frame.reset();
+        Shell() = CShellState{};
+    }
+
+    // Opens a file of these bytes as the active object window.
+    CObjView& Open(const std::string& name, const std::string& bytes, int width = WIDTH_BYTE) {
+        const std::string path = m_folder + name;
+        WriteFileText(path, bytes);
+        QMdiSubWindow* window = m_frame->Documents().OpenDocumentFile(path);
+        EXPECT_NE(window, nullptr);
+        m_frame->Workspace().setActiveSubWindow(window);
+        auto* frame = qobject_cast<CChildFrameObj*>(window);
+        frame->GetDocument().GetObjFile().SetDataWidth(width);
+        return *frame->GetView();
+    }
+    CObjView& View() {
+        return *qobject_cast<CChildFrameObj*>(m_frame->Workspace().currentSubWindow())->GetView();
+    }
+    CObjFile& Buffer() { return View().GetDocument().GetObjFile(); }
+    void EnableEdit() {
+        qobject_cast<CChildFrameObj*>(m_frame->Workspace().currentSubWindow())
+            ->EnableEdit()
+            ->click();
+    }
+    bool Enabled(int id) {
+        m_frame->UpdateCommands();
+        return m_frame->Action(id)->isEnabled();
+    }
+    // Runs a command whose dialog the action works and closes.
+    void RunWithDialog(int id, std::function<void(QDialog&)> action) {
+        bool ran = false;
+        GuiTest::OnNextModal([&](QDialog& dialog) {
+            QApplication::processEvents();
+            action(dialog);
+            ran = true;
+        });
+        m_frame->RunCommand(id);
+        EXPECT_TRUE(ran);
+    }
+    std::vector<uint8_t> Bytes(uint32_t from, uint32_t n) {
+        std::vector<uint8_t> bytes;
+        for (uint32_t a = from; a < from + n; ++a)
+            bytes.push_back(Buffer().GetByte(a));
+        return bytes;
+    }
+    void Block(uint32_t start, uint32_t lastElement) {
+        View().Model().SetBlock(start, lastElement);
+        View().Redraw();
+    }
+    static void Click(QDialog& dialog, const char* name) {
+        if (auto* button = Find<QAbstractButton>(dialog, name))
+            button->click();
+    }
+    // A click on a row of a list, as the user gives it.
+    // A click on a row of a multiple-selection list: it toggles the row.
+    static void ClickRow(QAbstractItemView* list, int row) {
+        const QModelIndex index = list->model()->index(row, 0);
+        const bool selected = list->selectionModel()->isRowSelected(row, QModelIndex());
+        list->selectionModel()->select(index, (selected ? QItemSelectionModel::Deselect
+                                                        : QItemSelectionModel::Select) |
+                                                  QItemSelectionModel::Rows);
+    }
+    static bool RowSelected(QAbstractItemView* list, int row) {
+        return list->selectionModel()->isRowSelected(row, QModelIndex());
+    }
+
+    CRecordingUi m_ui;
+    std::unique_ptr<CMainFrame> m_frame;
+    std::string m_folder;
+};
+
+// ---- Clipboard ---------------------------------------------------------------------------------
+
+TEST_F(ObjViewOps, CopyPutsTheBlockOnTheClipboardAndThePastesTakeItBack) {
+    Open("clip.bin", "\x12\x34\x56"s + std::string(0x1D, '\0'));
+    EXPECT_FALSE(Enabled(ID_EDIT_COPY));
+    Block(0, 2);
+    ASSERT_TRUE(Enabled(ID_EDIT_COPY));
+    m_frame->RunCommand(ID_EDIT_COPY);
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_EQ(mime->data(ClipboardBlock::kMimeType), QByteArray("\x03\x00\x00\x00\x12\x34\x56", 7));
+    EXPECT_EQ(mime->text(), "12 34 56 ");
+
+    // The pastes need edit mode; Paste and Paste Special want no block, Pattern Paste one.
+    EXPECT_FALSE(Enabled(ID_EDIT_PASTE));
+    EnableEdit();
+    EXPECT_TRUE(Enabled(ID_EDIT_PATTERN_PASTE));
+    EXPECT_FALSE(Enabled(ID_EDIT_PASTE));
+    View().Model().SetCaret({0x10, 0, 0});
+    View().Model().ClearBlock();
+    ASSERT_TRUE(Enabled(ID_EDIT_PASTE));
+    m_frame->RunCommand(ID_EDIT_PASTE);
+    EXPECT_EQ(Bytes(0x10, 4), (std::vector<uint8_t>{0x12, 0x34, 0x56, 0x00}));
+    // At two bytes before the end it would run past the highest address.
+    View().Model().SetCaret({0x1E, 0, 0});
+    m_frame->RunCommand(ID_EDIT_PASTE);
+    EXPECT_EQ(m_ui.Errors().back().rfind("Can't do this paste", 0), 0u);
+    EXPECT_EQ(Bytes(0x1E, 2), (std::vector<uint8_t>{0, 0}));
+
+    View().Model().SetCaret({0x14, 0, 0});
+    RunWithDialog(ID_EDIT_PASTE_SPECIAL, [&](QDialog& dialog) {
+        EXPECT_TRUE(Find<QRadioButton>(dialog, "skip1Radio")->isChecked());
+        GuiTest::Screenshot(dialog, "paste-special");
+        Click(dialog, "skip3Radio");
+        Click(dialog, "okButton");
+    });
+    EXPECT_EQ(Bytes(0x14, 9), (std::vector<uint8_t>{0x12, 0, 0, 0, 0x34, 0, 0, 0, 0x56}));
+
+    Block(0x04, 0x08);
+    m_frame->RunCommand(ID_EDIT_PATTERN_PASTE);
+    EXPECT_EQ(Bytes(0x03, 7), (std::vector<uint8_t>{0, 0x12, 0x34, 0x56, 0x12, 0x34, 0}));
+    m_frame->RunCommand(ID_EDIT_UNDO);
+    EXPECT_EQ(Bytes(0x04, 5), std::vector<uint8_t>(5, 0));
+}
+
+TEST_F(ObjViewOps, ClipboardDataOfAnotherProgramIsCheckedBeforeItIsPasted) {
+    Open("other.bin", std::string(0x20, '\0'));
+    EnableEdit();
+    struct Case {
+        const char* name;
+        QByteArray data;
+        bool pasted;
+    };
+    const Case cases[] = {
+        {"a count past its data", QByteArray("\x10\x00\x00\x00\xAA\xBB", 6), false},
+        {"too short for a count", QByteArray("\x01\x00", 2), false},
+        {"room to spare", QByteArray("\x02\x00\x00\x00\xAA\xBB\xCC", 7), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* mime = new QMimeData;
+        mime->setData(ClipboardBlock::kMimeType, c.data);
+        QGuiApplication::clipboard()->setMimeData(mime);
+        m_ui.boxes.clear();
+        m_frame->RunCommand(ID_EDIT_PASTE);
+        if (c.pasted) {
+            EXPECT_TRUE(m_ui.boxes.empty());
+            EXPECT_EQ(Bytes(0, 3), (std::vector<uint8_t>{0xAA, 0xBB, 0x00}));
+        } else {
+            EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{"Nothing to paste"});
+            EXPECT_EQ(Buffer().GetByte(0), 0);
+        }
+    }
+    // Text alone is not pasted.
+    QGuiApplication::clipboard()->setText("41 42");
+    m_frame->RunCommand(ID_EDIT_PASTE);
+    EXPECT_EQ(m_ui.Errors().back(), "Nothing to paste");
+}
+
+// ---- Patches -----------------------------------------------------------------------------------
+
+TEST_F(ObjViewOps, APatchFileIsAppliedAndUndoneAsOne) {
+    Open("rom.bin", std::string(0x200, '\xFF'));
+    EXPECT_FALSE(Enabled(ID_EDIT_PATCH));
+    EnableEdit();
+    ASSERT_TRUE(Enabled(ID_EDIT_PATCH));
+    const std::string patch = m_folder + "fix.ips";
+    WriteFileText(patch, "PATCH\x00\x01\x00\x00\x02\x11\x22"s +
+                             "\x00\x01\x80\x00\x00\x00\x10\x5A"s + "EOF"s);
+    m_ui.files = {patch};
+    m_frame->RunCommand(ID_EDIT_PATCH);
+    ASSERT_EQ(m_ui.fileChoices.size(), 1u);
+    EXPECT_EQ(m_ui.fileChoices[0].title, "Open Patch File to Use");
+    EXPECT_EQ(m_ui.fileChoices[0].filter, "Patch Files (*.ips)|*.ips|All Files (*.*)|*.*||");
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].text, "File has been patched.");
+    EXPECT_EQ(Bytes(0x100, 2), (std::vector<uint8_t>{0x11, 0x22}));
+    EXPECT_EQ(Bytes(0x180, 0x10), std::vector<uint8_t>(0x10, 0x5A));
+    m_frame->RunCommand(ID_EDIT_UNDO);
+    EXPECT_EQ(Bytes(0x100, 0x100), std::vector<uint8_t>(0x100, 0xFF));
+
+    // A wrong magic changes nothing; a missing file cannot be opened.
+    const std::string wrong = m_folder + "wrong.ips";
+    WriteFileText(wrong, "PATCX\x00\x01\x00\x00\x01\x00"s);
+    m_ui.files = {wrong, m_folder + "missing.ips", ""};
+    m_frame->RunCommand(ID_EDIT_PATCH);
+    m_frame->RunCommand(ID_EDIT_PATCH);
+    m_frame->RunCommand(ID_EDIT_PATCH); // cancelled
+    EXPECT_EQ(m_ui.Errors(),
+              (std::vector<std::string>{"Invalid Patch file format in " + wrong,
+                                        "Can't open file: " + m_folder + "missing.ips"}));
+    EXPECT_EQ(Buffer().GetByte(0x100), 0xFF);
+}
+
+// ---- Block commands ----------------------------------------------------------------------------
+
+TEST_F(ObjViewOps, FillTakesAValueOfTheElementWidthAndUndoes) {
+    Open("fill.bin", std::string(0x10, '\0'), WIDTH_DWORD);
+    Block(4, 8);
+    EXPECT_FALSE(Enabled(ID_EDIT_FILL_BLOCK));
+    EnableEdit();
+    ASSERT_TRUE(Enabled(ID_EDIT_FILL_BLOCK));
+    RunWithDialog(ID_EDIT_FILL_BLOCK, [&](QDialog& dialog) {
+        auto* value = Find<QLineEdit>(dialog, "valueEdit");
+        EXPECT_EQ(value->text(), "00000000");
+        EXPECT_EQ(Find<QLabel>(dialog, "hint")->text(), "8 hex chars");
+        value->selectAll();
+        QTest::keyClicks(value, "12345678");
+        EXPECT_EQ(value->text(), "12345678");
+        QTest::keyClicks(value, "9"); // a ninth digit is refused
+        EXPECT_EQ(value->text(), "12345678");
+        GuiTest::Screenshot(dialog, "fill-block");
+        Click(dialog, "okButton");
+    });
+    EXPECT_EQ(m_ui.beeps.size(), 1u);
+    EXPECT_EQ(Bytes(0, 0x10), (std::vector<uint8_t>{0, 0, 0, 0, 0x12, 0x34, 0x56, 0x78, 0x12, 0x34,
+                                                    0x56, 0x78, 0, 0, 0, 0}));
+    m_frame->RunCommand(ID_EDIT_UNDO);
+    EXPECT_EQ(Bytes(0, 0x10), std::vector<uint8_t>(0x10, 0));
+    // Cancel writes nothing.
+    Block(0, 0);
+    RunWithDialog(ID_EDIT_FILL_BLOCK, [&](QDialog& dialog) { Click(dialog, "cancelButton"); });
+    EXPECT_EQ(Buffer().GetByte(0), 0);
+}
+
+TEST_F(ObjViewOps, ArrangeBitsAndReverseValuesRearrangeTheBlock) {
+    Open("bits.bin", "\x01\x0F\x12\x34"s);
+    EnableEdit();
+    Block(0, 3);
+    ASSERT_TRUE(Enabled(ID_EDIT_ARRANGE_BITS));
+    RunWithDialog(ID_EDIT_ARRANGE_BITS, [&](QDialog& dialog) {
+        EXPECT_TRUE(Find<QLineEdit>(dialog, "fromBit7")->isEnabled());
+        EXPECT_FALSE(Find<QLineEdit>(dialog, "fromBit8")->isEnabled());
+        Click(dialog, "reverseBits");
+        EXPECT_EQ(Find<QLineEdit>(dialog, "fromBit0")->text(), "7");
+        // "T" forces bit 7 to 1; typing a bit outside the byte changes nothing.
+        auto* bit7 = Find<QLineEdit>(dialog, "fromBit7");
+        bit7->selectAll();
+        QTest::keyClicks(bit7, "t");
+        EXPECT_EQ(bit7->text(), "T");
+        auto* bit6 = Find<QLineEdit>(dialog, "fromBit6");
+        bit6->selectAll();
+        QTest::keyClicks(bit6, "9");
+        EXPECT_EQ(bit6->text(), "1");
+        Click(dialog, "complementBit5"); // source bit 2 complemented
+        EXPECT_TRUE(Find<QCheckBox>(dialog, "complementBit5")->isChecked());
+        GuiTest::Screenshot(dialog, "arrange-bits");
+        Click(dialog, "okButton");
+    });
+    // 0x01 -> reversed 0x80, bit 5 = ~bit 2 = 1, bit 7 forced: 0xA0 | 0x80.
+    EXPECT_EQ(Bytes(0, 4), (std::vector<uint8_t>{0xA0, 0xD0, 0xE8, 0x8C}));
+    m_frame->RunCommand(ID_EDIT_UNDO);
+    EXPECT_EQ(Bytes(0, 4), (std::vector<uint8_t>{0x01, 0x0F, 0x12, 0x34}));
+
+    Block(0, 3);
+    ASSERT_TRUE(Enabled(ID_EDIT_REVERSE_VALUES));
+    m_frame->RunCommand(ID_EDIT_REVERSE_VALUES);
+    EXPECT_EQ(Bytes(0, 4), (std::vector<uint8_t>{0x34, 0x12, 0x0F, 0x01}));
+
+    // A word-wide map offers bits 8 to 15 too.
+    Buffer().SetDataWidth(WIDTH_WORD);
+    Block(0, 2);
+    RunWithDialog(ID_EDIT_ARRANGE_BITS, [&](QDialog& dialog) {
+        EXPECT_TRUE(Find<QLineEdit>(dialog, "fromBit15")->isEnabled());
+        EXPECT_FALSE(Find<QLineEdit>(dialog, "fromBit16")->isEnabled());
+        Click(dialog, "swapNibbles");
+        GuiTest::Screenshot(dialog, "arrange-bits-words");
+        Click(dialog, "okButton");
+    });
+    EXPECT_EQ(Bytes(0, 4), (std::vector<uint8_t>{0x43, 0x21, 0xF0, 0x10}));
+}
+
+TEST_F(ObjViewOps, ChecksumBlockShowsTheThreeSums) {
+    Open("abc.bin", "abc"s);
+    EXPECT_FALSE(Enabled(ID_EDIT_CHECKSUM_BLOCK));
+    m_frame->RunCommand(ID_EDIT_SELECT_ALL);
+    ASSERT_TRUE(Enabled(ID_EDIT_CHECKSUM_BLOCK));
+    m_frame->RunCommand(ID_EDIT_CHECKSUM_BLOCK);
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].text, "Byte Checksum of selected block is 00000126\n"
+                                  "CRC-16 of selected block is 5749\n"
+                                  "CRC-32 (89LPC9xx) of selected block is 0007E01D");
+    EXPECT_EQ(m_ui.boxes[0].buttons, MsgButtons::Ok);
+}
+
+// ---- Find and go to ----------------------------------------------------------------------------
+
+TEST_F(ObjViewOps, FindTypesAPatternAndFindNextWalksItsMatches) {
+    Open("find.bin", "\x11\x11\x11\x00\x41\x42\x00\x00"s);
+    EXPECT_FALSE(Enabled(ID_EDIT_FIND_NEXT));
+    RunWithDialog(ID_EDIT_FIND, [&](QDialog& dialog) {
+        auto* hex0 = Find<QLineEdit>(dialog, "hex0");
+        auto* hex1 = Find<QLineEdit>(dialog, "hex1");
+        EXPECT_TRUE(hex0->hasFocus());
+        QTest::keyClicks(hex0, "1");
+        EXPECT_TRUE(hex0->hasFocus());
+        QTest::keyClicks(hex0, "1");
+        EXPECT_TRUE(hex1->hasFocus());
+        QTest::keyClicks(hex1, "1");
+        QTest::keyClicks(hex1, "1");
+        EXPECT_EQ(Find<QLineEdit>(dialog, "char1")->text(), QString(QChar(0xB7)));
+        QTest::keyClicks(Find<QLineEdit>(dialog, "hex2"), "g");
+        EXPECT_EQ(m_ui.beeps.size(), 1u);
+        GuiTest::Screenshot(dialog, "find");
+        Click(dialog, "okButton");
+    });
+    // No block: the match on the caret counts.
+    EXPECT_TRUE(View().Model().IsBlockDefined());
+    EXPECT_EQ(View().Model().GetCaret().address, 0u);
+    ASSERT_TRUE(Enabled(ID_EDIT_FIND_NEXT));
+    m_frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    View().setFocus();
+    QTest::keyClick(&View(), Qt::Key_F3);
+    EXPECT_EQ(View().Model().GetCaret().address, 1u);
+    m_frame->RunCommand(ID_EDIT_FIND_NEXT);
+    EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{"Couldn't find this sequence of values."});
+    EXPECT_EQ(View().Model().GetCaret().address, 1u);
+
+    // Characters, in a search that ends on the highest address.
+    View().Model().ClearBlock();
+    RunWithDialog(ID_EDIT_FIND, [&](QDialog& dialog) {
+        EXPECT_EQ(Find<QLineEdit>(dialog, "hex0")->text(), "");
+        QTest::keyClicks(Find<QLineEdit>(dialog, "char0"), "B");
+        EXPECT_TRUE(Find<QLineEdit>(dialog, "char1")->hasFocus());
+        QTest::keyClicks(Find<QLineEdit>(dialog, "hex1"), "00");
+        QTest::keyClicks(Find<QLineEdit>(dialog, "hex2"), "00");
+        EXPECT_EQ(Find<QLineEdit>(dialog, "hex0")->text(), "42");
+        Click(dialog, "okButton");
+    });
+    EXPECT_EQ(View().Model().GetCaret().address, 5u);
+    EXPECT_EQ(View().Model().GetBlockEnd(), 7u);
+    // A word-wide view does not take the byte pattern for Find Next.
+    Buffer().SetDataWidth(WIDTH_WORD);
+    EXPECT_FALSE(Enabled(ID_EDIT_FIND_NEXT));
+    RunWithDialog(ID_EDIT_FIND, [&](QDialog& dialog) {
+        EXPECT_FALSE(Find<QLineEdit>(dialog, "char0")->isEnabled());
+        GuiTest::Screenshot(dialog, "find-words");
+        Click(dialog, "cancelButton");
+    });
+}
+
+TEST_F(ObjViewOps, GotoMovesTheCaretToAnElementAndColumn) {
+    Open("goto.bin", std::string(0x400, '\0'), WIDTH_WORD);
+    ASSERT_TRUE(Enabled(ID_EDIT_GOTO));
+    Block(0x10, 0x20);
+    RunWithDialog(ID_EDIT_GOTO, [&](QDialog& dialog) {
+        auto* address = Find<QLineEdit>(dialog, "addressEdit");
+        EXPECT_EQ(address->text(), "00000008");
+        address->selectAll();
+        QTest::keyClicks(address, "200"); // past the last word, 0x1FF
+        EXPECT_EQ(address->text(), "00000020");
+        address->selectAll();
+        QTest::keyClicks(address, "1f0");
+        EXPECT_EQ(address->text(), "1F0");
+        Click(dialog, "asciiRadio");
+        GuiTest::Screenshot(dialog, "goto-address");
+        Click(dialog, "okButton");
+    });
+    EXPECT_EQ(m_ui.beeps.size(), 1u);
+    EXPECT_EQ(View().Model().GetCaret(), (ViewGeometry::Caret{0x3E0, 0, 1}));
+    EXPECT_FALSE(View().Model().IsBlockDefined());
+    EXPECT_TRUE(View().Model().IsCaretLineVisible());
+}
+
+// ---- Compare and merge -------------------------------------------------------------------------
+
+TEST_F(ObjViewOps, CompareReportsWhatCmpReports) {
+    std::vector<uint8_t> a = TestPattern(0x30000, 1);
+    std::vector<uint8_t> b = a;
+    for (size_t at : {size_t{0}, size_t{0x7FFF}, size_t{0x10000}, size_t{0x2FFFF}})
+        b[at] ^= 0x5A;
+    Open("first.bin", std::string(a.begin(), a.end()));
+    EXPECT_FALSE(Enabled(ID_EDIT_COMPARE_FILES));
+    Open("second.bin", std::string(b.begin(), b.end()) + "tail");
+    Open("fuses.jed", "\x02*QF8*L0 01010101*\x03"s);
+    ASSERT_TRUE(Enabled(ID_EDIT_COMPARE_FILES));
+    RunWithDialog(ID_EDIT_COMPARE_FILES, [&](QDialog& dialog) {
+        auto* list = Find<QListWidget>(dialog, "fileList");
+        ASSERT_EQ(list->count(), 2);
+        EXPECT_EQ(list->item(0)->text(), "first.bin");
+        EXPECT_EQ(list->selectedItems().size(), 2);
+        GuiTest::Screenshot(dialog, "compare-objects");
+        Click(dialog, "okButton");
+    });
+    CRprtDoc* report = m_frame->Documents().ActiveReportDocument();
+    ASSERT_NE(report, nullptr);
+    m_frame->Workspace().currentSubWindow()->showMaximized();
+    QApplication::processEvents();
+    GuiTest::Screenshot(*m_frame, "compare-report");
+    const std::vector<std::string> lines = report->GetLines(0, report->GetLineCount());
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(lines[0], "Compare first.bin and second.bin");
+    EXPECT_EQ(lines[4], "first.bin has hex addresses 00000000 - 0002FFFF");
+    EXPECT_EQ(lines[5], "second.bin has hex addresses 00000000 - 00030003");
+    // cmp -l: 1-based decimal offsets and octal bytes of every difference.
+    std::istringstream cmp(
+        ToolOutput("cmp -l '" + m_folder + "first.bin' '" + m_folder + "second.bin' 2>/dev/null"));
+    std::vector<std::string> expected;
+    unsigned long offset = 0;
+    std::string x, y;
+    while (cmp >> offset >> x >> y)
+        expected.push_back(QString::asprintf("%08lX: %02lX %02lX", offset - 1,
+                                             std::stoul(x, nullptr, 8), std::stoul(y, nullptr, 8))
+                               .toStdString());
+    ASSERT_EQ(expected.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 7, lines.end()), expected);
+}
+
+TEST_F(ObjViewOps, MergeInterleavesTheFilesInTheOrderClickedAsSrecCatDoes) {
+    const std::vector<uint8_t> a = TestPattern(0x2345, 2);
+    const std::vector<uint8_t> b = TestPattern(0x2345, 3);
+    Open("a.bin", std::string(a.begin(), a.end()));
+    Open("b.bin", std::string(b.begin(), b.end()));
+    Open("c.bin", "c"s);
+    RunWithDialog(ID_EDIT_MERGE_FILES, [&](QDialog& dialog) {
+        auto* list = Find<QTreeWidget>(dialog, "fileList");
+        ASSERT_EQ(list->topLevelItemCount(), 3);
+        ClickRow(list, 1); // b first
+        ClickRow(list, 0);
+        ClickRow(list, 2); // a third is taken back
+        EXPECT_EQ(list->topLevelItem(1)->text(0), "0:");
+        EXPECT_EQ(list->topLevelItem(0)->text(0), "1:");
+        EXPECT_EQ(list->topLevelItem(2)->text(0).trimmed(), "");
+        EXPECT_FALSE(RowSelected(list, 2));
+        EXPECT_TRUE(RowSelected(list, 0) && RowSelected(list, 1));
+        GuiTest::Screenshot(dialog, "merge-objects");
+        Click(dialog, "okButton");
+    });
+    CObjFile& merged = Buffer();
+    EXPECT_EQ(merged.GetHighAddress(), 2u * 0x2345 - 1);
+    QApplication::processEvents();
+    GuiTest::Screenshot(*m_frame, "merged-window");
+    const std::string out = m_folder + "merged.bin";
+    ASSERT_EQ(merged.Save(out.c_str()), 1);
+    // srec_cat: b's bytes at the even addresses, a's at the odd ones.
+    const std::string interleaved =
+        ToolOutput("srec_cat '" + m_folder + "b.bin' -binary -unsplit 2 0 '" + m_folder +
+                   "a.bin' -binary -unsplit 2 1 -o - -binary");
+    ASSERT_EQ(interleaved.size(), 2u * 0x2345);
+    EXPECT_TRUE(ReadFileText(out) == interleaved);
+}
+
+TEST_F(ObjViewOps, MergingFilesOfDifferentSizesWarnsOnce) {
+    Open("one.bin", "\x11\x22\x33\x44"s);
+    Open("two.bin", "\xAA\xBB"s);
+    RunWithDialog(ID_EDIT_MERGE_FILES, [&](QDialog& dialog) {
+        auto* list = Find<QTreeWidget>(dialog, "fileList");
+        ClickRow(list, 0);
+        ClickRow(list, 1);
+        Click(dialog, "okButton");
+    });
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].text,
+              "The files you are merging have different size - result may not be what you expect.");
+    EXPECT_EQ(Bytes(0, 4), (std::vector<uint8_t>{0x11, 0xAA, 0x22, 0xBB}));
+    EXPECT_EQ(Buffer().GetHighAddress(), 7u);
+}
+
+// ---- Progress ----------------------------------------------------------------------------------
+
+TEST_F(ObjViewOps, TheProgressWindowStopsAnOperationWhenCancelled) {
+    Open("long.bin", std::string(0x100, '\0'));
+    CProgressWindow progress(&View());
+    progress.Begin("Fill Block", 1000);
+    QProgressDialog* dialog = progress.Dialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->show();
+    EXPECT_TRUE(progress.Advance(250));
+    EXPECT_EQ(dialog->value(), 250);
+    GuiTest::Screenshot(*dialog, "progress");
+    Find<QPushButton>(*dialog, "cancelButton")->click();
+    EXPECT_FALSE(progress.Advance(500));
+    progress.End();
+    EXPECT_EQ(progress.Dialog(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+// The windows of the dialogs the device operations open, run for real offscreen: the append
+// and send-data ranges typed in, the need-blank answers, manual programming with its error
+// state; and an append of the Vireo chosen in its window, end to end against the emulator.
+
+#include "controllers/ui/OperationDialogWindows.h"
+#include "controllers/NeedBlankDlg.h"
+#include "devices/DeviceTypeDlg.h"
+#include "platform/ShellState.h"
+#include "platform/StringTable.h"
+#include "tests/controllers/FakeDialogTargets.h"
+#include "tests/controllers/VireoFixture.h"
+#include "tests/devices/DeviceTestSupport.h"
+#include "tests/support/GuiTest.h"
+#include "tests/support/RecordingUi.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using GuiTest::Find;
+
+namespace {
+
+constexpr uint32_t kVireoBit = 0x20000;
+constexpr uint16_t kCode = 0x1234;
+
+// Replaces an edit's text the way a user does: all of it selected, then typed over.
+void TypeOver(QLineEdit* edit, const char* text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+class OperationDialogWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSettings();
+        InstallOperationDialogs();
+        ConnectModel(device, MODEL_VIREO);
+    }
+    void TearDown() override { SetOperationDialogs(nullptr); }
+    void Select(uint32_t size, int dataBits) {
+        DeviceRecord r = MakeRecord(kCode, kVireoBit, "DEVICE");
+        r.Size = size;
+        r.DataBits = static_cast<uint8_t>(dataBits);
+        data.WriteDatabase({r});
+        device.OpenDatabase();
+        ASSERT_NE(device.SelectByCode(kCode, 0), 0);
+    }
+
+    CRecordingUi ui;
+    CScopedDataFolder data{"dialog-windows"};
+    CDeviceTypeDlg device;
+};
+
+TEST_F(OperationDialogWindows, AppendSpecificationTakesTheRangeTyped) {
+    Select(0x10000, 16);
+    CAppendTarget target(device);
+    target.count = 0x200;
+    target.fileStart = 0x80;
+    CAppendSpecDlg dialog;
+    dialog.SetController(&target, 7);
+    GuiTest::OnNextModal([&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Append Program Specification");
+        EXPECT_EQ(Find<QLabel>(d, "helpText")->text().toStdString(), LoadString(3520));
+        auto* to = Find<QLineEdit>(d, "toEdit");
+        EXPECT_EQ(Find<QLineEdit>(d, "fromEdit")->text(), "00000000");
+        EXPECT_EQ(to->text(), "000000FF");
+        EXPECT_EQ(Find<QLineEdit>(d, "fileFromEdit")->text(), "00000040");
+        TypeOver(to, "10");
+        EXPECT_EQ(to->text(), "10");
+        EXPECT_EQ(Find<QLineEdit>(d, "fileToEdit")->text(), "00000050");
+        GuiTest::Screenshot(d, "append-specification");
+        // A range past the device is refused; the window stays for the user to mend it.
+        TypeOver(to, "FFFFFF");
+        Find<QPushButton>(d, "programButton")->click();
+        EXPECT_EQ(ui.Errors(), std::vector<std::string>{LoadString(126)});
+        EXPECT_TRUE(d.isVisible());
+        TypeOver(to, "1f");
+        Find<QPushButton>(d, "programButton")->click();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(target.start, 0u);
+    EXPECT_EQ(target.count, 0x40u);
+    EXPECT_EQ(target.fileStart, 0x80u);
+    EXPECT_EQ(target.codes, std::vector<int>{7});
+}
+
+TEST_F(OperationDialogWindows, NeedBlankDeviceEndsWithTheButtonsResult) {
+    const struct {
+        const char* button; // null: Escape
+        int result;
+    } cases[] = {{"okButton", CNeedBlankDlg::RESULT_OK},
+                 {"ignoreButton", CNeedBlankDlg::RESULT_IGNORE},
+                 {"abortButton", CNeedBlankDlg::RESULT_ABORT},
+                 {nullptr, CNeedBlankDlg::RESULT_ABORT}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button ? c.button : "Escape");
+        GuiTest::OnNextModal([&](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), "Need Blank Device");
+            EXPECT_TRUE(
+                Find<QLabel>(d, "needBlankText")->text().startsWith("The device is not blank."));
+            if (c.result == CNeedBlankDlg::RESULT_OK)
+                GuiTest::Screenshot(d, "need-blank-device");
+            if (c.button)
+                Find<QPushButton>(d, c.button)->click();
+            else
+                QTest::keyClick(&d, Qt::Key_Escape);
+        });
+        CNeedBlankDlg dialog;
+        EXPECT_EQ(dialog.DoModal(), c.result);
+        EXPECT_EQ(dialog.IsAborted(), c.result == CNeedBlankDlg::RESULT_ABORT);
+    }
+}
+
+TEST_F(OperationDialogWindows, ManualProgrammingWritesAndWaitsForResetAfterAnError) {
+    Select(0x100, 8);
+    CManualTarget target(device);
+    target.memory[1] = 0x0F;
+    CManualProgDlg dialog;
+    dialog.SetController(&target);
+    GuiTest::OnNextModal([&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Manual Programming");
+        auto* address = Find<QLineEdit>(d, "addressEdit");
+        auto* data = Find<QLineEdit>(d, "dataEdit");
+        auto* prog = Find<QPushButton>(d, "progButton");
+        auto* reset = Find<QPushButton>(d, "resetButton");
+        EXPECT_EQ(address->text(), "000000");
+        EXPECT_EQ(data->text(), "FF");
+        EXPECT_FALSE(reset->isVisible());
+        GuiTest::Screenshot(d, "manual-programming");
+        TypeOver(data, "5a");
+        prog->click();
+        EXPECT_EQ(target.Byte(0), 0x5A);
+        EXPECT_EQ(data->text(), "5A");
+        Find<QPushButton>(d, "upButton")->click();
+        EXPECT_EQ(address->text(), "000001");
+        EXPECT_EQ(data->text(), "0F");
+        // A bit that cannot be programmed back: the error state until Reset.
+        TypeOver(data, "F0");
+        prog->click();
+        auto* status = Find<QLabel>(d, "statusText");
+        EXPECT_EQ(status->text(), "Programming Error");
+        EXPECT_TRUE(reset->isVisible());
+        EXPECT_FALSE(prog->isEnabled());
+        EXPECT_FALSE(Find<QPushButton>(d, "upButton")->isEnabled());
+        EXPECT_EQ(data->text(), "00");
+        GuiTest::Screenshot(d, "manual-programming-error");
+        reset->click();
+        EXPECT_EQ(target.resets, 1);
+        EXPECT_FALSE(reset->isVisible());
+        EXPECT_TRUE(prog->isEnabled());
+        EXPECT_TRUE(status->text().isEmpty());
+        // An address typed past the device goes to its last location.
+        TypeOver(address, "FFFF");
+        EXPECT_EQ(address->text(), "0000FF");
+        Find<QPushButton>(d, "doneButton")->click();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(target.ends, 1);
+    EXPECT_EQ(dialog.GetAddress(), 0xFFu);
+}
+
+// ---- The Vireo, end to end ------------------------------------------------------------------
+
+class VireoDialogWindows : public VireoFixture {
+protected:
+    void SetUp() override {
+        VireoFixture::SetUp();
+        InstallOperationDialogs();
+    }
+    void TearDown() override {
+        SetOperationDialogs(nullptr);
+        VireoFixture::TearDown();
+    }
+};
+
+TEST_F(VireoDialogWindows, AnAppendChosenInItsWindowProgramsTheRange) {
+    ConnectWith(0x1256);
+    const uint32_t size = Ctrl().GetDeviceTypeDlg().GetDeviceInfo().Size;
+    const std::vector<uint8_t> file = TestPattern(size, 21);
+    harness->OpenImage(file);
+    GuiTest::OnNextModal([&](QDialog& d) {
+        TypeOver(Find<QLineEdit>(d, "fromEdit"), "100");
+        TypeOver(Find<QLineEdit>(d, "toEdit"), "1FF");
+        TypeOver(Find<QLineEdit>(d, "fileFromEdit"), "100");
+        Find<QPushButton>(d, "programButton")->click();
+    });
+    const auto append = harness->Run([&] { return Ctrl().AppendProgram(); });
+    ASSERT_TRUE(CVireoHarness::Passed(append)) << ::testing::PrintToString(append.errors);
+    EXPECT_EQ(append.report.titleId, 1307u);
+    for (uint32_t a = 0; a < size; ++a)
+        ASSERT_EQ(Chip().Get(a), a >= 0x100 && a <= 0x1FF ? file[a] : 0xFF) << a;
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+// The script commands of the main window on an emulated Vireo: Run Script runs the active
+// script in the job report and says which in its tooltip, Select Script opens the Select
+// Active Script dialog, and a run leaves the recent-file list as it found it.
+
+#include "app/MainFrame.h"
+#include "app/QelApp.h"
+#include "app/RecentFiles.h"
+#include "app/SingleInstance.h"
+#include "controllers/VireoCtrl.h"
+#include "emulator/EmulatorTransport.h"
+#include "emulator/ProgrammerEmulator.h"
+#include "platform/Log.h"
+#include "platform/Profile.h"
+#include "platform/ShellState.h"
+#include "script/ScriptLanguage.h"
+#include "script/ui/QtScriptShell.h"
+#include "tests/link/ScriptedConnectionWindows.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/GuiTest.h"
+#include "tests/support/RecordingUi.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QAction>
+#include <QPushButton>
+
+using Windows = CScriptedConnectionWindows;
+
+namespace {
+
+class ScriptCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSettings();
+        Shell() = CShellState{};
+        WriteProfileInt("Communications", "GotParallelPort", 0);
+        SetUsbLinkLoader([]() -> std::unique_ptr<IUsbLink> { return nullptr; });
+        m_shell = SetScriptShell(&m_windows);
+        m_language = SetScriptLanguage(&m_scripts);
+        folder = MakeTestFolder("script-commands");
+    }
+    void TearDown() override {
+        SetScriptLanguage(m_language);
+        SetScriptShell(m_shell);
+        SetUsbLinkLoader(nullptr);
+        Shell() = CShellState{};
+    }
+
+    std::unique_ptr<CMainFrame> Connect(CProgrammerEmulator& emulator) {
+        auto frame = std::make_unique<CMainFrame>();
+        frame->GetComPort().AttachTransport(std::make_unique<CEmulatorTransport>(emulator));
+        m_connection.modeSelect.push_back(Windows::Press(CONNECTION_ONLINE));
+        EXPECT_EQ(frame->ConnectProgrammer(), CONNECTION_ONLINE);
+        frame->UpdateCommands();
+        return frame;
+    }
+    std::string Log() { return ReadFileText(EventLog().GetPath()); }
+
+    CRecordingUi m_ui;
+    CScopedFakeClock m_clock;
+    Windows m_connection;
+    CQtScriptShell m_windows;
+    CScriptLanguage m_scripts;
+    IScriptShell* m_shell = nullptr;
+    IScriptLanguage* m_language = nullptr;
+    std::string folder;
+};
+
+TEST_F(ScriptCommands, RunScriptRunsTheActiveScriptInTheJobReport) {
+    CProgrammerEmulator emulator(MODEL_VIREO);
+    auto frame = Connect(emulator);
+    QAction* run = frame->Action(32780);
+    ASSERT_NE(run, nullptr);
+    // No script: Run Script is disabled.
+    EXPECT_FALSE(run->isEnabled());
+
+    const std::string script = folder + "JOB.SCR";
+    WriteFileText(script, "NEW\r\nRUN TRUE\r\n");
+    frame->Vireo().ScriptFileName() = script;
+    frame->UpdateCommands();
+    EXPECT_TRUE(run->isEnabled());
+    EXPECT_EQ(run->toolTip().toStdString(), "Run script: " + script);
+
+    QString shown;
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        shown = dialog.objectName();
+        // The run starts a moment after the window opens and closes it when it ends.
+        EXPECT_TRUE(GuiTest::WaitUntil([&] { return !dialog.isVisible(); }));
+        GuiTest::Screenshot(dialog, "job-report-after-run");
+    });
+    const size_t mark = Log().size();
+    frame->RunCommand(32780);
+    EXPECT_EQ(shown, "jobReport");
+    const std::string log = Log().substr(mark);
+    EXPECT_NE(log.find("> RunScriptButton (" + script + ")"), std::string::npos);
+    EXPECT_NE(log.find("Script End"), std::string::npos);
+    EXPECT_EQ(m_scripts.StateOf(FAMILY_VIREO).ErrorLevel, 0);
+    EXPECT_TRUE(m_ui.boxes.empty());
+}
+
+TEST_F(ScriptCommands, SelectScriptOpensTheDialog) {
+    CProgrammerEmulator emulator(MODEL_VIREO);
+    auto frame = Connect(emulator);
+    ASSERT_TRUE(frame->Action(32811)->isEnabled());
+    QString shown;
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        shown = dialog.objectName();
+        GuiTest::Find<QPushButton>(dialog, "quitButton")->click();
+    });
+    frame->RunCommand(32811);
+    EXPECT_EQ(shown, "selectScript");
+}
+
+TEST_F(ScriptCommands, ARunLeavesTheRecentFileListAsItFoundIt) {
+    CProgrammerEmulator emulator(MODEL_VIREO);
+    auto frame = Connect(emulator);
+    CRecentFiles& recent = frame->RecentFiles();
+    recent.Add("/jobs/older.hex");
+    recent.Add("/jobs/newer.hex");
+    const std::vector<std::string> before = recent.Files();
+    m_windows.KeepRecentFiles();
+    // What a script opens goes into the list meanwhile.
+    recent.Add("/jobs/by-the-script.hex");
+    m_windows.RestoreRecentFiles();
+    EXPECT_EQ(recent.Files(), before);
+    CRecentFiles reread;
+    reread.Load();
+    EXPECT_EQ(reread.Files(), before);
+}
+
+TEST_F(ScriptCommands, AScriptGivenToASecondStartFailsForTheShell) {
+    CSingleInstance running("qel");
+    ASSERT_TRUE(running.Claim());
+    // The first program is raised and this one ends: with a script, not as a success.
+    CQelApp withScript(QStringList{QString::fromStdString(folder + "JOB.SCR")});
+    EXPECT_FALSE(withScript.Start());
+    EXPECT_EQ(withScript.ExitStatus(), 2);
+    CQelApp withFile(QStringList{QString::fromStdString(folder + "DATA.HEX")});
+    EXPECT_FALSE(withFile.Start());
+    EXPECT_EQ(withFile.ExitStatus(), 0);
+}
+
+TEST_F(ScriptCommands, AScriptOfAProgramAbortedAtTheConnectionFailsForTheShell) {
+    m_connection.modeSelect.push_back(Windows::Press(CONNECTION_ABORT));
+    CQelApp app(QStringList{QString::fromStdString(folder + "JOB.SCR")});
+    EXPECT_TRUE(app.Start());
+    EXPECT_EQ(app.ExitStatus(), 2);
+}
+
+} // namespace

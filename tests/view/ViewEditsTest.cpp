@@ -1,0 +1,413 @@
+// The Edit menu's buffer operations on a view's model: pastes that must not run past the
+// highest address (also at the top of the 32-bit space), patches, fill, reverse and arrange
+// with their undo, the checksums of a block, and the search with its ends: a match on the
+// caret, one ending on the highest address, overlapping ones, and one across the reading
+// chunks. Long runs stop where the user stops them.
+
+#include "view/ViewEdits.h"
+#include "tests/formats/JedecTestFiles.h"
+#include "tests/view/ViewModelFixture.h"
+#include "view/ArrangeBitsDlg.h"
+#include "view/FindDlg.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+using namespace std::string_literals;
+
+constexpr const char* kPastePastHigh =
+    "Can't do this paste as it would exceed highest file address. Try increasing highest file "
+    "address first.";
+constexpr const char* kNotFound = "Couldn't find this sequence of values.";
+
+// A progress that lets the run go on for so many questions, then stops it.
+class CStoppingProgress : public IViewProgress {
+public:
+    explicit CStoppingProgress(int answers) : m_answers(answers) {}
+    void Begin(const std::string& title, uint64_t total) override {
+        titles.push_back(title);
+        this->total = total;
+    }
+    bool Advance(uint64_t done) override {
+        steps.push_back(done);
+        return m_answers-- > 0;
+    }
+    void End() override { ++ends; }
+    std::vector<std::string> titles;
+    std::vector<uint64_t> steps;
+    uint64_t total = 0;
+    int ends = 0;
+
+private:
+    int m_answers;
+};
+
+class ViewEditsTest : public ViewModelFixture {
+protected:
+    CViewEdits& Edits() {
+        m_edits = std::make_unique<CViewEdits>(*m_model);
+        return *m_edits;
+    }
+    std::vector<uint8_t> Bytes(uint32_t from, uint32_t n) {
+        std::vector<uint8_t> bytes;
+        for (uint64_t a = from; a < uint64_t{from} + n; ++a)
+            bytes.push_back(Buffer().GetByte(static_cast<uint32_t>(a)));
+        return bytes;
+    }
+    // A byte pattern to find, in the view's element width.
+    CFindDlg Pattern(const std::vector<uint32_t>& elements) {
+        CFindDlg find;
+        find.SetElementBits(static_cast<int>(8 * ViewGeometry::ElementSize(m_model->Layout())));
+        for (size_t i = 0; i < elements.size(); ++i)
+            find.SetPatternValue(static_cast<int>(i), elements[i]);
+        find.SetPatternLength(static_cast<int>(elements.size()));
+        return find;
+    }
+    void Caret(uint32_t address) { m_model->SetCaret({address, 0, 0}); }
+    void Block(uint32_t start, uint32_t lastElement) { m_model->SetBlock(start, lastElement); }
+
+    std::unique_ptr<CViewEdits> m_edits;
+};
+
+TEST_F(ViewEditsTest, PastesStopShortOfTheHighestAddressEvenAtTheTopOfTheSpace) {
+    struct Case {
+        const char* name;
+        uint32_t high;
+        uint32_t caret;
+        int skip; // 0: Paste, else Paste Special
+        size_t count;
+        bool written;
+    };
+    const Case cases[] = {
+        {"four bytes ending on H", 0xFF, 0xFC, 0, 4, true},
+        {"four bytes one past H", 0xFF, 0xFD, 0, 4, false},
+        {"at the top of the space", 0xFFFFFFFF, 0xFFFFFFFC, 0, 4, true},
+        {"wrapping round the top", 0xFFFFFFFF, 0xFFFFFFFD, 0, 4, false},
+        {"skip 1 ending on H", 0xFF, 0xFB, 1, 3, true},
+        {"skip 1 one past H", 0xFF, 0xFC, 1, 3, false},
+        {"skip 3 ending on H", 0xFF, 0xF7, 3, 3, true},
+        {"skip 3 one past H", 0xFF, 0xF8, 3, 3, false},
+        {"skip 3 wrapping round the top", 0xFFFFFFFF, 0xFFFFFFF8, 3, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        New(0x100);
+        Buffer().SetRange(0, c.high);
+        Caret(c.caret);
+        m_ui.boxes.clear();
+        const std::vector<uint8_t> values(c.count, 0xA5);
+        const bool pasted = c.skip ? Edits().PasteSpecial(values, c.skip) : Edits().Paste(values);
+        EXPECT_EQ(pasted, c.written);
+        const uint64_t step = c.skip + 1;
+        const uint64_t last = c.caret + (c.count - 1) * step;
+        if (c.written) {
+            EXPECT_TRUE(m_ui.boxes.empty());
+            EXPECT_EQ(Buffer().GetByte(static_cast<uint32_t>(last)), 0xA5);
+        } else {
+            EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{kPastePastHigh});
+            EXPECT_NE(Buffer().GetByte(c.caret), 0xA5);
+            EXPECT_NE(Buffer().GetByte(0), 0xA5); // nothing wrapped round to 0
+        }
+    }
+}
+
+TEST_F(ViewEditsTest, PasteVariantsWriteWhereTheySayAndUndoAsOne) {
+    Open("pastes.bin", std::string(16, '\0'));
+    m_model->SetEditMode(true);
+    Caret(0);
+    ASSERT_TRUE(Edits().PasteSpecial({0x11, 0x22, 0x33}, 1));
+    EXPECT_EQ(Bytes(0, 6), (std::vector<uint8_t>{0x11, 0, 0x22, 0, 0x33, 0}));
+    Caret(8);
+    ASSERT_TRUE(Edits().Paste({1, 2, 3}));
+    Block(10, 14);
+    ASSERT_TRUE(Edits().PatternPaste({0xAA, 0x55}));
+    EXPECT_EQ(Bytes(8, 8), (std::vector<uint8_t>{1, 2, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0}));
+    // An empty clipboard block writes nothing.
+    EXPECT_FALSE(Edits().PatternPaste({}));
+    EXPECT_FALSE(Edits().Paste({}));
+    m_model->Undo();
+    EXPECT_EQ(Bytes(8, 8), (std::vector<uint8_t>{1, 2, 3, 0, 0, 0, 0, 0}));
+    m_model->Undo();
+    m_model->Undo();
+    EXPECT_EQ(Bytes(0, 16), std::vector<uint8_t>(16, 0));
+    EXPECT_TRUE(m_model->UndoRing().IsEmpty());
+}
+
+TEST_F(ViewEditsTest, CopyBlockGivesBytesOrFusesAsTheyAre) {
+    Open("copy.bin", "\x12\x34\x56\x78"s);
+    Block(1, 2);
+    EXPECT_EQ(Edits().CopyBlock(), (std::vector<uint8_t>{0x34, 0x56}));
+    Buffer().SetDataWidth(WIDTH_WORD);
+    Block(0, 2);
+    EXPECT_EQ(Edits().CopyBlock(), (std::vector<uint8_t>{0x12, 0x34, 0x56, 0x78}));
+}
+
+TEST_F(ViewEditsTest, FuseMapsCopyPasteAndFillFusesWithTheirChecksum) {
+    std::string pattern = jedec::Pattern(100);
+    Open("fuses.jed", jedec::File("fuses", "QF100*\r\n" + jedec::FuseFields(pattern, 32, 4)));
+    ASSERT_TRUE(m_model->IsFuseMap());
+    Block(0, 9);
+    const std::optional<std::vector<uint8_t>> copied = Edits().CopyBlock();
+    ASSERT_TRUE(copied);
+    std::vector<uint8_t> expected;
+    for (size_t n = 0; n < 10; ++n)
+        expected.push_back(pattern[n] == '1');
+    EXPECT_EQ(*copied, expected);
+    m_model->ClearBlock();
+    Caret(50);
+    ASSERT_TRUE(Edits().Paste(*copied));
+    Block(20, 29);
+    ASSERT_TRUE(Edits().ReserveBlock(CUndoRing::KIND_FILL));
+    Edits().Fill(1);
+    pattern.replace(50, 10, pattern.substr(0, 10));
+    pattern.replace(20, 10, std::string(10, '1'));
+    for (uint32_t n = 0; n < 100; ++n)
+        ASSERT_EQ(Buffer().GetFuse(n), pattern[n] == '1') << n;
+    EXPECT_EQ(Buffer().GetFuseChecksum(), jedec::FuseSum(pattern));
+}
+
+TEST_F(ViewEditsTest, APatchWritesItsRecordsAndUndoesAsOne) {
+    Open("patched.bin", std::string(0x200, '\x01'));
+    std::vector<uint8_t> file = {'P',  'A',  'T',  'C',  'H',  0x00, 0x01, 0x00, 0x00, 0x02,
+                                 0x11, 0x22, 0x00, 0x01, 0x10, 0x00, 0x00, 0x00, 0x03, 0x7E,
+                                 'E',  'O',  'F',  0x00, 0x00, 0x00, 0x00, 0x01, 0x99};
+    const std::optional<IpsPatch::Patch> patch = IpsPatch::Parse(file);
+    ASSERT_TRUE(patch);
+    ASSERT_TRUE(Edits().ApplyPatch(*patch));
+    EXPECT_EQ(Bytes(0x100, 2), (std::vector<uint8_t>{0x11, 0x22}));
+    EXPECT_EQ(Bytes(0x10F, 5), (std::vector<uint8_t>{0x01, 0x7E, 0x7E, 0x7E, 0x01}));
+    EXPECT_EQ(Buffer().GetByte(0), 0x01); // the record after "EOF" is not applied
+    EXPECT_EQ(m_model->UndoRing().UsedRecords(), 1u + 5);
+    m_model->Undo();
+    EXPECT_EQ(Bytes(0x100, 0x20), std::vector<uint8_t>(0x20, 0x01));
+}
+
+TEST_F(ViewEditsTest, FillWritesEachElementFromItsMostSignificantByte) {
+    struct Case {
+        int width;
+        uint32_t value;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {WIDTH_BYTE, 0x5A, {0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A}},
+        {WIDTH_WORD, 0x1234, {0x12, 0x34, 0x12, 0x34, 0x12, 0x34, 0x12, 0x34}},
+        {WIDTH_DWORD, 0x12345678, {0x12, 0x34, 0x56, 0x78, 0x12, 0x34, 0x56, 0x78}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        Open("fill.bin", std::string(12, '\0'));
+        Buffer().SetDataWidth(c.width);
+        Block(0, 8 - ViewGeometry::ElementSize(m_model->Layout()));
+        ASSERT_TRUE(Edits().ReserveBlock(CUndoRing::KIND_FILL));
+        Edits().Fill(c.value);
+        EXPECT_EQ(Bytes(0, 8), c.bytes);
+        EXPECT_EQ(Bytes(8, 4), std::vector<uint8_t>(4, 0));
+        m_model->Undo();
+        EXPECT_EQ(Bytes(0, 12), std::vector<uint8_t>(12, 0));
+    }
+}
+
+TEST_F(ViewEditsTest, ReverseSwapsWholeElementsAndUndoes) {
+    struct Case {
+        int width;
+        uint32_t lastElement;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {WIDTH_BYTE, 4, {5, 4, 3, 2, 1, 6}},
+        {WIDTH_WORD, 4, {5, 6, 3, 4, 1, 2}},
+        {WIDTH_DWORD, 0, {1, 2, 3, 4, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        Open("reverse.bin", "\x01\x02\x03\x04\x05\x06"s);
+        Buffer().SetDataWidth(c.width);
+        Block(0, c.lastElement);
+        ASSERT_TRUE(Edits().ReserveBlock(CUndoRing::KIND_REVERSE));
+        Edits().Reverse();
+        EXPECT_EQ(Bytes(0, 6), c.bytes);
+        m_model->Undo();
+        EXPECT_EQ(Bytes(0, 6), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
+    }
+}
+
+TEST_F(ViewEditsTest, ReversingALargeBlockLoadsEachPageAFewTimesNotEachByte) {
+    const std::vector<uint8_t> data = TestPattern(3u << 20, 7);
+    Open("large.bin", std::string(data.begin(), data.end()));
+    Buffer().SetDataWidth(WIDTH_WORD);
+    Block(2, static_cast<uint32_t>(data.size() - 4));
+    m_ui.answers = {IDYES}; // no room to undo it
+    ASSERT_TRUE(Edits().ReserveBlock(CUndoRing::KIND_REVERSE));
+    const uint64_t loads = Buffer().GetReader()->GetPageLoadCount();
+    Edits().Reverse();
+    EXPECT_LT(Buffer().GetReader()->GetPageLoadCount() - loads, 400u);
+    std::vector<uint8_t> expected = data;
+    for (size_t lo = 2, hi = data.size() - 4; lo < hi; lo += 2, hi -= 2) {
+        std::swap(expected[lo], expected[hi]);
+        std::swap(expected[lo + 1], expected[hi + 1]);
+    }
+    EXPECT_TRUE(Bytes(0, static_cast<uint32_t>(data.size())) == expected);
+}
+
+TEST_F(ViewEditsTest, ArrangeBitsReroutesEveryElement) {
+    Open("arrange.bin", "\x01\x0F\x12\x34"s);
+    Block(0, 3);
+    CArrangeBitsDlg reverse(8);
+    reverse.ReverseBits();
+    ASSERT_TRUE(Edits().ReserveBlock(CUndoRing::KIND_ARRANGE));
+    Edits().Arrange(reverse);
+    EXPECT_EQ(Bytes(0, 4), (std::vector<uint8_t>{0x80, 0xF0, 0x48, 0x2C}));
+    Buffer().SetDataWidth(WIDTH_WORD);
+    Block(2, 2);
+    CArrangeBitsDlg nibbles(16);
+    nibbles.SwapNibbles();
+    ASSERT_TRUE(Edits().ReserveBlock(CUndoRing::KIND_ARRANGE));
+    Edits().Arrange(nibbles);
+    EXPECT_EQ(Bytes(2, 2), (std::vector<uint8_t>{0x84, 0xC2}));
+    m_model->Undo();
+    m_model->Undo();
+    EXPECT_EQ(Bytes(0, 4), (std::vector<uint8_t>{0x01, 0x0F, 0x12, 0x34}));
+}
+
+TEST_F(ViewEditsTest, TheChecksumOfABlockCoversItsBytesOnly) {
+    Open("sum.bin", "xabcx"s);
+    Block(1, 3);
+    EXPECT_EQ(Edits().ChecksumText(), "Byte Checksum of selected block is 00000126\n"
+                                      "CRC-16 of selected block is 5749\n"
+                                      "CRC-32 (89LPC9xx) of selected block is 0007E01D");
+}
+
+TEST_F(ViewEditsTest, SearchFindsMatchesOnTheCaretAndEndingOnTheHighestAddress) {
+    struct Case {
+        const char* name;
+        std::string file;
+        int width;
+        std::vector<uint32_t> pattern;
+        uint32_t caret;
+        bool fromCaret;
+        std::optional<uint32_t> found;
+    };
+    const Case cases[] = {
+        {"the only match ends on the highest address",
+         "\x00\x00\x12\x34"s,
+         WIDTH_BYTE,
+         {0x12, 0x34},
+         0,
+         true,
+         2},
+        {"a match on the caret", "\x11\x11\x11\x00"s, WIDTH_BYTE, {0x11, 0x11}, 0, true, 0},
+        {"next: overlapping matches", "\x11\x11\x11\x00"s, WIDTH_BYTE, {0x11, 0x11}, 0, false, 1},
+        {"next: none after the last",
+         "\x11\x11\x11\x00"s,
+         WIDTH_BYTE,
+         {0x11, 0x11},
+         1,
+         false,
+         std::nullopt},
+        {"longer than the file",
+         "\x11\x11"s,
+         WIDTH_BYTE,
+         {0x11, 0x11, 0x11},
+         0,
+         true,
+         std::nullopt},
+        {"words only on element boundaries",
+         "\x00\x12\x34\x00\x12\x34"s,
+         WIDTH_WORD,
+         {0x1234},
+         0,
+         true,
+         4},
+        {"a double word",
+         "\x00\x00\x00\x00\xDE\xAD\xBE\xEF"s,
+         WIDTH_DWORD,
+         {0xDEADBEEF},
+         0,
+         true,
+         4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open("find.bin", c.file);
+        Buffer().SetDataWidth(c.width);
+        Caret(c.caret);
+        m_ui.boxes.clear();
+        const bool found = Edits().Search(Pattern(c.pattern), c.fromCaret);
+        EXPECT_EQ(found, c.found.has_value());
+        if (c.found) {
+            EXPECT_TRUE(m_model->IsBlockDefined());
+            EXPECT_EQ(m_model->GetCaret().address, *c.found);
+            const uint32_t size = ViewGeometry::ElementSize(m_model->Layout());
+            EXPECT_EQ(m_model->GetBlockEnd(), *c.found + (c.pattern.size() - 1) * size);
+            EXPECT_EQ(m_ui.beeps.back(), BeepKind::Asterisk);
+        } else {
+            EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{kNotFound});
+            EXPECT_EQ(m_model->GetCaret().address, c.caret);
+            EXPECT_FALSE(m_model->IsBlockDefined());
+        }
+    }
+}
+
+TEST_F(ViewEditsTest, SearchReachesTheTopOfTheSpaceAndAcrossItsReadingSteps) {
+    New(0x100);
+    Buffer().SetRange(0, 0xFFFFFFFF);
+    Buffer().SetByte(0xFFFFFFFE, 0xC3, 1);
+    Buffer().SetByte(0xFFFFFFFF, 0x3C, 1);
+    Buffer().SetByte(0x0FFFFF, 0xC3, 1); // across the first reading step
+    Buffer().SetByte(0x100000, 0x3C, 1);
+    Caret(0);
+    ASSERT_TRUE(Edits().Search(Pattern({0xC3, 0x3C}), true));
+    EXPECT_EQ(m_model->GetCaret().address, 0x0FFFFFu);
+    Caret(0xFFF00000);
+    ASSERT_TRUE(Edits().Search(Pattern({0xC3, 0x3C}), false));
+    EXPECT_EQ(m_model->GetCaret().address, 0xFFFFFFFEu);
+    EXPECT_EQ(m_model->GetBlockEnd(), 0xFFFFFFFFu);
+    EXPECT_FALSE(Edits().Search(Pattern({0xC3, 0x3C}), false));
+}
+
+TEST_F(ViewEditsTest, FindPreloadsThePatternFromTheBlock) {
+    Open("preload.bin", "\x12\x34\x56\x78\x9A\xBC\xDE\xF0\x12\x34\x56\x78"s);
+    Buffer().SetDataWidth(WIDTH_WORD);
+    Block(0, 4);
+    CFindDlg find;
+    Edits().PreloadPattern(find);
+    EXPECT_EQ(find.GetElementBits(), 16);
+    ASSERT_EQ(find.GetPatternLength(), 3);
+    EXPECT_EQ(find.GetPatternValue(2), 0x9ABCu);
+    // The block holds the pattern: the search goes past it.
+    find.SetPatternLength(2);
+    ASSERT_TRUE(Edits().Search(find, false));
+    EXPECT_EQ(m_model->GetCaret().address, 8u);
+    m_model->ClearBlock();
+    Edits().PreloadPattern(find);
+    EXPECT_EQ(find.GetPatternLength(), 0);
+}
+
+TEST_F(ViewEditsTest, LongRunsReportProgressAndStopWhereTheUserSays) {
+    New(0x40000);
+    CStoppingProgress progress(1);
+    m_model->SetProgress(&progress);
+    m_model->SelectAll();
+    m_ui.answers = {IDYES}; // no room to undo it
+    ASSERT_TRUE(Edits().ReserveBlock(CUndoRing::KIND_FILL));
+    Edits().Fill(0x77);
+    EXPECT_EQ(progress.titles, std::vector<std::string>{"Fill Block"});
+    EXPECT_EQ(progress.total, 0x40000u);
+    EXPECT_EQ(progress.steps, (std::vector<uint64_t>{0x10000, 0x20000}));
+    EXPECT_EQ(progress.ends, 1);
+    EXPECT_EQ(Buffer().GetByte(0x1FFFF), 0x77);
+    EXPECT_NE(Buffer().GetByte(0x20000), 0x77);
+    // A stopped search finds nothing and says nothing.
+    CStoppingProgress stop(0);
+    m_model->SetProgress(&stop);
+    Buffer().SetRange(0, 0x3FFFFF);
+    Caret(0);
+    m_ui.boxes.clear();
+    EXPECT_FALSE(Edits().Search(Pattern({0x12}), true));
+    EXPECT_TRUE(m_ui.boxes.empty());
+    m_model->SetProgress(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+#pragma once
+// The Edit menu's block and clipboard commands on an object view's model, in standard C++:
+// the values of Copy Block, the three pastes, patches, fill, reverse, arrange bits, the block's
+// checksums, and the search of Find and Find Next. Each change is recorded in the view's undo
+// ring (reserved before the first change), a fuse map is written fuse by fuse, and a long run
+// reports its progress and stops when the user asks (what it changed until then stays, and
+// can be undone). Dialogs and the clipboard stay with the window (CObjViewCommands).
+//
+// Addresses are worked in 64 bits: nothing wraps at the top of the 32-bit space.
+
+#include "view/IpsPatch.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CArrangeBitsDlg;
+class CFindDlg;
+class CObjFile;
+class CObjViewModel;
+
+class CViewEdits {
+public:
+    explicit CViewEdits(CObjViewModel& model);
+
+    // ---- Clipboard -------------------------------------------------------------------------
+    // The block's values for the clipboard (one 0/1 byte per fuse in a fuse map); none, with
+    // message 441, when the block is too large for it, or when the user stopped the copy.
+    std::optional<std::vector<uint8_t>> CopyBlock();
+    // Paste: the values from the caret on. Refused whole with message 444 when they would run
+    // past the highest address; false then, or when the user cancels the undo question.
+    bool Paste(const std::vector<uint8_t>& values);
+    // Pattern Paste: the values repeated over the whole block.
+    bool PatternPaste(const std::vector<uint8_t>& values);
+    // Paste Special: value k at caret + k * (skip + 1).
+    bool PasteSpecial(const std::vector<uint8_t>& values, int skip);
+    // Patch: every record's bytes at its offset (buffer addresses as they stand).
+    bool ApplyPatch(const IpsPatch::Patch& patch);
+
+    // ---- Block commands (the caller reserves the undo records first, before its dialog) ---
+    // Reserves the block's records for a command of that kind; false when the user cancels.
+    bool ReserveBlock(int kind);
+    // Every element of the block becomes the value (a fuse: set when it is nonzero).
+    void Fill(uint32_t value);
+    // The block's elements in reverse order.
+    void Reverse();
+    // Every element of the block re-arranged by the map.
+    void Arrange(const CArrangeBitsDlg& map);
+    // The message of Checksum Block; none when the user stopped it.
+    std::optional<std::string> ChecksumText();
+
+    // ---- Find --------------------------------------------------------------------------------
+    // Find's pattern preloaded from the block (up to eight elements), else empty.
+    void PreloadPattern(CFindDlg& find);
+    // Searches from the caret (the first search of a Find without a block) or from the element
+    // after it (Find Next, or a Find over a block, which holds the pattern): a match defines
+    // the block and shows it. None found: message 443 and nothing changes. Whether one was.
+    bool Search(const CFindDlg& find, bool fromCaret);
+
+private:
+    CObjFile& Buffer();
+    // Records and writes one value (a fuse in a fuse map, else a byte marked defined).
+    void Write(uint64_t address, uint8_t value);
+    // After the writes of a command: a fuse map's checksum follows its fuses.
+    void Written();
+    // Whether count values from address stay within the highest address; message 444 if not.
+    bool FitsBelowHigh(uint64_t lastAddress);
+
+    CObjViewModel& m_model;
+};

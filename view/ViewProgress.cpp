@@ -1,0 +1,19 @@
+#include "view/ViewProgress.h"
+
+CProgressRun::CProgressRun(IViewProgress* progress, const std::string& title, uint64_t total)
+    : m_progress(progress) {
+    if (m_progress)
+        m_progress->Begin(title, total);
+}
+
+CProgressRun::~CProgressRun() {
+    if (m_progress)
+        m_progress->End();
+}
+
+bool CProgressRun::Ask(uint64_t done) {
+    m_asked = done;
+    if (m_progress && !m_stopped && !m_progress->Advance(done))
+        m_stopped = true;
+    return !m_stopped;
+}

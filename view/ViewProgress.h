@@ -1,0 +1,46 @@
+#pragma once
+// Progress of a long view operation (a fill, a search, a comparison over a large buffer): the
+// operation says how far it has come, and learns whether the user asked it to stop. The
+// program shows a progress window with a Cancel button (CProgressWindow, view/ui/); tests
+// install one that stops where they say; without either nothing is shown and nothing stops.
+
+#include <cstdint>
+#include <string>
+
+class IViewProgress {
+public:
+    virtual ~IViewProgress() = default;
+    // Work of total units begins.
+    virtual void Begin(const std::string& title, uint64_t total) = 0;
+    // done of the total units are finished; false when the user asked to stop.
+    virtual bool Advance(uint64_t done) = 0;
+    virtual void End() = 0;
+};
+
+// One run of an operation: begins and ends the progress, and asks it only every so many
+// units, so that a loop may report every unit at no cost.
+class CProgressRun {
+public:
+    static constexpr uint64_t kStep = 0x10000;
+
+    // progress may be null: nothing is shown and the run never stops.
+    CProgressRun(IViewProgress* progress, const std::string& title, uint64_t total);
+    ~CProgressRun();
+    CProgressRun(const CProgressRun&) = delete;
+    CProgressRun& operator=(const CProgressRun&) = delete;
+
+    // done units are finished; false once the user asked to stop.
+    bool At(uint64_t done) {
+        if (done - m_asked < kStep)
+            return !m_stopped;
+        return Ask(done);
+    }
+    bool Stopped() const { return m_stopped; }
+
+private:
+    bool Ask(uint64_t done);
+
+    IViewProgress* m_progress;
+    uint64_t m_asked = 0;
+    bool m_stopped = false;
+};

@@ -1,0 +1,30 @@
+#pragma once
+// The progress of a long view operation as a window: it appears once the operation has run a
+// moment, keeps the program's other windows from taking input while it shows, and its Cancel
+// button stops the operation at its next step.
+
+#include "view/ViewProgress.h"
+
+#include <memory>
+
+class QProgressDialog;
+class QWidget;
+
+class CProgressWindow : public IViewProgress {
+public:
+    // The window stands above this one.
+    explicit CProgressWindow(QWidget* parent);
+    ~CProgressWindow() override;
+
+    void Begin(const std::string& title, uint64_t total) override;
+    bool Advance(uint64_t done) override;
+    void End() override;
+
+    // The window while an operation runs (shown or not yet); null between operations.
+    QProgressDialog* Dialog() const { return m_dialog.get(); }
+
+private:
+    QWidget* m_parent;
+    std::unique_ptr<QProgressDialog> m_dialog;
+    uint64_t m_total = 0;
+};
