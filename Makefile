@@ -28,7 +28,7 @@ test-tsan: deps
 FUZZ_SECONDS ?= 60
 fuzz:
 	tools/install-deps fuzz
-	FUZZ_SECONDS=$(FUZZ_SECONDS) tests/fuzz/run-fuzz $(FUZZ_TARGETS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) tests/fuzz/run-fuzz $(FUZZ_TARGETS)
 
 # Qel against emulated programmers (tools/run-qel).
 run: build
