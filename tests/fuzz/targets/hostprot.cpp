@@ -228,7 +228,8 @@ const Command kCommands[] = {
         const size_t n = s.args.Byte() % 8;
         s.prot.SendSpecialS(&s.report, s.args.Bytes(n));
     },
-    // Added later: the indexes above stay as the seeds use them.
+    // Added later, after the first 38: a choice byte below 38 still picks what it picked
+    // when the seeds were made.
     [](Session& s) {
         const size_t n = s.args.Byte() % 8;
         s.prot.SendSpecialHS(&s.report, s.args.Bytes(n));
