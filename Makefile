@@ -4,7 +4,7 @@ RELEASE_DIR ?= build/release
 TSAN_DIR    ?= build/tsan
 JOBS        ?= $(shell nproc)
 
-.PHONY: all deps test test-tsan build bench run format clean
+.PHONY: all deps test test-tsan build bench fuzz run format clean
 
 all: build
 
@@ -23,6 +23,12 @@ test-tsan: deps
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEL_TSAN=ON
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target test_usb
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_DIR)/tests/usb/test_usb
+
+# Every fuzz target for FUZZ_SECONDS each (tests/fuzz/README.md); make test replays their inputs.
+FUZZ_SECONDS ?= 60
+fuzz:
+	tools/install-deps fuzz
+	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) tests/fuzz/run-fuzz $(FUZZ_TARGETS)
 
 # Qel against emulated programmers (tools/run-qel).
 run: build

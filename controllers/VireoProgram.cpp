@@ -236,7 +236,8 @@ int CVireoCtrl::DownloadMemoryData() {
     const uint32_t offset = static_cast<uint32_t>(m_setOffset);
     std::vector<uint8_t> chunk(kMemoryChunk);
     for (const auto& [from, to] : ranges) {
-        auto block = [&](uint32_t at, uint32_t n) {
+        // Captured by value: clang before 16 cannot capture a structured binding.
+        auto block = [&, from = from](uint32_t at, uint32_t n) {
             for (uint32_t i = 0; i < n; ++i)
                 chunk[i] = buffer->GetByte(from + offset + at + i);
             return chunk.data();

@@ -1,0 +1,174 @@
+// Object files through the document, as Qel opens and saves them. The first bytes choose the
+// open format (Autoselect or one of the readers), the per-file settings, the hex readers'
+// options and the selected device of the sample database (the fuse-map readers check the file
+// against it and read its signature through its transforms); the rest is the file. The file
+// is opened, every byte of its range near both ends is read (which parses the pages holding
+// them), it may be reloaded and read again, and the buffer is saved in its own format, as
+// Intel hex and in one more format the input chooses.
+
+#include "buffer/FileDefaults.h"
+#include "buffer/FileParams.h"
+#include "buffer/ObjDoc.h"
+#include "buffer/ObjFileRead.h"
+#include "devices/DeviceTypeDlg.h"
+#include "platform/ShellState.h"
+#include "tests/fuzz/FuzzEnvironment.h"
+#include "tests/fuzz/FuzzInput.h"
+#include "tests/support/RecordingUi.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kOpenFormats[] = {
+    FORMAT_AUTOSELECT,   FORMAT_BINARY,       FORMAT_HOLTEK,     FORMAT_INTEL_HEX,
+    FORMAT_MOTOROLA_HEX, FORMAT_M34280_HEX,   FORMAT_ASM_HEX,    FORMAT_C_SOURCE,
+    FORMAT_FREE_HEX,     FORMAT_FREE_DECIMAL, FORMAT_INTEL_8080, FORMAT_INTEL_8086,
+    FORMAT_INTEL_80286,  FORMAT_TEXAS_TAGS,   FORMAT_TEKTRONIX,  FORMAT_EXT_TEKTRONIX,
+    FORMAT_JEDEC,        FORMAT_POF,          FORMAT_POF_7,      FORMAT_POF_17,
+    FORMAT_JAM,          FORMAT_XSVF,
+};
+
+// How much of each end of the range is read byte by byte: a range may span the whole 32-bit
+// space, and a walk over all of it would time every input out.
+constexpr uint32_t kReadEachEnd = 0x10000;
+// Saving in the file's own format is left out over wider ranges: binary, free-format and the
+// JTAG formats write every byte of the range, holes too, so their output grows with it.
+constexpr uint32_t kSaveSpan = 0x40000;
+
+// Devices of the sample database (eight, chosen by three bits): none, fuse maps with and
+// without transforms, a JAM device, 16-bit and 14-bit words, a Holtek part.
+constexpr uint16_t kDevices[] = {0, 0x8016, 0x8022, 0x8732, 0x8733, 0x1024, 0x6084, 0x5481};
+static_assert(std::size(kDevices) == 8);
+
+// Formats of the third save; the first entry makes none.
+constexpr int kSaveFormats[] = {
+    FORMAT_NONE,       FORMAT_BINARY,        FORMAT_MOTOROLA_HEX, FORMAT_M34280_HEX,
+    FORMAT_ASM_HEX,    FORMAT_C_SOURCE,      FORMAT_FREE_HEX,     FORMAT_FREE_DECIMAL,
+    FORMAT_INTEL_8080, FORMAT_INTEL_8086,    FORMAT_INTEL_80286,  FORMAT_TEXAS_TAGS,
+    FORMAT_TEKTRONIX,  FORMAT_EXT_TEKTRONIX, FORMAT_JEDEC,        FORMAT_POF,
+};
+
+static_assert(std::size(kSaveFormats) == 16);
+
+// One current-device model per entry, each with its device selected once.
+CDeviceTypeDlg* DeviceModel(size_t index) {
+    static std::array<std::unique_ptr<CDeviceTypeDlg>, std::size(kDevices)> models;
+    if (!models[index]) {
+        models[index] = std::make_unique<CDeviceTypeDlg>();
+        models[index]->SetModel(MODEL_VIREO);
+        if (kDevices[index])
+            models[index]->SelectByCode(kDevices[index], 0);
+    }
+    return models[index].get();
+}
+
+void SetHexOptions(uint8_t bits) {
+    static int last = -1;
+    if (last == bits)
+        return;
+    last = bits;
+    HexFormatOptions options;
+    options.checksumErrorsOk = bits & 1;
+    options.lowerCaseOk = (bits >> 1) & 1;
+    options.zeroLengthEof = (bits >> 2) & 1;
+    options.bytesPerRecord = 1 + ((bits >> 3) & 0x1F) * 4;
+    CFileParams::SetIntelHexOptions(options);
+    CFileParams::SetMotHexOptions(options);
+}
+
+uint32_t ReadRange(CObjFile& buffer, uint32_t from, uint32_t to) {
+    uint32_t sum = 0;
+    for (uint32_t a = from;; ++a) {
+        int defined = 0;
+        sum += buffer.GetByte(a, &defined) + static_cast<uint32_t>(defined);
+        if (a == to)
+            break;
+    }
+    return sum;
+}
+
+void ReadEnds(CObjFile& buffer) {
+    if (!buffer.IsRangeValid())
+        return;
+    const uint32_t low = buffer.GetLowAddress(), high = buffer.GetHighAddress();
+    ReadRange(buffer, low, high - low < kReadEachEnd ? high : low + kReadEachEnd - 1);
+    if (high - low >= kReadEachEnd)
+        ReadRange(buffer, high - kReadEachEnd + 1, high);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FuzzEnterScratchFolder();
+    setenv("QEL_DATA_DIR", BuiltDataFolder().c_str(), 1);
+    Shell().family = FAMILY_VIREO;
+    Shell().model = MODEL_VIREO;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string folder = FuzzFolder("objfile");
+    CFuzzInput input(data, size);
+    const int format = kOpenFormats[input.Choice(std::size(kOpenFormats))];
+    const uint8_t settings = input.Byte();
+    const uint8_t hexOptions = input.Byte();
+    const uint8_t device = input.Byte();
+    const uint32_t fileAddress = (settings & 0x80) ? input.Dword() : 0;
+    const std::string path = folder + "in.dat";
+    FuzzWriteFile(path, input.Rest());
+
+    CRecordingUi ui;
+    SetHexOptions(hexOptions);
+    const size_t deviceIndex = device & 7;
+    const int saveFormat = kSaveFormats[(device >> 3) & 15];
+    SetFamilyDevice(FAMILY_VIREO, deviceIndex ? DeviceModel(deviceIndex) : nullptr);
+    CFileDefaults& defaults = FileDefaults();
+    defaults = CFileDefaults{};
+    defaults.SetFormat(format);
+    defaults.SetByteSelect(settings & 3);
+    defaults.SetPolarity((settings >> 2) & 1);
+    defaults.SetFillMode((settings >> 3) & 1);
+    defaults.SetFillValue((settings & 0x10) ? 0x00 : 0xFF);
+    defaults.SetFileAddress(fileAddress);
+
+    CObjDoc document;
+    if (!document.OpenFile(path.c_str()))
+        return 0;
+    CObjFile& buffer = document.GetObjFile();
+    if (settings & 0x20) {
+        // A changed data width reads the file again with it.
+        CurrentFileSettings values = document.GetCurrentFileSettings();
+        values.dataWidth = (settings & 0x40) ? 2 : 1;
+        document.ApplyCurrentFileSettings(values);
+    }
+    uint32_t low = 0, high = 0;
+    const int state = buffer.GetReader()->GetAddressRange(&low, &high);
+    if (state != READ_OPEN || !buffer.IsRangeValid()) {
+        document.OnCloseDocument();
+        return 0;
+    }
+    ReadEnds(buffer);
+    if ((device & 0x80) && document.ReloadFile())
+        ReadEnds(buffer);
+    if (buffer.GetHighAddress() - buffer.GetLowAddress() < kSaveSpan)
+        document.OnSaveDocument((folder + "out.same").c_str());
+    // Intel hex writes only what is defined, so its cost follows the data, never the range.
+    if (buffer.GetBaseFormat() != FORMAT_INTEL_HEX) {
+        buffer.SetFormat(FORMAT_INTEL_HEX);
+        document.OnSaveDocument((folder + "out.hex").c_str());
+    }
+    if (saveFormat != FORMAT_NONE && buffer.GetHighAddress() - buffer.GetLowAddress() < kSaveSpan) {
+        buffer.SetFormat(saveFormat);
+        document.OnSaveDocument((folder + "out.other").c_str());
+    }
+    document.OnCloseDocument();
+    SetFamilyDevice(FAMILY_VIREO, nullptr);
+    return 0;
+}
