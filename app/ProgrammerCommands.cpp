@@ -121,6 +121,8 @@ std::map<int, Operation> HalcyonOperations(CMainFrame& frame) {
     ops[32814] = [&h] { h.RamBufferFunctions(); };
     ops[32779] = [&h] { h.ShowLastReport(); };
     ops[32884] = [&frame] { ShowFavourites(frame); };
+    ops[32811] = [&h] { h.SelectScript(); };
+    ops[32780] = [&h] { RunScriptCommand(h); };
     ops[32794] = [&h] { ShowContextHelp(256 + h.GetDeviceTypeDlg().GetDeviceInfo().NoteNumber); };
     return ops;
 }
@@ -142,6 +144,8 @@ std::map<int, Operation> GarnetOperations(CMainFrame& frame) {
     ops[35010] = ops[32790] = [&g] { g.AppendProgram(); };
     ops[32779] = [&g] { g.ShowLastReport(); };
     ops[32884] = [&frame] { ShowFavourites(frame); };
+    ops[32811] = [&g] { g.SelectScript(); };
+    ops[32780] = [&g] { RunScriptCommand(g); };
     ops[32794] = [&g] { ShowContextHelp(256 + g.GetDeviceTypeDlg().GetDeviceInfo().NoteNumber); };
     return ops;
 }
@@ -247,6 +251,8 @@ private:
 IScriptController* ScriptControllerOf(CMainFrame& frame) {
     switch (Shell().family) {
     case FAMILY_VIREO: return &frame.Vireo();
+    case FAMILY_HALCYON: return &frame.Halcyon();
+    case FAMILY_GARNET: return &frame.Garnet();
     default: return nullptr;
     }
 }

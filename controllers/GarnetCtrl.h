@@ -15,6 +15,7 @@
 #include "controllers/ManualProgDlg.h"
 #include "controllers/OperationFrame.h"
 #include "controllers/ProgSettingsDlg.h"
+#include "controllers/ScriptLanguage.h"
 #include "controllers/SerialNumDlg.h"
 #include "devices/DeviceTypeDlg.h"
 #include "devices/DeviceTypeOwner.h"
@@ -35,7 +36,8 @@ class CGarnetCtrl : public IFrameController,
                     public IHostProtOwner,
                     public IDocumentController,
                     public IAppendController,
-                    public IManualProgrammer {
+                    public IManualProgrammer,
+                    public IScriptController {
 public:
     // The operation codes the Garnet runs.
     enum : int {
@@ -93,6 +95,15 @@ public:
     CHostProt& GetProtocol() { return m_protocol; }
     COperationFrame& GetFrame() { return m_frame; }
     const std::string& GetActiveScript() const { return m_activeScript; }
+
+    // ---- Scripts (GarnetScript.cpp) ------------------------------------------------------------
+    int ScriptFamily() const override;
+    int ScriptModel() const override { return m_model; }
+    std::string& ScriptFileName() override { return m_activeScript; }
+    int SelectScript() override;
+    int RunScriptButton() override;
+    ScriptRunResult RunScript(const std::string& path) override;
+    int EditScript() override;
 
     // ---- Commands (1 when the report ran, 0 when a check stopped it) -------------------------
     int ReadDevice();

@@ -13,6 +13,7 @@
 #include "buffer/DocServices.h"
 #include "controllers/OperationFrame.h"
 #include "controllers/ProgSettingsDlg.h"
+#include "controllers/ScriptLanguage.h"
 #include "controllers/SerialNumDlg.h"
 #include "devices/DeviceTypeDlg.h"
 #include "devices/DeviceTypeOwner.h"
@@ -29,7 +30,8 @@ class CObjFile;
 class CHalcyonCtrl : public IFrameController,
                      public IDeviceTypeOwner,
                      public IHostProtOwner,
-                     public IDocumentController {
+                     public IDocumentController,
+                     public IScriptController {
 public:
     // The operation codes the Halcyon runs.
     enum : int {
@@ -86,6 +88,15 @@ public:
     CHostProt& GetProtocol() { return m_protocol; }
     COperationFrame& GetFrame() { return m_frame; }
     const std::string& GetActiveScript() const { return m_activeScript; }
+
+    // ---- Scripts (HalcyonScript.cpp) ------------------------------------------------------------
+    int ScriptFamily() const override;
+    int ScriptModel() const override { return m_model; }
+    std::string& ScriptFileName() override { return m_activeScript; }
+    int SelectScript() override;
+    int RunScriptButton() override;
+    ScriptRunResult RunScript(const std::string& path) override;
+    int EditScript() override;
 
     // ---- Commands (1 when the report ran, 0 when a check stopped it) ---------------------------
     int ReadDevice();

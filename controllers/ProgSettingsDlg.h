@@ -53,6 +53,40 @@ public:
     // What the Halcyon's RAM is cleared to: 0 as device, 1 FFh, 2 00h.
     int GetBufferClearSetting() const { return m_bufferClear; }
 
+    // ---- One setting at a time, sent at once (ProgSettingsSetters.cpp) ----------------------
+    // Each sends its command and keeps what the programmer reports; the checks write the state
+    // now in force back into on. 1 when the programmer took the command.
+    int SetBlankCheck(bool& on);
+    int SetIdCheck(bool& on);
+    int SetMountCheck(bool& on);
+    int SetReverseCheck(bool& on);
+    // The Vireo keeps its verify switch itself; the Halcyon's is the programmer's.
+    int SetVerify(bool& on);
+    // Hundredths of a volt. 0 when the programmer refused (or the family sends none).
+    int SetVerifyVolts(int low, int high);
+    // The presets: 0 nominal, 1 5 %, 2 10 %, 3 20 % around the nominal voltage the programmer
+    // reports.
+    int SetVerifyVoltsPreset(int level);
+    int SetJtagVcc(int hundredths);
+    int GetJtagVcc() const { return m_jtagVcc; }
+    // 0 normal, FFFFh slow, FFFEh use OE.
+    int SetAccessTime(uint16_t value);
+    int SetPowerDelay(int ms);
+    // 8, 16 or 32 bits fixed; or as the device.
+    int SetChecksumWidth(int width);
+    int ResetChecksumWidth();
+    int SetHardwareAddress(uint32_t address);
+    // The Halcyon's master/split setting, held to what the model allows; the value in force
+    // goes back into setting.
+    int SetMasterSplit(int& setting);
+    // Device addresses; the programmer's range kept.
+    int SetAddressRange(uint32_t from, uint32_t to);
+    // Monitoring on (against the master checksum in force) or off.
+    int SetChecksumMonitor(bool on);
+    // The master checksum taken from the device (automatic) or the value given; value then
+    // holds the checksum in force.
+    int SetMasterChecksum(bool automatic, uint32_t& value);
+
     // One setting: its registry value, its line in the event log, its default, and the
     // families that keep it (0 for every family).
     struct Setting {
