@@ -335,7 +335,7 @@ int COperationFrame::CheckProgramTransferResult(int transferResult) {
 }
 
 int COperationFrame::ResultRule(bool statusOk) const {
-    m_passed = statusOk && !WasInterrupted();
+    NoteResult(statusOk && !WasInterrupted());
     if (m_passed)
         return unattended ? 0 : 1;
     return 1;

@@ -142,6 +142,8 @@ public:
     // The body of the last operation reached its result and passed: its status was good and
     // nothing interrupted it. False for a body that stopped before its result.
     bool LastOperationPassed() const { return m_passed; }
+    // Notes the judgement of a body that keeps its report open whatever its result.
+    void NoteResult(bool passed) const { m_passed = passed; }
 
     // ---- What the bodies share -----------------------------------------------------------------
     COperationReport* Report() const { return m_report; }

@@ -54,27 +54,30 @@ public:
     int GetBufferClearSetting() const { return m_bufferClear; }
 
     // ---- One setting at a time, sent at once (ProgSettingsSetters.cpp) ----------------------
-    // Each sends its command and keeps what the programmer reports; the checks write the state
-    // now in force back into on. 1 when the programmer took the command.
-    int SetBlankCheck(bool& on);
-    int SetIdCheck(bool& on);
-    int SetMountCheck(bool& on);
-    int SetReverseCheck(bool& on);
-    // The Vireo keeps its verify switch itself; the Halcyon's is the programmer's.
-    int SetVerify(bool& on);
-    // Hundredths of a volt. 0 when the programmer refused (or the family sends none).
+    // Each sends its command and keeps what the programmer answers; a command that fails or is
+    // refused leaves the setting as it was. The value given is set to what is kept. 1 when
+    // the programmer took the command.
+    int SetBlankCheck(int& on);
+    int SetMountCheck(int& on);
+    int SetIdCheck(int& on);
+    int SetReverseCheck(int& on);
+    // The Vireo keeps its verify switch in the PC; the Halcyon's is the programmer's.
+    int SetVerify(int& on);
+    // 0, 0xFFFF (slow) or 0xFFFE (use OE).
+    int SetAccessTime(int& value);
+    // Milliseconds, at most 5000.
+    int SetPowerDelay(int& ms);
+    // Hundredths of a volt.
     int SetVerifyVolts(int low, int high);
-    // The presets: 0 nominal, 1 5 %, 2 10 %, 3 20 % around the nominal voltage the programmer
-    // reports.
-    int SetVerifyVoltsPreset(int level);
-    int SetJtagVcc(int hundredths);
-    int GetJtagVcc() const { return m_jtagVcc; }
-    // 0 normal, FFFFh slow, FFFEh use OE.
-    int SetAccessTime(uint16_t value);
-    int SetPowerDelay(int ms);
-    // 8, 16 or 32 bits fixed; or as the device.
+    int SetJtagVcc(int value);
+    // The verify voltages around the device's nominal voltage: 0, 4, 10 and 20 per cent.
+    int SetVerifyVoltsNominal() { return SetVerifyPreset(1, 1); }
+    int SetVerifyVolts5() { return SetVerifyPreset(26, 25); }
+    int SetVerifyVolts10() { return SetVerifyPreset(11, 10); }
+    int SetVerifyVolts20() { return SetVerifyPreset(6, 5); }
     int SetChecksumWidth(int width);
     int ResetChecksumWidth();
+    int32_t GetJtagVcc() const { return m_jtagVcc; }
     int SetHardwareAddress(uint32_t address);
     // The Halcyon's master/split setting, held to what the model allows; the value in force
     // goes back into setting.
@@ -111,6 +114,8 @@ private:
     void SendChecks(CHostProt& protocol);
     void SendVerifyVolts(CHostProt& protocol);
     void SendBlankValueAndWidth(CHostProt& protocol);
+    // The high voltage nominal x multiply / divide, the low one as far below the nominal.
+    int SetVerifyPreset(int multiply, int divide);
 
     IFrameController* m_controller = nullptr;
     int m_model = 0;

@@ -9,50 +9,42 @@
 #include "link/HostProt.h"
 #include "platform/ShellState.h"
 
-#include <iterator>
-
 namespace {
 
 // A check switch: sent, and the state in force (bit 0 of the answer) kept and written back.
 int SendCheck(CHostProt* protocol, int (CHostProt::*send)(int, uint32_t&), int32_t& setting,
-              bool& on) {
+              int& on) {
     if (!protocol)
         return 0;
     uint32_t value = 0;
     if (!(protocol->*send)(on ? 1 : 0, value))
         return 0;
     setting = static_cast<int32_t>(value);
-    on = (value & 1) != 0;
+    on = (value & 1) != 0 ? 1 : 0;
     return 1;
 }
 
-// The presets' high and low voltage as fractions of the nominal one.
-struct VerifyPreset {
-    int highNumerator, highDenominator, lowNumerator, lowDenominator;
-};
-constexpr VerifyPreset kPresets[] = {{1, 1, 1, 1}, {26, 25, 24, 25}, {11, 10, 9, 10}, {6, 5, 4, 5}};
-
 } // namespace
 
-int CProgSettingsDlg::SetBlankCheck(bool& on) {
+int CProgSettingsDlg::SetBlankCheck(int& on) {
     return SendCheck(Protocol(), &CHostProt::SetBlankCheck, m_blankCheck, on);
 }
 
-int CProgSettingsDlg::SetIdCheck(bool& on) {
+int CProgSettingsDlg::SetIdCheck(int& on) {
     return SendCheck(Protocol(), &CHostProt::SetIdCheck, m_idCheck, on);
 }
 
-int CProgSettingsDlg::SetMountCheck(bool& on) {
+int CProgSettingsDlg::SetMountCheck(int& on) {
     return SendCheck(Protocol(), &CHostProt::SetMountCheck, m_mountCheck, on);
 }
 
-int CProgSettingsDlg::SetReverseCheck(bool& on) {
+int CProgSettingsDlg::SetReverseCheck(int& on) {
     return SendCheck(Protocol(), &CHostProt::SetReverseCheck, m_reverseCheck, on);
 }
 
-int CProgSettingsDlg::SetVerify(bool& on) {
+int CProgSettingsDlg::SetVerify(int& on) {
     if (m_family != FAMILY_HALCYON) {
-        m_verify = on ? 1 : 0;
+        m_verify = on = on ? 1 : 0;
         return 1;
     }
     return SendCheck(Protocol(), &CHostProt::SetVerifyCheck, m_verify, on);
@@ -71,44 +63,40 @@ int CProgSettingsDlg::SetVerifyVolts(int low, int high) {
     return 1;
 }
 
-int CProgSettingsDlg::SetVerifyVoltsPreset(int level) {
+int CProgSettingsDlg::SetVerifyPreset(int multiply, int divide) {
     CHostProt* protocol = Protocol();
-    if (!protocol || level < 0 || level >= static_cast<int>(std::size(kPresets)))
-        return 0;
     uint32_t low = 0, high = 0, nominal = 0;
-    if (!protocol->QueryVerifyVoltages(low, high, nominal))
+    if (!protocol || !protocol->QueryVerifyVoltages(low, high, nominal))
         return 0;
-    const VerifyPreset& preset = kPresets[level];
     const auto n = static_cast<int>(nominal);
-    return SetVerifyVolts(n * preset.lowNumerator / preset.lowDenominator,
-                          n * preset.highNumerator / preset.highDenominator);
+    return SetVerifyVolts(n * (2 * divide - multiply) / divide, n * multiply / divide);
 }
 
-int CProgSettingsDlg::SetJtagVcc(int hundredths) {
+int CProgSettingsDlg::SetJtagVcc(int value) {
     CHostProt* protocol = Protocol();
-    uint32_t value = 0;
+    uint32_t inForce = 0;
     if (m_family != FAMILY_VIREO || !protocol ||
-        !protocol->SetJtagVoltage(static_cast<uint16_t>(hundredths), value))
+        !protocol->SetJtagVoltage(static_cast<uint16_t>(value), inForce))
         return 0;
-    m_jtagVcc = static_cast<int32_t>(value);
+    m_jtagVcc = static_cast<int32_t>(inForce);
     return 1;
 }
 
-int CProgSettingsDlg::SetAccessTime(uint16_t value) {
+int CProgSettingsDlg::SetAccessTime(int& value) {
     CHostProt* protocol = Protocol();
     uint16_t word = 0;
-    if (!protocol || !protocol->SetAccessTime(value, word))
+    if (!protocol || !protocol->SetAccessTime(static_cast<uint16_t>(value), word))
         return 0;
-    m_accessTime = word;
+    m_accessTime = value = word;
     return 1;
 }
 
-int CProgSettingsDlg::SetPowerDelay(int ms) {
+int CProgSettingsDlg::SetPowerDelay(int& ms) {
     CHostProt* protocol = Protocol();
     uint16_t word = 0;
     if (!protocol || !protocol->SetPowerUpDelay(static_cast<uint16_t>(ms), word))
         return 0;
-    m_powerDelay = word;
+    m_powerDelay = ms = word;
     return 1;
 }
 

@@ -42,6 +42,8 @@ constexpr SocketLevel kSocketLevels[] = {
     {143, 7}, {144, 8}, {145, 9}, {147, 10}, {150, 11}, {152, 12}, {153, 13},
 };
 constexpr int kOtherSocketFailure = 14;
+// A socket's checksum differed from its master's.
+constexpr int kChecksumFailureLevel = 12;
 
 bool FileExists(const std::string& path) {
     struct stat info {};
@@ -398,16 +400,28 @@ int CScriptStatementContext::AfterTypeChange(bool jtag) {
         report.SetVccVoltage(m_state.JtagVcc);
     }
     // The device change turned every check on: the script's choices are sent again.
-    settings.SetIdCheck(m_state.IdCheckOn);
-    report.SetIdCheck(m_state.IdCheckOn);
-    settings.SetBlankCheck(m_state.BlankCheckOn);
-    report.SetBlankCheck(m_state.BlankCheckOn);
-    settings.SetMountCheck(m_state.MountCheckOn);
-    report.SetMountCheck(m_state.MountCheckOn);
-    settings.SetReverseCheck(m_state.RevCheckOn);
-    report.SetRevCheck(m_state.RevCheckOn);
-    settings.SetVerify(m_state.VerifyCheckOn);
-    report.SetVerifyCheck(m_state.VerifyCheckOn);
+    struct Resent {
+        bool CScriptState::*copy;
+        int (CProgSettingsDlg::*setter)(int&);
+        void (CJobReportDlg::*lamp)(int);
+    };
+    static const Resent kChecks[] = {
+        {&CScriptState::IdCheckOn, &CProgSettingsDlg::SetIdCheck, &CJobReportDlg::SetIdCheck},
+        {&CScriptState::BlankCheckOn, &CProgSettingsDlg::SetBlankCheck,
+         &CJobReportDlg::SetBlankCheck},
+        {&CScriptState::MountCheckOn, &CProgSettingsDlg::SetMountCheck,
+         &CJobReportDlg::SetMountCheck},
+        {&CScriptState::RevCheckOn, &CProgSettingsDlg::SetReverseCheck,
+         &CJobReportDlg::SetRevCheck},
+        {&CScriptState::VerifyCheckOn, &CProgSettingsDlg::SetVerify,
+         &CJobReportDlg::SetVerifyCheck},
+    };
+    for (const Resent& check : kChecks) {
+        int on = m_state.*check.copy ? 1 : 0;
+        (settings.*check.setter)(on);
+        m_state.*check.copy = on != 0;
+        (report.*check.lamp)(on);
+    }
     return 0;
 }
 
@@ -635,10 +649,11 @@ int CScriptStatementContext::GangChecksumKey(std::string_view text) {
     if (operand == 1 && m_state.MasterSplitSetting != 1)
         return Error(IDS_CHECKSUM_NOT_PERMITTED);
     const int ran = operand == 0 ? m_device.Checksum() : m_device.ChecksumVerify(expected);
-    m_state.ErrorLevel =
-        ran ? GangLevel() : GangErrorLevel(m_device.Status(), m_device.SocketCount());
+    m_state.ErrorLevel = GangErrorLevel(m_device.Status(), m_device.SocketCount());
     if (m_state.ErrorLevel == 0 && m_device.ChecksumMismatch())
-        m_state.ErrorLevel = 12;
+        m_state.ErrorLevel = kChecksumFailureLevel;
+    else if (m_state.ErrorLevel == 0 && ran && !m_device.LastOperationPassed())
+        m_state.ErrorLevel = 1;
     return 0;
 }
 

@@ -14,7 +14,7 @@
 namespace {
 
 // ACCESSTIME's words in the order of their set, and the value each sends.
-constexpr uint16_t kAccessTimes[] = {0, 0xFFFF, 0xFFFE};
+constexpr int kAccessTimes[] = {0, 0xFFFF, 0xFFFE};
 // CKSUMWIDTH's numbers after ASDEVICE.
 constexpr int kChecksumWidths[] = {8, 16, 32};
 constexpr int64_t kLongestPowerUpDelay = 5000;
@@ -129,19 +129,20 @@ int CScriptStatementContext::EmptyFill(std::string_view text) {
 // ---- The checks --------------------------------------------------------------------------------
 
 int CScriptStatementContext::CheckSwitch(std::string_view text, bool CScriptState::*copy,
-                                         int (CProgSettingsDlg::*setter)(bool&),
+                                         int (CProgSettingsDlg::*setter)(int&),
                                          void (CJobReportDlg::*lamp)(int),
                                          bool lampFromProgrammer) {
     const int on = m_run.OnOffOperand(text);
     if (on < 0)
         return 1;
     CJobReportDlg& report = m_run.JobReport();
-    m_state.*copy = on == 1;
+    int inForce = on;
     if (!lampFromProgrammer)
         (report.*lamp)(on);
-    (m_device.ProgSettings().*setter)(m_state.*copy);
+    (m_device.ProgSettings().*setter)(inForce);
+    m_state.*copy = inForce != 0;
     if (lampFromProgrammer)
-        (report.*lamp)(m_state.*copy ? 1 : 0);
+        (report.*lamp)(inForce);
     return 0;
 }
 
@@ -185,7 +186,10 @@ int CScriptStatementContext::VerifyLevel(std::string_view text) {
     if (!word)
         return Error(IDS_INVALID_BATCH_COMMAND);
     CProgSettingsDlg& settings = m_device.ProgSettings();
-    if (!settings.SetVerifyVoltsPreset(word->code - levels.front().code))
+    static int (CProgSettingsDlg::*const kPresets[])() = {
+        &CProgSettingsDlg::SetVerifyVoltsNominal, &CProgSettingsDlg::SetVerifyVolts5,
+        &CProgSettingsDlg::SetVerifyVolts10, &CProgSettingsDlg::SetVerifyVolts20};
+    if (!(settings.*kPresets[word->code - levels.front().code])())
         return 1;
     int32_t low = 0, high = 0;
     settings.GetVerifyVolts(low, high);
@@ -242,7 +246,8 @@ int CScriptStatementContext::AccessTime(std::string_view text) {
     const int index = IndexInSet(m_run, ScriptKeywordSet::AccessTime, rest, consumed);
     if (index < 0 || consumed < rest.size())
         return Error(IDS_TOO_MANY_PARAMETERS);
-    m_device.ProgSettings().SetAccessTime(kAccessTimes[index]);
+    int value = kAccessTimes[index];
+    m_device.ProgSettings().SetAccessTime(value);
     return 0;
 }
 
@@ -254,7 +259,8 @@ int CScriptStatementContext::PowerUpDelay(std::string_view text) {
     size_t consumed = 0;
     if (!ScriptReadDecimal(text.substr(1), ms, consumed) || ms < 0 || ms > kLongestPowerUpDelay)
         return Error(IDS_INVALID_BATCH_COMMAND);
-    m_device.ProgSettings().SetPowerDelay(static_cast<int>(ms));
+    int delay = static_cast<int>(ms);
+    m_device.ProgSettings().SetPowerDelay(delay);
     return 0;
 }
 

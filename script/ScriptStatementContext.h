@@ -115,7 +115,7 @@ private:
     // A check switch: the script copy, the setter, the lamp, and whether the lamp follows the
     // value written back.
     int CheckSwitch(std::string_view text, bool CScriptState::*copy,
-                    int (CProgSettingsDlg::*setter)(bool&), void (CJobReportDlg::*lamp)(int),
+                    int (CProgSettingsDlg::*setter)(int&), void (CJobReportDlg::*lamp)(int),
                     bool lampFromProgrammer);
     int VerifyVoltage(std::string_view text, bool low);
     // The single-socket families clear ERRORLEVEL at the start of most setting statements.
