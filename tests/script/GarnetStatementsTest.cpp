@@ -162,7 +162,8 @@ TEST_F(GarnetStatementsTest, ARefusedOrAbortedOperationFailsAndTheScriptGoesOn) 
         {"BLANKKEY NOSTOP", "FB", REFUSED},
         {"ERASEKEY NOSTOP", "S01", REFUSED},
         {"CKSUMKEY 1FE0000 NOSTOP", "FC", REFUSED},
-        {"APPEND NOSTOP 0 FF IMAGE.BIN 0", "FP", ABORTED},
+        // A refused header of a short download, which the append once took for a pass.
+        {"APPEND NOSTOP 0 FF IMAGE.BIN 0", "FP", REFUSED | ABORTED},
     };
     for (const auto& op : operations)
         for (const Fault fault : {REFUSED, ABORTED}) {
