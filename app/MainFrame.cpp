@@ -173,6 +173,9 @@ void CMainFrame::CreateBars() {
         case FAMILY_HALCYON:
             return m_halcyon.GetDeviceTypeDlg().IsTypeSet() &&
                    m_halcyon.GetSerialNumbering().IsActive() != 0;
+        case FAMILY_GARNET:
+            return m_garnet.GetDeviceTypeDlg().IsTypeSet() &&
+                   m_garnet.GetSerialNumbering().IsActive();
         default: return false;
         }
     };

@@ -13,6 +13,7 @@
 #include "controllers/PelicanCtrl.h"
 #include "controllers/ScriptLanguage.h"
 #include "controllers/VireoCtrl.h"
+#include "controllers/ui/ProgSettingsWindow.h"
 #include "platform/Log.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
@@ -76,6 +77,12 @@ using Operation = std::function<void()>;
 constexpr int kRunScript = 32780;
 constexpr uint32_t kRunScriptTip = 3548;
 
+// The programmer settings window, then what it left in the event log.
+void EditProgrammerSettings(CProgSettingsDlg& settings) {
+    RunProgrammerSettingsWindow(settings);
+    settings.LogSettings();
+}
+
 // What the Vireo controller does for each command; commands it has no operation for yet are
 // left out and stay disabled.
 std::map<int, Operation> VireoOperations(CMainFrame& frame) {
@@ -92,6 +99,8 @@ std::map<int, Operation> VireoOperations(CMainFrame& frame) {
     ops[35006] = ops[32787] = [&v] { v.ProgramDevice(); };
     ops[35009] = ops[32789] = [&v] { v.ManualProgram(); };
     ops[35010] = ops[32790] = [&v] { v.AppendProgram(); };
+    ops[35008] = ops[32797] = [&v] { v.OpenSerialNumbering(); };
+    ops[32775] = [&v] { EditProgrammerSettings(v.GetProgSettings()); };
     ops[32779] = [&v] { v.ShowLastReport(); };
     ops[32884] = [&frame] { ShowFavourites(frame); };
     ops[32811] = [&v] { v.SelectScript(); };
@@ -119,6 +128,8 @@ std::map<int, Operation> HalcyonOperations(CMainFrame& frame) {
     ops[35030] = ops[32815] = [&h] { h.UploadData(); };
     ops[35029] = ops[32816] = [&h] { h.DownloadData(); };
     ops[32814] = [&h] { h.RamBufferFunctions(); };
+    ops[35008] = ops[32797] = [&h] { h.OpenSerialNumbering(); };
+    ops[32775] = [&h] { EditProgrammerSettings(h.GetProgSettings()); };
     ops[32779] = [&h] { h.ShowLastReport(); };
     ops[32884] = [&frame] { ShowFavourites(frame); };
     ops[32811] = [&h] { h.SelectScript(); };
@@ -142,6 +153,7 @@ std::map<int, Operation> GarnetOperations(CMainFrame& frame) {
     ops[35006] = ops[32787] = [&g] { g.ProgramDevice(); };
     ops[35009] = ops[32789] = [&g] { g.ManualProgram(); };
     ops[35010] = ops[32790] = [&g] { g.AppendProgram(); };
+    ops[35008] = ops[32797] = [&g] { g.OpenSerialNumbering(); };
     ops[32779] = [&g] { g.ShowLastReport(); };
     ops[32884] = [&frame] { ShowFavourites(frame); };
     ops[32811] = [&g] { g.SelectScript(); };

@@ -5,6 +5,7 @@
 #include "app/QtUiServices.h"
 #include "app/TermSignal.h"
 #include "controllers/ui/QtHalcyonWindows.h"
+#include "controllers/ui/QtSerialWindows.h"
 #include "controllers/ui/ReportWindows.h"
 #include "devices/ui/QtDeviceWindows.h"
 #include "link/ui/QtConnectionWindows.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     SetUiServices(&services);
     InstallReportWindows();
     InstallHalcyonWindows();
+    InstallSerialWindows();
     InstallConnectionWindows();
     InstallDeviceWindows();
     InstallScriptWindows();

@@ -72,6 +72,7 @@ CGarnetCtrl::CGarnetCtrl() : m_device(this), m_frame(*this) {
     m_xforms.SetOwner(&m_device, CXforms::XFORMS_GARNET);
     m_protocol.SetOwner(this);
     m_settings.SetController(this);
+    m_serial.SetOwner(this);
     SetFamilyController(FAMILY_GARNET, this);
 }
 
@@ -279,6 +280,7 @@ int CGarnetCtrl::RunOperation(int operationCode) {
     case OP_APPEND: return DoAppendProgram();
     case OP_PROGRAM: return DoProgram();
     case OP_LAST_REPORT: return DoLastReport();
+    case OP_SERIAL_NUMBER: return DoSerialNumbering();
     default: return 0;
     }
 }

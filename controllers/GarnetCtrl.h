@@ -37,7 +37,8 @@ class CGarnetCtrl : public IFrameController,
                     public IDocumentController,
                     public IAppendController,
                     public IManualProgrammer,
-                    public IScriptController {
+                    public IScriptController,
+                    public ISerialNumberOwner {
 public:
     // The operation codes the Garnet runs.
     enum : int {
@@ -51,6 +52,7 @@ public:
         OP_APPEND = 8,
         OP_PROGRAM = 9,
         OP_LAST_REPORT = 12,
+        OP_SERIAL_NUMBER = 13,
     };
     // Memory reads and compares move at most this much per upload.
     static constexpr uint32_t kMemoryChunk = 0x20000;
@@ -133,6 +135,20 @@ public:
     int IsStatusOk() const override;
     // Socket 0 idle becomes done.
     void MarkSocketOkIfIdle();
+
+    // ---- Serial numbers (GarnetSerial.cpp) -----------------------------------------------------
+    int OpenSerialNumbering();
+    int ProgramSerialNumber() override;
+    const CDeviceTypeDlg& SerialDevice() const override { return m_device; }
+    int DoSerialNumbering();
+    // The number's bytes into the device ("FP"), then the next number written to the control
+    // file. A transfer the programmer refuses is reported and fails the socket, and the
+    // number is not used up. 0 when a command failed or the control file could not be
+    // written.
+    int WriteSerialBytes();
+    int WriteSerialIfActive();
+    int ReportSerial();
+    int ReportSerialIfActive();
     int AnySpecialEnabled() const { return 0; }
     void SetSpecialDefaults(int family, int variant);
     bool HasEpromIndexMarker() const;

@@ -93,9 +93,12 @@ int CGarnetCtrl::ProgramMemoryDevice() {
             status.socketValues[0] = 0;
         }
     }
+    if (!WriteSerialIfActive())
+        return 0;
     MarkSocketOkIfIdle();
     if (!m_protocol.BuildSocketReport(Report()))
         return 0;
+    ReportSerialIfActive();
     if (IsStatusOk()) {
         const uint32_t checksum = status.socketValues[0];
         m_protocol.SetChecksum(checksum);

@@ -66,6 +66,7 @@ CHalcyonCtrl::CHalcyonCtrl() : m_device(this), m_frame(*this) {
     m_xforms.SetOwner(&m_device, CXforms::XFORMS_HALCYON);
     m_protocol.SetOwner(this);
     m_settings.SetController(this);
+    m_serial.SetOwner(this);
     SetFamilyController(FAMILY_HALCYON, this);
     Shell().halcyonBufferClearSetting = [this] { return m_settings.GetBufferClearSetting(); };
 }
@@ -354,6 +355,7 @@ int CHalcyonCtrl::RunOperation(int operationCode) {
     case OP_PROGRAM: return DoProgram();
     case OP_AUTO_TYPE: return DoAutoType();
     case OP_LAST_REPORT: return DoLastReport();
+    case OP_SERIAL_NUMBER: return DoSerialNumbering();
     case OP_UPLOAD: return DoUpload();
     case OP_DOWNLOAD_START: return StartDownload();
     case OP_DOWNLOAD: return DoDownload();

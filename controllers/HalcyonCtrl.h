@@ -31,7 +31,8 @@ class CHalcyonCtrl : public IFrameController,
                      public IDeviceTypeOwner,
                      public IHostProtOwner,
                      public IDocumentController,
-                     public IScriptController {
+                     public IScriptController,
+                     public ISerialNumberOwner {
 public:
     // The operation codes the Halcyon runs.
     enum : int {
@@ -44,6 +45,7 @@ public:
         OP_PROGRAM = 9,
         OP_AUTO_TYPE = 11,
         OP_LAST_REPORT = 12,
+        OP_SERIAL_NUMBER = 13,
         OP_UPLOAD = 31,
         OP_DOWNLOAD_START = 32,
         OP_DOWNLOAD = 33,
@@ -166,6 +168,22 @@ public:
     // The message of a transfer result that stops; 14 asks the programmer why first ("HN").
     // 0 when that question failed (its message shown).
     uint32_t TransferResultMessage(int transferResult);
+
+    // ---- Serial numbers (HalcyonSerial.cpp) ----------------------------------------------------
+    int OpenSerialNumbering();
+    int ProgramSerialNumber() override;
+    const CDeviceTypeDlg& SerialDevice() const override { return m_device; }
+    int DoSerialNumbering();
+    // Each usable socket in turn gets the next number; a socket whose device refuses its
+    // number is marked failed and does not use it up. 0 when a command failed, a transfer
+    // stopped or the control file could not be written.
+    int WriteSerialBytes();
+    int WriteSerialIfActive();
+    int ReportSerial();
+    int ReportSerialIfActive();
+    // A serial-number transfer's result for the socket it went to: device failures and an
+    // empty socket become that socket's code, and the other sockets go on.
+    int CheckSerialTransferResult(int transferResult, int socket);
 
     // ---- Special-function settings -------------------------------------------------------------
     int AnySpecialEnabled() const;

@@ -161,6 +161,8 @@ int CHalcyonCtrl::DoProgram() {
             !m_protocol.GetStepStatus())
             return 0;
     }
+    if (IsAnySocketOk() && !WriteSerialIfActive())
+        return 0;
     if (!SendSpecialEnables())
         return 0;
     if (IsAnySocketOk()) {
@@ -179,6 +181,7 @@ int CHalcyonCtrl::DoProgram() {
         return 0;
     if (reverseOff && !m_protocol.SetReverseCheck(reverse & 1, ignored))
         return 0;
+    ReportSerialIfActive();
     if (!ShowMasterChecksum((m_protocol.Status().statusCode & 0x80) == 0))
         return 0;
     report->Finish();
@@ -207,6 +210,8 @@ int CHalcyonCtrl::DoLastReport() {
         return 0;
     report->SetProgress(100);
     report->AddLogId(IDS_STEP_COMPLETE);
+    if (m_protocol.Status().statusCode == kStatusProgramNumbered)
+        ReportSerial();
     if (m_protocol.IsChecksumValid() && !(m_protocol.Status().statusCode & 0x80))
         report->SetChecksum(m_protocol.GetChecksum(), 4, 0);
     report->Finish();

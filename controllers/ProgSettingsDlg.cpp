@@ -9,6 +9,8 @@
 #include "platform/ShellState.h"
 #include "platform/TextUtil.h"
 
+#include <algorithm>
+
 namespace {
 constexpr const char* kSection = "Programmer Settings";
 } // namespace
@@ -56,6 +58,10 @@ void CProgSettingsDlg::LoadSettings(int slot) {
         m_checksumWidthMode = 0;
     if (m_checksumWidth != 8 && m_checksumWidth != 16 && m_checksumWidth != 32)
         m_checksumWidth = 8;
+    // Voltages the programmer's fields cannot carry come back to their defaults.
+    for (int32_t* volts : {&m_verifyHigh, &m_verifyLow, &m_jtagVcc})
+        if (!IsVoltage(*volts))
+            *volts = 500;
     if (m_family == FAMILY_HALCYON)
         ApplyMasterSplitRule();
 }
@@ -256,5 +262,135 @@ int CProgSettingsDlg::ResetToDeviceDefaults() {
             Store(m_checksumWidth, other);
         }
     }
+    return 1;
+}
+
+// ---- Setters -------------------------------------------------------------------------------
+
+CHostProt* CProgSettingsDlg::Talking() const {
+    return m_family == FAMILY_VIREO || m_family == FAMILY_HALCYON ? Protocol() : nullptr;
+}
+
+int CProgSettingsDlg::SetCheck(int (CHostProt::*command)(int, uint32_t&), int32_t& setting,
+                               int& on) {
+    CHostProt* protocol = Talking();
+    uint32_t reply = 0;
+    const int result = protocol && (protocol->*command)(on ? 1 : 0, reply) ? 1 : 0;
+    if (result)
+        Store(setting, reply);
+    on = setting;
+    return result;
+}
+
+int CProgSettingsDlg::SetBlankCheck(int& on) {
+    return SetCheck(&CHostProt::SetBlankCheck, m_blankCheck, on);
+}
+
+int CProgSettingsDlg::SetMountCheck(int& on) {
+    return SetCheck(&CHostProt::SetMountCheck, m_mountCheck, on);
+}
+
+int CProgSettingsDlg::SetIdCheck(int& on) {
+    const int result = SetCheck(&CHostProt::SetIdCheck, m_idCheck, on);
+    on = m_idCheck & 1;
+    return result;
+}
+
+int CProgSettingsDlg::SetReverseCheck(int& on) {
+    const int result = SetCheck(&CHostProt::SetReverseCheck, m_reverseCheck, on);
+    on = m_reverseCheck & 1;
+    return result;
+}
+
+int CProgSettingsDlg::SetVerify(int& on) {
+    if (m_family == FAMILY_HALCYON)
+        return SetCheck(&CHostProt::SetVerifyCheck, m_verify, on);
+    if (m_family == FAMILY_VIREO)
+        m_verify = on ? 1 : 0;
+    on = m_verify;
+    return 0;
+}
+
+int CProgSettingsDlg::SetAccessTime(int& value) {
+    if (value != 0 && value != 0xFFFF && value != 0xFFFE)
+        value = 0;
+    CHostProt* protocol = Talking();
+    uint16_t reply = 0;
+    const int result =
+        protocol && protocol->SetAccessTime(static_cast<uint16_t>(value), reply) ? 1 : 0;
+    // A time the programmer refused is not kept, saved or sent again at the next start.
+    if (result)
+        m_accessTime = reply;
+    value = m_accessTime;
+    return result;
+}
+
+int CProgSettingsDlg::SetPowerDelay(int& ms) {
+    ms = std::clamp(ms, 0, 5000);
+    CHostProt* protocol = m_family == FAMILY_VIREO ? Protocol() : nullptr;
+    if (!protocol) {
+        m_powerDelay = ms;
+        return 0;
+    }
+    uint16_t reply = 0;
+    const int result = protocol->SetPowerUpDelay(static_cast<uint16_t>(ms), reply) ? 1 : 0;
+    if (result)
+        m_powerDelay = reply;
+    ms = m_powerDelay;
+    return result;
+}
+
+int CProgSettingsDlg::SetVerifyVolts(int low, int high) {
+    CHostProt* protocol = Talking();
+    if (!protocol || !IsVoltage(low) || !IsVoltage(high))
+        return 0;
+    uint32_t outLow = 0, outHigh = 0, nominal = 0;
+    if (!protocol->SetVerifyVoltages(static_cast<uint16_t>(low), static_cast<uint16_t>(high),
+                                     outLow, outHigh, nominal))
+        return 0;
+    Store(m_verifyLow, outLow);
+    Store(m_verifyHigh, outHigh);
+    return 1;
+}
+
+int CProgSettingsDlg::SetJtagVcc(int value) {
+    CHostProt* protocol = m_family == FAMILY_VIREO ? Protocol() : nullptr;
+    uint32_t reply = 0;
+    if (!protocol || !IsVoltage(value) ||
+        !protocol->SetJtagVoltage(static_cast<uint16_t>(value), reply))
+        return 0;
+    Store(m_jtagVcc, reply);
+    return 1;
+}
+
+int CProgSettingsDlg::SetVerifyPreset(int multiply, int divide) {
+    CHostProt* protocol = Talking();
+    uint32_t low = 0, high = 0, nominal = 0;
+    if (!protocol || !protocol->QueryVerifyVoltages(low, high, nominal))
+        return 0;
+    const int32_t n = static_cast<int32_t>(nominal);
+    // Below nominal by as much as above it.
+    return SetVerifyVolts(n * (2 * divide - multiply) / divide, n * multiply / divide);
+}
+
+int CProgSettingsDlg::SetChecksumWidth(int width) {
+    if (width != 8 && width != 16 && width != 32)
+        return 0;
+    CHostProt* protocol = Talking();
+    uint32_t mode = 0, reply = 0;
+    if (!protocol || !protocol->SetChecksumWidth(1, width, mode, reply))
+        return 0;
+    Store(m_checksumWidthMode, mode);
+    Store(m_checksumWidth, reply);
+    return 1;
+}
+
+int CProgSettingsDlg::ResetChecksumWidth() {
+    CHostProt* protocol = Talking();
+    uint32_t mode = 0, reply = 0;
+    if (!protocol || !protocol->SetChecksumWidth(0, m_checksumWidth, mode, reply))
+        return 0;
+    Store(m_checksumWidthMode, mode);
+    Store(m_checksumWidth, reply);
     return 1;
 }

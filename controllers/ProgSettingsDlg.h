@@ -7,7 +7,9 @@
 // to the programmer here; the dialog's setters come with the dialog.
 
 #include <cstdint>
+#include <string>
 
+class CDeviceTypeDlg;
 class CHostProt;
 class IFrameController;
 
@@ -53,21 +55,20 @@ public:
     // What the Halcyon's RAM is cleared to: 0 as device, 1 FFh, 2 00h.
     int GetBufferClearSetting() const { return m_bufferClear; }
 
-    // ---- One setting at a time, sent at once (ProgSettingsSetters.cpp) ----------------------
-    // Each sends its command and keeps what the programmer answers; a command that fails or is
-    // refused leaves the setting as it was. The value given is set to what is kept. 1 when
-    // the programmer took the command.
+    // ---- Setters of the window and the script statements ----------------------------------------
+    // Each sends its command and keeps what the programmer answers; a command that fails or
+    // is refused leaves the setting as it was. The value given is set to what is kept.
     int SetBlankCheck(int& on);
     int SetMountCheck(int& on);
     int SetIdCheck(int& on);
     int SetReverseCheck(int& on);
     // The Vireo keeps its verify switch in the PC; the Halcyon's is the programmer's.
     int SetVerify(int& on);
-    // 0, 0xFFFF (slow) or 0xFFFE (use OE).
+    // 0, 0xFFFF (slow) or 0xFFFE (use OE); anything else counts as 0.
     int SetAccessTime(int& value);
     // Milliseconds, at most 5000.
     int SetPowerDelay(int& ms);
-    // Hundredths of a volt.
+    // Hundredths of a volt, each 0 to kMaxVolts: other values are refused unsent.
     int SetVerifyVolts(int low, int high);
     int SetJtagVcc(int value);
     // The verify voltages around the device's nominal voltage: 0, 4, 10 and 20 per cent.
@@ -77,18 +78,87 @@ public:
     int SetVerifyVolts20() { return SetVerifyPreset(6, 5); }
     int SetChecksumWidth(int width);
     int ResetChecksumWidth();
+    // The Vireo's hardware address: the programmer's answer is given back, not kept.
+    int SetHardwareAddress(int& value);
+    // The Halcyon's master/split setting 0 to 9; the programmer's layout is given back.
+    int SetMasterSplit(int& value);
+    // The Halcyon's master checksum, watched (monitor on), or taken by the programmer itself
+    // when automatic.
+    int SetMasterChecksum(uint32_t& value, bool automatic);
+    // The Halcyon's operation range in device words (inclusive); sent as byte addresses, the
+    // programmer's range given back in words. A range the programmer refuses is not kept.
+    int SetAddressRange(uint32_t& from, uint32_t& to);
+    // Bytes per device word: 1, 2 or 4.
+    uint32_t GetAddressUnit() const;
+    uint32_t GetAddrFrom() const { return static_cast<uint32_t>(m_addrFrom); }
+    uint32_t GetAddrTo() const { return static_cast<uint32_t>(m_addrTo); }
     int32_t GetJtagVcc() const { return m_jtagVcc; }
-    int SetHardwareAddress(uint32_t address);
-    // The Halcyon's master/split setting, held to what the model allows; the value in force
-    // goes back into setting.
-    int SetMasterSplit(int& setting);
-    // Device addresses; the programmer's range kept.
-    int SetAddressRange(uint32_t from, uint32_t to);
-    // Monitoring on (against the master checksum in force) or off.
+    int32_t GetAccessTime() const { return m_accessTime; }
+    int32_t GetPowerDelay() const { return m_powerDelay; }
+    int GetChecksumWidthMode() const { return m_checksumWidthMode; }
+    // The largest voltage the programmer's fields carry, in hundredths of a volt.
+    static constexpr int32_t kMaxVolts = 9999;
+    static bool IsVoltage(int32_t value) { return value >= 0 && value <= kMaxVolts; }
+
+    // ---- The "Programmer Settings" window: every change goes to the programmer at once ---------
+    int GetBlankCheck() const { return m_blankCheck; }
+    int GetMountCheck() const { return m_mountCheck; }
+    int GetIdCheck() const { return m_idCheck; }
+    int GetReverseCheck() const { return m_reverseCheck; }
+    int GetVerify() const { return m_verify; }
+    int GetBlankValueSetting() const { return m_blankValue; }
+    int GetChecksumMonitor() const { return m_checksumMon; }
+    uint32_t GetMasterChecksum() const { return static_cast<uint32_t>(m_masterChecksum); }
+    // Blank check value and buffer clear value lists: 0 as device, 1 FFh, 2 00h. A value the
+    // programmer refuses is not kept.
+    int ChooseBlankValue(int index);
+    int ChooseBufferClear(int index);
+    // The access time list: 0 normal, 1 slow, 2 use OE.
+    int ChooseAccessTime(int index);
+    static int AccessTimeIndex(int32_t accessTime);
+    // "As Device" checked gives the device's checksum width, else the width of the list.
+    int ChooseChecksumAsDevice(bool asDevice);
+    // A voltage as the window shows it: "5.00".
+    static std::string VoltageText(int32_t value);
+    // A typed voltage in hundredths of a volt: false for a text that is no number or a
+    // voltage the programmer's fields cannot carry.
+    static bool ParseVoltage(const std::string& text, int32_t& value);
+    // The verify voltages typed: both sent when both are valid; false (with the message)
+    // when one is not.
+    bool EnterVerifyVolts(const std::string& high, const std::string& low);
+    bool EnterJtagVcc(const std::string& text);
+    // The power-up delay typed: above 5000 gives the message and keeps the old delay.
+    bool EnterPowerDelay(const std::string& text);
+    // The masters, split and source lists of the Halcyon's master/split setting.
+    static int MastersIndex(int masterSplit);
+    static int SplitIndex(int masterSplit);
+    int ChooseMasters(int index);
+    int ChooseSplit(int index);
+    int ChooseSource(int index);
+    // The master-checksum monitor may run with one master only: otherwise it is switched off.
+    bool IsMonitorAllowed() const { return m_masterSplit == 0 || m_masterSplit == 1; }
     int SetChecksumMonitor(bool on);
-    // The master checksum taken from the device (automatic) or the value given; value then
-    // holds the checksum in force.
-    int SetMasterChecksum(bool automatic, uint32_t& value);
+    int AutoSetMasterChecksum();
+    // Up to 8 hexadecimal digits; false (nothing sent) for any other text.
+    bool EnterMasterChecksum(const std::string& text);
+    // OK of the window: the voltages typed are kept without being sent.
+    void KeepVerifyVolts(int32_t low, int32_t high) {
+        m_verifyLow = low;
+        m_verifyHigh = high;
+    }
+    // The hardware address typed: 1 or 2 hexadecimal digits, sent at once. False (nothing
+    // sent) for any other text.
+    bool EnterHwAddr(const std::string& text);
+    int32_t GetHwAddr() const { return m_hwAddr; }
+    // An end of the operation range typed in device words: up to 8 hexadecimal digits, sent
+    // with the other end at once. False (nothing sent) for any other text.
+    bool EnterAddrFrom(const std::string& text) { return EnterAddress(text, true); }
+    bool EnterAddrTo(const std::string& text) { return EnterAddress(text, false); }
+    // The range edits may be used: the Halcyon20 and Halcyon40, the Halcyon30 with one
+    // device, never for a device programmed from a JEDEC or POF file.
+    bool AllowsAddressRange() const;
+    // The selected device of the owning controller; null without one.
+    const CDeviceTypeDlg* Device() const;
 
     // One setting: its registry value, its line in the event log, its default, and the
     // families that keep it (0 for every family).
@@ -114,8 +184,14 @@ private:
     void SendChecks(CHostProt& protocol);
     void SendVerifyVolts(CHostProt& protocol);
     void SendBlankValueAndWidth(CHostProt& protocol);
-    // The high voltage nominal x multiply / divide, the low one as far below the nominal.
+    // The programmer talks to this object: a Vireo or a Halcyon with its protocol.
+    CHostProt* Talking() const;
+    // A check switch: its command, the reply kept only when the command succeeded.
+    int SetCheck(int (CHostProt::*command)(int, uint32_t&), int32_t& setting, int& on);
     int SetVerifyPreset(int multiply, int divide);
+    int SendMasterSplit(int value);
+    bool EnterAddress(const std::string& text, bool from);
+    int SendMasterChecksum(int mode);
 
     IFrameController* m_controller = nullptr;
     int m_model = 0;

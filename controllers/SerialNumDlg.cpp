@@ -1,35 +1,528 @@
 #include "controllers/SerialNumDlg.h"
 
 #include "controllers/ModelSettingsKey.h"
+#include "devices/DeviceTypeDlg.h"
+#include "platform/FileUtil.h"
 #include "platform/RegistryKey.h"
+#include "platform/ShellState.h"
+#include "platform/UiServices.h"
+#include "platform/Version.h"
+#include "platform/WindowsPath.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
 
 namespace {
+
 constexpr const char* kSection = "Serial Numbering";
-constexpr const char* kFileName = "Filename";
+constexpr const char* kFileNameValue = "Filename";
+constexpr uint32_t IDS_NOT_SNO_FILE = 115;
+constexpr uint32_t IDS_CONVERT_SNO_FILE = 117;
+constexpr uint32_t IDS_SELECT_SNO_FILE = 185;
+constexpr uint32_t IDS_CANT_OPEN_FILE = 407;
+constexpr uint32_t IDS_NOT_AVAILABLE = 140;
+constexpr uint32_t IDS_SAVE_FIRST = 418;
+constexpr uint32_t IDS_ABANDON_NEW = 416;
+constexpr uint32_t IDS_ABANDON_CHANGES = 419;
+
+ISerialWindows* g_serialWindows = nullptr;
+
+std::string Upper(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
 } // namespace
 
-void CSerialNumDlg::LoadFavourite(int slot) {
-    CRegistryKey key;
-    if (!OpenModelSettings(key, kSection, slot))
-        return;
-    key.GetStringDefault(kFileName, m_fileName, "");
-    // The control file is read again when it is next needed.
-    m_fileLoaded = false;
+ISerialWindows* SetSerialWindows(ISerialWindows* windows) {
+    std::swap(g_serialWindows, windows);
+    return windows;
 }
 
-void CSerialNumDlg::SaveFavourite(int slot) const {
+ISerialWindows* GetSerialWindows() { return g_serialWindows; }
+
+CSerialNumDlg::CSerialNumDlg() { InitNewFile(); }
+
+// ---- The file's name ---------------------------------------------------------------------------
+
+bool CSerialNumDlg::LoadFileName(int slot) {
+    CRegistryKey key;
+    std::string name;
+    if (OpenModelSettings(key, kSection, slot))
+        key.GetStringDefault(kFileNameValue, name, "");
+    SetFileName(name);
+    return !m_fileName.empty();
+}
+
+void CSerialNumDlg::SaveFileName(int slot) const {
     CRegistryKey key;
     if (OpenModelSettings(key, kSection, slot))
-        key.SetString(kFileName, m_fileName);
+        key.SetString(kFileNameValue, m_fileName);
 }
 
-int CSerialNumDlg::IsActive() const {
-    return m_fileLoaded && m_family >= 1 && m_family <= 3 && m_autoProgram ? 1 : 0;
+void CSerialNumDlg::SetFileName(const std::string& path) {
+    if (path == m_fileName)
+        return;
+    m_fileName = path;
+    // The file in memory belongs to the old name: never advance it under the new one.
+    m_loaded = false;
+    m_renamed = true;
 }
 
-int CSerialNumDlg::CloseFile() {
-    m_fileName.clear();
-    m_fileLoaded = false;
-    SaveFavourite(-1);
+void CSerialNumDlg::ReadIfRenamed() {
+    if (!m_renamed)
+        return;
+    m_renamed = false;
+    m_notSaved = m_modified = false;
+    m_loaded = !m_fileName.empty() && ReadSnoFile();
+}
+
+// ---- The file ----------------------------------------------------------------------------------
+
+int CSerialNumDlg::Reload() {
+    m_loaded = m_notSaved = m_modified = false;
+    m_reloaded = true;
+    m_renamed = false;
+    if (LoadFileName(-1)) {
+        m_renamed = false;
+        m_loaded = ReadSnoFile();
+    }
     return 1;
+}
+
+bool CSerialNumDlg::ReadSnoFile() {
+    const std::string path = ResolveWindowsPath(m_fileName);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        InitNewFile();
+        ErrorBoxText(IDS_CANT_OPEN_FILE, m_fileName);
+        return false;
+    }
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    InitNewFile();
+    SnoContents read = m_file;
+    const CSnoFile::ParseResult parsed = CSnoFile::Parse(bytes, read);
+    bool accepted = parsed == CSnoFile::PARSE_OK;
+    if (parsed == CSnoFile::PARSE_INVALID)
+        MessageBoxId(IDS_NOT_SNO_FILE, MsgButtons::Ok, MsgIcon::Information);
+    else if (parsed == CSnoFile::PARSE_OLD_VERSION)
+        accepted =
+            MessageBoxId(IDS_CONVERT_SNO_FILE, MsgButtons::YesNo, MsgIcon::Question) == IDYES;
+    if (!accepted) {
+        m_fileName.clear();
+        SaveFileName(-1);
+        return false;
+    }
+    // A converted file is written at the next save or advance.
+    CSnoFile::Convert(read);
+    m_file = read;
+    return true;
+}
+
+bool CSerialNumDlg::WriteSnoFile() {
+    const std::string bytes = CSnoFile::Serialise(m_file);
+    if (m_fileName.empty() || !WriteFileReplacing(ResolveWindowsPath(m_fileName), bytes)) {
+        ErrorBoxText(IDS_CANT_OPEN_FILE, m_fileName);
+        return false;
+    }
+    m_notSaved = m_modified = false;
+    return true;
+}
+
+void CSerialNumDlg::InitNewFile() {
+    m_file = SnoContents{};
+    m_file.description = "S/N Control File";
+    m_file.programVersion = GetProgramVersion();
+    m_file.entries[0].length = 4;
+    std::fill_n(m_file.entries[0].data.begin(), 4, '0');
+    m_file.entries[1].kind = 1;
+    m_file.entries[1].length = 2;
+    m_file.entries[2].kind = 1;
+    m_file.entries[2].length = 2;
+    m_file.entries[3].kind = 2;
+}
+
+int CSerialNumDlg::CloseFileImpl() {
+    m_fileName.clear();
+    SaveFileName(-1);
+    m_loaded = m_notSaved = m_renamed = false;
+    return 1;
+}
+
+// ---- Active ------------------------------------------------------------------------------------
+
+bool CSerialNumDlg::IsActive() const {
+    if (m_model == MODEL_NONE)
+        return false;
+    // Asking reads the file the first time, and again after its name changed: the answer
+    // must be about the file that will be advanced.
+    auto* self = const_cast<CSerialNumDlg*>(this);
+    if (!m_reloaded)
+        self->Reload();
+    self->ReadIfRenamed();
+    return m_loaded && m_file.mode == 1 && FitsDevice();
+}
+
+bool CSerialNumDlg::FitsDevice() const {
+    if (!m_owner || Shell().family != m_family || m_family < FAMILY_VIREO ||
+        m_family > FAMILY_GARNET)
+        return false;
+    const CDeviceTypeDlg& device = m_owner->SerialDevice();
+    return device.AllowsSerialNumbers() && IsWordWidth() == device.GetWidthCode();
+}
+
+// ---- The number --------------------------------------------------------------------------------
+
+std::string CSerialNumDlg::GetText() const {
+    const SerialEntry& text = m_file.entries[0];
+    const auto* begin = reinterpret_cast<const char*>(text.data.data());
+    const size_t length = std::min<size_t>(text.length, SerialEntry::kDataSize - 1);
+    return std::string(begin, std::find(begin, begin + length, '\0'));
+}
+
+int CSerialNumDlg::FormatSerial() {
+    SerialEntry& bytes = m_file.entries[1];
+    std::vector<uint8_t> encoded;
+    if (!Encoding().Encode(GetText(), bytes.length, encoded))
+        ResetText();
+    bytes.data.fill(0);
+    std::copy_n(encoded.begin(), std::min(encoded.size(), bytes.data.size()), bytes.data.begin());
+    SerialEntry& adjust = m_file.entries[2];
+    adjust.data.fill(0);
+    if (Encoding().GetAdjust() == SERIAL_ADJUST_INVERSE)
+        for (size_t i = 0; i < bytes.length && i < adjust.data.size(); ++i)
+            adjust.data[i] = static_cast<uint8_t>(~bytes.data[i]);
+    return 1;
+}
+
+void CSerialNumDlg::ResetText() {
+    SerialEntry& text = m_file.entries[0];
+    text.data.fill(0);
+    std::fill_n(text.data.begin(), std::min<size_t>(text.length, SerialEntry::kDataSize - 1), '0');
+}
+
+bool CSerialNumDlg::AdvanceSerial() {
+    const std::string next = Encoding().Advance(GetText());
+    std::copy(next.begin(), next.end(), m_file.entries[0].data.begin());
+    FormatSerial();
+    return WriteSnoFile();
+}
+
+void CSerialNumDlg::UpdateLengths() {
+    const CSerialEncoding encoding = Encoding();
+    SerialEntry& bytes = m_file.entries[1];
+    bytes.length = static_cast<uint16_t>(std::min<int>(bytes.length, encoding.GetMaxLength()));
+    m_file.entries[2].length = static_cast<uint16_t>(encoding.GetAdjustLength(bytes.length));
+    m_file.entries[0].length = static_cast<uint16_t>(encoding.GetTextLength(bytes.length));
+}
+
+// ---- Sockets -----------------------------------------------------------------------------------
+
+void CSerialNumDlg::SetSocketSerial(int socket) {
+    if (socket >= 0 && socket < kSockets)
+        m_socketSerial[static_cast<size_t>(socket)] = GetText();
+}
+
+const std::string& CSerialNumDlg::GetSocketSerial(int socket) const {
+    static const std::string none;
+    return socket >= 0 && socket < kSockets ? m_socketSerial[static_cast<size_t>(socket)] : none;
+}
+
+void CSerialNumDlg::ClearSocketSerials() {
+    for (std::string& text : m_socketSerial)
+        text.clear();
+}
+
+// ---- Edits -------------------------------------------------------------------------------------
+
+void CSerialNumDlg::SetDescription(const std::string& text) {
+    m_file.description = text.substr(0, kDescriptionTyped);
+    m_modified = true;
+}
+
+void CSerialNumDlg::SetLength(int bytes) {
+    m_file.entries[1].length = static_cast<uint16_t>(std::clamp(bytes, 1, 32));
+    UpdateLengths();
+}
+
+void CSerialNumDlg::ChooseFormat(int format) {
+    CSerialEncoding encoding = Encoding();
+    encoding.SetFormat(format);
+    encoding.ApplyBaseRule();
+    m_file.settings = encoding.Word();
+    const bool evenOnly = format == SERIAL_PIC || encoding.IsUnicode();
+    int length = GetSerialLength();
+    if (evenOnly && length % 2)
+        ++length;
+    SetLength(length);
+    encoding = Encoding();
+    if (format == SERIAL_PIC) {
+        encoding.SetWordWidth(true);
+        encoding.SetAdjust(SERIAL_ADJUST_NONE);
+    }
+    if (!encoding.HasWordOrder(GetSerialLength()))
+        encoding.SetMsByteFirst(false);
+    if (encoding.IsUnicode()) {
+        encoding.SetMsFirst(true);
+        encoding.SetMsByteFirst(true);
+    }
+    m_file.settings = encoding.Word();
+    UpdateLengths();
+    ResetText();
+    FormatSerial();
+    m_modified = true;
+}
+
+void CSerialNumDlg::ChooseWordWidth(bool word) {
+    CSerialEncoding encoding = Encoding();
+    encoding.SetWordWidth(word);
+    m_file.settings = encoding.Word();
+    if (word && GetSerialLength() % 2) {
+        SetLength(GetSerialLength() + 1);
+        ResetText();
+    }
+    encoding = Encoding();
+    if (!encoding.HasWordOrder(GetSerialLength()))
+        encoding.SetMsByteFirst(false);
+    m_file.settings = encoding.Word();
+    FormatSerial();
+    m_modified = true;
+}
+
+void CSerialNumDlg::ChooseDecimal(bool decimal) {
+    CSerialEncoding encoding = Encoding();
+    encoding.SetDecimal(decimal);
+    m_file.settings = encoding.Word();
+    UpdateLengths();
+    ResetText();
+    FormatSerial();
+    m_modified = true;
+}
+
+void CSerialNumDlg::ChooseLength(int bytes) {
+    SetLength(bytes);
+    ResetText();
+    CSerialEncoding encoding = Encoding();
+    if (!encoding.HasWordOrder(GetSerialLength()))
+        encoding.SetMsByteFirst(false);
+    m_file.settings = encoding.Word();
+    FormatSerial();
+    m_modified = true;
+}
+
+void CSerialNumDlg::ChooseMsFirst(bool on) {
+    CSerialEncoding encoding = Encoding();
+    encoding.SetMsFirst(on);
+    m_file.settings = encoding.Word();
+    FormatSerial();
+    m_modified = true;
+}
+
+void CSerialNumDlg::ChooseMsByteFirst(bool on) {
+    CSerialEncoding encoding = Encoding();
+    encoding.SetMsByteFirst(on);
+    m_file.settings = encoding.Word();
+    FormatSerial();
+    m_modified = true;
+}
+
+void CSerialNumDlg::ChooseAdjust(int adjust) {
+    CSerialEncoding encoding = Encoding();
+    encoding.SetAdjust(adjust);
+    m_file.settings = encoding.Word();
+    m_file.entryCount = adjust == SERIAL_ADJUST_NONE ? 2 : 3;
+    UpdateLengths();
+    FormatSerial();
+    m_modified = true;
+}
+
+bool CSerialNumDlg::EnterNextSerial(const std::string& typed) {
+    const std::string text = Upper(typed);
+    const int m = GetTextLength();
+    m_modified = true;
+    if (!Encoding().IsTextValid(text, m))
+        return false;
+    const std::string padded = std::string(static_cast<size_t>(m) - text.size(), '0') + text;
+    SerialEntry& entry = m_file.entries[0];
+    entry.data.fill(0);
+    std::copy(padded.begin(), padded.end(), entry.data.begin());
+    FormatSerial();
+    return true;
+}
+
+bool CSerialNumDlg::EnterAddress(int entry, const std::string& typed) {
+    const std::string text = Upper(typed);
+    m_modified = true;
+    if (text.empty() || text.size() > 8 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(c); }))
+        return false;
+    const uint32_t value = static_cast<uint32_t>(std::stoul(text, nullptr, 16));
+    m_file.entries[static_cast<size_t>(entry)].address = IsWordWidth() ? value * 2 : value;
+    return true;
+}
+
+std::string CSerialNumDlg::AddressText(int entry) const {
+    uint32_t address = m_file.entries[static_cast<size_t>(entry)].address;
+    if (IsWordWidth())
+        address /= 2;
+    char text[12];
+    std::snprintf(text, sizeof text, "%08X", address);
+    return text;
+}
+
+void CSerialNumDlg::SetAutoProgram(bool on) {
+    m_file.mode = on ? 1 : 0;
+    m_modified = true;
+}
+
+std::string CSerialNumDlg::SnoPath(const std::string& chosen) {
+    const size_t slash = chosen.find_last_of("/\\");
+    const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = chosen.rfind('.');
+    const size_t stem = dot == std::string::npos || dot < nameAt ? chosen.size() : dot;
+    return chosen.substr(0, stem) + ".SNO";
+}
+
+// ---- File commands -----------------------------------------------------------------------------
+
+void CSerialNumDlg::NewFile() {
+    CloseFileImpl();
+    InitNewFile();
+    m_loaded = m_notSaved = true;
+}
+
+bool CSerialNumDlg::OpenFile(const std::string& path) {
+    m_fileName = path;
+    SaveFileName(-1);
+    Reload();
+    return m_loaded;
+}
+
+bool CSerialNumDlg::SaveFile() {
+    if (!WriteSnoFile())
+        return false;
+    SaveFileName(-1);
+    return true;
+}
+
+bool CSerialNumDlg::SaveFileAs(const std::string& chosen) {
+    m_fileName = SnoPath(chosen);
+    m_renamed = false;
+    const bool written = WriteSnoFile();
+    SaveFileName(-1);
+    return written;
+}
+
+void CSerialNumDlg::AbandonEdits() { Reload(); }
+
+int CSerialNumDlg::ProgramNow() {
+    if (!m_owner)
+        return 0;
+    if (!FitsDevice()) {
+        ErrorBox(IDS_NOT_AVAILABLE);
+        return 0;
+    }
+    if (m_notSaved) {
+        ErrorBox(IDS_SAVE_FIRST);
+        return 0;
+    }
+    return m_owner->ProgramSerialNumber();
+}
+
+// ---- Scripts -----------------------------------------------------------------------------------
+
+bool CSerialNumDlg::LoadFile(const std::string& path) {
+    m_fileName = path;
+    m_renamed = false;
+    m_reloaded = true;
+    m_notSaved = m_modified = false;
+    m_loaded = ReadSnoFile();
+    return m_loaded;
+}
+
+int CSerialNumDlg::EditNextSerial() {
+    if (!m_loaded) {
+        ErrorBox(IDS_SELECT_SNO_FILE);
+        return 0;
+    }
+    if (ISerialWindows* windows = GetSerialWindows())
+        windows->RunNextSerial(*this);
+    WriteSnoFile();
+    return 1;
+}
+
+int CSerialNumDlg::GetNextSerial(std::string& text) const {
+    if (!m_loaded) {
+        ErrorBox(IDS_SELECT_SNO_FILE);
+        return 0;
+    }
+    text = GetText();
+    return 1;
+}
+
+int CSerialNumDlg::SetMode(int mode) {
+    if (!m_loaded) {
+        ErrorBox(IDS_SELECT_SNO_FILE);
+        return 0;
+    }
+    m_file.mode = static_cast<uint16_t>(mode);
+    WriteSnoFile();
+    return 1;
+}
+
+// ---- What the window shows ---------------------------------------------------------------------
+
+std::string CSerialNumDlg::FileNameText() const {
+    if (!m_loaded)
+        return {};
+    return m_notSaved ? "NOT SAVED" : m_fileName;
+}
+
+std::vector<CSerialNumDlg::LengthItem> CSerialNumDlg::LengthItems() const {
+    const CSerialEncoding encoding = Encoding();
+    const bool words = encoding.IsWordWidth();
+    const bool evenOnly = words || encoding.IsUnicode();
+    std::vector<LengthItem> items;
+    for (int n = evenOnly ? 2 : 1; n <= encoding.GetMaxLength(); n += evenOnly ? 2 : 1)
+        items.push_back({std::to_string(words ? n / 2 : n), n});
+    return items;
+}
+
+const char* CSerialNumDlg::LengthUnit() const {
+    if (Encoding().GetFormat() == SERIAL_NIBBLE)
+        return "nibbles";
+    return IsWordWidth() ? "words" : "bytes";
+}
+
+const char* CSerialNumDlg::OrderLabel() const {
+    return IsWordWidth() || Encoding().IsUnicode() ? "Word Order:" : "Byte Order:";
+}
+
+std::string CSerialNumDlg::HintText() const {
+    return "Up to " + std::to_string(GetTextLength()) + " " +
+           (Encoding().IsDecimal() ? "decimal " : "hexadecimal ") + "characters";
+}
+
+bool CSerialNumDlg::OnOk() {
+    if (m_loaded && m_notSaved) {
+        if (MessageBoxId(IDS_ABANDON_NEW, MsgButtons::YesNo, MsgIcon::Question) != IDYES)
+            return false;
+        AbandonEdits();
+        return true;
+    }
+    if (m_loaded && WriteSnoFile())
+        SaveFileName(-1);
+    return true;
+}
+
+bool CSerialNumDlg::OnCancel() {
+    if (m_modified &&
+        MessageBoxId(IDS_ABANDON_CHANGES, MsgButtons::YesNo, MsgIcon::Question) != IDYES)
+        return false;
+    // What the window changed is not used by the next run.
+    AbandonEdits();
+    return true;
 }

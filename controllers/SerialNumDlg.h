@@ -1,43 +1,212 @@
 #pragma once
-// The serial-numbering model embedded in the Vireo and Garnet controllers: the serial-number
-// control file chosen for the model or a favourite. Until control files can be read, no file
-// is ever loaded, so serial numbering is never active and a Program writes no numbers.
+// The serial-numbering model embedded in the Vireo, Halcyon and Garnet controllers: the
+// serial-number control file (".sno") of the model or of a favourite, read, edited, and
+// rewritten after every number handed out, so numbering goes on from one run to the next.
+// Entry 0 holds the next number as text, entry 1 the bytes it becomes in the device, entry 2
+// the adjust field. The "Serial Numbering" and "Next Serial Number" windows edit it.
 
+#include "controllers/SerialEncoding.h"
+#include "controllers/SnoFile.h"
+
+#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
+
+class CDeviceTypeDlg;
+
+// What the model asks of the controller that embeds it.
+class ISerialNumberOwner {
+public:
+    virtual ~ISerialNumberOwner() = default;
+    // The controller's selected device.
+    virtual const CDeviceTypeDlg& SerialDevice() const = 0;
+    // Runs the serial-number operation now: 1 when it ran.
+    virtual int ProgramSerialNumber() = 0;
+};
+
+// The windows of serial numbering, installed by the program (scripted in tests).
+class ISerialWindows {
+public:
+    virtual ~ISerialWindows() = default;
+    // "Serial Numbering" on the model; the model's rules run its buttons.
+    virtual void RunSerialNumbering(class CSerialNumDlg& model) = 0;
+    // "Next Serial Number": true when OK stored a number.
+    virtual bool RunNextSerial(class CSerialNumDlg& model) = 0;
+};
+
+// Installs the windows; returns the previous ones. Null: no window opens.
+ISerialWindows* SetSerialWindows(ISerialWindows* windows);
+ISerialWindows* GetSerialWindows();
 
 class CSerialNumDlg {
 public:
+    static constexpr int kSockets = 16;
+    static constexpr size_t kDescriptionTyped = 30;
+
+    CSerialNumDlg();
+
     void SetModel(int model) { m_model = model; }
     void SetFamily(int family) { m_family = family; }
     int GetModel() const { return m_model; }
     int GetFamily() const { return m_family; }
+    void SetOwner(ISerialNumberOwner* owner) { m_owner = owner; }
+    ISerialNumberOwner* GetOwner() const { return m_owner; }
 
-    // Reloads the control file's name of the model (slot -1) or of a favourite (0 to 9) from
-    // "Serial Numbering", value "Filename" (default empty).
-    void LoadFavourite(int slot);
-    // Writes the name back under the same key.
-    void SaveFavourite(int slot) const;
+    // ---- The file's name: "Filename" of "Serial Numbering", of the model (-1) or a favourite
+    // Reads the name; false when it is empty. A name that differs from the one held drops the
+    // file in memory: it is read again before it is used.
+    bool LoadFileName(int slot);
+    void SaveFileName(int slot) const;
+    bool LoadFavourite(int slot) { return LoadFileName(slot); }
+    int SaveFavourite(int slot) const {
+        SaveFileName(slot);
+        return 1;
+    }
     const std::string& GetFileName() const { return m_fileName; }
     // Names the control file without reading it; it is read when it is next needed.
-    void SetFileName(const std::string& path) {
-        m_fileName = path;
-        m_fileLoaded = false;
-    }
-    // Forgets the control file: no name, the empty name stored for the current settings
-    // (slot -1), nothing loaded. 1.
-    int CloseFile();
+    void SetFileName(const std::string& path);
 
-    // Serial numbering applies to the next Program: a control file is loaded, the family is
-    // 1 to 3 and automatic numbering is on.
-    int IsActive() const;
-    // The numbers are 16-bit words.
-    int IsWordWidth() const { return m_wordWidth ? 1 : 0; }
+    // ---- The file ------------------------------------------------------------------------------
+    // Reads the file named in the registry again; unsaved edits are gone. 1.
+    int Reload();
+    // Reads the named file: false after its message (the file name is then forgotten when the
+    // file is not a control file or its conversion was declined).
+    bool ReadSnoFile();
+    // Writes the file through a temporary file renamed over it: false after "Can't open file".
+    bool WriteSnoFile();
+    void InitNewFile();
+    // The name forgotten (also in the registry), nothing loaded. 1.
+    int CloseFileImpl();
+
+    // ---- Serial numbering applies to the next Program ------------------------------------------
+    // A file is loaded with "Auto Program:" on, and the selected device of the family takes
+    // serial numbers of the file's width. The first question reads the named file.
+    bool IsActive() const;
+    // The file's width fits the selected device, which takes serial numbers.
+    bool FitsDevice() const;
+
+    // ---- The number ----------------------------------------------------------------------------
+    // Entries 1 and 2 rebuilt from the text; a decimal Binary number too large for its bytes
+    // starts again at zero. 1.
+    int FormatSerial();
+    // The next number, its bytes, and the file written: false when the write failed (the
+    // number in memory has advanced all the same).
+    bool AdvanceSerial();
+    void UpdateLengths();
+    int GetMaxSerialLength() const { return Encoding().GetMaxLength(); }
+    bool HasWordOrder() const { return Encoding().HasWordOrder(GetSerialLength()); }
+    int IsWordWidth() const { return Encoding().IsWordWidth() ? 1 : 0; }
+    int GetAdjustLength() const { return Encoding().GetAdjustLength(GetSerialLength()); }
+    static int HexDigitValue(char c) { return CSerialEncoding::DigitValue(c); }
+    int GetSerialLength() const { return m_file.entries[1].length; }
+    uint32_t GetSerialAddress() const { return m_file.entries[1].address; }
+    const uint8_t* GetSerialBytes() const { return m_file.entries[1].data.data(); }
+    uint32_t GetAdjustAddress() const { return m_file.entries[2].address; }
+    const uint8_t* GetAdjustBytes() const { return m_file.entries[2].data.data(); }
+    // The characters of the number's text.
+    int GetTextLength() const { return Encoding().GetTextLength(GetSerialLength()); }
+    std::string GetText() const;
+
+    // ---- The numbers each socket received in this run
+    // --------------------------------------------
+    void SetSocketSerial(int socket);
+    const std::string& GetSocketSerial(int socket) const;
+    void ClearSocketSerials();
+
+    // ---- State ---------------------------------------------------------------------------------
+    bool IsLoaded() const { return m_loaded; }
+    bool IsNotSaved() const { return m_notSaved; }
+    bool IsModified() const { return m_modified; }
+    int GetMode() const { return m_file.mode; }
+    CSerialEncoding Encoding() const { return CSerialEncoding(m_file.settings); }
+    const SnoContents& Contents() const { return m_file; }
+
+    // ---- Edits of the "Serial Numbering" window (each marks the model modified) ----------------
+    void SetDescription(const std::string& text);
+    void ChooseFormat(int format);
+    void ChooseWordWidth(bool word);
+    void ChooseDecimal(bool decimal);
+    void ChooseLength(int bytes);
+    void ChooseMsFirst(bool on);
+    void ChooseMsByteFirst(bool on);
+    void ChooseAdjust(int adjust);
+    // The next number as typed: right-aligned, zero-filled. False (nothing stored) when it
+    // holds a character the base does not allow or is longer than the text.
+    bool EnterNextSerial(const std::string& typed);
+    // A device address typed in device units (words for word width): up to 8 hexadecimal
+    // digits. False (nothing stored) otherwise.
+    bool EnterSerialAddress(const std::string& typed) { return EnterAddress(1, typed); }
+    bool EnterAdjustAddress(const std::string& typed) { return EnterAddress(2, typed); }
+    // A device address in device units, as the window shows it.
+    std::string AddressText(int entry) const;
+    void SetAutoProgram(bool on);
+    // "Save As": the chosen path with its last component's extension made ".SNO".
+    static std::string SnoPath(const std::string& chosen);
+
+    // ---- The window's file commands ------------------------------------------------------------
+    void NewFile();
+    // Opens a chosen file: its name kept and read. False when it did not load.
+    bool OpenFile(const std::string& path);
+    // Writes the file under its name, and the name to the registry.
+    bool SaveFile();
+    bool SaveFileAs(const std::string& chosen);
+    // Cancel of the window: the edits are dropped, the file read again.
+    void AbandonEdits();
+    // "Program Serial Number": refused (140) for a device that takes no serial numbers of the
+    // file's width, and (418) for a file never saved; else the owner's operation. 1 when it
+    // ran.
+    int ProgramNow();
+
+    // ---- What the "Serial Numbering" window shows
+    // ------------------------------------------------ "NOT SAVED" for a new file, else the file's
+    // name.
+    std::string FileNameText() const;
+    // The lengths the format offers, in bytes, each with its text (words for word width).
+    struct LengthItem {
+        std::string text;
+        int bytes;
+    };
+    std::vector<LengthItem> LengthItems() const;
+    // "nibbles", "words" or "bytes".
+    const char* LengthUnit() const;
+    // "Word Order:" for word width or a Unicode format, else "Byte Order:".
+    const char* OrderLabel() const;
+    // "Up to 4 hexadecimal characters": what the next number may hold.
+    std::string HintText() const;
+    // OK: a file never saved asks whether to abandon it (No keeps the window open); a loaded
+    // file is written and named in the registry. True when the window closes.
+    bool OnOk();
+    // Cancel: after a change asks whether to abandon it (No keeps the window open); the edits
+    // are then dropped and the file read again. True when the window closes.
+    bool OnCancel();
+
+    // ---- Scripts -------------------------------------------------------------------------------
+    bool LoadFile(const std::string& path);
+    int CloseFile() { return CloseFileImpl(); }
+    // The "Next Serial Number" window, then the file written. 0 without a loaded file.
+    int EditNextSerial();
+    int GetNextSerial(std::string& text) const;
+    bool IsFileLoaded() const { return m_loaded; }
+    int SetMode(int mode);
 
 private:
+    bool EnterAddress(int entry, const std::string& typed);
+    void ResetText();
+    void SetLength(int bytes);
+    // The named file read again when its name changed since it was read.
+    void ReadIfRenamed();
+
     int m_model = 0;
     int m_family = 0;
+    ISerialNumberOwner* m_owner = nullptr;
     std::string m_fileName;
-    bool m_fileLoaded = false;
-    bool m_autoProgram = false;
-    bool m_wordWidth = false;
+    SnoContents m_file;
+    bool m_loaded = false;
+    bool m_notSaved = false;
+    bool m_modified = false;
+    bool m_reloaded = false;
+    // The name changed since the file in memory was read.
+    bool m_renamed = false;
+    std::array<std::string, kSockets> m_socketSerial;
 };

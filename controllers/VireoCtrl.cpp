@@ -57,6 +57,7 @@ CVireoCtrl::CVireoCtrl() : m_device(this), m_frame(*this) {
     m_xforms.SetOwner(&m_device, CXforms::XFORMS_VIREO);
     m_protocol.SetOwner(this);
     m_settings.SetController(this);
+    m_serial.SetOwner(this);
     SetFamilyController(FAMILY_VIREO, this);
 }
 
@@ -247,6 +248,7 @@ int CVireoCtrl::RunOperation(int operationCode) {
     case OP_APPEND: return DoAppendProgram();
     case OP_PROGRAM: return DoProgram();
     case OP_LAST_REPORT: return m_frame.DoLastReport();
+    case OP_SERIAL_NUMBER: return DoSerialNumbering();
     default: return 0;
     }
 }

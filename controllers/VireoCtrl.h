@@ -39,7 +39,8 @@ class CVireoCtrl : public IFrameController,
                    public IDocumentController,
                    public IAppendController,
                    public IManualProgrammer,
-                   public IScriptController {
+                   public IScriptController,
+                   public ISerialNumberOwner {
 public:
     // The operation codes the Vireo runs.
     enum : int {
@@ -53,6 +54,7 @@ public:
         OP_APPEND = 8,
         OP_PROGRAM = 9,
         OP_LAST_REPORT = 12,
+        OP_SERIAL_NUMBER = 13,
     };
     // The device-data kinds ("HD" codes) and files.
     enum : int { KIND_R_RECORD = 128, KIND_X_RECORD = 160 };
@@ -185,6 +187,20 @@ public:
     int DoAutoSpecials();
     int WriteSerialIfActive();
     int ReportSerialIfActive();
+
+    // ---- Serial numbers (VireoSerial.cpp) ------------------------------------------------------
+    // The "Serial Numbering" window: 1 when it ran.
+    int OpenSerialNumbering();
+    int ProgramSerialNumber() override;
+    const CDeviceTypeDlg& SerialDevice() const override { return m_device; }
+    // The serial-number operation's body (code 13).
+    int DoSerialNumbering();
+    // The number's bytes into the device in the socket, then the next number written to the
+    // control file. 1 also when there was nothing to write or the device refused the number
+    // (which is then not used up); 0 when a command failed, a transfer stopped the body or
+    // the control file could not be written.
+    int WriteSerialBytes();
+    int ReportSerial();
     // The device and the programmer settings ask for a blank check, and for a verify.
     bool IsBlankCheckWanted() const;
     bool IsVerifyWanted() const;

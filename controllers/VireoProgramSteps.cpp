@@ -35,13 +35,6 @@ int CVireoCtrl::DoAutoSpecials() {
     return 1;
 }
 
-int CVireoCtrl::WriteSerialIfActive() {
-    // Numbering becomes active once a serial-number control file is loaded, and writing its
-    // numbers comes with those files; until then there is nothing to write.
-    return 1;
-}
+int CVireoCtrl::WriteSerialIfActive() { return m_serial.IsActive() ? WriteSerialBytes() : 1; }
 
-int CVireoCtrl::ReportSerialIfActive() {
-    // As the write: no number is written, so none is reported.
-    return 1;
-}
+int CVireoCtrl::ReportSerialIfActive() { return m_serial.IsActive() ? ReportSerial() : 1; }

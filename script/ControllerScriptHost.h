@@ -52,10 +52,10 @@ public:
         return device.GetAdapterText(device.GetAdapter());
     }
     bool NextSerialText(std::string& text) override {
-        // The serial numbering of this version reads no control file, so no file is ever
-        // loaded and there is no next number to put in.
+        CSerialNumDlg& serial = m_ctrl.GetSerialNumbering();
         text.clear();
-        return false;
+        // Without a loaded file the script says so itself.
+        return serial.IsFileLoaded() && serial.GetNextSerial(text);
     }
     IScriptDevice* Device() override { return this; }
 

@@ -773,7 +773,7 @@ int CScriptStatementContext::MonitorChecksum(std::string_view text) {
             return 0;
         m_state.ChecksumMonitorSetting = 1;
         uint32_t value = 0;
-        settings.SetMasterChecksum(true, value);
+        settings.SetMasterChecksum(value, true);
         m_state.MasterChecksumValue = value;
     } else {
         uint32_t value = 0;
@@ -783,7 +783,7 @@ int CScriptStatementContext::MonitorChecksum(std::string_view text) {
             return Error(IDS_INVALID_BATCH_COMMAND);
         m_state.ChecksumMonitorSetting = 1;
         settings.SetChecksumMonitor(true);
-        settings.SetMasterChecksum(false, value);
+        settings.SetMasterChecksum(value, false);
         m_state.MasterChecksumValue = value;
     }
     return 0;

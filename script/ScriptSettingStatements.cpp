@@ -297,6 +297,7 @@ int CScriptStatementContext::HardwareAddress(std::string_view text) {
         return Error(IDS_NUMBER_OUT_OF_RANGE);
     if (rest.substr(consumed).find_first_not_of(' ') != std::string_view::npos)
         return Error(IDS_TOO_MANY_PARAMETERS);
-    m_device.ProgSettings().SetHardwareAddress(address);
+    int value = static_cast<int>(address);
+    m_device.ProgSettings().SetHardwareAddress(value);
     return 0;
 }

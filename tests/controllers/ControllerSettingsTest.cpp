@@ -136,3 +136,59 @@ TEST_F(ControllerSettingsTest, FilesScriptsAndSpecialsOfTheModelAndOfAFavourite)
 }
 
 } // namespace
+
+namespace {
+
+// Every model keeps its own programmer settings: what one saves, a fresh model of the same
+// programmer reads back, family values included, and another model does not see.
+TEST_F(ControllerSettingsTest, ProgrammerSettingsRoundTripPerModel) {
+    const struct {
+        int model;
+        int family;
+        const char* only; // a value kept by this family alone
+    } models[] = {{MODEL_VIREO, FAMILY_VIREO, "PowerDelay"},
+                  {MODEL_HALCYON20, FAMILY_HALCYON, "MasterCksum"},
+                  {MODEL_GARNET_B, FAMILY_GARNET, nullptr},
+                  {MODEL_PELICAN, FAMILY_PELICAN, nullptr}};
+    uint32_t seed = 7;
+    for (const auto& m : models) {
+        SCOPED_TRACE(GetModelName(m.model));
+        Shell().model = m.model;
+        {
+            CRegistryKey key;
+            Open(key, "Programmer Settings", -1);
+            key.SetDword("VfyHigh", 500 + seed);
+            key.SetDword("AccessTime", 0xFFFF);
+            key.SetDword("AddrTo", 0x1000 * seed);
+            if (m.only)
+                key.SetDword(m.only, seed);
+        }
+        CProgSettingsDlg settings;
+        settings.SetModel(m.model);
+        settings.SetFamily(m.family);
+        settings.LoadSettings(-1);
+        settings.SaveSettings(3);
+        CProgSettingsDlg again;
+        again.SetModel(m.model);
+        again.SetFamily(m.family);
+        again.LoadSettings(3);
+        int32_t low = 0, high = 0;
+        again.GetVerifyVolts(low, high);
+        EXPECT_EQ(high, static_cast<int32_t>(500 + seed));
+        EXPECT_EQ(again.GetAccessTime(), 0xFFFF);
+        EXPECT_EQ(again.GetAddrTo(), 0x1000 * seed);
+        if (m.family == FAMILY_VIREO)
+            EXPECT_EQ(again.GetPowerDelay(), static_cast<int32_t>(seed));
+        if (m.family == FAMILY_HALCYON)
+            EXPECT_EQ(again.GetMasterChecksum(), seed);
+        ++seed;
+    }
+    // Each model read its own values.
+    Shell().model = MODEL_VIREO;
+    CProgSettingsDlg vireo;
+    vireo.SetFamily(FAMILY_VIREO);
+    vireo.LoadSettings(3);
+    EXPECT_EQ(vireo.GetAddrTo(), 0x7000u);
+}
+
+} // namespace

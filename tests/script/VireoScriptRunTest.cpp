@@ -11,6 +11,7 @@
 #include "script/ScriptShell.h"
 #include "script/VireoScriptHost.h"
 #include "tests/controllers/VireoFixture.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -155,6 +156,24 @@ TEST_F(VireoScriptRun, EntryPointsRunThroughTheLanguage) {
     // Without a language nothing runs.
     EXPECT_EQ(Ctrl().RunScript(folder + "GOOD.SCR").end, ScriptEnd::NotStarted);
     SetEventLog(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VireoScriptRun, SerialNumberNamesTheLoadedFilesNextNumber) {
+    CTypingVireoHost host(Ctrl());
+    std::string text = "unset";
+    EXPECT_FALSE(host.NextSerialText(text));
+    EXPECT_EQ(text, "");
+    CSerialNumDlg& serial = Ctrl().GetSerialNumbering();
+    serial.NewFile();
+    ASSERT_TRUE(serial.EnterNextSerial("42"));
+    ASSERT_TRUE(serial.SaveFileAs(MakeTestFolder("serno") + "job"));
+    ASSERT_TRUE(serial.LoadFile(serial.GetFileName()));
+    EXPECT_TRUE(host.NextSerialText(text));
+    EXPECT_EQ(text, "0042");
 }
 
 } // namespace

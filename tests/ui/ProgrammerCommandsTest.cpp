@@ -124,7 +124,7 @@ TEST_F(ProgrammerCommands, CommandsWithoutAnOperationSayWhy) {
         {MODEL_HALCYON40, 35000, nullptr},
         {MODEL_HALCYON40, 35029, nullptr},
         {MODEL_HALCYON90, 32884, nullptr},
-        {MODEL_HALCYON40, 32775, "not available in this version"},
+        {MODEL_HALCYON40, 32775, nullptr},
         {MODEL_GARNET_B, 32779, nullptr},
         {MODEL_GARNET_B, 35007, "not available in this version"},
     };

@@ -1,0 +1,45 @@
+#pragma once
+// What the Vireo, Halcyon and Garnet controllers share of serial numbering: the checks before
+// the "Serial Numbering" window and the serial-number operation, the downloads of a number's
+// entries into the device, and the label text the operator is shown.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class CDeviceTypeDlg;
+class CHostProt;
+class COperationReport;
+class CSerialNumDlg;
+class ISerialNumberOwner;
+
+class CSerialSteps {
+public:
+    // Judges one transfer result: 1 to go on (a result other than 0 then ends the number's
+    // transfers), 0 to stop.
+    using Check = std::function<int(int transferResult)>;
+
+    // The checks of the "Serial Numbering" command (on line or demo, a device type that is not
+    // read only), then the window on the model, owned by the controller. 1 when it ran.
+    static int OpenWindow(CSerialNumDlg& serial, ISerialNumberOwner& owner,
+                          const CDeviceTypeDlg& device);
+    // The file's width is the device's; false after message 417.
+    static bool WidthMatches(const CSerialNumDlg& serial, const CDeviceTypeDlg& device);
+    // Entry 1 and then the adjust field, each as a download of its bytes to its device
+    // address (start, data, end), while every result is 0. 0 when a command failed or the
+    // check stopped; result is the last transfer result.
+    static int DownloadNumber(CHostProt& protocol, COperationReport* report,
+                              const CSerialNumDlg& serial, bool shortForm, const Check& check,
+                              int& result);
+    // "OK", then "Serial No:" and the number, split after 8 characters.
+    static std::string LabelText(const std::string& number);
+    // The number socket's label in the report, when the socket passed and was given one in
+    // this run; false when there was none to show.
+    static bool ShowLabel(COperationReport& report, const CSerialNumDlg& serial, int socket,
+                          int socketCode);
+
+private:
+    static int Download(CHostProt& protocol, COperationReport* report, uint32_t address,
+                        const uint8_t* bytes, uint32_t count, bool shortForm, const Check& check,
+                        int& result);
+};

@@ -1,0 +1,61 @@
+// The Vireo's serial numbers: the "Serial Numbering" window, the serial-number operation, and
+// the bytes of each number written into the device in the socket.
+
+#include "controllers/ControllerMessages.h"
+#include "controllers/SerialSteps.h"
+#include "controllers/VireoCtrl.h"
+
+namespace {
+constexpr uint32_t IDS_TITLE_SERIAL = 1309;
+constexpr uint32_t IDS_APPLY_LABEL = 1176;
+const FrameCommand kSerialCommand{CVireoCtrl::OP_SERIAL_NUMBER, IDS_TITLE_SERIAL, FRAME_ANY_MODE,
+                                  false};
+} // namespace
+
+int CVireoCtrl::OpenSerialNumbering() {
+    return CSerialSteps::OpenWindow(m_serial, *this, m_device);
+}
+
+int CVireoCtrl::ProgramSerialNumber() {
+    if (!CSerialSteps::WidthMatches(m_serial, m_device))
+        return 0;
+    return m_frame.RunCommand(kSerialCommand);
+}
+
+int CVireoCtrl::DoSerialNumbering() {
+    m_frame.BeginBody();
+    if (!m_protocol.ClearStatus() || !WriteSerialBytes())
+        return 0;
+    // A device that refused its number keeps the failure its transfer gave it.
+    if (IsStatusOk() && !m_protocol.SetSocketResult(0, SRC_DONE, 0))
+        return 0;
+    if (!m_protocol.GetStatus() || !m_protocol.BuildSocketReport(Report()))
+        return 0;
+    ReportSerial();
+    Report()->Finish();
+    return 1;
+}
+
+int CVireoCtrl::WriteSerialBytes() {
+    m_serial.ClearSocketSerials();
+    if (!IsStatusOk())
+        return 1;
+    if (!m_protocol.SetTransferKind(0))
+        return 0;
+    int result = 0;
+    const auto check = [this](int r) { return m_frame.CheckProgramTransferResult(r); };
+    if (!CSerialSteps::DownloadNumber(m_protocol, Report(), m_serial, false, check, result))
+        return 0;
+    // A device that failed its number does not use it up: the next device gets it.
+    if (result != 0)
+        return 1;
+    m_serial.SetSocketSerial(0);
+    // The number is used: unless the file says so, the next run would hand it out again.
+    return m_serial.AdvanceSerial() ? 1 : 0;
+}
+
+int CVireoCtrl::ReportSerial() {
+    if (CSerialSteps::ShowLabel(*Report(), m_serial, 0, m_protocol.Status().socketCodes[0]))
+        Report()->SetStatusId(IDS_APPLY_LABEL);
+    return 1;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// "Next Serial Number": asks a script's operator for the next number of the loaded control
+// file, in the form its encoding allows.
+
+#include <QDialog>
+
+class CSerialNumDlg;
+class QLineEdit;
+
+class CNextSerialWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit CNextSerialWindow(CSerialNumDlg& model, QWidget* parent = nullptr);
+
+    // A number the encoding allows is stored and closes the window; another beeps.
+    void accept() override;
+
+private:
+    CSerialNumDlg& m_model;
+    QLineEdit* m_edit = nullptr;
+};

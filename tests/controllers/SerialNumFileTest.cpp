@@ -1,0 +1,434 @@
+// The serial-number control file as the model reads, converts and writes it: files of each
+// version, damaged files, the description's forms, the advance written through a temporary
+// file, and the model's rules for the file's name.
+
+#include "controllers/SerialNumDlg.h"
+#include "platform/RegistryKey.h"
+#include "platform/ShellState.h"
+#include "platform/StringTable.h"
+#include "tests/support/RecordingUi.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+
+namespace {
+
+// A control file byte by byte, big-endian, laid out here independently of the writer.
+class CSnoBuilder {
+public:
+    struct Entry {
+        uint16_t kind;
+        uint16_t length;
+        uint32_t address;
+        std::string data;
+        uint32_t offset = 0; // 0: placed after the headers
+    };
+    std::string description = "Batch";
+    uint16_t version = 3;
+    uint16_t settings = 0;
+    uint16_t mode = 1;
+    std::string magic = "SNO";
+    std::vector<Entry> entries = {{0, 4, 0, "0041"}, {1, 2, 0x10, std::string("\x41\x00", 2)}};
+    // The count field, when it should not match the entries.
+    int count = -1;
+
+    std::string Build() const {
+        std::string out = description.substr(0, 32);
+        if (out.size() < 32)
+            out += '\x1A';
+        out.resize(32, '\0');
+        Word(out, 0x0102);
+        Word(out, version);
+        Word(out, settings);
+        Word(out, mode);
+        out += magic;
+        out.append(15, '\0');
+        Dword(out, 0xA5A5A5A5);
+        const size_t n = count < 0 ? entries.size() : static_cast<size_t>(count);
+        Word(out, static_cast<uint32_t>(n));
+        uint32_t at = static_cast<uint32_t>(64 + 16 * entries.size());
+        for (const Entry& e : entries) {
+            Word(out, e.kind);
+            Dword(out, 0);
+            Word(out, e.length);
+            Dword(out, e.offset ? e.offset : at);
+            Dword(out, e.address);
+            at += static_cast<uint32_t>(e.data.size());
+        }
+        for (const Entry& e : entries)
+            out += e.data;
+        return out;
+    }
+
+private:
+    static void Word(std::string& out, uint32_t v) {
+        out += static_cast<char>(v >> 8 & 0xFF);
+        out += static_cast<char>(v & 0xFF);
+    }
+    static void Dword(std::string& out, uint32_t v) {
+        Word(out, v >> 16);
+        Word(out, v & 0xFFFF);
+    }
+};
+
+uint32_t BigWord(const std::string& bytes, size_t at) {
+    return static_cast<uint8_t>(bytes[at]) << 8 | static_cast<uint8_t>(bytes[at + 1]);
+}
+
+class SerialNumFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSettings();
+        Shell() = CShellState{};
+        Shell().model = MODEL_VIREO;
+        Shell().family = FAMILY_VIREO;
+        folder = MakeTestFolder("sno");
+        serial.SetModel(MODEL_VIREO);
+        serial.SetFamily(FAMILY_VIREO);
+    }
+    void TearDown() override { Shell() = CShellState{}; }
+
+    std::string Write(const std::string& name, const std::string& bytes) {
+        WriteFileText(folder + name, bytes);
+        return folder + name;
+    }
+    std::string RegistryName() {
+        CRegistryKey key;
+        EXPECT_EQ(key.OpenForModel("Serial Numbering"), 0);
+        std::string name;
+        key.GetStringDefault("Filename", name, "?");
+        return name;
+    }
+    size_t BoxesWith(uint32_t id) const {
+        size_t n = 0;
+        for (const auto& box : ui.boxes)
+            n += box.text.rfind(LoadString(id), 0) == 0;
+        return n;
+    }
+
+    CRecordingUi ui;
+    CSerialNumDlg serial;
+    std::string folder;
+};
+
+TEST_F(SerialNumFileTest, AVersion3FileIsReadAndWrittenBackTheSame) {
+    CSnoBuilder file;
+    file.entries.push_back({1, 2, 0x20, "\xBE\xFF"});
+    const std::string bytes = file.Build();
+    ASSERT_TRUE(serial.LoadFile(Write("a.sno", bytes)));
+    EXPECT_EQ(serial.GetText(), "0041");
+    EXPECT_EQ(serial.GetSerialLength(), 2);
+    EXPECT_EQ(serial.GetSerialAddress(), 0x10u);
+    EXPECT_EQ(serial.GetAdjustAddress(), 0x20u);
+    EXPECT_EQ(serial.Contents().description, "Batch");
+    EXPECT_EQ(serial.Contents().reserved, 0xA5A5A5A5u);
+    ASSERT_TRUE(serial.WriteSnoFile());
+    EXPECT_EQ(ReadFileText(folder + "a.sno"), bytes);
+}
+
+TEST_F(SerialNumFileTest, ANewFileIsLaidOutAfterItsTwoEntryHeaders) {
+    serial.NewFile();
+    ASSERT_TRUE(serial.SaveFileAs(folder + "new"));
+    const std::string bytes = ReadFileText(folder + "new.SNO");
+    ASSERT_EQ(bytes.size(), 102u);
+    EXPECT_EQ(bytes.substr(0, 17), "S/N Control File\x1A");
+    EXPECT_EQ(bytes.substr(17, 15), std::string(15, '\0'));
+    EXPECT_EQ(bytes.substr(40, 3), "SNO");
+    EXPECT_EQ(BigWord(bytes, 34), 3u);
+    EXPECT_EQ(BigWord(bytes, 62), 2u);
+    EXPECT_EQ(BigWord(bytes, 64 + 8 + 2), 96u);       // entry 0's data offset
+    EXPECT_EQ(BigWord(bytes, 64 + 16 + 8 + 2), 100u); // entry 1's
+    EXPECT_EQ(bytes.substr(96, 4), "0000");
+    EXPECT_EQ(RegistryName(), folder + "new.SNO");
+}
+
+TEST_F(SerialNumFileTest, TheDescriptionIsEndedBy1AUnlessItFillsItsField) {
+    for (const std::string description : {std::string("abc"), std::string(32, 'D')}) {
+        SCOPED_TRACE(description.size());
+        CSnoBuilder file;
+        file.description = description;
+        ASSERT_TRUE(serial.LoadFile(Write("d.sno", file.Build())));
+        EXPECT_EQ(serial.Contents().description, description);
+        ASSERT_TRUE(serial.WriteSnoFile());
+        const std::string bytes = ReadFileText(folder + "d.sno");
+        std::string field = description;
+        if (field.size() < 32)
+            field += '\x1A';
+        field.resize(32, '\0');
+        EXPECT_EQ(bytes.substr(0, 32), field);
+    }
+}
+
+TEST_F(SerialNumFileTest, OldVersionsAreConvertedWhenTheUserAgrees) {
+    const struct {
+        const char* name;
+        uint16_t version;
+        uint16_t oldSettings;
+        std::string text;
+        uint16_t length;
+        uint16_t settings; // version 3
+        std::string convertedText;
+    } cases[] = {
+        // Old base 2 is decimal; old bit 10 is the word width; bit 5 orders words and bytes.
+        {"decimal", 2, 0x0002, "01234", 2, 0x0001, "01234"},
+        {"word width", 2, 0x0400 | 0x0020, "1234", 2, 0x4000 | 0x0060, "1234"},
+        {"inverse", 2, 0x0008 | 0x0010, "12", 1, 0x0008, "12"},
+        // Version 1 PIC numbers had the halves of each four-digit group the other way round.
+        {"pic", 1, 3u << 7, "34127856", 4, 0x4000 | 3u << 7, "12345678"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSnoBuilder file;
+        file.version = c.version;
+        file.magic = "OLD";
+        file.settings = c.oldSettings;
+        file.entries = {{0, static_cast<uint16_t>(c.text.size()), 0, c.text},
+                        {1, c.length, 0, std::string(c.length, '\0')}};
+        const std::string path = Write(std::string(c.name) + ".sno", file.Build());
+        ui.answers = {IDYES};
+        ASSERT_TRUE(serial.LoadFile(path));
+        EXPECT_EQ(BoxesWith(117), 1u);
+        ui.boxes.clear();
+        EXPECT_EQ(serial.Contents().settings, c.settings);
+        EXPECT_EQ(serial.Contents().fileVersion, 3);
+        EXPECT_EQ(serial.Contents().magic, "SNO");
+        EXPECT_EQ(serial.GetText(), c.convertedText);
+        // Converted in memory only, until it is next written.
+        EXPECT_EQ(BigWord(ReadFileText(path), 34), c.version);
+    }
+}
+
+TEST_F(SerialNumFileTest, DamagedFilesAreRefusedAndTheirNameForgotten) {
+    std::string overlong(40, '\x11');
+    const struct {
+        const char* name;
+        std::string bytes;
+        uint32_t message;
+        int answer;
+    } cases[] = {
+        {"five entries",
+         [] {
+             CSnoBuilder f;
+             for (int i = 0; i < 3; ++i)
+                 f.entries.push_back({1, 1, 0, "\x01"});
+             return f.Build();
+         }(),
+         115, 0},
+        {"entry count past the headers",
+         [] {
+             CSnoBuilder f;
+             f.count = 4;
+             return f.Build();
+         }(),
+         115, 0},
+        {"bytes longer than their field",
+         [&] {
+             CSnoBuilder f;
+             f.entries[1] = {1, 40, 0, overlong};
+             return f.Build();
+         }(),
+         115, 0},
+        {"text without room for its end",
+         [] {
+             CSnoBuilder f;
+             f.entries[0] = {0, 33, 0, std::string(33, '1')};
+             return f.Build();
+         }(),
+         115, 0},
+        {"data past the end",
+         [] {
+             CSnoBuilder f;
+             f.entries[1].offset = 5000;
+             return f.Build();
+         }(),
+         115, 0},
+        {"cut short", CSnoBuilder().Build().substr(0, 50), 115, 0},
+        {"unknown version",
+         [] {
+             CSnoBuilder f;
+             f.version = 7;
+             return f.Build();
+         }(),
+         115, 0},
+        {"conversion declined",
+         [] {
+             CSnoBuilder f;
+             f.version = 2;
+             return f.Build();
+         }(),
+         117, IDNO},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRegistryKey key;
+        ASSERT_EQ(key.OpenForModel("Serial Numbering"), 0);
+        const std::string path = Write("bad.sno", c.bytes);
+        key.SetString("Filename", path);
+        ui.boxes.clear();
+        if (c.answer)
+            ui.answers = {c.answer};
+        serial.Reload();
+        EXPECT_FALSE(serial.IsLoaded());
+        EXPECT_EQ(BoxesWith(c.message), 1u);
+        EXPECT_EQ(serial.GetFileName(), "");
+        EXPECT_EQ(RegistryName(), "");
+    }
+}
+
+TEST_F(SerialNumFileTest, AFileThatCannotBeOpenedLeavesNothingLoaded) {
+    EXPECT_FALSE(serial.LoadFile(folder + "missing.sno"));
+    EXPECT_FALSE(serial.IsLoaded());
+    ASSERT_EQ(ui.Errors().size(), 1u);
+    EXPECT_NE(ui.Errors()[0].find(LoadString(407) + folder + "missing.sno"), std::string::npos);
+}
+
+TEST_F(SerialNumFileTest, AnAdvanceIsWrittenAtOnceAndAFailedWriteSaysSo) {
+    CSnoBuilder file;
+    file.settings = 1; // decimal Binary, least significant byte first
+    file.entries = {{0, 5, 0, "00999"}, {1, 2, 0, std::string("\xE7\x03", 2)}};
+    const std::string path = Write("run.sno", file.Build());
+    ASSERT_TRUE(serial.LoadFile(path));
+    ASSERT_TRUE(serial.AdvanceSerial());
+    EXPECT_EQ(serial.GetText(), "01000");
+    EXPECT_EQ(serial.GetSerialBytes()[0], 0xE8);
+    EXPECT_EQ(serial.GetSerialBytes()[1], 0x03);
+    CSerialNumDlg again;
+    again.SetModel(MODEL_VIREO);
+    ASSERT_TRUE(again.LoadFile(path));
+    EXPECT_EQ(again.GetText(), "01000");
+    // Nothing but the file itself is left in its folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator{}),
+              1);
+
+    // The folder gone: the write fails, and the caller learns of it.
+    std::filesystem::remove_all(folder);
+    EXPECT_FALSE(serial.AdvanceSerial());
+    EXPECT_EQ(ui.Errors().size(), 1u);
+}
+
+TEST_F(SerialNumFileTest, ANumberTooLargeForItsBytesStartsAgainAtZero) {
+    const struct {
+        const char* text;
+        uint16_t length;
+        const char* after;
+    } cases[] = {{"255", 1, "255"},
+                 {"256", 1, "000"},
+                 {"4294967295", 4, "4294967295"},
+                 {"4294967296", 4, "0000000000"},
+                 {"9999999999", 4, "0000000000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        CSnoBuilder file;
+        file.settings = 0x0021; // decimal, most significant first
+        file.entries = {{0, static_cast<uint16_t>(std::string(c.text).size()), 0, c.text},
+                        {1, c.length, 0, std::string(c.length, '\0')}};
+        ASSERT_TRUE(serial.LoadFile(Write("big.sno", file.Build())));
+        serial.FormatSerial();
+        EXPECT_EQ(serial.GetText(), c.after);
+    }
+}
+
+TEST_F(SerialNumFileTest, ANewNameDropsTheFileReadUnderTheOldOne) {
+    CSnoBuilder first;
+    first.entries[0].data = "0001";
+    CSnoBuilder second;
+    second.entries[0].data = "0500";
+    const std::string a = Write("a.sno", first.Build());
+    const std::string b = Write("b.sno", second.Build());
+    {
+        CRegistryKey key;
+        ASSERT_EQ(key.OpenForModel("Serial Numbering"), 0);
+        key.SetString("Filename", a);
+        CRegistryKey favourite;
+        ASSERT_EQ(favourite.OpenForModel("Favourites", "03", "Serial Numbering"), 0);
+        favourite.SetString("Filename", b);
+    }
+    serial.Reload();
+    ASSERT_EQ(serial.GetText(), "0001");
+    // A favourite names the other file: what is advanced and written is that file's number.
+    serial.LoadFavourite(3);
+    EXPECT_FALSE(serial.IsLoaded());
+    serial.IsActive();
+    ASSERT_TRUE(serial.IsLoaded());
+    EXPECT_EQ(serial.GetText(), "0500");
+    ASSERT_TRUE(serial.AdvanceSerial());
+    CSerialNumDlg check;
+    ASSERT_TRUE(check.LoadFile(b));
+    EXPECT_EQ(check.GetText(), "0501");
+    ASSERT_TRUE(check.LoadFile(a));
+    EXPECT_EQ(check.GetText(), "0001");
+}
+
+TEST_F(SerialNumFileTest, CancelDropsTheEditsMadeInTheWindow) {
+    const std::string path = Write("c.sno", CSnoBuilder().Build());
+    ASSERT_TRUE(serial.OpenFile(path));
+    ASSERT_TRUE(serial.EnterNextSerial("77"));
+    serial.ChooseFormat(SERIAL_NIBBLE);
+    EXPECT_TRUE(serial.IsModified());
+    serial.AbandonEdits();
+    EXPECT_FALSE(serial.IsModified());
+    EXPECT_EQ(serial.GetText(), "0041");
+    EXPECT_EQ(serial.Encoding().GetFormat(), SERIAL_BINARY);
+}
+
+TEST_F(SerialNumFileTest, SaveAsChangesOnlyTheLastComponentsExtension) {
+    const struct {
+        const char* chosen;
+        const char* saved;
+    } cases[] = {
+        {"/work/batch.dat", "/work/batch.SNO"},
+        {"/work/v1.2/batch", "/work/v1.2/batch.SNO"},
+        {"C:\\jobs.old\\batch", "C:\\jobs.old\\batch.SNO"},
+        {"/work/batch.sno", "/work/batch.SNO"},
+        {"batch", "batch.SNO"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CSerialNumDlg::SnoPath(c.chosen), c.saved);
+}
+
+TEST_F(SerialNumFileTest, EditsKeepTheEncodingRulesTogether) {
+    serial.NewFile();
+    serial.ChooseLength(3);
+    serial.ChooseFormat(SERIAL_UNICODE_HEX);
+    EXPECT_EQ(serial.GetSerialLength(), 4);
+    EXPECT_EQ(serial.GetText(), "00");
+    EXPECT_TRUE(serial.Encoding().IsMsFirst());
+    EXPECT_TRUE(serial.Encoding().IsMsByteFirst());
+
+    serial.ChooseFormat(SERIAL_PIC);
+    EXPECT_EQ(serial.IsWordWidth(), 1);
+    EXPECT_EQ(serial.GetAdjustLength(), 0);
+    EXPECT_FALSE(serial.HasWordOrder());
+
+    // Word width: addresses are typed in words.
+    EXPECT_TRUE(serial.EnterSerialAddress("80"));
+    EXPECT_EQ(serial.GetSerialAddress(), 0x100u);
+    EXPECT_EQ(serial.AddressText(1), "00000080");
+    EXPECT_FALSE(serial.EnterSerialAddress("123456789"));
+    EXPECT_EQ(serial.GetSerialAddress(), 0x100u);
+
+    serial.ChooseFormat(SERIAL_BINARY);
+    serial.ChooseWordWidth(false);
+    serial.ChooseDecimal(false);
+    serial.ChooseLength(2);
+    serial.ChooseAdjust(SERIAL_ADJUST_INVERSE);
+    serial.ChooseMsFirst(true);
+    serial.ChooseMsByteFirst(true);
+    EXPECT_EQ(serial.Contents().entryCount, 3);
+    ASSERT_TRUE(serial.EnterNextSerial("1234"));
+    EXPECT_EQ(serial.GetSerialBytes()[0], 0x12);
+    EXPECT_EQ(serial.GetSerialBytes()[1], 0x34);
+    EXPECT_EQ(serial.GetAdjustBytes()[0], 0xED);
+    EXPECT_EQ(serial.GetAdjustBytes()[1], 0xCB);
+    EXPECT_TRUE(serial.EnterNextSerial("12"));
+    EXPECT_EQ(serial.GetText(), "0012");
+    EXPECT_FALSE(serial.EnterNextSerial("12345"));
+    serial.ChooseDecimal(true);
+    EXPECT_FALSE(serial.EnterNextSerial("1A"));
+}
+
+} // namespace

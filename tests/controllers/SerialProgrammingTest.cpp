@@ -1,0 +1,368 @@
+// Serial numbers programmed end to end, through the port object to the emulated programmers:
+// each device of a run gets the next number and the control file keeps the next one, across
+// a restart of the program; the adjust field; a device that refuses its number; a control
+// file that can no longer be written; the serial-number operation on its own; the Halcyon's
+// sockets and the Garnet.
+
+#include "controllers/ProgSettingsDlg.h"
+#include "controllers/SerialNumDlg.h"
+#include "controllers/SerialSteps.h"
+#include "platform/StringTable.h"
+#include "platform/TextUtil.h"
+#include "tests/controllers/GarnetFixture.h"
+#include "tests/controllers/HalcyonFixture.h"
+#include "tests/controllers/VireoDeviceFixture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <filesystem>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Lines = std::vector<std::string>;
+constexpr uint32_t kSerialAt = 0x40;
+constexpr uint32_t kAdjustAt = 0x80;
+
+// A control file of BCD numbers of two bytes, least significant byte first, at kSerialAt,
+// with "Auto Program:" on, made the model's file. Its path.
+std::string MakeNumbering(const std::string& next, bool adjust = false) {
+    const std::string folder = MakeTestFolder("numbering");
+    CSerialNumDlg file;
+    file.SetModel(Shell().model);
+    file.NewFile();
+    file.ChooseFormat(SERIAL_BCD);
+    EXPECT_TRUE(file.EnterNextSerial(next));
+    EXPECT_TRUE(file.EnterSerialAddress(Format("%X", kSerialAt)));
+    if (adjust) {
+        file.ChooseAdjust(SERIAL_ADJUST_INVERSE);
+        EXPECT_TRUE(file.EnterAdjustAddress(Format("%X", kAdjustAt)));
+    }
+    file.SetAutoProgram(true);
+    EXPECT_TRUE(file.SaveFileAs(folder + "run"));
+    return file.GetFileName();
+}
+
+// The next number the control file holds.
+std::string NextInFile(const std::string& path) {
+    CSerialNumDlg file;
+    EXPECT_TRUE(file.LoadFile(path));
+    return file.GetText();
+}
+
+// A number's BCD bytes, least significant first.
+Bytes Bcd(int number) {
+    return {static_cast<uint8_t>((number / 10 % 10) << 4 | number % 10),
+            static_cast<uint8_t>((number / 1000 % 10) << 4 | number / 100 % 10)};
+}
+
+std::string Label(const std::string& number) {
+    return LoadString(1177) + "\n" + LoadString(1178) + number + "\n";
+}
+
+class VireoSerialTest : public VireoDeviceFixture {
+protected:
+    void SetUp() override {
+        VireoDeviceFixture::SetUp();
+        ResetSettings();
+    }
+    Bytes ChipBytes(uint32_t from, uint32_t count) {
+        Bytes bytes(count);
+        for (uint32_t i = 0; i < count; ++i)
+            bytes[i] = Chip().Get(from + i);
+        return bytes;
+    }
+    // The image to program leaves the serial number's bytes blank.
+    void OpenImage() {
+        Bytes image = TestPattern(Size(), 3);
+        std::fill_n(image.begin() + kSerialAt, 2, 0xFF);
+        std::fill_n(image.begin() + kAdjustAt, 2, 0xFF);
+        harness->OpenImage(image, Model().GetWidthCode());
+    }
+    CVireoHarness::Outcome ProgramBlankChip() {
+        Chip() = CEmulatedChip(Size());
+        return harness->Run([&] { return Ctrl().ProgramDevice(); });
+    }
+};
+
+TEST_F(VireoSerialTest, ARunHandsOutConsecutiveNumbersThatARestartContinues) {
+    const std::string path = MakeNumbering("0010");
+    Use(kEprom8);
+    OpenImage();
+    for (int device = 0; device < 3; ++device) {
+        SCOPED_TRACE(device);
+        const size_t mark = Mark();
+        const CVireoHarness::Outcome program = ProgramBlankChip();
+        ASSERT_TRUE(CVireoHarness::Passed(program)) << ::testing::PrintToString(program.errors);
+        EXPECT_EQ(ChipBytes(kSerialAt, 2), Bcd(10 + device));
+        EXPECT_EQ(program.report.sockets[0].text, Label(Format("%04d", 10 + device)));
+        EXPECT_EQ(program.report.statusId, 1176u);
+        const Lines lines = Since(mark);
+        EXPECT_EQ(CountLines(lines, Format("FXP0004%08X%08X", 2, kSerialAt)), 1u);
+        EXPECT_EQ(NextInFile(path), Format("%04d", 11 + device));
+    }
+    // The program starts again: a new controller and programmer read the file the run left.
+    Use(kEprom8);
+    OpenImage();
+    const CVireoHarness::Outcome program = ProgramBlankChip();
+    ASSERT_TRUE(CVireoHarness::Passed(program)) << ::testing::PrintToString(program.errors);
+    EXPECT_EQ(ChipBytes(kSerialAt, 2), Bcd(13));
+    EXPECT_EQ(NextInFile(path), "0014");
+}
+
+TEST_F(VireoSerialTest, TheAdjustFieldFollowsTheNumberInverted) {
+    MakeNumbering("1234", true);
+    Use(kEprom8);
+    OpenImage();
+    const size_t mark = Mark();
+    const CVireoHarness::Outcome program = ProgramBlankChip();
+    ASSERT_TRUE(CVireoHarness::Passed(program)) << ::testing::PrintToString(program.errors);
+    EXPECT_EQ(ChipBytes(kSerialAt, 2), (Bytes{0x34, 0x12}));
+    EXPECT_EQ(ChipBytes(kAdjustAt, 2), (Bytes{0xCB, 0xED}));
+    const Lines lines = Since(mark);
+    // After the verify pass, the number's transfer kind and its two downloads.
+    const auto kind = std::find(lines.rbegin(), lines.rend(), "HD00");
+    ASSERT_NE(kind, lines.rend());
+    EXPECT_EQ(CountLines(Lines(kind.base(), lines.end()), "FXP"), 2u);
+}
+
+TEST_F(VireoSerialTest, ADeviceThatRefusesItsNumberLeavesItForTheNext) {
+    const std::string path = MakeNumbering("0020");
+    Use(kEprom8);
+    OpenImage();
+    emulator->Faults().refusePrefix = Format("FXP0004%08X%08X", 2, kSerialAt);
+    emulator->Faults().refuseLetter = 'D';
+    const CVireoHarness::Outcome refused = ProgramBlankChip();
+    EXPECT_FALSE(CVireoHarness::Passed(refused));
+    EXPECT_EQ(NextInFile(path), "0020");
+    EXPECT_NE(refused.report.sockets[0].text, Label("0020"));
+    const CVireoHarness::Outcome next = ProgramBlankChip();
+    ASSERT_TRUE(CVireoHarness::Passed(next)) << ::testing::PrintToString(next.errors);
+    EXPECT_EQ(ChipBytes(kSerialAt, 2), Bcd(20));
+    EXPECT_EQ(NextInFile(path), "0021");
+}
+
+TEST_F(VireoSerialTest, AControlFileThatCannotBeWrittenStopsTheRun) {
+    const std::string path = MakeNumbering("0030");
+    Use(kEprom8);
+    OpenImage();
+    ASSERT_TRUE(Ctrl().GetSerialNumbering().IsActive());
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+    const CVireoHarness::Outcome program = ProgramBlankChip();
+    EXPECT_FALSE(CVireoHarness::Passed(program));
+    ASSERT_FALSE(program.errors.empty());
+    EXPECT_NE(program.errors.back().find(LoadString(407)), std::string::npos);
+    // The run stopped there: no label is handed out for a number the file does not record.
+    EXPECT_NE(program.report.sockets[0].text, Label("0030"));
+    EXPECT_NE(program.report.statusId, 1176u);
+}
+
+TEST_F(VireoSerialTest, TheSerialNumberOperationWritesOnlyTheNumber) {
+    const std::string path = MakeNumbering("0042");
+    Use(kEprom8);
+    Chip() = CEmulatedChip(Size());
+    Ctrl().GetSerialNumbering().IsActive();
+    const size_t mark = Mark();
+    const CVireoHarness::Outcome run =
+        harness->Run([&] { return Ctrl().GetSerialNumbering().ProgramNow(); });
+    ASSERT_TRUE(run.reported) << ::testing::PrintToString(run.errors);
+    EXPECT_TRUE(run.errors.empty()) << ::testing::PrintToString(run.errors);
+    EXPECT_EQ(run.report.titleId, 1309u);
+    EXPECT_EQ(run.report.sockets[0].text, Label("0042"));
+    EXPECT_EQ(run.report.statusId, 1176u);
+    EXPECT_EQ(ChipBytes(kSerialAt, 2), Bcd(42));
+    EXPECT_EQ(ChipBytes(0, 1), Bytes{0xFF});
+    EXPECT_EQ(NextInFile(path), "0043");
+    const Lines lines = Since(mark);
+    EXPECT_EQ(CountLines(lines, "HXP"), 0u);
+    EXPECT_EQ(CountLines(lines, "FXP"), 1u);
+}
+
+TEST(SerialLabel, LongNumbersAreSplitAfterEightCharacters) {
+    EXPECT_EQ(CSerialSteps::LabelText("00001234"),
+              LoadString(1177) + "\n" + LoadString(1178) + "00001234\n");
+    EXPECT_EQ(CSerialSteps::LabelText("123456789ABC"),
+              LoadString(1177) + LoadString(1178) + "12345678\n9ABC");
+}
+
+class HalcyonSerialTest : public HalcyonFixture {
+protected:
+    void SetUp() override {
+        HalcyonFixture::SetUp();
+        ResetSettings();
+    }
+};
+
+TEST_F(HalcyonSerialTest, EachGoodSocketGetsTheNextNumberAtItsOwnAddress) {
+    Use(MODEL_HALCYON20);
+    const std::string path = MakeNumbering("0010");
+    ConnectWith(0x1512);
+    for (int s = 0; s < Sockets(); ++s)
+        if (s != 0 && s != 2)
+            emulator->Chip(s).present = false;
+    std::fill(emulator->Ram().begin(), emulator->Ram().end(), 0xFF);
+    const size_t mark = Mark();
+    const auto outcome = harness->Run([&] { return Ctrl().ProgramDevice(); });
+    ASSERT_TRUE(outcome.reported);
+    EXPECT_TRUE(outcome.errors.empty()) << ::testing::PrintToString(outcome.errors);
+    Bytes socket0(2), socket2(2);
+    for (uint32_t i = 0; i < 2; ++i) {
+        socket0[i] = emulator->Chip(0).Get(kSerialAt + i);
+        socket2[i] = emulator->Chip(2).Get(kSerialAt + i);
+    }
+    EXPECT_EQ(socket0, Bcd(10));
+    EXPECT_EQ(socket2, Bcd(11));
+    EXPECT_EQ(NextInFile(path), "0012");
+    EXPECT_EQ(outcome.report.sockets[0].text, Label("0010"));
+    EXPECT_EQ(outcome.report.sockets[2].text, Label("0011"));
+    EXPECT_EQ(outcome.report.statusId, 1186u);
+    const Lines lines = Since(mark);
+    EXPECT_TRUE(HasLine(lines, "HD00"));
+    EXPECT_TRUE(HasLine(lines, "HD02"));
+    EXPECT_FALSE(HasLine(lines, "HD01"));
+}
+
+TEST_F(HalcyonSerialTest, ARefusedSocketIsMarkedAndKeepsNoOldNumber) {
+    Use(MODEL_HALCYON20);
+    const std::string path = MakeNumbering("0050");
+    ConnectWith(0x1512);
+    for (int s = 2; s < Sockets(); ++s)
+        emulator->Chip(s).present = false;
+    Ctrl().GetSerialNumbering().IsActive();
+    // A run that numbers sockets 0 and 1.
+    auto run = harness->Run([&] { return Ctrl().GetSerialNumbering().ProgramNow(); });
+    ASSERT_TRUE(run.reported);
+    EXPECT_EQ(run.report.sockets[1].text, Label("0051"));
+    EXPECT_EQ(NextInFile(path), "0052");
+    // Socket 1's device refuses the next number: socket 1 is marked, not socket 0.
+    emulator->Chip(0) = CEmulatedChip(Size());
+    emulator->Chip(1) = CEmulatedChip(Size());
+    emulator->Chip(1).locked = true;
+    run = harness->Run([&] { return Ctrl().GetSerialNumbering().ProgramNow(); });
+    ASSERT_TRUE(run.reported);
+    EXPECT_EQ(run.report.sockets[0].text, Label("0052"));
+    EXPECT_NE(run.report.sockets[1].text, Label("0051"));
+    EXPECT_NE(run.report.sockets[1].text, Label("0053"));
+    EXPECT_EQ(run.report.statusId, 1187u);
+    EXPECT_EQ(NextInFile(path), "0053");
+    EXPECT_TRUE(run.errors.empty()) << ::testing::PrintToString(run.errors);
+}
+
+class GarnetSerialTest : public GarnetFixture {
+protected:
+    void SetUp() override {
+        GarnetFixture::SetUp();
+        ResetSettings();
+    }
+};
+
+TEST_F(GarnetSerialTest, ARunNumbersEachDeviceAndARefusalFailsTheSocket) {
+    const std::string path = MakeNumbering("0070");
+    ConnectWith(0x1256);
+    Bytes image = TestPattern(Info().Size, 4);
+    std::fill_n(image.begin() + kSerialAt, 2, 0xFF);
+    harness->OpenImage(image);
+    auto program = Run([&] { return Ctrl().ProgramDevice(); });
+    ASSERT_TRUE(CVireoHarness::Passed(program)) << ::testing::PrintToString(program.errors);
+    EXPECT_EQ(program.report.sockets[0].text, Label("0070"));
+    EXPECT_EQ(Chip().Get(kSerialAt), Bcd(70)[0]);
+    EXPECT_EQ(NextInFile(path), "0071");
+
+    // The programmer refuses the number's transfer: the refusal is reported, the socket
+    // fails and the number stays.
+    Chip() = CEmulatedChip(Info().Size);
+    emulator->Faults().refusePrefix = Format("FP%06X%06X", 2, kSerialAt);
+    emulator->Faults().refuseLetter = 'D';
+    program = Run([&] { return Ctrl().ProgramDevice(); });
+    EXPECT_FALSE(CVireoHarness::Passed(program));
+    EXPECT_FALSE(program.errors.empty());
+    EXPECT_NE(program.report.sockets[0].text, Label("0071"));
+    EXPECT_EQ(NextInFile(path), "0071");
+}
+
+} // namespace
+
+namespace {
+
+using ProgSettingsHalcyonTest = HalcyonSerialTest;
+
+// The master/split lists of the settings window on a Halcyon20 with RAM: each choice goes to
+// the programmer, a refusal keeps the layout before, and the checksum monitor runs only with
+// one master.
+TEST_F(ProgSettingsHalcyonTest, MasterSplitChoicesFollowTheirRules) {
+    Use(MODEL_HALCYON20);
+    emulator->SetRamSize(0x200000);
+    ConnectWith(0x1512);
+    CProgSettingsDlg& settings = Ctrl().GetProgSettings();
+    ASSERT_EQ(settings.GetMasterSplit(), 1);
+    ASSERT_EQ(settings.SetChecksumMonitor(true), 1);
+    EXPECT_EQ(settings.GetChecksumMonitor(), 1);
+    const struct {
+        int (CProgSettingsDlg::*choose)(int);
+        int index;
+        int value;
+    } steps[] = {
+        {&CProgSettingsDlg::ChooseSplit, 1, 3},   // single: two masters
+        {&CProgSettingsDlg::ChooseSplit, 2, 6},   // double: four masters
+        {&CProgSettingsDlg::ChooseMasters, 3, 9}, // eight, still double
+        {&CProgSettingsDlg::ChooseSplit, 0, 7},   // eight, none
+        {&CProgSettingsDlg::ChooseMasters, 1, 2}, // two, none
+        {&CProgSettingsDlg::ChooseSource, 0, 0},  // one master from the ROM
+        {&CProgSettingsDlg::ChooseSplit, 0, 0},   // one master stays as it is
+        {&CProgSettingsDlg::ChooseSource, 1, 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.value);
+        const size_t mark = Mark();
+        ASSERT_EQ((settings.*step.choose)(step.index), 1)
+            << ::testing::PrintToString(Ui().Errors());
+        EXPECT_EQ(settings.GetMasterSplit(), step.value);
+        EXPECT_TRUE(HasLine(Since(mark), Format("HMS%02X", step.value)));
+        if (step.value == 3)
+            EXPECT_EQ(settings.GetChecksumMonitor(), 0);
+    }
+    emulator->Faults().refusePrefix = "HMS";
+    emulator->Faults().refuseLetter = 'M';
+    EXPECT_EQ(settings.ChooseMasters(2), 0);
+    EXPECT_EQ(settings.GetMasterSplit(), 1);
+    EXPECT_EQ(settings.SetChecksumMonitor(true), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The Halcyon's range setter on a 16-bit device: words in, byte addresses to the programmer,
+// words back; a range the programmer refuses is not kept.
+TEST_F(ProgSettingsHalcyonTest, TheAddressRangeGoesOutInBytes) {
+    Use(MODEL_HALCYON40);
+    ConnectWith(0x1024); // 27C1024, 16-bit
+    CProgSettingsDlg& settings = Ctrl().GetProgSettings();
+    uint32_t from = 0x80, to = 0xFF;
+    size_t mark = Mark();
+    ASSERT_EQ(settings.SetAddressRange(from, to), 1) << ::testing::PrintToString(Ui().Errors());
+    EXPECT_TRUE(HasLine(Since(mark), "HMF00000100000001FF"));
+    EXPECT_EQ(from, 0x80u);
+    EXPECT_EQ(to, 0xFFu);
+    emulator->Faults().refusePrefix = "HMF";
+    emulator->Faults().refuseLetter = 'D';
+    from = 0x10;
+    to = 0x20;
+    EXPECT_EQ(settings.SetAddressRange(from, to), 0);
+    EXPECT_EQ(from, 0x80u);
+    EXPECT_EQ(to, 0xFFu);
+    EXPECT_EQ(settings.GetAddrFrom(), 0x100u);
+    EXPECT_EQ(settings.GetAddrTo(), 0x1FFu);
+
+    // Watched: the checksum goes to the programmer with the monitor's command.
+    ASSERT_EQ(settings.SetChecksumMonitor(true), 1);
+    uint32_t checksum = 0x12345678;
+    EXPECT_EQ(settings.SetMasterChecksum(checksum, false), 1);
+    EXPECT_EQ(settings.GetMasterChecksum(), 0x12345678u);
+    emulator->Faults().refusePrefix = "HMC";
+    emulator->Faults().refuseLetter = 'C';
+    checksum = 0xCAFE;
+    EXPECT_EQ(settings.SetMasterChecksum(checksum, false), 0);
+    EXPECT_EQ(checksum, 0x12345678u);
+}
+
+} // namespace

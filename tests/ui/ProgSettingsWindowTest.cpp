@@ -1,0 +1,138 @@
+// "Programmer Settings" run for real offscreen on a Vireo and a Halcyon20 connected to the
+// emulated programmers: each change reaches the programmer at once, the controls follow the
+// family and the device, and bad values are refused where they are typed.
+
+#include "controllers/ui/ProgSettingsWindow.h"
+#include "controllers/ProgSettingsDlg.h"
+#include "platform/TextUtil.h"
+#include "tests/controllers/HalcyonFixture.h"
+#include "tests/controllers/VireoFixture.h"
+#include "tests/support/GuiTest.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using GuiTest::Find;
+
+namespace {
+
+void Leave(QLineEdit* edit) {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &out);
+}
+
+void TypeInto(QLineEdit* edit, const QString& text) {
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+class VireoSettingsWindow : public VireoFixture {
+protected:
+    void SetUp() override {
+        VireoFixture::SetUp();
+        ResetSettings();
+        ASSERT_EQ(Ctrl().Connect(), CONNECTION_ONLINE);
+        ASSERT_EQ(Ctrl().SetDeviceTypeByCode(0x1256, 0), 1);
+        Ui().boxes.clear();
+    }
+};
+
+TEST_F(VireoSettingsWindow, ChangesGoToTheProgrammerAtOnce) {
+    const size_t mark = Mark();
+    GuiTest::OnNextModal([this](QDialog& dialog) {
+        GuiTest::Screenshot(dialog, "programmer-settings-vireo");
+        EXPECT_FALSE(Find<QComboBox>(dialog, "bufferClearCombo")->isEnabled());
+        EXPECT_FALSE(Find<QComboBox>(dialog, "mastersCombo")->isEnabled());
+        EXPECT_FALSE(Find<QComboBox>(dialog, "sourceCombo")->isEnabled());
+        EXPECT_TRUE(Find<QWidget>(dialog, "powerDelayRow")->isVisible());
+        EXPECT_FALSE(Find<QLineEdit>(dialog, "jtagVoltsEdit")->isEnabled());
+        EXPECT_TRUE(Find<QLineEdit>(dialog, "highVoltsEdit")->isEnabled());
+
+        Find<QCheckBox>(dialog, "blankCheck")->setChecked(false);
+        Find<QPushButton>(dialog, "preset5Button")->click();
+        EXPECT_EQ(Find<QLineEdit>(dialog, "highVoltsEdit")->text(), "5.20");
+        EXPECT_EQ(Find<QLineEdit>(dialog, "lowVoltsEdit")->text(), "4.80");
+
+        auto* low = Find<QLineEdit>(dialog, "lowVoltsEdit");
+        TypeInto(low, "-4.5");
+        Leave(low);
+        ASSERT_FALSE(Ui().boxes.empty());
+        EXPECT_EQ(Ui().boxes.back().text, "Voltage value is not valid\nPlease re-enter");
+
+        EXPECT_FALSE(Find<QLineEdit>(dialog, "addrFromEdit")->isEnabled());
+        auto* hw = Find<QLineEdit>(dialog, "hwAddrEdit");
+        ASSERT_TRUE(hw->isVisible());
+        TypeInto(hw, "3C");
+        Leave(hw);
+        EXPECT_EQ(hw->text(), "3C");
+
+        auto* delay = Find<QLineEdit>(dialog, "powerDelayEdit");
+        TypeInto(delay, "6000");
+        Leave(delay);
+        EXPECT_EQ(Ui().boxes.back().text, "Value must not exceed 5000\nPlease re-enter");
+        EXPECT_EQ(delay->text(), "0");
+        TypeInto(delay, "250");
+        Leave(delay);
+        Find<QPushButton>(dialog, "okButton")->click();
+    });
+    RunProgrammerSettingsWindow(Ctrl().GetProgSettings());
+    const std::vector<std::string> lines = Since(mark);
+    EXPECT_TRUE(HasLine(lines, "HMB00"));
+    EXPECT_TRUE(HasLine(lines, Format("HMV00%04X%04X", 480, 520)));
+    EXPECT_TRUE(HasLine(lines, Format("HMP%04X", 250)));
+    EXPECT_TRUE(HasLine(lines, "HMH0000003C"));
+    EXPECT_EQ(CountLines(lines, "HMV00FF"), 0u);
+    EXPECT_FALSE(Ctrl().GetProgSettings().IsBlankCheckEnabled());
+    EXPECT_EQ(Ctrl().GetProgSettings().GetPowerDelay(), 250);
+}
+
+class HalcyonSettingsWindow : public HalcyonFixture {};
+
+TEST_F(HalcyonSettingsWindow, TheMasterSplitListsWorkTogether) {
+    Use(MODEL_HALCYON20);
+    emulator->SetRamSize(0x200000);
+    ConnectWith(0x1512);
+    GuiTest::OnNextModal([this](QDialog& dialog) {
+        EXPECT_FALSE(Find<QWidget>(dialog, "powerDelayRow")->isVisible());
+        EXPECT_FALSE(Find<QLineEdit>(dialog, "jtagVoltsEdit")->isEnabled());
+        EXPECT_TRUE(Find<QComboBox>(dialog, "bufferClearCombo")->isEnabled());
+        auto* split = Find<QComboBox>(dialog, "splitCombo");
+        auto* masters = Find<QComboBox>(dialog, "mastersCombo");
+        ASSERT_TRUE(split->isEnabled());
+        split->setCurrentIndex(1);
+        emit split->activated(1);
+        EXPECT_EQ(masters->currentText(), "2");
+        EXPECT_EQ(split->currentText(), "Single");
+        EXPECT_FALSE(Find<QCheckBox>(dialog, "monitorCheck")->isEnabled());
+        split->setCurrentIndex(2);
+        emit split->activated(2);
+        EXPECT_EQ(masters->currentText(), "4");
+        GuiTest::Screenshot(dialog, "programmer-settings-halcyon20");
+        // The range is typed in device words.
+        auto* from = Find<QLineEdit>(dialog, "addrFromEdit");
+        ASSERT_TRUE(from->isEnabled());
+        TypeInto(from, "123456789");
+        Leave(from);
+        EXPECT_FALSE(Ui().beeps.empty());
+        auto* to = Find<QLineEdit>(dialog, "addrToEdit");
+        TypeInto(to, "FFFF");
+        Leave(to);
+        TypeInto(from, "10");
+        Leave(from);
+        EXPECT_EQ(from->text(), "00000010") << ::testing::PrintToString(Ui().Errors());
+        EXPECT_FALSE(Find<QWidget>(dialog, "hwAddrRow")->isVisible());
+        Find<QPushButton>(dialog, "okButton")->click();
+    });
+    RunProgrammerSettingsWindow(Ctrl().GetProgSettings());
+    EXPECT_EQ(Ctrl().GetProgSettings().GetMasterSplit(), 6);
+    EXPECT_EQ(Ctrl().GetProgSettings().GetAddrFrom(), 0x10u);
+    EXPECT_EQ(Ctrl().GetProgSettings().GetAddrTo(), 0xFFFFu);
+}
+
+} // namespace

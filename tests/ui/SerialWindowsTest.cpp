@@ -1,0 +1,167 @@
+// The serial-numbering windows run for real offscreen on a Vireo connected to the emulated
+// programmer: a new control file made, encoded, saved and armed in "Serial Numbering", Cancel
+// that drops the changes, and "Next Serial Number" as a script asks for it.
+
+#include "controllers/ui/QtSerialWindows.h"
+#include "platform/StringTable.h"
+#include "tests/controllers/VireoFixture.h"
+#include "tests/support/GuiTest.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using GuiTest::Find;
+
+namespace {
+
+class SerialWindows : public VireoFixture {
+protected:
+    void SetUp() override {
+        VireoFixture::SetUp();
+        ResetSettings();
+        InstallSerialWindows();
+        ASSERT_EQ(Ctrl().Connect(), CONNECTION_ONLINE);
+        ASSERT_EQ(Ctrl().SetDeviceTypeByCode(0x1256, 0), 1);
+        Ui().boxes.clear();
+        folder = MakeTestFolder("serial-windows");
+    }
+    void TearDown() override {
+        SetSerialWindows(nullptr);
+        VireoFixture::TearDown();
+    }
+    CSerialNumDlg& Serial() { return Ctrl().GetSerialNumbering(); }
+    static void Choose(QComboBox* combo, const QString& item) {
+        ASSERT_NE(combo, nullptr);
+        const int index = combo->findText(item);
+        ASSERT_GE(index, 0) << item.toStdString();
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+    static void TypeInto(QLineEdit* edit, const QString& text) {
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    static QStringList Items(QComboBox* combo) {
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        return items;
+    }
+
+    std::string folder;
+};
+
+TEST_F(SerialWindows, ANewFileIsEncodedSavedAndArmed) {
+    GuiTest::OnNextModal([this](QDialog& dialog) {
+        GuiTest::Screenshot(dialog, "serial-numbering-no-file");
+        auto* format = Find<QComboBox>(dialog, "formatCombo");
+        ASSERT_NE(format, nullptr);
+        EXPECT_FALSE(format->isEnabled());
+        EXPECT_EQ(format->currentIndex(), -1);
+        EXPECT_TRUE(Find<QLineEdit>(dialog, "nextSerialEdit")->text().isEmpty());
+        EXPECT_FALSE(Find<QPushButton>(dialog, "programSerialButton")->isEnabled());
+
+        Find<QPushButton>(dialog, "newButton")->click();
+        EXPECT_EQ(Find<QLineEdit>(dialog, "fileNameEdit")->text(), "NOT SAVED");
+        EXPECT_EQ(format->currentText(), "Binary");
+        EXPECT_EQ(Find<QComboBox>(dialog, "baseCombo")->currentText(), "Hexadecimal");
+        EXPECT_EQ(Find<QComboBox>(dialog, "lengthCombo")->currentText(), "2");
+        EXPECT_EQ(Find<QLineEdit>(dialog, "nextSerialEdit")->text(), "0000");
+        EXPECT_EQ(Find<QComboBox>(dialog, "orderCombo")->currentText(), "LS First");
+        EXPECT_EQ(Find<QComboBox>(dialog, "adjustCombo")->currentText(), "None");
+        EXPECT_FALSE(Find<QLineEdit>(dialog, "adjustAddressEdit")->isVisible());
+        EXPECT_FALSE(Find<QCheckBox>(dialog, "autoProgramCheck")->isEnabled());
+
+        // Unicode Hexadecimal with a length of 3 bytes: 4 bytes, MS first in both lists.
+        Choose(Find<QComboBox>(dialog, "lengthCombo"), "3");
+        Choose(format, "Unicode Hexadecimal");
+        EXPECT_EQ(Find<QComboBox>(dialog, "lengthCombo")->currentText(), "4");
+        EXPECT_EQ(Find<QLineEdit>(dialog, "nextSerialEdit")->text(), "00");
+        EXPECT_EQ(Find<QComboBox>(dialog, "orderCombo")->currentText(), "MS First");
+        EXPECT_EQ(Find<QComboBox>(dialog, "byteOrderCombo")->currentText(), "MS First");
+        EXPECT_EQ(Find<QLabel>(dialog, "orderLabel")->text(), "Word Order:");
+
+        // PIC mode: words only, no adjust field, no byte-in-word order.
+        Choose(format, "PIC mode");
+        EXPECT_EQ(Items(Find<QComboBox>(dialog, "widthCombo")), QStringList{"Word (12-16 bits)"});
+        EXPECT_EQ(Items(Find<QComboBox>(dialog, "adjustCombo")), QStringList{"None"});
+        EXPECT_EQ(Items(Find<QComboBox>(dialog, "byteOrderCombo")), QStringList{"n/a"});
+
+        Choose(format, "BCD");
+        Choose(Find<QComboBox>(dialog, "widthCombo"), "Byte (8 bits)");
+        Choose(Find<QComboBox>(dialog, "lengthCombo"), "2");
+        Choose(Find<QComboBox>(dialog, "adjustCombo"), "Inverse");
+        EXPECT_TRUE(Find<QLineEdit>(dialog, "adjustAddressEdit")->isVisible());
+        TypeInto(Find<QLineEdit>(dialog, "startAddressEdit"), "40");
+        // A ninth digit beeps and leaves the address as it was.
+        TypeInto(Find<QLineEdit>(dialog, "adjustAddressEdit"), "123456789");
+        EXPECT_FALSE(Ui().beeps.empty());
+        TypeInto(Find<QLineEdit>(dialog, "nextSerialEdit"), "12");
+        EXPECT_EQ(Serial().GetText(), "0012");
+        EXPECT_EQ(Find<QLabel>(dialog, "baseLetter")->text(), "d");
+
+        Ui().files = {folder + "batch.dat"};
+        Find<QPushButton>(dialog, "saveAsButton")->click();
+        EXPECT_EQ(Find<QLineEdit>(dialog, "fileNameEdit")->text().toStdString(),
+                  folder + "batch.SNO");
+        auto* armed = Find<QCheckBox>(dialog, "autoProgramCheck");
+        EXPECT_TRUE(armed->isEnabled());
+        armed->setChecked(true);
+        GuiTest::Screenshot(dialog, "serial-numbering-bcd-inverse");
+        Find<QPushButton>(dialog, "okButton")->click();
+    });
+    EXPECT_EQ(Ctrl().OpenSerialNumbering(), 1);
+    CSerialNumDlg saved;
+    ASSERT_TRUE(saved.LoadFile(folder + "batch.SNO"));
+    EXPECT_EQ(saved.GetText(), "0012");
+    EXPECT_EQ(saved.GetMode(), 1);
+    EXPECT_EQ(saved.GetSerialAddress(), 0x40u);
+    EXPECT_EQ(saved.GetAdjustLength(), 2);
+    EXPECT_TRUE(Serial().IsActive());
+}
+
+TEST_F(SerialWindows, CancelAfterAChangeAsksAndDropsIt) {
+    Serial().NewFile();
+    ASSERT_TRUE(Serial().SaveFileAs(folder + "keep"));
+    GuiTest::OnNextModal([this](QDialog& dialog) {
+        TypeInto(Find<QLineEdit>(dialog, "nextSerialEdit"), "99");
+        Ui().answers = {IDNO};
+        Find<QPushButton>(dialog, "cancelButton")->click();
+        EXPECT_TRUE(dialog.isVisible());
+        ASSERT_FALSE(Ui().boxes.empty());
+        EXPECT_EQ(Ui().boxes.back().text, LoadString(419));
+        Ui().answers = {IDYES};
+        Find<QPushButton>(dialog, "cancelButton")->click();
+    });
+    Ctrl().OpenSerialNumbering();
+    EXPECT_EQ(Serial().GetText(), "0000");
+    EXPECT_FALSE(Serial().IsModified());
+}
+
+TEST_F(SerialWindows, NextSerialNumberTakesOnlyANumberOfTheFilesForm) {
+    Serial().NewFile();
+    Serial().ChooseFormat(SERIAL_BCD);
+    ASSERT_TRUE(Serial().SaveFileAs(folder + "next"));
+    GuiTest::OnNextModal([this](QDialog& dialog) {
+        EXPECT_EQ(Find<QLabel>(dialog, "formatHint")->text(), "Up to 4 decimal characters");
+        auto* edit = Find<QLineEdit>(dialog, "nextSerialEdit");
+        TypeInto(edit, "1A");
+        Find<QPushButton>(dialog, "okButton")->click();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(Ui().beeps.empty());
+        TypeInto(edit, "7");
+        GuiTest::Screenshot(dialog, "next-serial-number");
+        Find<QPushButton>(dialog, "okButton")->click();
+    });
+    EXPECT_EQ(Serial().EditNextSerial(), 1);
+    CSerialNumDlg saved;
+    ASSERT_TRUE(saved.LoadFile(folder + "next.SNO"));
+    EXPECT_EQ(saved.GetText(), "0007");
+}
+
+} // namespace
