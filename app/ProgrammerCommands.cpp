@@ -101,6 +101,7 @@ std::map<int, Operation> VireoOperations(CMainFrame& frame) {
     ops[35010] = ops[32790] = [&v] { v.AppendProgram(); };
     ops[35008] = ops[32797] = [&v] { v.OpenSerialNumbering(); };
     ops[32775] = [&v] { EditProgrammerSettings(v.GetProgSettings()); };
+    ops[35007] = ops[32788] = [&v] { v.OnSpecial(); };
     ops[32779] = [&v] { v.ShowLastReport(); };
     ops[32884] = [&frame] { ShowFavourites(frame); };
     ops[32811] = [&v] { v.SelectScript(); };
@@ -125,6 +126,7 @@ std::map<int, Operation> HalcyonOperations(CMainFrame& frame) {
     ops[35004] = ops[32785] = [&h] { h.VerifyDevice(); };
     ops[35005] = ops[32786] = [&h] { h.EraseDevice(); };
     ops[35006] = ops[32787] = [&h] { h.ProgramDevice(); };
+    ops[35007] = ops[32788] = [&h] { h.OnSpecial(); };
     ops[35030] = ops[32815] = [&h] { h.UploadData(); };
     ops[35029] = ops[32816] = [&h] { h.DownloadData(); };
     ops[32814] = [&h] { h.RamBufferFunctions(); };
@@ -154,6 +156,7 @@ std::map<int, Operation> GarnetOperations(CMainFrame& frame) {
     ops[35009] = ops[32789] = [&g] { g.ManualProgram(); };
     ops[35010] = ops[32790] = [&g] { g.AppendProgram(); };
     ops[35008] = ops[32797] = [&g] { g.OpenSerialNumbering(); };
+    ops[35007] = ops[32788] = [&g] { g.OnSpecial(); };
     ops[32779] = [&g] { g.ShowLastReport(); };
     ops[32884] = [&frame] { ShowFavourites(frame); };
     ops[32811] = [&g] { g.SelectScript(); };

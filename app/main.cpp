@@ -10,6 +10,7 @@
 #include "devices/ui/QtDeviceWindows.h"
 #include "link/ui/QtConnectionWindows.h"
 #include "script/ui/QtScriptShell.h"
+#include "specials/ui/QtSpecialWindows.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     InstallConnectionWindows();
     InstallDeviceWindows();
     InstallScriptWindows();
+    InstallSpecialWindows();
     CQelApp app(QApplication::arguments().mid(1));
     // A signal that comes while the program starts is kept until the main loop runs: closing
     // the window half-way through the start would leave a loop without a window.

@@ -238,8 +238,6 @@ int CGarnetCtrl::SetDeviceType() {
     return 1;
 }
 
-void CGarnetCtrl::SetSpecialDefaults(int /*family*/, int /*variant*/) { m_specialFlags.fill(0); }
-
 // ---- Operation plumbing --------------------------------------------------------------------
 
 void CGarnetCtrl::SetReportOperation(int operation) {
@@ -281,6 +279,9 @@ int CGarnetCtrl::RunOperation(int operationCode) {
     case OP_PROGRAM: return DoProgram();
     case OP_LAST_REPORT: return DoLastReport();
     case OP_SERIAL_NUMBER: return DoSerialNumbering();
+    case OP_SPECIAL_ADDRESS: return DoSpecialAddress();
+    case OP_SPECIAL_STATUS: return DoSpecialStatus();
+    case OP_SPECIAL: return DoGenericSpecial();
     default: return 0;
     }
 }

@@ -12,6 +12,7 @@
 
 #include "buffer/DocServices.h"
 #include "controllers/AppendSpecDlg.h"
+#include "controllers/GenericSpecial.h"
 #include "controllers/ManualProgDlg.h"
 #include "controllers/OperationFrame.h"
 #include "controllers/ProgSettingsDlg.h"
@@ -23,6 +24,7 @@
 #include "devices/Xforms.h"
 #include "link/HostProt.h"
 #include "platform/ShellState.h"
+#include "specials/SpecialController.h"
 
 #include <array>
 #include <cstdint>
@@ -38,7 +40,8 @@ class CGarnetCtrl : public IFrameController,
                     public IAppendController,
                     public IManualProgrammer,
                     public IScriptController,
-                    public ISerialNumberOwner {
+                    public ISerialNumberOwner,
+                    public ISpecialController {
 public:
     // The operation codes the Garnet runs.
     enum : int {
@@ -53,6 +56,9 @@ public:
         OP_PROGRAM = 9,
         OP_LAST_REPORT = 12,
         OP_SERIAL_NUMBER = 13,
+        OP_SPECIAL_ADDRESS = 17, // the lowest locked address (family 15)
+        OP_SPECIAL_STATUS = 18,  // the status byte (family 16)
+        OP_SPECIAL = 30,         // the generic special operation
     };
     // Memory reads and compares move at most this much per upload.
     static constexpr uint32_t kMemoryChunk = 0x20000;
@@ -150,7 +156,42 @@ public:
     int ReportSerial();
     int ReportSerialIfActive();
     int AnySpecialEnabled() const { return 0; }
+    // A new device: the special values cleared and set to the family's; the Auto flags, which
+    // the Garnet never performs, stay as they are.
     void SetSpecialDefaults(int family, int variant);
+
+    // ---- Special functions (GarnetSpecials.cpp) ------------------------------------------------
+    int OnSpecial();
+    // The script's SPECIAL MANUAL n [value]: the function of the device's family, the result
+    // of RunSpecialFunction; -1 for a family or number the Garnet has none of, which the
+    // script reports as its error 10421.
+    int ExecuteScriptSpecial(int number, uint32_t value);
+    int DoGenericSpecial();
+    int DoSpecialAddress();
+    int DoSpecialStatus();
+    // The special index the script's function n sends for a family; -1 for none.
+    static int ScriptSpecialIndex(int family, int number);
+
+    // ---- ISpecialController --------------------------------------------------------------------
+    int SpecialModel() const override { return 3; }
+    CDeviceTypeDlg& SpecialDevice() override { return m_device; }
+    int GetSpecialFlag(int index) const override {
+        return index >= 0 && index < 5 ? m_specialFlags[static_cast<size_t>(index)] : 0;
+    }
+    // The Garnet performs no Auto specials: its flags are shown, never sent.
+    int SetSpecialEnable(int, int) override { return 1; }
+    void StoreSpecialFlag(int, int) override {}
+    uint32_t GetSpecialValue(int index) const override {
+        return index >= 0 && index < 5 ? m_specialValues[static_cast<size_t>(index)] : 0;
+    }
+    void SetSpecialValue(int index, uint32_t value) override {
+        if (index >= 0 && index < 5)
+            m_specialValues[static_cast<size_t>(index)] = value;
+    }
+    int RunSpecialFunction(int index, uint32_t length, const uint8_t* data) override;
+    // Operations 17 (args.data: 2 bytes, left as they were: the Garnet's answer carries no
+    // data) and 18 (args.data: the status byte sent); always 1 once the report ran.
+    int RunSpecialOperation(int code, SpecialOpArgs& args) override;
     bool HasEpromIndexMarker() const;
     // Whether the last append body ran to its end with the device programmed.
     bool LastAppendPassed() const { return m_lastAppendPassed; }
@@ -327,6 +368,9 @@ private:
     int m_setDeviceCounter = 0;
     int m_model = 0;
     std::array<int, 5> m_specialFlags{};
+    std::array<uint32_t, 5> m_specialValues{};
+    SpecialOpArgs m_specialArgs;
+    GenericSpecial m_generic;
     std::string m_activeScript;
     mutable std::optional<CObjFileImage> m_operationImage;
 };

@@ -13,6 +13,7 @@
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 #include "platform/Version.h"
+#include "specials/SpecialDefaults.h"
 
 #include <iterator>
 
@@ -35,7 +36,6 @@ constexpr uint16_t kGangHostFlag = 0x8000;
 // The RAM a device needs: the smallest module from 256 KiB up that holds memory area 4.
 constexpr uint32_t kSmallestModule = 0x40000;
 constexpr uint32_t kLargestModule = 0x10000000;
-constexpr int kFamilyBlocks = 14;
 
 constexpr int kLampRunning = 4;
 constexpr int kStatusInappropriate = 156;
@@ -304,12 +304,14 @@ int CHalcyonCtrl::SetSpecialEnable(int index, int on) {
     return m_protocol.SetSpecialAuto(index, on);
 }
 
-void CHalcyonCtrl::SetSpecialDefaults(int family, int /*variant*/) {
-    m_specialEnables.fill(0);
-    m_specialValues.fill(0);
-    if (family == kFamilyBlocks)
-        m_specialValues = {15, 15, 0, 0, 0};
-    SendSpecialEnables();
+void CHalcyonCtrl::SetSpecialDefaults(int family, int variant) {
+    const SpecialDefaults defaults =
+        DefaultSpecials(FAMILY_HALCYON, family, variant, m_device.GetDeviceInfo().Size);
+    m_specialEnables = defaults.flags;
+    m_specialValues = defaults.values;
+    // Each enable goes out whatever the programmer said to the one before.
+    for (int i = 0; i < kSpecials; ++i)
+        m_protocol.SetSpecialAuto(i, m_specialEnables[static_cast<size_t>(i)]);
 }
 
 int CHalcyonCtrl::SendSpecialEnables() {
@@ -360,6 +362,7 @@ int CHalcyonCtrl::RunOperation(int operationCode) {
     case OP_DOWNLOAD_START: return StartDownload();
     case OP_DOWNLOAD: return DoDownload();
     case OP_RAM_FILL: return DoRamFill();
+    case OP_SPECIAL: return DoGenericSpecial();
     default: return 0;
     }
 }

@@ -11,6 +11,7 @@
 // fill).
 
 #include "buffer/DocServices.h"
+#include "controllers/GenericSpecial.h"
 #include "controllers/OperationFrame.h"
 #include "controllers/ProgSettingsDlg.h"
 #include "controllers/ScriptLanguage.h"
@@ -19,10 +20,12 @@
 #include "devices/DeviceTypeOwner.h"
 #include "devices/Xforms.h"
 #include "link/HostProt.h"
+#include "specials/SpecialController.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CObjDoc;
 class CObjFile;
@@ -32,7 +35,8 @@ class CHalcyonCtrl : public IFrameController,
                      public IHostProtOwner,
                      public IDocumentController,
                      public IScriptController,
-                     public ISerialNumberOwner {
+                     public ISerialNumberOwner,
+                     public ISpecialController {
 public:
     // The operation codes the Halcyon runs.
     enum : int {
@@ -50,10 +54,10 @@ public:
         OP_DOWNLOAD_START = 32,
         OP_DOWNLOAD = 33,
         OP_RAM_FILL = 34,
+        OP_SPECIAL = 30, // the generic special operation
     };
     // The transfer kind ("HD") of the RAM buffer; 0 to 15 name a socket.
     static constexpr int kSourceRam = 0x30;
-    static constexpr int kSpecials = 5;
 
     CHalcyonCtrl();
     ~CHalcyonCtrl() override;
@@ -189,10 +193,10 @@ public:
     int AnySpecialEnabled() const;
     int GetSpecialEnable(int index) const;
     // Stores the Auto enable of special index 0 to 4 and sends it ("HML"); 1 when accepted.
-    int SetSpecialEnable(int index, int on);
+    int SetSpecialEnable(int index, int on) override;
     // A new device: enables and values cleared, then the family's defaults, sent.
     void SetSpecialDefaults(int family, int variant);
-    uint32_t GetSpecialValue(int index) const;
+    uint32_t GetSpecialValue(int index) const override;
     // The five stored enables to the programmer.
     int SendSpecialEnables();
     // The enables switched off in the programmer before the programming cycle.
@@ -200,6 +204,19 @@ public:
     // The enables read back; when the programmer changed them they are taken, and (unless a
     // script runs) message 448 says so.
     int CheckSpecialEnables();
+    // The Special command (HalcyonSpecials.cpp): the family's dialog; 1 when one was shown.
+    int OnSpecial();
+    int DoGenericSpecial();
+
+    // ---- ISpecialController --------------------------------------------------------------------
+    int SpecialModel() const override { return 2; }
+    CDeviceTypeDlg& SpecialDevice() override { return m_device; }
+    int GetSpecialFlag(int index) const override { return GetSpecialEnable(index); }
+    void StoreSpecialFlag(int index, int on) override;
+    void SetSpecialValue(int index, uint32_t value) override;
+    int RunSpecialFunction(int index, uint32_t length, const uint8_t* data) override;
+    int ReadSpecialBytes(uint32_t address, uint32_t count, uint8_t* out) override;
+    int ProgramSpecialBytes(uint32_t address, uint32_t count, const uint8_t* bytes) override;
 
     // ---- Bodies --------------------------------------------------------------------------------
     int DoRead();
@@ -301,6 +318,8 @@ private:
     uint32_t m_expectedChecksum = 0;
     std::array<int, kSpecials> m_specialEnables{};
     std::array<uint32_t, kSpecials> m_specialValues{};
+    // The generic special operation's index and data.
+    GenericSpecial m_generic;
     std::string m_activeScript;
     uint32_t m_uploadHighest = 0;
     int m_uploadSource = kSourceRam;

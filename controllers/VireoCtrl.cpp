@@ -249,7 +249,10 @@ int CVireoCtrl::RunOperation(int operationCode) {
     case OP_PROGRAM: return DoProgram();
     case OP_LAST_REPORT: return m_frame.DoLastReport();
     case OP_SERIAL_NUMBER: return DoSerialNumbering();
-    default: return 0;
+    default:
+        if (operationCode >= OP_SPECIAL_FIRST && operationCode <= OP_SPECIAL)
+            return DoSpecialOperation(operationCode);
+        return 0;
     }
 }
 

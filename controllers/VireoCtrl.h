@@ -14,6 +14,7 @@
 
 #include "buffer/DocServices.h"
 #include "controllers/AppendSpecDlg.h"
+#include "controllers/GenericSpecial.h"
 #include "controllers/ManualProgDlg.h"
 #include "controllers/OperationFrame.h"
 #include "controllers/ProgSettingsDlg.h"
@@ -25,6 +26,7 @@
 #include "devices/ObjFileImage.h"
 #include "devices/Xforms.h"
 #include "link/HostProt.h"
+#include "specials/SpecialController.h"
 
 #include <cstdint>
 #include <ctime>
@@ -40,7 +42,8 @@ class CVireoCtrl : public IFrameController,
                    public IAppendController,
                    public IManualProgrammer,
                    public IScriptController,
-                   public ISerialNumberOwner {
+                   public ISerialNumberOwner,
+                   public ISpecialController {
 public:
     // The operation codes the Vireo runs.
     enum : int {
@@ -55,6 +58,9 @@ public:
         OP_PROGRAM = 9,
         OP_LAST_REPORT = 12,
         OP_SERIAL_NUMBER = 13,
+        OP_SPECIAL_FIRST = 14, // the per-family special operations, 14 to 29
+        OP_SPECIAL_LAST = 29,
+        OP_SPECIAL = 30, // the generic special operation
     };
     // The device-data kinds ("HD" codes) and files.
     enum : int { KIND_R_RECORD = 128, KIND_X_RECORD = 160 };
@@ -131,8 +137,12 @@ public:
     int IsStatusOk() const override;
     int AnySpecialEnabled() const { return m_specials.AnyEnabled() ? 1 : 0; }
 
-    // ---- Special settings ----------------------------------------------------------------------
-    void SetSpecialDefaults(int family, int variant) { m_specials.SetDefaults(family, variant); }
+    // ---- Special functions (VireoSpecials.cpp) -------------------------------------------------
+    // The Special command: the family's dialog; 1 when one was shown.
+    int OnSpecial();
+    // A new device: the family's Auto flags and values, the flags sent ("HML") until one is
+    // refused.
+    void SetSpecialDefaults(int family, int variant);
     void LoadSpecialSettings(int slot) { m_specials.Load(slot, m_frame.specialsExamined); }
     void SaveSpecialSettings(int slot) const { m_specials.Save(slot, m_frame.specialsExamined); }
     CVireoSpecialSettings& GetSpecialSettings() { return m_specials; }
@@ -186,6 +196,16 @@ public:
     int SendSpecialEnables();
     int DoAutoSpecials();
     int WriteSerialIfActive();
+    // The steps of the special routines and operations: 1 at once when the status shows an
+    // error, else 1 done, 0 failed.
+    int DoSpecialFunction(int index);
+    int SendSpecialData(int index, uint32_t count, const uint8_t* data);
+    int SendSpecialDataFromBuffer(uint32_t count, uint32_t address, int index);
+    int ProgramSpecialFromBuffer(uint32_t count, uint32_t address);
+    int ProgramSpecialBlock(uint32_t count, const uint8_t* data, uint32_t address);
+    // The bodies of the special operations.
+    int DoSpecialOperation(int code);
+    int DoGenericSpecial();
     int ReportSerialIfActive();
 
     // ---- Serial numbers (VireoSerial.cpp) ------------------------------------------------------
@@ -277,6 +297,22 @@ public:
     void SaveToFavourite(int slot) override;
     int LoadFromFavourite(int slot) override { return LoadSettings(slot); }
 
+    // ---- ISpecialController ---------------------------------------------------------------------
+    int SpecialModel() const override { return 1; }
+    CDeviceTypeDlg& SpecialDevice() override { return m_device; }
+    int GetSpecialFlag(int index) const override { return m_specials.GetAutoSpecial(index + 1); }
+    int SetSpecialEnable(int index, int on) override;
+    void StoreSpecialFlag(int index, int on) override { m_specials.SetAutoSpecial(index + 1, on); }
+    uint32_t GetSpecialValue(int index) const override { return m_specials.GetValue(index); }
+    void SetSpecialValue(int index, uint32_t value) override { m_specials.SetValue(index, value); }
+    int RunSpecialFunction(int index, uint32_t length, const uint8_t* data) override;
+    int RunSpecialOperation(int code, SpecialOpArgs& args) override;
+    CObjFile* SpecialDataFile(int kind) override;
+    int ReadDeviceForSpecials() override { return ReadDevice(); }
+    // The Prog buttons of the family-19, 36, 43 and 51 data-driven dialog: 0 for a family
+    // without an operation.
+    int RunSpecialByFamily(int family, int index) override;
+
     // ---- IHostProtOwner ------------------------------------------------------------------------
     bool IsFuseDevice() const override { return m_device.IsJedecOrPof(); }
     bool IsJedecDevice() const override { return m_device.IsJedec(); }
@@ -302,6 +338,19 @@ private:
     // abort, or a refusal the programmer's state allows going on from; the body never passes)
     // or the body stops (message shown).
     UploadVerdict JudgeUpload(int called, int result);
+    // The special steps' bytes of the operation's object buffer; false when it has none.
+    bool SpecialBufferBytes(uint32_t address, uint32_t count, std::vector<uint8_t>& bytes);
+    int AutoSpecialsByTable(int family, int variant);
+    int AutoSpecialFamily(int family, int variant, bool& handled);
+    int AutoSpecial40(int variant);
+    // Family 40: the calibration byte read from the device and programmed where the record
+    // behind the fuses at fuseAddress points; 0 when the read failed.
+    int CalibrationCopy40(int variant, uint32_t fuseAddress);
+    // One special packet by "HXS" with its step status; the reply's data into answer.
+    int SendSpecialPacket(int index, const uint8_t* data, uint32_t count, SpecialBlock* answer);
+    int UploadSpecial(uint32_t address, uint32_t count, uint8_t* into);
+    // The steps of operations 14 to 29 once the status is good.
+    int SpecialOperationSteps(int code);
     // The closing exchanges of most bodies: socket 0 done ("HU0001" code 3), then "HL".
     int ReportDoneAndGetStatus(uint32_t value = 0);
     // The socket report, Finish and the result rule.
@@ -395,6 +444,11 @@ private:
     uint32_t m_appendFileStart = 0;
     uint32_t m_expectedChecksum = 0;
     CVireoSpecialSettings m_specials;
+    // The special operation of the running report: its arguments, and whether the status was
+    // bad when its body started.
+    SpecialOpArgs m_specialArgs;
+    GenericSpecial m_generic;
+    bool m_specialFailed = false;
     // The set of devices of the running Program command.
     uint64_t m_setOffset = 0;
     bool m_setMode = false;

@@ -1,14 +1,8 @@
 // The steps that other parts of the program add to the Vireo's programming cycle: the Auto
-// special functions the programmer is told of before and after the download, and the serial
-// numbers.
+// special enables the programmer is told of before and after the download, and the serial
+// numbers. The special steps themselves are in VireoSpecials.cpp.
 
 #include "controllers/VireoCtrl.h"
-
-int CVireoCtrl::DoPreProgSpecials() {
-    // The families that need a step before programming get it with their special-function
-    // dialogs; until then no family has one.
-    return 1;
-}
 
 int CVireoCtrl::ClearSpecialEnables() {
     if (!IsStatusOk())
@@ -26,12 +20,6 @@ int CVireoCtrl::SendSpecialEnables() {
     for (int index = 0; index < CVireoSpecialSettings::kFlagCount; ++index)
         if (!m_protocol.SetSpecialAuto(index, m_specials.GetAutoSpecial(index + 1)))
             return 0;
-    return 1;
-}
-
-int CVireoCtrl::DoAutoSpecials() {
-    // The Auto special functions of the families run with their special-function dialogs;
-    // until then no family has one to run.
     return 1;
 }
 

@@ -3,6 +3,7 @@
 #include "controllers/ModelSettingsKey.h"
 #include "platform/RegistryKey.h"
 #include "platform/TextUtil.h"
+#include "specials/SpecialDefaults.h"
 
 namespace {
 constexpr const char* kSection = "Programmer Settings";
@@ -27,9 +28,19 @@ bool CVireoSpecialSettings::AnyEnabled() const {
     return false;
 }
 
-void CVireoSpecialSettings::SetDefaults(int /*family*/, int /*variant*/) {
-    m_flags.fill(0);
-    m_values.fill(0);
+uint32_t CVireoSpecialSettings::GetValue(int index) const {
+    return index >= 0 && index < kFlagCount ? m_values[static_cast<size_t>(index)] : 0;
+}
+
+void CVireoSpecialSettings::SetValue(int index, uint32_t value) {
+    if (index >= 0 && index < kFlagCount)
+        m_values[static_cast<size_t>(index)] = value;
+}
+
+void CVireoSpecialSettings::SetDefaults(int family, int variant, uint32_t size) {
+    const SpecialDefaults defaults = DefaultSpecials(1, family, variant, size);
+    m_flags = defaults.flags;
+    m_values = defaults.values;
 }
 
 void CVireoSpecialSettings::Load(int slot, bool& specialsExamined) {
@@ -37,8 +48,8 @@ void CVireoSpecialSettings::Load(int slot, bool& specialsExamined) {
     if (!OpenModelSettings(key, kSection, slot))
         return;
     for (int i = 0; i < kFlagCount; ++i) {
-        uint32_t value = 0;
-        key.GetDwordDefault(FlagName(i).c_str(), value, 0);
+        uint32_t value = static_cast<uint32_t>(m_flags[static_cast<size_t>(i)]);
+        key.GetDwordDefault(FlagName(i).c_str(), value, value);
         m_flags[static_cast<size_t>(i)] = static_cast<int>(value);
     }
     uint32_t examined = 0;

@@ -17,13 +17,18 @@ public:
     int GetAutoSpecial(int n) const;
     void SetAutoSpecial(int n, int on);
     bool AnyEnabled() const;
-    uint32_t GetCartridgeRamSize() const { return m_cartridgeRamSize; }
-    void SetCartridgeRamSize(uint32_t bytes) { m_cartridgeRamSize = bytes; }
+    // Special value of index 0 to 4 (0 for any other index).
+    uint32_t GetValue(int index) const;
+    void SetValue(int index, uint32_t value);
+    // The cartridge RAM size of the family-29 specials is their first special value.
+    uint32_t GetCartridgeRamSize() const { return m_values[0]; }
+    void SetCartridgeRamSize(uint32_t bytes) { m_values[0] = bytes; }
 
     // A new device: the flags and their values cleared, then the defaults of its
     // special-function family and variant.
-    void SetDefaults(int family, int variant);
-    // "Special1En" to "Special5En" and "SpecialsChkd" of the model (slot -1) or a favourite.
+    void SetDefaults(int family, int variant, uint32_t size = 0);
+    // "Special1En" to "Special5En" and "SpecialsChkd" of the model (slot -1) or a favourite; a
+    // flag whose value is missing keeps what it was.
     void Load(int slot, bool& specialsExamined);
     void Save(int slot, bool specialsExamined) const;
     // The indexes (0 to 4) of the programmer's Auto enables that a programming run switches
@@ -33,5 +38,4 @@ public:
 private:
     std::array<int, kFlagCount> m_flags{};
     std::array<uint32_t, kFlagCount> m_values{};
-    uint32_t m_cartridgeRamSize = 0;
 };

@@ -151,6 +151,10 @@ void CProgrammerEmulator::PerformSpecial(CEmulatedChip& chip, int index,
         chip.locked = true;
         chip.lockBits |= static_cast<uint8_t>(1u << index);
         break;
+    case SpecialAction::Unlock:
+        chip.locked = false;
+        chip.lockBits = 0;
+        break;
     }
 }
 

@@ -52,6 +52,7 @@ SpecialRule StoreAt() { return {SpecialAction::Store}; }
 SpecialRule StoreAbsolute(uint32_t address) { return {SpecialAction::Store, address, true}; }
 SpecialRule Keep() { return {SpecialAction::Keep}; }
 SpecialRule Lock() { return {SpecialAction::Lock}; }
+SpecialRule Unlock() { return {SpecialAction::Unlock}; }
 SpecialRule ReadBack(int source, uint8_t length) {
     return {SpecialAction::ReadBack, 0, false, source, 0, length};
 }
@@ -115,6 +116,21 @@ const Row kRows[] = {
     {42, -1, 2, StoreAt(), [](int v) { return Base42(v) + 3; }},
     {42, -1, 0, StoreAt(), [](int v) { return Base42(v) + 2; }},
     {48, -1, 2, Lock()},
+    // The lock bits of the switch-only families.
+    {2, 0, 0, Unlock()}, // software data protection off
+    {2, 0, 1, Lock()},
+    {3, -1, 0, Lock()},
+    {3, -1, 1, Lock()},
+    {11, -1, 0, Lock()},
+    {11, -1, 1, Lock()},
+    {11, -1, 2, Lock()},
+    {12, -1, 1, Lock()},
+    {26, 1, 0, Unlock()},
+    {26, 1, 1, Lock()},
+    {26, -1, 0, Lock()},
+    {34, -1, 0, Lock()},
+    {34, -1, 1, Lock()},
+    {34, -1, 2, Lock()},
 };
 
 bool Matches(const Row& row, int family, int variant, int index) {

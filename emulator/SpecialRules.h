@@ -14,6 +14,7 @@ enum class SpecialAction {
     ReadBack, // a read request: the reply carries the bytes another function kept
     Clear,    // sets the bytes another function kept back to a fill value
     Lock,     // locks the device (one lock bit per function)
+    Unlock,   // takes every lock off the device
 };
 
 struct SpecialRule {

@@ -126,7 +126,7 @@ TEST_F(ProgrammerCommands, CommandsWithoutAnOperationSayWhy) {
         {MODEL_HALCYON90, 32884, nullptr},
         {MODEL_HALCYON40, 32775, nullptr},
         {MODEL_GARNET_B, 32779, nullptr},
-        {MODEL_GARNET_B, 35007, "not available in this version"},
+        {MODEL_GARNET_B, 35007, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(GetModelName(c.model)) + " " + std::to_string(c.id));

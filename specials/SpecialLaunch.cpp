@@ -1,0 +1,93 @@
+#include "specials/SpecialLaunch.h"
+
+#include "devices/DeviceTypeDlg.h"
+#include "platform/ShellState.h"
+#include "platform/UiServices.h"
+#include "specials/SpecialController.h"
+#include "specials/SpecialDefaults.h"
+#include "specials/SpecialDlg.h"
+#include "specials/SpecialMessages.h"
+
+namespace {
+
+struct LaunchRow {
+    int family;
+    int vireo;
+    int halcyon;
+    int garnet;
+};
+
+// Family -> dialog of the Vireo, Halcyon and Garnet (0: none). Families missing here open
+// nothing anywhere.
+constexpr LaunchRow kLaunch[] = {
+    {1, 188, 132, 132}, {2, 135, 135, 135}, {3, 136, 136, 0},  {4, 138, 138, 138},
+    {5, 139, 139, 139}, {6, 140, 140, 140}, {7, 141, 141, 0},  {8, 255, 261, 0},
+    {9, 169, 169, 0},   {30, 169, 169, 0},  {10, 256, 256, 0}, {11, 145, 145, 145},
+    {12, 153, 153, 0},  {13, 154, 154, 0},  {14, 146, 146, 0}, {15, 163, 0, 163},
+    {16, 161, 161, 0},  {17, 160, 160, 0},  {18, 164, 0, 0},   {19, 253, 155, 155},
+    {20, 156, 156, 0},  {21, 162, 162, 0},  {22, 159, 159, 0}, {23, 165, 165, 0},
+    {24, 170, 170, 0},  {25, 177, 177, 0},  {26, 178, 178, 0}, {27, 142, 0, 0},
+    {28, 184, 0, 0},    {29, 187, 0, 0},    {31, 236, 236, 0}, {32, 188, 0, 0},
+    {34, 252, 252, 0},  {35, 207, 207, 0},  {36, 253, 0, 0},   {39, 188, 0, 0},
+    {40, 257, 264, 0},  {42, 258, 0, 0},    {43, 253, 0, 0},   {45, 188, 0, 0},
+    {46, 259, 259, 0},  {47, 188, 0, 0},    {48, 188, 0, 0},   {51, 253, 0, 0},
+};
+
+} // namespace
+
+int SpecialDialogFor(int programmerFamily, int specialFamily) {
+    for (const LaunchRow& row : kLaunch) {
+        if (row.family != specialFamily)
+            continue;
+        switch (programmerFamily) {
+        case FAMILY_VIREO: return row.vireo;
+        case FAMILY_HALCYON: return row.halcyon;
+        case FAMILY_GARNET: return row.garnet;
+        default: return 0;
+        }
+    }
+    return 0;
+}
+
+int RunSpecialCommand(ISpecialController& controller, bool demoAllowed, bool* examined) {
+    const int mode = GetConnectionMode();
+    if (mode != CONNECTION_ONLINE && !(demoAllowed && mode == CONNECTION_DEMO)) {
+        MessageBeep(BeepKind::Exclamation);
+        return 0;
+    }
+    CDeviceTypeDlg& device = controller.SpecialDevice();
+    if (!device.IsTypeSet()) {
+        ErrorBox(IDS_SPECIAL_NO_TYPE);
+        return 0;
+    }
+    if (examined)
+        *examined = true;
+    const int family = device.GetDeviceInfo().Family;
+    if (family == 0) {
+        ErrorBox(IDS_SPECIAL_INAPPROPRIATE);
+        return 0;
+    }
+    // Family 40 variants past the known layouts have no addresses for their fuse data.
+    uint32_t eeprom = 0;
+    if (family == 40 && !Family40Eeprom(device.GetDeviceInfo().Variant, eeprom)) {
+        ErrorBox(IDS_SPECIAL_VARIANT_UNSUPPORTED);
+        return 0;
+    }
+    const int idd = SpecialDialogFor(controller.SpecialModel(), family);
+    return idd ? LaunchSpecialDialog(controller, idd) : 0;
+}
+
+int LaunchSpecialDialog(ISpecialController& controller, int idd) {
+    std::unique_ptr<CSpecialDlg> dialog = CreateSpecialDialog(idd);
+    if (!dialog) {
+        ErrorBox(IDS_SPECIAL_DIALOG_MISSING);
+        return 0;
+    }
+    dialog->SetDialogOwner(&controller);
+    dialog->SetDialogModel(controller.SpecialModel());
+    dialog->SetDialogVariant(controller.SpecialDevice().GetDeviceInfo().Variant);
+    dialog->OnLaunch();
+    dialog->DoModal();
+    dialog->OnClosed();
+    return 1;
+}

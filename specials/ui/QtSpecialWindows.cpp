@@ -1,0 +1,28 @@
+#include "specials/ui/QtSpecialWindows.h"
+
+#include "app/ProgBar.h"
+#include "platform/UiServices.h"
+#include "specials/SpecialDlg.h"
+#include "specials/ui/SpecialWindow.h"
+
+#include <QApplication>
+
+namespace {
+CQtSpecialWindows g_windows;
+} // namespace
+
+int CQtSpecialWindows::Run(CSpecialDlg& dialog) {
+    QWidget* parent = QApplication::activeWindow();
+    if (SpecialWindowRunner runner = FindSpecialWindow(dialog.Idd()))
+        return runner(dialog, parent);
+    CSpecialWindow window(dialog, parent);
+    return window.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+void CQtSpecialWindows::RefreshSpecialIndicator() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (CProgBar* bar : top->findChildren<CProgBar*>())
+            bar->RefreshSpecialIndicator();
+}
+
+void InstallSpecialWindows() { SetSpecialWindows(&g_windows); }
