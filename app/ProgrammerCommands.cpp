@@ -102,6 +102,15 @@ std::map<int, Operation> VireoOperations(CMainFrame& frame) {
     ops[35008] = ops[32797] = [&v] { v.OpenSerialNumbering(); };
     ops[32775] = [&v] { EditProgrammerSettings(v.GetProgSettings()); };
     ops[35007] = ops[32788] = [&v] { v.OnSpecial(); };
+    ops[32793] = [&v] { v.AutoTypeSelect(); };
+    // The Play button and Play JAM File play what the selected device needs.
+    ops[35011] = ops[32864] = [&v] {
+        if (v.GetDeviceTypeDlg().IsJam())
+            v.PlayJam(CVireoCtrl::JAM_INTERACTIVE);
+        else if (v.GetDeviceTypeDlg().IsXsvf())
+            v.OnPlayXsvf();
+    };
+    ops[32859] = [&v] { v.OnPlayXsvf(); };
     ops[32779] = [&v] { v.ShowLastReport(); };
     ops[32884] = [&frame] { ShowFavourites(frame); };
     ops[32811] = [&v] { v.SelectScript(); };

@@ -8,6 +8,7 @@
 #include "controllers/ui/QtSerialWindows.h"
 #include "controllers/ui/ReportWindows.h"
 #include "devices/ui/QtDeviceWindows.h"
+#include "jtag/ui/QtPlayJamWindows.h"
 #include "link/ui/QtConnectionWindows.h"
 #include "script/ui/QtScriptShell.h"
 #include "specials/ui/QtSpecialWindows.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     InstallSerialWindows();
     InstallConnectionWindows();
     InstallDeviceWindows();
+    InstallPlayJamWindows();
     InstallScriptWindows();
     InstallSpecialWindows();
     CQelApp app(QApplication::arguments().mid(1));

@@ -9,8 +9,10 @@
 //
 // The bodies live in their own files: VireoDeviceData.cpp (the device-data downloads),
 // VireoRead.cpp, VireoCheck.cpp (blank check, erase, checksums), VireoVerify.cpp,
-// VireoProgram.cpp (the programming cycles), VireoAppend.cpp (append and manual programming)
-// and VireoProgramSteps.cpp (the special-function and serial-number steps of the cycle).
+// VireoProgram.cpp (the programming cycles), VireoAppend.cpp (append and manual programming),
+// VireoProgramSteps.cpp (the special-function and serial-number steps of the cycle),
+// VireoJtag.cpp (JAM/STAPL and XSVF files played on JTAG devices) and VireoAutoType.cpp (the
+// device selected by its signature).
 
 #include "buffer/DocServices.h"
 #include "controllers/AppendSpecDlg.h"
@@ -24,6 +26,7 @@
 #include "devices/DeviceTypeDlg.h"
 #include "devices/DeviceTypeOwner.h"
 #include "devices/ObjFileImage.h"
+#include "devices/TypeBySigDlg.h"
 #include "devices/Xforms.h"
 #include "link/HostProt.h"
 #include "specials/SpecialController.h"
@@ -43,7 +46,8 @@ class CVireoCtrl : public IFrameController,
                    public IManualProgrammer,
                    public IScriptController,
                    public ISerialNumberOwner,
-                   public ISpecialController {
+                   public ISpecialController,
+                   public IAutoTypeController {
 public:
     // The operation codes the Vireo runs.
     enum : int {
@@ -56,12 +60,18 @@ public:
         OP_APPEND_START = 7,
         OP_APPEND = 8,
         OP_PROGRAM = 9,
+        OP_AUTO_TYPE_START = 10,
+        OP_AUTO_TYPE = 11,
         OP_LAST_REPORT = 12,
         OP_SERIAL_NUMBER = 13,
         OP_SPECIAL_FIRST = 14, // the per-family special operations, 14 to 29
         OP_SPECIAL_LAST = 29,
         OP_SPECIAL = 30, // the generic special operation
+        OP_PLAY_XSVF = 35,
+        OP_PLAY_JAM = 36,
     };
+    // PlayJam's ways in: the Play JAM File dialog, and the program's default flow.
+    enum : int { JAM_INTERACTIVE = -2, JAM_DEFAULT_FLOW = -1 };
     // The device-data kinds ("HD" codes) and files.
     enum : int { KIND_R_RECORD = 128, KIND_X_RECORD = 160 };
     static constexpr uint32_t kRRecordAddress = 0x1000;
@@ -130,6 +140,32 @@ public:
     int ManualProgram();
     int ShowLastReport() { return m_frame.ShowLastReport(); }
 
+    // ---- JTAG devices (VireoJtag.cpp) ----------------------------------------------------------
+    // Play XSVF File: the active XSVF file played on the device.
+    int OnPlayXsvf();
+    // Play JAM/STAPL File: JAM_INTERACTIVE asks for the action and the procedures, an action
+    // index (0 to 13) runs that action, JAM_DEFAULT_FLOW the program's own flow.
+    int PlayJam(int index);
+    int PlayJamAction(int index) { return PlayJam(index); }
+    // The action names by index.
+    static const char* JamActionName(int index);
+    // The report texts of a run's outcome: the status line and socket 0's result text
+    // (either may be empty) and whether it passed.
+    struct JamOutcome {
+        std::string status;
+        std::string result;
+        bool passed;
+    };
+    static JamOutcome DescribeJamOutcome(int error, int32_t line, int32_t exitCode);
+
+    // ---- Automatic type selection (VireoAutoType.cpp) ------------------------------------------
+    // The signature dialog; when it ran the selection, the programmer settings go back to the
+    // device's defaults.
+    int AutoTypeSelect() override;
+    bool CanAutoTypeSelect() const override { return true; }
+    void SetAutoTypeAdapter(uint16_t adapter) override { m_autoTypeAdapter = adapter; }
+    uint16_t GetAutoTypeAdapter() const { return m_autoTypeAdapter; }
+
     // ---- Operation plumbing ------------------------------------------------------------------
     void SetReportOperation(int operation);
     // "HK", "HW0000", "HG" and the transform selector: the first steps of every body.
@@ -182,6 +218,16 @@ public:
     // The append's command side (code 7) and its body (code 8).
     int StartAppendProgram();
     int DoAppendProgram();
+    // JTAG bodies: a JAM/STAPL device's Program and Verify, the Play JAM body (code 36), the
+    // XSVF body (code 35), and the run of the JAM/STAPL player with its report.
+    int PlayJamProgram();
+    int PlayJamVerify();
+    int DoPlayJam();
+    int PlayXsvf();
+    int RunJamPlayer();
+    // The automatic type selection's report (code 10) and its body (code 11).
+    int StartAutoTypeSelect();
+    int DoAutoTypeSelect();
 
     // ---- Steps of the programming cycles: 1 to go on, 0 to stop ---------------------------------
     int EraseBeforeProgram();
@@ -365,6 +411,10 @@ private:
     int UploadFuseImage(uint32_t logId, std::vector<uint8_t>& raw, bool& used);
     // The fuse blank test of an image: 1 not blank at position, 0 blank.
     int FuseImageNotBlank(const uint8_t* image, uint32_t& position) const;
+    // How many bytes of a buffer the JTAG players read: address 0 to the highest address.
+    static uint32_t PlayedSize(CObjFile& buffer);
+    // The target window's file was read in this format; message 414 when not.
+    bool TargetHoldsFormat(int format) const;
     // The body of a memory read, shared with the compare.
     int ReadMemoryInto(bool compare);
     // One verify pass of a memory device; 0 when an exchange failed.
@@ -459,4 +509,8 @@ private:
     uint16_t m_appliedCode = 0;
     uint16_t m_appliedAdapter = 0;
     mutable std::optional<CObjFileImage> m_operationImage;
+    // What the next JAM/STAPL run is given: NAME=value texts and the action (empty: the
+    // program's default flow).
+    std::vector<std::string> m_jamVariables;
+    std::string m_jamAction;
 };

@@ -30,10 +30,8 @@ bool CVireoCtrl::IsVerifyWanted() const { return m_settings.IsVerifyEnabled(); }
 int CVireoCtrl::DoProgram() {
     SetReportOperation(ROP_PROGRAM);
     // Devices programmed from JAM/STAPL files are programmed by their player.
-    if (m_device.IsJam()) {
-        ErrorBox(IDS_CTRL_NOT_AVAILABLE);
-        return 0;
-    }
+    if (m_device.IsJam())
+        return PlayJamProgram();
     return m_device.IsJedecOrPof() ? ProgramFuseDevice() : ProgramMemoryDevice();
 }
 

@@ -27,10 +27,8 @@ std::vector<CVireoCtrl::VerifyPass> CVireoCtrl::VerifyPasses() const {
 int CVireoCtrl::DoVerify() {
     SetReportOperation(ROP_VERIFY);
     // Devices programmed from JAM/STAPL files are verified by their player.
-    if (m_device.IsJam()) {
-        ErrorBox(IDS_CTRL_NOT_AVAILABLE);
-        return 0;
-    }
+    if (m_device.IsJam())
+        return PlayJamVerify();
     if (m_device.IsJedecOrPof())
         return VerifyFuseDevice();
     if (m_compareMode)

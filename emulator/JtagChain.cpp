@@ -2,8 +2,8 @@
 
 #include "platform/Clock.h"
 
-std::vector<JtagDeviceSpec> CJtagChain::DefaultDevices() {
-    JtagDeviceSpec isp;
+std::vector<JtagDeviceParams> CJtagChain::DefaultDevices() {
+    JtagDeviceParams isp;
     isp.name = "QL64ISP";
     isp.irLength = 8;
     isp.idcode = 0x25A1778B;
@@ -11,7 +11,7 @@ std::vector<JtagDeviceSpec> CJtagChain::DefaultDevices() {
     isp.boundaryLength = 24;
     isp.ispWords = 64;
     isp.ispWidth = 16;
-    JtagDeviceSpec scan;
+    JtagDeviceParams scan;
     scan.name = "QL16BS";
     scan.irLength = 6;
     scan.idcode = 0x10C4278B;
@@ -20,12 +20,12 @@ std::vector<JtagDeviceSpec> CJtagChain::DefaultDevices() {
     return {isp, scan};
 }
 
-CJtagChain::CJtagChain(const std::vector<JtagDeviceSpec>& devices) { SetDevices(devices); }
+CJtagChain::CJtagChain(const std::vector<JtagDeviceParams>& devices) { SetDevices(devices); }
 
-void CJtagChain::SetDevices(const std::vector<JtagDeviceSpec>& devices) {
+void CJtagChain::SetDevices(const std::vector<JtagDeviceParams>& devices) {
     m_devices.clear();
-    for (const JtagDeviceSpec& spec : devices)
-        m_devices.emplace_back(spec);
+    for (const JtagDeviceParams& params : devices)
+        m_devices.emplace_back(params);
     m_tap.Reset();
 }
 

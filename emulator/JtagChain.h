@@ -21,12 +21,12 @@ struct JtagTraceEntry {
 class CJtagChain {
 public:
     // The emulator's chain: an ISP device nearest TDI, a boundary-scan-only device nearest TDO.
-    static std::vector<JtagDeviceSpec> DefaultDevices();
+    static std::vector<JtagDeviceParams> DefaultDevices();
 
     CJtagChain() : CJtagChain(DefaultDevices()) {}
-    explicit CJtagChain(const std::vector<JtagDeviceSpec>& devices);
+    explicit CJtagChain(const std::vector<JtagDeviceParams>& devices);
 
-    void SetDevices(const std::vector<JtagDeviceSpec>& devices);
+    void SetDevices(const std::vector<JtagDeviceParams>& devices);
     int DeviceCount() const { return static_cast<int>(m_devices.size()); }
     CJtagDevice& Device(int index) { return m_devices.at(static_cast<size_t>(index)); }
     int State() const { return m_tap.State(); }

@@ -44,33 +44,33 @@ int CShiftRegister::Shift(int in) {
 
 // ---- device ----
 
-CJtagDevice::CJtagDevice(const JtagDeviceSpec& spec) : m_spec(spec) {
-    m_ir.Resize(spec.irLength);
+CJtagDevice::CJtagDevice(const JtagDeviceParams& params) : m_params(params) {
+    m_ir.Resize(params.irLength);
     m_bypass.Resize(1);
     m_idcode.Resize(32);
     m_usercode.Resize(32);
-    m_boundary.Resize(spec.boundaryLength);
+    m_boundary.Resize(params.boundaryLength);
     m_address32.Resize(AddressBits());
-    m_data.Resize(spec.ispWidth);
+    m_data.Resize(params.ispWidth);
     m_status.Resize(8);
-    m_memory.assign(static_cast<size_t>(std::max(spec.ispWords, 0)),
-                    spec.ispWidth >= 32 ? 0xFFFFFFFFu : (1u << spec.ispWidth) - 1);
-    pins.assign(static_cast<size_t>(std::max(spec.boundaryLength, 1)), 0);
+    m_memory.assign(static_cast<size_t>(std::max(params.ispWords, 0)),
+                    params.ispWidth >= 32 ? 0xFFFFFFFFu : (1u << params.ispWidth) - 1);
+    pins.assign(static_cast<size_t>(std::max(params.boundaryLength, 1)), 0);
     for (size_t i = 0; i < pins.size(); ++i)
-        pins[i] = static_cast<uint8_t>((spec.idcode >> (i % 32)) & 1);
+        pins[i] = static_cast<uint8_t>((params.idcode >> (i % 32)) & 1);
     m_outputs.assign(pins.size(), 0);
     TestLogicReset();
 }
 
 int CJtagDevice::AddressBits() const {
     int bits = 1;
-    while ((1 << bits) < m_spec.ispWords)
+    while ((1 << bits) < m_params.ispWords)
         ++bits;
     return bits;
 }
 
 bool CJtagDevice::IspOp(uint32_t instruction) const {
-    return m_spec.ispWords > 0 && instruction >= JTAG_ISP_ENABLE && instruction <= JTAG_ISP_STATUS;
+    return m_params.ispWords > 0 && instruction >= JTAG_ISP_ENABLE && instruction <= JTAG_ISP_STATUS;
 }
 
 CShiftRegister& CJtagDevice::Selected() {
@@ -105,8 +105,8 @@ void CJtagDevice::CaptureIr() {
 void CJtagDevice::CaptureDr() {
     const bool isp = m_ispEnabled && IspOp(m_instruction);
     switch (m_instruction) {
-    case JTAG_IDCODE: m_idcode.Load(m_spec.idcode); return;
-    case JTAG_USERCODE: m_usercode.Load(m_spec.usercode); return;
+    case JTAG_IDCODE: m_idcode.Load(m_params.idcode); return;
+    case JTAG_USERCODE: m_usercode.Load(m_params.usercode); return;
     case JTAG_EXTEST:
     case JTAG_SAMPLE: m_boundary.LoadBits(pins); return;
     default: break;
@@ -131,7 +131,7 @@ void CJtagDevice::CaptureDr() {
 }
 
 void CJtagDevice::UpdateIr() {
-    const uint64_t mask = m_spec.irLength >= 32 ? 0xFFFFFFFFu : (1u << m_spec.irLength) - 1;
+    const uint64_t mask = m_params.irLength >= 32 ? 0xFFFFFFFFu : (1u << m_params.irLength) - 1;
     m_instruction = static_cast<uint32_t>(m_ir.Value() & mask);
     if (!IspOp(m_instruction))
         return;
@@ -146,7 +146,7 @@ void CJtagDevice::UpdateIr() {
         break;
     case JTAG_ISP_ERASE:
         if (m_ispEnabled)
-            Start(Operation::Erase, m_spec.eraseUs);
+            Start(Operation::Erase, m_params.eraseUs);
         break;
     default: break;
     }
@@ -165,7 +165,7 @@ void CJtagDevice::UpdateDr() {
     case JTAG_ISP_PROGRAM:
         m_operationAddress = m_address;
         m_operationData = static_cast<uint32_t>(m_data.Value());
-        Start(Operation::Program, m_spec.programUs);
+        Start(Operation::Program, m_params.programUs);
         m_address = (m_address + 1) % words;
         break;
     case JTAG_ISP_READ: m_address = (m_address + 1) % words; break;
@@ -195,7 +195,7 @@ void CJtagDevice::RunTestTime(uint64_t us) {
 }
 
 void CJtagDevice::Complete() {
-    const uint32_t full = m_spec.ispWidth >= 32 ? 0xFFFFFFFFu : (1u << m_spec.ispWidth) - 1;
+    const uint32_t full = m_params.ispWidth >= 32 ? 0xFFFFFFFFu : (1u << m_params.ispWidth) - 1;
     if (m_operation == Operation::Erase)
         std::fill(m_memory.begin(), m_memory.end(), full);
     else if (m_operation == Operation::Program)

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-struct JtagDeviceSpec {
+struct JtagDeviceParams {
     std::string name;
     int irLength = 8;
     uint32_t idcode = 0;
@@ -65,9 +65,9 @@ private:
 
 class CJtagDevice {
 public:
-    explicit CJtagDevice(const JtagDeviceSpec& spec);
+    explicit CJtagDevice(const JtagDeviceParams& params);
 
-    const JtagDeviceSpec& Spec() const { return m_spec; }
+    const JtagDeviceParams& Params() const { return m_params; }
     uint32_t Instruction() const { return m_instruction; }
     bool IsIspEnabled() const { return m_ispEnabled; }
     bool IsBusy() const { return m_operation != Operation::None; }
@@ -102,7 +102,7 @@ private:
     void Start(Operation operation, uint32_t neededUs);
     void Complete();
 
-    JtagDeviceSpec m_spec;
+    JtagDeviceParams m_params;
     CShiftRegister m_ir, m_bypass, m_idcode, m_usercode, m_boundary, m_address32, m_data, m_status;
     uint32_t m_instruction = JTAG_IDCODE;
     std::vector<uint32_t> m_memory;

@@ -55,6 +55,9 @@ COperationReportDlg::COperationReportDlg(COperationReportModel& model, QWidget* 
                                4);
     m_resultText = MakeLine("resultText");
     m_resultText->setWordWrap(true);
+    // Room for the results of several lines: the JTAG players' ("READ\nIDCODE\nFAIL") and
+    // the automatic type selection's ("KVX\nCODE\n=\n1256").
+    m_resultText->setMinimumHeight(m_resultText->fontMetrics().lineSpacing() * 4);
     m_checksum = MakeLine("checksumBox");
     m_checksum->setFont(ArialFont(20));
     SetTextColour(m_checksum, QColor(0, 0, 0x80));

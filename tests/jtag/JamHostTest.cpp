@@ -85,7 +85,7 @@ TEST_F(JamHost, WaitsLastAtLeastAsLongAsAsked) {
 
 TEST_F(JamHost, LongWaitInAProgramLetsTheEraseComplete) {
     // 35 minutes of erase: a loop count of that many microseconds would wrap in 32 bits.
-    std::vector<JtagDeviceSpec> slow = CJtagChain::DefaultDevices();
+    std::vector<JtagDeviceParams> slow = CJtagChain::DefaultDevices();
     slow[0].eraseUs = 2100000000;
     emulator.Jtag().SetDevices(slow);
     emulator.Jtag().Device(0).Memory()[3] = 0;

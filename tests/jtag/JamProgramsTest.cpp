@@ -83,7 +83,7 @@ TEST_F(JamPrograms, OptionalProcedureFollowsTheInitList) {
     run = Play(text, "PROGRAM", {"verify = 1"});
     EXPECT_EQ(run.exit, 0) << "erased first, so it holds the data";
     // A device whose erase never completes in time keeps the old contents.
-    std::vector<JtagDeviceSpec> slow = CJtagChain::DefaultDevices();
+    std::vector<JtagDeviceParams> slow = CJtagChain::DefaultDevices();
     slow[0].eraseUs = 200000;
     emulator.Jtag().SetDevices(slow);
     emulator.Jtag().Device(0).Memory()[0] = 0;

@@ -8,6 +8,8 @@
 #include "controllers/VireoCtrl.h"
 #include "emulator/EmulatorTransport.h"
 #include "emulator/ProgrammerEmulator.h"
+#include "jtag/PlayJamDlg.h"
+#include "jtag/PlayJamWindows.h"
 #include "link/ModeSelectDlg.h"
 #include "platform/Log.h"
 #include "platform/Profile.h"
@@ -109,6 +111,56 @@ TEST_F(ProgrammerCommands, HalcyonCommandsReachTheController) {
         EXPECT_EQ(emulator.Chip(socket).Get(0x1234), 0xFF) << "socket " << socket;
 }
 
+TEST_F(ProgrammerCommands, JtagDevicesArePlayedFromTheirCommands) {
+    struct CPlayAsOpened : IPlayJamWindows {
+        int RunPlayJam(CPlayJamDlg& dialog) override {
+            dialog.InitDialog();
+            return IDOK;
+        }
+    } playJam;
+    SetPlayJamWindows(&playJam);
+    CProgrammerEmulator emulator(MODEL_VIREO);
+    auto frame = Connect(emulator);
+    frame->GetComPort().SetPortClass(PORT_PARALLEL);
+    const std::string folder = MakeTestFolder("jtag-commands");
+    struct Case {
+        uint16_t device;
+        int command;
+        const char* file;
+        std::string content;
+        const char* logLine;
+    } cases[] = {
+        // An XSVF file from the Play button: the chain's IDCODEs shifted out.
+        {0x8936, 35011, "chain.xvf",
+         std::string("\x02\x0E\x00\x41\x08\x00\x00\x00\x40\x03", 10) + std::string(8, '\0') +
+             std::string(1, '\0'),
+         "> Play Button"},
+        {0x8936, 32859, "chain.xvf", "", nullptr},
+        // A JAM/STAPL file from Play JAM File, its dialog left as it opens.
+        {0x8733, 32864, "cpld.jam", "BOOLEAN ZERO[64];\nDRSCAN 64, ZERO[0..63];\nEXIT 0;\n",
+         "> Play Button"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(frame->Vireo().SetDeviceTypeByCode(c.device, 0));
+        if (!c.content.empty()) {
+            frame->Documents().CloseAllDocuments(false);
+            WriteFileText(folder + c.file, c.content);
+            ASSERT_NE(frame->Documents().OpenDocumentFile(folder + c.file), nullptr);
+        }
+        frame->UpdateCommands();
+        ASSERT_TRUE(frame->Action(c.command)->isEnabled());
+        const uint64_t clocks = emulator.Jtag().ClockCount();
+        const size_t mark = LogMark();
+        frame->RunCommand(c.command);
+        EXPECT_GT(emulator.Jtag().ClockCount(), clocks + 5);
+        if (c.logLine)
+            EXPECT_NE(LogSince(mark).find(c.logLine), std::string::npos);
+        EXPECT_TRUE(m_ui.Errors().empty()) << ::testing::PrintToString(m_ui.Errors());
+    }
+    SetPlayJamWindows(nullptr);
+}
+
 TEST_F(ProgrammerCommands, CommandsWithoutAnOperationSayWhy) {
     struct Case {
         int model;
@@ -119,8 +171,9 @@ TEST_F(ProgrammerCommands, CommandsWithoutAnOperationSayWhy) {
         {MODEL_VIREO, 35000, nullptr},
         {MODEL_VIREO, 32884, nullptr},
         {MODEL_VIREO, 32779, nullptr},
-        {MODEL_VIREO, 35011, "not available in this version"},
-        {MODEL_VIREO, 32793, "not available in this version"},
+        {MODEL_VIREO, 35011, nullptr},
+        {MODEL_VIREO, 32864, nullptr},
+        {MODEL_VIREO, 32793, nullptr},
         {MODEL_HALCYON40, 35000, nullptr},
         {MODEL_HALCYON40, 35029, nullptr},
         {MODEL_HALCYON90, 32884, nullptr},

@@ -1,0 +1,270 @@
+// The Vireo's JTAG devices: JAM/STAPL files played by the JAM/STAPL player for Program,
+// Verify, the Play JAM File command and the script's actions, and XSVF files played by the
+// XSVF player. The programmer only passes the pins through; the player's result is the
+// report's result (no status read, no socket report).
+
+#include "buffer/ObjDoc.h"
+#include "buffer/ObjFileRead.h"
+#include "controllers/ControllerMessages.h"
+#include "controllers/VireoCtrl.h"
+#include "jtag/JamNotes.h"
+#include "jtag/JamPlayer.h"
+#include "jtag/JamPortHost.h"
+#include "jtag/JamPortLink.h"
+#include "jtag/PlayJamDlg.h"
+#include "jtag/XsvfPlayer.h"
+#include "link/ComPort.h"
+#include "platform/StringTable.h"
+#include "platform/TextUtil.h"
+#include "platform/UiServices.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint32_t kTitlePlayXsvf = 1312;
+constexpr uint32_t kTitlePlayJam = 1314;
+constexpr uint32_t kFileInvalidForDevice = 232;
+constexpr int kFormatJam = 23;
+constexpr int kFormatXsvf = 26;
+
+// JAM/STAPL interpreter errors 1 to 21 have their texts from here on (error + this).
+constexpr uint32_t kJamErrorTexts = 10099;
+constexpr int kLastJamErrorText = 21;
+constexpr uint32_t kJamUnknownResult = 10121;
+// Exit codes 1 to 17: their status texts and result texts; exit code 0's result text.
+constexpr uint32_t kJamExitStatus = 10010;
+constexpr uint32_t kJamExitResult = 10060;
+constexpr int kLastJamExitCode = 17;
+constexpr const char* kJamFileError = "JAM\nFILE\nERR";
+
+constexpr int kNeutral = 0;
+constexpr int kLampPassed = 1;
+constexpr int kLampFailed = 3;
+constexpr int kResultPassed = 1;
+constexpr int kResultFailed = 2;
+
+const char* const kJamActions[] = {
+    "PROGRAM",       "VERIFY",         "BLANKCHECK",  "BLANK_CHECK", "ERASE",
+    "READ_USERCODE", "CHECKCHAIN",     "READ_IDCODE", "READ_UES",    "CHECKSUM",
+    "SECURE",        "QUERY_SECURITY", "TEST",        "DEFAULT",
+};
+
+// The variables the Play JAM File dialog passes, in this order, with the box each is set from.
+struct JamVariable {
+    const char* variable;
+    const char* box;
+};
+const JamVariable kDialogVariables[] = {
+    {"DO_ERASE", "DO_ERASE"},
+    {"DO_BLANKCHECK", "DO_BLANKCHECK"},
+    {"DO_PROGRAM", "DO_PROGRAM"},
+    {"DO_VERIFY", "DO_VERIFY"},
+    {"READ_UESCODE", "DO_READ_UES"},
+    {"DO_SECURE", "DO_SECURE"},
+    {"DO_CHECKCHAIN", "DO_CHECKCHAIN"},
+    {"DO_CHECKSUM", "DO_CHECKSUM"},
+    {"DO_ENTER_ISP", "DO_ENTER_ISP"},
+    {"DO_EXIT_ISP", "DO_EXIT_ISP"},
+    {"DO_QUERY_SECURITY", "DO_QUERY_SECURITY"},
+    {"DO_READ_IDCODE", "DO_READ_IDCODE"},
+    {"DO_READ_USERCODE", "DO_READ_USERCODE"},
+    {"DO_TEST", "DO_TEST"},
+    {"DO_BLANK_CHECK", "DO_BLANKCHECK"},
+};
+
+// The Play commands, as rows of the operation frame. The format is checked by the commands
+// themselves (TargetHoldsFormat): a JAM/STAPL file may be played whatever device is selected.
+const FrameCommand kPlayJamCommand{CVireoCtrl::OP_PLAY_JAM,
+                                   kTitlePlayJam,
+                                   FRAME_ONLINE_OR_DEMO,
+                                   true,
+                                   PERMIT_WRITE,
+                                   TARGET_WINDOW,
+                                   0,
+                                   true,
+                                   true};
+const FrameCommand kPlayXsvfCommand{CVireoCtrl::OP_PLAY_XSVF,
+                                    kTitlePlayXsvf,
+                                    FRAME_ONLINE_OR_DEMO,
+                                    true,
+                                    PERMIT_ANY,
+                                    TARGET_WINDOW,
+                                    0,
+                                    true,
+                                    true};
+
+} // namespace
+
+const char* CVireoCtrl::JamActionName(int index) {
+    return index >= 0 && index < static_cast<int>(std::size(kJamActions)) ? kJamActions[index] : "";
+}
+
+// ---- Commands ------------------------------------------------------------------------------
+
+uint32_t CVireoCtrl::PlayedSize(CObjFile& buffer) {
+    // The players read the bytes from address 0 up to the highest address.
+    uint32_t low = 0, high = 0;
+    return BufferRange(buffer, low, high) ? high + 1 : 0;
+}
+
+bool CVireoCtrl::TargetHoldsFormat(int format) const {
+    CObjFile* buffer = m_frame.GetTargetBuffer();
+    const CObjFileRead* reader = buffer ? buffer->GetReader() : nullptr;
+    // A JAM/STAPL reader names its format by its variant.
+    if (reader &&
+        (format == kFormatJam ? reader->GetFormatVariant() : reader->GetFormat()) == format)
+        return true;
+    ErrorBox(IDS_CTRL_FORMAT_INCOMPATIBLE);
+    return false;
+}
+
+int CVireoCtrl::OnPlayXsvf() {
+    if (!m_frame.CheckCommand(kPlayXsvfCommand))
+        return 0;
+    if (!m_device.IsXsvf()) {
+        ErrorBox(kFileInvalidForDevice);
+        return 0;
+    }
+    if (!m_frame.GetTargetObjectFile(0) || !TargetHoldsFormat(kFormatXsvf))
+        return 0;
+    return m_frame.RunCommand(kPlayXsvfCommand);
+}
+
+int CVireoCtrl::PlayJam(int index) {
+    if (!m_frame.CheckCommand(kPlayJamCommand) || !m_frame.GetTargetObjectFile(0))
+        return 0;
+    if (!TargetHoldsFormat(kFormatJam))
+        return 0;
+    CObjFile* buffer = m_frame.GetTargetBuffer();
+    m_jamVariables.clear();
+    m_jamAction.clear();
+    if (index == JAM_INTERACTIVE) {
+        CPlayJamDlg dialog;
+        uint8_t* window = nullptr;
+        uint32_t windowSize = 0;
+        if (buffer->GetWindow(&window, &windowSize))
+            dialog.SetProgram(reinterpret_cast<const char*>(window),
+                              std::min(buffer->GetHighAddress(), windowSize ? windowSize - 1 : 0));
+        if (dialog.DoModal() != IDOK)
+            return 0;
+        for (const JamVariable& v : kDialogVariables)
+            m_jamVariables.push_back(std::string(v.variable) +
+                                     (dialog.IsTicked(v.box) ? "=1" : "=0"));
+        m_jamAction = dialog.GetAction();
+    } else {
+        m_jamAction = JamActionName(index);
+    }
+    m_setMode = false;
+    m_setDeclined = false;
+    return m_frame.RunCommand(kPlayJamCommand);
+}
+
+// ---- Bodies --------------------------------------------------------------------------------
+
+int CVireoCtrl::PlayJamProgram() {
+    m_jamVariables = {"DO_ERASE=1",     "DO_BLANKCHECK=1",
+                      "DO_PROGRAM=1",   "DO_VERIFY=1",
+                      "READ_UESCODE=0", GetAutoSpecial(1) ? "DO_SECURE=1" : "DO_SECURE=0"};
+    m_jamAction = "PROGRAM";
+    return RunJamPlayer();
+}
+
+int CVireoCtrl::PlayJamVerify() {
+    m_jamVariables = {"DO_ERASE=0",  "DO_BLANKCHECK=0", "DO_PROGRAM=0",
+                      "DO_VERIFY=1", "READ_UESCODE=0",  "DO_SECURE=0"};
+    m_jamAction = "VERIFY";
+    return RunJamPlayer();
+}
+
+int CVireoCtrl::DoPlayJam() {
+    SetReportOperation(ROP_PROGRAM);
+    return RunJamPlayer();
+}
+
+CVireoCtrl::JamOutcome CVireoCtrl::DescribeJamOutcome(int error, int32_t line, int32_t exitCode) {
+    if (error != 0) {
+        if (error < 1 || error > kLastJamErrorText)
+            return {LoadString(kJamUnknownResult), kJamFileError, false};
+        return {Format("Ln %d:", static_cast<int>(line)) +
+                    LoadString(kJamErrorTexts + static_cast<uint32_t>(error)),
+                kJamFileError, false};
+    }
+    if (exitCode == 0)
+        return {{}, LoadString(kJamExitResult), true};
+    if (exitCode >= 1 && exitCode <= kLastJamExitCode)
+        return {LoadString(kJamExitStatus + static_cast<uint32_t>(exitCode)),
+                LoadString(kJamExitResult + static_cast<uint32_t>(exitCode)), false};
+    // An exit code the table has no text for is still a failure of the program.
+    return {LoadString(kJamUnknownResult) + Format(" (%d)", static_cast<int>(exitCode)), {}, false};
+}
+
+int CVireoCtrl::RunJamPlayer() {
+    COperationReport* report = Report();
+    CObjFile* buffer = m_frame.GetTargetBuffer();
+    uint8_t* window = nullptr;
+    uint32_t windowSize = 0;
+    const char* text = "";
+    int32_t size = 0;
+    if (buffer && buffer->GetWindow(&window, &windowSize)) {
+        text = reinterpret_cast<const char*>(window);
+        size = static_cast<int32_t>(std::min(PlayedSize(*buffer), windowSize));
+    }
+    CJamPortLink link(*GetMainComPort(), m_protocol);
+    CJamPortHost host(link, report);
+    // Without the pass-through nothing may be clocked: the programmer would take the pin bytes
+    // as commands.
+    int error = link.JamStart();
+    host.JamShowFirstMessage();
+    uint16_t expected = 0, computed = 0;
+    if (JamCheckCrc(text, size, &expected, &computed) == 0 && report)
+        report->SetChecksum(computed, 4, 0);
+    int32_t line = 0, exitCode = 0;
+    if (error == 0) {
+        std::vector<const char*> initList;
+        for (const std::string& v : m_jamVariables)
+            initList.push_back(v.c_str());
+        initList.push_back(nullptr);
+        CJamPlayer player(host);
+        error = player.JamExecute(text, size, m_jamAction.empty() ? nullptr : m_jamAction.c_str(),
+                                  initList.data(), 1, &line, &exitCode, nullptr);
+    }
+    if (report) {
+        const JamOutcome outcome = DescribeJamOutcome(error, line, exitCode);
+        if (!outcome.status.empty())
+            report->SetStatus(outcome.status);
+        if (!outcome.result.empty())
+            report->SetResultText(outcome.result, 0, kNeutral);
+        report->SetLampState(outcome.passed ? kLampPassed : kLampFailed, 0);
+        report->SetOverallResult(outcome.passed ? kResultPassed : kResultFailed);
+    }
+    link.JamEnd();
+    if (report)
+        report->Finish();
+    m_jamAction.clear();
+    return 1;
+}
+
+int CVireoCtrl::PlayXsvf() {
+    SetReportOperation(ROP_PROGRAM);
+    COperationReport* report = Report();
+    CObjFile* buffer = m_frame.GetTargetBuffer();
+    const uint32_t size = buffer ? PlayedSize(*buffer) : 0;
+    CJamPortLink link(*GetMainComPort(), m_protocol);
+    int error = XSVF_ERROR_LINK;
+    // A programmer that did not enter the pass-through is not sent pin bytes.
+    if (link.JamStart() == 0) {
+        CXsvfPlayer player(link, report);
+        error = player.XsvfExecute([buffer](uint32_t at) { return buffer->GetByte(at); }, size);
+    }
+    if (report) {
+        // The reason of a failure also where the user looks first, not only in the log.
+        if (error)
+            report->SetStatus(CXsvfPlayer::ErrorText(error));
+        report->SetOverallResult(error ? kResultFailed : kResultPassed);
+    }
+    link.JamEnd();
+    if (report)
+        report->Finish();
+    return 1;
+}
