@@ -73,6 +73,8 @@ public:
     int BlankCheck() override { return m_ctrl.BlankCheck(); }
     int EraseDevice() override { return m_ctrl.EraseDevice(); }
     int ChooseDeviceType() override { return m_ctrl.ChooseDeviceType(); }
+    CSerialNumDlg& SerialNumbering() override { return m_ctrl.GetSerialNumbering(); }
+    ISpecialController& Specials() override { return m_ctrl; }
 
 protected:
     // What else of the family a run keeps.

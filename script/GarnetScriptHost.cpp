@@ -19,3 +19,7 @@ int CGarnetScriptHost::SetAppendRange(uint32_t deviceStart, uint32_t deviceEnd,
                                       uint32_t fileStart) {
     return m_ctrl.SetAppendRange(deviceStart, deviceEnd, fileStart);
 }
+
+int CGarnetScriptHost::ExecuteScriptSpecial(int number, uint32_t value) {
+    return m_ctrl.ExecuteScriptSpecial(number, value);
+}

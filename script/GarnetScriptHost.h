@@ -18,4 +18,5 @@ public:
     int VerifyDevice() override;
     int SetDeviceTypeByCode(uint16_t code) override;
     int SetAppendRange(uint32_t deviceStart, uint32_t deviceEnd, uint32_t fileStart) override;
+    int ExecuteScriptSpecial(int number, uint32_t value) override;
 };

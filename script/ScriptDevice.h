@@ -9,6 +9,8 @@
 class CDeviceTypeDlg;
 class CObjDoc;
 class CProgSettingsDlg;
+class CSerialNumDlg;
+class ISpecialController;
 struct HostStatusRecord;
 
 class IScriptDevice {
@@ -47,6 +49,16 @@ public:
     virtual void MarkSpecialsExamined() {}
     // APPEND: device words from..to from file word fileFrom, then the append.
     virtual int SetAppendRange(uint32_t, uint32_t, uint32_t) { return 0; }
+
+    // The serial numbering, and the special functions' Auto flags and values.
+    virtual CSerialNumDlg& SerialNumbering() = 0;
+    virtual ISpecialController& Specials() = 0;
+    // SPECIAL MANUAL (Garnet): special function n with the value at once; -1 for a function
+    // the device's family does not have, 0 when it did not start, 1 when its report ran.
+    virtual int ExecuteScriptSpecial(int, uint32_t) { return -1; }
+    // PLAY_JAM (Vireo): the action of the code (-1: none) played from the current document; 0
+    // when it did not start.
+    virtual int PlayJamAction(int) { return 0; }
 
     // The programmer's RAM (Halcyon): its size in bytes (0: none fitted), the download of the
     // current document's range, the upload into a new window, the fill with the blank value.

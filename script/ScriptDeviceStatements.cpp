@@ -207,8 +207,8 @@ CScriptStatementContext::ReadFileArgument(std::string_view text, std::string& na
     return FileArgument::Named;
 }
 
-CObjDoc* CScriptStatementContext::ObtainObjectWindow(FileArgument argument,
-                                                     const std::string& name) {
+CObjDoc* CScriptStatementContext::ObtainObjectWindow(FileArgument argument, const std::string& name,
+                                                     bool showName) {
     IDocumentShell* shell = GetDocumentShell();
     if (!shell)
         return nullptr;
@@ -224,7 +224,7 @@ CObjDoc* CScriptStatementContext::ObtainObjectWindow(FileArgument argument,
         document = shell->OpenObjectFileAt(ResolveWindowsPath(name));
         if (!document)
             return nullptr;
-        if (argument == FileArgument::Named)
+        if (argument == FileArgument::Named && showName)
             m_run.JobReport().SetFileName(name);
     }
     m_device.SetCurrentDocument(document);
@@ -850,6 +850,10 @@ constexpr DeviceStatementRow kRows[] = {
     {"POWERUPDELAY", VIREO, &CScriptStatementContext::PowerUpDelay},
     {"CKSUMWIDTH", VIREO | HALCYON, &CScriptStatementContext::ChecksumWidth},
     {"HWADDRESS", VIREO, &CScriptStatementContext::HardwareAddress},
+    {"SPECIAL", VIREO | HALCYON, &CScriptStatementContext::SpecialAuto},
+    {"SPECIAL", GARNET, &CScriptStatementContext::SpecialManual},
+    {"SERNO", ALL, &CScriptStatementContext::SerialNumber},
+    {"PLAYJAM", VIREO, &CScriptStatementContext::PlayJam},
 };
 
 } // namespace

@@ -44,6 +44,12 @@ public:
     int AddressRange(std::string_view text);
     int MonitorChecksum(std::string_view text);
 
+    // ---- Special functions, serial numbers, JAM (ScriptSpecialStatements.cpp) --------------
+    int SpecialAuto(std::string_view text);
+    int SpecialManual(std::string_view text);
+    int SerialNumber(std::string_view text);
+    int PlayJam(std::string_view text);
+
     // ---- Setting statements (ScriptSettingStatements.cpp) ----------------------------------
     int FileFormat(std::string_view text);
     int FileAddress(std::string_view text);
@@ -82,8 +88,10 @@ private:
     bool OptionalNoStop(std::string_view text);
     // Steps 1 to 6 of a file argument; name holds the file.
     FileArgument ReadFileArgument(std::string_view text, std::string& name);
-    // The object window of PROGKEY and VERIFYKEY; null when the run is to end.
-    CObjDoc* ObtainObjectWindow(FileArgument argument, const std::string& name);
+    // The object window of PROGKEY, VERIFYKEY and PLAY_JAM; null when the run is to end. A
+    // named file is shown on the job report's file line when showName is set.
+    CObjDoc* ObtainObjectWindow(FileArgument argument, const std::string& name,
+                                bool showName = true);
     // Opens a named file, or asks with File Open for "?"; null when the run is to end.
     CObjDoc* OpenNamedOrAsk(const std::string& name);
     // The status of the last operation failed, socket 0 included.

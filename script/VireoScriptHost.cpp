@@ -25,3 +25,7 @@ void CVireoScriptHost::SaveFamilySettings() {
     // The Auto special choices too: a device selected by the script sets its own defaults.
     m_ctrl.SaveSpecialSettings(-1);
 }
+
+int CVireoScriptHost::AutoTypeSelect() { return m_ctrl.AutoTypeSelect(); }
+
+int CVireoScriptHost::PlayJamAction(int action) { return m_ctrl.PlayJamAction(action); }

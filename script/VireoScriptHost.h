@@ -19,6 +19,8 @@ public:
     int SetDeviceTypeByCode(uint16_t code) override;
     void MarkSpecialsExamined() override;
     int SetAppendRange(uint32_t deviceFrom, uint32_t deviceTo, uint32_t fileFrom) override;
+    int AutoTypeSelect() override;
+    int PlayJamAction(int action) override;
 
 protected:
     void SaveFamilySettings() override;

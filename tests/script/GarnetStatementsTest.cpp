@@ -187,6 +187,32 @@ TEST_F(GarnetStatementsTest, ARefusedOrAbortedOperationFailsAndTheScriptGoesOn) 
         }
 }
 
+// SPECIAL MANUAL runs the function at once; ERRORLEVEL is the special operation's result.
+TEST_F(GarnetStatementsTest, SpecialManualRunsTheFunctionAndTellsItsResult) {
+    // Family 11: function 1 is one of its own.
+    size_t mark = Mark();
+    EXPECT_EQ(Run({"TYPE 5951", "SPECIAL NOSTOP MANUAL 1"}).ErrorLevel, 0)
+        << ::testing::PrintToString(BoxTexts(Ui()));
+    EXPECT_EQ(ranToEnd, 1);
+    EXPECT_EQ(CountLines(Since(mark), "S"), 1u) << ::testing::PrintToString(Since(mark));
+    // Refused by the programmer.
+    emulator->Faults().refusePrefix = "S";
+    emulator->Faults().refuseLetter = 'X';
+    EXPECT_EQ(Run({"TYPE 5951", "SPECIAL MANUAL 1", "STATUS ON"}).ErrorLevel, 1);
+    EXPECT_TRUE(runner.report.IsSettingsShown());
+    emulator->Faults() = EmulatorFaults{};
+    // A function the family does not have.
+    EXPECT_EQ(Run({"TYPE 5951", "SPECIAL MANUAL 9", "STATUS ON"}).ErrorLevel, 1);
+    EXPECT_TRUE(runner.report.IsSettingsShown());
+    EXPECT_EQ(BoxTexts(Ui()).back(), LoadString(10421));
+    for (const char* line : {"SPECIAL AUTO 1 ON", "SPECIAL MANUAL 2 1F 3", "SPECIAL MANUAL X"}) {
+        SCOPED_TRACE(line);
+        Run({"TYPE 5951", line, "STATUS ON"});
+        EXPECT_EQ(ranToEnd, 0);
+        EXPECT_EQ(BoxTexts(Ui()).back().rfind(LoadString(10403) + ", line 3", 0), 0u);
+    }
+}
+
 TEST_F(GarnetStatementsTest, WhatTheGarnetsTableLacksIsRefused) {
     for (const char* line : {"TYPE AUTO", "AUTOKEY", "BLANKCHECK OFF", "FORMAT POF",
                              "VERIFYLEVEL 5", "DOWNLOAD 0 FF IMAGE.BIN 0"}) {

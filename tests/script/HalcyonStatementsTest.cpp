@@ -4,6 +4,7 @@
 // and checksum-monitor settings, a refusal and an abort of every operation, and a production
 // run that programs sets of devices until the count required is reached.
 
+#include "controllers/SerialNumDlg.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "script/HalcyonScriptHost.h"
@@ -338,6 +339,66 @@ TEST_F(HalcyonStatementsTest, AProductionRunProgramsTenDevices) {
     EXPECT_EQ(runner.state.ErrorLevel, 0);
     for (int s = 0; s < 5; ++s)
         EXPECT_EQ(emulator->Chip(s).Data(), image) << s;
+}
+
+// The production run with serial numbers: each good device of each set gets the next number
+// of the script's control file at 40h, the file keeps the number after the last, and the last
+// set's report names each socket's number.
+TEST_F(HalcyonStatementsTest, AProductionRunNumbersItsDevices) {
+    CSerialNumDlg file;
+    file.SetModel(MODEL_HALCYON40);
+    file.NewFile();
+    file.ChooseFormat(SERIAL_BCD);
+    ASSERT_TRUE(file.EnterNextSerial("0100"));
+    ASSERT_TRUE(file.EnterSerialAddress("40"));
+    ASSERT_TRUE(file.SaveFileAs(runner.Path("parts")));
+    const std::string path = file.GetFileName();
+    Bytes numbered = image;
+    std::fill_n(numbered.begin() + 0x40, 2, 0xFF);
+    runner.WriteFile("IMAGE.BIN", numbered);
+    const std::vector<std::string> script = {
+        "SER_NO FILE \"" + path + "\"",
+        "SER_NO AUTO",
+        "REQUIRED 10",
+        "DOWNLOAD NOSTOP 0 FFFF IMAGE.BIN 0",
+        ":NEXT",
+        "MESSAGE",
+        "\"Insert %REQUIRED devices, the first %SERNO\"",
+        "MESSAGE_END",
+        "PROGKEY NOSTOP",
+        "PROGRAMMED +",
+        "REQUIRED -",
+        "IF MORE_NEEDED GOTO NEXT",
+    };
+    std::vector<std::string> prompts;
+    const auto insert = [this, &prompts](int count) {
+        return [this, &prompts, count](CJobReportDlg& report) {
+            prompts.push_back(report.GetMessages().front());
+            for (int s = 0; s < Sockets(); ++s) {
+                emulator->Chip(s) = CEmulatedChip(0x10000);
+                emulator->Chip(s).present = s < count;
+            }
+            report.OnOK();
+        };
+    };
+    runner.view.answers = {insert(6), insert(4)};
+    Run(script);
+    EXPECT_EQ(ranToEnd, 1) << ::testing::PrintToString(BoxTexts(Ui()));
+    EXPECT_EQ(prompts, (std::vector<std::string>{"Insert 10 devices, the first 0100",
+                                                 "Insert 4 devices, the first 0106"}));
+    EXPECT_EQ(runner.report.GetPassCount(), 10);
+    EXPECT_EQ(runner.report.GetRequiredCount(), 0);
+    for (int s = 0; s < 4; ++s) {
+        SCOPED_TRACE(s);
+        const std::string number = Format("%04d", 106 + s);
+        EXPECT_EQ(emulator->Chip(s).Get(0x40), (number[2] - '0') << 4 | (number[3] - '0'));
+        EXPECT_EQ(emulator->Chip(s).Get(0x41), (number[0] - '0') << 4 | (number[1] - '0'));
+        EXPECT_EQ(outcome.report.sockets[s].text,
+                  LoadString(1177) + "\n" + LoadString(1178) + number + "\n");
+    }
+    CSerialNumDlg after;
+    ASSERT_TRUE(after.LoadFile(path));
+    EXPECT_EQ(after.GetText(), "0110");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // device operation, after which the script goes on.
 
 #include "buffer/FileDefaults.h"
+#include "controllers/SerialNumDlg.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "script/VireoScriptHost.h"
@@ -272,6 +273,86 @@ TEST_F(VireoStatementsTest, NoDeviceTypeIsReportedAndTheScriptGoesOn) {
         EXPECT_EQ(BoxTexts(Ui()), std::vector<std::string>{LoadString(168) + ", line 1\n" + line});
         EXPECT_TRUE(runner.report.IsSettingsShown());
     }
+}
+
+TEST_F(VireoStatementsTest, SpecialAutoSwitchesTheFamilysFlags) {
+    // Family 11: the flag of the number given, sent as it is set.
+    size_t mark = Mark();
+    Run({"TYPE 5951", "SPECIAL AUTO 2 ON", "STATUS ON"});
+    EXPECT_EQ(ranToEnd, 1) << ::testing::PrintToString(BoxTexts(Ui()));
+    EXPECT_TRUE(HasLine(Since(mark), "HML00010001"));
+    // Family 16: specials 2 to 4 are one flag with a value; 5 is no function of it.
+    mark = Mark();
+    Run({"TYPE 4640", "SPECIAL NOSTOP AUTO 3 ON", "STATUS ON"});
+    EXPECT_EQ(ranToEnd, 1) << ::testing::PrintToString(BoxTexts(Ui()));
+    EXPECT_TRUE(HasLine(Since(mark), "HML00010001"));
+    const struct {
+        const char* line;
+        uint32_t message;
+    } faults[] = {
+        {"SPECIAL AUTO 5 ON", 201},    {"SPECIAL AUTO 1 ON 5", 201}, {"SPECIAL AUTO 6 ON", 201},
+        {"SPECIAL AUTO 12 ON", 10403}, {"SPECIAL AUTO 0 ON", 10403}, {"SPECIAL MANUAL 1", 10403},
+        {"SPECIAL AUTO", 10402},
+    };
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.line);
+        Run({"TYPE 4640", f.line, "STATUS ON"});
+        EXPECT_EQ(ranToEnd, 0);
+        ASSERT_FALSE(BoxTexts(Ui()).empty());
+        EXPECT_EQ(BoxTexts(Ui()).back().rfind(LoadString(f.message) + ", line 3", 0), 0u)
+            << BoxTexts(Ui()).back();
+    }
+    Run({"TYPE 4640", "SPECIAL AUTO 1 ON 0", "STATUS ON"});
+    EXPECT_EQ(ranToEnd, 1);
+}
+
+TEST_F(VireoStatementsTest, SerialNumbersComeFromTheScriptsFile) {
+    // A control file of BCD numbers at 40h, next number 0010.
+    CSerialNumDlg file;
+    file.SetModel(MODEL_VIREO);
+    file.NewFile();
+    file.ChooseFormat(SERIAL_BCD);
+    ASSERT_TRUE(file.EnterNextSerial("0010"));
+    ASSERT_TRUE(file.EnterSerialAddress("40"));
+    ASSERT_TRUE(file.SaveFileAs(runner.Path("run")));
+    const std::string path = file.GetFileName();
+    // The image leaves the number's bytes blank.
+    Bytes numbered = image;
+    std::fill_n(numbered.begin() + 0x40, 2, 0xFF);
+    runner.WriteFile("NUMBERED.BIN", numbered);
+
+    Run({"SER_NO AUTO", "STATUS ON"});
+    EXPECT_EQ(ranToEnd, 0);
+    EXPECT_EQ(BoxTexts(Ui()).back().rfind(LoadString(10418) + ", line 2", 0), 0u);
+
+    std::vector<std::string> shown;
+    const auto keep = [&shown](CJobReportDlg& report) {
+        shown.push_back(report.GetMessages().front());
+        report.OnOK();
+    };
+    runner.view.answers = {keep, keep};
+    Run({"SER_NO FILE \"" + path + "\"", "SER_NO AUTO", "MESSAGE", "\"NEXT %SERNO\"", "MESSAGE_END",
+         "PROGKEY NOSTOP NUMBERED.BIN", "MESSAGE", "\"NEXT %SERNO\"", "MESSAGE_END"});
+    EXPECT_EQ(ranToEnd, 1) << ::testing::PrintToString(BoxTexts(Ui()));
+    EXPECT_EQ(runner.state.ErrorLevel, 0);
+    EXPECT_EQ(shown, (std::vector<std::string>{"NEXT 0010", "NEXT 0011"}));
+    EXPECT_EQ(ChipBytes(0x40, 2), (Bytes{0x10, 0x00}));
+}
+
+TEST_F(VireoStatementsTest, PlayJamTakesItsResultFromThePlayer) {
+    runner.WriteFile("GOOD.JAM", Bytes{'E', 'X', 'I', 'T', ' ', '0', ';', '\n'});
+    runner.WriteFile("BAD.JAM", Bytes{'E', 'X', 'I', 'T', ' ', '3', ';', '\n'});
+    EXPECT_EQ(Run({"TYPE 8733", "PLAY_JAM ACTION_PROGRAM GOOD.JAM"}).ErrorLevel, 0)
+        << ::testing::PrintToString(BoxTexts(Ui()));
+    EXPECT_EQ(ranToEnd, 1);
+    // The program's exit code fails the operation, whatever the status before it.
+    EXPECT_EQ(Run({"TYPE 8733", "PLAY_JAM NOSTOP BAD.JAM"}).ErrorLevel, 1);
+    EXPECT_EQ(ranToEnd, 1);
+    EXPECT_EQ(Run({"TYPE 8733", "PLAY_JAM GOOD.JAM"}).ErrorLevel, 0);
+    // A file of another format does not play, and the run ends.
+    Run({"TYPE 8733", "PLAY_JAM IMAGE.BIN", "STATUS ON"});
+    EXPECT_EQ(ranToEnd, 0);
+    EXPECT_FALSE(runner.report.IsSettingsShown());
 }
 
 // A refusal of a step of each operation, and an abort: by the operator where the operation
