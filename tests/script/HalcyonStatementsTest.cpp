@@ -401,4 +401,45 @@ TEST_F(HalcyonStatementsTest, AProductionRunNumbersItsDevices) {
     EXPECT_EQ(after.GetText(), "0110");
 }
 
+// ERASEKEY on an erasable device: every socket erased, ERRORLEVEL cleared first; a socket
+// that stays programmed gives the erase failure's level, the programmer's error 1, and a
+// refusal 1.
+TEST_F(HalcyonStatementsTest, EraseKeyErasesEverySocket) {
+    const auto programmed = [this](bool stubborn) {
+        for (int s = 0; s < Sockets(); ++s) {
+            emulator->Chip(s) = CEmulatedChip(0x10000);
+            emulator->Chip(s).Fill(0, {1, 2, 3});
+        }
+        emulator->Chip(4).failErase = stubborn;
+    };
+    programmed(false);
+    // The failed blank check before it leaves no trace.
+    EXPECT_EQ(Run({"TYPE 2010", "BLANKKEY NOSTOP", "ERASEKEY NOSTOP"}).ErrorLevel, 0)
+        << ::testing::PrintToString(BoxTexts(Ui()));
+    for (int s = 0; s < Sockets(); ++s)
+        EXPECT_EQ(emulator->Chip(s).Get(1), 0xFF) << s;
+    programmed(true);
+    EXPECT_EQ(Run({"TYPE 2010", "ERASEKEY NOSTOP"}).ErrorLevel, 5);
+    programmed(false);
+    emulator->Faults().statusCode = HSC_DEVICE_ERROR;
+    EXPECT_EQ(Run({"TYPE 2010", "ERASEKEY NOSTOP", "STATUS ON"}).ErrorLevel, 1);
+    EXPECT_TRUE(runner.report.IsSettingsShown());
+    emulator->Faults() = EmulatorFaults{};
+    emulator->Faults().refusePrefix = "HE";
+    emulator->Faults().refuseLetter = 'X';
+    EXPECT_EQ(Run({"TYPE 2010", "ERASEKEY NOSTOP", "STATUS ON"}).ErrorLevel, 1);
+    EXPECT_TRUE(runner.report.IsSettingsShown());
+}
+
+TEST_F(HalcyonStatementsTest, SpecialAutoSendsTheFlag) {
+    const size_t mark = Mark();
+    Run({"TYPE 5951", "SPECIAL AUTO 2 ON", "STATUS ON"});
+    EXPECT_EQ(ranToEnd, 1) << ::testing::PrintToString(BoxTexts(Ui()));
+    EXPECT_TRUE(HasLine(Since(mark), "HML00010001"));
+    // The Halcyon has no family-16 routine: special 5 is an ordinary flag there.
+    Run({"TYPE 5951", "SPECIAL AUTO 5 OFF", "SPECIAL MANUAL 1", "STATUS ON"});
+    EXPECT_EQ(ranToEnd, 0);
+    EXPECT_EQ(BoxTexts(Ui()).back().rfind(LoadString(10403) + ", line 4", 0), 0u);
+}
+
 } // namespace
