@@ -210,6 +210,10 @@ CObjDoc* CDocManager::OpenObjectFile() {
     std::string name;
     if (!FileDialogs::PromptOpenFileName(name))
         return nullptr;
+    return OpenObjectFileAt(name);
+}
+
+CObjDoc* CDocManager::OpenObjectFileAt(const std::string& name) {
     QMdiSubWindow* frame = OpenDocumentFile(name);
     if (auto* report = qobject_cast<CChildFrameRprt*>(frame)) {
         MessageBoxId(IDS_REPORT_AS_OBJECT, MsgButtons::Ok, MsgIcon::Exclamation);

@@ -54,6 +54,7 @@ public:
     std::vector<CObjDoc*> ObjectDocuments() override;
     void CloseDocument(CObjDoc* document) override;
     CObjDoc* OpenObjectFile() override;
+    CObjDoc* OpenObjectFileAt(const std::string& path) override;
     // A new, empty report in the active window; null (after message 434) when no file slot is
     // free or its file cannot be made.
     CRprtDoc* NewReportDocument() override;

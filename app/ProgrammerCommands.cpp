@@ -99,6 +99,9 @@ std::map<int, Operation> VireoOperations(CMainFrame& frame) {
     ops[35006] = ops[32787] = [&v] { v.ProgramDevice(); };
     ops[35009] = ops[32789] = [&v] { v.ManualProgram(); };
     ops[35010] = ops[32790] = [&v] { v.AppendProgram(); };
+    ops[35008] = ops[32797] = [&v] { v.OpenSerialNumbering(); };
+    ops[32775] = [&v] { EditProgrammerSettings(v.GetProgSettings()); };
+    ops[35007] = ops[32788] = [&v] { v.OnSpecial(); };
     ops[32793] = [&v] { v.AutoTypeSelect(); };
     // The Play button and Play JAM File play what the selected device needs.
     ops[35011] = ops[32864] = [&v] {
@@ -108,9 +111,6 @@ std::map<int, Operation> VireoOperations(CMainFrame& frame) {
             v.OnPlayXsvf();
     };
     ops[32859] = [&v] { v.OnPlayXsvf(); };
-    ops[35008] = ops[32797] = [&v] { v.OpenSerialNumbering(); };
-    ops[32775] = [&v] { EditProgrammerSettings(v.GetProgSettings()); };
-    ops[35007] = ops[32788] = [&v] { v.OnSpecial(); };
     ops[32779] = [&v] { v.ShowLastReport(); };
     ops[32884] = [&frame] { ShowFavourites(frame); };
     ops[32811] = [&v] { v.SelectScript(); };
@@ -143,6 +143,8 @@ std::map<int, Operation> HalcyonOperations(CMainFrame& frame) {
     ops[32775] = [&h] { EditProgrammerSettings(h.GetProgSettings()); };
     ops[32779] = [&h] { h.ShowLastReport(); };
     ops[32884] = [&frame] { ShowFavourites(frame); };
+    ops[32811] = [&h] { h.SelectScript(); };
+    ops[32780] = [&h] { RunScriptCommand(h); };
     ops[32794] = [&h] { ShowContextHelp(256 + h.GetDeviceTypeDlg().GetDeviceInfo().NoteNumber); };
     return ops;
 }
@@ -166,6 +168,8 @@ std::map<int, Operation> GarnetOperations(CMainFrame& frame) {
     ops[35007] = ops[32788] = [&g] { g.OnSpecial(); };
     ops[32779] = [&g] { g.ShowLastReport(); };
     ops[32884] = [&frame] { ShowFavourites(frame); };
+    ops[32811] = [&g] { g.SelectScript(); };
+    ops[32780] = [&g] { RunScriptCommand(g); };
     ops[32794] = [&g] { ShowContextHelp(256 + g.GetDeviceTypeDlg().GetDeviceInfo().NoteNumber); };
     return ops;
 }
@@ -271,6 +275,8 @@ private:
 IScriptController* ScriptControllerOf(CMainFrame& frame) {
     switch (Shell().family) {
     case FAMILY_VIREO: return &frame.Vireo();
+    case FAMILY_HALCYON: return &frame.Halcyon();
+    case FAMILY_GARNET: return &frame.Garnet();
     default: return nullptr;
     }
 }

@@ -72,6 +72,13 @@ public:
         OpenFile();
         return ActiveObjectDocument();
     }
+    // Opens the file at the path in a new window for a command that needs an object file: a
+    // report file is refused (message 461) and closed. The object document, or null when the
+    // file could not be opened (the reason shown).
+    virtual CObjDoc* OpenObjectFileAt(const std::string& path) {
+        (void)path;
+        return nullptr;
+    }
     // A new, empty report in a window of its own; null when none could be made (after its
     // message).
     virtual IReportDocument* NewReportDocument() = 0;

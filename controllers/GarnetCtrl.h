@@ -16,6 +16,7 @@
 #include "controllers/ManualProgDlg.h"
 #include "controllers/OperationFrame.h"
 #include "controllers/ProgSettingsDlg.h"
+#include "controllers/ScriptLanguage.h"
 #include "controllers/SerialNumDlg.h"
 #include "devices/DeviceTypeDlg.h"
 #include "devices/DeviceTypeOwner.h"
@@ -38,6 +39,7 @@ class CGarnetCtrl : public IFrameController,
                     public IDocumentController,
                     public IAppendController,
                     public IManualProgrammer,
+                    public IScriptController,
                     public ISerialNumberOwner,
                     public ISpecialController {
 public:
@@ -101,6 +103,15 @@ public:
     CHostProt& GetProtocol() { return m_protocol; }
     COperationFrame& GetFrame() { return m_frame; }
     const std::string& GetActiveScript() const { return m_activeScript; }
+
+    // ---- Scripts (GarnetScript.cpp) ------------------------------------------------------------
+    int ScriptFamily() const override;
+    int ScriptModel() const override { return m_model; }
+    std::string& ScriptFileName() override { return m_activeScript; }
+    int SelectScript() override;
+    int RunScriptButton() override;
+    ScriptRunResult RunScript(const std::string& path) override;
+    int EditScript() override;
 
     // ---- Commands (1 when the report ran, 0 when a check stopped it) -------------------------
     int ReadDevice();

@@ -161,6 +161,10 @@ int CGarnetCtrl::DownloadBytes(uint32_t deviceAddress, uint32_t count, uint32_t 
     // An early reply or the user's abort leaves the end command unsent.
     if (result == XFER_OK && !m_protocol.EndDownload(result, true))
         return 0;
+    // A reply the download cannot take (a refusal by a letter it has no meaning for) stops
+    // the body with its message instead of passing for a download that never took place.
+    if (result == XFER_INVALID)
+        return m_frame.CheckTransferResult(result);
     m_frame.NoteTransferResult(result);
     return 1;
 }

@@ -112,6 +112,7 @@ int CHalcyonCtrl::DoChecksum() {
     for (int m = 0; m < kMasters; ++m)
         report->SetChecksum(m_protocol.Status().masterValues[m], 8, m);
     report->Finish();
+    m_frame.NoteResult(AllSocketsPassed() != 0);
     // The checksums are there to be read, also in a script's run.
     return 1;
 }
@@ -129,9 +130,9 @@ int CHalcyonCtrl::DoChecksumVerify() {
     for (int m = 0; m < kMasters; ++m)
         report->SetChecksum(m_protocol.Status().masterValues[m], 8, m);
     report->Finish();
-    if (!AllSocketsPassed() || m_protocol.GetMasterMismatch() || !m_frame.unattended)
-        return 1;
-    return 0;
+    const bool passed = AllSocketsPassed() && !m_protocol.GetMasterMismatch();
+    m_frame.NoteResult(passed);
+    return !passed || !m_frame.unattended ? 1 : 0;
 }
 
 int CHalcyonCtrl::DoProgram() {

@@ -335,7 +335,8 @@ int COperationFrame::CheckProgramTransferResult(int transferResult) {
 }
 
 int COperationFrame::ResultRule(bool statusOk) const {
-    if (statusOk && !WasInterrupted())
+    NoteResult(statusOk && !WasInterrupted());
+    if (m_passed)
         return unattended ? 0 : 1;
     return 1;
 }
@@ -381,6 +382,7 @@ CObjFile* COperationFrame::GetTargetBuffer() const {
 }
 
 int COperationFrame::RunOperation(int operationCode) {
+    m_passed = false;
     return m_controller.RunOperation(operationCode);
 }
 

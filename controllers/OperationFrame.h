@@ -137,8 +137,13 @@ public:
     // Finish and the result rule: 1 keeps the report open, 0 (a pass while unattended)
     // closes it.
     int FinishBody(bool statusOk);
-    // The result rule alone.
+    // The result rule alone; it also notes whether the body passed.
     int ResultRule(bool statusOk) const;
+    // The body of the last operation reached its result and passed: its status was good and
+    // nothing interrupted it. False for a body that stopped before its result.
+    bool LastOperationPassed() const { return m_passed; }
+    // Notes the judgement of a body that keeps its report open whatever its result.
+    void NoteResult(bool passed) const { m_passed = passed; }
 
     // ---- What the bodies share -----------------------------------------------------------------
     COperationReport* Report() const { return m_report; }
@@ -194,4 +199,5 @@ private:
     CObjDoc* m_targetDocument = nullptr;
     // 0, or the transfer result (aborted or refused) that interrupted the body.
     int m_interruption = 0;
+    mutable bool m_passed = false;
 };

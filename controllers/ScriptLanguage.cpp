@@ -1,5 +1,7 @@
 #include "controllers/ScriptLanguage.h"
 
+#include "platform/Log.h"
+
 namespace {
 IScriptLanguage* g_language = nullptr;
 }
@@ -50,4 +52,18 @@ void RunScriptCommand(IScriptController& controller) {
         controller.SelectScript();
     else
         controller.RunScriptButton();
+}
+
+int RunScriptButtonLogged(IScriptController& controller) {
+    EventLog().Write("> RunScriptButton (" + controller.ScriptFileName() + ")", LOG_LINE);
+    RunActiveScript(controller);
+    EventLog().Write("Script End", LOG_LINE);
+    return 1;
+}
+
+ScriptRunResult RunScriptLogged(IScriptController& controller, const std::string& path) {
+    EventLog().Write("> RunScript (" + path + ")", LOG_LINE);
+    const ScriptRunResult result = RunScriptAt(controller, path);
+    EventLog().Write("Script End", LOG_LINE);
+    return result;
 }

@@ -66,6 +66,10 @@ ScriptRunResult RunActiveScript(IScriptController& controller);
 ScriptRunResult RunScriptAt(IScriptController& controller, const std::string& path);
 void SelectActiveScript(IScriptController& controller);
 int EditActiveScript(IScriptController& controller);
+// The Run Script button's run of the active script and the command line's run of a file,
+// each between its lines in the event log.
+int RunScriptButtonLogged(IScriptController& controller);
+ScriptRunResult RunScriptLogged(IScriptController& controller, const std::string& path);
 // The main window's Run Script command: the active script, or the Select Active Script
 // dialog when none is selected.
 void RunScriptCommand(IScriptController& controller);

@@ -250,9 +250,9 @@ int CVireoCtrl::RunOperation(int operationCode) {
     case OP_AUTO_TYPE_START: return StartAutoTypeSelect();
     case OP_AUTO_TYPE: return DoAutoTypeSelect();
     case OP_LAST_REPORT: return m_frame.DoLastReport();
+    case OP_SERIAL_NUMBER: return DoSerialNumbering();
     case OP_PLAY_XSVF: return PlayXsvf();
     case OP_PLAY_JAM: return DoPlayJam();
-    case OP_SERIAL_NUMBER: return DoSerialNumbering();
     default:
         if (operationCode >= OP_SPECIAL_FIRST && operationCode <= OP_SPECIAL)
             return DoSpecialOperation(operationCode);

@@ -45,9 +45,9 @@ class CVireoCtrl : public IFrameController,
                    public IAppendController,
                    public IManualProgrammer,
                    public IScriptController,
-                   public IAutoTypeController,
                    public ISerialNumberOwner,
-                   public ISpecialController {
+                   public ISpecialController,
+                   public IAutoTypeController {
 public:
     // The operation codes the Vireo runs.
     enum : int {

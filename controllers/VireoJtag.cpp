@@ -241,6 +241,8 @@ int CVireoCtrl::RunJamPlayer() {
     link.JamEnd();
     if (report)
         report->Finish();
+    // The player's status and exit code are the operation's result.
+    m_frame.NoteResult(error == 0 && exitCode == 0);
     m_jamAction.clear();
     return 1;
 }

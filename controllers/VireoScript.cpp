@@ -2,7 +2,6 @@
 
 #include "controllers/VireoCtrl.h"
 
-#include "platform/Log.h"
 #include "platform/ShellState.h"
 
 int CVireoCtrl::ScriptFamily() const { return FAMILY_VIREO; }
@@ -12,18 +11,10 @@ int CVireoCtrl::SelectScript() {
     return 1;
 }
 
-int CVireoCtrl::RunScriptButton() {
-    EventLog().Write("> RunScriptButton (" + m_activeScript + ")", LOG_LINE);
-    RunActiveScript(*this);
-    EventLog().Write("Script End", LOG_LINE);
-    return 1;
-}
+int CVireoCtrl::RunScriptButton() { return RunScriptButtonLogged(*this); }
 
 ScriptRunResult CVireoCtrl::RunScript(const std::string& path) {
-    EventLog().Write("> RunScript (" + path + ")", LOG_LINE);
-    const ScriptRunResult result = RunScriptAt(*this, path);
-    EventLog().Write("Script End", LOG_LINE);
-    return result;
+    return RunScriptLogged(*this, path);
 }
 
 int CVireoCtrl::EditScript() { return EditActiveScript(*this); }

@@ -5,6 +5,7 @@
 // it, the device deselected by a reset). Each family that runs scripts has one host.
 
 #include "script/ScriptKeywords.h"
+#include "script/ScriptState.h"
 
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 class CScriptInterpreter;
+class IScriptDevice;
 
 // A statement handler: takes the line after the keyword (empty, or starting with the blank
 // that followed it) and returns 0 to go on, 1 after it reported an error (the run ends), -1
@@ -43,7 +45,10 @@ public:
     // the run selected and sent again.
     virtual void RestoreSettingsAfterRun() = 0;
     // The family's own start of a run, after the script state is reset.
-    virtual void BeginRun() {}
+    virtual void BeginRun(CScriptState& state) { (void)state; }
+    // The controller's device, settings and commands for the device statements; null for a
+    // host that offers none (the statements then stay unavailable).
+    virtual IScriptDevice* Device() { return nullptr; }
 
     // A reset deselects the device (code 0).
     virtual void DeselectDevice() = 0;

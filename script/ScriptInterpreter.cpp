@@ -12,6 +12,7 @@
 #include "platform/UiServices.h"
 #include "platform/WindowsPath.h"
 #include "script/JobReportDlg.h"
+#include "script/ScriptDeviceStatements.h"
 #include "script/ScriptMessages.h"
 #include "script/ScriptShell.h"
 
@@ -85,7 +86,7 @@ int CScriptInterpreter::RunScriptFile() {
     m_state.ScriptRunning = true;
     m_host.SetScriptRunning(true);
     ScriptReset();
-    m_host.BeginRun();
+    m_host.BeginRun(m_state);
 
     const int result = RunLines();
 
@@ -367,6 +368,15 @@ void CScriptInterpreter::RegisterStatements() {
         {"DELETE", &CScriptInterpreter::ScriptDelete},
         {"RENAME", &CScriptInterpreter::ScriptRename},
         {"SOUND", &CScriptInterpreter::ScriptSound},
+        {"HEADING", &CScriptInterpreter::ScriptHeading},
+        {"MESSAGE", &CScriptInterpreter::ScriptMessage},
+        {"MENU", &CScriptInterpreter::ScriptMenu},
+        {"AGAIN?", &CScriptInterpreter::ScriptAgain},
+        {"REQUIRED", &CScriptInterpreter::ScriptRequired},
+        {"PROGRAMMED", &CScriptInterpreter::ScriptProgrammed},
+        {"FAILURES", &CScriptInterpreter::ScriptFailures},
+        {"STATUS", &CScriptInterpreter::ScriptStatus},
+        {"FILENAMESTATUS", &CScriptInterpreter::ScriptFileNameStatus},
     };
     // The closing words of the blocks, met outside their blocks.
     struct Stray {
@@ -396,6 +406,9 @@ void CScriptInterpreter::RegisterStatements() {
         [](CScriptInterpreter& run, std::string_view text) { return run.ScriptRun(text, 0); });
     add("RUNSTDIO",
         [](CScriptInterpreter& run, std::string_view text) { return run.ScriptRun(text, 1); });
+    if (IScriptDevice* device = m_host.Device())
+        for (ScriptStatement& statement : ScriptDeviceStatements(*device))
+            add(statement.keyword, std::move(statement.handler));
     for (ScriptStatement& statement : m_host.Statements())
         add(statement.keyword, std::move(statement.handler));
 }

@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CJobReportDlg;
 class IScriptShell;
@@ -88,6 +89,19 @@ public:
     int ScriptDelete(std::string_view text);
     int ScriptRename(std::string_view text);
     int ScriptSound(std::string_view text);
+    // The operator's statements (ScriptDialogStatements.cpp).
+    int ScriptHeading(std::string_view text);
+    int ScriptMessage(std::string_view text);
+    int ScriptMenu(std::string_view text);
+    int ScriptAgain(std::string_view text);
+    int ScriptRequired(std::string_view text);
+    int ScriptProgrammed(std::string_view text);
+    int ScriptFailures(std::string_view text);
+    int ScriptStatus(std::string_view text);
+    int ScriptFileNameStatus(std::string_view text);
+    // Runs the family's statement of the keyword with the text, as if the script held it;
+    // a statement this version lacks says so.
+    int RunStatement(const char* keyword, std::string_view text);
 
     // ---- What the statements share -----------------------------------------------------------
     CScriptState& State() { return m_state; }
@@ -97,6 +111,8 @@ public:
     const CScriptKeywordTable& Keywords() const { return m_keywords; }
     // NOSTOP for the statement that runs, passed on to the controller.
     void SetNoStop(bool noStop);
+    // ON or OFF alone after the keyword: 1 ON, 0 OFF; -1 after an error (reported).
+    int OnOffOperand(std::string_view text);
 
 private:
     void RegisterStatements();
@@ -113,6 +129,13 @@ private:
     int SkipSection(bool elseAllowed);
     // The word of a label line after its colon, compared over at most 16 characters.
     static std::string LabelOf(const std::string& line);
+    // Reads the lines of a block up to its closing keyword: the texts of its quoted lines
+    // (the first limit of them) go to quoted. 0 at the closing keyword, 1 after an error
+    // (reported; eofMessage is shown as a plain box at the end of the script).
+    int ReadQuotedBlock(const char* endKeyword, uint32_t invalidLine, uint32_t eofMessage,
+                        size_t limit, std::vector<std::string>& quoted);
+    // The sockets whose last operation is done, over the family's sockets.
+    int DoneSockets();
 
     IScriptHost& m_host;
     CScriptState& m_state;

@@ -1,9 +1,13 @@
 #include "script/ScriptLanguage.h"
 
+#include "controllers/GarnetCtrl.h"
+#include "controllers/HalcyonCtrl.h"
 #include "controllers/SelectScriptDlg.h"
 #include "controllers/VireoCtrl.h"
 #include "platform/ShellState.h"
 #include "script/EditScriptDlg.h"
+#include "script/GarnetScriptHost.h"
+#include "script/HalcyonScriptHost.h"
 #include "script/JobReportDlg.h"
 #include "script/ScriptInterpreter.h"
 #include "script/ScriptShell.h"
@@ -14,6 +18,14 @@ std::unique_ptr<IScriptHost> CScriptLanguage::MakeHost(IScriptController& contro
     case FAMILY_VIREO:
         if (auto* vireo = dynamic_cast<CVireoCtrl*>(&controller))
             return std::make_unique<CVireoScriptHost>(*vireo);
+        break;
+    case FAMILY_HALCYON:
+        if (auto* halcyon = dynamic_cast<CHalcyonCtrl*>(&controller))
+            return std::make_unique<CHalcyonScriptHost>(*halcyon);
+        break;
+    case FAMILY_GARNET:
+        if (auto* garnet = dynamic_cast<CGarnetCtrl*>(&controller))
+            return std::make_unique<CGarnetScriptHost>(*garnet);
         break;
     default: break;
     }

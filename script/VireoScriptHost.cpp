@@ -1,50 +1,31 @@
 #include "script/VireoScriptHost.h"
 
-#include "buffer/FileDefaults.h"
 #include "controllers/VireoCtrl.h"
+#include "platform/ShellState.h"
+
+CVireoScriptHost::CVireoScriptHost(CVireoCtrl& ctrl) : CControllerScriptHost(ctrl) {}
 
 const CScriptKeywordTable& CVireoScriptHost::Keywords() const { return VireoScriptKeywords(); }
 
-void CVireoScriptHost::SetScriptRunning(bool running) { m_ctrl.GetFrame().scriptRunning = running; }
+int CVireoScriptHost::Family() const { return FAMILY_VIREO; }
 
-void CVireoScriptHost::SetNoStop(bool noStop) { m_ctrl.GetFrame().unattended = noStop; }
+int CVireoScriptHost::VerifyDevice() { return m_ctrl.VerifyDevice(0); }
 
-void CVireoScriptHost::SaveSettingsForRun() {
-    CSerialNumDlg& serial = m_ctrl.GetSerialNumbering();
-    m_ctrl.GetProgSettings().SaveSettings(-1);
-    m_ctrl.GetDeviceTypeDlg().SaveTypeSettings(-1);
-    FileDefaults().SaveSettings();
-    serial.SaveFavourite(-1);
+int CVireoScriptHost::SetDeviceTypeByCode(uint16_t code) {
+    return m_ctrl.SetDeviceTypeByCode(code, 0);
+}
+
+void CVireoScriptHost::MarkSpecialsExamined() { m_ctrl.GetFrame().specialsExamined = true; }
+
+int CVireoScriptHost::SetAppendRange(uint32_t deviceFrom, uint32_t deviceTo, uint32_t fileFrom) {
+    return m_ctrl.SetAppendRange(deviceFrom, deviceTo, fileFrom);
+}
+
+void CVireoScriptHost::SaveFamilySettings() {
     // The Auto special choices too: a device selected by the script sets its own defaults.
     m_ctrl.SaveSpecialSettings(-1);
-    m_serialFile = serial.GetFileName();
-    m_deviceCode = m_ctrl.GetDeviceTypeDlg().GetDeviceCode();
-    // A script names its own serial-number file.
-    serial.CloseFile();
 }
 
-void CVireoScriptHost::RestoreSettingsAfterRun() {
-    CSerialNumDlg& serial = m_ctrl.GetSerialNumbering();
-    serial.CloseFile();
-    // The file the operator had chosen is chosen again.
-    serial.SetFileName(m_serialFile);
-    serial.SaveFavourite(-1);
-    // Loading the settings selects only a device that was stored; none was.
-    if (m_deviceCode == 0 && m_ctrl.GetDeviceTypeDlg().IsTypeSet())
-        m_ctrl.SetDeviceTypeByCode(0, 0);
-    m_ctrl.LoadSettings(-1);
-}
+int CVireoScriptHost::AutoTypeSelect() { return m_ctrl.AutoTypeSelect(); }
 
-void CVireoScriptHost::DeselectDevice() { m_ctrl.SetDeviceTypeByCode(0, 0); }
-
-std::string CVireoScriptHost::AdapterText() {
-    const CDeviceTypeDlg& device = m_ctrl.GetDeviceTypeDlg();
-    return device.GetAdapterText(device.GetAdapter());
-}
-
-bool CVireoScriptHost::NextSerialText(std::string& text) {
-    CSerialNumDlg& serial = m_ctrl.GetSerialNumbering();
-    text.clear();
-    // Without a loaded file the script says so itself.
-    return serial.IsFileLoaded() && serial.GetNextSerial(text);
-}
+int CVireoScriptHost::PlayJamAction(int action) { return m_ctrl.PlayJamAction(action); }

@@ -1,34 +1,27 @@
 #pragma once
-// The Vireo's side of a script run: its keyword table and statements, its operation frame's
-// script flags, and the settings a run saves and restores (programmer settings, device type,
-// special settings, file defaults and the serial-number file).
+// The Vireo's side of a script run: its keyword table, its JTAG voltage and the special
+// settings a run saves and restores besides what every family keeps.
 
-#include "script/ScriptHost.h"
-
-#include <cstdint>
-#include <string>
+#include "script/ControllerScriptHost.h"
 
 class CVireoCtrl;
 
-class CVireoScriptHost : public IScriptHost {
+class CVireoScriptHost : public CControllerScriptHost<CVireoCtrl> {
 public:
-    explicit CVireoScriptHost(CVireoCtrl& ctrl) : m_ctrl(ctrl) {}
+    explicit CVireoScriptHost(CVireoCtrl& ctrl);
 
     const CScriptKeywordTable& Keywords() const override;
-    void SetScriptRunning(bool running) override;
-    void SetNoStop(bool noStop) override;
-    void SaveSettingsForRun() override;
-    void RestoreSettingsAfterRun() override;
-    void DeselectDevice() override;
-    std::string AdapterText() override;
     bool HasCheckCopies() const override { return true; }
     bool ShowsJtagVoltage() const override { return true; }
-    bool NextSerialText(std::string& text) override;
 
-private:
-    CVireoCtrl& m_ctrl;
-    // What the run found, to be put back: the serial-number file and whether a device was
-    // selected at all.
-    std::string m_serialFile;
-    uint16_t m_deviceCode = 0;
+    int Family() const override;
+    int VerifyDevice() override;
+    int SetDeviceTypeByCode(uint16_t code) override;
+    void MarkSpecialsExamined() override;
+    int SetAppendRange(uint32_t deviceFrom, uint32_t deviceTo, uint32_t fileFrom) override;
+    int AutoTypeSelect() override;
+    int PlayJamAction(int action) override;
+
+protected:
+    void SaveFamilySettings() override;
 };

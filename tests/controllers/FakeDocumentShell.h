@@ -27,7 +27,6 @@ public:
 
 class CFakeDocumentShell : public IDocumentShell {
 public:
-
     CObjDoc* ActiveObjectDocument() override { return active; }
     void OpenFile() override {
         ++opens;
@@ -62,6 +61,10 @@ public:
             CloseDocument(doc);
         }
         return true;
+    }
+    CObjDoc* OpenObjectFileAt(const std::string& path) override {
+        opened.push_back(path);
+        return OpenDocument(path);
     }
     IReportDocument* NewReportDocument() override {
         ++reportWindows;
@@ -106,6 +109,8 @@ public:
     bool reportWindowActive = true;
     std::vector<NewBufferPreset> creations;
     std::vector<bool> closeAllAsked;
+    // The paths OpenObjectFileAt was given.
+    std::vector<std::string> opened;
     std::vector<std::unique_ptr<CFakeReport>> reports;
     std::vector<std::unique_ptr<CObjDoc>> documents;
 

@@ -1,0 +1,872 @@
+// The device statements: the device type (TYPE, AUTOKEY, TYPENAME), the operations on the
+// device with their file argument (PROGKEY, VERIFYKEY, READKEY, CKSUMKEY, BLANKKEY, ERASEKEY,
+// APPEND), the Halcyon's gang forms and its RAM statements (DOWNLOAD, UPLOAD, CLEARRAM,
+// MASTERSPLIT, ADDRRANGE, MONITORCKSUM), and the table of which family has which.
+
+#include "script/ScriptDeviceStatements.h"
+
+#include "buffer/DocServices.h"
+#include "buffer/ObjDoc.h"
+#include "controllers/ProgSettingsDlg.h"
+#include "devices/DeviceTypeDlg.h"
+#include "link/HostStatusRecord.h"
+#include "platform/ShellState.h"
+#include "platform/StringTable.h"
+#include "platform/TextUtil.h"
+#include "platform/UiServices.h"
+#include "platform/WindowsPath.h"
+#include "script/JobReportDlg.h"
+#include "script/ScriptMessages.h"
+#include "script/ScriptStatementContext.h"
+
+#include <algorithm>
+#include <cctype>
+#include <iterator>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int kFailed = 0x80;
+// Windows a read may open before the statement looks for the new one.
+constexpr int kPumpsAfterRead = 30;
+constexpr size_t kTypeNameLimit = 30;
+constexpr const char* kSaveFilter = "Object file (*.*)|*.*| All files(*.*)|*.*||";
+
+// The ERRORLEVEL of a failed socket's code.
+struct SocketLevel {
+    int code;
+    int level;
+};
+constexpr SocketLevel kSocketLevels[] = {
+    {134, 2}, {135, 3}, {136, 4}, {137, 4},  {138, 4},  {141, 5},  {142, 6},
+    {143, 7}, {144, 8}, {145, 9}, {147, 10}, {150, 11}, {152, 12}, {153, 13},
+};
+constexpr int kOtherSocketFailure = 14;
+// A socket's checksum differed from its master's.
+constexpr int kChecksumFailureLevel = 12;
+
+bool FileExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+} // namespace
+
+// ---- What the statements share -----------------------------------------------------------------
+
+int CScriptStatementContext::Error(uint32_t id) const {
+    m_run.ScriptError(id);
+    return 1;
+}
+
+bool CScriptStatementContext::NoTypeGoesOn() {
+    if (m_device.DeviceType().IsTypeSet())
+        return false;
+    m_run.ScriptError(IDS_SCRIPT_NO_TYPE);
+    m_state.ErrorLevel = 1;
+    return true;
+}
+
+bool CScriptStatementContext::OptionalNoStop(std::string_view text) {
+    if (text.empty())
+        return true;
+    size_t consumed = 0;
+    if (text[0] == ' ' && m_run.ScriptIsNoStop(text.substr(1), consumed) &&
+        1 + consumed == text.size()) {
+        m_run.SetNoStop(true);
+        return true;
+    }
+    m_run.ScriptError(IDS_TOO_MANY_PARAMETERS);
+    return false;
+}
+
+bool CScriptStatementContext::ReadHex(std::string_view text, uint32_t& value, size_t& consumed,
+                                      bool* tooLarge) {
+    size_t p = 0;
+    while (p < text.size() && (text[p] == ' ' || text[p] == '\t'))
+        ++p;
+    const size_t first = p;
+    uint64_t number = 0;
+    bool large = false;
+    for (; p < text.size() && std::isxdigit(static_cast<unsigned char>(text[p])); ++p) {
+        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[p])));
+        number = number * 16 + static_cast<uint64_t>(c <= '9' ? c - '0' : c - 'A' + 10);
+        if (number > 0xFFFFFFFFu) {
+            large = true;
+            number = 0xFFFFFFFFu;
+        }
+    }
+    if (p == first)
+        return false;
+    value = static_cast<uint32_t>(number);
+    consumed = p;
+    if (tooLarge)
+        *tooLarge = large;
+    return true;
+}
+
+int CScriptStatementContext::GangErrorLevel(const HostStatusRecord& status, int sockets) {
+    if (status.statusCode != HSC_NONE && (status.statusCode & kFailed))
+        return 1;
+    for (int socket = 0; socket < std::clamp(sockets, 0, 16); ++socket) {
+        const int code = status.socketCodes[socket];
+        if (!(code & kFailed))
+            continue;
+        for (const SocketLevel& level : kSocketLevels)
+            if (level.code == code)
+                return level.level;
+        return kOtherSocketFailure;
+    }
+    return 0;
+}
+
+bool CScriptStatementContext::StatusFailed() const {
+    const int code = m_device.Status().statusCode;
+    return code != HSC_NONE && (code & kFailed);
+}
+
+bool CScriptStatementContext::SocketFailed(int socket) const {
+    return (m_device.Status().socketCodes[socket] & kFailed) != 0;
+}
+
+bool CScriptStatementContext::OperationFailed() const {
+    return StatusFailed() || !m_device.LastOperationPassed();
+}
+
+int CScriptStatementContext::GangLevel() const {
+    const int level = GangErrorLevel(m_device.Status(), m_device.SocketCount());
+    return level == 0 && !m_device.LastOperationPassed() ? 1 : level;
+}
+
+void CScriptStatementContext::TakeSingleResult() {
+    if (StatusFailed()) {
+        m_state.ErrorLevel = 1;
+    } else if (SocketFailed(0)) {
+        m_state.ErrorLevel = 1;
+        m_run.JobReport().SetFailureCount(++m_state.FailureCount);
+    } else if (OperationFailed()) {
+        m_state.ErrorLevel = 1;
+    }
+}
+
+void CScriptStatementContext::CloseAllDocuments() {
+    if (IDocumentShell* shell = GetDocumentShell())
+        shell->CloseAllDocuments(false);
+}
+
+int CScriptStatementContext::NoTypeLevel() const {
+    return m_device.Family() == FAMILY_HALCYON ? 1 : 2;
+}
+
+// ---- The file argument -------------------------------------------------------------------------
+
+CScriptStatementContext::FileArgument
+CScriptStatementContext::ReadFileArgument(std::string_view text, std::string& name) {
+    if (text.empty()) {
+        Error(IDS_TOO_FEW_PARAMETERS);
+        return FileArgument::Error;
+    }
+    std::string_view rest = text.substr(1);
+    size_t consumed = 0;
+    if (m_run.ScriptIsNoStop(rest, consumed)) {
+        m_run.SetNoStop(true);
+        rest = rest.substr(std::min(rest.size(), consumed + 1));
+    }
+    if (rest.empty()) {
+        Error(IDS_TOO_FEW_PARAMETERS);
+        return FileArgument::Error;
+    }
+    if (rest == "??" || (rest == "?" && m_state.NoFileChosen))
+        return FileArgument::Ask;
+    if (rest == "?") {
+        name = m_state.RememberedFile;
+        return FileArgument::Remembered;
+    }
+    if (rest[0] == '"') {
+        const size_t close = rest.find('"', 1);
+        if (close == std::string_view::npos) {
+            Error(IDS_INVALID_BATCH_COMMAND);
+            return FileArgument::Error;
+        }
+        if (close + 1 != rest.size()) {
+            Error(IDS_TOO_MANY_PARAMETERS);
+            return FileArgument::Error;
+        }
+        name = rest.substr(1, close - 1);
+        return FileArgument::Named;
+    }
+    if (rest.find('"') != std::string_view::npos) {
+        Error(IDS_INVALID_BATCH_COMMAND);
+        return FileArgument::Error;
+    }
+    if (rest.find(' ') != std::string_view::npos) {
+        Error(IDS_TOO_MANY_PARAMETERS);
+        return FileArgument::Error;
+    }
+    name = rest;
+    return FileArgument::Named;
+}
+
+CObjDoc* CScriptStatementContext::ObtainObjectWindow(FileArgument argument, const std::string& name,
+                                                     bool showName) {
+    IDocumentShell* shell = GetDocumentShell();
+    if (!shell)
+        return nullptr;
+    CObjDoc* document = nullptr;
+    if (argument == FileArgument::Ask) {
+        document = shell->OpenObjectFile();
+        if (!document)
+            return nullptr;
+        m_state.RememberedFile = document->GetPathName();
+        m_state.NoFileChosen = false;
+        m_run.JobReport().SetFileName(m_state.RememberedFile);
+    } else {
+        document = shell->OpenObjectFileAt(ResolveWindowsPath(name));
+        if (!document)
+            return nullptr;
+        if (argument == FileArgument::Named && showName)
+            m_run.JobReport().SetFileName(name);
+    }
+    m_device.SetCurrentDocument(document);
+    return document;
+}
+
+CObjDoc* CScriptStatementContext::OpenNamedOrAsk(const std::string& name) {
+    IDocumentShell* shell = GetDocumentShell();
+    if (!shell)
+        return nullptr;
+    CObjDoc* document =
+        name == "?" ? shell->OpenObjectFile() : shell->OpenObjectFileAt(ResolveWindowsPath(name));
+    if (document)
+        m_device.SetCurrentDocument(document);
+    return document;
+}
+
+// ---- PROGKEY, VERIFYKEY, READKEY ---------------------------------------------------------------
+
+int CScriptStatementContext::RunWithFile(std::string_view text, bool program) {
+    m_state.ErrorLevel = 0;
+    if (NoTypeGoesOn())
+        return 0;
+    std::string name;
+    const FileArgument argument = ReadFileArgument(text, name);
+    if (argument == FileArgument::Error)
+        return 1;
+    if (!ObtainObjectWindow(argument, name))
+        return 1;
+    if (program)
+        m_device.MarkSpecialsExamined();
+    const int started = program ? m_device.ProgramDevice() : m_device.VerifyDevice();
+    if (started)
+        TakeSingleResult();
+    CloseAllDocuments();
+    return started ? 0 : 1;
+}
+
+int CScriptStatementContext::ProgKey(std::string_view text) { return RunWithFile(text, true); }
+
+int CScriptStatementContext::VerifyKey(std::string_view text) { return RunWithFile(text, false); }
+
+int CScriptStatementContext::ReadIntoFile(std::string_view text, int (IScriptDevice::*operation)(),
+                                          bool takeLevel) {
+    m_state.ErrorLevel = 0;
+    if (NoTypeGoesOn())
+        return 0;
+    std::string name;
+    const FileArgument argument = ReadFileArgument(text, name);
+    if (argument == FileArgument::Error)
+        return 1;
+    if (argument == FileArgument::Ask) {
+        FileChoice choice;
+        choice.open = false;
+        choice.filter = kSaveFilter;
+        if (!ChooseFile(choice) || choice.fileName.empty())
+            return 1;
+        name = choice.fileName;
+        m_state.RememberedFile = name;
+        m_state.NoFileChosen = false;
+    }
+    if (!(m_device.*operation)())
+        return 1;
+    for (int i = 0; i < kPumpsAfterRead; ++i)
+        PumpMessages();
+    IDocumentShell* shell = GetDocumentShell();
+    CObjDoc* document = shell ? shell->ActiveObjectDocument() : nullptr;
+    if (!document)
+        return 1;
+    document->GetObjFile().SetFormat(m_state.DefaultFormat == 2 ? 4 : m_state.DefaultFormat);
+    const std::string path = ResolveWindowsPath(name);
+    bool save = true;
+    if (FileExists(path))
+        save = MessageBoxText(Format(LoadString(IDS_FILE_EXISTS_REPLACE).c_str(), name.c_str()),
+                              MsgButtons::YesNo, MsgIcon::Question) == IDYES;
+    if (save && !document->OnSaveDocument(path.c_str())) {
+        CloseAllDocuments();
+        return 1;
+    }
+    if (takeLevel && (OperationFailed() || SocketFailed(0)))
+        m_state.ErrorLevel = 1;
+    CloseAllDocuments();
+    return 0;
+}
+
+int CScriptStatementContext::ReadKey(std::string_view text) {
+    return ReadIntoFile(text, &IScriptDevice::ReadDevice, true);
+}
+
+// ---- CKSUMKEY, BLANKKEY, ERASEKEY --------------------------------------------------------------
+
+int CScriptStatementContext::ReadChecksumOperand(std::string_view text, uint32_t& value) {
+    if (text.empty())
+        return 0;
+    size_t consumed = 0;
+    bool tooLarge = false;
+    if (!ReadHex(text, value, consumed, &tooLarge) || tooLarge || value == 0xFFFFFFFFu) {
+        Error(IDS_TOO_MANY_PARAMETERS);
+        return -1;
+    }
+    std::string_view rest = text.substr(consumed);
+    if (!rest.empty()) {
+        size_t word = 0;
+        if (rest[0] != ' ' || !m_run.ScriptIsNoStop(rest.substr(1), word) ||
+            1 + word != rest.size()) {
+            Error(IDS_TOO_MANY_PARAMETERS);
+            return -1;
+        }
+        m_run.SetNoStop(true);
+    }
+    return 1;
+}
+
+int CScriptStatementContext::ChecksumKey(std::string_view text) {
+    m_state.ErrorLevel = 0;
+    uint32_t expected = 0;
+    const int operand = ReadChecksumOperand(text, expected);
+    if (operand < 0)
+        return 1;
+    const int ran = operand == 0 ? m_device.Checksum() : m_device.ChecksumVerify(expected);
+    // A checksum that differs from the one expected shows in the socket's code or in the
+    // mismatch flag alone.
+    if (StatusFailed() || SocketFailed(0) ||
+        (ran && (!m_device.LastOperationPassed() || (operand == 1 && m_device.ChecksumMismatch()))))
+        m_state.ErrorLevel = 1;
+    return 0;
+}
+
+int CScriptStatementContext::BlankKey(std::string_view text) {
+    m_state.ErrorLevel = 0;
+    if (!OptionalNoStop(text))
+        return 1;
+    const int ran = m_device.BlankCheck();
+    if (StatusFailed() || SocketFailed(0) || (ran && !m_device.LastOperationPassed()))
+        m_state.ErrorLevel = 1;
+    return 0;
+}
+
+int CScriptStatementContext::EraseKey(std::string_view text) {
+    // Cleared first: a good erase reports success whatever the statement before left.
+    m_state.ErrorLevel = 0;
+    if (!OptionalNoStop(text))
+        return 1;
+    if (!m_device.DeviceType().IsErasable()) {
+        ErrorBox(IDS_SCRIPT_NOT_ERASABLE);
+        m_state.ErrorLevel = 1;
+        return 0;
+    }
+    const int ran = m_device.EraseDevice();
+    if (StatusFailed() || SocketFailed(0) || (ran && !m_device.LastOperationPassed()))
+        m_state.ErrorLevel = 1;
+    return 0;
+}
+
+// ---- AUTOKEY, TYPE, TYPENAME -------------------------------------------------------------------
+
+int CScriptStatementContext::AfterTypeChange(bool jtag) {
+    CJobReportDlg& report = m_run.JobReport();
+    CDeviceTypeDlg& device = m_device.DeviceType();
+    m_state.TypeName = device.IsTypeSet() ? device.GetDeviceInfo().Name : std::string();
+    report.SetDeviceName(m_state.TypeName);
+    report.ShowAdapter(m_run.Host().AdapterText());
+    if (m_state.ErrorLevel != 0 || m_device.Family() == FAMILY_GARNET)
+        return 0;
+    CProgSettingsDlg& settings = m_device.ProgSettings();
+    int32_t low = 0, high = 0;
+    settings.GetVerifyVolts(low, high);
+    m_state.VerifyLow = low;
+    m_state.VerifyHigh = high;
+    report.SetVerifyVoltages(low, high);
+    if (jtag) {
+        m_state.JtagVcc = settings.GetJtagVcc();
+        report.SetVccVoltage(m_state.JtagVcc);
+    }
+    // The device change turned every check on: the script's choices are sent again.
+    struct Resent {
+        bool CScriptState::*copy;
+        int (CProgSettingsDlg::*setter)(int&);
+        void (CJobReportDlg::*lamp)(int);
+    };
+    static const Resent kChecks[] = {
+        {&CScriptState::IdCheckOn, &CProgSettingsDlg::SetIdCheck, &CJobReportDlg::SetIdCheck},
+        {&CScriptState::BlankCheckOn, &CProgSettingsDlg::SetBlankCheck,
+         &CJobReportDlg::SetBlankCheck},
+        {&CScriptState::MountCheckOn, &CProgSettingsDlg::SetMountCheck,
+         &CJobReportDlg::SetMountCheck},
+        {&CScriptState::RevCheckOn, &CProgSettingsDlg::SetReverseCheck,
+         &CJobReportDlg::SetRevCheck},
+        {&CScriptState::VerifyCheckOn, &CProgSettingsDlg::SetVerify,
+         &CJobReportDlg::SetVerifyCheck},
+    };
+    for (const Resent& check : kChecks) {
+        int on = m_state.*check.copy ? 1 : 0;
+        (settings.*check.setter)(on);
+        m_state.*check.copy = on != 0;
+        (report.*check.lamp)(on);
+    }
+    return 0;
+}
+
+int CScriptStatementContext::AutoKey(std::string_view text) {
+    m_state.ErrorLevel = 0;
+    m_device.SetDeviceTypeByCode(0);
+    if (!OptionalNoStop(text))
+        return 1;
+    if (!m_device.AutoTypeSelect())
+        return 1;
+    if (!m_device.DeviceType().IsTypeSet())
+        m_state.ErrorLevel = NoTypeLevel();
+    return AfterTypeChange(false);
+}
+
+int CScriptStatementContext::Type(std::string_view text) {
+    m_state.ErrorLevel = 0;
+    m_device.SetDeviceTypeByCode(0);
+    if (text.empty())
+        return Error(IDS_TOO_FEW_PARAMETERS);
+    const std::string_view operand = text.substr(1);
+    if (operand == "?" || operand == "??") {
+        m_device.ChooseDeviceType();
+    } else if (operand.substr(0, 4) == "AUTO") {
+        if (m_device.Family() == FAMILY_GARNET)
+            return Error(IDS_INVALID_BATCH_COMMAND);
+        return AutoKey(operand.substr(4));
+    } else {
+        uint32_t code = 0;
+        size_t consumed = 0;
+        bool tooLarge = false;
+        if (!ReadHex(operand, code, consumed, &tooLarge) || consumed != operand.size())
+            return Error(IDS_INVALID_BATCH_COMMAND);
+        // A longer code is no device code: its low 16 bits would select another device.
+        if (tooLarge || code > 0xFFFF)
+            return Error(IDS_NUMBER_OUT_OF_RANGE);
+        if (!m_device.SetDeviceTypeByCode(static_cast<uint16_t>(code)))
+            return 1;
+        m_device.ProgSettings().ResetToDeviceDefaults();
+    }
+    if (!m_device.DeviceType().IsTypeSet())
+        m_state.ErrorLevel = NoTypeLevel();
+    return AfterTypeChange(m_device.Family() == FAMILY_VIREO);
+}
+
+int CScriptStatementContext::TypeName(std::string_view text) {
+    m_state.ErrorLevel = 0;
+    if (NoTypeGoesOn())
+        return 0;
+    if (text.empty())
+        return Error(IDS_TOO_FEW_PARAMETERS);
+    if (text.size() < 2 || text[1] != '"')
+        return Error(IDS_INVALID_LINE_IN_QUOTES);
+    const std::string_view rest = text.substr(2);
+    m_state.TypeName = rest.substr(0, std::min(rest.find('"'), kTypeNameLimit));
+    m_run.JobReport().SetDeviceName(m_state.TypeName);
+    return 0;
+}
+
+// ---- APPEND ------------------------------------------------------------------------------------
+
+bool CScriptStatementContext::ReadRangeOperands(std::string_view text, uint32_t& start,
+                                                uint32_t& end, std::string& name,
+                                                uint32_t& fileStart) {
+    std::string_view rest = text.substr(1);
+    size_t consumed = 0;
+    if (m_run.ScriptIsNoStop(rest, consumed)) {
+        m_run.SetNoStop(true);
+        rest = rest.substr(std::min(rest.size(), consumed + 1));
+    }
+    // Hexadecimal numbers as "%x" reads them one after the other: how many, and whether
+    // anything follows them.
+    auto numbers = [](std::string_view from, uint32_t* values, int wanted, int& read) {
+        read = 0;
+        size_t p = 0;
+        while (read < wanted) {
+            size_t used = 0;
+            if (!ReadHex(from.substr(p), values[read], used))
+                return from.substr(p).find_first_not_of(' ') != std::string_view::npos;
+            p += used;
+            ++read;
+        }
+        return from.substr(p).find_first_not_of(' ') != std::string_view::npos;
+    };
+    const size_t quote = rest.find('"');
+    if (quote == std::string_view::npos) {
+        // Device start, device end, the name and the file start, one blank apart.
+        std::vector<std::string_view> words;
+        for (size_t p = 0; p < rest.size();) {
+            const size_t next = rest.find(' ', p);
+            const size_t stop = next == std::string_view::npos ? rest.size() : next;
+            if (stop > p)
+                words.push_back(rest.substr(p, stop - p));
+            p = stop + 1;
+        }
+        uint32_t values[3] = {};
+        int items = 0;
+        for (size_t i = 0; i < words.size() && items < 4; ++i) {
+            if (i == 2) {
+                name = words[i];
+                ++items;
+                continue;
+            }
+            size_t used = 0;
+            if (!ReadHex(words[i], values[i == 3 ? 2 : i], used) || used != words[i].size())
+                break;
+            ++items;
+        }
+        if (items < 4) {
+            Error(IDS_TOO_FEW_PARAMETERS);
+            return false;
+        }
+        if (words.size() > 4) {
+            Error(IDS_TOO_MANY_PARAMETERS);
+            return false;
+        }
+        start = values[0];
+        end = values[1];
+        fileStart = values[2];
+        return true;
+    }
+    uint32_t range[2] = {};
+    int read = 0;
+    const std::string_view before = rest.substr(0, quote);
+    const bool extra = numbers(before, range, 2, read);
+    if (read < 2) {
+        Error(IDS_TOO_FEW_PARAMETERS);
+        return false;
+    }
+    if (extra) {
+        Error(IDS_TOO_MANY_PARAMETERS);
+        return false;
+    }
+    const size_t close = rest.find('"', quote + 1);
+    if (close == std::string_view::npos) {
+        Error(IDS_INVALID_BATCH_COMMAND);
+        return false;
+    }
+    name = rest.substr(quote + 1, close - quote - 1);
+    const bool more = numbers(rest.substr(close + 1), &fileStart, 1, read);
+    if (read < 1) {
+        Error(IDS_TOO_FEW_PARAMETERS);
+        return false;
+    }
+    if (more) {
+        Error(IDS_TOO_MANY_PARAMETERS);
+        return false;
+    }
+    start = range[0];
+    end = range[1];
+    return true;
+}
+
+int CScriptStatementContext::Append(std::string_view text) {
+    m_state.ErrorLevel = 0;
+    if (NoTypeGoesOn())
+        return 0;
+    if (text.empty())
+        return Error(IDS_TOO_FEW_PARAMETERS);
+    uint32_t start = 0, end = 0, fileStart = 0;
+    std::string name;
+    if (!ReadRangeOperands(text, start, end, name, fileStart))
+        return 1;
+    if (!OpenNamedOrAsk(name))
+        return 1;
+    if (!m_device.SetAppendRange(start, end, fileStart)) {
+        CloseAllDocuments();
+        return 1;
+    }
+    TakeSingleResult();
+    CloseAllDocuments();
+    return 0;
+}
+
+// ---- The gang forms ----------------------------------------------------------------------------
+
+int CScriptStatementContext::RunGang(std::string_view text, int (IScriptDevice::*operation)(),
+                                     bool countFailures) {
+    m_state.ErrorLevel = 0;
+    if (NoTypeGoesOn())
+        return 0;
+    if (!OptionalNoStop(text))
+        return 1;
+    if (!(m_device.*operation)())
+        return 1;
+    if (countFailures && !StatusFailed()) {
+        int failed = 0;
+        for (int socket = 0; socket < std::clamp(m_device.SocketCount(), 0, 16); ++socket)
+            if (SocketFailed(socket))
+                ++failed;
+        m_state.FailureCount += failed;
+        m_run.JobReport().SetFailureCount(m_state.FailureCount);
+    }
+    m_state.ErrorLevel = GangLevel();
+    return 0;
+}
+
+int CScriptStatementContext::GangProgKey(std::string_view text) {
+    return RunGang(text, &IScriptDevice::ProgramDevice, true);
+}
+
+int CScriptStatementContext::GangVerifyKey(std::string_view text) {
+    return RunGang(text, &IScriptDevice::VerifyDevice, true);
+}
+
+int CScriptStatementContext::GangReadKey(std::string_view text) {
+    m_state.ErrorLevel = 0;
+    if (NoTypeGoesOn())
+        return 0;
+    if (!text.empty())
+        return Error(IDS_TOO_MANY_PARAMETERS);
+    if (!m_device.ReadDevice())
+        return 1;
+    m_state.ErrorLevel = GangLevel();
+    return 0;
+}
+
+int CScriptStatementContext::GangChecksumKey(std::string_view text) {
+    m_state.ErrorLevel = 0;
+    uint32_t expected = 0;
+    const int operand = ReadChecksumOperand(text, expected);
+    if (operand < 0)
+        return 1;
+    // Only one master without a split has one checksum to check against.
+    if (operand == 1 && m_state.MasterSplitSetting != 1)
+        return Error(IDS_CHECKSUM_NOT_PERMITTED);
+    const int ran = operand == 0 ? m_device.Checksum() : m_device.ChecksumVerify(expected);
+    m_state.ErrorLevel = GangErrorLevel(m_device.Status(), m_device.SocketCount());
+    if (m_state.ErrorLevel == 0 && m_device.ChecksumMismatch())
+        m_state.ErrorLevel = kChecksumFailureLevel;
+    else if (m_state.ErrorLevel == 0 && ran && !m_device.LastOperationPassed())
+        m_state.ErrorLevel = 1;
+    return 0;
+}
+
+int CScriptStatementContext::GangBlankKey(std::string_view text) {
+    m_state.ErrorLevel = 0;
+    if (!OptionalNoStop(text))
+        return 1;
+    const int ran = m_device.BlankCheck();
+    m_state.ErrorLevel =
+        ran ? GangLevel() : GangErrorLevel(m_device.Status(), m_device.SocketCount());
+    return 0;
+}
+
+int CScriptStatementContext::GangEraseKey(std::string_view text) {
+    m_state.ErrorLevel = 0;
+    if (!OptionalNoStop(text))
+        return 1;
+    if (!m_device.DeviceType().IsErasable()) {
+        ErrorBox(IDS_SCRIPT_NOT_ERASABLE);
+        m_state.ErrorLevel = 1;
+        return 0;
+    }
+    const int ran = m_device.EraseDevice();
+    m_state.ErrorLevel =
+        ran ? GangLevel() : GangErrorLevel(m_device.Status(), m_device.SocketCount());
+    return 0;
+}
+
+// ---- The programmer's RAM ----------------------------------------------------------------------
+
+int CScriptStatementContext::Download(std::string_view text) {
+    m_state.ErrorLevel = 0;
+    if (m_device.RamSize() == 0) {
+        ErrorBox(IDS_SCRIPT_NO_RAM);
+        return 1;
+    }
+    if (NoTypeGoesOn())
+        return 0;
+    if (text.empty())
+        return Error(IDS_TOO_FEW_PARAMETERS);
+    uint32_t start = 0, end = 0, fileStart = 0;
+    std::string name;
+    if (!ReadRangeOperands(text, start, end, name, fileStart))
+        return 1;
+    CObjDoc* document = OpenNamedOrAsk(name);
+    if (!document)
+        return 1;
+    if (name == "?") {
+        m_state.RememberedFile = document->GetPathName();
+        m_run.JobReport().SetFileName(m_state.RememberedFile);
+    } else {
+        m_run.JobReport().SetFileName(name);
+    }
+    const int ran = m_device.SetDownloadRange(start, end, fileStart);
+    CloseAllDocuments();
+    return ran ? 0 : 1;
+}
+
+int CScriptStatementContext::Upload(std::string_view text) {
+    return ReadIntoFile(text, &IScriptDevice::UploadBuffer, false);
+}
+
+int CScriptStatementContext::ClearRam(std::string_view text) {
+    if (!text.empty())
+        return Error(IDS_TOO_MANY_PARAMETERS);
+    m_device.ClearRamBuffer();
+    return 0;
+}
+
+int CScriptStatementContext::MasterSplit(std::string_view text) {
+    if (text.empty())
+        return Error(IDS_TOO_FEW_PARAMETERS);
+    const std::string_view rest = text.substr(1);
+    const auto set = m_run.Keywords().Set(ScriptKeywordSet::MasterSplit);
+    size_t consumed = 0;
+    const ScriptKeyword* word = ScriptFind(set, rest, consumed);
+    if (!word || consumed < rest.size())
+        return Error(IDS_TOO_MANY_PARAMETERS);
+    const int setting = static_cast<int>(word - set.data());
+    m_state.MasterSplitSetting = setting;
+    int inForce = setting;
+    m_device.ProgSettings().SetMasterSplit(inForce);
+    if (inForce != setting)
+        return Error(IDS_MASTER_SPLIT_INVALID);
+    return 0;
+}
+
+int CScriptStatementContext::AddressRange(std::string_view text) {
+    if (text.empty())
+        return Error(IDS_TOO_FEW_PARAMETERS);
+    uint32_t from = 0, to = 0;
+    size_t first = 0, second = 0;
+    const std::string_view rest = text.substr(1);
+    if (!ReadHex(rest, from, first) || !ReadHex(rest.substr(first), to, second))
+        return Error(IDS_TOO_FEW_PARAMETERS);
+    m_device.ProgSettings().SetAddressRange(from, to);
+    return 0;
+}
+
+int CScriptStatementContext::MonitorChecksum(std::string_view text) {
+    m_state.ErrorLevel = 0;
+    if (text.empty())
+        return Error(IDS_TOO_FEW_PARAMETERS);
+    const std::string_view rest = text.substr(1);
+    size_t consumed = 0;
+    const ScriptKeyword* word =
+        m_run.Keywords().Find(ScriptKeywordSet::ChecksumMonitor, rest, consumed);
+    if (!word)
+        return Error(IDS_INVALID_BATCH_COMMAND);
+    CProgSettingsDlg& settings = m_device.ProgSettings();
+    const std::string_view mode = word->keyword;
+    if (mode == "OFF" || mode == "ON") {
+        m_state.ChecksumMonitorSetting = mode == "ON" ? 1 : 0;
+        settings.SetChecksumMonitor(mode == "ON");
+    } else if (mode == "AUTO") {
+        if (NoTypeGoesOn())
+            return 0;
+        m_state.ChecksumMonitorSetting = 1;
+        uint32_t value = 0;
+        settings.SetMasterChecksum(value, true);
+        m_state.MasterChecksumValue = value;
+    } else {
+        uint32_t value = 0;
+        size_t used = 0;
+        const std::string_view after = rest.substr(consumed);
+        if (after.empty() || after[0] != ' ' || !ReadHex(after.substr(1), value, used))
+            return Error(IDS_INVALID_BATCH_COMMAND);
+        m_state.ChecksumMonitorSetting = 1;
+        settings.SetChecksumMonitor(true);
+        settings.SetMasterChecksum(value, false);
+        m_state.MasterChecksumValue = value;
+    }
+    return 0;
+}
+
+// ---- Which family has which statement ----------------------------------------------------------
+
+namespace {
+
+using Handler = int (CScriptStatementContext::*)(std::string_view);
+
+enum : unsigned {
+    VIREO = 1u << FAMILY_VIREO,
+    HALCYON = 1u << FAMILY_HALCYON,
+    GARNET = 1u << FAMILY_GARNET,
+    SINGLE = VIREO | GARNET,
+    ALL = VIREO | HALCYON | GARNET,
+};
+
+struct DeviceStatementRow {
+    const char* keyword;
+    unsigned families;
+    Handler handler;
+};
+
+constexpr DeviceStatementRow kRows[] = {
+    {"PROGKEY", SINGLE, &CScriptStatementContext::ProgKey},
+    {"PROGKEY", HALCYON, &CScriptStatementContext::GangProgKey},
+    {"VERIFYKEY", SINGLE, &CScriptStatementContext::VerifyKey},
+    {"VERIFYKEY", HALCYON, &CScriptStatementContext::GangVerifyKey},
+    {"READKEY", SINGLE, &CScriptStatementContext::ReadKey},
+    {"READKEY", HALCYON, &CScriptStatementContext::GangReadKey},
+    {"CKSUMKEY", SINGLE, &CScriptStatementContext::ChecksumKey},
+    {"CKSUMKEY", HALCYON, &CScriptStatementContext::GangChecksumKey},
+    {"BLANKKEY", SINGLE, &CScriptStatementContext::BlankKey},
+    {"BLANKKEY", HALCYON, &CScriptStatementContext::GangBlankKey},
+    {"ERASEKEY", SINGLE, &CScriptStatementContext::EraseKey},
+    {"ERASEKEY", HALCYON, &CScriptStatementContext::GangEraseKey},
+    {"AUTOKEY", VIREO | HALCYON, &CScriptStatementContext::AutoKey},
+    {"TYPE", ALL, &CScriptStatementContext::Type},
+    {"TYPENAME", ALL, &CScriptStatementContext::TypeName},
+    {"APPEND", SINGLE, &CScriptStatementContext::Append},
+    {"DOWNLOAD", HALCYON, &CScriptStatementContext::Download},
+    {"UPLOAD", HALCYON, &CScriptStatementContext::Upload},
+    {"CLEARRAM", HALCYON, &CScriptStatementContext::ClearRam},
+    {"MASTERSPLIT", HALCYON, &CScriptStatementContext::MasterSplit},
+    {"ADDRRANGE", HALCYON, &CScriptStatementContext::AddressRange},
+    {"MONITORCKSUM", HALCYON, &CScriptStatementContext::MonitorChecksum},
+    {"FORMAT", ALL, &CScriptStatementContext::FileFormat},
+    {"FILEADDRESS", ALL, &CScriptStatementContext::FileAddress},
+    {"POLARITY", ALL, &CScriptStatementContext::Polarity},
+    {"BYTESELECT", ALL, &CScriptStatementContext::ByteSelect},
+    {"EMPTYFILL", ALL, &CScriptStatementContext::EmptyFill},
+    {"BLANKCHECK", VIREO | HALCYON, &CScriptStatementContext::BlankCheck},
+    {"IDCHECK", VIREO | HALCYON, &CScriptStatementContext::IdCheck},
+    {"MOUNTCHECK", VIREO | HALCYON, &CScriptStatementContext::MountCheck},
+    {"REVCHECK", VIREO | HALCYON, &CScriptStatementContext::RevCheck},
+    {"VERIFYCHECK", VIREO | HALCYON, &CScriptStatementContext::VerifyCheck},
+    {"VERIFYLEVEL", VIREO | HALCYON, &CScriptStatementContext::VerifyLevel},
+    {"VERIFYLOW", VIREO | HALCYON, &CScriptStatementContext::VerifyLow},
+    {"VERIFYHIGH", VIREO | HALCYON, &CScriptStatementContext::VerifyHigh},
+    {"JTAGVOLTAGE", VIREO, &CScriptStatementContext::JtagVoltage},
+    {"ACCESSTIME", VIREO | HALCYON, &CScriptStatementContext::AccessTime},
+    {"POWERUPDELAY", VIREO, &CScriptStatementContext::PowerUpDelay},
+    {"CKSUMWIDTH", VIREO | HALCYON, &CScriptStatementContext::ChecksumWidth},
+    {"HWADDRESS", VIREO, &CScriptStatementContext::HardwareAddress},
+    {"SPECIAL", VIREO | HALCYON, &CScriptStatementContext::SpecialAuto},
+    {"SPECIAL", GARNET, &CScriptStatementContext::SpecialManual},
+    {"SERNO", ALL, &CScriptStatementContext::SerialNumber},
+    {"PLAYJAM", VIREO, &CScriptStatementContext::PlayJam},
+};
+
+} // namespace
+
+std::vector<ScriptStatement> ScriptDeviceStatements(IScriptDevice& device) {
+    std::vector<ScriptStatement> statements;
+    const unsigned family = 1u << device.Family();
+    for (const DeviceStatementRow& row : kRows)
+        if (row.families & family)
+            statements.push_back({row.keyword, [&device, handler = row.handler](
+                                                   CScriptInterpreter& run, std::string_view text) {
+                                      CScriptStatementContext context(run, device);
+                                      return (context.*handler)(text);
+                                  }});
+    return statements;
+}

@@ -1,0 +1,456 @@
+// The statements of the script's conversation with the operator: the heading, messages with
+// their prompts, the menu, the repeat question, the three count panels and the switches of
+// the settings panel and the file-name line.
+
+#include "script/ScriptInterpreter.h"
+
+#include "link/HostStatusRecord.h"
+#include "platform/StringTable.h"
+#include "platform/UiServices.h"
+#include "script/JobReportDlg.h"
+#include "script/ScriptDevice.h"
+#include "script/ScriptMessages.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+constexpr size_t kMenuLines = 99;
+// Characters a MENU line keeps of its GOTO label and its TYPE code.
+constexpr size_t kMenuLabel = 17;
+constexpr size_t kMenuTypeCode = 4;
+
+// The text of a quoted line: after its opening quote up to the next quote or the end.
+std::string QuotedText(std::string_view line) {
+    const std::string_view rest = line.substr(1);
+    return std::string(rest.substr(0, rest.find('"')));
+}
+
+struct MenuLine {
+    std::string text;
+    bool hasGoto = false;
+    bool hasType = false;
+    bool noOption = false;
+    std::string label; // "" or a blank and the label, as GOTO takes its text
+    std::string code;  // "" or a blank and the code, as TYPE takes its text
+};
+
+} // namespace
+
+int CScriptInterpreter::ReadQuotedBlock(const char* endKeyword, uint32_t invalidLine,
+                                        uint32_t eofMessage, size_t limit,
+                                        std::vector<std::string>& quoted) {
+    const int endCode = StatementCode(endKeyword);
+    std::string line;
+    while (true) {
+        const int read = ScriptReadLine(line);
+        if (read < 0)
+            return 1;
+        if (read == 0) {
+            ErrorBox(eofMessage);
+            return 1;
+        }
+        ScriptPreprocessLine(line);
+        if (line.empty())
+            continue;
+        if (line[0] == '"') {
+            if (quoted.size() < limit)
+                quoted.push_back(QuotedText(line));
+            continue;
+        }
+        size_t consumed = 0;
+        if (ScriptLookupStatement(line, consumed) != endCode) {
+            ScriptError(invalidLine);
+            return 1;
+        }
+        if (consumed < line.size()) {
+            ScriptError(IDS_TOO_MANY_PARAMETERS);
+            return 1;
+        }
+        return 0;
+    }
+}
+
+int CScriptInterpreter::DoneSockets() {
+    IScriptDevice* device = m_host.Device();
+    if (!device)
+        return 0;
+    const HostStatusRecord& status = device->Status();
+    const int sockets = std::clamp(device->SocketCount(), 0, 16);
+    int done = 0;
+    for (int socket = 0; socket < sockets; ++socket)
+        if (status.socketCodes[socket] == SRC_DONE)
+            ++done;
+    return done;
+}
+
+int CScriptInterpreter::OnOffOperand(std::string_view text) {
+    if (text.empty()) {
+        ScriptError(IDS_TOO_FEW_PARAMETERS);
+        return -1;
+    }
+    const std::string_view rest = text.substr(1);
+    size_t consumed = 0;
+    const ScriptKeyword* word = m_keywords.Find(ScriptKeywordSet::OffOn, rest, consumed);
+    if (!word) {
+        ScriptError(IDS_INVALID_BATCH_COMMAND);
+        return -1;
+    }
+    if (consumed < rest.size()) {
+        ScriptError(IDS_TOO_MANY_PARAMETERS);
+        return -1;
+    }
+    return std::string_view(word->keyword) == "ON" ? 1 : 0;
+}
+
+int CScriptInterpreter::RunStatement(const char* keyword, std::string_view text) {
+    const auto handler = m_handlers.find(StatementCode(keyword));
+    if (handler == m_handlers.end()) {
+        ScriptError(IDS_STATEMENT_NOT_AVAILABLE);
+        return 1;
+    }
+    return handler->second(*this, text);
+}
+
+// ---- HEADING, MESSAGE --------------------------------------------------------------------------
+
+int CScriptInterpreter::ScriptHeading(std::string_view text) {
+    for (int i = 0; i < CJobReportDlg::kHeadingLines; ++i)
+        m_report.SetHeadingLine(i, "");
+    if (!text.empty()) {
+        ScriptError(IDS_TOO_MANY_PARAMETERS);
+        return 1;
+    }
+    std::vector<std::string> lines;
+    if (ReadQuotedBlock("HEADINGEND", IDS_INVALID_LINE_IN_HEADING, IDS_EOF_IN_HEADING,
+                        CJobReportDlg::kHeadingLines, lines))
+        return 1;
+    for (size_t i = 0; i < lines.size(); ++i)
+        m_report.SetHeadingLine(static_cast<int>(i), lines[i]);
+    return 0;
+}
+
+int CScriptInterpreter::ScriptMessage(std::string_view text) {
+    int mode = 0;
+    if (!text.empty()) {
+        const std::string_view rest = text.substr(1);
+        size_t consumed = 0;
+        if (!m_keywords.Find(ScriptKeywordSet::MessageOption, rest, consumed)) {
+            ScriptError(IDS_INVALID_BATCH_COMMAND);
+            return 1;
+        }
+        if (consumed < rest.size()) {
+            ScriptError(IDS_TOO_MANY_PARAMETERS);
+            return 1;
+        }
+        mode = 1;
+    }
+    std::vector<std::string> lines;
+    if (ReadQuotedBlock("MESSAGEEND", IDS_INVALID_LINE_IN_MESSAGE, IDS_EOF_IN_MESSAGE,
+                        CJobReportDlg::kMessageLines, lines))
+        return 1;
+    for (const std::string& line : lines)
+        m_report.AddMessageLine(line);
+    m_state.Reply = m_report.WaitForReply(mode);
+    if (m_state.Reply == REPLY_ESC && !m_state.NoExit)
+        return -1;
+    return m_report.IsAborted() ? -1 : 0;
+}
+
+// ---- MENU --------------------------------------------------------------------------------------
+
+namespace {
+
+// The options of a MENU line after its quoted text; 0, or the message id of the fault.
+uint32_t ParseMenuOptions(const CScriptInterpreter& run, std::string_view options, MenuLine& item) {
+    if (options.empty())
+        return IDS_INVALID_BATCH_COMMAND;
+    const int gotoCode = run.StatementCode("GOTO");
+    const int typeCode = run.StatementCode("TYPE");
+    const int noOptionCode = run.StatementCode("NOOPTION");
+    while (!options.empty()) {
+        size_t consumed = 0;
+        const int code = run.ScriptLookupStatement(options, consumed);
+        std::string_view rest = options.substr(consumed);
+        // The word after the option and its blank: a label or a code.
+        auto operand = [&rest]() {
+            if (rest.empty())
+                return std::string_view();
+            const std::string_view after = rest.substr(1);
+            const std::string_view word = after.substr(0, ScriptSkipWord(after));
+            rest = after.substr(word.size());
+            return word;
+        };
+        if (code == gotoCode) {
+            if (item.noOption)
+                return IDS_INVALID_NO_OPTION;
+            if (item.hasGoto)
+                return IDS_MULTIPLE_GOTOS;
+            item.hasGoto = true;
+            const std::string_view label = operand();
+            if (!label.empty())
+                item.label = " " + std::string(label.substr(0, kMenuLabel));
+        } else if (code == typeCode) {
+            if (item.noOption)
+                return IDS_INVALID_NO_OPTION;
+            if (item.hasType)
+                return IDS_MULTIPLE_TYPES;
+            item.hasType = true;
+            const std::string_view typeCodeText = operand();
+            if (typeCodeText.size() > kMenuTypeCode)
+                return IDS_INVALID_BATCH_COMMAND;
+            if (!typeCodeText.empty())
+                item.code = " " + std::string(typeCodeText);
+        } else if (code == noOptionCode) {
+            if (item.hasGoto || item.hasType)
+                return IDS_INVALID_NO_OPTION;
+            if (item.noOption)
+                return IDS_MULTIPLE_NO_OPTIONS;
+            item.noOption = true;
+        } else {
+            return IDS_INVALID_BATCH_COMMAND;
+        }
+        // One blank between options.
+        options = rest.empty() ? rest : rest.substr(1);
+    }
+    return 0;
+}
+
+} // namespace
+
+int CScriptInterpreter::ScriptMenu(std::string_view text) {
+    if (!text.empty()) {
+        ScriptError(IDS_TOO_MANY_PARAMETERS);
+        return 1;
+    }
+    const int endCode = StatementCode("MENUEND");
+    std::vector<MenuLine> items;
+    std::string line;
+    while (true) {
+        const int read = ScriptReadLine(line);
+        if (read < 0)
+            return 1;
+        if (read == 0) {
+            ErrorBox(IDS_EOF_IN_MESSAGE);
+            return 1;
+        }
+        ScriptPreprocessLine(line);
+        if (line.empty())
+            continue;
+        size_t consumed = 0;
+        if (line[0] != '"' && ScriptLookupStatement(line, consumed) == endCode) {
+            if (std::all_of(items.begin(), items.end(),
+                            [](const MenuLine& item) { return item.noOption; })) {
+                ScriptError(IDS_INVALID_BATCH_COMMAND);
+                return 1;
+            }
+            if (consumed < line.size()) {
+                ScriptError(IDS_TOO_MANY_PARAMETERS);
+                return 1;
+            }
+            break;
+        }
+        if (line[0] != '"') {
+            ScriptError(IDS_INVALID_LINE_IN_QUOTES);
+            return 1;
+        }
+        if (items.size() == kMenuLines) {
+            ScriptError(IDS_TOO_MANY_MENU_LINES);
+            return 1;
+        }
+        MenuLine item;
+        item.text = QuotedText(line);
+        const size_t close = line.find('"', 1);
+        size_t options = close == std::string::npos ? line.size() : close + 1;
+        if (options < line.size() && line[options] == ' ')
+            ++options;
+        if (const uint32_t fault =
+                ParseMenuOptions(*this, std::string_view(line).substr(options), item)) {
+            ScriptError(fault);
+            return 1;
+        }
+        items.push_back(std::move(item));
+    }
+
+    int choice = -1;
+    for (size_t i = 0; i < items.size(); ++i) {
+        m_report.AddMenuItem(items[i].text, items[i].noOption ? 0 : 1);
+        if (choice < 0 && !items[i].noOption)
+            choice = static_cast<int>(i);
+    }
+    if (m_report.WaitForMenuChoice(choice) == REPLY_ESC)
+        return 1;
+    if (choice < 0 || choice >= static_cast<int>(items.size()))
+        return 0;
+    const MenuLine& chosen = items[static_cast<size_t>(choice)];
+    if (chosen.hasType && RunStatement("TYPE", chosen.code) == 1)
+        return 1;
+    if (chosen.hasGoto && ScriptGoto(chosen.label) == 1)
+        return 1;
+    return 0;
+}
+
+// ---- AGAIN? ------------------------------------------------------------------------------------
+
+int CScriptInterpreter::ScriptAgain(std::string_view text) {
+    m_report.AddMessageLine("");
+    m_report.AddMessageLine(LoadString(IDS_AGAIN_PROMPT));
+    m_state.Reply = m_report.WaitForReply(1);
+    if (m_state.Reply == REPLY_ESC)
+        return -1;
+    if (m_state.Reply == REPLY_OK || m_state.Reply == REPLY_YES) {
+        if (text.empty()) {
+            m_text.Rewind();
+        } else {
+            const std::string_view rest = text.substr(1);
+            size_t consumed = 0;
+            if (ScriptLookupStatement(rest, consumed) != StatementCode("GOTO")) {
+                ScriptError(IDS_INVALID_BATCH_COMMAND);
+                return 1;
+            }
+            return ScriptGoto(rest.substr(consumed));
+        }
+    }
+    return m_report.IsAborted() ? -1 : 0;
+}
+
+// ---- The count panels --------------------------------------------------------------------------
+
+int CScriptInterpreter::ScriptRequired(std::string_view text) {
+    if (text.empty()) {
+        ScriptError(IDS_TOO_FEW_PARAMETERS);
+        return 1;
+    }
+    const std::string_view rest = text.substr(1);
+    if (!rest.empty() && (rest[0] == '-' || rest[0] == '?')) {
+        if (rest.size() > 1) {
+            ScriptError(IDS_TOO_MANY_PARAMETERS);
+            return 1;
+        }
+        if (rest[0] == '-') {
+            m_state.RequiredCount -= DoneSockets();
+            m_report.SetRequiredCount(m_state.RequiredCount);
+            return 0;
+        }
+        while (true) {
+            m_report.AddMessageLine(LoadString(IDS_ENTER_REQUIRED));
+            int value = 0;
+            if (m_report.WaitForNumber(value) == REPLY_OK) {
+                m_state.RequiredCount = value;
+                m_report.SetRequiredCount(value);
+                m_report.ShowRequired(1);
+                return 0;
+            }
+            if (!m_state.NoExit)
+                return -1;
+        }
+    }
+    size_t consumed = 0;
+    if (const ScriptKeyword* word = m_keywords.Find(ScriptKeywordSet::OffOn, rest, consumed)) {
+        if (consumed < rest.size()) {
+            ScriptError(IDS_TOO_MANY_PARAMETERS);
+            return 1;
+        }
+        m_report.ShowRequired(std::string_view(word->keyword) == "ON" ? 1 : 0);
+        return 0;
+    }
+    int64_t number = 0;
+    if (!ScriptReadDecimal(rest, number, consumed)) {
+        ScriptError(IDS_INVALID_BATCH_COMMAND);
+        return 1;
+    }
+    if (number < INT_MIN || number > INT_MAX) {
+        ScriptError(IDS_NUMBER_OUT_OF_RANGE);
+        return 1;
+    }
+    m_state.RequiredCount = static_cast<int>(number);
+    m_report.SetRequiredCount(m_state.RequiredCount);
+    m_report.ShowRequired(1);
+    return 0;
+}
+
+namespace {
+
+// What PROGRAMMED and FAILURES do with their operand.
+enum class CountOperand { Error, Plus, Zero, On, Off };
+
+CountOperand ReadCountOperand(const CScriptInterpreter& run, std::string_view text,
+                              bool plusAllowed) {
+    if (text.empty()) {
+        run.ScriptError(IDS_TOO_FEW_PARAMETERS);
+        return CountOperand::Error;
+    }
+    const std::string_view rest = text.substr(1);
+    if (!rest.empty() && ((plusAllowed && rest[0] == '+') || rest[0] == '0')) {
+        if (rest.size() > 1) {
+            run.ScriptError(IDS_TOO_MANY_PARAMETERS);
+            return CountOperand::Error;
+        }
+        return rest[0] == '+' ? CountOperand::Plus : CountOperand::Zero;
+    }
+    size_t consumed = 0;
+    const ScriptKeyword* word = run.Keywords().Find(ScriptKeywordSet::OffOn, rest, consumed);
+    if (!word) {
+        run.ScriptError(IDS_INVALID_BATCH_COMMAND);
+        return CountOperand::Error;
+    }
+    if (consumed < rest.size()) {
+        run.ScriptError(IDS_TOO_MANY_PARAMETERS);
+        return CountOperand::Error;
+    }
+    return std::string_view(word->keyword) == "ON" ? CountOperand::On : CountOperand::Off;
+}
+
+} // namespace
+
+int CScriptInterpreter::ScriptProgrammed(std::string_view text) {
+    switch (ReadCountOperand(*this, text, true)) {
+    case CountOperand::Error: return 1;
+    case CountOperand::Plus:
+        m_state.PassCount += DoneSockets();
+        m_report.SetPassCount(m_state.PassCount);
+        break;
+    case CountOperand::Zero:
+        m_state.PassCount = 0;
+        m_report.SetPassCount(0);
+        m_report.ShowPasses(1);
+        break;
+    case CountOperand::On: m_report.ShowPasses(1); break;
+    case CountOperand::Off: m_report.ShowPasses(0); break;
+    }
+    return 0;
+}
+
+int CScriptInterpreter::ScriptFailures(std::string_view text) {
+    switch (ReadCountOperand(*this, text, false)) {
+    case CountOperand::Error: return 1;
+    case CountOperand::Plus:
+    case CountOperand::Zero:
+        m_state.FailureCount = 0;
+        m_report.SetFailureCount(0);
+        m_report.ShowFailures(1);
+        break;
+    case CountOperand::On: m_report.ShowFailures(1); break;
+    case CountOperand::Off: m_report.ShowFailures(0); break;
+    }
+    return 0;
+}
+
+// ---- STATUS, FILENAMESTATUS --------------------------------------------------------------------
+
+int CScriptInterpreter::ScriptStatus(std::string_view text) {
+    const int on = OnOffOperand(text);
+    if (on < 0)
+        return 1;
+    m_report.ShowSettings(on);
+    return 0;
+}
+
+int CScriptInterpreter::ScriptFileNameStatus(std::string_view text) {
+    const int on = OnOffOperand(text);
+    if (on < 0)
+        return 1;
+    m_report.ShowFileName(on);
+    return 0;
+}

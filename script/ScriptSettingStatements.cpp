@@ -1,0 +1,303 @@
+// The setting statements: the default file settings with which the next file is opened
+// (FORMAT, FILEADDRESS, POLARITY, BYTESELECT, EMPTYFILL) and the programmer settings, sent at
+// once (the five checks, the verify and JTAG voltages, ACCESSTIME, POWERUPDELAY, CKSUMWIDTH,
+// HWADDRESS). The run driver puts all of them back when the run ends.
+
+#include "script/ScriptStatementContext.h"
+
+#include "buffer/FileDefaults.h"
+#include "controllers/ProgSettingsDlg.h"
+#include "platform/ShellState.h"
+#include "script/JobReportDlg.h"
+#include "script/ScriptMessages.h"
+
+namespace {
+
+// ACCESSTIME's words in the order of their set, and the value each sends.
+constexpr int kAccessTimes[] = {0, 0xFFFF, 0xFFFE};
+// CKSUMWIDTH's numbers after ASDEVICE.
+constexpr int kChecksumWidths[] = {8, 16, 32};
+constexpr int64_t kLongestPowerUpDelay = 5000;
+
+// The index of the word in its set; -1 when none matches.
+int IndexInSet(const CScriptInterpreter& run, ScriptKeywordSet set, std::string_view text,
+               size_t& consumed) {
+    const auto entries = run.Keywords().Set(set);
+    const ScriptKeyword* word = ScriptFind(entries, text, consumed);
+    return word ? static_cast<int>(word - entries.data()) : -1;
+}
+
+} // namespace
+
+void CScriptStatementContext::ClearLevelUnlessGang() {
+    if (m_device.Family() != FAMILY_HALCYON)
+        m_state.ErrorLevel = 0;
+}
+
+void CScriptStatementContext::ShowVerifyVoltages() {
+    int32_t low = 0, high = 0;
+    m_device.ProgSettings().GetVerifyVolts(low, high);
+    m_run.JobReport().SetVerifyVoltages(low, high);
+}
+
+// ---- File defaults -----------------------------------------------------------------------------
+
+int CScriptStatementContext::FileFormat(std::string_view text) {
+    ClearLevelUnlessGang();
+    if (text.empty())
+        return Error(IDS_TOO_FEW_PARAMETERS);
+    const std::string_view rest = text.substr(1);
+    size_t consumed = 0;
+    const ScriptKeyword* word = m_run.Keywords().Find(ScriptKeywordSet::Formats, rest, consumed);
+    if (!word)
+        return Error(IDS_INVALID_BATCH_COMMAND);
+    if (consumed < rest.size())
+        return Error(IDS_TOO_MANY_PARAMETERS);
+    FileDefaults().SetFormat(ScriptFormatCode(word->keyword));
+    m_state.DefaultFormat = FileDefaults().GetFormat();
+    m_run.JobReport().SetFormat(m_state.DefaultFormat);
+    return 0;
+}
+
+int CScriptStatementContext::FileAddress(std::string_view text) {
+    ClearLevelUnlessGang();
+    if (text.empty())
+        return Error(IDS_TOO_FEW_PARAMETERS);
+    uint32_t address = 0;
+    size_t consumed = 0;
+    bool tooLarge = false;
+    if (!ReadHex(text.substr(1), address, consumed, &tooLarge))
+        return Error(IDS_INVALID_BATCH_COMMAND);
+    if (tooLarge)
+        return Error(IDS_NUMBER_OUT_OF_RANGE);
+    FileDefaults().SetFileAddress(address);
+    m_state.DefaultFileAddress = FileDefaults().GetFileAddress();
+    m_run.JobReport().SetFileAddress(m_state.DefaultFileAddress);
+    return 0;
+}
+
+int CScriptStatementContext::Polarity(std::string_view text) {
+    ClearLevelUnlessGang();
+    if (text.empty())
+        return Error(IDS_TOO_FEW_PARAMETERS);
+    size_t consumed = 0;
+    const int polarity = IndexInSet(m_run, ScriptKeywordSet::Polarity, text.substr(1), consumed);
+    if (polarity < 0)
+        return Error(IDS_INVALID_BATCH_COMMAND);
+    FileDefaults().SetPolarity(polarity);
+    m_state.DefaultPolarity = FileDefaults().GetPolarity();
+    m_run.JobReport().SetPolarity(m_state.DefaultPolarity);
+    return 0;
+}
+
+int CScriptStatementContext::ByteSelect(std::string_view text) {
+    ClearLevelUnlessGang();
+    if (text.empty())
+        return Error(IDS_TOO_FEW_PARAMETERS);
+    size_t consumed = 0;
+    const int select = IndexInSet(m_run, ScriptKeywordSet::ByteSelect, text.substr(1), consumed);
+    if (select < 0)
+        return Error(IDS_INVALID_BATCH_COMMAND);
+    FileDefaults().SetByteSelect(select);
+    m_state.DefaultByteSelect = FileDefaults().GetByteSelect();
+    m_run.JobReport().SetByteSelect(m_state.DefaultByteSelect);
+    return 0;
+}
+
+int CScriptStatementContext::EmptyFill(std::string_view text) {
+    if (text.empty())
+        return Error(IDS_TOO_FEW_PARAMETERS);
+    const std::string_view rest = text.substr(1);
+    CFileDefaults& defaults = FileDefaults();
+    if (rest == "DEFAULT") {
+        defaults.SetFillMode(0);
+        defaults.SetFillValue(0);
+    } else {
+        // Every family fills with the number given, as the gang programmer always did.
+        uint32_t value = 0;
+        size_t consumed = 0;
+        if (!ReadHex(rest, value, consumed))
+            return Error(IDS_INVALID_BATCH_COMMAND);
+        defaults.SetFillMode(1);
+        defaults.SetFillValue(value & 0xFFFF);
+    }
+    m_state.DefaultFillMode = defaults.GetFillMode();
+    m_state.DefaultFillValue = defaults.GetFillValue();
+    return 0;
+}
+
+// ---- The checks --------------------------------------------------------------------------------
+
+int CScriptStatementContext::CheckSwitch(std::string_view text, bool CScriptState::*copy,
+                                         int (CProgSettingsDlg::*setter)(int&),
+                                         void (CJobReportDlg::*lamp)(int),
+                                         bool lampFromProgrammer) {
+    const int on = m_run.OnOffOperand(text);
+    if (on < 0)
+        return 1;
+    CJobReportDlg& report = m_run.JobReport();
+    int inForce = on;
+    if (!lampFromProgrammer)
+        (report.*lamp)(on);
+    (m_device.ProgSettings().*setter)(inForce);
+    m_state.*copy = inForce != 0;
+    if (lampFromProgrammer)
+        (report.*lamp)(inForce);
+    return 0;
+}
+
+int CScriptStatementContext::BlankCheck(std::string_view text) {
+    return CheckSwitch(text, &CScriptState::BlankCheckOn, &CProgSettingsDlg::SetBlankCheck,
+                       &CJobReportDlg::SetBlankCheck, false);
+}
+
+int CScriptStatementContext::IdCheck(std::string_view text) {
+    return CheckSwitch(text, &CScriptState::IdCheckOn, &CProgSettingsDlg::SetIdCheck,
+                       &CJobReportDlg::SetIdCheck, true);
+}
+
+int CScriptStatementContext::MountCheck(std::string_view text) {
+    return CheckSwitch(text, &CScriptState::MountCheckOn, &CProgSettingsDlg::SetMountCheck,
+                       &CJobReportDlg::SetMountCheck, false);
+}
+
+int CScriptStatementContext::RevCheck(std::string_view text) {
+    return CheckSwitch(text, &CScriptState::RevCheckOn, &CProgSettingsDlg::SetReverseCheck,
+                       &CJobReportDlg::SetRevCheck, true);
+}
+
+int CScriptStatementContext::VerifyCheck(std::string_view text) {
+    return CheckSwitch(text, &CScriptState::VerifyCheckOn, &CProgSettingsDlg::SetVerify,
+                       &CJobReportDlg::SetVerifyCheck, false);
+}
+
+// ---- Voltages ----------------------------------------------------------------------------------
+
+int CScriptStatementContext::VerifyLevel(std::string_view text) {
+    ClearLevelUnlessGang();
+    if (text.empty())
+        return Error(IDS_TOO_FEW_PARAMETERS);
+    const std::string_view rest = text.substr(1);
+    const auto levels = m_run.Keywords().Set(ScriptKeywordSet::VerifyLevels);
+    // The operand is one of the forms; what follows it is of no concern.
+    const ScriptKeyword* word = nullptr;
+    size_t consumed = 0;
+    word = ScriptFind(levels, rest.substr(0, ScriptSkipWord(rest)), consumed);
+    if (!word)
+        return Error(IDS_INVALID_BATCH_COMMAND);
+    CProgSettingsDlg& settings = m_device.ProgSettings();
+    static int (CProgSettingsDlg::*const kPresets[])() = {
+        &CProgSettingsDlg::SetVerifyVoltsNominal, &CProgSettingsDlg::SetVerifyVolts5,
+        &CProgSettingsDlg::SetVerifyVolts10, &CProgSettingsDlg::SetVerifyVolts20};
+    if (!(settings.*kPresets[word->code - levels.front().code])())
+        return 1;
+    int32_t low = 0, high = 0;
+    settings.GetVerifyVolts(low, high);
+    m_state.VerifyLow = low;
+    m_state.VerifyHigh = high;
+    m_run.JobReport().SetVerifyVoltages(low, high);
+    return 0;
+}
+
+int CScriptStatementContext::VerifyVoltage(std::string_view text, bool low) {
+    ClearLevelUnlessGang();
+    if (text.empty())
+        return Error(IDS_TOO_FEW_PARAMETERS);
+    int volts = 0;
+    if (!ScriptParseVoltage(text.substr(1), volts))
+        return Error(IDS_INVALID_BATCH_COMMAND);
+    const int newLow = low ? volts : m_state.VerifyLow;
+    const int newHigh = low ? m_state.VerifyHigh : volts;
+    if (!m_device.ProgSettings().SetVerifyVolts(newLow, newHigh))
+        return 1;
+    (low ? m_state.VerifyLow : m_state.VerifyHigh) = volts;
+    ShowVerifyVoltages();
+    return 0;
+}
+
+int CScriptStatementContext::VerifyLow(std::string_view text) { return VerifyVoltage(text, true); }
+
+int CScriptStatementContext::VerifyHigh(std::string_view text) {
+    return VerifyVoltage(text, false);
+}
+
+int CScriptStatementContext::JtagVoltage(std::string_view text) {
+    ClearLevelUnlessGang();
+    if (text.empty())
+        return Error(IDS_TOO_FEW_PARAMETERS);
+    int volts = 0;
+    if (!ScriptParseVoltage(text.substr(1), volts))
+        return Error(IDS_INVALID_BATCH_COMMAND);
+    CProgSettingsDlg& settings = m_device.ProgSettings();
+    if (!settings.SetJtagVcc(volts))
+        return 1;
+    m_state.JtagVcc = settings.GetJtagVcc();
+    m_run.JobReport().SetVccVoltage(m_state.JtagVcc);
+    return 0;
+}
+
+// ---- Other programmer settings -----------------------------------------------------------------
+
+int CScriptStatementContext::AccessTime(std::string_view text) {
+    if (text.empty())
+        return Error(IDS_TOO_FEW_PARAMETERS);
+    const std::string_view rest = text.substr(1);
+    size_t consumed = 0;
+    const int index = IndexInSet(m_run, ScriptKeywordSet::AccessTime, rest, consumed);
+    if (index < 0 || consumed < rest.size())
+        return Error(IDS_TOO_MANY_PARAMETERS);
+    int value = kAccessTimes[index];
+    m_device.ProgSettings().SetAccessTime(value);
+    return 0;
+}
+
+int CScriptStatementContext::PowerUpDelay(std::string_view text) {
+    ClearLevelUnlessGang();
+    if (text.empty())
+        return Error(IDS_TOO_FEW_PARAMETERS);
+    int64_t ms = 0;
+    size_t consumed = 0;
+    if (!ScriptReadDecimal(text.substr(1), ms, consumed) || ms < 0 || ms > kLongestPowerUpDelay)
+        return Error(IDS_INVALID_BATCH_COMMAND);
+    int delay = static_cast<int>(ms);
+    m_device.ProgSettings().SetPowerDelay(delay);
+    return 0;
+}
+
+int CScriptStatementContext::ChecksumWidth(std::string_view text) {
+    ClearLevelUnlessGang();
+    if (text.empty())
+        return Error(IDS_TOO_FEW_PARAMETERS);
+    size_t consumed = 0;
+    const int index = IndexInSet(m_run, ScriptKeywordSet::ChecksumWidth, text.substr(1), consumed);
+    if (index < 0)
+        return Error(IDS_INVALID_BATCH_COMMAND);
+    CProgSettingsDlg& settings = m_device.ProgSettings();
+    if (index == 0)
+        settings.ResetChecksumWidth();
+    else
+        settings.SetChecksumWidth(kChecksumWidths[index - 1]);
+    return 0;
+}
+
+int CScriptStatementContext::HardwareAddress(std::string_view text) {
+    ClearLevelUnlessGang();
+    if (NoTypeGoesOn())
+        return 0;
+    m_state.ErrorLevel = 0;
+    if (text.empty())
+        return Error(IDS_TOO_FEW_PARAMETERS);
+    const std::string_view rest = text.substr(1);
+    uint32_t address = 0;
+    size_t consumed = 0;
+    bool tooLarge = false;
+    if (!ReadHex(rest, address, consumed, &tooLarge))
+        return Error(IDS_TOO_FEW_PARAMETERS);
+    if (tooLarge)
+        return Error(IDS_NUMBER_OUT_OF_RANGE);
+    if (rest.substr(consumed).find_first_not_of(' ') != std::string_view::npos)
+        return Error(IDS_TOO_MANY_PARAMETERS);
+    int value = static_cast<int>(address);
+    m_device.ProgSettings().SetHardwareAddress(value);
+    return 0;
+}

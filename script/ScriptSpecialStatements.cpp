@@ -1,0 +1,235 @@
+// The statements that reach what has no button of its own in a production run: SPECIAL (the
+// Auto special functions of the Vireo and the Halcyon, or one special function run at once on
+// the Garnet), SER_NO (the serial-number file and its numbering) and PLAY_JAM (one action of
+// a JAM/STAPL file played by the Vireo).
+
+#include "script/ScriptStatementContext.h"
+
+#include "buffer/DocServices.h"
+#include "controllers/SerialNumDlg.h"
+#include "devices/DeviceTypeDlg.h"
+#include "platform/ShellState.h"
+#include "platform/UiServices.h"
+#include "platform/WindowsPath.h"
+#include "script/ScriptMessages.h"
+#include "specials/SpecialController.h"
+#include "specials/SpecialWindows.h"
+
+namespace {
+
+constexpr uint32_t IDS_INVALID_FUNCTION_NUMBER = 201;
+constexpr uint32_t IDS_FUNCTION_INVALID_FOR_DEVICE = 10421;
+constexpr int kSpecials = ISpecialController::kSpecials;
+
+// SPECIAL AUTO d ON|OFF on one family: the Auto flags it changes. 0 after an error (the
+// message id in error).
+struct AutoSpecial {
+    ISpecialController& specials;
+    int index; // d - 1
+    int on;
+
+    void Set() const { specials.SetSpecialEnable(index, on); }
+    void Clear(std::initializer_list<int> indexes) const {
+        for (int i : indexes)
+            specials.SetSpecialEnable(i, 0);
+    }
+};
+
+// The routine of the device's special-function family; the error's message id, or 0.
+uint32_t RunAutoSpecial(const AutoSpecial& special, int family, int variant, bool vireo) {
+    const int d = special.index + 1;
+    switch (family) {
+    case 7:
+        // Specials 4 and 5 exclude each other.
+        if (d == 4 || d == 5)
+            special.Clear({3, 4});
+        special.Set();
+        return 0;
+    case 13:
+        if (variant >= 2)
+            return 0;
+        if (variant == 1)
+            special.Clear({0, 1});
+        special.Set();
+        return 0;
+    case 16:
+        if (!vireo)
+            break;
+        if (d == 5)
+            return IDS_INVALID_FUNCTION_NUMBER;
+        if (d >= 2) {
+            special.specials.SetSpecialValue(1,
+                                             special.on ? static_cast<uint32_t>(4 * (d - 1)) : 0);
+            special.specials.SetSpecialEnable(1, special.on);
+            return 0;
+        }
+        special.Set();
+        return 0;
+    case 23:
+        if (variant == 1)
+            special.Clear({0, 1, 2});
+        special.Set();
+        return 0;
+    default: break;
+    }
+    special.Set();
+    return 0;
+}
+
+} // namespace
+
+int CScriptStatementContext::SpecialAuto(std::string_view text) {
+    m_state.ErrorLevel = 0;
+    if (NoTypeGoesOn())
+        return 0;
+    if (text.empty())
+        return Error(IDS_TOO_FEW_PARAMETERS);
+    std::string_view rest = text.substr(1);
+    size_t consumed = 0;
+    if (m_run.ScriptIsNoStop(rest, consumed))
+        rest = rest.substr(std::min(rest.size(), consumed + 1));
+    const ScriptKeyword* mode =
+        m_run.Keywords().Find(ScriptKeywordSet::SpecialMode, rest, consumed);
+    if (mode && consumed == rest.size())
+        return Error(IDS_TOO_FEW_PARAMETERS);
+    if (!mode || std::string_view(mode->keyword) != "AUTO")
+        return Error(IDS_INVALID_BATCH_COMMAND);
+    const std::string_view after = rest.substr(consumed);
+    int64_t number = 0;
+    size_t digits = 0;
+    if (after.size() < 2 || after[0] != ' ' ||
+        !ScriptReadDecimal(after.substr(1), number, digits) || number <= 0)
+        return Error(IDS_INVALID_BATCH_COMMAND);
+    // The ON or OFF word stands two characters after the number's start: one digit and a blank.
+    const std::string_view word = after.size() > 3 ? after.substr(3) : std::string_view();
+    const ScriptKeyword* onOff = m_run.Keywords().Find(ScriptKeywordSet::OffOn, word, consumed);
+    if (!onOff)
+        return Error(IDS_INVALID_BATCH_COMMAND);
+    uint32_t value = 0;
+    size_t used = 0;
+    ReadHex(word.substr(consumed), value, used);
+    if (number > kSpecials || value != 0)
+        return Error(IDS_INVALID_FUNCTION_NUMBER);
+    const DeviceInfo& info = m_device.DeviceType().GetDeviceInfo();
+    const AutoSpecial special{m_device.Specials(), static_cast<int>(number) - 1,
+                              std::string_view(onOff->keyword) == "ON" ? 1 : 0};
+    if (const uint32_t error =
+            RunAutoSpecial(special, info.Family, info.Variant, m_device.Family() == FAMILY_VIREO))
+        return Error(error);
+    SpecialWindows().RefreshSpecialIndicator();
+    return 0;
+}
+
+int CScriptStatementContext::SpecialManual(std::string_view text) {
+    m_state.ErrorLevel = 0;
+    if (NoTypeGoesOn())
+        return 0;
+    if (text.empty())
+        return Error(IDS_TOO_FEW_PARAMETERS);
+    std::string_view rest = text.substr(1);
+    size_t consumed = 0;
+    if (m_run.ScriptIsNoStop(rest, consumed)) {
+        m_run.SetNoStop(true);
+        rest = rest.substr(std::min(rest.size(), consumed + 1));
+    }
+    const ScriptKeyword* mode =
+        m_run.Keywords().Find(ScriptKeywordSet::SpecialMode, rest, consumed);
+    if (mode && consumed == rest.size())
+        return Error(IDS_TOO_FEW_PARAMETERS);
+    if (!mode)
+        return Error(IDS_INVALID_BATCH_COMMAND);
+    // "%d %lx %lx": the function's number and at most one value.
+    std::string_view operands = rest.substr(consumed);
+    int64_t number = 0;
+    size_t used = 0;
+    if (!ScriptReadDecimal(operands, number, used) || number < INT32_MIN || number > INT32_MAX)
+        return Error(IDS_INVALID_BATCH_COMMAND);
+    operands = operands.substr(used);
+    uint32_t value = 0, third = 0;
+    if (ReadHex(operands, value, used) && ReadHex(operands.substr(used), third, used))
+        return Error(IDS_INVALID_BATCH_COMMAND);
+    const int result = m_device.ExecuteScriptSpecial(static_cast<int>(number), value);
+    if (result < 0)
+        ErrorBox(IDS_FUNCTION_INVALID_FOR_DEVICE);
+    // The special operation's own result: a function that did not run, or ran and failed, is
+    // a failure.
+    if (result != 1 || OperationFailed() || SocketFailed(0))
+        m_state.ErrorLevel = 1;
+    SpecialWindows().RefreshSpecialIndicator();
+    return 0;
+}
+
+int CScriptStatementContext::SerialNumber(std::string_view text) {
+    m_state.ErrorLevel = 0;
+    if (NoTypeGoesOn())
+        return 0;
+    if (text.empty())
+        return Error(IDS_TOO_FEW_PARAMETERS);
+    const std::string_view rest = text.substr(1);
+    size_t consumed = 0;
+    const ScriptKeyword* word =
+        m_run.Keywords().Find(ScriptKeywordSet::SerialNumbering, rest, consumed);
+    if (!word)
+        return Error(IDS_INVALID_BATCH_COMMAND);
+    CSerialNumDlg& serial = m_device.SerialNumbering();
+    const std::string_view action = word->keyword;
+    const std::string_view after = rest.substr(consumed);
+    if (action == "FILE") {
+        if (after.size() < 2)
+            return Error(IDS_TOO_FEW_PARAMETERS);
+        const std::string_view operand = after.substr(1);
+        std::string name;
+        if (operand[0] == '"') {
+            const size_t close = operand.find('"', 1);
+            if (close == std::string_view::npos)
+                return Error(IDS_INVALID_BATCH_COMMAND);
+            if (close + 1 != operand.size())
+                return Error(IDS_TOO_MANY_PARAMETERS);
+            name = operand.substr(1, close - 1);
+        } else {
+            if (operand.find('"') != std::string_view::npos)
+                return Error(IDS_INVALID_BATCH_COMMAND);
+            name = operand;
+        }
+        return serial.LoadFile(ResolveWindowsPath(name)) ? 0 : 1;
+    }
+    if (!after.empty())
+        return Error(IDS_TOO_MANY_PARAMETERS);
+    if (!serial.IsFileLoaded())
+        return Error(IDS_SPECIFY_SERIAL_FILE);
+    if (action == "CHANGE")
+        serial.EditNextSerial();
+    else
+        serial.SetMode(action == "AUTO" ? 1 : 0);
+    return 0;
+}
+
+int CScriptStatementContext::PlayJam(std::string_view text) {
+    m_state.ErrorLevel = 0;
+    if (NoTypeGoesOn())
+        return 0;
+    if (text.empty())
+        return Error(IDS_TOO_FEW_PARAMETERS);
+    std::string_view rest = text.substr(1);
+    size_t consumed = 0;
+    if (m_run.ScriptIsNoStop(rest, consumed)) {
+        m_run.SetNoStop(true);
+        rest = rest.substr(std::min(rest.size(), consumed + 1));
+    }
+    if (rest.empty())
+        return Error(IDS_TOO_FEW_PARAMETERS);
+    const int action = ScriptLookupAction(rest, consumed);
+    const std::string operand =
+        " " + std::string(action >= 0 ? rest.substr(std::min(rest.size(), consumed + 1)) : rest);
+    std::string name;
+    const FileArgument argument = ReadFileArgument(operand, name);
+    if (argument == FileArgument::Error)
+        return 1;
+    if (!ObtainObjectWindow(argument, name, false))
+        return 1;
+    const int ran = m_device.PlayJamAction(action);
+    if (ran)
+        TakeSingleResult();
+    CloseAllDocuments();
+    return ran ? 0 : 1;
+}

@@ -1,0 +1,402 @@
+// The device and setting statements of a Vireo script, end to end against the emulated
+// programmer: what each statement does to the device in the socket and to the programmer's
+// settings, the ERRORLEVEL and failure count it leaves, and a refusal and an abort of every
+// device operation, after which the script goes on.
+
+#include "buffer/FileDefaults.h"
+#include "controllers/SerialNumDlg.h"
+#include "platform/StringTable.h"
+#include "platform/TextUtil.h"
+#include "script/VireoScriptHost.h"
+#include "tests/controllers/VireoFixture.h"
+#include "tests/script/ScriptRunner.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Lines = std::vector<std::string>;
+
+constexpr uint16_t kFlash = 0x2010; // 28F010, 128 KiB, erasable
+constexpr uint32_t kImageSize = 0x400;
+
+uint32_t Sum(const Bytes& bytes) { return std::accumulate(bytes.begin(), bytes.end(), 0u); }
+
+class VireoStatementsTest : public VireoFixture {
+protected:
+    void SetUp() override {
+        VireoFixture::SetUp();
+        ASSERT_EQ(Ctrl().Connect(), CONNECTION_ONLINE);
+        emulator->SetDeviceSize(0x20000);
+        image = TestPattern(kImageSize, 5);
+        runner.WriteFile("IMAGE.BIN", image);
+        Ui().boxes.clear();
+    }
+    // Runs the lines after the device is selected; the state of the run.
+    const CScriptState& Run(const Lines& lines) {
+        Lines script{"TYPE 2010"};
+        script.insert(script.end(), lines.begin(), lines.end());
+        CVireoScriptHost host(Ctrl());
+        // Through the harness, so that its operator can press a report's Abort.
+        outcome = harness->Run([&] { return ranToEnd = runner.Run(host, script); });
+        return runner.state;
+    }
+    Bytes ChipBytes(uint32_t from, uint32_t count) {
+        return Bytes(Chip().Data().begin() + from, Chip().Data().begin() + from + count);
+    }
+
+    CScriptRunner runner{"vireo-statements"};
+    Bytes image;
+    int ranToEnd = 0;
+    CControllerHarness::Outcome outcome;
+};
+
+// One statement: what is arranged first, the ERRORLEVEL and failure count it leaves, and
+// what it did to the programmer.
+struct StatementCase {
+    const char* name;
+    Lines lines;
+    std::function<void()> arrange;
+    int errorLevel;
+    int failures;
+    std::function<void()> check;
+};
+
+TEST_F(VireoStatementsTest, EachStatementActsOnTheProgrammer) {
+    const auto fillImage = [this] { Chip().Fill(0, image); };
+    const StatementCase cases[] = {
+        {"PROGKEY programs the file",
+         {"PROGKEY NOSTOP IMAGE.BIN"},
+         {},
+         0,
+         0,
+         [this] { EXPECT_EQ(ChipBytes(0, kImageSize), image); }},
+        {"PROGKEY on a weak device",
+         {"PROGKEY NOSTOP IMAGE.BIN"},
+         [this] { Chip().failVerify = true; },
+         1,
+         1,
+         {}},
+        {"VERIFYKEY against the same data", {"VERIFYKEY NOSTOP IMAGE.BIN"}, fillImage, 0, 0, {}},
+        {"VERIFYKEY against other data", {"VERIFYKEY NOSTOP IMAGE.BIN"}, {}, 1, 1, {}},
+        {"READKEY into a binary file",
+         {"READKEY NOSTOP OUT.BIN"},
+         fillImage,
+         0,
+         0,
+         [this] {
+             const Bytes read = runner.ReadFile("OUT.BIN");
+             ASSERT_EQ(read.size(), 0x20000u);
+             EXPECT_EQ(Bytes(read.begin(), read.begin() + kImageSize), image);
+         }},
+        {"BLANKKEY on a blank device", {"BLANKKEY NOSTOP"}, {}, 0, 0, {}},
+        {"BLANKKEY on a programmed device", {"BLANKKEY NOSTOP"}, fillImage, 1, 0, {}},
+        {"ERASEKEY erases",
+         {"ERASEKEY NOSTOP"},
+         fillImage,
+         0,
+         0,
+         [this] { EXPECT_EQ(ChipBytes(0, 4), Bytes(4, 0xFF)); }},
+        {"ERASEKEY on a device that stays programmed",
+         {"ERASEKEY NOSTOP"},
+         [this] {
+             Chip().Fill(0, image);
+             Chip().failErase = true;
+         },
+         1,
+         0,
+         {}},
+        {"CKSUMKEY without a value", {"CKSUMKEY"}, {}, 0, 0, {}},
+        {"APPEND programs the range",
+         {"APPEND NOSTOP 100 1FF IMAGE.BIN 0"},
+         {},
+         0,
+         0,
+         [this] {
+             EXPECT_EQ(ChipBytes(0x100, 0x100), Bytes(image.begin(), image.begin() + 0x100));
+             EXPECT_EQ(Chip().Get(0xFF), 0xFF);
+         }},
+        {"TYPENAME names the device",
+         {"TYPENAME \"MY PART\""},
+         {},
+         0,
+         0,
+         [this] { EXPECT_EQ(runner.state.TypeName, "MY PART"); }},
+        {"TYPE of a code no record has",
+         {"TYPE FFF0"},
+         {},
+         2,
+         0,
+         [this] { EXPECT_FALSE(Ctrl().GetDeviceTypeDlg().IsTypeSet()); }},
+    };
+    for (const StatementCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Chip() = CEmulatedChip(0x20000);
+        if (c.arrange)
+            c.arrange();
+        const CScriptState& state = Run(c.lines);
+        EXPECT_EQ(ranToEnd, 1) << ::testing::PrintToString(BoxTexts(Ui()));
+        EXPECT_EQ(state.ErrorLevel, c.errorLevel);
+        EXPECT_EQ(state.FailureCount, c.failures);
+        EXPECT_EQ(runner.report.GetFailureCount(), c.failures);
+        if (c.check)
+            c.check();
+        Ui().boxes.clear();
+    }
+}
+
+TEST_F(VireoStatementsTest, ChecksumAgainstAnExpectedValue) {
+    Chip().Fill(0, image);
+    const uint32_t sum = Sum(Bytes(Chip().Data().begin(), Chip().Data().end()));
+    EXPECT_EQ(Run({Format("CKSUMKEY %X NOSTOP", sum)}).ErrorLevel, 0);
+    EXPECT_EQ(Run({Format("CKSUMKEY %X NOSTOP", sum + 1)}).ErrorLevel, 1);
+}
+
+// A setting statement: the command the programmer received and what the run keeps of it.
+struct SettingCase {
+    const char* line;
+    const char* sent; // the command line it sent; null: none
+    std::function<bool(const CScriptState&, const CJobReportDlg&)> kept;
+};
+
+TEST_F(VireoStatementsTest, SettingsGoToTheProgrammerAndTheJobReport) {
+    using Lamp = CJobReportDlg::Lamp;
+    const SettingCase cases[] = {
+        {"BLANKCHECK OFF", "HMB00",
+         [](auto& s, auto& r) { return !s.BlankCheckOn && !r.IsLampLit(Lamp::LAMP_BLANK); }},
+        {"ID_CHECK OFF", "HMI00",
+         [](auto& s, auto& r) { return !s.IdCheckOn && !r.IsLampLit(Lamp::LAMP_ID); }},
+        {"MOUNTCHECK OFF", "HMM00",
+         [](auto& s, auto& r) { return !s.MountCheckOn && !r.IsLampLit(Lamp::LAMP_MOUNT); }},
+        {"REVCHECK OFF", "HMR00",
+         [](auto& s, auto& r) { return !s.RevCheckOn && !r.IsLampLit(Lamp::LAMP_REVERSE); }},
+        {"VERIFYCHECK OFF", nullptr,
+         [](auto& s, auto& r) { return !s.VerifyCheckOn && !r.IsLampLit(Lamp::LAMP_VERIFY); }},
+        {"VERIFY_LEVEL +/-10%", "HMV0001C20226",
+         [](auto& s, auto&) { return s.VerifyLow == 450 && s.VerifyHigh == 550; }},
+        {"VERIFYLEVEL 5", "HMV0001E00208",
+         [](auto& s, auto&) { return s.VerifyLow == 480 && s.VerifyHigh == 520; }},
+        {"VERIFYHIGH 5.5V", "HMV0001F40226",
+         [](auto& s, auto&) { return s.VerifyLow == 500 && s.VerifyHigh == 550; }},
+        {"JTAGVOLTAGE 3.3", "HMU014A", [](auto& s, auto&) { return s.JtagVcc == 330; }},
+        {"ACCESSTIME SLOW", "HMAFFFF", {}},
+        {"ACCESSTIME USE_OE", "HMAFFFE", {}},
+        {"POWERUPDELAY 5000", "HMP1388", {}},
+        {"CKSUMWIDTH 16", "HMW0110", {}},
+        {"CKSUMWIDTH ASDEVICE", "HMW0008", {}},
+        {"HWADDRESS 50", "HMH00000050", {}},
+        {"FORMAT INTOBJ51", nullptr, [](auto& s, auto&) { return s.DefaultFormat == 13; }},
+        {"FILEADDRESS 8000", nullptr,
+         [](auto& s, auto&) { return s.DefaultFileAddress == 0x8000u; }},
+        {"POLARITY INVERTED X", nullptr, [](auto& s, auto&) { return s.DefaultPolarity == 1; }},
+        {"BYTE_SELECT ODD", nullptr, [](auto& s, auto&) { return s.DefaultByteSelect == 2; }},
+        // The number fills as it says, as on the gang programmer.
+        {"EMPTYFILL 12 X", nullptr,
+         [](auto& s, auto&) { return s.DefaultFillMode == 1 && s.DefaultFillValue == 0x12; }},
+        {"EMPTYFILL DEFAULT", nullptr,
+         [](auto& s, auto&) { return s.DefaultFillMode == 0 && s.DefaultFillValue == 0; }},
+    };
+    for (const SettingCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        const size_t mark = Mark();
+        const CScriptState& state = Run({"VERIFYLEVEL 0", c.line});
+        EXPECT_EQ(ranToEnd, 1) << ::testing::PrintToString(outcome.errors);
+        if (c.sent)
+            EXPECT_TRUE(HasLine(Since(mark), c.sent)) << ::testing::PrintToString(Since(mark));
+        if (c.kept)
+            EXPECT_TRUE(c.kept(state, runner.report));
+    }
+    // A device change turns every check on; TYPE sends the script's choice again.
+    const size_t mark = Mark();
+    EXPECT_EQ(Run({"BLANKCHECK OFF", "TYPE 1256"}).BlankCheckOn, false);
+    const Lines lines = Since(mark);
+    const auto typed = std::find(lines.begin(), lines.end(), "HT1256");
+    ASSERT_NE(typed, lines.end());
+    EXPECT_NE(std::find(typed, lines.end(), "HMB00"), lines.end());
+}
+
+TEST_F(VireoStatementsTest, WrongOperandsEndTheRun) {
+    const struct {
+        const char* line;
+        uint32_t message;
+    } cases[] = {
+        {"POWERUPDELAY 5001", 10403},
+        {"POWERUPDELAY -1", 10403},
+        {"ACCESSTIME FAST", 10401},
+        {"FORMAT BINARY X", 10401},
+        {"FORMAT SREC", 10403},
+        {"VERIFYLOW 100", 10403},
+        {"VERIFYLOW 4.5V X", 10403},
+        {"VERIFYLEVEL 7%", 10403},
+        {"CKSUMKEY NOSTOP", 10401},
+        {"CKSUMKEY FFFFFFFF", 10401},
+        {"EMPTYFILL XYZ", 10403},
+        {"HWADDRESS 50 60", 10401},
+        {"PROGKEY \"A B", 10403},
+        {"PROGKEY A B", 10401},
+        {"APPEND 0 FF FILE.BIN", 10402},
+        {"TYPENAME NAME", 10412},
+        {"BLANKCHECK MAYBE", 10403},
+        {"READKEY", 10402},
+        // A code of more than 16 bits names no device; its low 16 bits would name another.
+        {"TYPE 11256", 10433},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Run({c.line, "STATUS ON"});
+        EXPECT_EQ(ranToEnd, 0);
+        EXPECT_FALSE(runner.report.IsSettingsShown());
+        const std::vector<std::string> boxes = BoxTexts(Ui());
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.back().rfind(LoadString(c.message) + ", line 2", 0), 0u) << boxes.back();
+    }
+    EXPECT_NE(Ctrl().GetDeviceTypeDlg().GetDeviceCode(), 0x1256);
+}
+
+TEST_F(VireoStatementsTest, AGoodEraseClearsTheErrorLevelBeforeIt) {
+    Chip().Fill(0, image);
+    // The checksum fails; the erase that follows succeeds.
+    EXPECT_EQ(Run({"CKSUMKEY 1234 NOSTOP", "ERASEKEY NOSTOP"}).ErrorLevel, 0);
+    EXPECT_EQ(Chip().Get(0), 0xFF);
+}
+
+TEST_F(VireoStatementsTest, NoDeviceTypeIsReportedAndTheScriptGoesOn) {
+    CVireoScriptHost host(Ctrl());
+    for (const char* line : {"PROGKEY IMAGE.BIN", "READKEY OUT.BIN", "TYPENAME \"X\"",
+                             "APPEND 0 FF IMAGE.BIN 0", "HWADDRESS 50"}) {
+        SCOPED_TRACE(line);
+        outcome = harness->Run([&] { return ranToEnd = runner.Run(host, {line, "STATUS ON"}); });
+        EXPECT_EQ(ranToEnd, 1);
+        EXPECT_EQ(runner.state.ErrorLevel, 1);
+        EXPECT_EQ(BoxTexts(Ui()), std::vector<std::string>{LoadString(168) + ", line 1\n" + line});
+        EXPECT_TRUE(runner.report.IsSettingsShown());
+    }
+}
+
+TEST_F(VireoStatementsTest, SpecialAutoSwitchesTheFamilysFlags) {
+    // Family 11: the flag of the number given, sent as it is set.
+    size_t mark = Mark();
+    Run({"TYPE 5951", "SPECIAL AUTO 2 ON", "STATUS ON"});
+    EXPECT_EQ(ranToEnd, 1) << ::testing::PrintToString(BoxTexts(Ui()));
+    EXPECT_TRUE(HasLine(Since(mark), "HML00010001"));
+    // Family 16: specials 2 to 4 are one flag with a value; 5 is no function of it.
+    mark = Mark();
+    Run({"TYPE 4640", "SPECIAL NOSTOP AUTO 3 ON", "STATUS ON"});
+    EXPECT_EQ(ranToEnd, 1) << ::testing::PrintToString(BoxTexts(Ui()));
+    EXPECT_TRUE(HasLine(Since(mark), "HML00010001"));
+    const struct {
+        const char* line;
+        uint32_t message;
+    } faults[] = {
+        {"SPECIAL AUTO 5 ON", 201},    {"SPECIAL AUTO 1 ON 5", 201}, {"SPECIAL AUTO 6 ON", 201},
+        {"SPECIAL AUTO 12 ON", 10403}, {"SPECIAL AUTO 0 ON", 10403}, {"SPECIAL MANUAL 1", 10403},
+        {"SPECIAL AUTO", 10402},
+    };
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.line);
+        Run({"TYPE 4640", f.line, "STATUS ON"});
+        EXPECT_EQ(ranToEnd, 0);
+        ASSERT_FALSE(BoxTexts(Ui()).empty());
+        EXPECT_EQ(BoxTexts(Ui()).back().rfind(LoadString(f.message) + ", line 3", 0), 0u)
+            << BoxTexts(Ui()).back();
+    }
+    Run({"TYPE 4640", "SPECIAL AUTO 1 ON 0", "STATUS ON"});
+    EXPECT_EQ(ranToEnd, 1);
+}
+
+TEST_F(VireoStatementsTest, SerialNumbersComeFromTheScriptsFile) {
+    // A control file of BCD numbers at 40h, next number 0010.
+    CSerialNumDlg file;
+    file.SetModel(MODEL_VIREO);
+    file.NewFile();
+    file.ChooseFormat(SERIAL_BCD);
+    ASSERT_TRUE(file.EnterNextSerial("0010"));
+    ASSERT_TRUE(file.EnterSerialAddress("40"));
+    ASSERT_TRUE(file.SaveFileAs(runner.Path("run")));
+    const std::string path = file.GetFileName();
+    // The image leaves the number's bytes blank.
+    Bytes numbered = image;
+    std::fill_n(numbered.begin() + 0x40, 2, 0xFF);
+    runner.WriteFile("NUMBERED.BIN", numbered);
+
+    Run({"SER_NO AUTO", "STATUS ON"});
+    EXPECT_EQ(ranToEnd, 0);
+    EXPECT_EQ(BoxTexts(Ui()).back().rfind(LoadString(10418) + ", line 2", 0), 0u);
+
+    std::vector<std::string> shown;
+    const auto keep = [&shown](CJobReportDlg& report) {
+        shown.push_back(report.GetMessages().front());
+        report.OnOK();
+    };
+    runner.view.answers = {keep, keep};
+    Run({"SER_NO FILE \"" + path + "\"", "SER_NO AUTO", "MESSAGE", "\"NEXT %SERNO\"", "MESSAGE_END",
+         "PROGKEY NOSTOP NUMBERED.BIN", "MESSAGE", "\"NEXT %SERNO\"", "MESSAGE_END"});
+    EXPECT_EQ(ranToEnd, 1) << ::testing::PrintToString(BoxTexts(Ui()));
+    EXPECT_EQ(runner.state.ErrorLevel, 0);
+    EXPECT_EQ(shown, (std::vector<std::string>{"NEXT 0010", "NEXT 0011"}));
+    EXPECT_EQ(ChipBytes(0x40, 2), (Bytes{0x10, 0x00}));
+}
+
+TEST_F(VireoStatementsTest, PlayJamTakesItsResultFromThePlayer) {
+    runner.WriteFile("GOOD.JAM", Bytes{'E', 'X', 'I', 'T', ' ', '0', ';', '\n'});
+    runner.WriteFile("BAD.JAM", Bytes{'E', 'X', 'I', 'T', ' ', '3', ';', '\n'});
+    EXPECT_EQ(Run({"TYPE 8733", "PLAY_JAM ACTION_PROGRAM GOOD.JAM"}).ErrorLevel, 0)
+        << ::testing::PrintToString(BoxTexts(Ui()));
+    EXPECT_EQ(ranToEnd, 1);
+    // The program's exit code fails the operation, whatever the status before it.
+    EXPECT_EQ(Run({"TYPE 8733", "PLAY_JAM NOSTOP BAD.JAM"}).ErrorLevel, 1);
+    EXPECT_EQ(ranToEnd, 1);
+    EXPECT_EQ(Run({"TYPE 8733", "PLAY_JAM GOOD.JAM"}).ErrorLevel, 0);
+    // A file of another format does not play, and the run ends.
+    Run({"TYPE 8733", "PLAY_JAM IMAGE.BIN", "STATUS ON"});
+    EXPECT_EQ(ranToEnd, 0);
+    EXPECT_FALSE(runner.report.IsSettingsShown());
+}
+
+// A refusal of a step of each operation, and an abort: by the operator where the operation
+// moves data (the report's Abort is looked at between blocks), by the programmer where it
+// works alone (the long operation ends with an error status). The operation fails, and the
+// script goes on with ERRORLEVEL 1.
+TEST_F(VireoStatementsTest, ARefusedOrAbortedOperationFailsAndTheScriptGoesOn) {
+    enum Abort { BY_OPERATOR, BY_PROGRAMMER };
+    const struct {
+        const char* statement;
+        const char* command; // the step the programmer refuses
+        Abort abort;
+    } operations[] = {
+        {"PROGKEY NOSTOP IMAGE.BIN", "HXB", BY_OPERATOR},
+        {"VERIFYKEY NOSTOP IMAGE.BIN", "FXR", BY_OPERATOR},
+        {"READKEY NOSTOP OUT.BIN", "FXR", BY_OPERATOR},
+        {"BLANKKEY NOSTOP", "HXB", BY_PROGRAMMER},
+        {"ERASEKEY NOSTOP", "HXE", BY_PROGRAMMER},
+        // The sum of the blank device: only the fault makes it fail.
+        {"CKSUMKEY 1FE0000 NOSTOP", "HXA", BY_PROGRAMMER},
+        {"APPEND NOSTOP 0 FF IMAGE.BIN 0", "FXP", BY_OPERATOR},
+    };
+    for (const auto& op : operations)
+        for (const bool abort : {false, true}) {
+            SCOPED_TRACE(std::string(op.statement) + (abort ? ", aborted" : ", refused"));
+            Chip() = CEmulatedChip(0x20000);
+            if (!abort) {
+                emulator->Faults().refusePrefix = op.command;
+                emulator->Faults().refuseLetter = 'X';
+            } else if (op.abort == BY_OPERATOR) {
+                harness->AbortAfterPolls(0);
+            } else {
+                emulator->Faults().statusCode = HSC_DEVICE_ERROR;
+            }
+            // STATUS leaves ERRORLEVEL as the operation left it, and shows that it ran.
+            const CScriptState& state = Run({op.statement, "STATUS ON"});
+            EXPECT_EQ(ranToEnd, 1) << ::testing::PrintToString(outcome.errors);
+            EXPECT_EQ(state.ErrorLevel, 1) << ::testing::PrintToString(outcome.errors);
+            EXPECT_TRUE(runner.report.IsSettingsShown());
+            // The operation showed that it failed.
+            EXPECT_TRUE(CControllerHarness::Failed(outcome));
+            emulator->Faults() = EmulatorFaults{};
+            Ui().boxes.clear();
+        }
+}
+
+} // namespace
