@@ -6,6 +6,7 @@
 #include "specials/SectorLockDlg.h"
 #include "specials/Special35Dlg.h"
 #include "specials/Special40Dlg.h"
+#include "specials/Special40InfoDlg.h"
 #include "specials/Special9Dlg.h"
 #include "specials/SpecialDlg.h"
 #include "specials/SpecialLaunch.h"
@@ -33,6 +34,7 @@ const DialogRow kDialogs[] = {
     {170, [] { return std::make_unique<CSectorLockDlg>(24); }},
     {159, [] { return std::make_unique<CSectorLockDlg>(22); }},
     {CSpecial40Dlg::kIdd, [] { return std::make_unique<CSpecial40Dlg>(); }},
+    {CSpecial40InfoDlg::kIdd, [] { return std::make_unique<CSpecial40InfoDlg>(); }},
     {188, [] { return std::make_unique<CItemSpecialDlg>(188); }},
     {253, [] { return std::make_unique<CItemSpecialDlg>(253); }},
 };
