@@ -3,6 +3,7 @@
 
 #include "specials/BaselineSpecialDlg.h"
 #include "specials/ItemSpecialDlg.h"
+#include "specials/Pic17SpecialDlg.h"
 #include "specials/SectorLockDlg.h"
 #include "specials/Special35Dlg.h"
 #include "specials/Special40Dlg.h"
@@ -31,6 +32,7 @@ const DialogRow kDialogs[] = {
     {255, [] { return std::make_unique<CBaselineSpecialDlg>(255); }},
     {256, [] { return std::make_unique<CBaselineSpecialDlg>(256); }},
     {261, [] { return std::make_unique<CBaselineSpecialDlg>(261); }},
+    {CPic17SpecialDlg::kIdd, [] { return std::make_unique<CPic17SpecialDlg>(); }},
     {170, [] { return std::make_unique<CSectorLockDlg>(24); }},
     {159, [] { return std::make_unique<CSectorLockDlg>(22); }},
     {CSpecial40Dlg::kIdd, [] { return std::make_unique<CSpecial40Dlg>(); }},

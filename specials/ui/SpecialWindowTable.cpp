@@ -21,6 +21,7 @@ const WindowRow kWindows[] = {
     {255, RunWordSpecialWindow},
     {256, RunWordSpecialWindow},
     {261, RunWordSpecialWindow},
+    {177, RunWordSpecialWindow},
     {CSpecial35Dlg::kIdd, RunSpecial35Window},
     {257, RunSpecial40Window},
     {160, RunSectorLockWindow},
