@@ -13,6 +13,7 @@ void CPic17SpecialDlg::OnInitDialog() {
     Row(1).label = "Configuration";
     // The Vireo programs the word with the device.
     Row(1).progVisible = IsHalcyon();
+    m_manualGroup = IsHalcyon();
     m_hasHelp = true;
     m_centres = false;
     OpenData(kHelpObjectFile, kHelpRam, "Enable Edit");

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -61,6 +62,7 @@ TEST_F(Pic17Window, EditsTheWordInTheObjectWindow) {
         EXPECT_EQ(dialog.windowTitle(), "Special Functions - PIC Family");
         EXPECT_FALSE(doc->IsModified()) << "showing the word writes nothing";
         EXPECT_FALSE(Find<QPushButton>(dialog, "1082")->isVisible()) << "no Prog on the Vireo";
+        EXPECT_FALSE(Find<QLabel>(dialog, "1135")->isVisible()) << "nor its heading";
         EXPECT_EQ(dialog.findChild<QComboBox*>("1016"), nullptr) << "no brown-out on variant 1";
         EXPECT_EQ(dialog.findChild<QLineEdit*>("1097"), nullptr) << "no user ID";
         EXPECT_FALSE(Find<QComboBox>(dialog, "1012")->isEnabled()) << "until Enable Edit";
