@@ -10,6 +10,7 @@
 #include "link/LinkTypes.h"
 #include "platform/ShellState.h"
 #include "platform/UiServices.h"
+#include "specials/AvrFuseLayout.h"
 #include "specials/SpecialDefaults.h"
 #include "specials/SpecialLaunch.h"
 #include "specials/SpecialMessages.h"
@@ -153,10 +154,7 @@ struct PreProgStep {
 constexpr PreProgStep kPreProg[] = {{2, 0, 1, 0}, {15, ANY, 1, 2}, {22, ANY, 1, 0}, {26, 1, 1, 0}};
 
 // Family 28: the EEPROM image behind the memory, by variant.
-uint32_t Eeprom28(int v) {
-    constexpr uint32_t kSizes[] = {64, 128, 128, 256, 256, 512, 2048, 4096};
-    return v >= 0 && v < 8 ? kSizes[v] : 0;
-}
+uint32_t Eeprom28(int v) { return Family28EepromSize(v).value_or(0); }
 
 } // namespace
 

@@ -13,9 +13,17 @@ constexpr int kKindRam = 0x30;
 constexpr int kKindRecordR = 0x80, kKindRecordX = 0xA0;
 constexpr bool IsVerifyKind(int kind) { return kind == 16 || kind == 17 || kind == 19; }
 // State bytes (ID and configuration words, fuse, lock and sector bytes) lie this far past a
-// device's memory; a PIC18's configuration bytes lie in a window of their own.
+// device's memory; a PIC18's ID locations, configuration bytes and data EEPROM lie in windows
+// of their own, each [from, to).
 constexpr uint64_t kStateSpan = 0x20000;
-constexpr uint64_t kConfigWindow = 0x300000, kConfigWindowEnd = 0x300100;
+struct Window {
+    uint64_t from, to;
+};
+constexpr Window kPic18Windows[] = {
+    {0x200000, 0x200008}, // ID locations
+    {0x300000, 0x300100}, // configuration bytes
+    {0xF00000, 0xF00400}, // data EEPROM
+};
 constexpr int kFamilyPic18 = 35;
 
 uint32_t ByteSum(uint32_t value) {
@@ -46,9 +54,12 @@ bool CProgrammerEmulator::InDevice(const CEmulatedChip& chip, uint64_t address,
                                    uint64_t count) const {
     const uint64_t end = address + count;
     const uint64_t size = std::max<uint64_t>(chip.Size(), m_deviceSize);
-    const bool pic18 = m_typeInfo && m_typeInfo->family == kFamilyPic18;
-    return end <= size + kStateSpan ||
-           (pic18 && address >= kConfigWindow && end <= kConfigWindowEnd);
+    if (end <= size + kStateSpan)
+        return true;
+    if (!m_typeInfo || m_typeInfo->family != kFamilyPic18)
+        return false;
+    return std::any_of(std::begin(kPic18Windows), std::end(kPic18Windows),
+                       [&](const Window& w) { return address >= w.from && end <= w.to; });
 }
 
 void CProgrammerEmulator::StartDownload(bool shortForm, uint32_t count, uint32_t address) {

@@ -1,40 +1,30 @@
 #include "emulator/SpecialRules.h"
+#include "specials/AvrFuseLayout.h"
+#include "specials/SectorTables.h"
 
 #include <initializer_list>
+#include <optional>
 
 namespace {
 
 // Places that depend on the variant: where the host keeps the bytes in its object buffer and
 // reads them back from the device.
 
-// Family 17: sector-lock data behind the memory.
-uint32_t SectorOffset(int v) {
-    for (int x : {21, 22, 25, 26, 33, 34})
-        if (v == x)
-            return 0x10000;
-    if (v == 35 || v == 36)
-        return 0x2000;
-    if (v == 37)
-        return 0x12;
-    if (v == 24 || (v >= 27 && v <= 32) || (v >= 40 && v <= 44))
-        return 0x100;
-    return 0;
-}
+// Family 17: sector-lock data behind the memory; the host's table.
+uint32_t SectorOffset(int v) { return Family17DataOffset(v); }
 
 // Family 28: the fuse and lock bytes follow an EEPROM image of e bytes.
-uint32_t Eeprom28(int v) {
-    constexpr uint32_t sizes[] = {64, 128, 128, 256, 256, 512, 2048, 4096};
-    return v >= 0 && v < 8 ? sizes[v] : 0;
-}
+uint32_t Eeprom28(int v) { return Family28EepromSize(v).value_or(0); }
 
 // Family 40: fuse bytes behind the EEPROM image, the lock byte behind the fuses.
 uint32_t Eeprom40(int v) {
-    constexpr uint32_t sizes[] = {64, 128, 128, 256,  256, 512, 2048, 4096, 0,
-                                  64, 0,   128, 4096, 128, 128, 256,  512,  2048};
-    return v >= 0 && v < 18 ? sizes[v] : 0;
+    const std::optional<AvrFuseLayout> layout = GetAvrFuseLayout(v);
+    return layout ? layout->fuseOffset : 0;
 }
-uint32_t Fuses40(int v) { return v == 11 ? 2 : v >= 12 && v <= 17 ? 3 : 1; }
-uint32_t Lock40(int v) { return Eeprom40(v) + Fuses40(v); }
+uint32_t Lock40(int v) {
+    const std::optional<AvrFuseLayout> layout = GetAvrFuseLayout(v);
+    return layout ? layout->lockOffset : 1;
+}
 
 // Family 42: option bytes at b, b + 2, b + 3 (b + 4 for variant 4).
 uint32_t Base42(int v) { return v == 2 ? 0x1000 : 0; }

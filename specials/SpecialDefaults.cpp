@@ -1,7 +1,11 @@
 #include "specials/SpecialDefaults.h"
 
+#include "specials/AvrFuseLayout.h"
+#include "specials/SectorTables.h"
+
 #include <cstddef>
 #include <initializer_list>
+#include <optional>
 
 namespace {
 
@@ -161,23 +165,13 @@ uint32_t SectorLockDataLength(int family, int v) {
     return 0;
 }
 
-uint32_t SectorLockDataOffset(int v) {
-    if (In(v, {21, 22, 25, 26, 33, 34}))
-        return 0x10000;
-    if (v == 35 || v == 36)
-        return 0x2000;
-    if (v == 37)
-        return 0x12;
-    if (v == 24 || (v >= 27 && v <= 32) || (v >= 40 && v <= 44))
-        return 0x100;
-    return 0;
-}
+uint32_t SectorLockDataOffset(int v) { return Family17DataOffset(v); }
 
 bool Family40Eeprom(int v, uint32_t& bytes) {
-    static constexpr uint32_t kSizes[] = {64, 128, 128, 256,  256, 512, 2048, 4096, 0,
-                                          64, 0,   128, 4096, 128, 128, 256,  512,  2048};
-    if (v < 0 || v > 17)
+    const std::optional<AvrFuseLayout> layout = GetAvrFuseLayout(v);
+    if (!layout)
         return false;
-    bytes = kSizes[v];
+    // The fuse bytes follow the EEPROM image.
+    bytes = layout->fuseOffset;
     return true;
 }

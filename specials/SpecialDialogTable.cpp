@@ -3,9 +3,12 @@
 
 #include "specials/BaselineSpecialDlg.h"
 #include "specials/ItemSpecialDlg.h"
+#include "specials/Pic17SpecialDlg.h"
 #include "specials/SectorLockDlg.h"
+#include "specials/Special28Dlg.h"
 #include "specials/Special35Dlg.h"
 #include "specials/Special40Dlg.h"
+#include "specials/Special40InfoDlg.h"
 #include "specials/Special9Dlg.h"
 #include "specials/SpecialDlg.h"
 #include "specials/SpecialLaunch.h"
@@ -26,13 +29,16 @@ struct DialogRow {
 const DialogRow kDialogs[] = {
     {CSpecial9Dlg::kIdd, [] { return std::make_unique<CSpecial9Dlg>(); }},
     {CSpecial35Dlg::kIdd, [] { return std::make_unique<CSpecial35Dlg>(); }},
+    {CSpecial28Dlg::kIdd, [] { return std::make_unique<CSpecial28Dlg>(); }},
     {160, [] { return std::make_unique<CSectorLockDlg>(17); }},
     {255, [] { return std::make_unique<CBaselineSpecialDlg>(255); }},
     {256, [] { return std::make_unique<CBaselineSpecialDlg>(256); }},
     {261, [] { return std::make_unique<CBaselineSpecialDlg>(261); }},
+    {CPic17SpecialDlg::kIdd, [] { return std::make_unique<CPic17SpecialDlg>(); }},
     {170, [] { return std::make_unique<CSectorLockDlg>(24); }},
     {159, [] { return std::make_unique<CSectorLockDlg>(22); }},
     {CSpecial40Dlg::kIdd, [] { return std::make_unique<CSpecial40Dlg>(); }},
+    {CSpecial40InfoDlg::kIdd, [] { return std::make_unique<CSpecial40InfoDlg>(); }},
     {188, [] { return std::make_unique<CItemSpecialDlg>(188); }},
     {253, [] { return std::make_unique<CItemSpecialDlg>(253); }},
 };

@@ -1,7 +1,7 @@
 #pragma once
-// The configuration-word dialogs of the data shape (IDD 169, 255, 256, 261): a few lists that
-// decode the word, a hexadecimal user ID and the word shown beside "Config.Word:". One window
-// serves them all (specials/ui/WordSpecialWindow.h).
+// The configuration-word dialogs of the data shape (IDD 169, 177, 255, 256, 261): a few lists
+// that decode the word, a hexadecimal user ID and the word shown beside "Config.Word:" where
+// the dialog has them. One window serves them all (specials/ui/WordSpecialWindow.h).
 
 #include "specials/DataSpecialDlg.h"
 
@@ -22,8 +22,10 @@ public:
     // The item a list shows; -1 none.
     virtual int ListSelection(int id) const = 0;
     virtual std::string UserIdText() const = 0;
+    // 0: the dialog has no user ID.
     virtual int UserIdDigits() const { return 4; }
     virtual std::string WordText() const = 0;
+    // Empty: the word is not shown.
     virtual std::string WordLabel() const { return "Config.Word:"; }
 
     // The user's edits; each writes the data back at once. A refused ID returns false: the

@@ -76,7 +76,10 @@ QGroupBox* MakeSpecialRowsGroup(QWidget& parent, CSpecialDlg& model, std::functi
                                 QPushButton* progs[5], QCheckBox* autos[5]) {
     auto* group = new QGroupBox("Functions", &parent);
     auto* grid = new QGridLayout(group);
-    grid->addWidget(new QLabel("<b>Manual</b>", group), 0, 1, Qt::AlignHCenter);
+    auto* manual = new QLabel("<b>Manual</b>", group);
+    manual->setObjectName("1135");
+    manual->setVisible(model.ShowsManualGroup());
+    grid->addWidget(manual, 0, 1, Qt::AlignHCenter);
     grid->addWidget(new QLabel("<b>Auto</b>", group), 0, 2, Qt::AlignHCenter);
     int line = 1;
     for (int row = 1; row <= CSpecialDlg::kRows; ++row) {

@@ -1,10 +1,12 @@
 // The window table: IDD -> the window of a special dialog that has one of its own (see
 // specials/SpecialDlg.h). The switch-shaped dialogs need no row.
 
+#include "specials/Special28Dlg.h"
 #include "specials/Special35Dlg.h"
 #include "specials/Special9Dlg.h"
 #include "specials/ui/QtSpecialWindows.h"
 #include "specials/ui/SectorLockWindow.h"
+#include "specials/ui/Special28Window.h"
 #include "specials/ui/Special35Window.h"
 #include "specials/ui/Special40Window.h"
 #include "specials/ui/WordSpecialWindow.h"
@@ -21,8 +23,10 @@ const WindowRow kWindows[] = {
     {255, RunWordSpecialWindow},
     {256, RunWordSpecialWindow},
     {261, RunWordSpecialWindow},
+    {177, RunWordSpecialWindow},
     {CSpecial35Dlg::kIdd, RunSpecial35Window},
     {257, RunSpecial40Window},
+    {CSpecial28Dlg::kIdd, RunSpecial28Window},
     {160, RunSectorLockWindow},
     {170, RunSectorLockWindow},
     {159, RunSectorLockWindow},

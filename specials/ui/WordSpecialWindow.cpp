@@ -64,21 +64,25 @@ QWidget* CWordSpecialWindow::MakeSettings() {
         form->addRow(QString::fromStdString(l.label), list);
         m_lists[l.id] = list;
     }
-    m_userId = new QLineEdit(group);
-    m_userId->setObjectName("1097");
-    m_userId->setMaxLength(m_model.UserIdDigits());
-    m_userId->setMaximumWidth(fontMetrics().horizontalAdvance("WWWWWW"));
-    connect(m_userId, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (!m_model.OnUserIdEdited(text.toStdString())) {
-            m_userId->setText(QString::fromStdString(m_model.UserIdText()));
-            MessageBeep(BeepKind::Asterisk);
-        }
-        Refresh();
-    });
-    form->addRow("User ID:", m_userId);
-    m_word = new QLabel(group);
-    m_word->setObjectName("1096");
-    form->addRow(QString::fromStdString(m_model.WordLabel()), m_word);
+    if (m_model.UserIdDigits() > 0) {
+        m_userId = new QLineEdit(group);
+        m_userId->setObjectName("1097");
+        m_userId->setMaxLength(m_model.UserIdDigits());
+        m_userId->setMaximumWidth(fontMetrics().horizontalAdvance("WWWWWW"));
+        connect(m_userId, &QLineEdit::textEdited, this, [this](const QString& text) {
+            if (!m_model.OnUserIdEdited(text.toStdString())) {
+                m_userId->setText(QString::fromStdString(m_model.UserIdText()));
+                MessageBeep(BeepKind::Asterisk);
+            }
+            Refresh();
+        });
+        form->addRow("User ID:", m_userId);
+    }
+    if (!m_model.WordLabel().empty()) {
+        m_word = new QLabel(group);
+        m_word->setObjectName("1096");
+        form->addRow(QString::fromStdString(m_model.WordLabel()), m_word);
+    }
     return group;
 }
 
@@ -90,10 +94,13 @@ void CWordSpecialWindow::Refresh(bool withId) {
         list->setEnabled(on);
     }
     // The ID is written only from what was read: the user's typing stands as typed.
-    if (withId)
-        m_userId->setText(QString::fromStdString(m_model.UserIdText()));
-    m_userId->setEnabled(on);
-    m_word->setText(QString::fromStdString(m_model.WordText()));
+    if (m_userId) {
+        if (withId)
+            m_userId->setText(QString::fromStdString(m_model.UserIdText()));
+        m_userId->setEnabled(on);
+    }
+    if (m_word)
+        m_word->setText(QString::fromStdString(m_model.WordText()));
     m_edit->setEnabled(m_model.EditEnabled());
     m_edit->setChecked(m_model.EditChecked());
     RefreshSpecialRows(m_model, m_progs, m_autos);

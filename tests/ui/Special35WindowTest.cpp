@@ -4,6 +4,7 @@
 // Also the pages of the variants with the most rows and boxes.
 
 #include "specials/ui/Special35Window.h"
+#include "platform/StringTable.h"
 #include "specials/Special35Dlg.h"
 #include "tests/controllers/HalcyonFixture.h"
 #include "tests/devices/DeviceTestSupport.h"
@@ -168,4 +169,25 @@ TEST_F(Special35RamWindow, EditsAndReadsBackTheProgrammersRam) {
         Find<QPushButton>(dialog, "1")->click();
     });
     ASSERT_EQ(Special(), 1);
+}
+
+// An edit the programmer's RAM refuses is reported, not passed over as written.
+TEST_F(Special35RamWindow, AnEditTheRamRefusesIsReported) {
+    std::vector<uint8_t>& ram = emulator->Ram();
+    std::fill(ram.begin() + 0x300000, ram.begin() + 0x30000E, 0xFF);
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        Find<QCheckBox>(dialog, "1359")->click();
+        emulator->Faults().refusePrefix = "FXP";
+        emulator->Faults().refuseLetter = 'D';
+        auto* osc = Find<QComboBox>(dialog, "1012");
+        osc->setCurrentIndex(6);
+        emit osc->activated(6); // XT
+        Find<QPushButton>(dialog, "1")->click();
+    });
+    const auto shown = harness->Run([&] { return Ctrl().OnSpecial(); });
+    EXPECT_EQ(shown.ran, 1);
+    // The transfer's own refusal, then what it means for the dialog's bytes.
+    ASSERT_FALSE(shown.errors.empty());
+    EXPECT_EQ(shown.errors.back(), LoadString(11041));
+    EXPECT_EQ(ram[0x300000], 0xFF) << "the refused byte did not arrive";
 }

@@ -1,6 +1,9 @@
 // The AVR fuse and lock byte window offscreen over the emulated Vireo: the ATmega88's three
-// fuse boxes and the ATtiny12's calibration record, edited as a user types.
+// fuse boxes and the ATtiny12's calibration record, edited as a user types. On the Halcyon,
+// which programs those bytes from its buffer anyway, the information box in its place.
 
+#include "platform/StringTable.h"
+#include "tests/controllers/HalcyonFixture.h"
 #include "tests/devices/DeviceTestSupport.h"
 #include "tests/support/GuiTest.h"
 #include "tests/ui/SpecialWindowFixture.h"
@@ -53,4 +56,37 @@ TEST_F(Special40Window, TheFuseBoxesOfEachLayout) {
     ASSERT_EQ(Special().ran, 1);
     EXPECT_EQ(doc->GetObjFile().GetByte(Size() + 66), 0xFF);
     EXPECT_EQ(doc->GetObjFile().GetByte(Size() + 67), 0x03);
+}
+
+namespace {
+
+class Special40InfoWindow : public HalcyonFixture {
+protected:
+    void SetUp() override {
+        HalcyonFixture::SetUp();
+        ConnectWith(0x7088); // ATmega88
+        InstallSpecialWindows();
+    }
+    void TearDown() override {
+        SetSpecialWindows(nullptr);
+        HalcyonFixture::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(Special40InfoWindow, SaysTheBytesComeFromTheBufferAndSendsNothing) {
+    const size_t mark = Mark();
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Special Function");
+        EXPECT_EQ(Find<QLabel>(dialog, "1086")->text().toStdString(), LoadString(3516));
+        EXPECT_TRUE(dialog.findChildren<QCheckBox*>().isEmpty());
+        EXPECT_EQ(dialog.findChildren<QPushButton*>().size(), 1) << "Done only";
+        GuiTest::Screenshot(dialog, "special40-info-halcyon");
+        Find<QPushButton>(dialog, "1")->click();
+    });
+    const auto shown = harness->Run([&] { return Ctrl().OnSpecial(); });
+    EXPECT_EQ(shown.ran, 1);
+    EXPECT_TRUE(shown.errors.empty()) << ::testing::PrintToString(shown.errors);
+    EXPECT_TRUE(Since(mark).empty()) << ::testing::PrintToString(Since(mark));
 }
