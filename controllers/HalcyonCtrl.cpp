@@ -323,8 +323,13 @@ int CHalcyonCtrl::SendSpecialEnables() {
 }
 
 int CHalcyonCtrl::ClearSpecialEnables() {
-    for (int i = 0; i < kSpecials; ++i)
-        if (m_specialEnables[static_cast<size_t>(i)] && !m_protocol.SetSpecialAuto(i, 0))
+    if (!IsAnySocketOk())
+        return 1;
+    // An enable the programmer holds may differ from the flag (a read can change them), so
+    // each one goes off whether or not the flag is set.
+    const DeviceInfo& info = m_device.GetDeviceInfo();
+    for (int index : ClearedSpecialEnables(FAMILY_HALCYON, info.Family, info.Variant))
+        if (!m_protocol.SetSpecialAuto(index, 0))
             return 0;
     return 1;
 }
@@ -334,7 +339,7 @@ int CHalcyonCtrl::CheckSpecialEnables() {
     for (int i = 0; i < kSpecials; ++i) {
         int on = m_specialEnables[static_cast<size_t>(i)];
         if (!m_protocol.QuerySpecialAuto(i, on))
-            return 1;
+            return 0;
         if (on != m_specialEnables[static_cast<size_t>(i)]) {
             m_specialEnables[static_cast<size_t>(i)] = on;
             changed = true;

@@ -199,10 +199,11 @@ public:
     uint32_t GetSpecialValue(int index) const override;
     // The five stored enables to the programmer.
     int SendSpecialEnables();
-    // The enables switched off in the programmer before the programming cycle.
+    // The family's enables switched off in the programmer before the programming cycle, set
+    // or not; 1 also when no socket is usable.
     int ClearSpecialEnables();
     // The enables read back; when the programmer changed them they are taken, and (unless a
-    // script runs) message 448 says so.
+    // script runs) message 448 says so. 0 when one cannot be read (message shown).
     int CheckSpecialEnables();
     // The Special command (HalcyonSpecials.cpp): the family's dialog; 1 when one was shown.
     int OnSpecial();

@@ -73,7 +73,8 @@ void CHalcyonCtrl::SpreadMasters() {
 int CHalcyonCtrl::DoRead() {
     if (!RunAndReport(ROP_READ, &CHostProt::RunReadR) || !ShowMasterChecksum(IsAnySocketOk()))
         return 0;
-    CheckSpecialEnables();
+    if (!CheckSpecialEnables())
+        return 0;
     Report()->Finish();
     return ClosingRule();
 }

@@ -392,8 +392,12 @@ private:
     // Family 40: the calibration byte read from the device and programmed where the record
     // behind the fuses at fuseAddress points; 0 when the read failed.
     int CalibrationCopy40(int variant, uint32_t fuseAddress);
-    // One special packet by "HXS" with its step status; the reply's data into answer.
+    // One special packet by "HXS" after transfer kind 0, with its step status; the reply's data
+    // into answer.
     int SendSpecialPacket(int index, const uint8_t* data, uint32_t count, SpecialBlock* answer);
+    // The same packet on whatever transfer kind the programmer has; count is at most a
+    // packet's data.
+    int SendSpecialPacketAsIs(int index, const uint8_t* data, uint32_t count, SpecialBlock* answer);
     int UploadSpecial(uint32_t address, uint32_t count, uint8_t* into);
     // The steps of operations 14 to 29 once the status is good.
     int SpecialOperationSteps(int code);

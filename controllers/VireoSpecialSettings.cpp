@@ -2,6 +2,7 @@
 
 #include "controllers/ModelSettingsKey.h"
 #include "platform/RegistryKey.h"
+#include "platform/ShellState.h"
 #include "platform/TextUtil.h"
 #include "specials/SpecialDefaults.h"
 
@@ -67,13 +68,5 @@ void CVireoSpecialSettings::Save(int slot, bool specialsExamined) const {
 }
 
 std::vector<int> CVireoSpecialSettings::ClearedIndexes(int family, int variant) {
-    // Families whose specials are not Auto enables of the programmer, and those with only
-    // some of them.
-    if ((family == 2 && variant == 1) || (family == 1 && variant == 3))
-        return {};
-    if (family == 26)
-        return {1, 2};
-    if (family == 43)
-        return {2};
-    return {0, 1, 2, 3, 4};
+    return ClearedSpecialEnables(FAMILY_VIREO, family, variant);
 }

@@ -202,12 +202,16 @@ int CVireoCtrl::SendSpecialPacket(int index, const uint8_t* data, uint32_t count
         ErrorBox(IDS_SPECIAL_NOT_VALID);
         return 0;
     }
+    return m_protocol.SetTransferKind(0) && SendSpecialPacketAsIs(index, data, count, answer);
+}
+
+int CVireoCtrl::SendSpecialPacketAsIs(int index, const uint8_t* data, uint32_t count,
+                                      SpecialBlock* answer) {
     SpecialBlock packet{static_cast<uint8_t>(index)};
     if (count)
         packet.insert(packet.end(), data, data + count);
     SpecialBlock reply;
-    if (!m_protocol.SetTransferKind(0) || !m_protocol.SendSpecialHXS(Report(), packet, reply) ||
-        !m_protocol.GetStepStatus())
+    if (!m_protocol.SendSpecialHXS(Report(), packet, reply) || !m_protocol.GetStepStatus())
         return 0;
     if (answer)
         *answer = reply;
@@ -638,10 +642,13 @@ int CVireoCtrl::SpecialOperationSteps(int code) {
         const uint32_t c = v == 0 ? 3 : v == 2 ? 4 : 0;
         return upload(size, c, p);
     }
-    case 22:
-        if (i == 1 && !special(0, {static_cast<uint8_t>(value)}))
+    case 22: {
+        // The status byte goes out on the transfer kind the operation found.
+        const uint8_t status = static_cast<uint8_t>(value);
+        if (i == 1 && !SendSpecialPacketAsIs(0, &status, 1, nullptr))
             return 0;
         return kind0() && upload(size, 1, p);
+    }
     case 23: {
         if (!kind0())
             return 0;

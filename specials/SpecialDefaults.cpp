@@ -114,6 +114,20 @@ SpecialDefaults DefaultSpecials(int programmerFamily, int family, int variant, u
     return d;
 }
 
+std::vector<int> ClearedSpecialEnables(int programmerFamily, int family, int variant) {
+    // Families whose specials are not Auto enables of the programmer, and those with only
+    // some of them.
+    if ((family == 2 && variant == 1) || (family == 1 && variant == 3))
+        return {};
+    if (family == 26)
+        return {1, 2};
+    if (programmerFamily == 1 && family == 43)
+        return {2};
+    if (programmerFamily == 2 && family == 35)
+        return {0};
+    return {0, 1, 2, 3, 4};
+}
+
 uint32_t SectorLockDataLength(int family, int v) {
     if (family == 24) {
         if (v == 0 || v == 1)

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 struct SpecialDefaults {
     std::array<int, 5> flags{};
@@ -12,6 +13,11 @@ struct SpecialDefaults {
 };
 
 SpecialDefaults DefaultSpecials(int programmerFamily, int family, int variant, uint32_t size);
+
+// The indexes (0 to 4) of the programmer's Auto enables that a programming run switches off
+// before its download, by programmer family (1 Vireo, 2 Halcyon), special-function family and
+// variant: all five whether or not they are on, unless the family has only some of them.
+std::vector<int> ClearedSpecialEnables(int programmerFamily, int family, int variant);
 
 // The bytes of sector-lock data of a family-17 device (two per sector) and of a family-24
 // device (one per sector); 0 for a variant without sectors.

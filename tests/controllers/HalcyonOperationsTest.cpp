@@ -135,11 +135,14 @@ TEST_F(HalcyonOperationsTest, ProgramFromTheRamIntoEverySocket) {
         EXPECT_EQ(outcome.report.bad, weak >= 0 ? 1 : 0);
         EXPECT_EQ(outcome.report.statusId, weak >= 0 ? 1189u : 1188u);
         EXPECT_EQ(outcome.report.checksumText, Format("C/S = %04X", Sum(image)));
-        // Without special functions armed neither "Y" nor "Z" is sent; the reverse check is
-        // off while programming and comes back as it was.
-        EXPECT_EQ(Since(mark), (Lines{"HK", "QHMR", "HMR00", "HN", "HXP", "HN", "HML00000000",
-                                      "HML00010000", "HML00020000", "HML00030000", "HML00040000",
-                                      "HN", "HL", "HMR01", "QHMC"}));
+        // Without special functions armed neither "Y" nor "Z" is sent, yet every enable goes
+        // off before the download; the reverse check is off while programming and comes back
+        // as it was.
+        EXPECT_EQ(Since(mark),
+                  (Lines{"HK",          "QHMR",        "HMR00",       "HN",          "HML00000000",
+                         "HML00010000", "HML00020000", "HML00030000", "HML00040000", "HXP",
+                         "HN",          "HML00000000", "HML00010000", "HML00020000", "HML00030000",
+                         "HML00040000", "HN",          "HL",          "HMR01",       "QHMC"}));
         EXPECT_EQ(emulator->Setting('R'), 1u);
     }
 }
@@ -175,11 +178,29 @@ TEST_F(HalcyonOperationsTest, ArmedSpecialFunctionsRunBeforeAndAfterProgramming)
     ASSERT_TRUE(CControllerHarness::Passed(outcome));
     const Lines sent = Since(mark);
     const Lines expected = {
-        "HK",          "QHMR", "HMR00",       "HY",          "HN",          "HML00010000",
-        "HXP",         "HN",   "HML00000000", "HML00010001", "HML00020000", "HML00030000",
-        "HML00040000", "HZ",   "HN",          "HL",          "HMR01",       "QHMC"};
+        "HK",          "QHMR",        "HMR00",       "HY",          "HN",          "HML00000000",
+        "HML00010000", "HML00020000", "HML00030000", "HML00040000", "HXP",         "HN",
+        "HML00000000", "HML00010001", "HML00020000", "HML00030000", "HML00040000", "HZ",
+        "HN",          "HL",          "HMR01",       "QHMC"};
     EXPECT_EQ(sent, expected);
     EXPECT_TRUE(emulator->IsSpecialEnabled(1));
+}
+
+TEST_F(HalcyonOperationsTest, AnEnableTheProgrammerHoldsIsOffWhileTheSocketsAreProgrammed) {
+    Connect(MODEL_HALCYON40);
+    LoadRam(3);
+    // The programmer armed a special the controller does not know of.
+    ASSERT_EQ(Ctrl().GetProtocol().SetSpecialAuto(3, 1), 1);
+    ASSERT_EQ(Ctrl().GetSpecialEnable(3), 0);
+    const size_t mark = Mark();
+    const Outcome outcome = Run([&] { return Ctrl().ProgramDevice(); });
+    ASSERT_TRUE(CControllerHarness::Passed(outcome)) << ::testing::PrintToString(outcome.errors);
+    const Lines sent = Since(mark);
+    const auto download = std::find(sent.begin(), sent.end(), "HXP");
+    ASSERT_NE(download, sent.end());
+    EXPECT_NE(std::find(sent.begin(), download, "HML00030000"), download)
+        << ::testing::PrintToString(sent);
+    EXPECT_FALSE(emulator->IsSpecialEnabled(3));
 }
 
 TEST_F(HalcyonOperationsTest, AProgrammingRunThatFailsEverySocketStillRestoresTheReverseCheck) {
@@ -304,6 +325,24 @@ TEST_F(HalcyonOperationsTest, ReadTellsWhenTheProgrammerChangedTheSpecialEnables
     Run([&] { return Ctrl().ReadDevice(); });
     EXPECT_EQ(Ctrl().GetSpecialEnable(2), 0);
     EXPECT_TRUE(Ui().boxes.empty());
+}
+
+TEST_F(HalcyonOperationsTest, AReadWhoseEnablesCannotBeReadBackFails) {
+    Connect(MODEL_HALCYON40);
+    // The first two enables come back changed, the third is refused.
+    ASSERT_EQ(Ctrl().GetProtocol().SetSpecialAuto(1, 1), 1);
+    emulator->Faults().refusePrefix = "QHML0002";
+    emulator->Faults().refuseLetter = 'C';
+    const size_t mark = Mark();
+    const Outcome outcome = Run([&] { return Ctrl().ReadDevice(); });
+    EXPECT_EQ(outcome.errors, Lines{ErrorTextFor(103, "QHML0002")});
+    EXPECT_EQ(outcome.report.bodyResult, 0);
+    EXPECT_FALSE(outcome.report.finished);
+    EXPECT_FALSE(HasLine(Since(mark), "QHML0003"));
+    // What was read stays; nobody is told the settings changed.
+    EXPECT_EQ(Ctrl().GetSpecialEnable(1), 1);
+    EXPECT_TRUE(std::none_of(Ui().boxes.begin(), Ui().boxes.end(),
+                             [](const auto& box) { return box.text == LoadString(448); }));
 }
 
 TEST_F(HalcyonOperationsTest, EraseShowsTheSocketsThatStayProgrammed) {

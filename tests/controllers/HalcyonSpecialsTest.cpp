@@ -15,7 +15,8 @@ namespace {
 using Lines = std::vector<std::string>;
 using Outcome = CControllerHarness::Outcome;
 
-constexpr uint16_t kAt89c51 = 0x5951; // family 11
+constexpr uint16_t kAt89c51 = 0x5951;   // family 11
+constexpr uint16_t kPic18f452 = 0x6452; // family 35
 
 class HalcyonSpecialsTest : public HalcyonFixture {
 protected:
@@ -95,6 +96,28 @@ TEST_F(HalcyonSpecialsTest, TheFamilyDefaultsAreSentWhateverTheProgrammerAnswers
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(Ctrl().GetSpecialEnable(i), i == 0 || i == 2 || i == 3 ? 1 : 0);
     EXPECT_TRUE(emulator->IsSpecialEnabled(3));
+}
+
+TEST_F(HalcyonSpecialsTest, BeforeProgrammingTheFamilysEnablesGoOffWhetherOrNotTheyAreSet) {
+    const struct {
+        uint16_t code;
+        Lines cleared;
+    } cases[] = {
+        // No Auto flag set, yet the programmer may hold an enable of its own.
+        {kAt89c51, {"HML00000000", "HML00010000", "HML00020000", "HML00030000", "HML00040000"}},
+        // Auto 1 to 3 set; the family has one enable of the programmer's.
+        {kPic18f452, {"HML00000000"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        Use(MODEL_HALCYON40);
+        ConnectWith(c.code);
+        // The program cycle's status first: its sockets are usable.
+        ASSERT_EQ(Ctrl().QueryStatus(), 1);
+        const size_t mark = Mark();
+        ASSERT_EQ(Ctrl().ClearSpecialEnables(), 1);
+        EXPECT_EQ(Since(mark), c.cleared);
+    }
 }
 
 TEST_F(HalcyonSpecialsTest, ARunThatChangedTheEnablesRepaintsTheIndicator) {

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -263,6 +265,25 @@ TEST_F(VireoSpecialsTest, ADeviceChangeSetsTheFamilysDefaults) {
         }
         EXPECT_EQ(Ctrl().GetSpecialValue(0), c.value0);
     }
+}
+
+TEST_F(VireoSpecialsTest, TheStatusByteGoesOutOnTheTransferKindTheOperationFound) {
+    UseRecord(27, 0);
+    uint8_t status = 0;
+    SpecialOpArgs args{1, &status, 1, 0x5A};
+    const size_t mark = Mark();
+    const Outcome op = harness->Run([&] { return Ctrl().RunSpecialOperation(22, args); });
+    EXPECT_EQ(op.errors, Lines{});
+    const Lines lines = Since(mark);
+    const auto special = std::find(lines.begin(), lines.end(), "HXS02005A005C");
+    ASSERT_NE(special, lines.end()) << ::testing::PrintToString(lines);
+    // No transfer kind since the operation began; the read-back sets its own.
+    EXPECT_TRUE(std::none_of(lines.begin(), special, [](const std::string& line) {
+        return line.rfind("HD", 0) == 0;
+    })) << ::testing::PrintToString(lines);
+    EXPECT_NE(std::find(special, lines.end(), "HD00"), lines.end());
+    EXPECT_EQ(Chip().Get(Size()), 0x5A);
+    EXPECT_EQ(status, 0x5A);
 }
 
 // ---- Refusals and soundness
