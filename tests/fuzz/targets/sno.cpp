@@ -1,9 +1,11 @@
 // Serial-number control files (".sno") as the serial-numbering model reads them. The first
 // byte answers the question whether an old file is converted and chooses what is done with a
 // file that was read: nothing, the next number handed out (as after each Program), the
-// number's bytes rebuilt, or a format chosen in the window (the next byte says which); the
-// rest is the file. A file that was read is then saved under another name and read again,
-// which must give a current file with the same contents without a question or a message.
+// number's bytes rebuilt, a format chosen in the window or a next number typed to fill its
+// field (the next byte says which format or digit); the rest is the file. Typing a number
+// must change no entry's length or address. A file that was read is then saved under another name
+// and read again, which must give a current file with the same contents without a question or a
+// message.
 
 #include "controllers/SerialNumDlg.h"
 #include "platform/ShellState.h"
@@ -12,6 +14,7 @@
 #include "tests/fuzz/FuzzInput.h"
 #include "tests/support/RecordingUi.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +39,18 @@ void ReadModel(const CSerialNumDlg& serial) {
     serial.AddressText(2);
     serial.GetAdjustLength();
     serial.HasWordOrder();
+}
+
+// A number typed to fill the "Next Serial Number" field, of one digit throughout.
+void TypeNumber(CSerialNumDlg& serial, uint8_t digit) {
+    const SnoContents before = serial.Contents();
+    serial.EnterNextSerial(std::string(static_cast<size_t>(std::max(serial.GetTextLength(), 0)),
+                                       "0123456789ABCDEF"[digit & 15]));
+    const SnoContents& after = serial.Contents();
+    for (size_t i = 0; i < SnoContents::kMaxEntries; ++i)
+        if (after.entries[i].length != before.entries[i].length ||
+            after.entries[i].address != before.entries[i].address)
+            Fail("a typed number changed an entry's length or address");
 }
 
 bool SameEntries(const SnoContents& a, const SnoContents& b) {
@@ -70,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string folder = FuzzFolder("sno");
     CFuzzInput input(data, size);
     const uint8_t setup = input.Byte();
-    const size_t format = (setup & 6) == 6 ? input.Choice(kFormats) : 0;
+    const int action = (setup >> 1) & 7;
+    const uint8_t choice = action >= 3 ? input.Byte() : 0;
     const std::string path = folder + "input.sno";
     FuzzWriteFile(path, input.Rest());
 
@@ -84,10 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     serial.SetFamily(FAMILY_VIREO);
     if (serial.LoadFile(path)) {
         ReadModel(serial);
-        switch ((setup >> 1) & 3) {
+        switch (action) {
         case 1: serial.AdvanceSerial(); break;
         case 2: serial.FormatSerial(); break;
-        case 3: serial.ChooseFormat(static_cast<int>(format)); break;
+        case 3: serial.ChooseFormat(choice % kFormats); break;
+        case 4: TypeNumber(serial, choice); break;
         default: break;
         }
         ReadModel(serial);
