@@ -8,6 +8,7 @@
 #include "controllers/SerialEncoding.h"
 #include "controllers/SnoFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -104,8 +105,12 @@ public:
     const uint8_t* GetSerialBytes() const { return m_file.entries[1].data.data(); }
     uint32_t GetAdjustAddress() const { return m_file.entries[2].address; }
     const uint8_t* GetAdjustBytes() const { return m_file.entries[2].data.data(); }
-    // The characters of the number's text.
-    int GetTextLength() const { return Encoding().GetTextLength(GetSerialLength()); }
+    // The characters of the number's text, no more than its field holds: a file may give a
+    // length its format does not allow.
+    int GetTextLength() const {
+        return std::min(Encoding().GetTextLength(GetSerialLength()),
+                        static_cast<int>(SerialEntry::kDataSize - 1));
+    }
     std::string GetText() const;
 
     // ---- The numbers each socket received in this run

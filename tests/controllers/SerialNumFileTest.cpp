@@ -332,6 +332,33 @@ TEST_F(SerialNumFileTest, ANumberTooLargeForItsBytesStartsAgainAtZero) {
     }
 }
 
+TEST_F(SerialNumFileTest, ANumberTypedForBytesLongerThanTheFormatAllowsStaysInItsField) {
+    // 33 bytes, more than any format takes: their text would need 66 hexadecimal digits, 33
+    // ASCII ones, in a field of 32 characters. Typing the field full must leave the entries'
+    // headers and the bytes' address as the file gave them.
+    const struct {
+        const char* name;
+        uint16_t settings;
+        char digit;
+    } cases[] = {{"hexadecimal", 0, 'F'}, {"BCD", 1u << 7 | 1, '9'}, {"ASCII", 2u << 7 | 1, '7'}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSnoBuilder file;
+        file.settings = c.settings;
+        file.entries[1] = {1, 33, 0x1234, std::string(33, '\0')};
+        ASSERT_TRUE(serial.LoadFile(Write("wide.sno", file.Build())));
+        EXPECT_EQ(serial.GetTextLength(), 32);
+        const std::string typed(32, c.digit);
+        EXPECT_TRUE(serial.EnterNextSerial(typed));
+        EXPECT_EQ(serial.GetSerialLength(), 33);
+        EXPECT_EQ(serial.GetSerialAddress(), 0x1234u);
+        EXPECT_EQ(serial.Contents().entries[1].kind, 1);
+        EXPECT_EQ(std::string(
+                      reinterpret_cast<const char*>(serial.Contents().entries[0].data.data()), 32),
+                  typed);
+    }
+}
+
 TEST_F(SerialNumFileTest, ANewNameDropsTheFileReadUnderTheOldOne) {
     CSnoBuilder first;
     first.entries[0].data = "0001";
