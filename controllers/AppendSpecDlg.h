@@ -1,5 +1,5 @@
 #pragma once
-// "Append Program Specification": the device address range to program and the file address
+// The append range dialog: the device address range to program and the file address
 // range to take its data from, of the same length, in device words. Its OK checks the range,
 // stores it in bytes into the controller and starts the append operation there.
 

@@ -123,7 +123,7 @@ public:
     // window and report the differences.
     int VerifyDevice(int compare);
     int ProgramDevice();
-    // Append: the append-specification dialog, or the EPROM-index append when the marker
+    // Append: the append range dialog, or the EPROM-index append when the marker
     // file is in the data folder.
     int AppendProgram();
     // Checks and stores an append range in device addresses, then appends; 1 when the append

@@ -2,7 +2,7 @@
 // Two address ranges of the same length typed in hexadecimal: a range of the device (or of
 // the programmer's buffer) and the range of the file that goes there. Editing either end of
 // the first range, or the start of the file range, moves the end of the file range; editing
-// the end of the file range moves the end of the first. The append specification and the
+// the end of the file range moves the end of the first. The append range and the
 // send-data dialogs are built on it.
 
 #include <cstdint>

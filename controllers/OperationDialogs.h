@@ -1,5 +1,5 @@
 #pragma once
-// The windows of the dialogs that device operations open: the append specification, manual
+// The windows of the dialogs that device operations open: the append range, manual
 // programming and the need-blank question (the Halcyon's send-data range opens through
 // controllers/HalcyonWindows.h). Core code runs each dialog
 // model through the windows installed here: the program installs Qt windows

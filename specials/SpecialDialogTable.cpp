@@ -46,8 +46,8 @@ const DialogRow kDialogs[] = {
 } // namespace
 
 std::unique_ptr<CSpecialDlg> CreateSpecialDialog(int idd) {
-    if (const SwitchDialogSpec* spec = CSwitchSpecialDlg::FindSpec(idd))
-        return std::make_unique<CSwitchSpecialDlg>(*spec);
+    if (const SwitchDialogLayout* layout = CSwitchSpecialDlg::FindLayout(idd))
+        return std::make_unique<CSwitchSpecialDlg>(*layout);
     for (const DialogRow& row : kDialogs)
         if (row.idd == idd && row.create)
             return row.create();

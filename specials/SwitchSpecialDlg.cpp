@@ -11,7 +11,7 @@ constexpr uint32_t G = IDS_SPECIAL_HELP_PROG_ONLY;
 
 // IDD, caption, help, Garnet help, centres, tooltips, F1, rule, rows (label, Garnet index).
 // clang-format off
-const SwitchDialogSpec kSpecs[] = {
+const SwitchDialogLayout kLayouts[] = {
     {132, "Special Functions - Lock Device", H, G, false, true, false, SwitchRule::LockDevice,
      {{"Lock Device", 0}}},
     {135, "Special Functions - Device Locking", H, G, true, true, false, SwitchRule::UnlockLock,
@@ -66,26 +66,26 @@ constexpr SpecialRowIds kLockRangeIds[] = {{1084, 1085}, {1082, 1083}, {1020, 10
 
 } // namespace
 
-const SwitchDialogSpec* CSwitchSpecialDlg::FindSpec(int idd) {
-    for (const SwitchDialogSpec& spec : kSpecs)
-        if (spec.idd == idd)
-            return &spec;
+const SwitchDialogLayout* CSwitchSpecialDlg::FindLayout(int idd) {
+    for (const SwitchDialogLayout& layout : kLayouts)
+        if (layout.idd == idd)
+            return &layout;
     return nullptr;
 }
 
-CSwitchSpecialDlg::CSwitchSpecialDlg(const SwitchDialogSpec& spec)
-    : CSpecialDlg(spec.idd), m_spec(spec) {}
+CSwitchSpecialDlg::CSwitchSpecialDlg(const SwitchDialogLayout& layout)
+    : CSpecialDlg(layout.idd), m_layout(layout) {}
 
 void CSwitchSpecialDlg::OnInitDialog() {
     LayOutRows();
     ApplyRule();
     LoadAutoBoxes();
-    if (m_spec.rule == SwitchRule::UnlockLock && Variant() == 1 && !IsGarnet()) {
+    if (m_layout.rule == SwitchRule::UnlockLock && Variant() == 1 && !IsGarnet()) {
         const int locked = Controller() && Controller()->GetSpecialFlag(0);
         Row(1).autoChecked = !locked;
         Row(2).autoChecked = locked;
     }
-    if (m_spec.rule == SwitchRule::Cartridge) {
+    if (m_layout.rule == SwitchRule::Cartridge) {
         m_choicesEnabled = Row(1).autoChecked;
         m_chosen = kCartridgeDefault;
         const uint32_t value = Controller() ? Controller()->GetSpecialValue(0) : 0;
@@ -95,23 +95,23 @@ void CSwitchSpecialDlg::OnInitDialog() {
         if (Controller() && m_choices[static_cast<size_t>(m_chosen)].value != value)
             Controller()->SetSpecialValue(0, m_choices[static_cast<size_t>(m_chosen)].value);
     }
-    if (m_spec.tooltips)
+    if (m_layout.tooltips)
         SetScriptTooltips();
-    if (m_spec.rule == SwitchRule::LockDevice)
+    if (m_layout.rule == SwitchRule::LockDevice)
         RenewLockTooltip();
 }
 
 void CSwitchSpecialDlg::LayOutRows() {
-    SetCaption(m_spec.caption);
-    SetHelpText(IsGarnet() && m_spec.garnetHelp ? m_spec.garnetHelp : m_spec.help);
-    m_centres = m_spec.centres;
-    m_hasHelp = m_spec.f1;
+    SetCaption(m_layout.caption);
+    SetHelpText(IsGarnet() && m_layout.garnetHelp ? m_layout.garnetHelp : m_layout.help);
+    m_centres = m_layout.centres;
+    m_hasHelp = m_layout.f1;
     for (int row = 1; row <= kRows; ++row) {
         SpecialRow& r = Row(row);
-        const SwitchRowSpec& spec = m_spec.rows[row - 1];
+        const SwitchRowLayout& layout = m_layout.rows[row - 1];
         r = SpecialRow{};
-        r.visible = spec.label != nullptr;
-        r.label = spec.label ? spec.label : "";
+        r.visible = layout.label != nullptr;
+        r.label = layout.label ? layout.label : "";
         r.progId = kSpecialRowIds[static_cast<size_t>(row - 1)].prog;
         r.autoId = kSpecialRowIds[static_cast<size_t>(row - 1)].autoBox;
     }
@@ -119,7 +119,7 @@ void CSwitchSpecialDlg::LayOutRows() {
 
 void CSwitchSpecialDlg::ApplyRule() {
     const int v = Variant();
-    switch (m_spec.rule) {
+    switch (m_layout.rule) {
     case SwitchRule::Usual:
     case SwitchRule::ConfigBytes:
     case SwitchRule::ExclusiveSet:
@@ -173,19 +173,19 @@ void CSwitchSpecialDlg::ApplyRule() {
         m_choices.assign(std::begin(kCartridgeChoices), std::end(kCartridgeChoices));
         break;
     }
-    if (m_spec.rule == SwitchRule::ConfigBytes && IsVireo())
+    if (m_layout.rule == SwitchRule::ConfigBytes && IsVireo())
         Row(1).progVisible = Row(2).progVisible = false;
-    if (m_spec.rule == SwitchRule::ExclusiveSet && v == 1)
+    if (m_layout.rule == SwitchRule::ExclusiveSet && v == 1)
         Row(3).visible = false;
 }
 
 int CSwitchSpecialDlg::ProgIndex(int row) const {
     if (IsGarnet()) {
-        if (m_spec.rule == SwitchRule::LockDevice)
+        if (m_layout.rule == SwitchRule::LockDevice)
             return Controller() && Controller()->SpecialDevice().IsJedecOrPof() ? 1 : 0;
-        return m_spec.rows[row - 1].garnetIndex;
+        return m_layout.rows[row - 1].garnetIndex;
     }
-    if (m_spec.rule == SwitchRule::LockRange)
+    if (m_layout.rule == SwitchRule::LockRange)
         return Variant() == 1 ? row - 1 : row - 2;
     return row - 1;
 }
@@ -195,7 +195,7 @@ void CSwitchSpecialDlg::OnProg(int row) {
         !Row(row).progEnabled)
         return;
     // The Cartridge dialog's Prog has no special behind it.
-    if (m_spec.rule == SwitchRule::Cartridge)
+    if (m_layout.rule == SwitchRule::Cartridge)
         return;
     if (IsGarnet() && ProgIndex(row) < 0)
         return;
@@ -205,7 +205,7 @@ void CSwitchSpecialDlg::OnProg(int row) {
 void CSwitchSpecialDlg::OnAuto(int row) {
     if (row < 1 || row > kRows)
         return;
-    switch (m_spec.rule) {
+    switch (m_layout.rule) {
     case SwitchRule::UnlockLock: AutoUnlockLock(row); break;
     case SwitchRule::ActiveLevel: AutoActiveLevel(row); break;
     case SwitchRule::ExclusiveSet: AutoExclusiveSet(row); break;
@@ -220,7 +220,7 @@ void CSwitchSpecialDlg::OnAuto(int row) {
         break;
     default: SetAutoUsual(AutoIndex(row), Row(row).autoChecked); break;
     }
-    if (m_spec.rule == SwitchRule::LockDevice)
+    if (m_layout.rule == SwitchRule::LockDevice)
         RenewLockTooltip();
     RefreshIndicator();
 }

@@ -29,12 +29,12 @@ enum class SwitchRule {
     SerialPair,   // 141: "Serial Enable" and "Serial Disable" exclude each other
 };
 
-struct SwitchRowSpec {
+struct SwitchRowLayout {
     const char* label = nullptr; // null: no such row
     int garnetIndex = -1;        // the index the Garnet's Prog sends
 };
 
-struct SwitchDialogSpec {
+struct SwitchDialogLayout {
     int idd;
     const char* caption;
     uint32_t help;       // Vireo and Halcyon
@@ -43,7 +43,7 @@ struct SwitchDialogSpec {
     bool tooltips;
     bool f1;
     SwitchRule rule;
-    SwitchRowSpec rows[5];
+    SwitchRowLayout rows[5];
 };
 
 // A choice of the Cartridge rule's radio buttons.
@@ -55,9 +55,9 @@ struct SwitchChoice {
 
 class CSwitchSpecialDlg : public CSpecialDlg {
 public:
-    explicit CSwitchSpecialDlg(const SwitchDialogSpec& spec);
+    explicit CSwitchSpecialDlg(const SwitchDialogLayout& layout);
     // The row table of an IDD; null for an IDD that is not a switch-only dialog.
-    static const SwitchDialogSpec* FindSpec(int idd);
+    static const SwitchDialogLayout* FindLayout(int idd);
 
     void OnInitDialog() override;
     void OnProg(int row) override;
@@ -84,7 +84,7 @@ private:
     void AutoSerialPair(int row);
     void RenewLockTooltip();
 
-    const SwitchDialogSpec& m_spec;
+    const SwitchDialogLayout& m_layout;
     std::vector<SwitchChoice> m_choices;
     int m_chosen = -1;
     bool m_choicesEnabled = false;

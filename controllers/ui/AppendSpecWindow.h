@@ -1,5 +1,5 @@
 #pragma once
-// "Append Program Specification": the device range and the file range of an append, over the
+// The append range window: the device range and the file range of an append, over the
 // dialog's model. Program closes it when the model takes the range; Cancel and Escape close it
 // with nothing stored.
 

@@ -1,5 +1,5 @@
 #pragma once
-// The dialogs of the device operations as windows: append specification, manual programming,
+// The dialogs of the device operations as windows: append range, manual programming,
 // need blank device and send data.
 
 #include "controllers/OperationDialogs.h"

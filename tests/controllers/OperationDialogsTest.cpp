@@ -86,7 +86,7 @@ TEST_F(OperationDialogsTest, EditsKeepTheTwoRangesTheSameLength) {
     }
 }
 
-// ---- Append specification ------------------------------------------------------------------
+// ---- Append range --------------------------------------------------------------------------
 
 TEST_F(OperationDialogsTest, AppendShowsTheRangeInDeviceWords) {
     SelectWords(0x10000);

@@ -13,7 +13,7 @@ namespace {
 
 TEST(FaultSpec, EachFaultReachesTheEmulator) {
     const struct {
-        const char* spec;
+        const char* fault;
         std::function<bool(CProgrammerEmulator&)> set;
     } cases[] = {
         {"late", [](auto& e) { return e.Faults().lateMs == GetLinkTimeoutMs() + 1000; }},
@@ -46,18 +46,18 @@ TEST(FaultSpec, EachFaultReachesTheEmulator) {
     for (const auto& c : cases) {
         CProgrammerEmulator emulator(MODEL_HALCYON20);
         std::string error;
-        EXPECT_TRUE(ApplyFault(emulator, c.spec, error)) << c.spec << ": " << error;
-        EXPECT_TRUE(c.set(emulator)) << c.spec;
+        EXPECT_TRUE(ApplyFault(emulator, c.fault, error)) << c.fault << ": " << error;
+        EXPECT_TRUE(c.set(emulator)) << c.fault;
     }
 }
 
 TEST(FaultSpec, TextsThatNameNoFault) {
-    for (const char* spec : {"", "bogus", "late=x", "babble=-1", "8:verify", "0:melt",
-                             "status=0x100", "3:code=x", "refuse=HXE", "x:erase"}) {
+    for (const char* fault : {"", "bogus", "late=x", "babble=-1", "8:verify", "0:melt",
+                              "status=0x100", "3:code=x", "refuse=HXE", "x:erase"}) {
         CProgrammerEmulator emulator(MODEL_HALCYON20);
         std::string error;
-        EXPECT_FALSE(ApplyFault(emulator, spec, error)) << spec;
-        EXPECT_FALSE(error.empty()) << spec;
+        EXPECT_FALSE(ApplyFault(emulator, fault, error)) << fault;
+        EXPECT_FALSE(error.empty()) << fault;
     }
 }
 

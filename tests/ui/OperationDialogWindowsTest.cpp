@@ -73,7 +73,7 @@ TEST_F(OperationDialogWindows, AppendSpecificationTakesTheRangeTyped) {
         TypeOver(to, "10");
         EXPECT_EQ(to->text(), "10");
         EXPECT_EQ(Find<QLineEdit>(d, "fileToEdit")->text(), "00000050");
-        GuiTest::Screenshot(d, "append-specification");
+        GuiTest::Screenshot(d, "append-range");
         // A range past the device is refused; the window stays for the user to mend it.
         TypeOver(to, "FFFFFF");
         Find<QPushButton>(d, "programButton")->click();
