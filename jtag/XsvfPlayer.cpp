@@ -20,6 +20,13 @@ constexpr uint8_t kShiftBit = 0x04;
 constexpr uint8_t kRegisterBits = 0x30;
 constexpr uint8_t kIrBit = 0x20;
 
+// A retry waits a quarter longer than the pass before, held at a ceiling far beyond any
+// device's need so that the wait never wraps round to a short one.
+uint64_t LongerRetryWait(uint64_t us) {
+    constexpr uint64_t kLongest = UINT64_MAX / 2;
+    return us > kLongest - us / 4 ? kLongest : us + us / 4;
+}
+
 const char* const kErrorTexts[] = {
     "No error",
     "ERROR:  Unknown",
@@ -296,7 +303,7 @@ int CXsvfPlayer::XsvfShift(uint8_t shiftState, uint32_t bits, Compare compare, u
                 XsvfClockTms(1);
                 XsvfClockTms(0);
                 info.tapState = shiftState;
-                runTestUs += runTestUs / 4;
+                runTestUs = LongerRetryWait(runTestUs);
             } else {
                 XsvfGotoTapState(endState);
             }

@@ -181,6 +181,27 @@ TEST_F(XsvfPlayerTest, RetriesWaitAQuarterLongerEachTime) {
     EXPECT_EQ(clock.NowMs() - matched, 4u);
 }
 
+TEST_F(XsvfPlayerTest, RetryWaitsNeverShrinkHoweverLongTheyGrow) {
+    // The longest run-test time and the most retries: growing a quarter each time, the wait
+    // passes 64 bits after about a hundred retries. It must stay at its longest, never wrap
+    // round to a short wait that would leave a device too little time. The clock here only
+    // notes the waits, so their sum cannot overflow it.
+    struct CWaitNotingClock : CFakeClock {
+        void SleepUs(uint64_t us) override { waits.push_back(us); }
+        std::vector<uint64_t> waits;
+    } noting;
+    IClock* previous = SetClock(&noting);
+    emulator.Jtag().stuckTdo = 1;
+    CXsvfBuilder s;
+    s.SdrSize(8).TdoMask(0xFF).RunTest(0xFFFFFFFF).Repeat(255).SdrTdo(0, 0).Complete();
+    const int error = Play(s);
+    SetClock(previous);
+    EXPECT_EQ(error, XSVF_ERROR_MAXRETRIES);
+    ASSERT_EQ(noting.waits.size(), 256u);
+    for (size_t i = 1; i < noting.waits.size(); ++i)
+        ASSERT_GE(noting.waits[i], noting.waits[i - 1]) << "retry " << i;
+}
+
 TEST_F(XsvfPlayerTest, ShortWaitsAreClockedAndLongerOnesSlept) {
     struct Case {
         uint32_t us;
