@@ -4,7 +4,7 @@
 #include "tools/qel-emulator/AdapterServer.h"
 #include "tools/qel-emulator/DatabaseCatalogue.h"
 #include "tools/qel-emulator/EmulatedAdapter.h"
-#include "tools/qel-emulator/FaultSpec.h"
+#include "tools/qel-emulator/FaultText.h"
 #include "tools/qel-emulator/SocketFiles.h"
 
 #include <cstdio>
@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* kCommands = "commands: plug [path] [serial] [model], unplug [path], list, "
                                   "sockets [path], load [path] socket file, dump [path] socket "
-                                  "file, fault [path] spec, speed speed, quit";
+                                  "file, fault [path] text, speed speed, quit";
 
 std::string Hex(uint32_t value, int digits) {
     char text[16];
@@ -87,9 +87,9 @@ bool CEmulatorConsole::Start() {
                     ok = false;
                 }
             }
-            for (const std::string& spec : options.faults) {
+            for (const std::string& fault : options.faults) {
                 std::string error;
-                if (!ApplyFault(emulator, spec, error)) {
+                if (!ApplyFault(emulator, fault, error)) {
                     m_out << options.path << ": " << error << '\n';
                     ok = false;
                 }

@@ -5,7 +5,7 @@
 //
 //   plug [PATH] [SERIAL] [MODEL]   unplug [PATH]   list   sockets [PATH]
 //   load [PATH] SOCKET FILE        dump [PATH] SOCKET FILE
-//   fault [PATH] SPEC              speed SPEED     quit
+//   fault [PATH] FAULT             speed SPEED     quit
 //
 // PATH defaults to the first adapter of the command line. Each plug puts a fresh programmer
 // behind the adapter. Commands may come from any thread; they run one at a time.

@@ -8,7 +8,7 @@
 const char* const kEmulatorUsage =
     "usage: qel-emulator [--socket PATH] [--speed instant|realistic|FACTOR] ADAPTER...\n"
     "  ADAPTER: [--adapter PATH] [--model NAME] [--serial N] [--unplugged] [--ram BYTES]\n"
-    "           [--load SOCKET:FILE]... [--dump SOCKET:FILE]... [--fault SPEC]...\n"
+    "           [--load SOCKET:FILE]... [--dump SOCKET:FILE]... [--fault FAULT]...\n"
     "  PATH defaults to $QEL_USB_EMULATOR; NAME is Vireo, Garnet, GarnetA..C or\n"
     "  Halcyon10..90; an option an adapter already has starts the next adapter.\n";
 

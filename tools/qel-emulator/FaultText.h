@@ -28,4 +28,4 @@
 class CProgrammerEmulator;
 
 // Applies the fault; false with the reason when the text names none.
-bool ApplyFault(CProgrammerEmulator& emulator, const std::string& spec, std::string& error);
+bool ApplyFault(CProgrammerEmulator& emulator, const std::string& text, std::string& error);

@@ -1,4 +1,4 @@
-#include "tools/qel-emulator/FaultSpec.h"
+#include "tools/qel-emulator/FaultText.h"
 
 #include "emulator/ProgrammerEmulator.h"
 #include "link/LinkTimeout.h"
@@ -59,14 +59,14 @@ bool ApplySocketFault(CProgrammerEmulator& emulator, const std::string& socketTe
 
 } // namespace
 
-bool ApplyFault(CProgrammerEmulator& emulator, const std::string& spec, std::string& error) {
+bool ApplyFault(CProgrammerEmulator& emulator, const std::string& text, std::string& error) {
     std::string head, rest;
-    Split(spec, ':', head, rest);
-    const bool socket = spec.find(':') != std::string::npos && spec.rfind("refuse", 0) != 0;
+    Split(text, ':', head, rest);
+    const bool socket = text.find(':') != std::string::npos && text.rfind("refuse", 0) != 0;
     if (socket)
         return ApplySocketFault(emulator, head, rest, error);
     std::string name, value;
-    Split(spec, '=', name, value);
+    Split(text, '=', name, value);
     EmulatorFaults& faults = emulator.Faults();
     uint64_t number = 0;
     const bool none = value.empty();
@@ -88,19 +88,19 @@ bool ApplyFault(CProgrammerEmulator& emulator, const std::string& spec, std::str
         faults.unplugAfterBlocks = none ? 1 : static_cast<int>(number);
     } else if (name == "break" && (none || ParseNumberText(value, 0xFFFF, number))) {
         faults.abortAfterBlocks = none ? 1 : static_cast<int>(number);
-    } else if (spec == "silent") {
+    } else if (text == "silent") {
         faults.silent = true;
-    } else if (spec == "badsum") {
+    } else if (text == "badsum") {
         faults.badUploadChecksum = true;
-    } else if (spec == "corrupt") {
+    } else if (text == "corrupt") {
         faults.corruptDownload = true;
     } else if (name == "status" && ParseNumberText(value, 0xFF, number)) {
         faults.statusCode = static_cast<int>(number);
-    } else if (name == "refuse" && rest.size() == 1 && spec.find('=') < spec.find(':')) {
-        faults.refusePrefix = spec.substr(spec.find('=') + 1, spec.find(':') - spec.find('=') - 1);
+    } else if (name == "refuse" && rest.size() == 1 && text.find('=') < text.find(':')) {
+        faults.refusePrefix = text.substr(text.find('=') + 1, text.find(':') - text.find('=') - 1);
         faults.refuseLetter = rest[0];
     } else {
-        error = "unknown fault: " + spec;
+        error = "unknown fault: " + text;
         return false;
     }
     return true;

@@ -1,6 +1,6 @@
 // Faults of an emulated programmer given as text on qel-emulator's command line and console.
 
-#include "tools/qel-emulator/FaultSpec.h"
+#include "tools/qel-emulator/FaultText.h"
 #include "emulator/ProgrammerEmulator.h"
 #include "link/LinkTimeout.h"
 #include "platform/ShellState.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(FaultSpec, EachFaultReachesTheEmulator) {
+TEST(FaultText, EachFaultReachesTheEmulator) {
     const struct {
         const char* fault;
         std::function<bool(CProgrammerEmulator&)> set;
@@ -51,7 +51,7 @@ TEST(FaultSpec, EachFaultReachesTheEmulator) {
     }
 }
 
-TEST(FaultSpec, TextsThatNameNoFault) {
+TEST(FaultText, TextsThatNameNoFault) {
     for (const char* fault : {"", "bogus", "late=x", "babble=-1", "8:verify", "0:melt",
                               "status=0x100", "3:code=x", "refuse=HXE", "x:erase"}) {
         CProgrammerEmulator emulator(MODEL_HALCYON20);
