@@ -68,6 +68,23 @@ TEST_F(Special31Window, FixFileSizeMakesTheFileCarryTheSpecialBytes) {
         EXPECT_EQ(Chip().Get(Size() + i), bytes[i]) << i;
 }
 
+// Without an object window Fix File Size asks whether to open a file; declined, nothing
+// changes.
+TEST_F(Special31Window, FixFileSizeWithoutAWindowAsksFirst) {
+    UsePic("T89C51RD2", kT89c51rd2);
+    ASSERT_EQ(Docs().active, nullptr);
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        Ui().answers.push_back(IDNO);
+        Find<QPushButton>(dialog, "1124")->click();
+        Find<QPushButton>(dialog, "1")->click();
+    });
+    const auto shown = Special();
+    ASSERT_EQ(shown.ran, 1);
+    ASSERT_EQ(Ui().boxes.size(), 1u);
+    EXPECT_EQ(Ui().boxes[0].text, LoadString(415));
+    EXPECT_EQ(Docs().active, nullptr);
+}
+
 // The rows, texts and buttons by variant and programmer.
 TEST_F(Special31Window, RowsByVariant) {
     UsePic("T89C51RD2", kT89c51rd2);

@@ -6,11 +6,14 @@
 
 #include "emulator/DeviceCatalogue.h"
 #include "platform/StringTable.h"
+#include "specials/StatusSpecialDlg.h"
+#include "specials/ui/WordSpecialWindow.h"
 #include "tests/controllers/HalcyonFixture.h"
 #include "tests/devices/DeviceTestSupport.h"
 #include "tests/support/GuiTest.h"
 #include "tests/ui/SpecialWindowFixture.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -73,6 +76,42 @@ TEST_F(StatusByteWindow, EditsProgramsAndReadsBackTheStatusByte) {
     });
     ASSERT_EQ(Special().ran, 1);
     EXPECT_NE(Docs().active, doc) << "read into a new window";
+}
+
+// The lock list and the write-protect box by variant; the longest list looked at.
+TEST_F(StatusByteWindow, ListsAndBoxByVariant) {
+    const struct {
+        int variant;
+        int items;
+        bool writeProtect;
+        int half; // the item "Lock upper 1/2"
+    } cases[] = {
+        {0, 4, false, 2}, {1, 4, true, 2}, {2, 4, true, 2}, {3, 8, true, 3},
+        {4, 8, true, 5},  {5, 8, true, 6}, {6, 8, true, 4}, {7, 16, true, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variant);
+        CStatusSpecialDlg model;
+        model.SetDialogOwner(&Ctrl());
+        model.SetDialogModel(1);
+        model.SetDialogVariant(c.variant);
+        model.OnInitDialog();
+        CWordSpecialWindow window(model);
+        window.show();
+        auto* lock = Find<QComboBox>(window, "1015");
+        ASSERT_EQ(lock->count(), c.items);
+        EXPECT_EQ(lock->findText("Lock upper 1/2"), c.half);
+        EXPECT_EQ(window.findChild<QCheckBox*>("1502") != nullptr, c.writeProtect);
+        EXPECT_EQ(Find<QLabel>(window, "1096")->text(), "-") << "no object window: nothing read";
+        EXPECT_FALSE(lock->isEnabled());
+        if (c.variant == 7) {
+            lock->setEnabled(true);
+            lock->showPopup();
+            GuiTest::Screenshot(*lock->view()->window(), "status-byte-variant7-list");
+            lock->hidePopup();
+            GuiTest::Screenshot(window, "status-byte-variant7");
+        }
+    }
 }
 
 namespace {
