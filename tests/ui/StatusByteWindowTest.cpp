@@ -189,3 +189,22 @@ TEST_F(StatusByteRamWindow, AWriteTheRamRefusesIsReported) {
     EXPECT_EQ(shown.errors.back(), LoadString(11041));
     EXPECT_EQ(ram[status], 0x00) << "the refused byte did not arrive";
 }
+
+// With its Auto box checked the programming cycle has the programmer set the status byte
+// from its RAM after programming.
+TEST_F(StatusByteRamWindow, TheAutoBoxHasTheCycleSetTheRamsByte) {
+    std::vector<uint8_t>& ram = emulator->Ram();
+    ram[status] = 0x00;
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        Find<QCheckBox>(dialog, "1359")->click();
+        Choose(dialog, "1015", 3); // Lock all
+        Find<QCheckBox>(dialog, "1083")->click();
+        Find<QPushButton>(dialog, "1")->click();
+    });
+    ASSERT_EQ(Special().ran, 1);
+    ASSERT_EQ(ram[status], 0x0C);
+    const auto program = harness->Run([&] { return Ctrl().ProgramDevice(); });
+    ASSERT_TRUE(CControllerHarness::Passed(program)) << ::testing::PrintToString(program.errors);
+    for (int s = 0; s < Sockets(); ++s)
+        EXPECT_EQ(emulator->Chip(s).Get(status), 0x0C) << "socket " << s;
+}
