@@ -39,9 +39,13 @@ struct Row {
 
 SpecialRule Store(uint32_t offset) { return {SpecialAction::Store, offset}; }
 SpecialRule StoreAt() { return {SpecialAction::Store}; }
+SpecialRule StoreFromBuffer(uint32_t offset, uint8_t length) {
+    return {SpecialAction::Store, offset, false, -1, 0, length};
+}
 SpecialRule StoreAbsolute(uint32_t address) { return {SpecialAction::Store, address, true}; }
 SpecialRule Keep() { return {SpecialAction::Keep}; }
 SpecialRule Lock() { return {SpecialAction::Lock}; }
+SpecialRule LockBlock() { return {SpecialAction::LockBlock}; }
 SpecialRule Unlock() { return {SpecialAction::Unlock}; }
 SpecialRule ReadBack(int source, uint8_t length) {
     return {SpecialAction::ReadBack, 0, false, source, 0, length};
@@ -74,10 +78,12 @@ const Row kRows[] = {
     {15, -1, 1, Keep()},   // lowest locked address
     {15, -1, 0, ReadBack(1, 2)},
     {15, -1, 2, Clear(1, 0xFF)},
-    {15, -1, 3, Lock()}, // locked for good
-    {16, -1, 0, Store(0)},
+    {15, -1, 3, Lock()},                // locked for good
+    {16, -1, 0, StoreFromBuffer(0, 1)}, // status byte
     {17, -1, 1, StoreAt(), SectorOffset},
     {17, -1, 0, Clear(1, 0x00)},
+    {17, -1, 2, LockBlock()}, // the HI-ROM or OTP block; master lock of variant 45
+    {17, -1, 3, LockBlock()}, // permanent lock
     {22, -1, 1, Store(0)},
     {22, -1, 0, Clear(1, 0x00)},
     {24, -1, 1, Store(0)},
