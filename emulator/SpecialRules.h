@@ -12,20 +12,28 @@ enum class SpecialAction {
     Store,    // its data bytes become state bytes at the place
     Keep,     // its data bytes are kept for a later read request only
     ReadBack, // a read request: the reply carries the bytes another function kept
-    Clear,    // sets the bytes another function kept back to a fill value
-    Lock,     // locks the device (one lock bit per function)
-    Unlock,   // takes every lock off the device
+    // A read request of bytes the device holds twice, plainly and inverted (option bytes): a
+    // zero byte, the bytes another function kept, then each of them inverted. A device that
+    // was never written answers zeros.
+    ReadMirrored,
+    Clear,  // sets the bytes another function kept back to a fill value
+    Lock,   // locks the device (one lock bit per function)
+    Unlock, // takes every lock off the device
+    // Programs state bytes from the programmer's RAM at the same place (a programmer that
+    // keeps the device's special data in its RAM, and takes no data with the function).
+    FromRam,
 };
 
 struct SpecialRule {
     SpecialAction action = SpecialAction::Keep;
-    // Store: the place, from the device size or absolute.
+    // Store, FromRam: the place, from the device size or absolute.
     uint32_t offset = 0;
     bool absolute = false;
     // ReadBack, Clear: the function whose bytes; Clear: the value they become.
     int source = -1;
     uint8_t fill = 0;
-    // ReadBack: bytes answered; those the source did not keep read 0xFF.
+    // ReadBack, ReadMirrored: bytes answered; those the source did not keep read 0xFF (0 for
+    // ReadMirrored). FromRam: bytes programmed.
     uint8_t length = 0;
 };
 
