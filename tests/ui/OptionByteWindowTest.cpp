@@ -1,7 +1,8 @@
 // The option-byte windows offscreen over the emulated Vireo with devices of the sample
-// database: the ST6 option word of the ST62T65C and option byte of the ST62T20C, and the
-// configuration byte of the Z86E04, each typed (a wrong digit put back), written into the
-// device with Prog and shown again with Read.
+// database: the ST6 option word of the ST62T65C and option byte of the ST62T20C, the
+// configuration byte of the Z86E04 and the AVR fuse and lock values of the AT90S2313, each
+// typed (a wrong digit put back), written into the device with Prog and shown again with
+// Read; the values typed stay the controller's special values after closing.
 
 #include "tests/support/GuiTest.h"
 #include "tests/ui/SpecialWindowFixture.h"
@@ -92,6 +93,9 @@ TEST_F(OptionByteWindow, TheZ86ConfigByteIsTypedProgrammedAndReadBack) {
         Find<QPushButton>(dialog, "1082")->click();
         EXPECT_EQ(Text(dialog, "1186"), "3D");
         Find<QCheckBox>(dialog, "1083")->click();
+        QTest::keyClick(&dialog, Qt::Key_F1);
+        EXPECT_EQ(Ui().helpContexts,
+                  std::vector<uint32_t>{256u + Model().GetDeviceInfo().NoteNumber});
         GuiTest::Screenshot(dialog, "special142-z86e04");
         Find<QPushButton>(dialog, "1")->click();
     });
@@ -104,6 +108,44 @@ TEST_F(OptionByteWindow, TheZ86ConfigByteIsTypedProgrammedAndReadBack) {
         Find<QPushButton>(dialog, "1098")->click();
         EXPECT_EQ(Text(dialog, "1186"), "3D");
         EXPECT_TRUE(Find<QCheckBox>(dialog, "1083")->isChecked());
+        Find<QPushButton>(dialog, "1")->click();
+    });
+    ASSERT_EQ(Special().ran, 1);
+}
+
+TEST_F(OptionByteWindow, TheAvrFuseAndLockValuesAreWrittenAndReadBack) {
+    UsePic("AT90S2313", 0x7213); // family 28, variant 1: 128 bytes of EEPROM
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Special Functions AVR Family");
+        EXPECT_EQ(Find<QLabel>(dialog, "label1")->text(), "EEPROM (128 bytes)");
+        EXPECT_FALSE(Find<QPushButton>(dialog, "1082")->isVisible()) << "no Prog for the EEPROM";
+        EXPECT_EQ(Text(dialog, "1327"), "-");
+        EXPECT_FALSE(Find<QLabel>(dialog, "1327")->isEnabled());
+        auto* fuse = Find<QLineEdit>(dialog, "1324");
+        EXPECT_EQ(fuse->text(), "FF");
+        Type(fuse, "g");
+        EXPECT_EQ(fuse->text(), "FF") << "not a digit";
+        Type(fuse, "d9");
+        EXPECT_EQ(fuse->text(), "D9");
+        Type(Find<QLineEdit>(dialog, "1325"), "fc");
+        Find<QPushButton>(dialog, "1020")->click(); // write the fuse value
+        Find<QPushButton>(dialog, "1021")->click(); // write the lock bits
+        EXPECT_EQ(Text(dialog, "1327"), "D9h");
+        EXPECT_EQ(Text(dialog, "1328"), "FCh");
+        GuiTest::Screenshot(dialog, "special184-at90s2313");
+        Find<QPushButton>(dialog, "1")->click();
+    });
+    ASSERT_EQ(Special().ran, 1);
+    EXPECT_EQ(Ctrl().GetSpecialValue(1), 0xD9u);
+    EXPECT_EQ(Ctrl().GetSpecialValue(2), 0xFCu);
+
+    // Opened again, Read shows what the device holds now.
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        EXPECT_EQ(Find<QLineEdit>(dialog, "1324")->text(), "D9");
+        Find<QPushButton>(dialog, "1098")->click();
+        EXPECT_TRUE(Find<QLabel>(dialog, "1327")->isEnabled());
+        EXPECT_EQ(Text(dialog, "1327"), "D9h");
+        EXPECT_EQ(Text(dialog, "1328"), "FCh");
         Find<QPushButton>(dialog, "1")->click();
     });
     ASSERT_EQ(Special().ran, 1);
