@@ -1,5 +1,6 @@
 // The option-byte dialogs end to end on the Vireo with devices of the sample database: the
 // ST6 option word and byte written into the emulated device and read back with their state,
+// also when the programming cycle writes the word from the buffer,
 // the configuration byte of the Z86E04, and the AVR fuse dialog's Auto boxes, which store
 // their flags without a host command yet repaint the special indicator.
 
@@ -8,6 +9,7 @@
 #include "specials/Special28Dlg.h"
 #include "tests/controllers/ScriptedSpecialWindows.h"
 #include "tests/controllers/VireoPicFixture.h"
+#include "tests/devices/DeviceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -118,4 +120,25 @@ TEST_F(OptionByteDialogTest, DirectStoreAutoBoxesRepaintTheIndicatorWithoutAHost
         EXPECT_EQ(CountLines(Since(mark), "HML"), 0u);
         EXPECT_EQ(windows.refreshes, 1);
     }
+}
+
+TEST_F(OptionByteDialogTest, TheProgrammingCycleWritesTheSt6OptionFromTheBuffer) {
+    UsePic("ST62T65C", kSt62t65c);
+    // The option word follows the 128 bytes of EEPROM behind the memory, low byte first.
+    CObjDoc* doc = harness->OpenImage(TestPattern(Size(), 5));
+    ASSERT_NE(doc, nullptr);
+    doc->GetObjFile().SetByte(Size() + 0x80, 0x5A, 1);
+    doc->GetObjFile().SetByte(Size() + 0x81, 0x3C, 1);
+    Ctrl().SetSpecialEnable(1, 1);
+    const size_t mark = Mark();
+    const auto program = harness->Run([&] { return Ctrl().ProgramDevice(); });
+    ASSERT_TRUE(CVireoHarness::Passed(program)) << ::testing::PrintToString(program.errors);
+    EXPECT_TRUE(HasLine(Since(mark), "HXS03013C5A009A")) << "the option word, high byte first";
+    windows.script = [&](CSpecialDlg& dialog) {
+        COptionByteDlg& dlg = Dialog(dialog);
+        dlg.OnRead();
+        EXPECT_EQ(dlg.StateText(1186), "3C5Ah");
+        EXPECT_EQ(dlg.StateText(1187), "Programmed Correctly");
+    };
+    ASSERT_EQ(Special().ran, 1);
 }

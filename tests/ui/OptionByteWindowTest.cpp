@@ -88,6 +88,7 @@ TEST_F(OptionByteWindow, TheZ86ConfigByteIsTypedProgrammedAndReadBack) {
         EXPECT_EQ(config->text(), "FF");
         Type(config, "z");
         EXPECT_EQ(config->text(), "FF");
+        EXPECT_EQ(Ui().beeps, std::vector<BeepKind>{BeepKind::Asterisk});
         Type(config, "3d");
         EXPECT_EQ(config->text(), "3D");
         Find<QPushButton>(dialog, "1082")->click();
