@@ -213,6 +213,12 @@ bool CProgrammerEmulator::PlanOperation(const std::string& op, std::vector<JobPh
     return true;
 }
 
+void CProgrammerEmulator::CopyToRam(const CEmulatedChip& chip, uint32_t address) {
+    const uint64_t at = CGangLayout::RamAddress(m_split, 0, m_deviceSize, address);
+    if (at < m_ram.size())
+        m_ram[at] = chip.Get(address);
+}
+
 // The operations on the RAM need no device.
 bool CProgrammerEmulator::PlanRam(const std::string& op, std::vector<JobPhase>& phases) {
     uint32_t a = 0, b = 0, c = 0;
@@ -295,9 +301,14 @@ void CProgrammerEmulator::PlanDeviceWork(char kind, std::vector<JobPhase>& phase
         m_status.statusCode = ES_READ;
         phases.push_back(
             Phase('R', EmulatorWork::Read, [this](CEmulatedChip& chip, int s, uint32_t addr) {
-                const uint64_t at = CGangLayout::RamAddress(m_split, 0, m_deviceSize, addr);
-                if (s == 0 && at < m_ram.size())
-                    m_ram[at] = chip.Get(addr);
+                if (s != 0)
+                    return;
+                CopyToRam(chip, addr);
+                // A whole device read brings its state bytes (configuration words and the
+                // like) along, at their places in the image.
+                if (addr == m_rangeTo && m_rangeFrom == 0)
+                    for (const auto& [state, value] : chip.StateBytes())
+                        CopyToRam(chip, state);
             }));
         break;
     case 'V':

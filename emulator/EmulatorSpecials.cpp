@@ -140,6 +140,17 @@ void CProgrammerEmulator::PerformSpecial(CEmulatedChip& chip, int index,
         }
         break;
     }
+    case SpecialAction::ReadMirrored: {
+        const std::vector<uint8_t>& kept = chip.specialData[static_cast<size_t>(rule->source)];
+        if (!reply)
+            break;
+        reply->assign(rule->length, 0x00);
+        for (size_t i = 0; i < kept.size() && 1 + kept.size() + i < reply->size(); ++i) {
+            (*reply)[1 + i] = kept[i];
+            (*reply)[1 + kept.size() + i] = static_cast<uint8_t>(~kept[i]);
+        }
+        break;
+    }
     case SpecialAction::Clear: {
         std::vector<uint8_t>& kept = chip.specialData[static_cast<size_t>(rule->source)];
         std::fill(kept.begin(), kept.end(), rule->fill);

@@ -173,6 +173,8 @@ private:
     bool RefuseWithoutDevice();
 
     // Long operations (EmulatorOperations.cpp).
+    // A byte of socket 0's device into the RAM image, where the read puts it.
+    void CopyToRam(const CEmulatedChip& chip, uint32_t address);
     void LongOperation(const std::string& op);
     bool PlanOperation(const std::string& op, std::vector<JobPhase>& phases,
                        std::function<void()>& finish);

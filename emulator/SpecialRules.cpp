@@ -50,6 +50,12 @@ SpecialRule Unlock() { return {SpecialAction::Unlock}; }
 SpecialRule ReadBack(int source, uint8_t length) {
     return {SpecialAction::ReadBack, 0, false, source, 0, length};
 }
+SpecialRule ReadMirrored(int source, uint8_t length) {
+    return {SpecialAction::ReadMirrored, 0, false, source, 0, length};
+}
+SpecialRule StoreFromBufferAbsolute(uint32_t address, uint8_t length) {
+    return {SpecialAction::Store, address, true, -1, 0, length};
+}
 SpecialRule Clear(int source, uint8_t fill) {
     return {SpecialAction::Clear, 0, false, source, fill};
 }
@@ -88,8 +94,9 @@ const Row kRows[] = {
     {22, -1, 0, Clear(1, 0x00)},
     {24, -1, 1, Store(0)},
     {24, -1, 0, Clear(1, 0x00)},
-    {18, -1, 1, Keep()}, // option word
-    {18, -1, 2, ReadBack(1, 5)},
+    {18, -1, 0, Lock()}, // ST6: the lock of the EEPROM devices without option bytes
+    {18, -1, 1, Keep()}, // option word, high byte first
+    {18, -1, 2, ReadMirrored(1, 5)},
     {19, -1, 0, Lock()},   // EPROM
     {19, -1, 1, Lock()},   // RAM
     {23, -1, 3, Store(0)}, // status and vector
@@ -97,6 +104,7 @@ const Row kRows[] = {
     {23, -1, 1, Lock()},
     {23, -1, 2, Lock()},
     {27, -1, 0, Store(0)},
+    {25, -1, 0, StoreFromBufferAbsolute(0x1FC00, 2)}, // PIC17 configuration word, from the RAM copy
     {28, -1, 1, StoreAt(), Eeprom28},
     {28, -1, 2, StoreAt(), [](int v) { return Eeprom28(v) + 1; }},
     {32, -1, 0, Lock()},

@@ -9,9 +9,13 @@
 #include <optional>
 
 enum class SpecialAction {
-    Store,     // its data bytes become state bytes at the place
-    Keep,      // its data bytes are kept for a later read request only
-    ReadBack,  // a read request: the reply carries the bytes another function kept
+    Store,    // its data bytes become state bytes at the place
+    Keep,     // its data bytes are kept for a later read request only
+    ReadBack, // a read request: the reply carries the bytes another function kept
+    // A read request of bytes the device holds twice, plainly and inverted (option bytes): a
+    // zero byte, the bytes another function kept, then each of them inverted. A device that
+    // was never written answers zeros.
+    ReadMirrored,
     Clear,     // sets the bytes another function kept back to a fill value
     Lock,      // locks the device (one lock bit per function)
     LockBlock, // locks a block beside the memory (its lock bit); the memory stays programmable
@@ -26,9 +30,9 @@ struct SpecialRule {
     // ReadBack, Clear: the function whose bytes; Clear: the value they become.
     int source = -1;
     uint8_t fill = 0;
-    // ReadBack: bytes answered; those the source did not keep read 0xFF. Store: the bytes a
-    // packet without data takes from the programmer's RAM buffer at the same place (a gang
-    // programmer performs the function from its buffer).
+    // ReadBack, ReadMirrored: bytes answered; those the source did not keep read 0xFF (0 for
+    // ReadMirrored). Store: the bytes a packet without data takes from the programmer's RAM
+    // buffer at the same place (a gang programmer performs the function from its buffer).
     uint8_t length = 0;
 };
 

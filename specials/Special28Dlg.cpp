@@ -6,9 +6,11 @@
 namespace {
 
 constexpr uint32_t kHelp = 3506;
-constexpr int kOperation23 = 23;
 // Special values 1 and 2 hold the fuse and lock values.
 constexpr int kValueIndex[2] = {1, 2};
+// The boxes and the read-back values of the fuse and the lock, by Value.
+constexpr int kBoxIds[2] = {1324, 1325};
+constexpr int kStateIds[2] = {1327, 1328};
 
 } // namespace
 
@@ -41,38 +43,32 @@ std::string CSpecial28Dlg::EepromText() const {
     return size ? Format("(%u bytes)", *size) : std::string();
 }
 
-std::string CSpecial28Dlg::ValueText(Value which) const {
-    return Format("%02X", m_values[which] & 0xFF);
+std::vector<OptionBox> CSpecial28Dlg::Boxes() const {
+    return {{kBoxIds[FUSE], "Fuse Value:", 2}, {kBoxIds[LOCK], "Lock Bits:", 2}};
 }
 
-bool CSpecial28Dlg::OnValueEdited(Value which, const std::string& text) {
-    return FilterHexEntry(text, m_values[which]);
+std::string CSpecial28Dlg::BoxText(int id) const {
+    return Format("%02X", m_values[id == kBoxIds[LOCK] ? LOCK : FUSE] & 0xFF);
 }
 
-std::string CSpecial28Dlg::StateText(Value which) const {
-    return m_stateRead ? Format("%02Xh", m_state[which]) : "-";
+bool CSpecial28Dlg::OnBoxEdited(int id, const std::string& text) {
+    return FilterHexEntry(text, m_values[id == kBoxIds[LOCK] ? LOCK : FUSE]);
 }
 
-void CSpecial28Dlg::OnRead() { RunOperation(0, 0); }
+std::vector<OptionStateRow> CSpecial28Dlg::StateRows() const {
+    return {{1326, kStateIds[FUSE], "Fuse value:", "FFh"},
+            {1329, kStateIds[LOCK], "Lock value:", "FFh"}};
+}
+
+std::string CSpecial28Dlg::StateText(int valueId) const {
+    if (!StateRead())
+        return "-";
+    return Format("%02Xh", State()[valueId == kStateIds[LOCK] ? LOCK : FUSE]);
+}
 
 void CSpecial28Dlg::OnProg(int row) {
     if (row == 2)
         RunOperation(1, m_values[FUSE]);
     else if (row == 3)
         RunOperation(2, m_values[LOCK]);
-}
-
-void CSpecial28Dlg::OnAuto(int row) {
-    if (row >= 1 && row <= 3)
-        Controller()->StoreSpecialFlag(AutoIndex(row), Row(row).autoChecked ? 1 : 0);
-}
-
-void CSpecial28Dlg::RunOperation(int code, uint32_t value) {
-    std::array<uint8_t, 2> state{};
-    SpecialOpArgs args{code, state.data(), static_cast<uint32_t>(state.size()), value};
-    // A failed operation leaves what was shown.
-    if (!Controller()->RunSpecialOperation(kOperation23, args))
-        return;
-    m_state = state;
-    m_stateRead = true;
 }

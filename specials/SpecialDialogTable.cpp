@@ -5,6 +5,8 @@
 #include "specials/ItemSpecialDlg.h"
 #include "specials/Pic17SpecialDlg.h"
 #include "specials/SectorLockDlg.h"
+#include "specials/Special18Dlg.h"
+#include "specials/Special27Dlg.h"
 #include "specials/Special28Dlg.h"
 #include "specials/Special31Dlg.h"
 #include "specials/Special35Dlg.h"
@@ -32,6 +34,8 @@ const DialogRow kDialogs[] = {
     {CSpecial9Dlg::kIdd, [] { return std::make_unique<CSpecial9Dlg>(); }},
     {CSpecial35Dlg::kIdd, [] { return std::make_unique<CSpecial35Dlg>(); }},
     {CSpecial28Dlg::kIdd, [] { return std::make_unique<CSpecial28Dlg>(); }},
+    {CSpecial18Dlg::kIdd, [] { return std::make_unique<CSpecial18Dlg>(); }},
+    {CSpecial27Dlg::kIdd, [] { return std::make_unique<CSpecial27Dlg>(); }},
     {160, [] { return std::make_unique<CSectorLockDlg>(17); }},
     {255, [] { return std::make_unique<CBaselineSpecialDlg>(255); }},
     {256, [] { return std::make_unique<CBaselineSpecialDlg>(256); }},

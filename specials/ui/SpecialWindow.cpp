@@ -2,6 +2,7 @@
 
 #include "specials/SpecialDlg.h"
 #include "specials/SwitchSpecialDlg.h"
+#include "specials/ui/SpecialWindowParts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -151,9 +152,6 @@ void CSpecialWindow::Refresh() {
 }
 
 void CSpecialWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1 && m_model.HasHelp()) {
-        m_model.OnHelp();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!HandleSpecialHelpKey(m_model, *event))
+        QDialog::keyPressEvent(event);
 }

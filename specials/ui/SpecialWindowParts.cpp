@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -37,6 +38,13 @@ QHBoxLayout* MakeSpecialHelpRow(QWidget* parent, const std::string& text, const 
     if (help)
         *help = label;
     return row;
+}
+
+bool HandleSpecialHelpKey(CSpecialDlg& model, const QKeyEvent& event) {
+    if (event.key() != Qt::Key_F1 || !model.HasHelp())
+        return false;
+    model.OnHelp();
+    return true;
 }
 
 QPushButton* MakeSpecialDoneButton(QDialog& dialog, CSpecialDlg& model) {

@@ -16,6 +16,7 @@ class QBoxLayout;
 class QCheckBox;
 class QGroupBox;
 class QHBoxLayout;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -34,6 +35,9 @@ QGroupBox* MakeSpecialRowsGroup(QWidget& parent, CSpecialDlg& model, std::functi
                                 QPushButton* progs[5], QCheckBox* autos[5]);
 // The rows' Prog and Auto states again from the model.
 void RefreshSpecialRows(CSpecialDlg& model, QPushButton* const progs[5], QCheckBox* const autos[5]);
+
+// F1 in a dialog that offers it: the device note's help. True when the key was taken.
+bool HandleSpecialHelpKey(CSpecialDlg& model, const QKeyEvent& event);
 
 // "Done" (1): closes the dialog when the model lets it.
 QPushButton* MakeSpecialDoneButton(QDialog& dialog, CSpecialDlg& model);

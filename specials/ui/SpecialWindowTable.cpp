@@ -1,12 +1,14 @@
 // The window table: IDD -> the window of a special dialog that has one of its own (see
 // specials/SpecialDlg.h). The switch-shaped dialogs need no row.
 
+#include "specials/Special18Dlg.h"
+#include "specials/Special27Dlg.h"
 #include "specials/Special28Dlg.h"
 #include "specials/Special35Dlg.h"
 #include "specials/Special9Dlg.h"
+#include "specials/ui/OptionByteWindow.h"
 #include "specials/ui/QtSpecialWindows.h"
 #include "specials/ui/SectorLockWindow.h"
-#include "specials/ui/Special28Window.h"
 #include "specials/ui/Special31Window.h"
 #include "specials/ui/Special35Window.h"
 #include "specials/ui/Special40Window.h"
@@ -27,7 +29,9 @@ const WindowRow kWindows[] = {
     {177, RunWordSpecialWindow},
     {CSpecial35Dlg::kIdd, RunSpecial35Window},
     {257, RunSpecial40Window},
-    {CSpecial28Dlg::kIdd, RunSpecial28Window},
+    {CSpecial28Dlg::kIdd, RunOptionByteWindow},
+    {CSpecial18Dlg::kIdd, RunOptionByteWindow},
+    {CSpecial27Dlg::kIdd, RunOptionByteWindow},
     {160, RunSectorLockWindow},
     {170, RunSectorLockWindow},
     {159, RunSectorLockWindow},

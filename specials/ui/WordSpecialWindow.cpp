@@ -122,11 +122,8 @@ void CWordSpecialWindow::Refresh(bool withId) {
 }
 
 void CWordSpecialWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1 && m_model.HasHelp()) {
-        m_model.OnHelp();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!HandleSpecialHelpKey(m_model, *event))
+        QDialog::keyPressEvent(event);
 }
 
 int RunWordSpecialWindow(CSpecialDlg& dialog, QWidget* parent) {

@@ -152,6 +152,16 @@ TEST_F(VireoSpecialsTest, ProgPerformsTheSpecialAndAutoTellsTheProgrammer) {
     EXPECT_EQ(windows.refreshes, 1);
 }
 
+TEST_F(VireoSpecialsTest, TheSt6LockRowTakesThePlaceOfTheOptionRowAndLocksTheDevice) {
+    UseRecord(18, 0x04); // 64 bytes of EEPROM, no option bytes
+    windows.script = [](CSpecialDlg& dialog) { dialog.OnProg(3); };
+    const size_t mark = Mark();
+    ASSERT_EQ(Special().ran, 1);
+    EXPECT_EQ(windows.opened[0].rows, (Lines{"EEPROM (64 bytes)", "Lock"}));
+    EXPECT_TRUE(HasLine(Since(mark), "HXS01000001")) << ::testing::PrintToString(Since(mark));
+    EXPECT_TRUE(Chip().locked);
+}
+
 TEST_F(VireoSpecialsTest, ProgIsRefusedInDemoModeWithABeep) {
     UseCode(kAt89c51);
     Shell().connectionMode = CONNECTION_DEMO;

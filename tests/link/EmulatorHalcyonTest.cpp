@@ -204,6 +204,30 @@ TEST_F(Gang, EnabledSpecialFunctionsRunAroundTheProgramming) {
     EXPECT_TRUE(emulator->Chip(7).locked);
 }
 
+TEST_F(Gang, TheConfigurationWordGoesFromTheRamIntoTheDevicesAndComesBackWithARead) {
+    Connect(MODEL_HALCYON20);
+    emulator->SetCatalogue(emulated::Catalogue());
+    emulator->SetDeviceSize(0x4000);
+    ASSERT_EQ(prot.SetDeviceType(emulated::kPic17), 1);
+    std::vector<uint8_t>& ram = emulator->Ram();
+    ram[0x1FC00] = 0x7F;
+    ram[0x1FC01] = 0xAE;
+    emulator->Chip(1).present = false;
+    ASSERT_EQ(prot.SendSpecialHS(nullptr, {0x00}), 1);
+    for (int s : {0, 3}) {
+        EXPECT_EQ(emulator->Chip(s).Get(0x1FC00), 0x7F) << s;
+        EXPECT_EQ(emulator->Chip(s).Get(0x1FC01), 0xAE) << s;
+    }
+    // A read of the whole device puts the word back into the RAM image with the memory.
+    ram[0x1FC00] = ram[0x1FC01] = 0xFF;
+    emulator->Chip(0).Fill(0x10, {0x12});
+    ASSERT_EQ(prot.RunReadR(nullptr), 1);
+    Status();
+    EXPECT_EQ(ram[0x10], 0x12);
+    EXPECT_EQ(ram[0x1FC00], 0x7F);
+    EXPECT_EQ(ram[0x1FC01], 0xAE);
+}
+
 TEST_F(Gang, IdentificationOfAGang) {
     const struct {
         const char* name;

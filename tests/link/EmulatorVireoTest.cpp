@@ -96,6 +96,18 @@ TEST_F(Vireo, SpecialPacketsLeaveStateBytesThatReadBack) {
     EXPECT_TRUE(ui.Errors().empty());
 }
 
+TEST_F(Vireo, OptionBytesReadBackPlainAndInverted) {
+    ASSERT_EQ(prot.SetDeviceType(emulated::kOptions), 1);
+    // Never written: the option bytes read as zeros.
+    EXPECT_EQ(Special({0x02}), (SpecialBlock{0x02, 0, 0, 0, 0, 0}));
+    Special({0x01, 0x12, 0x34});
+    EXPECT_EQ(Special({0x02}), (SpecialBlock{0x02, 0x00, 0x12, 0x34, 0xED, 0xCB}));
+    EXPECT_FALSE(emulator->Chip(0).locked);
+    Special({0x00}); // the lock
+    EXPECT_TRUE(emulator->Chip(0).locked);
+    EXPECT_TRUE(ui.Errors().empty());
+}
+
 TEST_F(Vireo, ALockedDeviceRefusesToBeProgrammed) {
     ASSERT_EQ(prot.SetDeviceType(emulated::kLockable), 1);
     Special({0x00}); // "Lock Device"

@@ -3,6 +3,7 @@
 // through its lists, written, shown again from what was written; the Halcyon's Prog sends
 // the special to the programmer.
 
+#include "emulator/DeviceCatalogue.h"
 #include "specials/Pic17SpecialDlg.h"
 #include "tests/controllers/HalcyonFixture.h"
 #include "tests/devices/DeviceTestSupport.h"
@@ -44,6 +45,12 @@ protected:
         HalcyonFixture::SetUp();
         emulator->SetRamSize(0x40000); // the smallest module; it reaches the word at 0x1FC00
         ConnectWith(kPic17c44);
+        // The programmer knows the device's special-function family, so that its specials
+        // change the emulated devices.
+        const DeviceInfo& info = Ctrl().GetDeviceTypeDlg().GetDeviceInfo();
+        emulator->SetCatalogue(std::make_shared<CDeviceList>(std::vector<EmulatedDeviceType>{
+            {kPic17c44, kPic17c44, info.Name, info.Size, 0xFF, info.Family, info.Variant, true}}));
+        ASSERT_EQ(Ctrl().SetDeviceTypeByCode(kPic17c44), 1);
         InstallSpecialWindows();
     }
     void TearDown() override {
@@ -110,4 +117,41 @@ TEST_F(Pic17RamWindow, EditsTheWordInTheRamAndProgramsIt) {
     EXPECT_EQ(ram[kWordLow], 0xF7);
     const std::vector<std::string> sent = Since(mark);
     EXPECT_EQ(CountLines(sent, "HS"), 1u) << ::testing::PrintToString(sent);
+}
+
+TEST_F(Pic17RamWindow, TheProgrammedWordIsReadBackFromTheDevices) {
+    std::vector<uint8_t>& ram = emulator->Ram();
+    ram[kWordHigh] = ram[kWordLow] = 0xFF;
+    emulator->Chip(2).present = false;
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        Find<QCheckBox>(dialog, "1359")->click();
+        Choose(dialog, "1012", 1); // XT
+        Choose(dialog, "1498", 1); // microcontroller
+        Find<QPushButton>(dialog, "1082")->click();
+        Find<QPushButton>(dialog, "1")->click();
+    });
+    const auto programmed = harness->Run([&] { return Ctrl().OnSpecial(); });
+    EXPECT_TRUE(programmed.errors.empty()) << ::testing::PrintToString(programmed.errors);
+    // gputils' p17c44.inc: _XT_OSC & _MC_MODE & _WDT_1 is 0xFFEE.
+    for (int s = 0; s < Sockets(); ++s) {
+        const CEmulatedChip& chip = emulator->Chip(s);
+        if (!chip.present)
+            continue;
+        EXPECT_EQ(chip.Get(kWordHigh), 0xFF) << s;
+        EXPECT_EQ(chip.Get(kWordLow), 0xEE) << s;
+    }
+    EXPECT_EQ(emulator->Chip(2).Get(kWordLow), 0xFF) << "an empty socket";
+
+    // Read back: the device's word comes into the RAM with its memory, and the dialog shows it.
+    ram[kWordHigh] = ram[kWordLow] = 0x00;
+    const auto read = harness->Run([&] { return Ctrl().ReadDevice(); });
+    ASSERT_TRUE(CControllerHarness::Passed(read)) << ::testing::PrintToString(read.errors);
+    EXPECT_EQ(ram[kWordLow], 0xEE);
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        EXPECT_EQ(Find<QComboBox>(dialog, "1012")->currentText(), "XT");
+        EXPECT_EQ(Find<QComboBox>(dialog, "1013")->currentText(), "x1");
+        EXPECT_EQ(Find<QComboBox>(dialog, "1498")->currentText(), "Microcontroller");
+        Find<QPushButton>(dialog, "1")->click();
+    });
+    EXPECT_EQ(harness->Run([&] { return Ctrl().OnSpecial(); }).ran, 1);
 }
