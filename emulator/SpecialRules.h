@@ -13,8 +13,11 @@ enum class SpecialAction {
     Keep,     // its data bytes are kept for a later read request only
     ReadBack, // a read request: the reply carries the bytes another function kept
     Clear,    // sets the bytes another function kept back to a fill value
-    Lock,     // locks the device (one lock bit per function)
+    Lock,     // locks the device (one lock bit per function), and clears the mask's bits
+              // of the state byte at the place, where the host reads the locks back
     Unlock,   // takes every lock off the device
+    // Clears the mask's bits of the state byte at the place (a one-time option).
+    ClearBits,
 };
 
 struct SpecialRule {
@@ -27,6 +30,8 @@ struct SpecialRule {
     uint8_t fill = 0;
     // ReadBack: bytes answered; those the source did not keep read 0xFF.
     uint8_t length = 0;
+    // Lock, ClearBits: the bits of the state byte at the place that the function clears.
+    uint8_t mask = 0;
 };
 
 // The rule of special function index (0 to 4) for the family and variant.

@@ -5,6 +5,9 @@
 #include "specials/ItemSpecialDlg.h"
 #include "specials/Pic17SpecialDlg.h"
 #include "specials/SectorLockDlg.h"
+#include "specials/Special14Dlg.h"
+#include "specials/Special15Dlg.h"
+#include "specials/Special23Dlg.h"
 #include "specials/Special28Dlg.h"
 #include "specials/Special35Dlg.h"
 #include "specials/Special40Dlg.h"
@@ -41,6 +44,10 @@ const DialogRow kDialogs[] = {
     {CSpecial40InfoDlg::kIdd, [] { return std::make_unique<CSpecial40InfoDlg>(); }},
     {188, [] { return std::make_unique<CItemSpecialDlg>(188); }},
     {253, [] { return std::make_unique<CItemSpecialDlg>(253); }},
+    // The typed-value dialogs with a Read button.
+    {CSpecial14Dlg::kIdd, [] { return std::make_unique<CSpecial14Dlg>(); }},
+    {CSpecial15Dlg::kIdd, [] { return std::make_unique<CSpecial15Dlg>(); }},
+    {CSpecial23Dlg::kIdd, [] { return std::make_unique<CSpecial23Dlg>(); }},
 };
 
 } // namespace

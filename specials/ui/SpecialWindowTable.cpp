@@ -9,6 +9,7 @@
 #include "specials/ui/Special28Window.h"
 #include "specials/ui/Special35Window.h"
 #include "specials/ui/Special40Window.h"
+#include "specials/ui/TypedValueWindow.h"
 #include "specials/ui/WordSpecialWindow.h"
 
 namespace {
@@ -30,6 +31,9 @@ const WindowRow kWindows[] = {
     {160, RunSectorLockWindow},
     {170, RunSectorLockWindow},
     {159, RunSectorLockWindow},
+    {146, RunTypedValueWindow},
+    {163, RunTypedValueWindow},
+    {165, RunTypedValueWindow},
 };
 
 } // namespace
