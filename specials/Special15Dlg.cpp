@@ -36,6 +36,8 @@ void CSpecial15Dlg::OnInitDialog() {
     SetScriptTooltips();
     AddBox(kAddressBox, 2, "", AddressDigits(ProtectRegisterLimit(DeviceSize())),
            StoredAddressText());
+    // The box has no label of its own: say how its address is written.
+    SetBoxNote(2, "(hexadecimal)");
     SetStateGroup("State of device in socket", 1098, {{1180, 1179, "Lowest Address Locked:"}});
 }
 

@@ -277,6 +277,8 @@ TEST_F(HalcyonTypedValueWindow, StatusAndVectorAreKeptButNotSent) {
 using GarnetTypedValueWindow = WithSpecialWindows<GarnetFixture>;
 
 TEST_F(GarnetTypedValueWindow, TheProtectRegisterThroughTheGarnet) {
+    // The Garnet's read request has the bytes of its erase command: the emulated programmer
+    // takes it as a special function only for a type it cannot erase.
     emulator->SetCatalogue(std::make_shared<CDeviceList>(std::vector<EmulatedDeviceType>{
         {kNm93cs46, kNm93cs46, "NM93CS46", 128, 0xFF, 15, 0, false}}));
     ConnectWith(kNm93cs46);
