@@ -163,6 +163,11 @@ void CProgrammerEmulator::PerformSpecial(CEmulatedChip& chip, int index,
     case SpecialAction::Lock:
         chip.locked = true;
         chip.lockBits |= static_cast<uint8_t>(1u << index);
+        if (rule->mask)
+            chip.SetState(place(*rule), chip.Get(place(*rule)) & ~rule->mask);
+        break;
+    case SpecialAction::ClearBits:
+        chip.SetState(place(*rule), chip.Get(place(*rule)) & ~rule->mask);
         break;
     case SpecialAction::LockBlock: chip.lockBits |= static_cast<uint8_t>(1u << index); break;
     case SpecialAction::Unlock:

@@ -59,6 +59,13 @@ SpecialRule StoreFromBufferAbsolute(uint32_t address, uint8_t length) {
 SpecialRule Clear(int source, uint8_t fill) {
     return {SpecialAction::Clear, 0, false, source, fill};
 }
+// A lock that also shows in the lock byte at the offset.
+SpecialRule LockIn(uint32_t offset, uint8_t mask) {
+    return {SpecialAction::Lock, offset, false, -1, 0, 0, mask};
+}
+SpecialRule ClearBits(uint32_t offset, uint8_t mask) {
+    return {SpecialAction::ClearBits, offset, false, -1, 0, 0, mask};
+}
 
 // The first row that matches wins.
 const Row kRows[] = {
@@ -100,9 +107,12 @@ const Row kRows[] = {
     {19, -1, 0, Lock()},   // EPROM
     {19, -1, 1, Lock()},   // RAM
     {23, -1, 3, Store(0)}, // status and vector
-    {23, -1, 0, Lock()},
-    {23, -1, 1, Lock()},
-    {23, -1, 2, Lock()},
+    // The lock levels show in the lock byte behind them (a bit each, cleared when
+    // programmed), the clock option in the byte after it: the host reads both back.
+    {23, -1, 0, LockIn(2, 0x01)},
+    {23, -1, 1, LockIn(2, 0x02)},
+    {23, -1, 2, LockIn(2, 0x04)},
+    {23, -1, 4, ClearBits(3, 0x01)},
     {27, -1, 0, Store(0)},
     {25, -1, 0, StoreFromBufferAbsolute(0x1FC00, 2)}, // PIC17 configuration word, from the RAM copy
     {28, -1, 1, StoreAt(), Eeprom28},

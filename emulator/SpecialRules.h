@@ -17,9 +17,12 @@ enum class SpecialAction {
     // was never written answers zeros.
     ReadMirrored,
     Clear,     // sets the bytes another function kept back to a fill value
-    Lock,      // locks the device (one lock bit per function)
+    Lock,      // locks the device (one lock bit per function), and clears the mask's bits
+               // of the state byte at the place, where the host reads the locks back
     LockBlock, // locks a block beside the memory (its lock bit); the memory stays programmable
     Unlock,    // takes every lock off the device
+    // Clears the mask's bits of the state byte at the place (a one-time option).
+    ClearBits,
 };
 
 struct SpecialRule {
@@ -34,6 +37,8 @@ struct SpecialRule {
     // ReadMirrored). Store: the bytes a packet without data takes from the programmer's RAM
     // buffer at the same place (a gang programmer performs the function from its buffer).
     uint8_t length = 0;
+    // Lock, ClearBits: the bits of the state byte at the place that the function clears.
+    uint8_t mask = 0;
 };
 
 // The rule of special function index (0 to 4) for the family and variant.

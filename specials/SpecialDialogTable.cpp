@@ -5,7 +5,10 @@
 #include "specials/ItemSpecialDlg.h"
 #include "specials/Pic17SpecialDlg.h"
 #include "specials/SectorLockDlg.h"
+#include "specials/Special14Dlg.h"
+#include "specials/Special15Dlg.h"
 #include "specials/Special18Dlg.h"
+#include "specials/Special23Dlg.h"
 #include "specials/Special27Dlg.h"
 #include "specials/Special28Dlg.h"
 #include "specials/Special31Dlg.h"
@@ -50,6 +53,10 @@ const DialogRow kDialogs[] = {
     // The status byte and the 8051 special bytes.
     {CStatusSpecialDlg::kIdd, [] { return std::make_unique<CStatusSpecialDlg>(); }},
     {CSpecial31Dlg::kIdd, [] { return std::make_unique<CSpecial31Dlg>(); }},
+    // The typed-value dialogs with a Read button.
+    {CSpecial14Dlg::kIdd, [] { return std::make_unique<CSpecial14Dlg>(); }},
+    {CSpecial15Dlg::kIdd, [] { return std::make_unique<CSpecial15Dlg>(); }},
+    {CSpecial23Dlg::kIdd, [] { return std::make_unique<CSpecial23Dlg>(); }},
 };
 
 } // namespace

@@ -81,14 +81,19 @@ void AddSpecialFileButtons(QBoxLayout& row, QWidget& parent, CDataSpecialDlg& mo
 }
 
 QGroupBox* MakeSpecialRowsGroup(QWidget& parent, CSpecialDlg& model, std::function<void()> changed,
-                                QPushButton* progs[5], QCheckBox* autos[5]) {
+                                QPushButton* progs[5], QCheckBox* autos[5],
+                                const std::function<QWidget*(int row)>& fields) {
     auto* group = new QGroupBox("Functions", &parent);
     auto* grid = new QGridLayout(group);
+    const int progColumn = fields ? 2 : 1;
     auto* manual = new QLabel("<b>Manual</b>", group);
     manual->setObjectName("1135");
     manual->setVisible(model.ShowsManualGroup());
-    grid->addWidget(manual, 0, 1, Qt::AlignHCenter);
-    grid->addWidget(new QLabel("<b>Auto</b>", group), 0, 2, Qt::AlignHCenter);
+    grid->addWidget(manual, 0, progColumn, Qt::AlignHCenter);
+    auto* autoHeader = new QLabel("<b>Auto</b>", group);
+    autoHeader->setObjectName("1474");
+    autoHeader->setVisible(model.ShowsAutoGroup());
+    grid->addWidget(autoHeader, 0, progColumn + 1, Qt::AlignHCenter);
     int line = 1;
     for (int row = 1; row <= CSpecialDlg::kRows; ++row) {
         progs[row - 1] = nullptr;
@@ -99,29 +104,36 @@ QGroupBox* MakeSpecialRowsGroup(QWidget& parent, CSpecialDlg& model, std::functi
         auto* label = new QLabel(QString::fromStdString(r.label), group);
         label->setObjectName(QString("label%1").arg(row));
         grid->addWidget(label, line, 0);
+        if (QWidget* extra = fields ? fields(row) : nullptr)
+            grid->addWidget(extra, line, 1);
         auto* prog = new QPushButton("Prog", group);
         prog->setObjectName(SpecialControlName(r.progId ? r.progId : kSpecialRowIds[row - 1].prog));
         prog->setAutoDefault(false);
         prog->setVisible(r.progVisible);
+        prog->setToolTip(QString::fromStdString(r.progTip));
         QObject::connect(prog, &QPushButton::clicked, group, [&model, row, changed] {
             model.OnProg(row);
             changed();
         });
-        grid->addWidget(prog, line, 1);
+        grid->addWidget(prog, line, progColumn);
         auto* box = new QCheckBox(group);
         box->setObjectName(
             SpecialControlName(r.autoId ? r.autoId : kSpecialRowIds[row - 1].autoBox));
+        box->setVisible(r.autoVisible);
+        box->setToolTip(QString::fromStdString(r.autoTip));
         QObject::connect(box, &QCheckBox::clicked, group, [&model, row, changed](bool checked) {
             model.Row(row).autoChecked = checked;
             model.OnAuto(row);
             changed();
         });
-        grid->addWidget(box, line, 2, Qt::AlignHCenter);
+        grid->addWidget(box, line, progColumn + 1, Qt::AlignHCenter);
         progs[row - 1] = prog;
         autos[row - 1] = box;
         ++line;
     }
     grid->setRowStretch(line, 1);
+    // Extra width goes before the buttons, which stay under their headings.
+    grid->setColumnStretch(fields ? 1 : 0, 1);
     return group;
 }
 

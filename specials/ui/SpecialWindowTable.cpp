@@ -12,6 +12,7 @@
 #include "specials/ui/Special31Window.h"
 #include "specials/ui/Special35Window.h"
 #include "specials/ui/Special40Window.h"
+#include "specials/ui/TypedValueWindow.h"
 #include "specials/ui/WordSpecialWindow.h"
 
 namespace {
@@ -38,6 +39,9 @@ const WindowRow kWindows[] = {
     // The status byte and the 8051 special bytes.
     {161, RunWordSpecialWindow},
     {236, RunSpecial31Window},
+    {146, RunTypedValueWindow},
+    {163, RunTypedValueWindow},
+    {165, RunTypedValueWindow},
 };
 
 } // namespace

@@ -22,7 +22,7 @@ using GuiTest::Find;
 namespace {
 
 constexpr uint16_t kT89c51rd2 = 0x5A53;  // family 31, variant 0
-constexpr uint16_t kAt89c51ed2 = 0x5A56; // family 31, variant 5
+constexpr uint16_t kAt89c51ed2 = 0x5A58; // family 31, variant 5
 
 class Special31Window : public SpecialWindowFixture {};
 

@@ -17,6 +17,7 @@
 #include "tests/controllers/HalcyonFixture.h"
 #include "tests/link/ScriptedConnectionWindows.h"
 #include "tests/support/GuiTest.h"
+#include "tests/ui/SpecialWindowFixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -250,17 +251,7 @@ TEST_F(SpecialWindows, ButtonsAndBoxesReachTheController) {
 // ---- The Special command of a Halcyon
 // ------------------------------------------------------------
 
-class HalcyonSpecialWindows : public HalcyonFixture {
-protected:
-    void SetUp() override {
-        HalcyonFixture::SetUp();
-        InstallSpecialWindows();
-    }
-    void TearDown() override {
-        SetSpecialWindows(nullptr);
-        HalcyonFixture::TearDown();
-    }
-};
+using HalcyonSpecialWindows = WithSpecialWindows<HalcyonFixture>;
 
 TEST_F(HalcyonSpecialWindows, ProgAndAutoReachEverySocket) {
     constexpr uint16_t kAt89c51 = 0x5951; // family 11
