@@ -1,4 +1,4 @@
-#include "specials/Special42Dlg.h"
+#include "specials/Family42Bytes.h"
 
 #include "specials/UserIdText.h"
 
@@ -21,20 +21,20 @@ uint8_t StoredMask(int variant, Byte42 which) {
 
 } // namespace
 
-CSpecial42Dlg::CSpecial42Dlg(int variant, uint32_t deviceSize)
+CFamily42Bytes::CFamily42Bytes(int variant, uint32_t deviceSize)
     : m_variant(variant), m_base(deviceSize + (variant == 2 ? 0x1000 : 0)) {}
 
-int CSpecial42Dlg::BytesCovered() const { return m_variant == 3 ? 2 : m_variant == 4 ? 5 : 4; }
+int CFamily42Bytes::BytesCovered() const { return m_variant == 3 ? 2 : m_variant == 4 ? 5 : 4; }
 
-int CSpecial42Dlg::OffsetOf(Byte42 which) const {
+int CFamily42Bytes::OffsetOf(Byte42 which) const {
     return Offsets(m_variant)[static_cast<int>(which)];
 }
 
-const char* CSpecial42Dlg::ClockCaption() const {
+const char* CFamily42Bytes::ClockCaption() const {
     return m_variant == 2 || m_variant == 3 ? "Clock x6" : "Clock x12";
 }
 
-bool CSpecial42Dlg::Load(ISpecialBytes& bytes) {
+bool CFamily42Bytes::Load(ISpecialBytes& bytes) {
     std::array<uint8_t, kByte42Count> read = m_bytes;
     for (int i = 0; i < kByte42Count; ++i) {
         const int offset = Offsets(m_variant)[i];
@@ -45,7 +45,7 @@ bool CSpecial42Dlg::Load(ISpecialBytes& bytes) {
     return true;
 }
 
-bool CSpecial42Dlg::Store(ISpecialBytes& bytes) const {
+bool CFamily42Bytes::Store(ISpecialBytes& bytes) const {
     for (int i = 0; i < kByte42Count; ++i) {
         const int offset = Offsets(m_variant)[i];
         if (offset < 0)
@@ -57,7 +57,7 @@ bool CSpecial42Dlg::Store(ISpecialBytes& bytes) const {
     return true;
 }
 
-bool CSpecial42Dlg::EditByte(Byte42 which, const std::string& text) {
+bool CFamily42Bytes::EditByte(Byte42 which, const std::string& text) {
     const auto value = ParseUserId(text, 2);
     if (!value)
         return false;
@@ -65,21 +65,11 @@ bool CSpecial42Dlg::EditByte(Byte42 which, const std::string& text) {
     return true;
 }
 
-void CSpecial42Dlg::SetBit(Byte42 which, int bit, bool on) {
+void CFamily42Bytes::SetBit(Byte42 which, int bit, bool on) {
     uint8_t& b = m_bytes[static_cast<int>(which)];
     b = static_cast<uint8_t>(on ? (b | (1u << bit)) : (b & ~(1u << bit)));
 }
 
-bool CSpecial42Dlg::Bit(Byte42 which, int bit) const {
+bool CFamily42Bytes::Bit(Byte42 which, int bit) const {
     return (m_bytes[static_cast<int>(which)] >> bit) & 1;
-}
-
-bool CSpecial46Dlg::EditByte(const std::string& text) {
-    if (text.empty())
-        return true;
-    const auto value = ParseUserId(text, 2);
-    if (!value)
-        return false;
-    m_value = static_cast<uint8_t>(*value);
-    return true;
 }

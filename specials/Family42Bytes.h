@@ -1,7 +1,7 @@
 #pragma once
 // The special bytes of special-function family 42 (8051-type flash parts) behind the device's
 // memory: status, vector (BVEC1), BVEC0, I2CSLAVE, lock and clock bytes, whose places depend
-// on the variant; and the single configuration byte of family 46.
+// on the variant.
 
 #include "specials/SpecialBytes.h"
 
@@ -12,9 +12,9 @@
 enum class Byte42 { Status, Vector, Bvec0, I2cSlave, Lock, Clock };
 constexpr int kByte42Count = 6;
 
-class CSpecial42Dlg {
+class CFamily42Bytes {
 public:
-    CSpecial42Dlg(int variant, uint32_t deviceSize);
+    CFamily42Bytes(int variant, uint32_t deviceSize);
 
     uint32_t Base() const { return m_base; }
     int BytesCovered() const;
@@ -37,20 +37,4 @@ private:
     int m_variant;
     uint32_t m_base;
     std::array<uint8_t, kByte42Count> m_bytes{};
-};
-
-class CSpecial46Dlg {
-public:
-    explicit CSpecial46Dlg(uint32_t deviceSize) : m_address(deviceSize + 0x1000) {}
-
-    uint32_t Address() const { return m_address; }
-    bool Load(ISpecialBytes& bytes) { return bytes.Read(m_address, &m_value, 1); }
-    bool Store(ISpecialBytes& bytes) const { return bytes.Write(m_address, &m_value, 1); }
-    // An empty text leaves the byte as it is; other invalid texts are refused.
-    bool EditByte(const std::string& text);
-    uint8_t Value() const { return m_value; }
-
-private:
-    uint32_t m_address;
-    uint8_t m_value = 0xFF;
 };
