@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 
@@ -56,13 +57,14 @@ void AddSpecialFileButtons(QBoxLayout& row, QWidget& parent, CDataSpecialDlg& mo
         return;
     struct Button {
         const char* text;
-        const char* id;
+        int id;
         void (CDataSpecialDlg::*action)();
     };
-    for (const Button& b : {Button{"Read Device", "35001", &CDataSpecialDlg::OnReadDevice},
-                            Button{"Open File", "35002", &CDataSpecialDlg::OnOpenFile}}) {
+    for (const Button& b :
+         {Button{"Read Device", model.ReadDeviceId(), &CDataSpecialDlg::OnReadDevice},
+          Button{"Open File", 35002, &CDataSpecialDlg::OnOpenFile}}) {
         auto* button = new QPushButton(b.text, &parent);
-        button->setObjectName(b.id);
+        button->setObjectName(SpecialControlName(b.id));
         button->setAutoDefault(false);
         QObject::connect(button, &QPushButton::clicked, &parent, [&model, b, reloaded] {
             (model.*b.action)();
@@ -144,4 +146,20 @@ QHBoxLayout* MakeSpecialEditRow(QDialog& dialog, CDataSpecialDlg& model, QCheckB
     if (edit)
         *edit = box;
     return row;
+}
+
+QLineEdit* MakeSpecialByteEdit(QWidget& parent, int id) {
+    auto* edit = new QLineEdit(&parent);
+    edit->setObjectName(SpecialControlName(id));
+    edit->setMaxLength(2);
+    edit->setMaximumWidth(parent.fontMetrics().horizontalAdvance("WWWW"));
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper == text)
+            return;
+        const int cursor = edit->cursorPosition();
+        edit->setText(upper);
+        edit->setCursorPosition(cursor);
+    });
+    return edit;
 }

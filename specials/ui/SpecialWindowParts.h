@@ -17,6 +17,7 @@ class QCheckBox;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -46,6 +47,10 @@ void AddSpecialFileButtons(QBoxLayout& row, QWidget& parent, CDataSpecialDlg& mo
 // "Done". changed runs after Enable Edit, reloaded after a read.
 QHBoxLayout* MakeSpecialEditRow(QDialog& dialog, CDataSpecialDlg& model, QCheckBox** edit,
                                 std::function<void()> changed, std::function<void()> reloaded);
+
+// A hexadecimal byte box as the special dialogs have it: two characters at most, as wide as
+// they need, and what the user types shown in upper case.
+QLineEdit* MakeSpecialByteEdit(QWidget& parent, int id);
 
 // Runs a model in its window modally: IDOK or IDCANCEL (IDCANCEL for another model).
 template <class Window, class Model> int RunSpecialWindowOf(CSpecialDlg& dialog, QWidget* parent) {

@@ -9,6 +9,8 @@
 #include "specials/ui/Special28Window.h"
 #include "specials/ui/Special35Window.h"
 #include "specials/ui/Special40Window.h"
+#include "specials/ui/Special42Window.h"
+#include "specials/ui/Special46Window.h"
 #include "specials/ui/WordSpecialWindow.h"
 
 namespace {
@@ -26,6 +28,8 @@ const WindowRow kWindows[] = {
     {177, RunWordSpecialWindow},
     {CSpecial35Dlg::kIdd, RunSpecial35Window},
     {257, RunSpecial40Window},
+    {258, RunSpecial42Window},
+    {259, RunSpecial46Window},
     {CSpecial28Dlg::kIdd, RunSpecial28Window},
     {160, RunSectorLockWindow},
     {170, RunSectorLockWindow},
