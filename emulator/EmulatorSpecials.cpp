@@ -155,6 +155,13 @@ void CProgrammerEmulator::PerformSpecial(CEmulatedChip& chip, int index,
         chip.locked = false;
         chip.lockBits = 0;
         break;
+    case SpecialAction::FromRam:
+        for (uint32_t i = 0; i < rule->length; ++i) {
+            const uint32_t at = place(*rule) + i;
+            if (at < m_ram.size())
+                chip.SetState(at, m_ram[at]);
+        }
+        break;
     }
 }
 

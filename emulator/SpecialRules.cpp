@@ -46,6 +46,9 @@ SpecialRule Unlock() { return {SpecialAction::Unlock}; }
 SpecialRule ReadBack(int source, uint8_t length) {
     return {SpecialAction::ReadBack, 0, false, source, 0, length};
 }
+SpecialRule FromRam(uint32_t offset, uint8_t length) {
+    return {SpecialAction::FromRam, offset, false, -1, 0, length};
+}
 SpecialRule Clear(int source, uint8_t fill) {
     return {SpecialAction::Clear, 0, false, source, fill};
 }
@@ -106,6 +109,9 @@ const Row kRows[] = {
     {42, -1, 2, StoreAt(), [](int v) { return Base42(v) + 3; }},
     {42, -1, 0, StoreAt(), [](int v) { return Base42(v) + 2; }},
     {48, -1, 2, Lock()},
+    // Family 46: the configuration byte 4 KiB behind the memory; a programmer with a RAM
+    // buffer programs it from there.
+    {46, -1, 0, FromRam(0x1000, 1)},
     // The lock bits of the switch-only families.
     {2, 0, 0, Unlock()}, // software data protection off
     {2, 0, 1, Lock()},

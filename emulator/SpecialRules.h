@@ -15,6 +15,7 @@ enum class SpecialAction {
     Clear,    // sets the bytes another function kept back to a fill value
     Lock,     // locks the device (one lock bit per function)
     Unlock,   // takes every lock off the device
+    FromRam,  // length bytes of the programmer's RAM at the place become state bytes there
 };
 
 struct SpecialRule {
@@ -25,7 +26,7 @@ struct SpecialRule {
     // ReadBack, Clear: the function whose bytes; Clear: the value they become.
     int source = -1;
     uint8_t fill = 0;
-    // ReadBack: bytes answered; those the source did not keep read 0xFF.
+    // ReadBack: bytes answered; those the source did not keep read 0xFF. FromRam: bytes taken.
     uint8_t length = 0;
 };
 
