@@ -1,8 +1,11 @@
 // The family-42 special-byte window offscreen with the sample database's AT89C51RD2 over the
 // emulated Vireo: opening writes nothing, Enable Edit on a buffer that ends at the memory
 // starts the bytes at zero, the bytes and bits are edited as a user types and clicks, written
-// into the device with Prog and found there.
+// into the device with Prog and found there. And the layout of each variant over a buffer
+// that holds the bytes.
 
+#include "specials/ui/Special42Window.h"
+#include "specials/Special42Dlg.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/SpecialWindowFixture.h"
@@ -13,6 +16,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
+#include <array>
 
 using GuiTest::Find;
 
@@ -86,4 +92,71 @@ TEST_F(Special42Window, EditsTheBytesAndProgramsThem) {
         Find<QPushButton>(dialog, "1")->click();
     });
     ASSERT_EQ(Special().ran, 1);
+}
+
+TEST_F(Special42Window, EachVariantPlacesAndShowsItsBytes) {
+    struct Case {
+        int variant;
+        uint32_t base;                 // from the device size
+        std::array<bool, 4> rows;      // Lock Bits, Status Vector, Clock, Data
+        std::array<bool, 4> byteBoxes; // status, vector, BVEC0, I2CSLAVE
+        const char* vectorLabel;
+        const char* clock;      // null: no clock box
+        uint32_t lock;          // the lock byte's offset from the base
+        uint8_t lockAfterLock2; // the lock byte once Lock 2 was clicked
+        int clockAutoFlag;      // the flag the clock row's Auto box stands for
+    };
+    // The buffer holds 0xF1 in every special byte.
+    // clang-format off
+    const Case cases[] = {
+        {0, 0, {true, true, true, true}, {true, true, false, false}, "Vector:", "Clock x12", 2, 0xF5, 2},
+        {2, 0x1000, {true, true, true, true}, {true, true, false, false}, "Vector:", "Clock x6", 2, 0xF5, 2},
+        {3, 0, {true, false, true, false}, {false, false, false, false}, "", "Clock x6", 0, 0x04, 1},
+        {4, 0, {true, true, false, false}, {true, true, true, true}, "BVEC1:", nullptr, 4, 0xF5, -1},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variant);
+        const uint32_t base = Size() + c.base;
+        std::vector<uint8_t> image = TestPattern(Size() + 0x1008, 4);
+        std::fill(image.begin() + base, image.begin() + base + 5, 0xF1);
+        CObjDoc* doc = harness->OpenImage(image, Model().GetWidthCode());
+        CSpecial42Dlg model;
+        model.SetDialogOwner(&Ctrl());
+        model.SetDialogModel(1);
+        model.SetDialogVariant(c.variant);
+        model.OnInitDialog();
+        for (int row = 1; row <= 4; ++row)
+            EXPECT_EQ(model.Row(row).visible, c.rows[row - 1]) << "row " << row;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(model.ShowsBox(CSpecial42Dlg::kByteBoxes[i]), c.byteBoxes[i]) << i;
+        if (c.byteBoxes[1]) {
+            EXPECT_EQ(model.BoxLabel(1429), c.vectorLabel);
+            EXPECT_EQ(model.BoxText(1429), "F1");
+        }
+        EXPECT_EQ(model.ShowsBox(CSpecial42Dlg::kClockBox), c.clock != nullptr);
+        if (c.clock)
+            EXPECT_EQ(model.BoxLabel(CSpecial42Dlg::kClockBox), c.clock);
+        EXPECT_FALSE(model.ShowsBox(1091));
+        EXPECT_EQ(model.ShowsNote(), c.variant != 3);
+        EXPECT_FALSE(doc->IsModified()) << "opening writes nothing";
+
+        model.OnEnableEdit(true);
+        ASSERT_TRUE(model.FieldsEnabled());
+        if (c.byteBoxes[0])
+            EXPECT_EQ(model.BoxText(1428), "F1") << "a buffer holding the bytes keeps them";
+        model.OnBitClicked(1088, true); // Lock 2
+        EXPECT_EQ(doc->GetObjFile().GetByte(base + c.lock), c.lockAfterLock2);
+        if (c.clockAutoFlag >= 0) {
+            for (const bool on : {true, false}) {
+                model.Row(3).autoChecked = on;
+                model.OnAuto(3);
+                EXPECT_EQ(Ctrl().GetSpecialFlag(c.clockAutoFlag), on ? 1 : 0);
+            }
+        }
+        CSpecial42Window window(model);
+        window.show();
+        GuiTest::Screenshot(window, "special258-variant" + std::to_string(c.variant));
+        harness->shell.Clear();
+    }
 }
