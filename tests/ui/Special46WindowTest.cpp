@@ -74,6 +74,30 @@ TEST_F(Special46Window, VireoEditsTheObjectWindowAndProgramsTheByte) {
     ASSERT_EQ(Special().ran, 1);
 }
 
+// Without an object window nothing can be edited or programmed until Open File supplies
+// one; the byte it holds is shown and nothing is written.
+TEST_F(Special46Window, OpenFileSuppliesTheWindow) {
+    const uint32_t at = Size() + kConfigOffset;
+    std::vector<uint8_t> image = TestPattern(at + 1, 6);
+    image[at] = 0xC7;
+    CObjDoc* opened = nullptr;
+    harness->shell.onOpen = [&] { opened = harness->OpenImage(image, Model().GetWidthCode()); };
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        auto* byte = Find<QLineEdit>(dialog, "1007");
+        EXPECT_EQ(byte->text(), "");
+        EXPECT_FALSE(Find<QPushButton>(dialog, "1082")->isEnabled());
+        EXPECT_FALSE(Find<QCheckBox>(dialog, "1359")->isEnabled());
+        Find<QPushButton>(dialog, "35002")->click();
+        EXPECT_EQ(byte->text(), "C7");
+        EXPECT_TRUE(Find<QPushButton>(dialog, "1082")->isEnabled());
+        EXPECT_TRUE(Find<QCheckBox>(dialog, "1359")->isEnabled());
+        Find<QPushButton>(dialog, "1")->click();
+    });
+    ASSERT_EQ(Special().ran, 1);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_FALSE(opened->IsModified()) << "showing the byte writes nothing";
+}
+
 namespace {
 
 // The Halcyon with the device in its sockets, the emulated programmer knowing its family.
