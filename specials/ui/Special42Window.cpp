@@ -25,31 +25,14 @@ CSpecial42Window::CSpecial42Window(CSpecial42Dlg& model, QWidget* parent)
     : QDialog(parent), m_model(model) {
     setObjectName("special258");
     setWindowTitle(QString::fromStdString(model.Caption()));
-    QLabel* help = nullptr;
-    QHBoxLayout* top = MakeSpecialHelpRow(this, model.HelpText(), "133", &help);
-
-    auto* middle = new QHBoxLayout;
-    middle->addWidget(MakeSpecialRowsGroup(
-                          *this, m_model, [this] { Refresh(); }, m_progs, m_autos),
-                      0, Qt::AlignTop);
-    middle->addWidget(MakeBytes(), 1);
-
     auto* note = new QLabel(
         "Note: for normal operation Status should be 00. Press F1 for device info.", this);
     note->setObjectName("1516");
     note->setWordWrap(true);
     note->setVisible(m_model.ShowsNote());
 
-    QHBoxLayout* bottom = MakeSpecialEditRow(
-        *this, m_model, &m_edit, [this] { Refresh(true); }, [this] { Refresh(true); });
-
-    auto* page = new QVBoxLayout(this);
-    page->addLayout(top);
-    page->addLayout(middle);
-    page->addWidget(note);
-    page->addLayout(bottom);
-    page->setSizeConstraint(QLayout::SetFixedSize);
-    help->setMinimumWidth(420);
+    const SpecialDataPage page{MakeBytes(), note, [this](bool boxes) { Refresh(boxes); }, true};
+    LayOutSpecialDataPage(*this, m_model, page, m_progs, m_autos, &m_edit);
     Refresh(true);
 }
 

@@ -17,24 +17,8 @@ CSpecial46Window::CSpecial46Window(CSpecial46Dlg& model, QWidget* parent)
     : QDialog(parent), m_model(model) {
     setObjectName("special259");
     setWindowTitle(QString::fromStdString(model.Caption()));
-    QLabel* help = nullptr;
-    QHBoxLayout* top = MakeSpecialHelpRow(this, model.HelpText(), "133", &help);
-
-    auto* middle = new QHBoxLayout;
-    middle->addWidget(MakeSpecialRowsGroup(
-                          *this, m_model, [this] { Refresh(); }, m_progs, m_autos),
-                      0, Qt::AlignTop);
-    middle->addWidget(MakeByte(), 1);
-
-    QHBoxLayout* bottom = MakeSpecialEditRow(
-        *this, m_model, &m_edit, [this] { Refresh(); }, [this] { Refresh(true); });
-
-    auto* page = new QVBoxLayout(this);
-    page->addLayout(top);
-    page->addLayout(middle);
-    page->addLayout(bottom);
-    page->setSizeConstraint(QLayout::SetFixedSize);
-    help->setMinimumWidth(420);
+    const SpecialDataPage page{MakeByte(), nullptr, [this](bool boxes) { Refresh(boxes); }, false};
+    LayOutSpecialDataPage(*this, m_model, page, m_progs, m_autos, &m_edit);
     Refresh(true);
 }
 

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QVBoxLayout>
 
 QString SpecialControlName(int id) { return QString::number(id); }
 
@@ -162,4 +163,27 @@ QLineEdit* MakeSpecialByteEdit(QWidget& parent, int id) {
         edit->setCursorPosition(cursor);
     });
     return edit;
+}
+
+void LayOutSpecialDataPage(QDialog& dialog, CDataSpecialDlg& model, const SpecialDataPage& page,
+                           QPushButton* progs[5], QCheckBox* autos[5], QCheckBox** edit) {
+    QLabel* help = nullptr;
+    QHBoxLayout* top = MakeSpecialHelpRow(&dialog, model.HelpText(), "133", &help);
+    auto* middle = new QHBoxLayout;
+    const std::function<void(bool)> refresh = page.refresh;
+    middle->addWidget(MakeSpecialRowsGroup(
+                          dialog, model, [refresh] { refresh(false); }, progs, autos),
+                      0, Qt::AlignTop);
+    middle->addWidget(page.data, 1);
+    QHBoxLayout* bottom = MakeSpecialEditRow(
+        dialog, model, edit, [refresh, refills = page.editRefills] { refresh(refills); },
+        [refresh] { refresh(true); });
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addLayout(top);
+    layout->addLayout(middle);
+    if (page.below)
+        layout->addWidget(page.below);
+    layout->addLayout(bottom);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    help->setMinimumWidth(420);
 }

@@ -48,6 +48,20 @@ void AddSpecialFileButtons(QBoxLayout& row, QWidget& parent, CDataSpecialDlg& mo
 QHBoxLayout* MakeSpecialEditRow(QDialog& dialog, CDataSpecialDlg& model, QCheckBox** edit,
                                 std::function<void()> changed, std::function<void()> reloaded);
 
+// What a data window puts on its page: its data beside the rows, a widget below them (null:
+// none), and its refresh, run with false after a row's click, with true after a read (the
+// boxes refilled), and after Enable Edit with editRefills.
+struct SpecialDataPage {
+    QWidget* data = nullptr;
+    QWidget* below = nullptr;
+    std::function<void(bool)> refresh;
+    bool editRefills = false;
+};
+// Lays a data dialog out: the help row, the rows beside the data, the widget below, and the
+// edit row with Enable Edit (set to *edit), the file buttons and Done.
+void LayOutSpecialDataPage(QDialog& dialog, CDataSpecialDlg& model, const SpecialDataPage& page,
+                           QPushButton* progs[5], QCheckBox* autos[5], QCheckBox** edit);
+
 // A hexadecimal byte box as the special dialogs have it: two characters at most, as wide as
 // they need, and what the user types shown in upper case.
 QLineEdit* MakeSpecialByteEdit(QWidget& parent, int id);
