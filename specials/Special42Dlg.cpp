@@ -100,7 +100,7 @@ std::string CSpecial42Dlg::BoxLabel(int id) const {
 
 std::string CSpecial42Dlg::BoxText(int id) const {
     const ByteBox* b = FindByte(id);
-    if (!b)
+    if (!b || !IsLoaded())
         return {};
     char text[4];
     std::snprintf(text, sizeof text, "%02X", m_data.Value(b->which));

@@ -29,6 +29,7 @@ public:
     // The byte and bit boxes the variant shows, their labels and their contents.
     bool ShowsBox(int id) const;
     std::string BoxLabel(int id) const;
+    // Empty until the bytes were read.
     std::string BoxText(int id) const;
     bool BitChecked(int id) const;
     // A user's entry in a byte box: false when refused (the window puts BoxText back and

@@ -24,6 +24,8 @@ void CSpecial46Dlg::OnInitDialog() {
 }
 
 std::string CSpecial46Dlg::BoxText() const {
+    if (!IsLoaded())
+        return {};
     char text[4];
     std::snprintf(text, sizeof text, "%02X", m_data.Value());
     return text;

@@ -20,6 +20,7 @@ public:
     void OnProg(int row) override;
 
     const CFamily46Byte& Data() const { return m_data; }
+    // Empty until the byte was read.
     std::string BoxText() const;
     // A user's entry: false when refused (the window puts BoxText back and beeps). An empty
     // box keeps the byte and writes nothing.

@@ -43,7 +43,7 @@ QWidget* CSpecial46Window::MakeByte() {
 void CSpecial46Window::Refresh(bool withBox) {
     // A user's typing stands as typed; the box is refilled after a read.
     if (withBox)
-        m_byte->setText(m_model.IsLoaded() ? QString::fromStdString(m_model.BoxText()) : "");
+        m_byte->setText(QString::fromStdString(m_model.BoxText()));
     m_byte->setEnabled(m_model.FieldsEnabled());
     m_edit->setEnabled(m_model.EditEnabled());
     m_edit->setChecked(m_model.EditChecked());

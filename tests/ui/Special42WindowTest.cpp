@@ -160,3 +160,24 @@ TEST_F(Special42Window, EachVariantPlacesAndShowsItsBytes) {
         harness->shell.Clear();
     }
 }
+
+// Without an object window the boxes are empty and nothing can be programmed; Read Device
+// reads the device into a window and shows its bytes.
+TEST_F(Special42Window, ReadDeviceSuppliesTheWindow) {
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        auto* status = Find<QLineEdit>(dialog, "1428");
+        EXPECT_EQ(status->text(), "") << "nothing was read";
+        EXPECT_FALSE(Find<QPushButton>(dialog, "1082")->isEnabled());
+        EXPECT_FALSE(Find<QCheckBox>(dialog, "1359")->isEnabled());
+        GuiTest::Screenshot(dialog, "special258-no-window");
+        Find<QPushButton>(dialog, "1098")->click();
+        EXPECT_EQ(status->text(), "FF") << "the blank device's byte";
+        EXPECT_TRUE(Find<QPushButton>(dialog, "1082")->isEnabled());
+        EXPECT_TRUE(Find<QCheckBox>(dialog, "1359")->isEnabled());
+        Find<QPushButton>(dialog, "1")->click();
+    });
+    const auto shown = Special();
+    EXPECT_EQ(shown.ran, 1);
+    EXPECT_TRUE(shown.errors.empty()) << ::testing::PrintToString(shown.errors);
+    EXPECT_NE(Docs().active, nullptr) << "the device was read into a window";
+}
