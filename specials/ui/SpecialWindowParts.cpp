@@ -7,11 +7,32 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+
+namespace {
+
+// F1 anywhere in the dialog opens the device's note, as the dialogs' texts say.
+class CHelpKey : public QObject {
+public:
+    CHelpKey(CSpecialDlg& model, QObject* parent) : QObject(parent), m_model(model) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress ||
+            static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1)
+            return QObject::eventFilter(watched, event);
+        m_model.OnHelp();
+        return true;
+    }
+
+private:
+    CSpecialDlg& m_model;
+};
+
+} // namespace
 
 QString SpecialControlName(int id) { return QString::number(id); }
 
@@ -186,4 +207,6 @@ void LayOutSpecialDataPage(QDialog& dialog, CDataSpecialDlg& model, const Specia
     layout->addLayout(bottom);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     help->setMinimumWidth(420);
+    if (model.HasHelp())
+        dialog.installEventFilter(new CHelpKey(model, &dialog));
 }

@@ -58,7 +58,8 @@ struct SpecialDataPage {
     bool editRefills = false;
 };
 // Lays a data dialog out: the help row, the rows beside the data, the widget below, and the
-// edit row with Enable Edit (set to *edit), the file buttons and Done.
+// edit row with Enable Edit (set to *edit), the file buttons and Done; F1 where the model has
+// help.
 void LayOutSpecialDataPage(QDialog& dialog, CDataSpecialDlg& model, const SpecialDataPage& page,
                            QPushButton* progs[5], QCheckBox* autos[5], QCheckBox** edit);
 

@@ -170,6 +170,8 @@ TEST_F(Special42Window, ReadDeviceSuppliesTheWindow) {
         EXPECT_FALSE(Find<QPushButton>(dialog, "1082")->isEnabled());
         EXPECT_FALSE(Find<QCheckBox>(dialog, "1359")->isEnabled());
         GuiTest::Screenshot(dialog, "special258-no-window");
+        QTest::keyClick(Find<QPushButton>(dialog, "1098"), Qt::Key_F1);
+        EXPECT_EQ(Ui().helpContexts, std::vector<uint32_t>{256 + 6}) << "the device's note";
         Find<QPushButton>(dialog, "1098")->click();
         EXPECT_EQ(status->text(), "FF") << "the blank device's byte";
         EXPECT_TRUE(Find<QPushButton>(dialog, "1082")->isEnabled());

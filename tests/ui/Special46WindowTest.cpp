@@ -132,6 +132,8 @@ TEST_F(Special46HalcyonWindow, EditsTheRamBufferAndProgramsTheByte) {
         EXPECT_EQ(byte->text(), "5A") << "read from the RAM buffer";
         EXPECT_FALSE(byte->isEnabled());
         EXPECT_FALSE(Find<QCheckBox>(dialog, "1359")->isChecked());
+        QTest::keyClick(Find<QPushButton>(dialog, "1082"), Qt::Key_F1);
+        EXPECT_EQ(Ui().helpContexts, std::vector<uint32_t>{256 + 6}) << "the device's note";
         const std::vector<std::string> opened = Since(mark);
         EXPECT_EQ(std::count_if(opened.begin(), opened.end(),
                                 [](const std::string& l) {
