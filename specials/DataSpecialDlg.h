@@ -45,6 +45,8 @@ protected:
     bool Store();
     void UpdateEditState();
 
+    int m_readDeviceId = 35001;
+
 private:
     void RaiseRange(CObjFile& file);
 
@@ -53,7 +55,4 @@ private:
     bool m_editEnabled = false;
     bool m_editChecked = false;
     std::string m_editText = "Enable Edit";
-
-protected:
-    int m_readDeviceId = 35001;
 };
