@@ -335,6 +335,9 @@ int CHalcyonCtrl::ClearSpecialEnables() {
 }
 
 int CHalcyonCtrl::CheckSpecialEnables() {
+    // Without a usable device the programmer's enables say nothing about the device.
+    if (!IsAnySocketOk())
+        return 1;
     bool changed = false;
     for (int i = 0; i < kSpecials; ++i) {
         int on = m_specialEnables[static_cast<size_t>(i)];

@@ -128,6 +128,8 @@ void CProgrammerEmulator::PerformSpecial(CEmulatedChip& chip, int index,
     case SpecialAction::Store:
         for (size_t i = 0; i < data.size(); ++i)
             chip.SetState(place(*rule) + static_cast<uint32_t>(i), data[i]);
+        if (data.empty())
+            StoreFromRam(chip, place(*rule), rule->length);
         break;
     case SpecialAction::Keep: break;
     case SpecialAction::ReadBack: {
@@ -151,18 +153,17 @@ void CProgrammerEmulator::PerformSpecial(CEmulatedChip& chip, int index,
         chip.locked = true;
         chip.lockBits |= static_cast<uint8_t>(1u << index);
         break;
+    case SpecialAction::LockBlock: chip.lockBits |= static_cast<uint8_t>(1u << index); break;
     case SpecialAction::Unlock:
         chip.locked = false;
         chip.lockBits = 0;
         break;
-    case SpecialAction::FromRam:
-        for (uint32_t i = 0; i < rule->length; ++i) {
-            const uint32_t at = place(*rule) + i;
-            if (at < m_ram.size())
-                chip.SetState(at, m_ram[at]);
-        }
-        break;
     }
+}
+
+void CProgrammerEmulator::StoreFromRam(CEmulatedChip& chip, uint32_t address, uint32_t count) {
+    for (uint32_t a = address; a < address + count && a < m_ram.size(); ++a)
+        chip.SetState(a, m_ram[a]);
 }
 
 // The Garnet erases with a packet of one byte: 2 for a device of special-function family 2,

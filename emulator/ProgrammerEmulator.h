@@ -164,6 +164,8 @@ private:
     // Performs a special function on a chip; the bytes a read request answers go to reply.
     void PerformSpecial(CEmulatedChip& chip, int index, const std::vector<uint8_t>& data,
                         std::vector<uint8_t>* reply);
+    // State bytes [address, address + count) from the RAM buffer, as far as it reaches.
+    void StoreFromRam(CEmulatedChip& chip, uint32_t address, uint32_t count);
     bool GarnetErase(const std::vector<uint8_t>& packet);
     // Garnet (EmulatorGarnet.cpp).
     bool ExecuteGarnet(const std::string& line);

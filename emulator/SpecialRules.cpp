@@ -40,15 +40,16 @@ struct Row {
 
 SpecialRule Store(uint32_t offset) { return {SpecialAction::Store, offset}; }
 SpecialRule StoreAt() { return {SpecialAction::Store}; }
+SpecialRule StoreFromBuffer(uint32_t offset, uint8_t length) {
+    return {SpecialAction::Store, offset, false, -1, 0, length};
+}
 SpecialRule StoreAbsolute(uint32_t address) { return {SpecialAction::Store, address, true}; }
 SpecialRule Keep() { return {SpecialAction::Keep}; }
 SpecialRule Lock() { return {SpecialAction::Lock}; }
+SpecialRule LockBlock() { return {SpecialAction::LockBlock}; }
 SpecialRule Unlock() { return {SpecialAction::Unlock}; }
 SpecialRule ReadBack(int source, uint8_t length) {
     return {SpecialAction::ReadBack, 0, false, source, 0, length};
-}
-SpecialRule FromRam(uint32_t offset, uint8_t length) {
-    return {SpecialAction::FromRam, offset, false, -1, 0, length};
 }
 SpecialRule Clear(int source, uint8_t fill) {
     return {SpecialAction::Clear, 0, false, source, fill};
@@ -78,10 +79,12 @@ const Row kRows[] = {
     {15, -1, 1, Keep()},   // lowest locked address
     {15, -1, 0, ReadBack(1, 2)},
     {15, -1, 2, Clear(1, 0xFF)},
-    {15, -1, 3, Lock()}, // locked for good
-    {16, -1, 0, Store(0)},
+    {15, -1, 3, Lock()},                // locked for good
+    {16, -1, 0, StoreFromBuffer(0, 1)}, // status byte
     {17, -1, 1, StoreAt(), SectorOffset},
     {17, -1, 0, Clear(1, 0x00)},
+    {17, -1, 2, LockBlock()}, // the HI-ROM or OTP block; master lock of variant 45
+    {17, -1, 3, LockBlock()}, // permanent lock
     {22, -1, 1, Store(0)},
     {22, -1, 0, Clear(1, 0x00)},
     {24, -1, 1, Store(0)},
@@ -112,7 +115,7 @@ const Row kRows[] = {
     {48, -1, 2, Lock()},
     // Family 46: the configuration byte 4 KiB behind the memory; a programmer with a RAM
     // buffer programs it from there.
-    {46, -1, 0, FromRam(0x1000, 1)},
+    {46, -1, 0, StoreFromBuffer(0x1000, 1)},
     // The lock bits of the switch-only families.
     {2, 0, 0, Unlock()}, // software data protection off
     {2, 0, 1, Lock()},

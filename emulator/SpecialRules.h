@@ -9,13 +9,13 @@
 #include <optional>
 
 enum class SpecialAction {
-    Store,    // its data bytes become state bytes at the place
-    Keep,     // its data bytes are kept for a later read request only
-    ReadBack, // a read request: the reply carries the bytes another function kept
-    Clear,    // sets the bytes another function kept back to a fill value
-    Lock,     // locks the device (one lock bit per function)
-    Unlock,   // takes every lock off the device
-    FromRam,  // length bytes of the programmer's RAM at the place become state bytes there
+    Store,     // its data bytes become state bytes at the place
+    Keep,      // its data bytes are kept for a later read request only
+    ReadBack,  // a read request: the reply carries the bytes another function kept
+    Clear,     // sets the bytes another function kept back to a fill value
+    Lock,      // locks the device (one lock bit per function)
+    LockBlock, // locks a block beside the memory (its lock bit); the memory stays programmable
+    Unlock,    // takes every lock off the device
 };
 
 struct SpecialRule {
@@ -26,7 +26,9 @@ struct SpecialRule {
     // ReadBack, Clear: the function whose bytes; Clear: the value they become.
     int source = -1;
     uint8_t fill = 0;
-    // ReadBack: bytes answered; those the source did not keep read 0xFF. FromRam: bytes taken.
+    // ReadBack: bytes answered; those the source did not keep read 0xFF. Store: the bytes a
+    // packet without data takes from the programmer's RAM buffer at the same place (a gang
+    // programmer performs the function from its buffer).
     uint8_t length = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "specials/Pic17SpecialDlg.h"
 #include "specials/SectorLockDlg.h"
 #include "specials/Special28Dlg.h"
+#include "specials/Special31Dlg.h"
 #include "specials/Special35Dlg.h"
 #include "specials/Special40Dlg.h"
 #include "specials/Special40InfoDlg.h"
@@ -14,6 +15,7 @@
 #include "specials/Special9Dlg.h"
 #include "specials/SpecialDlg.h"
 #include "specials/SpecialLaunch.h"
+#include "specials/StatusSpecialDlg.h"
 #include "specials/SwitchSpecialDlg.h"
 
 #include <functional>
@@ -45,6 +47,9 @@ const DialogRow kDialogs[] = {
     {CSpecial46Dlg::kIdd, [] { return std::make_unique<CSpecial46Dlg>(); }},
     {188, [] { return std::make_unique<CItemSpecialDlg>(188); }},
     {253, [] { return std::make_unique<CItemSpecialDlg>(253); }},
+    // The status byte and the 8051 special bytes.
+    {CStatusSpecialDlg::kIdd, [] { return std::make_unique<CStatusSpecialDlg>(); }},
+    {CSpecial31Dlg::kIdd, [] { return std::make_unique<CSpecial31Dlg>(); }},
 };
 
 } // namespace

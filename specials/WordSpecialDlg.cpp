@@ -7,6 +7,13 @@ void CWordSpecialDlg::OnList(int id, int item) {
     Store();
 }
 
+void CWordSpecialDlg::OnCheck(int id, bool on) {
+    if (!FieldsEnabled() || on == CheckState(id))
+        return;
+    SelectCheck(id, on);
+    Store();
+}
+
 bool CWordSpecialDlg::OnUserIdEdited(const std::string& text) {
     if (!FieldsEnabled())
         return true;

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -21,8 +22,10 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -44,6 +47,56 @@ protected:
 };
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// The up-down arrows beside the power-up delay. They move the edit's number between 0 and
+// 2000, one at a time and ten at a time once held for two seconds; the number is entered when
+// the arrow is let go, so a held arrow does not send the programmer every step.
+class CDelaySpin : public QWidget {
+public:
+    CDelaySpin(QLineEdit* edit, std::function<void()> enter, QWidget* parent)
+        : QWidget(parent), m_edit(edit), m_enter(std::move(enter)) {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(MakeArrow(Qt::UpArrow, "powerDelayUp", 1));
+        column->addWidget(MakeArrow(Qt::DownArrow, "powerDelayDown", -1));
+    }
+
+private:
+    static constexpr int kTop = 2000;
+
+    QToolButton* MakeArrow(Qt::ArrowType type, const char* name, int direction) {
+        auto* arrow = new QToolButton(this);
+        arrow->setObjectName(name);
+        arrow->setArrowType(type);
+        arrow->setFocusPolicy(Qt::NoFocus);
+        arrow->setAutoRepeat(true);
+        arrow->setAutoRepeatDelay(1000);
+        arrow->setAutoRepeatInterval(100);
+        const int height = m_edit->sizeHint().height() / 2;
+        arrow->setFixedSize(height + 6, height);
+        connect(arrow, &QToolButton::pressed, this, [this] { m_held.start(); });
+        // A held arrow clicks while down and once more when let go over it; let go elsewhere
+        // it only reports the release.
+        connect(arrow, &QToolButton::clicked, this, [this, arrow, direction] {
+            Step(direction);
+            if (!arrow->isDown())
+                m_enter();
+        });
+        connect(arrow, &QToolButton::released, this, [this] { m_enter(); });
+        return arrow;
+    }
+
+    void Step(int direction) {
+        const int step = m_held.isValid() && m_held.elapsed() >= 2000 ? 10 : 1;
+        const int value = std::clamp(m_edit->text().toInt() + direction * step, 0, kTop);
+        m_edit->setText(QString::number(value));
+    }
+
+    QLineEdit* m_edit;
+    std::function<void()> m_enter;
+    QElapsedTimer m_held;
+};
 
 } // namespace
 
@@ -213,10 +266,11 @@ QWidget* CProgSettingsWindow::MakeMisc() {
     m_powerDelay = AddEdit(group, "powerDelayEdit", 5);
     m_powerDelay->setMaxLength(5);
     m_powerDelay->setValidator(new QIntValidator(0, 99999, m_powerDelay));
-    static_cast<CFocusEdit*>(m_powerDelay)->onLeave = [this] {
+    const auto enterDelay = [this] {
         m_model.EnterPowerDelay(m_powerDelay->text().toStdString());
         m_powerDelay->setText(QString::number(m_model.GetPowerDelay()));
     };
+    static_cast<CFocusEdit*>(m_powerDelay)->onLeave = enterDelay;
     connect(m_blankValue, &QComboBox::activated, this,
             [this](int i) { m_model.ChooseBlankValue(i); });
     connect(m_bufferClear, &QComboBox::activated, this,
@@ -239,6 +293,9 @@ QWidget* CProgSettingsWindow::MakeMisc() {
     power->setContentsMargins(0, 0, 0, 0);
     power->addWidget(new QLabel("Extra Power Up Delay:", m_powerRow));
     power->addWidget(m_powerDelay);
+    m_powerSpin = new CDelaySpin(m_powerDelay, enterDelay, m_powerRow);
+    m_powerSpin->setObjectName("powerDelaySpin");
+    power->addWidget(m_powerSpin);
     power->addWidget(new QLabel("ms", m_powerRow));
     power->addStretch(1);
     grid->addWidget(m_powerRow, 3, 0, 1, 2);
@@ -415,6 +472,7 @@ void CProgSettingsWindow::ShowSettings() {
     m_powerDelay->setText(QString::number(m_model.GetPowerDelay()));
     m_powerRow->setVisible(!halcyon);
     m_powerDelay->setEnabled(typed);
+    m_powerSpin->setEnabled(typed);
     ShowAddresses();
     m_addrFrom->setEnabled(typed && m_model.AllowsAddressRange());
     m_addrTo->setEnabled(typed && m_model.AllowsAddressRange());

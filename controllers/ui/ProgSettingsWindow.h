@@ -64,6 +64,7 @@ private:
     QComboBox* m_width = nullptr;
     QLineEdit* m_jtag = nullptr;
     QWidget* m_powerRow = nullptr;
+    QWidget* m_powerSpin = nullptr;
     QLineEdit* m_addrFrom = nullptr;
     QLineEdit* m_addrTo = nullptr;
     QLineEdit* m_hwAddr = nullptr;

@@ -116,7 +116,7 @@ QGroupBox* MakeSpecialRowsGroup(QWidget& parent, CSpecialDlg& model, std::functi
         label->setObjectName(QString("label%1").arg(row));
         grid->addWidget(label, line, 0);
         auto* prog = new QPushButton("Prog", group);
-        prog->setObjectName(SpecialControlName(kSpecialRowIds[row - 1].prog));
+        prog->setObjectName(SpecialControlName(r.progId ? r.progId : kSpecialRowIds[row - 1].prog));
         prog->setAutoDefault(false);
         prog->setVisible(r.progVisible);
         QObject::connect(prog, &QPushButton::clicked, group, [&model, row, changed] {
@@ -125,7 +125,8 @@ QGroupBox* MakeSpecialRowsGroup(QWidget& parent, CSpecialDlg& model, std::functi
         });
         grid->addWidget(prog, line, 1);
         auto* box = new QCheckBox(group);
-        box->setObjectName(SpecialControlName(kSpecialRowIds[row - 1].autoBox));
+        box->setObjectName(
+            SpecialControlName(r.autoId ? r.autoId : kSpecialRowIds[row - 1].autoBox));
         QObject::connect(box, &QCheckBox::clicked, group, [&model, row, changed](bool checked) {
             model.Row(row).autoChecked = checked;
             model.OnAuto(row);

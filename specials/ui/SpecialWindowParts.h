@@ -29,8 +29,8 @@ QString SpecialHelpText(const std::string& text);
 QHBoxLayout* MakeSpecialHelpRow(QWidget* parent, const std::string& text, const char* iconName,
                                 QLabel** help = nullptr);
 // The visible rows of a model in a group "Functions": label, Prog under "Manual", Auto box
-// under "Auto", with the standard control ids; changed runs after a click. progs and autos
-// receive each row's controls (null for rows not shown).
+// under "Auto", with the row's control ids (the standard ones where it has none); changed runs
+// after a click. progs and autos receive each row's controls (null for rows not shown).
 QGroupBox* MakeSpecialRowsGroup(QWidget& parent, CSpecialDlg& model, std::function<void()> changed,
                                 QPushButton* progs[5], QCheckBox* autos[5]);
 // The rows' Prog and Auto states again from the model.

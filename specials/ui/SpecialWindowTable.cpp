@@ -7,6 +7,7 @@
 #include "specials/ui/QtSpecialWindows.h"
 #include "specials/ui/SectorLockWindow.h"
 #include "specials/ui/Special28Window.h"
+#include "specials/ui/Special31Window.h"
 #include "specials/ui/Special35Window.h"
 #include "specials/ui/Special40Window.h"
 #include "specials/ui/Special42Window.h"
@@ -34,6 +35,9 @@ const WindowRow kWindows[] = {
     {160, RunSectorLockWindow},
     {170, RunSectorLockWindow},
     {159, RunSectorLockWindow},
+    // The status byte and the 8051 special bytes.
+    {161, RunWordSpecialWindow},
+    {236, RunSpecial31Window},
 };
 
 } // namespace

@@ -64,6 +64,17 @@ QWidget* CWordSpecialWindow::MakeSettings() {
         form->addRow(QString::fromStdString(l.label), list);
         m_lists[l.id] = list;
     }
+    for (const SpecialCheck& c : m_model.Checks()) {
+        auto* box = new QCheckBox(QString::fromStdString(c.label), group);
+        box->setObjectName(SpecialControlName(c.id));
+        const int id = c.id;
+        connect(box, &QCheckBox::clicked, this, [this, id](bool on) {
+            m_model.OnCheck(id, on);
+            Refresh();
+        });
+        form->addRow(box);
+        m_checks[c.id] = box;
+    }
     if (m_model.UserIdDigits() > 0) {
         m_userId = new QLineEdit(group);
         m_userId->setObjectName("1097");
@@ -92,6 +103,10 @@ void CWordSpecialWindow::Refresh(bool withId) {
         const QSignalBlocker block(list);
         list->setCurrentIndex(m_model.ListSelection(id));
         list->setEnabled(on);
+    }
+    for (auto& [id, box] : m_checks) {
+        box->setChecked(m_model.CheckState(id));
+        box->setEnabled(on);
     }
     // The ID is written only from what was read: the user's typing stands as typed.
     if (m_userId) {

@@ -1,7 +1,8 @@
 #pragma once
-// The window of the configuration-word dialogs (IDD 169, 255, 256, 261): the special-function
-// rows, the settings of the device's variant as drop-down lists, the user ID and the
-// configuration word, Enable Edit and, for the Vireo, Read Device and Open File.
+// The window of the configuration-word dialogs (IDD 161, 169, 177, 255, 256, 261): the
+// special-function rows, the settings of the device's variant as drop-down lists and check
+// boxes, the user ID and the configuration word, Enable Edit and, for the Vireo, Read Device and
+// Open File.
 
 #include <QDialog>
 
@@ -33,6 +34,7 @@ private:
 
     CWordSpecialDlg& m_model;
     std::map<int, QComboBox*> m_lists; // by control id
+    std::map<int, QCheckBox*> m_checks;
     QLineEdit* m_userId = nullptr;
     QLabel* m_word = nullptr;
     QCheckBox* m_edit = nullptr;

@@ -327,6 +327,19 @@ TEST_F(HalcyonOperationsTest, ReadTellsWhenTheProgrammerChangedTheSpecialEnables
     EXPECT_TRUE(Ui().boxes.empty());
 }
 
+TEST_F(HalcyonOperationsTest, AReadWithoutAUsableDeviceLeavesTheEnablesAlone) {
+    Connect(MODEL_HALCYON40);
+    ASSERT_EQ(Ctrl().GetProtocol().SetSpecialAuto(2, 1), 1);
+    for (int s = 0; s < Sockets(); ++s)
+        emulator->Chip(s).present = false;
+    const size_t mark = Mark();
+    Run([&] { return Ctrl().ReadDevice(); });
+    EXPECT_FALSE(HasLine(Since(mark), "QHML0000"));
+    EXPECT_EQ(Ctrl().GetSpecialEnable(2), 0);
+    EXPECT_TRUE(std::none_of(Ui().boxes.begin(), Ui().boxes.end(),
+                             [](const auto& box) { return box.text == LoadString(448); }));
+}
+
 TEST_F(HalcyonOperationsTest, AReadWhoseEnablesCannotBeReadBackFails) {
     Connect(MODEL_HALCYON40);
     // The first two enables come back changed, the third is refused.

@@ -122,6 +122,8 @@ TEST_F(HalcyonSpecialsTest, BeforeProgrammingTheFamilysEnablesGoOffWhetherOrNotT
 
 TEST_F(HalcyonSpecialsTest, ARunThatChangedTheEnablesRepaintsTheIndicator) {
     ConnectWith(kAt89c51);
+    // After a read's status: its sockets are usable.
+    ASSERT_EQ(Ctrl().QueryStatus(), 1);
     // Nothing changed: nothing to repaint.
     Ctrl().CheckSpecialEnables();
     EXPECT_EQ(windows.refreshes, 0);

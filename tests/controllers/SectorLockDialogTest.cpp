@@ -112,3 +112,52 @@ TEST_F(HalcyonSectorLockTest, AFailedReadLeavesTheBoxesDisabled) {
     EXPECT_EQ(shown.ran, 1);
     EXPECT_EQ(shown.errors, std::vector<std::string>{LoadString(11040)});
 }
+
+namespace {
+
+constexpr uint16_t k29lv320dt = 0x22F6; // family 17, variant 35: OTP block, permanent lock
+
+class HalcyonOtpLockTest : public HalcyonFixture {
+protected:
+    void SetUp() override {
+        HalcyonFixture::SetUp();
+        emulator->SetRamSize(0x800000); // a module that holds the lock data behind 4M
+        emulator->SetCatalogue(std::make_shared<CDeviceList>(std::vector<EmulatedDeviceType>{
+            {k29lv320dt, k29lv320dt, "29LV320DT", 0x400000, 0xFF, 17, 35}}));
+        ConnectWith(k29lv320dt);
+    }
+    CScriptedSpecialWindows windows;
+};
+
+} // namespace
+
+// On the Halcyon the lock data lies 0x2000 behind the device in the RAM, and the OTP and
+// permanent-lock rows use the Halcyon's own indexes.
+TEST_F(HalcyonOtpLockTest, TheOtpAndPermanentLockRowsUseTheHalcyonsIndexes) {
+    std::vector<uint8_t>& ram = emulator->Ram();
+    const uint32_t data = Size() + 0x2000;
+    std::fill(ram.begin() + data, ram.begin() + data + 2 * 71, 0);
+    ram[data + 2 * 70 + 1] = 1;
+    windows.script = [&](CSpecialDlg& dialog) {
+        CSectorLockDlg& dlg = Dialog(dialog);
+        ASSERT_TRUE(dlg.BoxesEnabled());
+        EXPECT_TRUE(dlg.Locks().IsLocked(70));
+        EXPECT_EQ(dlg.Row(2).label, "Prog OTP Block");
+        EXPECT_EQ(dlg.ButtonText(3), "Lock OTP");
+        EXPECT_EQ(dlg.ButtonText(4), "Perm Lock");
+        dlg.OnProg(3);
+        dlg.OnProg(4);
+        CScriptedSpecialWindows::ClickAuto(dialog, 2); // Prog OTP Block
+        CScriptedSpecialWindows::ClickAuto(dialog, 4); // Permanent Lock
+        dlg.OnBox(0, true);
+    };
+    ASSERT_EQ(harness->Run([&] { return Ctrl().OnSpecial(); }).ran, 1);
+    for (int s = 0; s < Sockets(); ++s)
+        EXPECT_EQ(emulator->Chip(s).lockBits, (1u << 2) | (1u << 3)) << "socket " << s;
+    EXPECT_EQ(Ctrl().GetSpecialFlag(1), 1);
+    EXPECT_EQ(Ctrl().GetSpecialFlag(3), 1);
+    EXPECT_TRUE(emulator->IsSpecialEnabled(1));
+    EXPECT_TRUE(emulator->IsSpecialEnabled(3));
+    EXPECT_EQ(ram[data + 1], 1) << "the box's lock written to the RAM";
+    EXPECT_EQ(ram[data + 2 * 70 + 1], 1);
+}

@@ -219,9 +219,9 @@ TEST_F(DeviceSelection, FiltersNarrowTheListAndClearFilterWidensIt) {
         // Characters in order, not necessarily next to each other.
         TypeName(window, "AT89C51");
         ASSERT_TRUE(ScanEnded(model));
-        EXPECT_EQ(names(window),
-                  (Names_{"AT89C1051", "AT89C2051", "AT89C51", "AT89C51RD2", "AT89C51ID2"}));
-        EXPECT_EQ(Find<QLabel>(window, "matchCount")->text(), "5");
+        EXPECT_EQ(names(window), (Names_{"AT89C1051", "AT89C2051", "AT89C51", "AT89C51RD2",
+                                         "AT89C51ID2", "AT89C51ED2"}));
+        EXPECT_EQ(Find<QLabel>(window, "matchCount")->text(), "6");
 
         TypeName(window, "");
         auto* category = Find<QComboBox>(window, "categoryFilter");

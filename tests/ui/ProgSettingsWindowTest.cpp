@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using GuiTest::Find;
 
@@ -79,6 +80,22 @@ TEST_F(VireoSettingsWindow, ChangesGoToTheProgrammerAtOnce) {
         EXPECT_EQ(delay->text(), "0");
         TypeInto(delay, "250");
         Leave(delay);
+        // The arrows stop at 2000 and enter what they show when let go.
+        auto* up = Find<QToolButton>(dialog, "powerDelayUp");
+        up->click();
+        EXPECT_EQ(delay->text(), "251");
+        EXPECT_EQ(Ctrl().GetProgSettings().GetPowerDelay(), 251);
+        TypeInto(delay, "1999");
+        Leave(delay);
+        up->click();
+        up->click();
+        EXPECT_EQ(delay->text(), "2000");
+        TypeInto(delay, "0");
+        Leave(delay);
+        Find<QToolButton>(dialog, "powerDelayDown")->click();
+        EXPECT_EQ(delay->text(), "0");
+        TypeInto(delay, "250");
+        Leave(delay);
         Find<QPushButton>(dialog, "okButton")->click();
     });
     RunProgrammerSettingsWindow(Ctrl().GetProgSettings());
@@ -86,6 +103,9 @@ TEST_F(VireoSettingsWindow, ChangesGoToTheProgrammerAtOnce) {
     EXPECT_TRUE(HasLine(lines, "HMB00"));
     EXPECT_TRUE(HasLine(lines, Format("HMV00%04X%04X", 480, 520)));
     EXPECT_TRUE(HasLine(lines, Format("HMP%04X", 250)));
+    EXPECT_TRUE(HasLine(lines, Format("HMP%04X", 251)));
+    EXPECT_TRUE(HasLine(lines, Format("HMP%04X", 2000)));
+    EXPECT_FALSE(HasLine(lines, Format("HMP%04X", 2001)));
     EXPECT_TRUE(HasLine(lines, "HMH0000003C"));
     EXPECT_EQ(CountLines(lines, "HMV00FF"), 0u);
     EXPECT_FALSE(Ctrl().GetProgSettings().IsBlankCheckEnabled());

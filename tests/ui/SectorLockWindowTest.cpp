@@ -65,3 +65,39 @@ TEST_F(SectorLockWindow, TheLargestTableOnFourPages) {
     tabs->setCurrentIndex(0);
     GuiTest::Screenshot(window, "sector-lock-variant33-page1");
 }
+
+namespace {
+
+constexpr uint16_t k29lv320dt = 0x22F6; // family 17, variant 35: 71 sectors, OTP block
+
+// The lock bits the emulated device keeps beside its memory: the OTP block's and the
+// permanent lock's.
+constexpr uint8_t kOtpLocked = 1u << 2, kPermanentlyLocked = 1u << 3;
+
+} // namespace
+
+// The rows of the parts with a one-time programmable block and a permanent lock: the locks
+// performed now, and the Auto boxes sent to the programmer for the programming cycle.
+TEST_F(SectorLockWindow, TheOtpBlockAndPermanentLockRows) {
+    UsePic("29LV320DT", k29lv320dt);
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        EXPECT_EQ(Find<QTabWidget>(dialog, "1522")->count(), 2);
+        EXPECT_EQ(Find<QPushButton>(dialog, "1180")->text(), "Lock OTP");
+        EXPECT_EQ(Find<QPushButton>(dialog, "1124")->text(), "Perm Lock");
+        GuiTest::Screenshot(dialog, "sector-lock-29lv320dt");
+        Find<QPushButton>(dialog, "1180")->click();
+        EXPECT_EQ(Chip().lockBits, kOtpLocked);
+        Find<QPushButton>(dialog, "1124")->click();
+        EXPECT_EQ(Chip().lockBits, kOtpLocked | kPermanentlyLocked);
+        EXPECT_FALSE(Chip().locked) << "the memory stays programmable";
+        Find<QCheckBox>(dialog, "1423")->click(); // Prog OTP Block
+        Find<QCheckBox>(dialog, "1425")->click(); // Permanent Lock
+        Find<QPushButton>(dialog, "1")->click();
+    });
+    ASSERT_EQ(Special().ran, 1);
+    const bool sent[5] = {false, false, true, false, true};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(Ctrl().GetSpecialFlag(i) != 0, sent[i]) << i;
+        EXPECT_EQ(emulator->IsSpecialEnabled(i), sent[i]) << i;
+    }
+}
