@@ -37,11 +37,11 @@ QWidget* CSpecial40Window::MakeBytes() {
     for (const auto& b : boxes) {
         if (!m_model.ShowsBox(b.id))
             continue;
-        auto* edit = new QLineEdit(group);
-        edit->setObjectName(SpecialControlName(b.id));
-        const bool address = b.id == CSpecial40Dlg::kCalibrationBox;
-        edit->setMaxLength(address ? 2 * m_model.Data().Layout().calibrationWidth : 2);
-        edit->setMaximumWidth(fontMetrics().horizontalAdvance(address ? "WWWWWWWW" : "WWWW"));
+        QLineEdit* edit = MakeSpecialByteEdit(*group, b.id);
+        if (b.id == CSpecial40Dlg::kCalibrationBox) {
+            edit->setMaxLength(2 * m_model.Data().Layout().calibrationWidth);
+            edit->setMaximumWidth(fontMetrics().horizontalAdvance("WWWWWWWW"));
+        }
         const int id = b.id;
         connect(edit, &QLineEdit::textEdited, this, [this, edit, id](const QString& text) {
             if (!m_model.OnBoxEdited(id, text.toUpper().toStdString())) {

@@ -64,7 +64,7 @@ void LayOutSpecialDataPage(QDialog& dialog, CDataSpecialDlg& model, const Specia
                            QPushButton* progs[5], QCheckBox* autos[5], QCheckBox** edit);
 
 // A hexadecimal byte box as the special dialogs have it: two characters at most, as wide as
-// they need, and what the user types shown in upper case.
+// they need, and what the user types shown in upper case (a longer box sets its own length).
 QLineEdit* MakeSpecialByteEdit(QWidget& parent, int id);
 
 // Runs a model in its window modally: IDOK or IDCANCEL (IDCANCEL for another model).
