@@ -26,7 +26,8 @@ uint32_t Lock40(int v) {
     return layout ? layout->lockOffset : 1;
 }
 
-// Family 42: option bytes at b, b + 2, b + 3 (b + 4 for variant 4).
+// Family 42: the bytes from b on, as the host lays them out by variant (lock and clock at
+// b and b + 1 in variant 3; the lock at b + 4 in variant 4; else lock b + 2, clock b + 3).
 uint32_t Base42(int v) { return v == 2 ? 0x1000 : 0; }
 
 struct Row {
@@ -123,13 +124,16 @@ const Row kRows[] = {
     {40, -1, 1, StoreAt(), Eeprom40},
     {40, -1, 2, StoreAt(), Lock40},
     {42, 3, 0, StoreAt(), Base42},
-    {42, 3, 2, StoreAt(), [](int v) { return Base42(v) + 2; }},
+    {42, 3, 2, StoreAt(), [](int v) { return Base42(v) + 1; }},
     {42, 4, 1, StoreAt(), Base42},
     {42, 4, 0, StoreAt(), [](int v) { return Base42(v) + 4; }},
     {42, -1, 1, StoreAt(), Base42},
     {42, -1, 2, StoreAt(), [](int v) { return Base42(v) + 3; }},
     {42, -1, 0, StoreAt(), [](int v) { return Base42(v) + 2; }},
     {48, -1, 2, Lock()},
+    // Family 46: the configuration byte 4 KiB behind the memory; a programmer with a RAM
+    // buffer programs it from there.
+    {46, -1, 0, StoreFromBuffer(0x1000, 1)},
     // The lock bits of the switch-only families.
     {2, 0, 0, Unlock()}, // software data protection off
     {2, 0, 1, Lock()},

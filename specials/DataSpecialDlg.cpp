@@ -67,9 +67,16 @@ void CDataSpecialDlg::UpdateEditState() {
         return;
     }
     m_editChecked = file->GetEditFlag() != 0;
-    if (m_editChecked && file->GetHighAddress() < TopAddress())
-        file->SetRange(0, TopAddress());
+    if (m_editChecked)
+        RaiseRange(*file);
     m_fieldsEnabled = m_editChecked && m_loaded;
+}
+
+void CDataSpecialDlg::RaiseRange(CObjFile& file) {
+    if (file.GetHighAddress() >= TopAddress())
+        return;
+    file.SetRange(0, TopAddress());
+    OnRangeRaised();
 }
 
 void CDataSpecialDlg::OnEnableEdit(bool on) {
@@ -78,8 +85,7 @@ void CDataSpecialDlg::OnEnableEdit(bool on) {
         CObjFile* file = Controller()->SpecialDataFile(kKindActive);
         if (!file)
             return;
-        if (file->GetHighAddress() < TopAddress())
-            file->SetRange(0, TopAddress());
+        RaiseRange(*file);
         file->SetEditFlag(on ? 1 : 0);
     }
     UpdateEditState();

@@ -11,6 +11,8 @@
 
 #include <string>
 
+class CObjFile;
+
 class CDataSpecialDlg : public CSpecialDlg {
 public:
     explicit CDataSpecialDlg(int idd) : CSpecialDlg(idd) {}
@@ -21,6 +23,8 @@ public:
     bool EditChecked() const { return m_editChecked; }
     const std::string& EditText() const { return m_editText; }
     bool ShowsFileButtons() const { return IsVireo(); }
+    // The id of "Read Device": 35001, or 1098 where the dialog's Read button reads the device.
+    int ReadDeviceId() const { return m_readDeviceId; }
 
     void OnEnableEdit(bool on);
     void OnReadDevice();
@@ -32,6 +36,8 @@ protected:
     virtual bool StoreTo(ISpecialBytes& bytes, bool ram) = 0;
     // The highest address the object buffer must reach while editing.
     virtual uint32_t TopAddress() const = 0;
+    // The object buffer was just raised to reach TopAddress for editing.
+    virtual void OnRangeRaised() {}
 
     // At opening: the edit box's text, the help text of the mode, the first load.
     void OpenData(uint32_t helpVireo, uint32_t helpHalcyon, const char* ramEditText);
@@ -39,7 +45,11 @@ protected:
     bool Store();
     void UpdateEditState();
 
+    int m_readDeviceId = 35001;
+
 private:
+    void RaiseRange(CObjFile& file);
+
     bool m_loaded = false;
     bool m_fieldsEnabled = false;
     bool m_editEnabled = false;

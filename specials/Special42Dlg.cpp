@@ -1,85 +1,138 @@
 #include "specials/Special42Dlg.h"
 
-#include "specials/UserIdText.h"
+#include "devices/DeviceTypeDlg.h"
+
+#include <cstdio>
 
 namespace {
 
-// Offsets of status, vector, BVEC0, I2CSLAVE, lock and clock by variant (-1: none).
-const std::array<int, kByte42Count>& Offsets(int variant) {
-    static const std::array<int, kByte42Count> v3 = {-1, -1, -1, -1, 0, 1};
-    static const std::array<int, kByte42Count> v4 = {0, 1, 2, 3, 4, -1};
-    static const std::array<int, kByte42Count> others = {0, 1, -1, -1, 2, 3};
-    return variant == 3 ? v3 : variant == 4 ? v4 : others;
+constexpr uint32_t kHelpObjectFile = 3513;
+constexpr int kOperation26 = 26;
+constexpr int kClockRow = 3;
+
+struct ByteBox {
+    int id;
+    Byte42 which;
+    const char* label;
+};
+const ByteBox kBytes[] = {
+    {1428, Byte42::Status, "Status:"},
+    {1429, Byte42::Vector, "Vector:"},
+    {1430, Byte42::Bvec0, "BVEC0:"},
+    {1431, Byte42::I2cSlave, "I2CSLAVE:"},
+};
+
+struct BitBox {
+    int id;
+    Byte42 which;
+    int bit;
+    const char* label; // null: the clock's caption by variant
+};
+const BitBox kBits[] = {
+    {1087, Byte42::Lock, 1, "Lock 1"}, {1088, Byte42::Lock, 2, "Lock 2"},
+    {1089, Byte42::Lock, 3, "Lock 3"}, {1091, Byte42::Lock, 7, "Config"},
+    {1090, Byte42::Clock, 7, nullptr},
+};
+constexpr int kConfigBox = 1091;
+
+const ByteBox* FindByte(int id) {
+    for (const ByteBox& b : kBytes)
+        if (b.id == id)
+            return &b;
+    return nullptr;
 }
 
-// Variant 3 keeps only the lock bits 1-3 and the clock bit.
-uint8_t StoredMask(int variant, Byte42 which) {
-    if (variant != 3)
-        return 0xFF;
-    return which == Byte42::Lock ? 0x0E : 0x80;
+const BitBox* FindBit(int id) {
+    for (const BitBox& b : kBits)
+        if (b.id == id)
+            return &b;
+    return nullptr;
 }
 
 } // namespace
 
-CSpecial42Dlg::CSpecial42Dlg(int variant, uint32_t deviceSize)
-    : m_variant(variant), m_base(deviceSize + (variant == 2 ? 0x1000 : 0)) {}
-
-int CSpecial42Dlg::BytesCovered() const { return m_variant == 3 ? 2 : m_variant == 4 ? 5 : 4; }
-
-int CSpecial42Dlg::OffsetOf(Byte42 which) const {
-    return Offsets(m_variant)[static_cast<int>(which)];
-}
-
-const char* CSpecial42Dlg::ClockCaption() const {
-    return m_variant == 2 || m_variant == 3 ? "Clock x6" : "Clock x12";
-}
-
-bool CSpecial42Dlg::Load(ISpecialBytes& bytes) {
-    std::array<uint8_t, kByte42Count> read = m_bytes;
-    for (int i = 0; i < kByte42Count; ++i) {
-        const int offset = Offsets(m_variant)[i];
-        if (offset >= 0 && !bytes.Read(m_base + static_cast<uint32_t>(offset), &read[i], 1))
-            return false;
+void CSpecial42Dlg::OnInitDialog() {
+    const DeviceInfo& info = Controller()->SpecialDevice().GetDeviceInfo();
+    m_data = CFamily42Bytes(Variant(), info.Size);
+    SetCaption("Special Functions");
+    static const char* const labels[4] = {"Lock Bits", "Status, Vector", "Clock", "Data"};
+    for (int row = 1; row <= 4; ++row) {
+        Row(row).visible = true;
+        Row(row).label = labels[row - 1];
     }
-    m_bytes = read;
-    return true;
+    if (Variant() == 3)
+        Row(2).visible = Row(4).visible = false;
+    if (Variant() == 4)
+        Row(kClockRow).visible = Row(4).visible = false;
+    m_hasHelp = true;
+    OpenData(kHelpObjectFile, kHelpObjectFile, "Enable Edit");
 }
 
-bool CSpecial42Dlg::Store(ISpecialBytes& bytes) const {
-    for (int i = 0; i < kByte42Count; ++i) {
-        const int offset = Offsets(m_variant)[i];
-        if (offset < 0)
-            continue;
-        const uint8_t value = m_bytes[i] & StoredMask(m_variant, static_cast<Byte42>(i));
-        if (!bytes.Write(m_base + static_cast<uint32_t>(offset), &value, 1))
-            return false;
-    }
-    return true;
+int CSpecial42Dlg::AutoIndex(int row) const {
+    return row == kClockRow && Variant() == 3 ? 1 : row - 1;
 }
 
-bool CSpecial42Dlg::EditByte(Byte42 which, const std::string& text) {
-    const auto value = ParseUserId(text, 2);
-    if (!value)
-        return false;
-    m_bytes[static_cast<int>(which)] = static_cast<uint8_t>(*value);
-    return true;
+uint32_t CSpecial42Dlg::TopAddress() const {
+    return m_data.Base() + static_cast<uint32_t>(m_data.BytesCovered()) - 1;
 }
 
-void CSpecial42Dlg::SetBit(Byte42 which, int bit, bool on) {
-    uint8_t& b = m_bytes[static_cast<int>(which)];
-    b = static_cast<uint8_t>(on ? (b | (1u << bit)) : (b & ~(1u << bit)));
+void CSpecial42Dlg::OnRangeRaised() {
+    m_data.ZeroAll();
+    Store();
 }
 
-bool CSpecial42Dlg::Bit(Byte42 which, int bit) const {
-    return (m_bytes[static_cast<int>(which)] >> bit) & 1;
+bool CSpecial42Dlg::ShowsBox(int id) const {
+    if (const ByteBox* b = FindByte(id))
+        return m_data.OffsetOf(b->which) >= 0;
+    const BitBox* bit = FindBit(id);
+    return bit && id != kConfigBox && m_data.OffsetOf(bit->which) >= 0;
 }
 
-bool CSpecial46Dlg::EditByte(const std::string& text) {
-    if (text.empty())
+std::string CSpecial42Dlg::BoxLabel(int id) const {
+    if (id == kByteBoxes[1] && Variant() == 4)
+        return "BVEC1:";
+    if (const ByteBox* b = FindByte(id))
+        return b->label;
+    if (const BitBox* bit = FindBit(id))
+        return bit->label ? bit->label : m_data.ClockCaption();
+    return {};
+}
+
+std::string CSpecial42Dlg::BoxText(int id) const {
+    const ByteBox* b = FindByte(id);
+    if (!b || !IsLoaded())
+        return {};
+    char text[4];
+    std::snprintf(text, sizeof text, "%02X", m_data.Value(b->which));
+    return text;
+}
+
+bool CSpecial42Dlg::BitChecked(int id) const {
+    const BitBox* b = FindBit(id);
+    return b && m_data.Bit(b->which, b->bit);
+}
+
+bool CSpecial42Dlg::OnBoxEdited(int id, const std::string& text) {
+    const ByteBox* b = FindByte(id);
+    if (!b || !FieldsEnabled())
         return true;
-    const auto value = ParseUserId(text, 2);
-    if (!value)
+    if (!m_data.EditByte(b->which, text))
         return false;
-    m_value = static_cast<uint8_t>(*value);
+    Store();
     return true;
+}
+
+void CSpecial42Dlg::OnBitClicked(int id, bool on) {
+    const BitBox* b = FindBit(id);
+    if (!b || !FieldsEnabled())
+        return;
+    m_data.SetBit(b->which, b->bit, on);
+    Store();
+}
+
+void CSpecial42Dlg::OnProg(int row) {
+    if (!IsVireo())
+        return;
+    SpecialOpArgs args{row - 1};
+    Controller()->RunSpecialOperation(kOperation26, args);
 }

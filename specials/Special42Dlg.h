@@ -1,56 +1,53 @@
 #pragma once
-// The special bytes of special-function family 42 (8051-type flash parts) behind the device's
-// memory: status, vector (BVEC1), BVEC0, I2CSLAVE, lock and clock bytes, whose places depend
-// on the variant; and the single configuration byte of family 46.
+// The special-byte dialog (IDD 258) of special-function family 42 on the Vireo: the status,
+// vector, BVEC0 and I2CSLAVE bytes as two-digit hexadecimal boxes and the lock and clock bits
+// as check boxes, over the bytes behind the device's memory in the active object window.
+// Opening and reading show the bytes and write nothing; each accepted entry and each click
+// of a bit is written back at once.
 
-#include "specials/SpecialBytes.h"
+#include "specials/DataSpecialDlg.h"
+#include "specials/Family42Bytes.h"
 
-#include <array>
-#include <cstdint>
 #include <string>
 
-enum class Byte42 { Status, Vector, Bvec0, I2cSlave, Lock, Clock };
-constexpr int kByte42Count = 6;
-
-class CSpecial42Dlg {
+class CSpecial42Dlg : public CDataSpecialDlg {
 public:
-    CSpecial42Dlg(int variant, uint32_t deviceSize);
+    static constexpr int kIdd = 258;
+    // The boxes of status, vector (BVEC1), BVEC0 and I2CSLAVE.
+    static constexpr int kByteBoxes[4] = {1428, 1429, 1430, 1431};
+    // The bit boxes of the lock byte (Lock 1, Lock 2, Lock 3, Config, which stays hidden) and
+    // of the clock byte.
+    static constexpr int kLockBoxes[4] = {1087, 1088, 1089, 1091};
+    static constexpr int kClockBox = 1090;
 
-    uint32_t Base() const { return m_base; }
-    int BytesCovered() const;
-    // The byte's place as an offset from the base; -1 when the variant has no such byte.
-    int OffsetOf(Byte42 which) const;
-    const char* ClockCaption() const;
+    CSpecial42Dlg() : CDataSpecialDlg(kIdd), m_data(0, 0) { m_readDeviceId = 1098; }
 
-    bool Load(ISpecialBytes& bytes);
-    bool Store(ISpecialBytes& bytes) const;
+    void OnInitDialog() override;
+    void OnProg(int row) override;
 
-    // 1 or 2 hexadecimal digits; anything else is refused and the byte kept.
-    bool EditByte(Byte42 which, const std::string& text);
-    // Lock bits 1, 2, 3 and 7; the clock's bit 7.
-    void SetBit(Byte42 which, int bit, bool on);
-    bool Bit(Byte42 which, int bit) const;
-    uint8_t Value(Byte42 which) const { return m_bytes[static_cast<int>(which)]; }
-    void ZeroAll() { m_bytes.fill(0); }
+    const CFamily42Bytes& Data() const { return m_data; }
+    // The byte and bit boxes the variant shows, their labels and their contents.
+    bool ShowsBox(int id) const;
+    std::string BoxLabel(int id) const;
+    // Empty until the bytes were read.
+    std::string BoxText(int id) const;
+    bool BitChecked(int id) const;
+    // A user's entry in a byte box: false when refused (the window puts BoxText back and
+    // beeps). A click of a bit box.
+    bool OnBoxEdited(int id, const std::string& text);
+    void OnBitClicked(int id, bool on);
+    // The note that the status byte should be 00 (not with the variant that has none).
+    bool ShowsNote() const { return Variant() != 3; }
+
+protected:
+    // Variant 3 has no status row: its clock row's Auto box stands for flag 2.
+    int AutoIndex(int row) const override;
+    bool LoadFrom(ISpecialBytes& bytes) override { return m_data.Load(bytes); }
+    bool StoreTo(ISpecialBytes& bytes, bool) override { return m_data.Store(bytes); }
+    uint32_t TopAddress() const override;
+    // Bytes the buffer did not reach start as zeros, the status a running part needs.
+    void OnRangeRaised() override;
 
 private:
-    int m_variant;
-    uint32_t m_base;
-    std::array<uint8_t, kByte42Count> m_bytes{};
-};
-
-class CSpecial46Dlg {
-public:
-    explicit CSpecial46Dlg(uint32_t deviceSize) : m_address(deviceSize + 0x1000) {}
-
-    uint32_t Address() const { return m_address; }
-    bool Load(ISpecialBytes& bytes) { return bytes.Read(m_address, &m_value, 1); }
-    bool Store(ISpecialBytes& bytes) const { return bytes.Write(m_address, &m_value, 1); }
-    // An empty text leaves the byte as it is; other invalid texts are refused.
-    bool EditByte(const std::string& text);
-    uint8_t Value() const { return m_value; }
-
-private:
-    uint32_t m_address;
-    uint8_t m_value = 0xFF;
+    CFamily42Bytes m_data;
 };

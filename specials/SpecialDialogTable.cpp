@@ -15,6 +15,8 @@
 #include "specials/Special35Dlg.h"
 #include "specials/Special40Dlg.h"
 #include "specials/Special40InfoDlg.h"
+#include "specials/Special42Dlg.h"
+#include "specials/Special46Dlg.h"
 #include "specials/Special9Dlg.h"
 #include "specials/SpecialDlg.h"
 #include "specials/SpecialLaunch.h"
@@ -48,6 +50,8 @@ const DialogRow kDialogs[] = {
     {159, [] { return std::make_unique<CSectorLockDlg>(22); }},
     {CSpecial40Dlg::kIdd, [] { return std::make_unique<CSpecial40Dlg>(); }},
     {CSpecial40InfoDlg::kIdd, [] { return std::make_unique<CSpecial40InfoDlg>(); }},
+    {CSpecial42Dlg::kIdd, [] { return std::make_unique<CSpecial42Dlg>(); }},
+    {CSpecial46Dlg::kIdd, [] { return std::make_unique<CSpecial46Dlg>(); }},
     {188, [] { return std::make_unique<CItemSpecialDlg>(188); }},
     {253, [] { return std::make_unique<CItemSpecialDlg>(253); }},
     // The status byte and the 8051 special bytes.

@@ -57,11 +57,8 @@ QWidget* CSpecial31Window::MakeFixFileSize() {
 void CSpecial31Window::Refresh() { RefreshSpecialRows(m_model, m_progs, m_autos); }
 
 void CSpecial31Window::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1 && m_model.HasHelp()) {
-        m_model.OnHelp();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!HandleSpecialHelpKey(m_model, *event))
+        QDialog::keyPressEvent(event);
 }
 
 int RunSpecial31Window(CSpecialDlg& dialog, QWidget* parent) {

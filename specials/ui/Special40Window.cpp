@@ -17,24 +17,8 @@ CSpecial40Window::CSpecial40Window(CSpecial40Dlg& model, QWidget* parent)
     : QDialog(parent), m_model(model) {
     setObjectName("special257");
     setWindowTitle(QString::fromStdString(model.Caption()));
-    QLabel* help = nullptr;
-    QHBoxLayout* top = MakeSpecialHelpRow(this, model.HelpText(), "133", &help);
-
-    auto* middle = new QHBoxLayout;
-    middle->addWidget(MakeSpecialRowsGroup(
-                          *this, m_model, [this] { Refresh(); }, m_progs, m_autos),
-                      0, Qt::AlignTop);
-    middle->addWidget(MakeBytes(), 1);
-
-    QHBoxLayout* bottom = MakeSpecialEditRow(
-        *this, m_model, &m_edit, [this] { Refresh(); }, [this] { Refresh(true); });
-
-    auto* page = new QVBoxLayout(this);
-    page->addLayout(top);
-    page->addLayout(middle);
-    page->addLayout(bottom);
-    page->setSizeConstraint(QLayout::SetFixedSize);
-    help->setMinimumWidth(420);
+    const SpecialDataPage page{MakeBytes(), nullptr, [this](bool boxes) { Refresh(boxes); }, false};
+    LayOutSpecialDataPage(*this, m_model, page, m_progs, m_autos, &m_edit);
     Refresh(true);
 }
 
@@ -53,11 +37,11 @@ QWidget* CSpecial40Window::MakeBytes() {
     for (const auto& b : boxes) {
         if (!m_model.ShowsBox(b.id))
             continue;
-        auto* edit = new QLineEdit(group);
-        edit->setObjectName(SpecialControlName(b.id));
-        const bool address = b.id == CSpecial40Dlg::kCalibrationBox;
-        edit->setMaxLength(address ? 2 * m_model.Data().Layout().calibrationWidth : 2);
-        edit->setMaximumWidth(fontMetrics().horizontalAdvance(address ? "WWWWWWWW" : "WWWW"));
+        QLineEdit* edit = MakeSpecialByteEdit(*group, b.id);
+        if (b.id == CSpecial40Dlg::kCalibrationBox) {
+            edit->setMaxLength(2 * m_model.Data().Layout().calibrationWidth);
+            edit->setMaximumWidth(fontMetrics().horizontalAdvance("WWWWWWWW"));
+        }
         const int id = b.id;
         connect(edit, &QLineEdit::textEdited, this, [this, edit, id](const QString& text) {
             if (!m_model.OnBoxEdited(id, text.toUpper().toStdString())) {

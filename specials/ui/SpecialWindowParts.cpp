@@ -9,8 +9,29 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+// F1 anywhere in the dialog opens the device's note, as the dialogs' texts say.
+class CHelpKey : public QObject {
+public:
+    CHelpKey(CSpecialDlg& model, QObject* parent) : QObject(parent), m_model(model) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress &&
+            HandleSpecialHelpKey(m_model, *static_cast<QKeyEvent*>(event)))
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    CSpecialDlg& m_model;
+};
+
+} // namespace
 
 QString SpecialControlName(int id) { return QString::number(id); }
 
@@ -64,13 +85,14 @@ void AddSpecialFileButtons(QBoxLayout& row, QWidget& parent, CDataSpecialDlg& mo
         return;
     struct Button {
         const char* text;
-        const char* id;
+        int id;
         void (CDataSpecialDlg::*action)();
     };
-    for (const Button& b : {Button{"Read Device", "35001", &CDataSpecialDlg::OnReadDevice},
-                            Button{"Open File", "35002", &CDataSpecialDlg::OnOpenFile}}) {
+    for (const Button& b :
+         {Button{"Read Device", model.ReadDeviceId(), &CDataSpecialDlg::OnReadDevice},
+          Button{"Open File", 35002, &CDataSpecialDlg::OnOpenFile}}) {
         auto* button = new QPushButton(b.text, &parent);
-        button->setObjectName(b.id);
+        button->setObjectName(SpecialControlName(b.id));
         button->setAutoDefault(false);
         QObject::connect(button, &QPushButton::clicked, &parent, [&model, b, reloaded] {
             (model.*b.action)();
@@ -165,4 +187,45 @@ QHBoxLayout* MakeSpecialEditRow(QDialog& dialog, CDataSpecialDlg& model, QCheckB
     if (edit)
         *edit = box;
     return row;
+}
+
+QLineEdit* MakeSpecialByteEdit(QWidget& parent, int id) {
+    auto* edit = new QLineEdit(&parent);
+    edit->setObjectName(SpecialControlName(id));
+    edit->setMaxLength(2);
+    edit->setMaximumWidth(parent.fontMetrics().horizontalAdvance("WWWW"));
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper == text)
+            return;
+        const int cursor = edit->cursorPosition();
+        edit->setText(upper);
+        edit->setCursorPosition(cursor);
+    });
+    return edit;
+}
+
+void LayOutSpecialDataPage(QDialog& dialog, CDataSpecialDlg& model, const SpecialDataPage& page,
+                           QPushButton* progs[5], QCheckBox* autos[5], QCheckBox** edit) {
+    QLabel* help = nullptr;
+    QHBoxLayout* top = MakeSpecialHelpRow(&dialog, model.HelpText(), "133", &help);
+    auto* middle = new QHBoxLayout;
+    const std::function<void(bool)> refresh = page.refresh;
+    middle->addWidget(MakeSpecialRowsGroup(
+                          dialog, model, [refresh] { refresh(false); }, progs, autos),
+                      0, Qt::AlignTop);
+    middle->addWidget(page.data, 1);
+    QHBoxLayout* bottom = MakeSpecialEditRow(
+        dialog, model, edit, [refresh, refills = page.editRefills] { refresh(refills); },
+        [refresh] { refresh(true); });
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addLayout(top);
+    layout->addLayout(middle);
+    if (page.below)
+        layout->addWidget(page.below);
+    layout->addLayout(bottom);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    help->setMinimumWidth(420);
+    if (model.HasHelp())
+        dialog.installEventFilter(new CHelpKey(model, &dialog));
 }

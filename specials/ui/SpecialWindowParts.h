@@ -18,6 +18,7 @@ class QGroupBox;
 class QHBoxLayout;
 class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -53,6 +54,25 @@ void AddSpecialFileButtons(QBoxLayout& row, QWidget& parent, CDataSpecialDlg& mo
 // "Done". changed runs after Enable Edit, reloaded after a read.
 QHBoxLayout* MakeSpecialEditRow(QDialog& dialog, CDataSpecialDlg& model, QCheckBox** edit,
                                 std::function<void()> changed, std::function<void()> reloaded);
+
+// What a data window puts on its page: its data beside the rows, a widget below them (null:
+// none), and its refresh, run with false after a row's click, with true after a read (the
+// boxes refilled), and after Enable Edit with editRefills.
+struct SpecialDataPage {
+    QWidget* data = nullptr;
+    QWidget* below = nullptr;
+    std::function<void(bool)> refresh;
+    bool editRefills = false;
+};
+// Lays a data dialog out: the help row, the rows beside the data, the widget below, and the
+// edit row with Enable Edit (set to *edit), the file buttons and Done; F1 where the model has
+// help.
+void LayOutSpecialDataPage(QDialog& dialog, CDataSpecialDlg& model, const SpecialDataPage& page,
+                           QPushButton* progs[5], QCheckBox* autos[5], QCheckBox** edit);
+
+// A hexadecimal byte box as the special dialogs have it: two characters at most, as wide as
+// they need, and what the user types shown in upper case (a longer box sets its own length).
+QLineEdit* MakeSpecialByteEdit(QWidget& parent, int id);
 
 // Runs a model in its window modally: IDOK or IDCANCEL (IDCANCEL for another model).
 template <class Window, class Model> int RunSpecialWindowOf(CSpecialDlg& dialog, QWidget* parent) {

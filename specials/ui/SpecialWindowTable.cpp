@@ -12,6 +12,8 @@
 #include "specials/ui/Special31Window.h"
 #include "specials/ui/Special35Window.h"
 #include "specials/ui/Special40Window.h"
+#include "specials/ui/Special42Window.h"
+#include "specials/ui/Special46Window.h"
 #include "specials/ui/TypedValueWindow.h"
 #include "specials/ui/WordSpecialWindow.h"
 
@@ -33,6 +35,8 @@ const WindowRow kWindows[] = {
     {CSpecial28Dlg::kIdd, RunOptionByteWindow},
     {CSpecial18Dlg::kIdd, RunOptionByteWindow},
     {CSpecial27Dlg::kIdd, RunOptionByteWindow},
+    {258, RunSpecial42Window},
+    {259, RunSpecial46Window},
     {160, RunSectorLockWindow},
     {170, RunSectorLockWindow},
     {159, RunSectorLockWindow},

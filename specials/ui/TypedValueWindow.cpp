@@ -136,11 +136,8 @@ void CTypedValueWindow::Refresh() {
 }
 
 void CTypedValueWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1 && m_model.HasHelp()) {
-        m_model.OnHelp();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!HandleSpecialHelpKey(m_model, *event))
+        QDialog::keyPressEvent(event);
 }
 
 int RunTypedValueWindow(CSpecialDlg& dialog, QWidget* parent) {

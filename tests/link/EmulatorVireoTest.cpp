@@ -2,6 +2,7 @@
 // checksum of the device in the socket, the device-data records, the special-function packets
 // and the state bytes they leave on the device, and the identification.
 
+#include "specials/Family42Bytes.h"
 #include "tests/link/EmulatorDevices.h"
 #include "tests/link/LinkFixture.h"
 
@@ -106,6 +107,52 @@ TEST_F(Vireo, OptionBytesReadBackPlainAndInverted) {
     Special({0x00}); // the lock
     EXPECT_TRUE(emulator->Chip(0).locked);
     EXPECT_TRUE(ui.Errors().empty());
+}
+
+// Family 42: each data packet leaves its bytes on the device where the host keeps them in
+// its object buffer, for every byte layout.
+TEST_F(Vireo, Family42BytesLieWhereTheHostKeepsThem) {
+    constexpr uint32_t kSize = 0x1000;
+    struct Packet {
+        int index;
+        std::vector<Byte42> bytes; // the bytes it carries, in order
+    };
+    const std::vector<Packet> usual = {
+        {0, {Byte42::Lock}}, {1, {Byte42::Status, Byte42::Vector}}, {2, {Byte42::Clock}}};
+    const struct {
+        int variant;
+        std::vector<Packet> packets;
+    } cases[] = {
+        {0, usual},
+        {2, usual},
+        {3, {{0, {Byte42::Lock}}, {2, {Byte42::Clock}}}},
+        {4,
+         {{0, {Byte42::Lock}},
+          {1, {Byte42::Status, Byte42::Vector, Byte42::Bvec0, Byte42::I2cSlave}}}},
+    };
+    std::vector<EmulatedDeviceType> types;
+    for (const auto& c : cases)
+        types.push_back({static_cast<uint16_t>(0x5420 + c.variant), 0, "", kSize, 0xFF, 42,
+                         static_cast<uint8_t>(c.variant), true});
+    emulator->SetCatalogue(std::make_shared<CDeviceList>(types));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variant);
+        ASSERT_EQ(prot.SetDeviceType(static_cast<uint16_t>(0x5420 + c.variant)), 1);
+        emulator->Chip(0).ClearState();
+        const CFamily42Bytes host(c.variant, kSize);
+        uint8_t value = 0x10;
+        for (const Packet& p : c.packets) {
+            SpecialBlock packet{static_cast<uint8_t>(p.index)};
+            for (size_t i = 0; i < p.bytes.size(); ++i)
+                packet.push_back(static_cast<uint8_t>(value + i));
+            Special(packet);
+            for (size_t i = 0; i < p.bytes.size(); ++i) {
+                const uint32_t at = host.Base() + static_cast<uint32_t>(host.OffsetOf(p.bytes[i]));
+                EXPECT_EQ(emulator->Chip(0).Get(at), value + i) << "index " << p.index;
+            }
+            value = static_cast<uint8_t>(value + 0x10);
+        }
+    }
 }
 
 TEST_F(Vireo, ALockedDeviceRefusesToBeProgrammed) {

@@ -34,8 +34,11 @@ TEST_F(Special40Window, TheFuseBoxesOfEachLayout) {
     CObjDoc* doc = harness->OpenImage(TestPattern(Size(), 9), Model().GetWidthCode());
     GuiTest::OnNextModal([&](QDialog& dialog) {
         EXPECT_EQ(dialog.findChild<QLineEdit*>("1505"), nullptr);
+        QTest::keyClick(Find<QCheckBox>(dialog, "1359"), Qt::Key_F1);
+        EXPECT_EQ(Ui().helpContexts.size(), 1u) << "F1 opens the device's note";
         Find<QCheckBox>(dialog, "1359")->click();
         Type(Find<QLineEdit>(dialog, "1326"), "d9");
+        EXPECT_EQ(Find<QLineEdit>(dialog, "1326")->text(), "D9") << "typed in upper case";
         GuiTest::Screenshot(dialog, "special40-atmega88");
         Find<QPushButton>(dialog, "1")->click();
     });
