@@ -121,11 +121,6 @@ void COptionByteWindow::Refresh() {
     RefreshSpecialRows(m_model, m_progs, m_autos);
 }
 
-void COptionByteWindow::keyPressEvent(QKeyEvent* event) {
-    if (!HandleSpecialHelpKey(m_model, *event))
-        QDialog::keyPressEvent(event);
-}
-
 int RunOptionByteWindow(CSpecialDlg& dialog, QWidget* parent) {
     return RunSpecialWindowOf<COptionByteWindow, COptionByteDlg>(dialog, parent);
 }

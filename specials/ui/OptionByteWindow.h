@@ -19,9 +19,6 @@ class COptionByteWindow : public QDialog {
 public:
     explicit COptionByteWindow(COptionByteDlg& model, QWidget* parent = nullptr);
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     QWidget* MakeValues();
     QWidget* MakeState();

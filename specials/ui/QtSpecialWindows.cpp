@@ -4,6 +4,7 @@
 #include "platform/UiServices.h"
 #include "specials/SpecialDlg.h"
 #include "specials/ui/SpecialWindow.h"
+#include "specials/ui/SpecialWindowParts.h"
 
 #include <QApplication>
 
@@ -16,6 +17,7 @@ int CQtSpecialWindows::Run(CSpecialDlg& dialog) {
     if (SpecialWindowRunner runner = FindSpecialWindow(dialog.Idd()))
         return runner(dialog, parent);
     CSpecialWindow window(dialog, parent);
+    InstallSpecialHelpKey(window, dialog);
     return window.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 

@@ -56,11 +56,6 @@ QWidget* CSpecial31Window::MakeFixFileSize() {
 
 void CSpecial31Window::Refresh() { RefreshSpecialRows(m_model, m_progs, m_autos); }
 
-void CSpecial31Window::keyPressEvent(QKeyEvent* event) {
-    if (!HandleSpecialHelpKey(m_model, *event))
-        QDialog::keyPressEvent(event);
-}
-
 int RunSpecial31Window(CSpecialDlg& dialog, QWidget* parent) {
     return RunSpecialWindowOf<CSpecial31Window, CSpecial31Dlg>(dialog, parent);
 }

@@ -14,9 +14,6 @@ class CSpecial31Window : public QDialog {
 public:
     explicit CSpecial31Window(CSpecial31Dlg& model, QWidget* parent = nullptr);
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     QWidget* MakeFixFileSize();
     void Refresh();

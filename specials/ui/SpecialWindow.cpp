@@ -150,8 +150,3 @@ void CSpecialWindow::Refresh() {
         }
     }
 }
-
-void CSpecialWindow::keyPressEvent(QKeyEvent* event) {
-    if (!HandleSpecialHelpKey(m_model, *event))
-        QDialog::keyPressEvent(event);
-}

@@ -16,9 +16,6 @@ class CSpecialWindow : public QDialog {
 public:
     explicit CSpecialWindow(CSpecialDlg& model, QWidget* parent = nullptr);
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     // The boxes and radio buttons again from the model, after a click changed others.
     void Refresh();

@@ -61,6 +61,10 @@ QHBoxLayout* MakeSpecialHelpRow(QWidget* parent, const std::string& text, const 
     return row;
 }
 
+void InstallSpecialHelpKey(QDialog& dialog, CSpecialDlg& model) {
+    dialog.installEventFilter(new CHelpKey(model, &dialog));
+}
+
 bool HandleSpecialHelpKey(CSpecialDlg& model, const QKeyEvent& event) {
     if (event.key() != Qt::Key_F1 || !model.HasHelp())
         return false;
@@ -226,6 +230,4 @@ void LayOutSpecialDataPage(QDialog& dialog, CDataSpecialDlg& model, const Specia
     layout->addLayout(bottom);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     help->setMinimumWidth(420);
-    if (model.HasHelp())
-        dialog.installEventFilter(new CHelpKey(model, &dialog));
 }

@@ -42,6 +42,8 @@ void RefreshSpecialRows(CSpecialDlg& model, QPushButton* const progs[5], QCheckB
 
 // F1 in a dialog that offers it: the device note's help. True when the key was taken.
 bool HandleSpecialHelpKey(CSpecialDlg& model, const QKeyEvent& event);
+// F1 anywhere in the dialog goes to HandleSpecialHelpKey.
+void InstallSpecialHelpKey(QDialog& dialog, CSpecialDlg& model);
 
 // "Done" (1): closes the dialog when the model lets it.
 QPushButton* MakeSpecialDoneButton(QDialog& dialog, CSpecialDlg& model);
@@ -65,8 +67,7 @@ struct SpecialDataPage {
     bool editRefills = false;
 };
 // Lays a data dialog out: the help row, the rows beside the data, the widget below, and the
-// edit row with Enable Edit (set to *edit), the file buttons and Done; F1 where the model has
-// help.
+// edit row with Enable Edit (set to *edit), the file buttons and Done.
 void LayOutSpecialDataPage(QDialog& dialog, CDataSpecialDlg& model, const SpecialDataPage& page,
                            QPushButton* progs[5], QCheckBox* autos[5], QCheckBox** edit);
 
@@ -80,5 +81,6 @@ template <class Window, class Model> int RunSpecialWindowOf(CSpecialDlg& dialog,
     if (!model)
         return IDCANCEL;
     Window window(*model, parent);
+    InstallSpecialHelpKey(window, dialog);
     return window.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }

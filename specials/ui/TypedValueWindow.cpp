@@ -135,11 +135,6 @@ void CTypedValueWindow::Refresh() {
     }
 }
 
-void CTypedValueWindow::keyPressEvent(QKeyEvent* event) {
-    if (!HandleSpecialHelpKey(m_model, *event))
-        QDialog::keyPressEvent(event);
-}
-
 int RunTypedValueWindow(CSpecialDlg& dialog, QWidget* parent) {
     return RunSpecialWindowOf<CTypedValueWindow, CTypedValueDlg>(dialog, parent);
 }

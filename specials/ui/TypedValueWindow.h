@@ -21,9 +21,6 @@ class CTypedValueWindow : public QDialog {
 public:
     explicit CTypedValueWindow(CTypedValueDlg& model, QWidget* parent = nullptr);
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     QWidget* MakeFields(int row);
     QWidget* MakeState();

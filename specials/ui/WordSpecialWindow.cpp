@@ -121,11 +121,6 @@ void CWordSpecialWindow::Refresh(bool withId) {
     RefreshSpecialRows(m_model, m_progs, m_autos);
 }
 
-void CWordSpecialWindow::keyPressEvent(QKeyEvent* event) {
-    if (!HandleSpecialHelpKey(m_model, *event))
-        QDialog::keyPressEvent(event);
-}
-
 int RunWordSpecialWindow(CSpecialDlg& dialog, QWidget* parent) {
     return RunSpecialWindowOf<CWordSpecialWindow, CWordSpecialDlg>(dialog, parent);
 }

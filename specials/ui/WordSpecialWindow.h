@@ -22,9 +22,6 @@ class CWordSpecialWindow : public QDialog {
 public:
     explicit CWordSpecialWindow(CWordSpecialDlg& model, QWidget* parent = nullptr);
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     QWidget* MakeRows();
     QWidget* MakeSettings();
