@@ -68,6 +68,11 @@ TEST(SpecialDialogModel, EveryFamilyOpensItsDialogOnItsProgrammers) {
     for (int idd :
          {132, 135, 136, 145, 153, 154, 155, 156, 162, 178, 187, 252, 188, 253, 138, 139, 140, 141})
         EXPECT_NE(CreateSpecialDialog(idd), nullptr) << idd;
+    // Every dialog a programmer opens for a family has its model.
+    for (int programmer = 1; programmer <= 3; ++programmer)
+        for (int family = 0; family < 64; ++family)
+            if (const int idd = SpecialDialogFor(programmer, family))
+                EXPECT_NE(CreateSpecialDialog(idd), nullptr) << programmer << " " << family;
 }
 
 TEST(SpecialDialogModel, SectorLockDataAndFamily40Layouts) {
