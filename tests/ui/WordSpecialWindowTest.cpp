@@ -35,9 +35,11 @@ TEST_F(WordSpecialWindow, The12BitDialogsEditTheirWord) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         UsePic(c.name, c.code);
-        ASSERT_NE(harness->OpenImage(TestPattern(Size(), 7), Model().GetWidthCode()), nullptr);
+        CObjDoc* doc = harness->OpenImage(TestPattern(Size(), 7), Model().GetWidthCode());
+        ASSERT_NE(doc, nullptr);
         GuiTest::OnNextModal([&](QDialog& dialog) {
             EXPECT_EQ(dialog.windowTitle().toStdString(), c.title);
+            EXPECT_FALSE(doc->IsModified()) << "showing the word writes nothing";
             Find<QCheckBox>(dialog, "1359")->click();
             auto* osc = Find<QComboBox>(dialog, "1012");
             ASSERT_TRUE(osc->isEnabled());
