@@ -98,6 +98,7 @@ void CPageAssembler::Store(uint64_t address, const uint8_t* bytes, uint64_t coun
         const uint32_t offset = static_cast<uint32_t>(address - (m_nFillingEnd - m_nHalf));
         CopyInto(MaskOf(slot.bytes), DataOf(slot.bytes), offset, bytes,
                  static_cast<uint32_t>(count));
+        slot.stored += count;
         m_nFollowAddress = address + count;
         return;
     }
@@ -176,6 +177,7 @@ void CPageAssembler::Put(uint32_t page, uint32_t offset, const uint8_t* bytes, u
                          ? m_Slots[m_nLastSlot]
                          : m_Slots[m_SlotOf[page]];
         slot.used = ++m_nClock;
+        slot.stored += count;
         CopyInto(MaskOf(slot.bytes), DataOf(slot.bytes), offset, bytes, count);
         return;
     }
@@ -185,10 +187,15 @@ void CPageAssembler::Put(uint32_t page, uint32_t offset, const uint8_t* bytes, u
             m_Status[page] = COMPACT;
             return;
         }
-        {
-            uint8_t* image = OpenPage(page).bytes;
-            CopyInto(MaskOf(image), DataOf(image), offset, bytes, count);
+        if (Slot* slot = OpenPage(page)) {
+            slot->stored += count;
+            CopyInto(MaskOf(slot->bytes), DataOf(slot->bytes), offset, bytes, count);
+            return;
         }
+        // Every page in memory is still being gathered: this one is gathered in the log.
+        LogCompact(page);
+        Log(page, offset, bytes, count);
+        m_Status[page] = m_bLogFailed ? FAILED : LOGGED;
         return;
     case ON_DISK:
     case LOGGED: Log(page, offset, bytes, count); return;
@@ -272,13 +279,34 @@ bool CPageAssembler::AddCompact(uint32_t page, uint32_t offset, const uint8_t* b
     return true;
 }
 
-void CPageAssembler::Replay(const std::vector<uint8_t>& runs, uint8_t* mask, uint8_t* data) const {
+template <typename Take>
+void CPageAssembler::ForEachRun(const std::vector<uint8_t>& runs, Take take) {
     for (size_t at = 0; at + sizeof(Fragment) <= runs.size();) {
         Fragment head;
         std::memcpy(&head, runs.data() + at, sizeof head);
-        CopyInto(mask, data, head.offset, runs.data() + at + sizeof head, head.count);
+        take(head.offset, runs.data() + at + sizeof head, head.count);
         at += sizeof head + head.count;
     }
+}
+
+uint64_t CPageAssembler::Replay(const std::vector<uint8_t>& runs, uint8_t* mask,
+                                uint8_t* data) const {
+    uint64_t stored = 0;
+    ForEachRun(runs, [&](uint32_t offset, const uint8_t* bytes, uint32_t count) {
+        CopyInto(mask, data, offset, bytes, count);
+        stored += count;
+    });
+    return stored;
+}
+
+void CPageAssembler::LogCompact(uint32_t page) {
+    if (m_Status[page] != COMPACT)
+        return;
+    ForEachRun(m_Compacts[m_CompactOf[page]],
+               [&](uint32_t offset, const uint8_t* bytes, uint32_t count) {
+                   Log(page, offset, bytes, count);
+               });
+    DropCompact(page);
 }
 
 void CPageAssembler::DropCompact(uint32_t page) {
@@ -293,7 +321,7 @@ void CPageAssembler::DropCompact(uint32_t page) {
 
 // ---- Whole pages -----------------------------------------------------------------------------
 
-CPageAssembler::Slot& CPageAssembler::OpenPage(uint32_t page) {
+CPageAssembler::Slot* CPageAssembler::OpenPage(uint32_t page) {
     int32_t index = -1;
     const uint32_t slots = std::max<uint32_t>(m_Limits.pagesInMemory, 1);
     if (m_Slots.size() < slots) {
@@ -310,20 +338,20 @@ CPageAssembler::Slot& CPageAssembler::OpenPage(uint32_t page) {
                                                               ArenaRelease{size});
         }
         m_Slots.push_back(
-            Slot{m_pArena.get() + m_Slots.size() * size_t{m_nMaskBytes + m_nHalf}, 0, 0});
+            Slot{m_pArena.get() + m_Slots.size() * size_t{m_nMaskBytes + m_nHalf}, 0, 0, 0});
         index = static_cast<int32_t>(m_Slots.size() - 1);
     } else {
-        // The page used least recently leaves; in a file of ordered records it is complete.
-        auto oldest = std::min_element(m_Slots.begin(), m_Slots.end(),
-                                       [](auto& a, auto& b) { return a.used < b.used; });
-        index = static_cast<int32_t>(oldest - m_Slots.begin());
-        Evict(*oldest);
+        index = LeavingSlot();
+        if (index < 0)
+            return nullptr;
+        Evict(m_Slots[index]);
     }
     Slot& slot = m_Slots[index];
     uint8_t* image = slot.bytes;
     StartImage(MaskOf(image), DataOf(image));
+    slot.stored = 0;
     if (m_Status[page] == COMPACT) {
-        Replay(m_Compacts[m_CompactOf[page]], MaskOf(image), DataOf(image));
+        slot.stored = Replay(m_Compacts[m_CompactOf[page]], MaskOf(image), DataOf(image));
         DropCompact(page);
     }
     slot.page = page;
@@ -331,21 +359,41 @@ CPageAssembler::Slot& CPageAssembler::OpenPage(uint32_t page) {
     m_Status[page] = OPEN;
     m_SlotOf[page] = index;
     m_nLastSlot = index;
-    return slot;
+    return &slot;
+}
+
+int32_t CPageAssembler::LeavingSlot() {
+    // The page used least recently among those at least half full leaves: in a file of ordered
+    // records it is complete. A page mostly empty is still being gathered from all over the
+    // source (records shuffled): it stays, and when every page in memory is such a one, the
+    // page asking for room is gathered in the log, so that no page is written twice. The
+    // bytes stored count overwritten ones twice: a page that looks half full is counted
+    // exactly before it leaves.
+    for (;;) {
+        int32_t oldest = -1;
+        for (size_t i = 0; i < m_Slots.size(); ++i) {
+            const Slot& slot = m_Slots[i];
+            if (slot.stored * 2 >= m_nHalf && (oldest < 0 || slot.used < m_Slots[oldest].used))
+                oldest = static_cast<int32_t>(i);
+        }
+        // Without a log every page that leaves goes to its swap file.
+        if (oldest < 0 && m_bLogFailed)
+            oldest = static_cast<int32_t>(
+                std::min_element(m_Slots.begin(), m_Slots.end(),
+                                 [](auto& a, auto& b) { return a.used < b.used; }) -
+                m_Slots.begin());
+        if (oldest < 0 || m_bLogFailed)
+            return oldest;
+        Slot& slot = m_Slots[oldest];
+        slot.stored = CountBits(MaskOf(slot.bytes), m_nMaskBytes);
+        if (slot.stored * 2 >= m_nHalf)
+            return oldest;
+    }
 }
 
 void CPageAssembler::Evict(Slot& slot) {
-    const uint32_t page = slot.page;
-    const uint8_t* image = slot.bytes;
-    // A page mostly empty when it leaves is still being gathered from all over the source:
-    // its runs join its later bytes in the log rather than filling a swap file twice.
-    if (!m_bLogFailed && CountBits(image, m_nMaskBytes) * 2 < m_nHalf) {
-        LogRuns(page, image);
-        m_Status[page] = m_bLogFailed ? FAILED : LOGGED;
-    } else {
-        m_Status[page] = WritePage(page, image) ? ON_DISK : FAILED;
-    }
-    m_SlotOf[page] = -1;
+    m_Status[slot.page] = WritePage(slot.page, slot.bytes) ? ON_DISK : FAILED;
+    m_SlotOf[slot.page] = -1;
 }
 
 bool CPageAssembler::WritePage(uint32_t page, const uint8_t* image) {
@@ -388,33 +436,6 @@ void CPageAssembler::Log(uint32_t page, uint32_t offset, const uint8_t* bytes, u
         count -= n;
     }
     m_Logged[page] = 1;
-}
-
-void CPageAssembler::LogRuns(uint32_t page, const uint8_t* image) {
-    const uint8_t* mask = image;
-    const uint8_t* data = image + m_nMaskBytes;
-    // Runs are logged as they were stored: with the byte-order swap, byte k sits at k ^ 1.
-    const uint32_t flip = m_bSwap ? 1u : 0u;
-    auto defined = [&](uint32_t k) { return (mask[(k ^ flip) / 8] >> ((k ^ flip) % 8) & 1) != 0; };
-    uint8_t run[1024];
-    for (uint32_t k = 0; k < m_nHalf;) {
-        uint64_t word = 1;
-        if (k % 64 == 0 && k + 64 <= m_nHalf)
-            std::memcpy(&word, mask + k / 8, sizeof word);
-        if (word == 0) {
-            k += 64;
-            continue;
-        }
-        if (!defined(k)) {
-            ++k;
-            continue;
-        }
-        const uint32_t start = k;
-        uint32_t n = 0;
-        for (; k < m_nHalf && n < sizeof run && defined(k); ++k)
-            run[n++] = data[k ^ flip];
-        Log(page, start, run, n);
-    }
 }
 
 void CPageAssembler::FlushStaging() {

@@ -4,9 +4,10 @@
 // that are still in memory when the pass ends, so that they never go through a file.
 //
 // A page holding few bytes is kept compact, as its runs of bytes; one that grows is assembled
-// whole in memory. When too many pages are whole in memory, the one used least recently
-// leaves: a page mostly filled goes to its swap file, one mostly empty goes, as its runs, to
-// the log. Bytes that arrive later for a page that left go to the log too. The log is written
+// whole in memory. When too many pages are whole in memory, the one used least recently among
+// those mostly filled leaves for its swap file; while every page in memory is mostly empty,
+// they stay, and the page asking for room is gathered in the log instead. Bytes that arrive
+// later for a page that left go to the log too. The log is written
 // in large pieces sorted by group of pages and merged into the pages' swap files when the pass
 // ends, so every data byte is written at most twice and no page is read back more than once,
 // however the records are shuffled.
@@ -94,6 +95,8 @@ private:
         uint8_t* bytes = nullptr; // mask, then data: the swap file's layout
         uint32_t page = 0;
         uint64_t used = 0;
+        // Bytes stored since the page came in, those stored twice counted twice.
+        uint64_t stored = 0;
     };
     // The memory of the whole pages, taken from the system as it is first used.
     struct ArenaRelease {
@@ -137,19 +140,26 @@ private:
 
     // Compact pages.
     bool AddCompact(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count);
-    void Replay(const std::vector<uint8_t>& runs, uint8_t* mask, uint8_t* data) const;
+    // take(offset, bytes, count) for each run of a compact page, in the order they came.
+    template <typename Take> static void ForEachRun(const std::vector<uint8_t>& runs, Take take);
+    // The runs copied into a page's mask and data; the bytes they hold.
+    uint64_t Replay(const std::vector<uint8_t>& runs, uint8_t* mask, uint8_t* data) const;
+    // A compact page's runs to the log; it is compact no more.
+    void LogCompact(uint32_t page);
     void DropCompact(uint32_t page);
 
     // Whole pages.
-    Slot& OpenPage(uint32_t page);
+    // A slot for the page, its runs replayed into it when it was compact; null when every
+    // page in memory stays.
+    Slot* OpenPage(uint32_t page);
+    // The slot whose page leaves for its swap file to make room, -1 when none leaves.
+    int32_t LeavingSlot();
     void Evict(Slot& slot);
     bool WritePage(uint32_t page, const uint8_t* image);
     bool ReadPage(uint32_t page, uint8_t* image);
 
     // The log.
     void Log(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count);
-    // A page's defined runs, as they were stored, to the log.
-    void LogRuns(uint32_t page, const uint8_t* image);
     void FlushStaging();
     void MergeGroup(uint32_t group, const std::vector<Extent>& extents, size_t from, size_t to,
                     std::vector<uint8_t*>& images);
