@@ -41,7 +41,8 @@ void SetBits(uint8_t* mask, uint32_t from, uint32_t count) {
         mask[from / 8] |= static_cast<uint8_t>(1u << (from % 8));
 }
 
-uint64_t CountBits(const uint8_t* mask, uint32_t bytes) {
+// Inlined into each processor's version below.
+[[gnu::always_inline]] inline uint64_t CountBitsIn(const uint8_t* mask, uint32_t bytes) {
     uint64_t count = 0;
     uint32_t i = 0;
     for (; i + 8 <= bytes; i += 8) {
@@ -53,6 +54,26 @@ uint64_t CountBits(const uint8_t* mask, uint32_t bytes) {
         count += static_cast<uint64_t>(std::popcount(mask[i]));
     return count;
 }
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// A page's mask is counted each time it leaves memory: with the processor's own instruction
+// where it has one, not a library call for each word.
+__attribute__((target("popcnt"))) uint64_t CountBitsPopcnt(const uint8_t* mask, uint32_t bytes) {
+    return CountBitsIn(mask, bytes);
+}
+
+bool HasPopcnt() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("popcnt");
+}
+const bool kHasPopcnt = HasPopcnt();
+
+uint64_t CountBits(const uint8_t* mask, uint32_t bytes) {
+    return kHasPopcnt ? CountBitsPopcnt(mask, bytes) : CountBitsIn(mask, bytes);
+}
+#else
+uint64_t CountBits(const uint8_t* mask, uint32_t bytes) { return CountBitsIn(mask, bytes); }
+#endif
 
 CPageAssembler::Limits g_Limits;
 
