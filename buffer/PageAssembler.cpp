@@ -273,7 +273,7 @@ bool CPageAssembler::AddCompact(uint32_t page, uint32_t offset, const uint8_t* b
     const size_t need = sizeof(Fragment) + count;
     const size_t size = index >= 0 ? m_Compacts[index].size() : 0;
     const size_t capacity = index >= 0 ? m_Compacts[index].capacity() : 0;
-    if (size + need > m_Limits.compactLimit)
+    if (size + need > m_Limits.compactLimit || count > kLongestFragment)
         return false;
     // Memory is counted as allocated, so the budget holds whatever the pages' sizes.
     const size_t grown =
@@ -293,7 +293,7 @@ bool CPageAssembler::AddCompact(uint32_t page, uint32_t offset, const uint8_t* b
     std::vector<uint8_t>& runs = m_Compacts[index];
     runs.reserve(grown);
     m_nCompactBytes += runs.capacity() - capacity;
-    const Fragment head{page, offset, count};
+    const Fragment head = Fragment::Of(page, offset, count);
     const auto* raw = reinterpret_cast<const uint8_t*>(&head);
     runs.insert(runs.end(), raw, raw + sizeof head);
     runs.insert(runs.end(), bytes, bytes + count);
@@ -305,8 +305,8 @@ void CPageAssembler::ForEachRun(const std::vector<uint8_t>& runs, Take take) {
     for (size_t at = 0; at + sizeof(Fragment) <= runs.size();) {
         Fragment head;
         std::memcpy(&head, runs.data() + at, sizeof head);
-        take(head.offset, runs.data() + at + sizeof head, head.count);
-        at += sizeof head + head.count;
+        take(head.offset, runs.data() + at + sizeof head, head.Count());
+        at += sizeof head + head.Count();
     }
 }
 
@@ -443,10 +443,11 @@ void CPageAssembler::Log(uint32_t page, uint32_t offset, const uint8_t* bytes, u
         m_pSorted = std::make_unique<uint8_t[]>(size);
     }
     // A fragment never takes more than half the staging buffer.
-    const uint32_t most = static_cast<uint32_t>(size / 2 - sizeof(Fragment));
+    const uint32_t most =
+        std::min(static_cast<uint32_t>(size / 2 - sizeof(Fragment)), kLongestFragment);
     while (count > 0) {
         const uint32_t n = std::min(count, most);
-        const Fragment head{page, offset, n};
+        const Fragment head = Fragment::Of(page, offset, n);
         if (m_nStaged + sizeof head + n > size)
             FlushStaging();
         std::memcpy(m_pStaging.get() + m_nStaged, &head, sizeof head);
@@ -476,7 +477,7 @@ void CPageAssembler::FlushStaging() {
     auto groupAt = [&](size_t at) {
         Fragment head;
         std::memcpy(&head, staged + at, sizeof head);
-        return std::pair<uint32_t, size_t>(head.page / kPagesPerGroup, sizeof head + head.count);
+        return std::pair<uint32_t, size_t>(head.page / kPagesPerGroup, sizeof head + head.Count());
     };
     std::fill(m_GroupBytes.begin(), m_GroupBytes.end(), 0);
     for (size_t at = 0; at < m_nStaged;) {
@@ -536,9 +537,9 @@ void CPageAssembler::MergeGroup(uint32_t group, const std::vector<Extent>& exten
             if (merging(head.page)) {
                 uint8_t* image = images[head.page - first];
                 CopyInto(MaskOf(image), DataOf(image), head.offset, buffer + at + sizeof head,
-                         head.count);
+                         head.Count());
             }
-            at += sizeof head + head.count;
+            at += sizeof head + head.Count();
         }
     }
     for (uint32_t page = first; page <= last; ++page)

@@ -104,11 +104,18 @@ private:
         void operator()(uint8_t* arena) const;
     };
     // The head of a run of bytes at a place in a page, in a compact page, the staging buffer
-    // and the log; its bytes follow it.
+    // and the log; its bytes follow it. Eight bytes: records are short, and the log of a
+    // shuffled file holds a head for each of them. Every page number fits in 16 bits.
+    static constexpr uint32_t kLongestFragment = 0x10000;
     struct Fragment {
-        uint32_t page;
+        uint16_t page;
+        uint16_t last; // the count of bytes less one
         uint32_t offset;
-        uint32_t count;
+        // count from 1 to kLongestFragment.
+        static Fragment Of(uint32_t page, uint32_t offset, uint32_t count) {
+            return {static_cast<uint16_t>(page), static_cast<uint16_t>(count - 1), offset};
+        }
+        uint32_t Count() const { return uint32_t{last} + 1; }
     };
     // A piece of the log holding fragments of one group, in the order they came.
     struct Extent {
