@@ -334,3 +334,32 @@ TEST_F(PageAssemblerTest, PagesStillBeingGatheredStayWhileANewcomerGoesToTheLog)
         m_buffer.reset();
     }
 }
+
+TEST_F(PageAssemblerTest, APageWrittenOverAndOverIsCountedByItsBytesNotItsRecords) {
+    // Page 1 takes the same few hundred bytes again and again, more than half a page in all
+    // but few bytes in fact: it is still being gathered, and stays in memory when page 3
+    // asks for room, as page 2 does.
+    ScopedLimits limits(kSmall);
+    Image image;
+    std::vector<std::string> records;
+    const std::vector<Span> once = {{kHalf + 0x400, 0x100}};
+    for (uint32_t pass = 0; pass < 0x90; ++pass) {
+        std::vector<std::string> again = Records(once, image);
+        records.insert(records.end(), again.begin(), again.end());
+    }
+    const std::vector<Span> others = {{2 * kHalf + 0x40, 0x200}, {3 * kHalf + 0x80, 0x200}};
+    for (const std::string& record : Records(others, image))
+        records.push_back(record);
+    std::string text;
+    for (const std::string& record : records)
+        text += record;
+    OpenFilled(text);
+    m_buffer->GetByte(0);
+    EXPECT_EQ(m_buffer->GetPageState(1), PAGE_HELD);
+    EXPECT_EQ(m_buffer->GetPageState(2), PAGE_HELD);
+    EXPECT_EQ(m_buffer->GetPageState(3), PAGE_SWAPPED);
+    std::vector<Span> runs = once;
+    runs.insert(runs.end(), others.begin(), others.end());
+    ExpectImage(image, runs, false);
+    EXPECT_EQ(m_reader->parses.size(), 1u);
+}
