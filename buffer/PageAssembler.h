@@ -43,8 +43,10 @@ public:
         // Bytes of late fragments gathered before they are written to the log.
         size_t stagingSize = 1u << 20;
     };
-    // Pages whose late fragments are merged together.
-    static constexpr uint32_t kPagesPerGroup = 16;
+    // Pages whose late fragments are merged together. Each flush of the staging buffer
+    // writes a piece for every group, and the merge reads each piece on its own: fewer, larger
+    // groups make fewer, larger reads of the log.
+    static constexpr uint32_t kPagesPerGroup = 32;
 
     // The limits of assemblers made from now on (tests make them small to reach every path).
     static void SetLimits(const Limits& limits);
