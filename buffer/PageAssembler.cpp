@@ -41,7 +41,8 @@ void SetBits(uint8_t* mask, uint32_t from, uint32_t count) {
         mask[from / 8] |= static_cast<uint8_t>(1u << (from % 8));
 }
 
-uint64_t CountBits(const uint8_t* mask, uint32_t bytes) {
+// Inlined into each processor's version below.
+[[gnu::always_inline]] inline uint64_t CountBitsIn(const uint8_t* mask, uint32_t bytes) {
     uint64_t count = 0;
     uint32_t i = 0;
     for (; i + 8 <= bytes; i += 8) {
@@ -53,6 +54,26 @@ uint64_t CountBits(const uint8_t* mask, uint32_t bytes) {
         count += static_cast<uint64_t>(std::popcount(mask[i]));
     return count;
 }
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// A page's mask is counted each time it leaves memory: with the processor's own instruction
+// where it has one, not a library call for each word.
+__attribute__((target("popcnt"))) uint64_t CountBitsPopcnt(const uint8_t* mask, uint32_t bytes) {
+    return CountBitsIn(mask, bytes);
+}
+
+bool HasPopcnt() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("popcnt");
+}
+const bool kHasPopcnt = HasPopcnt();
+
+uint64_t CountBits(const uint8_t* mask, uint32_t bytes) {
+    return kHasPopcnt ? CountBitsPopcnt(mask, bytes) : CountBitsIn(mask, bytes);
+}
+#else
+uint64_t CountBits(const uint8_t* mask, uint32_t bytes) { return CountBitsIn(mask, bytes); }
+#endif
 
 CPageAssembler::Limits g_Limits;
 
@@ -98,6 +119,7 @@ void CPageAssembler::Store(uint64_t address, const uint8_t* bytes, uint64_t coun
         const uint32_t offset = static_cast<uint32_t>(address - (m_nFillingEnd - m_nHalf));
         CopyInto(MaskOf(slot.bytes), DataOf(slot.bytes), offset, bytes,
                  static_cast<uint32_t>(count));
+        slot.stored += count;
         m_nFollowAddress = address + count;
         return;
     }
@@ -176,6 +198,7 @@ void CPageAssembler::Put(uint32_t page, uint32_t offset, const uint8_t* bytes, u
                          ? m_Slots[m_nLastSlot]
                          : m_Slots[m_SlotOf[page]];
         slot.used = ++m_nClock;
+        slot.stored += count;
         CopyInto(MaskOf(slot.bytes), DataOf(slot.bytes), offset, bytes, count);
         return;
     }
@@ -185,10 +208,15 @@ void CPageAssembler::Put(uint32_t page, uint32_t offset, const uint8_t* bytes, u
             m_Status[page] = COMPACT;
             return;
         }
-        {
-            uint8_t* image = OpenPage(page).bytes;
-            CopyInto(MaskOf(image), DataOf(image), offset, bytes, count);
+        if (Slot* slot = OpenPage(page)) {
+            slot->stored += count;
+            CopyInto(MaskOf(slot->bytes), DataOf(slot->bytes), offset, bytes, count);
+            return;
         }
+        // Every page in memory is still being gathered: this one is gathered in the log.
+        LogCompact(page);
+        Log(page, offset, bytes, count);
+        m_Status[page] = m_bLogFailed ? FAILED : LOGGED;
         return;
     case ON_DISK:
     case LOGGED: Log(page, offset, bytes, count); return;
@@ -245,7 +273,7 @@ bool CPageAssembler::AddCompact(uint32_t page, uint32_t offset, const uint8_t* b
     const size_t need = sizeof(Fragment) + count;
     const size_t size = index >= 0 ? m_Compacts[index].size() : 0;
     const size_t capacity = index >= 0 ? m_Compacts[index].capacity() : 0;
-    if (size + need > m_Limits.compactLimit)
+    if (size + need > m_Limits.compactLimit || count > kLongestFragment)
         return false;
     // Memory is counted as allocated, so the budget holds whatever the pages' sizes.
     const size_t grown =
@@ -265,20 +293,41 @@ bool CPageAssembler::AddCompact(uint32_t page, uint32_t offset, const uint8_t* b
     std::vector<uint8_t>& runs = m_Compacts[index];
     runs.reserve(grown);
     m_nCompactBytes += runs.capacity() - capacity;
-    const Fragment head{page, offset, count};
+    const Fragment head = Fragment::Of(page, offset, count);
     const auto* raw = reinterpret_cast<const uint8_t*>(&head);
     runs.insert(runs.end(), raw, raw + sizeof head);
     runs.insert(runs.end(), bytes, bytes + count);
     return true;
 }
 
-void CPageAssembler::Replay(const std::vector<uint8_t>& runs, uint8_t* mask, uint8_t* data) const {
+template <typename Take>
+void CPageAssembler::ForEachRun(const std::vector<uint8_t>& runs, Take take) {
     for (size_t at = 0; at + sizeof(Fragment) <= runs.size();) {
         Fragment head;
         std::memcpy(&head, runs.data() + at, sizeof head);
-        CopyInto(mask, data, head.offset, runs.data() + at + sizeof head, head.count);
-        at += sizeof head + head.count;
+        take(head.offset, runs.data() + at + sizeof head, head.Count());
+        at += sizeof head + head.Count();
     }
+}
+
+uint64_t CPageAssembler::Replay(const std::vector<uint8_t>& runs, uint8_t* mask,
+                                uint8_t* data) const {
+    uint64_t stored = 0;
+    ForEachRun(runs, [&](uint32_t offset, const uint8_t* bytes, uint32_t count) {
+        CopyInto(mask, data, offset, bytes, count);
+        stored += count;
+    });
+    return stored;
+}
+
+void CPageAssembler::LogCompact(uint32_t page) {
+    if (m_Status[page] != COMPACT)
+        return;
+    ForEachRun(m_Compacts[m_CompactOf[page]],
+               [&](uint32_t offset, const uint8_t* bytes, uint32_t count) {
+                   Log(page, offset, bytes, count);
+               });
+    DropCompact(page);
 }
 
 void CPageAssembler::DropCompact(uint32_t page) {
@@ -293,7 +342,7 @@ void CPageAssembler::DropCompact(uint32_t page) {
 
 // ---- Whole pages -----------------------------------------------------------------------------
 
-CPageAssembler::Slot& CPageAssembler::OpenPage(uint32_t page) {
+CPageAssembler::Slot* CPageAssembler::OpenPage(uint32_t page) {
     int32_t index = -1;
     const uint32_t slots = std::max<uint32_t>(m_Limits.pagesInMemory, 1);
     if (m_Slots.size() < slots) {
@@ -310,20 +359,20 @@ CPageAssembler::Slot& CPageAssembler::OpenPage(uint32_t page) {
                                                               ArenaRelease{size});
         }
         m_Slots.push_back(
-            Slot{m_pArena.get() + m_Slots.size() * size_t{m_nMaskBytes + m_nHalf}, 0, 0});
+            Slot{m_pArena.get() + m_Slots.size() * size_t{m_nMaskBytes + m_nHalf}, 0, 0, 0});
         index = static_cast<int32_t>(m_Slots.size() - 1);
     } else {
-        // The page used least recently leaves; in a file of ordered records it is complete.
-        auto oldest = std::min_element(m_Slots.begin(), m_Slots.end(),
-                                       [](auto& a, auto& b) { return a.used < b.used; });
-        index = static_cast<int32_t>(oldest - m_Slots.begin());
-        Evict(*oldest);
+        index = LeavingSlot();
+        if (index < 0)
+            return nullptr;
+        Evict(m_Slots[index]);
     }
     Slot& slot = m_Slots[index];
     uint8_t* image = slot.bytes;
     StartImage(MaskOf(image), DataOf(image));
+    slot.stored = 0;
     if (m_Status[page] == COMPACT) {
-        Replay(m_Compacts[m_CompactOf[page]], MaskOf(image), DataOf(image));
+        slot.stored = Replay(m_Compacts[m_CompactOf[page]], MaskOf(image), DataOf(image));
         DropCompact(page);
     }
     slot.page = page;
@@ -331,21 +380,41 @@ CPageAssembler::Slot& CPageAssembler::OpenPage(uint32_t page) {
     m_Status[page] = OPEN;
     m_SlotOf[page] = index;
     m_nLastSlot = index;
-    return slot;
+    return &slot;
+}
+
+int32_t CPageAssembler::LeavingSlot() {
+    // The page used least recently among those at least half full leaves: in a file of ordered
+    // records it is complete. A page mostly empty is still being gathered from all over the
+    // source (records shuffled): it stays, and when every page in memory is such a one, the
+    // page asking for room is gathered in the log, so that no page is written twice. The
+    // bytes stored count overwritten ones twice: a page that looks half full is counted
+    // exactly before it leaves.
+    for (;;) {
+        int32_t oldest = -1;
+        for (size_t i = 0; i < m_Slots.size(); ++i) {
+            const Slot& slot = m_Slots[i];
+            if (slot.stored * 2 >= m_nHalf && (oldest < 0 || slot.used < m_Slots[oldest].used))
+                oldest = static_cast<int32_t>(i);
+        }
+        // Without a log every page that leaves goes to its swap file.
+        if (oldest < 0 && m_bLogFailed)
+            oldest = static_cast<int32_t>(
+                std::min_element(m_Slots.begin(), m_Slots.end(),
+                                 [](auto& a, auto& b) { return a.used < b.used; }) -
+                m_Slots.begin());
+        if (oldest < 0 || m_bLogFailed)
+            return oldest;
+        Slot& slot = m_Slots[oldest];
+        slot.stored = CountBits(MaskOf(slot.bytes), m_nMaskBytes);
+        if (slot.stored * 2 >= m_nHalf)
+            return oldest;
+    }
 }
 
 void CPageAssembler::Evict(Slot& slot) {
-    const uint32_t page = slot.page;
-    const uint8_t* image = slot.bytes;
-    // A page mostly empty when it leaves is still being gathered from all over the source:
-    // its runs join its later bytes in the log rather than filling a swap file twice.
-    if (!m_bLogFailed && CountBits(image, m_nMaskBytes) * 2 < m_nHalf) {
-        LogRuns(page, image);
-        m_Status[page] = m_bLogFailed ? FAILED : LOGGED;
-    } else {
-        m_Status[page] = WritePage(page, image) ? ON_DISK : FAILED;
-    }
-    m_SlotOf[page] = -1;
+    m_Status[slot.page] = WritePage(slot.page, slot.bytes) ? ON_DISK : FAILED;
+    m_SlotOf[slot.page] = -1;
 }
 
 bool CPageAssembler::WritePage(uint32_t page, const uint8_t* image) {
@@ -374,10 +443,11 @@ void CPageAssembler::Log(uint32_t page, uint32_t offset, const uint8_t* bytes, u
         m_pSorted = std::make_unique<uint8_t[]>(size);
     }
     // A fragment never takes more than half the staging buffer.
-    const uint32_t most = static_cast<uint32_t>(size / 2 - sizeof(Fragment));
+    const uint32_t most =
+        std::min(static_cast<uint32_t>(size / 2 - sizeof(Fragment)), kLongestFragment);
     while (count > 0) {
         const uint32_t n = std::min(count, most);
-        const Fragment head{page, offset, n};
+        const Fragment head = Fragment::Of(page, offset, n);
         if (m_nStaged + sizeof head + n > size)
             FlushStaging();
         std::memcpy(m_pStaging.get() + m_nStaged, &head, sizeof head);
@@ -388,33 +458,6 @@ void CPageAssembler::Log(uint32_t page, uint32_t offset, const uint8_t* bytes, u
         count -= n;
     }
     m_Logged[page] = 1;
-}
-
-void CPageAssembler::LogRuns(uint32_t page, const uint8_t* image) {
-    const uint8_t* mask = image;
-    const uint8_t* data = image + m_nMaskBytes;
-    // Runs are logged as they were stored: with the byte-order swap, byte k sits at k ^ 1.
-    const uint32_t flip = m_bSwap ? 1u : 0u;
-    auto defined = [&](uint32_t k) { return (mask[(k ^ flip) / 8] >> ((k ^ flip) % 8) & 1) != 0; };
-    uint8_t run[1024];
-    for (uint32_t k = 0; k < m_nHalf;) {
-        uint64_t word = 1;
-        if (k % 64 == 0 && k + 64 <= m_nHalf)
-            std::memcpy(&word, mask + k / 8, sizeof word);
-        if (word == 0) {
-            k += 64;
-            continue;
-        }
-        if (!defined(k)) {
-            ++k;
-            continue;
-        }
-        const uint32_t start = k;
-        uint32_t n = 0;
-        for (; k < m_nHalf && n < sizeof run && defined(k); ++k)
-            run[n++] = data[k ^ flip];
-        Log(page, start, run, n);
-    }
 }
 
 void CPageAssembler::FlushStaging() {
@@ -434,7 +477,7 @@ void CPageAssembler::FlushStaging() {
     auto groupAt = [&](size_t at) {
         Fragment head;
         std::memcpy(&head, staged + at, sizeof head);
-        return std::pair<uint32_t, size_t>(head.page / kPagesPerGroup, sizeof head + head.count);
+        return std::pair<uint32_t, size_t>(head.page / kPagesPerGroup, sizeof head + head.Count());
     };
     std::fill(m_GroupBytes.begin(), m_GroupBytes.end(), 0);
     for (size_t at = 0; at < m_nStaged;) {
@@ -494,9 +537,9 @@ void CPageAssembler::MergeGroup(uint32_t group, const std::vector<Extent>& exten
             if (merging(head.page)) {
                 uint8_t* image = images[head.page - first];
                 CopyInto(MaskOf(image), DataOf(image), head.offset, buffer + at + sizeof head,
-                         head.count);
+                         head.Count());
             }
-            at += sizeof head + head.count;
+            at += sizeof head + head.Count();
         }
     }
     for (uint32_t page = first; page <= last; ++page)

@@ -4,9 +4,10 @@
 // that are still in memory when the pass ends, so that they never go through a file.
 //
 // A page holding few bytes is kept compact, as its runs of bytes; one that grows is assembled
-// whole in memory. When too many pages are whole in memory, the one used least recently
-// leaves: a page mostly filled goes to its swap file, one mostly empty goes, as its runs, to
-// the log. Bytes that arrive later for a page that left go to the log too. The log is written
+// whole in memory. When too many pages are whole in memory, the one used least recently among
+// those mostly filled leaves for its swap file; while every page in memory is mostly empty,
+// they stay, and the page asking for room is gathered in the log instead. Bytes that arrive
+// later for a page that left go to the log too. The log is written
 // in large pieces sorted by group of pages and merged into the pages' swap files when the pass
 // ends, so every data byte is written at most twice and no page is read back more than once,
 // however the records are shuffled.
@@ -42,8 +43,10 @@ public:
         // Bytes of late fragments gathered before they are written to the log.
         size_t stagingSize = 1u << 20;
     };
-    // Pages whose late fragments are merged together.
-    static constexpr uint32_t kPagesPerGroup = 16;
+    // Pages whose late fragments are merged together. Each flush of the staging buffer
+    // writes a piece for every group, and the merge reads each piece on its own: fewer, larger
+    // groups make fewer, larger reads of the log.
+    static constexpr uint32_t kPagesPerGroup = 32;
 
     // The limits of assemblers made from now on (tests make them small to reach every path).
     static void SetLimits(const Limits& limits);
@@ -94,6 +97,8 @@ private:
         uint8_t* bytes = nullptr; // mask, then data: the swap file's layout
         uint32_t page = 0;
         uint64_t used = 0;
+        // Bytes stored since the page came in, those stored twice counted twice.
+        uint64_t stored = 0;
     };
     // The memory of the whole pages, taken from the system as it is first used.
     struct ArenaRelease {
@@ -101,11 +106,18 @@ private:
         void operator()(uint8_t* arena) const;
     };
     // The head of a run of bytes at a place in a page, in a compact page, the staging buffer
-    // and the log; its bytes follow it.
+    // and the log; its bytes follow it. Eight bytes: records are short, and the log of a
+    // shuffled file holds a head for each of them. Every page number fits in 16 bits.
+    static constexpr uint32_t kLongestFragment = 0x10000;
     struct Fragment {
-        uint32_t page;
+        uint16_t page;
+        uint16_t last; // the count of bytes less one
         uint32_t offset;
-        uint32_t count;
+        // count from 1 to kLongestFragment.
+        static Fragment Of(uint32_t page, uint32_t offset, uint32_t count) {
+            return {static_cast<uint16_t>(page), static_cast<uint16_t>(count - 1), offset};
+        }
+        uint32_t Count() const { return uint32_t{last} + 1; }
     };
     // A piece of the log holding fragments of one group, in the order they came.
     struct Extent {
@@ -137,19 +149,26 @@ private:
 
     // Compact pages.
     bool AddCompact(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count);
-    void Replay(const std::vector<uint8_t>& runs, uint8_t* mask, uint8_t* data) const;
+    // take(offset, bytes, count) for each run of a compact page, in the order they came.
+    template <typename Take> static void ForEachRun(const std::vector<uint8_t>& runs, Take take);
+    // The runs copied into a page's mask and data; the bytes they hold.
+    uint64_t Replay(const std::vector<uint8_t>& runs, uint8_t* mask, uint8_t* data) const;
+    // A compact page's runs to the log; it is compact no more.
+    void LogCompact(uint32_t page);
     void DropCompact(uint32_t page);
 
     // Whole pages.
-    Slot& OpenPage(uint32_t page);
+    // A slot for the page, its runs replayed into it when it was compact; null when every
+    // page in memory stays.
+    Slot* OpenPage(uint32_t page);
+    // The slot whose page leaves for its swap file to make room, -1 when none leaves.
+    int32_t LeavingSlot();
     void Evict(Slot& slot);
     bool WritePage(uint32_t page, const uint8_t* image);
     bool ReadPage(uint32_t page, uint8_t* image);
 
     // The log.
     void Log(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count);
-    // A page's defined runs, as they were stored, to the log.
-    void LogRuns(uint32_t page, const uint8_t* image);
     void FlushStaging();
     void MergeGroup(uint32_t group, const std::vector<Extent>& extents, size_t from, size_t to,
                     std::vector<uint8_t*>& images);

@@ -3,10 +3,32 @@
 #include "buffer/ObjFile.h"
 #include "platform/FileUtil.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
+
+namespace {
+
+// The parts after the first done bytes, each with transfer(start, length), which tells
+// whether it went whole.
+template <typename Transfer>
+bool TransferRest(const iovec* parts, size_t count, size_t done, Transfer transfer) {
+    bool ok = true;
+    for (size_t i = 0; i < count; ++i) {
+        if (done >= parts[i].iov_len) {
+            done -= parts[i].iov_len;
+            continue;
+        }
+        ok = ok &&
+             transfer(static_cast<uint8_t*>(parts[i].iov_base) + done, parts[i].iov_len - done);
+        done = 0;
+    }
+    return ok;
+}
+
+} // namespace
 
 bool CSwapFile::Write(const std::string& path, const uint8_t* mask, size_t maskBytes,
                       const uint8_t* data, size_t dataBytes) {
@@ -28,16 +50,9 @@ bool CSwapFile::Write(const std::string& path, const uint8_t* mask, size_t maskB
     bool ok = n >= 0;
     if (ok && static_cast<size_t>(n) < size) {
         // A short write: the rest goes piece by piece.
-        size_t done = static_cast<size_t>(n);
-        for (const iovec& part : parts) {
-            if (done >= part.iov_len) {
-                done -= part.iov_len;
-                continue;
-            }
-            ok = ok && WriteAll(fd, static_cast<const uint8_t*>(part.iov_base) + done,
-                                part.iov_len - done);
-            done = 0;
-        }
+        ok = TransferRest(parts, 3, static_cast<size_t>(n), [fd](const uint8_t* at, size_t length) {
+            return WriteAll(fd, at, length);
+        });
     }
     struct stat info {};
     if (ok && ::fstat(fd, &info) == 0 && static_cast<size_t>(info.st_size) > size)
@@ -54,10 +69,20 @@ CSwapFile::ReadResult CSwapFile::Read(const std::string& path, uint8_t* mask, si
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return READ_MISSING;
+    // The whole file in one call; a short read goes on piece by piece.
     uint8_t reserved[CObjFile::kSwapReserved];
-    bool whole = ReadAll(fd, reserved, sizeof reserved) == sizeof reserved &&
-                 ReadAll(fd, mask, maskBytes) == maskBytes &&
-                 ReadAll(fd, data, dataBytes) == dataBytes;
+    iovec parts[3] = {{reserved, sizeof reserved}, {mask, maskBytes}, {data, dataBytes}};
+    const size_t size = sizeof reserved + maskBytes + dataBytes;
+    ssize_t n;
+    do
+        n = ::readv(fd, parts, 3);
+    while (n < 0 && errno == EINTR);
+    bool whole = n >= 0;
+    if (whole && static_cast<size_t>(n) < size) {
+        whole = TransferRest(parts, 3, static_cast<size_t>(n), [fd](uint8_t* at, size_t length) {
+            return ReadAll(fd, at, length) == length;
+        });
+    }
     ::close(fd);
     return whole ? READ_WHOLE : READ_SHORT;
 }

@@ -231,28 +231,29 @@ TEST_F(PageAssemblerTest, ADescendingFileOfTinyPagesStaysCompactInMemory) {
 }
 
 TEST_F(PageAssemblerTest, PagesWhoseFileOrLogCannotBeWrittenAreReadAgainFromTheSource) {
+    // In address order, page 0 leaves memory more than half full, for its swap file; page 11
+    // comes when the pages in memory are mostly empty, and is gathered in the log.
     struct Block {
         const char* name;
         std::function<std::string(const CObjFile&)> path;
+        uint32_t page;
     };
     const Block blocks[] = {
-        {"log", [](const CObjFile& b) { return CPageAssembler::GetLogPath(b); }},
-        {"swap file of page 0", [](const CObjFile& b) { return b.GetSwapFilePath(0); }},
+        {"log", [](const CObjFile& b) { return CPageAssembler::GetLogPath(b); }, 11},
+        {"swap file of page 0", [](const CObjFile& b) { return b.GetSwapFilePath(0); }, 0},
     };
     for (const Block& block : blocks) {
         SCOPED_TRACE(block.name);
         ScopedLimits limits(kSmall);
         Image image;
-        std::vector<std::string> records = Records(kRuns, image);
-        kOrders[2].arrange(records);
         std::string text;
-        for (const std::string& record : records)
+        for (const std::string& record : Records(kRuns, image))
             text += record;
         OpenFilled(text);
         const std::string path = block.path(*m_buffer);
         fs::create_directories(path); // a folder where the file should go
         m_buffer->GetByte(3 * kHalf);
-        EXPECT_EQ(m_buffer->GetPageState(0), PAGE_NOT_LOADED);
+        EXPECT_EQ(m_buffer->GetPageState(block.page), PAGE_NOT_LOADED);
         fs::remove_all(path);
         ExpectImage(image, kRuns, false);
         // The pages that could not be kept came from the source, a pair at a time, silently.
@@ -300,3 +301,65 @@ TEST_F(PageAssemblerTest, HeldPagesKeepTheirEditsWithoutAFile) {
 }
 
 } // namespace
+
+TEST_F(PageAssemblerTest, PagesStillBeingGatheredStayWhileANewcomerGoesToTheLog) {
+    // Three pages' records taken in turn, none ever half full: the first two take the memory
+    // and keep it to the end, whole; the third, which asked for room, is gathered in the log
+    // (with the runs it held compact before) and comes back through its swap file.
+    std::vector<Span> runs;
+    for (uint32_t page = 1; page <= 3; ++page)
+        runs.push_back({page * kHalf + 0x200, 0x1000});
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "byte pairs reversed" : "in file order");
+        ScopedLimits limits(kSmall);
+        Image image;
+        std::vector<std::string> records = Records(runs, image);
+        const size_t perPage = records.size() / runs.size();
+        std::string text;
+        for (size_t i = 0; i < perPage; ++i)
+            for (size_t page = 0; page < runs.size(); ++page)
+                text += records[page * perPage + i];
+        OpenFilled(text);
+        if (reversed)
+            m_buffer->SetByteSelect(BYTESEL_ALL_REVERSED);
+        m_buffer->GetByte(0);
+        EXPECT_EQ(m_buffer->GetPageState(1), PAGE_HELD);
+        EXPECT_EQ(m_buffer->GetPageState(2), PAGE_HELD);
+        EXPECT_EQ(m_buffer->GetPageState(3), PAGE_SWAPPED);
+        EXPECT_EQ(m_reader->GetSwapWriteCount(), 1u);
+        std::set<int> states;
+        ExpectSettled(states);
+        ExpectImage(image, runs, reversed);
+        EXPECT_EQ(m_reader->parses.size(), 1u);
+        m_buffer.reset();
+    }
+}
+
+TEST_F(PageAssemblerTest, APageWrittenOverAndOverIsCountedByItsBytesNotItsRecords) {
+    // Page 1 takes the same few hundred bytes again and again, more than half a page in all
+    // but few bytes in fact: it is still being gathered, and stays in memory when page 3
+    // asks for room, as page 2 does.
+    ScopedLimits limits(kSmall);
+    Image image;
+    std::vector<std::string> records;
+    const std::vector<Span> once = {{kHalf + 0x400, 0x100}};
+    for (uint32_t pass = 0; pass < 0x90; ++pass) {
+        std::vector<std::string> again = Records(once, image);
+        records.insert(records.end(), again.begin(), again.end());
+    }
+    const std::vector<Span> others = {{2 * kHalf + 0x40, 0x200}, {3 * kHalf + 0x80, 0x200}};
+    for (const std::string& record : Records(others, image))
+        records.push_back(record);
+    std::string text;
+    for (const std::string& record : records)
+        text += record;
+    OpenFilled(text);
+    m_buffer->GetByte(0);
+    EXPECT_EQ(m_buffer->GetPageState(1), PAGE_HELD);
+    EXPECT_EQ(m_buffer->GetPageState(2), PAGE_HELD);
+    EXPECT_EQ(m_buffer->GetPageState(3), PAGE_SWAPPED);
+    std::vector<Span> runs = once;
+    runs.insert(runs.end(), others.begin(), others.end());
+    ExpectImage(image, runs, false);
+    EXPECT_EQ(m_reader->parses.size(), 1u);
+}
