@@ -5,7 +5,7 @@
 #include "devices/DeviceTypeDlg.h"
 #include "platform/ShellState.h"
 #include "tests/devices/DeviceTestSupport.h"
-#include "tests/support/RecordingUi.h"
+#include "tests/support/SampleDatabaseFixture.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -17,31 +17,7 @@
 
 namespace {
 
-class SampleDatabaseTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ResetSettings();
-        Shell() = CShellState{};
-        CDeviceDatabase database;
-        ASSERT_TRUE(database.OpenForWalk()) << CDeviceDatabase::GetPath();
-        DeviceRecord r;
-        for (uint32_t i = 1; database.ReadRecord(i, r); ++i)
-            records.push_back(r);
-        ASSERT_FALSE(records.empty());
-    }
-    void TearDown() override { Shell() = CShellState{}; }
-
-    const DeviceRecord* Find(const std::string& name) const {
-        for (const DeviceRecord& r : records)
-            if (r.GetName() == name)
-                return &r;
-        return nullptr;
-    }
-
-    CScopedDataDir data{BuiltDataFolder()};
-    CRecordingUi ui;
-    std::vector<DeviceRecord> records;
-};
+using SampleDatabaseTest = CSampleDatabaseFixture;
 
 TEST_F(SampleDatabaseTest, FileIsWholeRecords) {
     long long length = CDeviceDatabase::MeasureLength();

@@ -4,7 +4,7 @@
 #include "ReferenceChecks.h"
 #include "devices/DeviceDatabase.h"
 #include "platform/ShellState.h"
-#include "tests/support/RecordingUi.h"
+#include "tests/support/SampleDatabaseFixture.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -14,30 +14,7 @@
 
 namespace {
 
-class SampleDevicesTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ResetSettings();
-        Shell() = CShellState{};
-        CDeviceDatabase database;
-        ASSERT_TRUE(database.OpenForWalk()) << CDeviceDatabase::GetPath();
-        DeviceRecord r;
-        for (uint32_t i = 1; database.ReadRecord(i, r); ++i)
-            records.push_back(r);
-    }
-    void TearDown() override { Shell() = CShellState{}; }
-
-    const DeviceRecord* Find(const std::string& name) const {
-        for (const DeviceRecord& r : records)
-            if (r.GetName() == name)
-                return &r;
-        return nullptr;
-    }
-
-    CScopedDataDir data{BuiltDataFolder()};
-    CRecordingUi ui;
-    std::vector<DeviceRecord> records;
-};
+using SampleDevicesTest = CSampleDatabaseFixture;
 
 } // namespace
 
