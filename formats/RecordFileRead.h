@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class CRecordFileRead : public CObjFileRead {
 public:
@@ -75,6 +76,14 @@ protected:
     // ends first or any character is not an upper-case digit; the record is then read as
     // usual.
     bool PeekCounted(uint32_t extra, uint8_t* bytes, uint32_t& total, uint32_t& sum) const;
+    // Whether the text at the block position starts with these eight characters.
+    bool TextStartsWith(const char (&head)[9]) const {
+        return m_nBlockCount - m_nBlockPos >= 8 && std::memcmp(m_Block + m_nBlockPos, head, 8) == 0;
+    }
+    // count bytes decoded from the block after its next skip characters, without taking them:
+    // into bytes, their sum into sum. False when the block ends first or a character is not
+    // an upper-case digit.
+    bool PeekAfter(size_t skip, uint8_t* bytes, uint32_t count, uint32_t& sum) const;
     // Takes the record bytes peeked, adding their sum to the record sum.
     void TakeCounted(uint32_t total, uint32_t sum) {
         m_nBlockPos += 2 * size_t{total};

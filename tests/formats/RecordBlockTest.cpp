@@ -59,6 +59,19 @@ TEST_F(RecordBlockTest, ARecordCutByTheEndOfABlockLoadsWhole) {
     }
 }
 
+TEST_F(RecordBlockTest, AnAddressRecordCutByTheEndOfABlockSetsItsBase) {
+    const std::string data = IntelRecord(0, 0x100, Counting(40, 1));
+    for (const std::string linear : {":020000040001F9\r\n", ":020000040a01ef\r\n"}) {
+        for (size_t cut = 0; cut <= linear.size(); ++cut) {
+            SCOPED_TRACE(linear + " cut " + std::to_string(cut));
+            OpenText(std::string(kBlock - cut, ' ') + linear + data + kIntelEnd, FORMAT_INTEL_HEX);
+            ASSERT_EQ(ReadState(), READ_OPEN);
+            const uint32_t base = linear[10] == '0' ? 0x10000 : 0x0A010000;
+            EXPECT_EQ(Bytes(base + 0x100, 40), Counting(40, 1));
+        }
+    }
+}
+
 TEST_F(RecordBlockTest, ABadCharacterCutByTheEndOfABlockIsRefused) {
     for (const BlockFormat& format : kBlockFormats) {
         std::string record = format.record(0x100, Counting(40, 1));
