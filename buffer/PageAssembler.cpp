@@ -265,6 +265,31 @@ void CPageAssembler::StartImage(uint8_t* mask, uint8_t* data) const {
         data[k] = m_Fill[k & 1];
 }
 
+void CPageAssembler::Settle(uint8_t* image) const {
+    const uint8_t* mask = MaskOf(image);
+    uint8_t* data = DataOf(image);
+    auto fillOne = [&](uint32_t k) { data[k] = m_Fill[k & 1]; };
+    uint32_t i = 0;
+    for (; i + 8 <= m_nMaskBytes; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, mask + i, sizeof word);
+        if (word == ~uint64_t{0})
+            continue;
+        const uint32_t first = i * 8;
+        if (word == 0 && m_Fill[0] == m_Fill[1]) {
+            std::memset(data + first, m_Fill[0], 64);
+            continue;
+        }
+        if constexpr (std::endian::native == std::endian::big)
+            word = __builtin_bswap64(word);
+        for (uint64_t holes = ~word; holes != 0; holes &= holes - 1)
+            fillOne(first + static_cast<uint32_t>(std::countr_zero(holes)));
+    }
+    for (uint32_t k = i * 8; k < m_nHalf; ++k)
+        if ((mask[k / 8] >> (k % 8) & 1) == 0)
+            fillOne(k);
+}
+
 // ---- Compact pages ---------------------------------------------------------------------------
 
 bool CPageAssembler::AddCompact(uint32_t page, uint32_t offset, const uint8_t* bytes,
@@ -345,7 +370,8 @@ void CPageAssembler::DropCompact(uint32_t page) {
 CPageAssembler::Slot* CPageAssembler::OpenPage(uint32_t page) {
     int32_t index = -1;
     const uint32_t slots = std::max<uint32_t>(m_Limits.pagesInMemory, 1);
-    if (m_Slots.size() < slots) {
+    const bool fresh = m_Slots.size() < slots;
+    if (fresh) {
         if (!m_pArena) {
             // Huge pages where the system gives them: records in any order land all over
             // the pages, and with small pages nearly every one would miss the TLB.
@@ -369,7 +395,10 @@ CPageAssembler::Slot* CPageAssembler::OpenPage(uint32_t page) {
     }
     Slot& slot = m_Slots[index];
     uint8_t* image = slot.bytes;
-    StartImage(MaskOf(image), DataOf(image));
+    // Only the mask starts clear: the undefined bytes get the fill when the page is complete
+    // (Settle), and most pages end with none. A slot not used before is clear already.
+    if (!fresh)
+        std::memset(MaskOf(image), 0, m_nMaskBytes);
     slot.stored = 0;
     if (m_Status[page] == COMPACT) {
         slot.stored = Replay(m_Compacts[m_CompactOf[page]], MaskOf(image), DataOf(image));
@@ -413,6 +442,7 @@ int32_t CPageAssembler::LeavingSlot() {
 }
 
 void CPageAssembler::Evict(Slot& slot) {
+    Settle(slot.bytes);
     m_Status[slot.page] = WritePage(slot.page, slot.bytes) ? ON_DISK : FAILED;
     m_SlotOf[slot.page] = -1;
 }
@@ -588,7 +618,7 @@ void CPageAssembler::Finish() {
     for (uint32_t page = 0; page <= m_nLastPage; ++page) {
         switch (m_Status[page]) {
         case UNTOUCHED: m_Table[page] = PAGE_BLANK; break;
-        case OPEN:
+        case OPEN: Settle(m_Slots[m_SlotOf[page]].bytes); [[fallthrough]];
         case COMPACT: m_Table[page] = PAGE_HELD; break;
         case ON_DISK: m_Table[page] = PAGE_SWAPPED; break;
         case LOGGED:

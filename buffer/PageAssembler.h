@@ -144,6 +144,8 @@ private:
     void CopyInto(uint8_t* mask, uint8_t* data, uint32_t offset, const uint8_t* bytes,
                   uint32_t count) const;
     void StartImage(uint8_t* mask, uint8_t* data) const;
+    // Gives every undefined byte of a whole page its fill.
+    void Settle(uint8_t* image) const;
     uint8_t* MaskOf(uint8_t* image) const { return image; }
     uint8_t* DataOf(uint8_t* image) const { return image + m_nMaskBytes; }
 

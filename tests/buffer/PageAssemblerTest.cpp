@@ -363,3 +363,45 @@ TEST_F(PageAssemblerTest, APageWrittenOverAndOverIsCountedByItsBytesNotItsRecord
     ExpectImage(image, runs, false);
     EXPECT_EQ(m_reader->parses.size(), 1u);
 }
+
+TEST_F(PageAssemblerTest, ASlotUsedAgainLeavesNothingOfItsLastPage) {
+    // Two pages fill the memory and leave for their swap files when two more need room; the
+    // newcomers take the slots they had, and every byte they were not given reads as the fill,
+    // in memory and in the swap files, never as a byte of the page before.
+    const std::vector<Span> runs = {{0x0000, 0x9000},
+                                    {kHalf, 0x9000},
+                                    {2 * kHalf + 0x7000, 0x9000},
+                                    {3 * kHalf + 0x100, 0x8F01}};
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "byte pairs reversed" : "in file order");
+        ScopedLimits limits(kSmall);
+        Image image;
+        std::string text;
+        for (const std::string& record : Records(runs, image))
+            text += record;
+        OpenFilled(text);
+        if (reversed)
+            m_buffer->SetByteSelect(BYTESEL_ALL_REVERSED);
+        m_buffer->GetByte(0);
+        EXPECT_EQ(m_buffer->GetPageState(0), PAGE_SWAPPED);
+        EXPECT_EQ(m_buffer->GetPageState(1), PAGE_SWAPPED);
+        EXPECT_EQ(m_buffer->GetPageState(2), PAGE_HELD);
+        EXPECT_EQ(m_buffer->GetPageState(3), PAGE_HELD);
+        int wrong = 0;
+        for (uint32_t address = 0; address < 4 * kHalf && wrong < 5; ++address) {
+            const uint32_t stored = reversed ? address ^ 1u : address;
+            const auto found = image.find(stored);
+            int defined = 5;
+            const uint8_t got = m_buffer->GetByte(address, &defined);
+            const uint8_t want =
+                found != image.end() ? found->second : (address % 2 == 0 ? 0x12 : 0xAB);
+            if (got == want && defined == (found != image.end() ? 1 : 0))
+                continue;
+            ++wrong;
+            ADD_FAILURE() << std::hex << "byte at 0x" << address << " is 0x" << int{got}
+                          << " defined " << defined << ", want 0x" << int{want}
+                          << (found != image.end() ? " defined" : " undefined");
+        }
+        m_buffer.reset();
+    }
+}
