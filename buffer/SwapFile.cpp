@@ -35,7 +35,13 @@ bool CSwapFile::Write(const std::string& path, const uint8_t* mask, size_t maskB
     // An existing file is overwritten in place, never truncated to nothing first: ext4 pushes a
     // file truncated to zero out to the disk when it is closed, and removing a file that has
     // reached the disk waits for the device. Every swap file of a buffer has the same length.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    // Mostly the file is new: only one that was there already may be longer than this one.
+    bool existed = false;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) {
+        existed = true;
+        fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    }
     if (fd < 0)
         return false;
     const uint8_t reserved[CObjFile::kSwapReserved] = {};
@@ -55,7 +61,7 @@ bool CSwapFile::Write(const std::string& path, const uint8_t* mask, size_t maskB
         });
     }
     struct stat info {};
-    if (ok && ::fstat(fd, &info) == 0 && static_cast<size_t>(info.st_size) > size)
+    if (ok && existed && ::fstat(fd, &info) == 0 && static_cast<size_t>(info.st_size) > size)
         ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
     if (::close(fd) != 0)
         ok = false;

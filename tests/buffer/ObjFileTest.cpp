@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -116,6 +117,24 @@ TEST_F(BufferTest, SwapFileHoldsReservedBytesThenMaskThenData) {
     EXPECT_EQ(static_cast<uint8_t>(bytes[maskAt + 3]), 0x00);
     EXPECT_EQ(static_cast<uint8_t>(bytes[dataAt + 0x11]), 0xA5);
     EXPECT_EQ(static_cast<uint8_t>(bytes[dataAt + 0x10]), 0xFF);
+}
+
+TEST_F(BufferTest, ASwapFileLeftLongerByAnEarlierRunIsCutToItsPage) {
+    OpenNew();
+    const std::string path = m_buffer->GetSwapFilePath(5);
+    {
+        std::ofstream stale(path, std::ios::binary);
+        stale << std::string(3 * kHalf, '\x5A');
+    }
+    m_buffer->SetByte(5 * kHalf + 0x11, 0xA5, 1);
+    m_buffer->GetByte(9 * kHalf);
+    ASSERT_EQ(m_buffer->GetPageState(5), PAGE_SWAPPED);
+    EXPECT_EQ(fs::file_size(path), 4u + kHalf / 8 + kHalf);
+    int defined = 5;
+    EXPECT_EQ(m_buffer->GetByte(5 * kHalf + 0x10, &defined), 0xFF);
+    EXPECT_EQ(defined, 0);
+    EXPECT_EQ(m_buffer->GetByte(5 * kHalf + 0x11, &defined), 0xA5);
+    EXPECT_EQ(defined, 1);
 }
 
 TEST_F(BufferTest, SwappedPageComesBackWithoutParsing) {
