@@ -9,9 +9,12 @@
 # left out for files out of order: it takes minutes on them.
 #
 # Each run starts after a sync, so that no tool pays for the dirty pages of the one before it;
-# each tool runs HEXCONV_RUNS times (3 by default, once for images of 256 MiB and more) and the
-# best wall time and the best processor time are kept. On a busy machine the processor time
-# (user and system) is the steadier figure: the wall time also counts the waits for others.
+# each tool runs HEXCONV_RUNS times (3 by default, once for images of 256 MiB and more), and
+# qelconv's runs on the two orders of an image go by turns, so that a change in the machine's
+# state between runs weighs on both. The best wall time, the best processor time and the median
+# processor time are shown. On a busy machine the processor time (user and system) is the
+# steadier figure: the wall time also counts the waits for others. The sweep at the end gives
+# each size's processor time per MiB.
 #   hexconv.sh BUILD_DIR [SIZES_MIB...]
 set -euo pipefail
 
@@ -29,25 +32,27 @@ export QEL_CONFIG_DIR=$work/config QEL_STATE_DIR=$work/state TMPDIR=$work/tmp
 
 runs=${HEXCONV_RUNS:-3}
 
-# time_one CASE TOOL CMD...: the tool's best of $runs runs; appends "CASE TOOL seconds kib
-# cpu-seconds" to the results (best wall, highest peak, best processor time).
-time_one() {
-    local case=$1 tool=$2
+# run_one CASE TOOL CMD...: one run after a sync; appends "CASE TOOL seconds kib cpu-seconds"
+# to runs.txt.
+run_one() {
+    local case=$1 tool=$2 figures
     shift 2
-    local figures best=""
+    # Every run writes a new file: replacing one would cost the save a backup.
+    rm -f qel.s qel.BAK srec.s objcopy.s
+    sync
+    if ! figures=$("$peakrun" "$@" 2> run.log); then
+        echo "hexconv: $tool failed on $case" >&2
+        cat run.log >&2
+        exit 1
+    fi
+    echo "$case $tool $figures" >> runs.txt
+}
+
+# time_one CASE TOOL CMD...: $runs runs of the tool.
+time_one() {
     for ((run = 0; run < runs; run++)); do
-        # Every run writes a new file: replacing one would cost the save a backup.
-        rm -f qel.s qel.BAK srec.s objcopy.s
-        sync
-        if ! figures=$("$peakrun" "$@" 2> run.log); then
-            echo "hexconv: $tool failed on $case" >&2
-            cat run.log >&2
-            exit 1
-        fi
-        best=$(echo "$best $figures" | awk '{ if (NF == 3) print $1, $2, $3;
-            else print ($4 < $1 ? $4 : $1), ($5 > $2 ? $5 : $2), ($6 < $3 ? $6 : $3) }')
+        run_one "$@"
     done
-    echo "$case $tool $best" >> results.txt
 }
 
 # check OUT IN: qelconv's S-records hold what the Intel hex file holds.
@@ -56,18 +61,23 @@ check() {
         { echo "hexconv: $1 differs from $2" >&2; cat cmp.log >&2; exit 1; }
 }
 
-# convert CASE FILE [objcopy]: the three tools on one file.
-convert() {
+# others CASE FILE [objcopy]: srec_cat and objcopy on one file.
+others() {
     local case=$1 file=$2
-    time_one "$case" qelconv "$qelconv" "$file" qel.s
-    check qel.s "$file"
-    rm -f qel.s
     time_one "$case" srec_cat srec_cat "$file" -intel -o srec.s -motorola
     rm -f srec.s
     if [ "${3:-}" = objcopy ]; then
         time_one "$case" objcopy objcopy -I ihex -O srec "$file" objcopy.s
         rm -f objcopy.s
     fi
+}
+
+# convert CASE FILE [objcopy]: the three tools on one file.
+convert() {
+    time_one "$1" qelconv "$qelconv" "$2" qel.s
+    check qel.s "$2"
+    rm -f qel.s
+    others "$@"
 }
 
 # Each data record with the extended linear record in force, one unit a line, shuffled with
@@ -80,7 +90,7 @@ shuffle() {
     echo ":00000001FF"
 }
 
-: > results.txt
+: > runs.txt
 all_runs=$runs
 for mib in "${sizes[@]}"; do
     runs=${HEXCONV_RUNS:-$((mib >= 256 ? 1 : 3))}
@@ -88,8 +98,16 @@ for mib in "${sizes[@]}"; do
     srec_cat image.bin -binary -o ordered.hex -intel -obs=32 -address-length=4
     shuffle ordered.hex image.bin > shuffled.hex
     rm -f image.bin
-    convert "${mib}MiB-ordered" ordered.hex objcopy
-    convert "${mib}MiB-shuffled" shuffled.hex
+    # qelconv's two orders run by turns, so that both meet the machine in the same state.
+    for ((run = 0; run < runs; run++)); do
+        run_one "${mib}MiB-ordered" qelconv "$qelconv" ordered.hex qel.s
+        [ $run -gt 0 ] || check qel.s ordered.hex
+        run_one "${mib}MiB-shuffled" qelconv "$qelconv" shuffled.hex qel.s
+        [ $run -gt 0 ] || check qel.s shuffled.hex
+    done
+    rm -f qel.s
+    others "${mib}MiB-ordered" ordered.hex objcopy
+    others "${mib}MiB-shuffled" shuffled.hex
     rm -f ordered.hex shuffled.hex
 done
 runs=$all_runs
@@ -110,36 +128,69 @@ awk 'BEGIN {
 convert descending descending.hex
 
 awk '
-    { key = $1; t[key, $2] = $3; m[key, $2] = $4; c[key, $2] = $5
-      if (!(key in seen)) { seen[key] = 1; order[++n] = key } }
+    { key = $1 SUBSEP $2; n[key]++; w[key, n[key]] = $3; m[key, n[key]] = $4; c[key, n[key]] = $5
+      if (!($1 in seen)) { seen[$1] = 1; order[++cases] = $1 } }
+    function sorted_at(a, key, i,    k, j, t, v) {
+        for (k = 1; k <= n[key]; k++) v[k] = a[key, k]
+        for (k = 2; k <= n[key]; k++)
+            for (j = k; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+        return v[i]
+    }
+    function best_wall(k, tool) { return sorted_at(w, k SUBSEP tool, 1) }
+    function best_cpu(k, tool) { return sorted_at(c, k SUBSEP tool, 1) }
+    function median_cpu(k, tool,    key) {
+        key = k SUBSEP tool
+        return sorted_at(c, key, int((n[key] + 1) / 2))
+    }
+    function peak(k, tool,    key, i, p) {
+        key = k SUBSEP tool
+        for (i = 1; i <= n[key]; i++) if (m[key, i] > p) p = m[key, i]
+        return p
+    }
+    function has(k, tool) { return (k SUBSEP tool) in n }
     function cell(k, tool) {
-        if ((k, tool) in t) return sprintf(" %7.3f %7.3f %7d", t[k, tool], c[k, tool], m[k, tool])
-        return sprintf(" %23s", "-")
+        if (has(k, tool))
+            return sprintf(" %7.3f %7.3f %7.3f %7d", best_wall(k, tool), best_cpu(k, tool),
+                           median_cpu(k, tool), peak(k, tool))
+        return sprintf(" %31s", "-")
     }
     function quotient(a, b) { return b > 0 ? sprintf(" %5.2f", a / b) : sprintf(" %5s", "-") }
     function ratio(k, tool) {
-        if (!((k, tool) in t)) return sprintf(" %11s", "-")
-        return quotient(t[k, "qelconv"], t[k, tool]) quotient(c[k, "qelconv"], c[k, tool])
+        if (!has(k, tool)) return sprintf(" %11s", "-")
+        return quotient(best_wall(k, "qelconv"), best_wall(k, tool)) \
+               quotient(best_cpu(k, "qelconv"), best_cpu(k, tool))
     }
     END {
-        printf "Intel hex to S-records: best wall seconds, best processor seconds, peak KiB\n"
-        printf "%-16s %23s %23s %23s %11s %11s\n", "", "qelconv", "srec_cat", "objcopy",
+        printf "Intel hex to S-records: best wall seconds, best and median processor seconds, peak KiB\n"
+        printf "%-16s %31s %31s %31s %11s %11s\n", "", "qelconv", "srec_cat", "objcopy",
             "q/srec_cat", "q/objcopy"
-        printf "%-16s %23s %23s %23s %11s %11s\n", "file", "wall     cpu     KiB",
-            "wall     cpu     KiB", "wall     cpu     KiB", "wall   cpu", "wall   cpu"
-        for (i = 1; i <= n; i++) {
+        printf "%-16s %31s %31s %31s %11s %11s\n", "file", "wall     cpu  median     KiB",
+            "wall     cpu  median     KiB", "wall     cpu  median     KiB", "wall   cpu",
+            "wall   cpu"
+        for (i = 1; i <= cases; i++) {
             k = order[i]
             printf "%-16s%s%s%s%s%s\n", k, cell(k, "qelconv"), cell(k, "srec_cat"),
                 cell(k, "objcopy"), ratio(k, "srec_cat"), ratio(k, "objcopy")
         }
-        for (i = 1; i <= n; i++) {
+        printf "\nqelconv shuffled / ordered (runs by turns), processor time:\n"
+        for (i = 1; i <= cases; i++) {
             k = order[i]
-            if (k ~ /-ordered$/) {
-                s = k; sub(/-ordered$/, "-shuffled", s)
-                if ((s, "qelconv") in t)
-                    printf "%s: qelconv shuffled / ordered: wall%s, cpu%s\n",
-                        substr(k, 1, length(k) - 8), quotient(t[s, "qelconv"], t[k, "qelconv"]),
-                        quotient(c[s, "qelconv"], c[k, "qelconv"])
-            }
+            if (k !~ /-ordered$/) continue
+            s = k; sub(/-ordered$/, "-shuffled", s)
+            if (has(s, "qelconv"))
+                printf "  %-8s best%s, median%s\n", substr(k, 1, length(k) - 8),
+                    quotient(best_cpu(s, "qelconv"), best_cpu(k, "qelconv")),
+                    quotient(median_cpu(s, "qelconv"), median_cpu(k, "qelconv"))
         }
-    }' results.txt
+        printf "\nSweep: best processor milliseconds per MiB of image\n"
+        printf "  %-8s %9s %9s %9s\n", "image", "ordered", "shuffled", "objcopy"
+        for (i = 1; i <= cases; i++) {
+            k = order[i]
+            if (k !~ /MiB-ordered$/) continue
+            mib = k; sub(/MiB-ordered$/, "", mib)
+            s = mib "MiB-shuffled"
+            printf "  %-8s %9.2f %9s %9s\n", mib " MiB", 1000 * best_cpu(k, "qelconv") / mib,
+                has(s, "qelconv") ? sprintf("%9.2f", 1000 * best_cpu(s, "qelconv") / mib) : "-",
+                has(k, "objcopy") ? sprintf("%9.2f", 1000 * best_cpu(k, "objcopy") / mib) : "-"
+        }
+    }' runs.txt
