@@ -2,8 +2,10 @@
 // Bytes as hexadecimal text and back, many at a time: the record formats spend most of their
 // time here.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -53,3 +55,34 @@ inline uint32_t EncodeHex(const uint8_t* data, size_t count, char* text) {
 // decoded in one step, whatever follows it.
 bool DecodeUpperHex(const uint8_t* text, size_t count, uint8_t* out, uint32_t& sum,
                     size_t readable = 0);
+
+// Up to four bytes, with the result DecodeUpperHex gives, in one 64-bit word: for the short
+// fields every record has (an address record's base, a count). Eight characters from text must
+// be readable; those past the 2 × count digits are neither taken nor checked.
+inline bool DecodeUpperHexShort(const uint8_t* text, size_t count, uint8_t* out, uint32_t& sum) {
+    if constexpr (std::endian::native != std::endian::little)
+        return DecodeUpperHex(text, count, out, sum);
+    constexpr uint64_t kOnes = 0x0101010101010101;
+    uint64_t chars;
+    std::memcpy(&chars, text, sizeof chars);
+    // The high bit of each character's byte that counts.
+    const uint64_t tops = (count >= 4 ? ~uint64_t{0} : (uint64_t{1} << (16 * count)) - 1) &
+                          (kOnes * 0x80);
+    // Below 0x80 no byte carries into the next, and each sum's high bit tells a comparison.
+    const auto atLeast = [&](uint8_t low) { return chars + kOnes * (0x80 - low); };
+    const auto above = [&](uint8_t high) { return chars + kOnes * (0x7F - high); };
+    const uint64_t digit = atLeast('0') & ~above('9');
+    const uint64_t letter = atLeast('A') & ~above('F');
+    if ((chars & tops) != 0 || ((digit | letter) & tops) != tops)
+        return false;
+    // '0'..'9' keep their low four bits; 'A'..'F' have bit 6 set and 1..6 there, 9 short.
+    const uint64_t nibbles = (chars & kOnes * 0x0F) + ((chars >> 6) & kOnes) * 9;
+    // Each pair of characters, high digit first, into the low byte of its 16-bit lane.
+    constexpr uint64_t kLow = 0x000F000F000F000F;
+    const uint64_t bytes = ((nibbles & kLow) << 4) | ((nibbles >> 8) & kLow);
+    for (size_t i = 0; i < count; ++i) {
+        out[i] = static_cast<uint8_t>(bytes >> (16 * i));
+        sum += out[i];
+    }
+    return true;
+}

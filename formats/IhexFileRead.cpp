@@ -55,7 +55,7 @@ int CIhexFileRead::ParseRecord(ParseState& state) {
     uint32_t sum = 0;
     // An extended linear address record, every other record of a file written out of address
     // order, is known by its fixed head: only its base word and checksum are decoded.
-    if (TextStartsWith("02000004") && PeekAfter(8, record, 3, sum)) {
+    if (TextStartsWith("02000004") && PeekShort(8, record, 3, sum)) {
         TakeCounted(4 + 3, sum + 0x02 + 0x04);
         state.linearBase = uint32_t{record[0]} << 8 | record[1];
         return CheckRecordSum();

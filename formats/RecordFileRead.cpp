@@ -201,24 +201,6 @@ bool CRecordFileRead::PeekCounted(uint32_t extra, uint8_t* bytes, uint32_t& tota
            DecodeUpperHex(text, total, bytes, sum, kBlockSize - m_nBlockPos);
 }
 
-bool CRecordFileRead::PeekAfter(size_t skip, uint8_t* bytes, uint32_t count,
-                                uint32_t& sum) const {
-    if (m_nBlockCount - m_nBlockPos < skip + 2 * size_t{count})
-        return false;
-    const uint8_t* text = m_Block + m_nBlockPos + skip;
-    sum = 0;
-    int bad = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        const int high = kDigits.value[text[2 * i]];
-        const int low = kDigits.value[text[2 * i + 1]];
-        // Any character but an upper-case digit has a bit of 0xF0 set.
-        bad |= (high | low) & 0xF0;
-        bytes[i] = static_cast<uint8_t>((high & 0x0F) << 4 | (low & 0x0F));
-        sum += bytes[i];
-    }
-    return bad == 0;
-}
-
 bool CRecordFileRead::DecodeInBlock(uint8_t* bytes, uint32_t count) {
     if (m_nBlockCount - m_nBlockPos < 2 * size_t{count} ||
         !DecodeUpperHex(m_Block + m_nBlockPos, count, bytes, m_nRecordSum,

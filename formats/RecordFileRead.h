@@ -5,6 +5,7 @@
 // into the window or, in the one pass that produces every page, to the page store, so every
 // record format stores its bytes the same way.
 
+#include "buffer/HexText.h"
 #include "buffer/ObjFileRead.h"
 
 #include <cstddef>
@@ -80,10 +81,13 @@ protected:
     bool TextStartsWith(const char (&head)[9]) const {
         return m_nBlockCount - m_nBlockPos >= 8 && std::memcmp(m_Block + m_nBlockPos, head, 8) == 0;
     }
-    // count bytes decoded from the block after its next skip characters, without taking them:
-    // into bytes, their sum into sum. False when the block ends first or a character is not
-    // an upper-case digit.
-    bool PeekAfter(size_t skip, uint8_t* bytes, uint32_t count, uint32_t& sum) const;
+    // count bytes (at most four) decoded from the block after its next skip characters,
+    // without taking them: into bytes, their sum added to sum. False when the block holds fewer
+    // than skip + 8 characters more or a character is not an upper-case digit.
+    bool PeekShort(size_t skip, uint8_t* bytes, uint32_t count, uint32_t& sum) const {
+        return m_nBlockCount - m_nBlockPos >= skip + 8 &&
+               DecodeUpperHexShort(m_Block + m_nBlockPos + skip, count, bytes, sum);
+    }
     // Takes the record bytes peeked, adding their sum to the record sum.
     void TakeCounted(uint32_t total, uint32_t sum) {
         m_nBlockPos += 2 * size_t{total};

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <numeric>
 #include <string>
@@ -61,6 +62,48 @@ TEST(HexText, EveryByteValueAtEveryLengthGoesToTextAndBack) {
             EXPECT_EQ(std::vector<uint8_t>(room.begin() + n, room.end()),
                       std::vector<uint8_t>(8, 0xEE));
             EXPECT_EQ(sum, 7 + Sum(bytes));
+
+            if (n <= 4) {
+                // The short fields in one word: the same bytes, nothing written past them.
+                std::fill(room.begin(), room.end(), 0xEE);
+                sum = 7;
+                ASSERT_TRUE(DecodeUpperHexShort(reinterpret_cast<const uint8_t*>(followed.data()),
+                                                n, room.data(), sum));
+                EXPECT_EQ(std::vector<uint8_t>(room.begin(), room.begin() + n), bytes);
+                EXPECT_EQ(std::vector<uint8_t>(room.begin() + n, room.end()),
+                          std::vector<uint8_t>(8, 0xEE));
+                EXPECT_EQ(sum, 7 + Sum(bytes));
+            }
+        }
+    }
+}
+
+TEST(HexText, ShortFieldsRefuseEveryCharacterButAnUpperCaseDigit) {
+    // Every character in every place of one to four bytes, whatever follows them.
+    const std::string good = "09AF5C3E";
+    for (size_t n = 1; n <= 4; ++n) {
+        for (size_t at = 0; at < 2 * n; ++at) {
+            for (int c = 0; c < 256; ++c) {
+                std::string text = good + good;
+                text[at] = static_cast<char>(c);
+                text[2 * n] = '\xFF';
+                const bool digit = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+                uint8_t out[4] = {};
+                uint32_t sum = 0;
+                uint8_t want[4] = {};
+                uint32_t wantSum = 0;
+                const bool wanted =
+                    DecodeUpperHex(reinterpret_cast<const uint8_t*>(text.data()), n, want, wantSum);
+                EXPECT_EQ(wanted, digit);
+                EXPECT_EQ(DecodeUpperHexShort(reinterpret_cast<const uint8_t*>(text.data()), n,
+                                              out, sum),
+                          digit)
+                    << n << " bytes, character " << c << " at " << at;
+                if (digit && wanted) {
+                    EXPECT_EQ(std::vector<uint8_t>(out, out + n), std::vector<uint8_t>(want, want + n));
+                    EXPECT_EQ(sum, wantSum);
+                }
+            }
         }
     }
 }
