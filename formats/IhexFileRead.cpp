@@ -40,10 +40,27 @@ int CIhexFileRead::ParsePages(int firstPage, int secondPage) {
 int CIhexFileRead::ParseRecords(ParseState& state) {
     Rewind();
     while (!state.endSeen && SkipPast(':')) {
-        if (int result = ParseRecord(state))
+        int result = PARSE_OK;
+        if (!TextStartsWith("02000004") || !ParseLinearRecord(state, result))
+            result = ParseRecord(state);
+        if (result != PARSE_OK)
             return result;
     }
     return PARSE_OK;
+}
+
+bool CIhexFileRead::ParseLinearRecord(ParseState& state, int& result) {
+    // Every other record of a file written out of address order: after its fixed head, only
+    // its base word and checksum are decoded.
+    uint8_t word[3];
+    uint32_t sum = 0x02 + 0x04;
+    if (!PeekShort(8, word, 3, sum))
+        return false;
+    ResetRecordSum();
+    TakeCounted(4 + 3, sum);
+    state.linearBase = uint32_t{word[0]} << 8 | word[1];
+    result = CheckRecordSum();
+    return true;
 }
 
 int CIhexFileRead::ParseRecord(ParseState& state) {
@@ -53,13 +70,6 @@ int CIhexFileRead::ParseRecord(ParseState& state) {
     uint8_t record[4 + 256 + 1];
     uint32_t total = 0;
     uint32_t sum = 0;
-    // An extended linear address record, every other record of a file written out of address
-    // order, is known by its fixed head: only its base word and checksum are decoded.
-    if (TextStartsWith("02000004") && PeekShort(8, record, 3, sum)) {
-        TakeCounted(4 + 3, sum + 0x02 + 0x04);
-        state.linearBase = uint32_t{record[0]} << 8 | record[1];
-        return CheckRecordSum();
-    }
     if (PeekCounted(5, record, total, sum)) {
         const uint32_t count = record[0];
         const uint32_t offset = uint32_t{record[1]} << 8 | record[2];

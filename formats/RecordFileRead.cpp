@@ -75,9 +75,7 @@ int CRecordFileRead::ReadRecordNumber(int bytes, uint32_t* value) {
     return PARSE_OK;
 }
 
-int CRecordFileRead::CheckRecordSum() {
-    if ((m_nRecordSum & 0xFF) == m_nSumTarget)
-        return PARSE_OK;
+int CRecordFileRead::RecordSumMissed() {
     if (m_nCsErrOk == 0) {
         GetBuffer()->AppendDescription(IDS_INFO_CHECKSUM_ERROR);
         return PARSE_BAD_CHECKSUM;
@@ -134,14 +132,7 @@ bool CRecordFileRead::FillBlock() {
     return m_nBlockCount > 0;
 }
 
-bool CRecordFileRead::SkipPast(int mark) {
-    // Records mostly follow each other after a line end: the mark is looked for there first.
-    for (size_t at = m_nBlockPos; at < m_nBlockPos + 3 && at < m_nBlockCount; ++at) {
-        if (m_Block[at] == mark) {
-            m_nBlockPos = at + 1;
-            return true;
-        }
-    }
+bool CRecordFileRead::SearchPast(int mark) {
     for (;;) {
         const void* found = std::memchr(m_Block + m_nBlockPos, mark, m_nBlockCount - m_nBlockPos);
         if (found) {

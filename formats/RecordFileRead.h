@@ -8,6 +8,7 @@
 #include "buffer/HexText.h"
 #include "buffer/ObjFileRead.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -26,7 +27,9 @@ public:
     int ReadRecordNumber(int bytes, uint32_t* value);
     // 0 when the low byte of the record sum is what the format wants; otherwise, unless
     // checksum errors are to be ignored, text 7026 in the file information and 6.
-    int CheckRecordSum();
+    int CheckRecordSum() {
+        return (m_nRecordSum & 0xFF) == m_nSumTarget ? PARSE_OK : RecordSumMissed();
+    }
 
     // "CsErrOk": a checksum error is counted and ignored.
     int m_nCsErrOk = 0;
@@ -57,7 +60,18 @@ protected:
         return m_Block[m_nBlockPos++];
     }
     // Reads up to and including the next mark; false at end of input.
-    bool SkipPast(int mark);
+    bool SkipPast(int mark) {
+        // Records mostly follow each other after a line end: the mark is looked for there
+        // first.
+        const size_t near = std::min(m_nBlockPos + 3, m_nBlockCount);
+        for (size_t at = m_nBlockPos; at < near; ++at) {
+            if (m_Block[at] == mark) {
+                m_nBlockPos = at + 1;
+                return true;
+            }
+        }
+        return SearchPast(mark);
+    }
 
     // The count data bytes of a record that loads at address, read from the source and
     // stored; with byte select 0 or 1 the record's checksum is then read and tested, and a
@@ -108,6 +122,10 @@ private:
     // A text of the file information with the warning state.
     void AppendWarning(uint32_t id);
     bool FillBlock();
+    // SkipPast beyond the next few characters.
+    bool SearchPast(int mark);
+    // CheckRecordSum when the sum is not what the format wants.
+    int RecordSumMissed();
     void SeekToPlace(uint64_t position);
     void StoreData(const uint8_t* bytes, uint32_t address, uint32_t count);
     // StoreDataRecord, reading the data and checksum here when decoded is null.
