@@ -5,16 +5,17 @@
 #   - 16, 64 and 256 MiB images, records in address order and shuffled;
 #   - a sparse file: one record at 0 and one at 0xFFFFFF00;
 #   - 16000 records of 16 bytes in descending order, each in its own 64 KiB page.
-# Every qelconv output is checked byte for byte against its source with srec_cmp. objcopy is
-# left out for files out of order: it takes minutes on them.
+# qelconv's first output of each file is checked byte for byte against its source with
+# srec_cmp. objcopy is left out for files out of order: it takes minutes on them.
 #
 # Each run starts after a sync, so that no tool pays for the dirty pages of the one before it;
-# each tool runs HEXCONV_RUNS times (3 by default, once for images of 256 MiB and more), and
-# qelconv's runs on the two orders of an image go by turns, so that a change in the machine's
-# state between runs weighs on both. The best wall time, the best processor time and the median
-# processor time are shown. On a busy machine the processor time (user and system) is the
-# steadier figure: the wall time also counts the waits for others. The sweep at the end gives
-# each size's processor time per MiB.
+# each tool runs HEXCONV_RUNS times (3 by default; srec_cat and objcopy once for images of
+# 256 MiB and more), and qelconv's runs on the two orders of an image go by turns, so that a
+# change in the machine's state between runs weighs on both. The best wall time, the best
+# processor time and the median processor time are shown. On a busy machine the processor time
+# (user and system) is the steadier figure: the wall time also counts the waits for others. The
+# sweep at the end gives each size's processor time per MiB, with the user and system parts of
+# qelconv's.
 #   hexconv.sh BUILD_DIR [SIZES_MIB...]
 set -euo pipefail
 
@@ -32,8 +33,8 @@ export QEL_CONFIG_DIR=$work/config QEL_STATE_DIR=$work/state TMPDIR=$work/tmp
 
 runs=${HEXCONV_RUNS:-3}
 
-# run_one CASE TOOL CMD...: one run after a sync; appends "CASE TOOL seconds kib cpu-seconds"
-# to runs.txt.
+# run_one CASE TOOL CMD...: one run after a sync; appends "CASE TOOL seconds kib cpu-seconds
+# system-seconds" to runs.txt.
 run_one() {
     local case=$1 tool=$2 figures
     shift 2
@@ -98,8 +99,9 @@ for mib in "${sizes[@]}"; do
     srec_cat image.bin -binary -o ordered.hex -intel -obs=32 -address-length=4
     shuffle ordered.hex image.bin > shuffled.hex
     rm -f image.bin
-    # qelconv's two orders run by turns, so that both meet the machine in the same state.
-    for ((run = 0; run < runs; run++)); do
+    # qelconv's two orders run by turns, so that both meet the machine in the same state; three
+    # times at every size, its runs being short.
+    for ((run = 0; run < ${HEXCONV_RUNS:-3}; run++)); do
         run_one "${mib}MiB-ordered" qelconv "$qelconv" ordered.hex qel.s
         [ $run -gt 0 ] || check qel.s ordered.hex
         run_one "${mib}MiB-shuffled" qelconv "$qelconv" shuffled.hex qel.s
@@ -129,6 +131,7 @@ convert descending descending.hex
 
 awk '
     { key = $1 SUBSEP $2; n[key]++; w[key, n[key]] = $3; m[key, n[key]] = $4; c[key, n[key]] = $5
+      sys[key, n[key]] = $6
       if (!($1 in seen)) { seen[$1] = 1; order[++cases] = $1 } }
     function sorted_at(a, key, i,    k, j, t, v) {
         for (k = 1; k <= n[key]; k++) v[k] = a[key, k]
@@ -148,6 +151,18 @@ awk '
         return p
     }
     function has(k, tool) { return (k SUBSEP tool) in n }
+    # The system time of the run with the best processor time.
+    function best_sys(k, tool,    key, i, b) {
+        key = k SUBSEP tool
+        for (i = 1; i <= n[key]; i++) if (b == 0 || c[key, i] < c[key, b]) b = i
+        return sys[key, b]
+    }
+    function split_ms(k, mib) {
+        if (!has(k, "qelconv")) return sprintf(" %9s %9s %9s", "-", "-", "-")
+        return sprintf(" %9.2f %9.2f %9.2f", 1000 * best_cpu(k, "qelconv") / mib,
+            1000 * (best_cpu(k, "qelconv") - best_sys(k, "qelconv")) / mib,
+            1000 * best_sys(k, "qelconv") / mib)
+    }
     function cell(k, tool) {
         if (has(k, tool))
             return sprintf(" %7.3f %7.3f %7.3f %7d", best_wall(k, tool), best_cpu(k, tool),
@@ -182,15 +197,16 @@ awk '
                     quotient(best_cpu(s, "qelconv"), best_cpu(k, "qelconv")),
                     quotient(median_cpu(s, "qelconv"), median_cpu(k, "qelconv"))
         }
-        printf "\nSweep: best processor milliseconds per MiB of image\n"
-        printf "  %-8s %9s %9s %9s\n", "image", "ordered", "shuffled", "objcopy"
+        printf "\nSweep: processor milliseconds per MiB of image in the best run, qelconv with its\n"
+        printf "user and system parts, and objcopy\n"
+        printf "  %-8s %29s %29s %9s\n", "", "ordered", "shuffled", "objcopy"
+        printf "  %-8s %29s %29s %9s\n", "image", "all      user    system", "all      user    system", "all"
         for (i = 1; i <= cases; i++) {
             k = order[i]
             if (k !~ /MiB-ordered$/) continue
             mib = k; sub(/MiB-ordered$/, "", mib)
             s = mib "MiB-shuffled"
-            printf "  %-8s %9.2f %9s %9s\n", mib " MiB", 1000 * best_cpu(k, "qelconv") / mib,
-                has(s, "qelconv") ? sprintf("%9.2f", 1000 * best_cpu(s, "qelconv") / mib) : "-",
+            printf "  %-8s%s%s %9s\n", mib " MiB", split_ms(k, mib), split_ms(s, mib),
                 has(k, "objcopy") ? sprintf("%9.2f", 1000 * best_cpu(k, "objcopy") / mib) : "-"
         }
     }' runs.txt

@@ -1,6 +1,7 @@
-// Runs a command and prints its wall time in seconds, its peak resident memory in KiB and the
-// processor time it used (user and system, in seconds):
-//   peakrun CMD [ARGS...]   ->   "<seconds> <kib> <cpu seconds>" on standard output.
+// Runs a command and prints its wall time in seconds, its peak resident memory in KiB, the
+// processor time it used (user and system, in seconds) and the system part of it:
+//   peakrun CMD [ARGS...]   ->   "<seconds> <kib> <cpu seconds> <system seconds>" on standard
+//   output.
 // On a busy machine the processor time says more than the wall time, which counts the waits
 // for other processes too.
 // Exits with the command's status, or 127 when it could not be started.
@@ -38,6 +39,6 @@ int main(int argc, char** argv) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     auto toSeconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
     double cpu = toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
-    std::printf("%.3f %ld %.3f\n", seconds, usage.ru_maxrss, cpu);
+    std::printf("%.3f %ld %.3f %.3f\n", seconds, usage.ru_maxrss, cpu, toSeconds(usage.ru_stime));
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
