@@ -75,6 +75,18 @@ uint64_t CountBits(const uint8_t* mask, uint32_t bytes) {
 uint64_t CountBits(const uint8_t* mask, uint32_t bytes) { return CountBitsIn(mask, bytes); }
 #endif
 
+// count bytes copied: a record's (16 to 64) sixteen at a time, the last sixteen over the ones
+// before, not through a library call.
+inline void CopyRun(uint8_t* to, const uint8_t* from, uint32_t count) {
+    if (count < 16 || count > 64) {
+        std::memcpy(to, from, count);
+        return;
+    }
+    for (uint32_t i = 0; i + 16 <= count; i += 16)
+        std::memcpy(to + i, from + i, 16);
+    std::memcpy(to + count - 16, from + count - 16, 16);
+}
+
 CPageAssembler::Limits g_Limits;
 
 } // namespace
@@ -161,14 +173,7 @@ void CPageAssembler::Queue(uint32_t page, uint32_t offset, const uint8_t* bytes,
     next.page = page;
     next.offset = offset;
     next.count = count;
-    if (count >= 16 && count <= 64) {
-        // A record's bytes sixteen at a time, the last sixteen over the ones before.
-        for (uint32_t i = 0; i + 16 <= count; i += 16)
-            std::memcpy(next.bytes + i, bytes + i, 16);
-        std::memcpy(next.bytes + count - 16, bytes + count - 16, 16);
-    } else {
-        std::memcpy(next.bytes, bytes, count);
-    }
+    CopyRun(next.bytes, bytes, count);
     ++m_nQueued;
     if (m_Status[page] == OPEN) {
         const uint8_t* image = m_Slots[m_SlotOf[page]].bytes;
@@ -227,13 +232,8 @@ void CPageAssembler::Put(uint32_t page, uint32_t offset, const uint8_t* bytes, u
 void CPageAssembler::CopyInto(uint8_t* mask, uint8_t* data, uint32_t offset, const uint8_t* bytes,
                               uint32_t count) const {
     if (!m_bSwap && count >= 16 && count <= 57 && offset / 8 + 8 <= m_nMaskBytes) {
-        // A record's bytes: sixteen at a time, the last sixteen over the ones before, and the
-        // mask bits in one 64-bit word.
-        uint32_t i = 0;
-        for (; i + 16 <= count; i += 16)
-            std::memcpy(data + offset + i, bytes + i, 16);
-        if (i < count)
-            std::memcpy(data + offset + count - 16, bytes + count - 16, 16);
+        // A record's bytes, and the mask bits in one 64-bit word.
+        CopyRun(data + offset, bytes, count);
         uint64_t word;
         std::memcpy(&word, mask + offset / 8, sizeof word);
         uint64_t bits = ((uint64_t{1} << count) - 1) << (offset % 8);
@@ -481,8 +481,10 @@ void CPageAssembler::Log(uint32_t page, uint32_t offset, const uint8_t* bytes, u
         if (m_nStaged + sizeof head + n > size)
             FlushStaging();
         std::memcpy(m_pStaging.get() + m_nStaged, &head, sizeof head);
-        std::memcpy(m_pStaging.get() + m_nStaged + sizeof head, bytes, n);
+        CopyRun(m_pStaging.get() + m_nStaged + sizeof head, bytes, n);
         m_nStaged += sizeof head + n;
+        // Each group's share of the staging buffer, for the flush to sort it in one pass.
+        m_GroupBytes[page / kPagesPerGroup] += sizeof head + n;
         offset += n;
         bytes += n;
         count -= n;
@@ -509,12 +511,6 @@ void CPageAssembler::FlushStaging() {
         std::memcpy(&head, staged + at, sizeof head);
         return std::pair<uint32_t, size_t>(head.page / kPagesPerGroup, sizeof head + head.Count());
     };
-    std::fill(m_GroupBytes.begin(), m_GroupBytes.end(), 0);
-    for (size_t at = 0; at < m_nStaged;) {
-        auto [group, size] = groupAt(at);
-        m_GroupBytes[group] += size;
-        at += size;
-    }
     uint64_t place = 0;
     for (uint32_t group = 0; group < m_GroupBytes.size(); ++group) {
         const uint64_t bytes = m_GroupBytes[group];
@@ -526,10 +522,11 @@ void CPageAssembler::FlushStaging() {
     }
     for (size_t at = 0; at < m_nStaged;) {
         auto [group, size] = groupAt(at);
-        std::memcpy(m_pSorted.get() + m_GroupBytes[group], staged + at, size);
+        CopyRun(m_pSorted.get() + m_GroupBytes[group], staged + at, static_cast<uint32_t>(size));
         m_GroupBytes[group] += size;
         at += size;
     }
+    std::fill(m_GroupBytes.begin(), m_GroupBytes.end(), 0);
     if (!m_bLogFailed && !WriteAll(m_nLogFd, m_pSorted.get(), m_nStaged))
         m_bLogFailed = true;
     m_nLogSize += m_nStaged;
@@ -547,8 +544,9 @@ void CPageAssembler::MergeGroup(uint32_t group, const std::vector<Extent>& exten
         if (!merging(page))
             continue;
         uint8_t* image = images[page - first];
+        // A page gathered wholly in the log gets its fill when its fragments are in (Settle).
         if (m_Status[page] == LOGGED)
-            StartImage(MaskOf(image), DataOf(image));
+            std::memset(MaskOf(image), 0, m_nMaskBytes);
         else if (!ReadPage(page, image))
             m_Status[page] = FAILED;
     }
@@ -572,9 +570,12 @@ void CPageAssembler::MergeGroup(uint32_t group, const std::vector<Extent>& exten
             at += sizeof head + head.Count();
         }
     }
-    for (uint32_t page = first; page <= last; ++page)
-        if (merging(page))
-            m_Status[page] = ok && WritePage(page, images[page - first]) ? ON_DISK : FAILED;
+    for (uint32_t page = first; page <= last; ++page) {
+        if (!merging(page))
+            continue;
+        Settle(images[page - first]);
+        m_Status[page] = ok && WritePage(page, images[page - first]) ? ON_DISK : FAILED;
+    }
 }
 
 void CPageAssembler::Finish() {
