@@ -103,7 +103,8 @@ CPageAssembler::CPageAssembler(CObjFile& buffer, PageTable& table, uint16_t fill
       m_nShift(std::has_single_bit(m_nHalf) ? std::countr_zero(m_nHalf) : -1),
       m_Fill{static_cast<uint8_t>(fill >> 8), static_cast<uint8_t>(fill)}, m_bSwap(swapPairs),
       m_Limits(g_Limits), m_Status(m_nLastPage + 1, UNTOUCHED), m_SlotOf(m_nLastPage + 1, -1),
-      m_Logged(m_nLastPage + 1, 0), m_CompactOf(m_nLastPage + 1, -1),
+      m_Logged(m_nLastPage + 1, 0), m_QueuedOf(m_nLastPage + 1, 0),
+      m_CompactOf(m_nLastPage + 1, -1),
       m_GroupBytes(m_nLastPage / kPagesPerGroup + 1, 0) {
     for (uint32_t page = 0; page <= m_nLastPage; ++page)
         if (m_Table[page] != PAGE_NOT_LOADED)
@@ -167,6 +168,12 @@ void CPageAssembler::Queue(uint32_t page, uint32_t offset, const uint8_t* bytes,
         }
         return;
     }
+    if ((m_Status[page] == LOGGED || m_Status[page] == ON_DISK) && m_QueuedOf[page] == 0) {
+        // Bytes for the log have no line to wait for; with none of the page's own waiting,
+        // they keep their order going there at once.
+        Log(page, offset, bytes, count);
+        return;
+    }
     if (m_nQueued == kQueueLength)
         PutOldest();
     Pending& next = m_Queue[(m_nQueueHead + m_nQueued) % kQueueLength];
@@ -175,6 +182,7 @@ void CPageAssembler::Queue(uint32_t page, uint32_t offset, const uint8_t* bytes,
     next.count = count;
     CopyRun(next.bytes, bytes, count);
     ++m_nQueued;
+    ++m_QueuedOf[page];
     if (m_Status[page] == OPEN) {
         const uint8_t* image = m_Slots[m_SlotOf[page]].bytes;
         __builtin_prefetch(image + offset / 8, 1);
@@ -187,6 +195,7 @@ void CPageAssembler::PutOldest() {
     Pending& oldest = m_Queue[m_nQueueHead];
     m_nQueueHead = (m_nQueueHead + 1) % kQueueLength;
     --m_nQueued;
+    --m_QueuedOf[oldest.page];
     Put(oldest.page, oldest.offset, oldest.bytes, oldest.count);
 }
 

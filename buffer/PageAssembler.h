@@ -134,6 +134,7 @@ private:
         uint8_t bytes[256];
     };
     static constexpr uint32_t kQueueLength = 32;
+    static_assert(kQueueLength < 256, "a page's runs in the queue are counted in a byte");
     static constexpr uint32_t kQueuedBytes = sizeof(Pending::bytes);
 
     void Queue(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count);
@@ -188,6 +189,7 @@ private:
     std::vector<uint8_t> m_Status;
     std::vector<int32_t> m_SlotOf;
     std::vector<uint8_t> m_Logged; // the page has fragments in the log
+    std::vector<uint8_t> m_QueuedOf; // the page's runs waiting in the queue
     std::unique_ptr<Pending[]> m_Queue = std::make_unique<Pending[]>(kQueueLength);
     uint32_t m_nQueueHead = 0;
     uint32_t m_nQueued = 0;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <random>
 #include <sstream>
 
@@ -349,6 +350,55 @@ TEST_F(RecordOrderTest, ASparseFileCostsItsDataNotItsSpan) {
         EXPECT_EQ(m_doc->GetObjFile().GetHighAddress(), 0xFFFFFF03u);
         EXPECT_LE(reader->GetPageLoadCount(), 3u);
     }
+}
+
+TEST_F(RecordOrderTest, TheLastRecordForAByteWinsWhateverWayItsPageTakes) {
+    // Intel hex records of two hundred pages, each page's three records on the same bytes
+    // with different values, twenty records apart amid the others': the page changes its way
+    // (to the log, as the memory is small and full) while its second record is still waiting
+    // to go in and before its third comes. Every byte holds what the last record for it said.
+    ScopedLimits limits(kMemories[1].limits);
+    std::mt19937 random(5);
+    std::map<uint32_t, uint8_t> image;
+    auto record = [](uint32_t address, const std::vector<uint8_t>& bytes) {
+        return IntelRecord(4, 0, {static_cast<uint8_t>(address >> 24),
+                                  static_cast<uint8_t>(address >> 16)}) +
+               IntelRecord(0, static_cast<uint16_t>(address), bytes);
+    };
+    // Page 1 more than half full first: it leaves for its swap file when room is needed.
+    std::string text;
+    for (uint32_t at = 0; at < 0x9000; at += 32) {
+        const std::vector<uint8_t> bytes = Counting(32, static_cast<uint8_t>(at >> 5));
+        for (uint32_t k = 0; k < 32; ++k)
+            image[0x10000 + at + k] = bytes[k];
+        text += record(0x10000 + at, bytes);
+    }
+    std::multimap<uint32_t, std::string> timeline;
+    for (uint32_t n = 0; n < 200; ++n) {
+        const uint32_t address = (2 + n) * 0x10000 + 0x40;
+        for (uint32_t turn = 0; turn < 3; ++turn) {
+            std::vector<uint8_t> bytes(16);
+            for (uint8_t& b : bytes)
+                b = static_cast<uint8_t>(random());
+            for (uint32_t k = 0; k < 16; ++k)
+                image[address + k] = bytes[k];
+            timeline.emplace(3 * n + 20 * turn, record(address, bytes));
+        }
+    }
+    for (const auto& [when, line] : timeline)
+        text += line;
+    OpenText(text + kIntelEnd, FORMAT_INTEL_HEX);
+    ASSERT_EQ(ReadState(), READ_OPEN);
+    int wrong = 0;
+    for (const auto& [address, value] : image) {
+        const std::vector<uint8_t> got = Bytes(address, 1);
+        if (got[0] != value && ++wrong <= 5)
+            ADD_FAILURE() << "byte at " << Hex(address) << " is " << Hex(got[0])
+                          << ", the last record said " << Hex(value);
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(m_doc->GetObjFile().GetReader()->GetParseCount(), 1u);
+    EXPECT_EQ(m_doc->GetObjFile().GetPageState(1), PAGE_SWAPPED);
 }
 
 } // namespace
