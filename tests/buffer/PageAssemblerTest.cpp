@@ -162,6 +162,14 @@ protected:
         m_buffer->SetDataWidth(WIDTH_WORD);
         m_reader->SetFillValue(0x12AB);
     }
+
+    // OpenFilled, every byte pair exchanged when reversed, then the one pass.
+    void LoadFilled(const std::string& records, bool reversed = false) {
+        OpenFilled(records);
+        if (reversed)
+            m_buffer->SetByteSelect(BYTESEL_ALL_REVERSED);
+        m_buffer->GetByte(0);
+    }
 };
 
 TEST_F(PageAssemblerTest, EveryRecordOrderGivesEveryByteBackWhateverMemoryHolds) {
@@ -183,10 +191,7 @@ TEST_F(PageAssemblerTest, EveryRecordOrderGivesEveryByteBackWhateverMemoryHolds)
                 std::string text;
                 for (const std::string& record : records)
                     text += record;
-                OpenFilled(text);
-                if (reversed)
-                    m_buffer->SetByteSelect(BYTESEL_ALL_REVERSED);
-                m_buffer->GetByte(0);
+                LoadFilled(text, reversed);
                 ASSERT_EQ(m_reader->parses.size(), 1u);
                 ExpectSettled(states);
                 ExpectImage(image, kRuns, reversed);
@@ -210,8 +215,7 @@ TEST_F(PageAssemblerTest, ADescendingFileOfTinyPagesStaysCompactInMemory) {
     std::string text;
     for (const std::string& record : Records(runs, image))
         text += record;
-    OpenFilled(text);
-    m_buffer->GetByte(0);
+    LoadFilled(text);
     for (uint32_t page = 0; page < 40; ++page) {
         EXPECT_EQ(m_buffer->GetPageState(page), PAGE_HELD) << page;
         EXPECT_FALSE(SwapFileExists(page)) << page;
@@ -221,8 +225,7 @@ TEST_F(PageAssemblerTest, ADescendingFileOfTinyPagesStaysCompactInMemory) {
 
     // With a budget for a few of them, the others go whole and out of memory.
     ScopedLimits limits(kSmall);
-    OpenFilled(text);
-    m_buffer->GetByte(0);
+    LoadFilled(text);
     std::set<int> states;
     ExpectSettled(states);
     EXPECT_TRUE(states.count(PAGE_SWAPPED));
@@ -319,10 +322,7 @@ TEST_F(PageAssemblerTest, PagesStillBeingGatheredStayWhileANewcomerGoesToTheLog)
         for (size_t i = 0; i < perPage; ++i)
             for (size_t page = 0; page < runs.size(); ++page)
                 text += records[page * perPage + i];
-        OpenFilled(text);
-        if (reversed)
-            m_buffer->SetByteSelect(BYTESEL_ALL_REVERSED);
-        m_buffer->GetByte(0);
+        LoadFilled(text, reversed);
         EXPECT_EQ(m_buffer->GetPageState(1), PAGE_HELD);
         EXPECT_EQ(m_buffer->GetPageState(2), PAGE_HELD);
         EXPECT_EQ(m_buffer->GetPageState(3), PAGE_SWAPPED);
@@ -353,8 +353,7 @@ TEST_F(PageAssemblerTest, APageWrittenOverAndOverIsCountedByItsBytesNotItsRecord
     std::string text;
     for (const std::string& record : records)
         text += record;
-    OpenFilled(text);
-    m_buffer->GetByte(0);
+    LoadFilled(text);
     EXPECT_EQ(m_buffer->GetPageState(1), PAGE_HELD);
     EXPECT_EQ(m_buffer->GetPageState(2), PAGE_HELD);
     EXPECT_EQ(m_buffer->GetPageState(3), PAGE_SWAPPED);
@@ -379,10 +378,7 @@ TEST_F(PageAssemblerTest, ASlotUsedAgainLeavesNothingOfItsLastPage) {
         std::string text;
         for (const std::string& record : Records(runs, image))
             text += record;
-        OpenFilled(text);
-        if (reversed)
-            m_buffer->SetByteSelect(BYTESEL_ALL_REVERSED);
-        m_buffer->GetByte(0);
+        LoadFilled(text, reversed);
         EXPECT_EQ(m_buffer->GetPageState(0), PAGE_SWAPPED);
         EXPECT_EQ(m_buffer->GetPageState(1), PAGE_SWAPPED);
         EXPECT_EQ(m_buffer->GetPageState(2), PAGE_HELD);
