@@ -56,9 +56,9 @@ inline uint32_t EncodeHex(const uint8_t* data, size_t count, char* text) {
 bool DecodeUpperHex(const uint8_t* text, size_t count, uint8_t* out, uint32_t& sum,
                     size_t readable = 0);
 
-// Up to four bytes, with the result DecodeUpperHex gives, in one 64-bit word: for the short
-// fields every record has (an address record's base, a count). Eight characters from text must
-// be readable; those past the 2 × count digits are neither taken nor checked.
+// Up to four bytes, with the result DecodeUpperHex gives, in one 64-bit word: for short fields
+// such as an address record's base word and checksum. Eight characters from text must be
+// readable; those past the 2 × count digits are neither taken nor checked.
 inline bool DecodeUpperHexShort(const uint8_t* text, size_t count, uint8_t* out, uint32_t& sum) {
     if constexpr (std::endian::native != std::endian::little)
         return DecodeUpperHex(text, count, out, sum);
