@@ -5,6 +5,7 @@
 // the fill, and the source is parsed once.
 
 #include "tests/buffer/BufferTestSupport.h"
+#include "tests/support/ScopedPageLimits.h"
 
 #include "buffer/PageAssembler.h"
 #include "platform/Folders.h"
@@ -21,21 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uint32_t kHalf = 0x10000;
-
-// The assemblers made while it lives take these limits.
-class ScopedLimits {
-public:
-    explicit ScopedLimits(const CPageAssembler::Limits& limits)
-        : m_Saved(CPageAssembler::GetLimits()) {
-        CPageAssembler::SetLimits(limits);
-    }
-    ~ScopedLimits() { CPageAssembler::SetLimits(m_Saved); }
-    ScopedLimits(const ScopedLimits&) = delete;
-    ScopedLimits& operator=(const ScopedLimits&) = delete;
-
-private:
-    CPageAssembler::Limits m_Saved;
-};
 
 // Two pages whole in memory, compact pages of 64 bytes and 256 bytes in all, a log staged 512
 // bytes at a time.
@@ -184,7 +170,7 @@ TEST_F(PageAssemblerTest, EveryRecordOrderGivesEveryByteBackWhateverMemoryHolds)
             for (bool reversed : {false, true}) {
                 SCOPED_TRACE(std::string(memory.name) + " " + order.name +
                              (reversed ? " byte pairs reversed" : ""));
-                ScopedLimits limits(memory.limits);
+                ScopedPageLimits limits(memory.limits);
                 Image image;
                 std::vector<std::string> records = Records(kRuns, image);
                 order.arrange(records);
@@ -224,7 +210,7 @@ TEST_F(PageAssemblerTest, ADescendingFileOfTinyPagesStaysCompactInMemory) {
     ExpectImage(image, runs, false);
 
     // With a budget for a few of them, the others go whole and out of memory.
-    ScopedLimits limits(kSmall);
+    ScopedPageLimits limits(kSmall);
     LoadFilled(text);
     std::set<int> states;
     ExpectSettled(states);
@@ -247,7 +233,7 @@ TEST_F(PageAssemblerTest, PagesWhoseFileOrLogCannotBeWrittenAreReadAgainFromTheS
     };
     for (const Block& block : blocks) {
         SCOPED_TRACE(block.name);
-        ScopedLimits limits(kSmall);
+        ScopedPageLimits limits(kSmall);
         Image image;
         std::string text;
         for (const std::string& record : Records(kRuns, image))
@@ -268,7 +254,7 @@ TEST_F(PageAssemblerTest, PagesWhoseFileOrLogCannotBeWrittenAreReadAgainFromTheS
 
 TEST_F(PageAssemblerTest, HeldPagesKeepTheirEditsWithoutAFile) {
     // Page 0 whole (more than a compact page takes), page 4 compact.
-    ScopedLimits limits(kSmall);
+    ScopedPageLimits limits(kSmall);
     Open(Record(0, std::vector<uint8_t>(200, 0x11)) + Record(0x100, std::vector<uint8_t>(200, 7)) +
          Record(0x200, std::vector<uint8_t>(200, 9)) + Record(4 * kHalf, {0x44}));
     EXPECT_EQ(m_buffer->GetByte(0), 0x11);
@@ -314,7 +300,7 @@ TEST_F(PageAssemblerTest, PagesStillBeingGatheredStayWhileANewcomerGoesToTheLog)
         runs.push_back({page * kHalf + 0x200, 0x1000});
     for (bool reversed : {false, true}) {
         SCOPED_TRACE(reversed ? "byte pairs reversed" : "in file order");
-        ScopedLimits limits(kSmall);
+        ScopedPageLimits limits(kSmall);
         Image image;
         std::vector<std::string> records = Records(runs, image);
         const size_t perPage = records.size() / runs.size();
@@ -339,7 +325,7 @@ TEST_F(PageAssemblerTest, APageWrittenOverAndOverIsCountedByItsBytesNotItsRecord
     // Page 1 takes the same few hundred bytes again and again, more than half a page in all
     // but few bytes in fact: it is still being gathered, and stays in memory when page 3
     // asks for room, as page 2 does.
-    ScopedLimits limits(kSmall);
+    ScopedPageLimits limits(kSmall);
     Image image;
     std::vector<std::string> records;
     const std::vector<Span> once = {{kHalf + 0x400, 0x100}};
@@ -373,7 +359,7 @@ TEST_F(PageAssemblerTest, ASlotUsedAgainLeavesNothingOfItsLastPage) {
                                     {3 * kHalf + 0x100, 0x8F01}};
     for (bool reversed : {false, true}) {
         SCOPED_TRACE(reversed ? "byte pairs reversed" : "in file order");
-        ScopedLimits limits(kSmall);
+        ScopedPageLimits limits(kSmall);
         Image image;
         std::string text;
         for (const std::string& record : Records(runs, image))

@@ -6,6 +6,7 @@
 // not its span.
 
 #include "tests/formats/FormatTestSupport.h"
+#include "tests/support/ScopedPageLimits.h"
 
 #include "buffer/PageAssembler.h"
 
@@ -38,21 +39,6 @@ struct Memory {
 };
 const Memory kMemories[] = {{"default memory", CPageAssembler::Limits{}},
                             {"small memory", CPageAssembler::Limits{2, 64, 256, 512}}};
-
-// The page stores made while it lives take these limits.
-class ScopedLimits {
-public:
-    explicit ScopedLimits(const CPageAssembler::Limits& limits)
-        : m_Saved(CPageAssembler::GetLimits()) {
-        CPageAssembler::SetLimits(limits);
-    }
-    ~ScopedLimits() { CPageAssembler::SetLimits(m_Saved); }
-    ScopedLimits(const ScopedLimits&) = delete;
-    ScopedLimits& operator=(const ScopedLimits&) = delete;
-
-private:
-    CPageAssembler::Limits m_Saved;
-};
 
 int RunCommand(const std::string& command, const std::string& log) {
     return std::system((command + " 2>" + log).c_str());
@@ -275,7 +261,7 @@ TEST_F(RecordOrderTest, EveryRecordOrderLoadsInOneParseAsTheSortedFile) {
             ExpectSame(path, format.srecord, sorted, format.srecord);
             for (const Memory& memory : kMemories) {
                 SCOPED_TRACE(std::string(format.name) + " " + order.name + ", " + memory.name);
-                ScopedLimits limits(memory.limits);
+                ScopedPageLimits limits(memory.limits);
                 OpenPath(path, format.code);
                 CObjFileRead* reader = m_doc->GetObjFile().GetReader();
                 for (const Piece& piece : format.pieces)
@@ -313,7 +299,7 @@ TEST_F(RecordOrderTest, SettingsChangedAfterLoadingReadTheFileAgain) {
     for (const Memory& memory : kMemories) {
         for (const Change& change : changes) {
             SCOPED_TRACE(std::string(change.name) + ", " + memory.name);
-            ScopedLimits limits(memory.limits);
+            ScopedPageLimits limits(memory.limits);
             OpenPath(Path("shuffled.hex"), FORMAT_INTEL_HEX);
             CObjFileRead* reader = m_doc->GetObjFile().GetReader();
             EXPECT_EQ(Bytes(0, 4),
@@ -357,7 +343,7 @@ TEST_F(RecordOrderTest, TheLastRecordForAByteWinsWhateverWayItsPageTakes) {
     // with different values, twenty records apart amid the others': the page changes its way
     // (to the log, as the memory is small and full) while its second record is still waiting
     // to go in and before its third comes. Every byte holds what the last record for it said.
-    ScopedLimits limits(kMemories[1].limits);
+    ScopedPageLimits limits(kMemories[1].limits);
     std::mt19937 random(5);
     std::map<uint32_t, uint8_t> image;
     auto record = [](uint32_t address, const std::vector<uint8_t>& bytes) {
