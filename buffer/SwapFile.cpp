@@ -72,7 +72,11 @@ bool CSwapFile::Write(const std::string& path, const uint8_t* mask, size_t maskB
 
 CSwapFile::ReadResult CSwapFile::Read(const std::string& path, uint8_t* mask, size_t maskBytes,
                                       uint8_t* data, size_t dataBytes) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NOATIME every read of a page would also write its file's inode: a file read
+    // just after it was written always gets a new access time.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOATIME);
+    if (fd < 0 && errno == EPERM)
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); // a file of another user's
     if (fd < 0)
         return READ_MISSING;
     // The whole file in one call; a short read goes on piece by piece.

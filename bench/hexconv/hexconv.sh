@@ -13,9 +13,11 @@
 # 256 MiB and more), and qelconv's runs on the two orders of an image go by turns, so that a
 # change in the machine's state between runs weighs on both. The best wall time, the best
 # processor time and the median processor time are shown. On a busy machine the processor time
-# (user and system) is the steadier figure: the wall time also counts the waits for others. The
-# sweep at the end gives each size's processor time per MiB, with the user and system parts of
-# qelconv's.
+# (user and system) is the steadier figure: the wall time also counts the waits for others.
+# The quotient of shuffled to ordered is also given as the median of the quotients of the runs
+# made by turns. The sweep at the end gives each size's processor time per MiB, with the user
+# and system parts of qelconv's, and the time each MiB added since the size before cost: a
+# cost linear in size adds the same at every step.
 #   hexconv.sh BUILD_DIR [SIZES_MIB...]
 set -euo pipefail
 
@@ -170,6 +172,23 @@ awk '
         return sprintf(" %31s", "-")
     }
     function quotient(a, b) { return b > 0 ? sprintf(" %5.2f", a / b) : sprintf(" %5s", "-") }
+    # The median of the quotients of the runs made by turns: the steadiest figure on a busy
+    # machine, each quotient taken from two runs that met it in the same state.
+    function paired_median(a, b,    ka, kb, i, q, t, j, count) {
+        ka = a SUBSEP "qelconv"; kb = b SUBSEP "qelconv"
+        count = n[ka] < n[kb] ? n[ka] : n[kb]
+        for (i = 1; i <= count; i++) q[i] = c[kb, i] > 0 ? c[ka, i] / c[kb, i] : 0
+        for (i = 2; i <= count; i++)
+            for (j = i; j > 1 && q[j - 1] > q[j]; j--) { t = q[j]; q[j] = q[j - 1]; q[j - 1] = t }
+        return count % 2 ? q[(count + 1) / 2] : (q[count / 2] + q[count / 2 + 1]) / 2
+    }
+    # Processor milliseconds per MiB added since the size before: the same at every step when
+    # the cost is linear in size, growing with the size when it is not.
+    function added_ms(k, tool, mib, before, before_mib) {
+        if (before == "" || !has(k, tool) || !has(before, tool)) return sprintf(" %9s", "-")
+        return sprintf(" %9.2f",
+            1000 * (best_cpu(k, tool) - best_cpu(before, tool)) / (mib - before_mib))
+    }
     function ratio(k, tool) {
         if (!has(k, tool)) return sprintf(" %11s", "-")
         return quotient(best_wall(k, "qelconv"), best_wall(k, tool)) \
@@ -193,20 +212,30 @@ awk '
             if (k !~ /-ordered$/) continue
             s = k; sub(/-ordered$/, "-shuffled", s)
             if (has(s, "qelconv"))
-                printf "  %-8s best%s, median%s\n", substr(k, 1, length(k) - 8),
+                printf "  %-8s best%s, median%s, median quotient of the turns %5.2f\n",
+                    substr(k, 1, length(k) - 8),
                     quotient(best_cpu(s, "qelconv"), best_cpu(k, "qelconv")),
-                    quotient(median_cpu(s, "qelconv"), median_cpu(k, "qelconv"))
+                    quotient(median_cpu(s, "qelconv"), median_cpu(k, "qelconv")),
+                    paired_median(s, k)
         }
         printf "\nSweep: processor milliseconds per MiB of image in the best run, qelconv with its\n"
-        printf "user and system parts, and objcopy\n"
-        printf "  %-8s %29s %29s %9s\n", "", "ordered", "shuffled", "objcopy"
-        printf "  %-8s %29s %29s %9s\n", "image", "all      user    system", "all      user    system", "all"
+        printf "user and system parts, and objcopy; then the milliseconds per MiB added since the\n"
+        printf "size before\n"
+        printf "  %-8s %29s %29s %9s   %29s\n", "", "ordered", "shuffled", "objcopy",
+            "per MiB added since last size"
+        printf "  %-8s %29s %29s %9s   %29s\n", "image", "all      user    system",
+            "all      user    system", "all", "ordered  shuffled   objcopy"
+        before = ""
         for (i = 1; i <= cases; i++) {
             k = order[i]
             if (k !~ /MiB-ordered$/) continue
             mib = k; sub(/MiB-ordered$/, "", mib)
             s = mib "MiB-shuffled"
-            printf "  %-8s%s%s %9s\n", mib " MiB", split_ms(k, mib), split_ms(s, mib),
-                has(k, "objcopy") ? sprintf("%9.2f", 1000 * best_cpu(k, "objcopy") / mib) : "-"
+            printf "  %-8s%s%s %9s   %s%s%s\n", mib " MiB", split_ms(k, mib), split_ms(s, mib),
+                has(k, "objcopy") ? sprintf("%9.2f", 1000 * best_cpu(k, "objcopy") / mib) : "-",
+                added_ms(k, "qelconv", mib, before, before_mib),
+                added_ms(s, "qelconv", mib, before_s, before_mib),
+                added_ms(k, "objcopy", mib, before, before_mib)
+            before = k; before_s = s; before_mib = mib
         }
     }' runs.txt
