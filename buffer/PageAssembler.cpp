@@ -124,6 +124,42 @@ std::string CPageAssembler::GetLogPath(const CObjFile& buffer) {
 
 // ---- Storing ---------------------------------------------------------------------------------
 
+inline void CPageAssembler::CopyInto(uint8_t* mask, uint8_t* data, uint32_t offset,
+                                     const uint8_t* bytes, uint32_t count) const {
+    if (m_bSwap || count < 16 || count > 57 || offset / 8 + 8 > m_nMaskBytes) {
+        CopyAny(mask, data, offset, bytes, count);
+        return;
+    }
+    // A record's bytes, and the mask bits in one 64-bit word.
+    CopyRun(data + offset, bytes, count);
+    uint64_t word;
+    std::memcpy(&word, mask + offset / 8, sizeof word);
+    uint64_t bits = ((uint64_t{1} << count) - 1) << (offset % 8);
+    if constexpr (std::endian::native == std::endian::big)
+        bits = __builtin_bswap64(bits);
+    word |= bits;
+    std::memcpy(mask + offset / 8, &word, sizeof word);
+}
+
+inline void CPageAssembler::Wait(uint32_t page, uint32_t offset, const uint8_t* bytes,
+                                 uint32_t count) {
+    if (m_nQueued == kQueueLength)
+        PutOldest();
+    Pending& next = m_Queue[(m_nQueueHead + m_nQueued) % kQueueLength];
+    next.page = page;
+    next.offset = offset;
+    next.count = count;
+    CopyRun(next.bytes, bytes, count);
+    ++m_nQueued;
+    ++m_QueuedOf[page];
+    if (m_Status[page] == OPEN) {
+        const uint8_t* image = m_Slots[m_SlotOf[page]].bytes;
+        __builtin_prefetch(image + offset / 8, 1);
+        __builtin_prefetch(image + m_nMaskBytes + offset, 1);
+        __builtin_prefetch(image + m_nMaskBytes + offset + count - 1, 1);
+    }
+}
+
 void CPageAssembler::Store(uint64_t address, const uint8_t* bytes, uint64_t count) {
     // Records in order: a run that carries on in the page being filled goes straight in.
     if (m_nFillingSlot >= 0 && address == m_nFollowAddress && count <= m_nFillingEnd - address) {
@@ -137,6 +173,17 @@ void CPageAssembler::Store(uint64_t address, const uint8_t* bytes, uint64_t coun
         return;
     }
     m_nFillingSlot = -1;
+    // A record out of order wholly in one open page, the bulk of a shuffled file, waits for its
+    // lines without further ado.
+    if (m_nShift >= 0 && count - 1 < kQueuedBytes && address != m_nFollowAddress) {
+        const uint64_t page = address >> m_nShift;
+        const auto offset = static_cast<uint32_t>(address & (m_nHalf - 1));
+        if (page <= m_nLastPage && count <= m_nHalf - offset && m_Status[page] == OPEN) {
+            m_nFollowAddress = address + count;
+            Wait(static_cast<uint32_t>(page), offset, bytes, static_cast<uint32_t>(count));
+            return;
+        }
+    }
     while (count > 0) {
         uint64_t page = m_nShift >= 0 ? address >> m_nShift : address / m_nHalf;
         if (page > m_nLastPage)
@@ -174,29 +221,24 @@ void CPageAssembler::Queue(uint32_t page, uint32_t offset, const uint8_t* bytes,
         Log(page, offset, bytes, count);
         return;
     }
-    if (m_nQueued == kQueueLength)
-        PutOldest();
-    Pending& next = m_Queue[(m_nQueueHead + m_nQueued) % kQueueLength];
-    next.page = page;
-    next.offset = offset;
-    next.count = count;
-    CopyRun(next.bytes, bytes, count);
-    ++m_nQueued;
-    ++m_QueuedOf[page];
-    if (m_Status[page] == OPEN) {
-        const uint8_t* image = m_Slots[m_SlotOf[page]].bytes;
-        __builtin_prefetch(image + offset / 8, 1);
-        __builtin_prefetch(image + m_nMaskBytes + offset, 1);
-        __builtin_prefetch(image + m_nMaskBytes + offset + count - 1, 1);
-    }
+    Wait(page, offset, bytes, count);
 }
+
 
 void CPageAssembler::PutOldest() {
     Pending& oldest = m_Queue[m_nQueueHead];
     m_nQueueHead = (m_nQueueHead + 1) % kQueueLength;
     --m_nQueued;
     --m_QueuedOf[oldest.page];
-    Put(oldest.page, oldest.offset, oldest.bytes, oldest.count);
+    if (m_Status[oldest.page] != OPEN) {
+        Put(oldest.page, oldest.offset, oldest.bytes, oldest.count);
+        return;
+    }
+    // Mostly the page is open still: its lines were fetched while the run waited.
+    Slot& slot = m_Slots[m_SlotOf[oldest.page]];
+    slot.used = ++m_nClock;
+    slot.stored += oldest.count;
+    CopyInto(MaskOf(slot.bytes), DataOf(slot.bytes), oldest.offset, oldest.bytes, oldest.count);
 }
 
 void CPageAssembler::Drain() {
@@ -238,20 +280,8 @@ void CPageAssembler::Put(uint32_t page, uint32_t offset, const uint8_t* bytes, u
     }
 }
 
-void CPageAssembler::CopyInto(uint8_t* mask, uint8_t* data, uint32_t offset, const uint8_t* bytes,
-                              uint32_t count) const {
-    if (!m_bSwap && count >= 16 && count <= 57 && offset / 8 + 8 <= m_nMaskBytes) {
-        // A record's bytes, and the mask bits in one 64-bit word.
-        CopyRun(data + offset, bytes, count);
-        uint64_t word;
-        std::memcpy(&word, mask + offset / 8, sizeof word);
-        uint64_t bits = ((uint64_t{1} << count) - 1) << (offset % 8);
-        if constexpr (std::endian::native == std::endian::big)
-            bits = __builtin_bswap64(bits);
-        word |= bits;
-        std::memcpy(mask + offset / 8, &word, sizeof word);
-        return;
-    }
+void CPageAssembler::CopyAny(uint8_t* mask, uint8_t* data, uint32_t offset, const uint8_t* bytes,
+                             uint32_t count) const {
     if (!m_bSwap) {
         std::memcpy(data + offset, bytes, count);
         SetBits(mask, offset, count);

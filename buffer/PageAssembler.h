@@ -138,12 +138,17 @@ private:
     static constexpr uint32_t kQueuedBytes = sizeof(Pending::bytes);
 
     void Queue(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count);
+    // The run joins the queue, its page's lines asked for when the page is open.
+    inline void Wait(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count);
     void PutOldest();
     void Drain();
     void Put(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count);
-    // Copies bytes into a page's mask and data at offset.
-    void CopyInto(uint8_t* mask, uint8_t* data, uint32_t offset, const uint8_t* bytes,
-                  uint32_t count) const;
+    // Copies bytes into a page's mask and data at offset: a record's in line, any other run
+    // by CopyAny.
+    inline void CopyInto(uint8_t* mask, uint8_t* data, uint32_t offset, const uint8_t* bytes,
+                         uint32_t count) const;
+    void CopyAny(uint8_t* mask, uint8_t* data, uint32_t offset, const uint8_t* bytes,
+                 uint32_t count) const;
     void StartImage(uint8_t* mask, uint8_t* data) const;
     // Gives every undefined byte of a whole page its fill.
     void Settle(uint8_t* image) const;
