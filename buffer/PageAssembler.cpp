@@ -102,7 +102,12 @@ CPageAssembler::CPageAssembler(CObjFile& buffer, PageTable& table, uint16_t fill
       m_nMaskBytes(buffer.GetHalfSize() / 8), m_nLastPage(buffer.GetLastPage()),
       m_nShift(std::has_single_bit(m_nHalf) ? std::countr_zero(m_nHalf) : -1),
       m_Fill{static_cast<uint8_t>(fill >> 8), static_cast<uint8_t>(fill)}, m_bSwap(swapPairs),
-      m_Limits(g_Limits), m_Status(m_nLastPage + 1, UNTOUCHED), m_SlotOf(m_nLastPage + 1, -1),
+      m_Limits(g_Limits),
+      m_nStagingSize(std::max<size_t>(m_Limits.stagingSize, 4 * sizeof(Fragment))),
+      // A fragment never takes more than half the staging buffer.
+      m_nLongestStaged(std::min(static_cast<uint32_t>(m_nStagingSize / 2 - sizeof(Fragment)),
+                                kLongestFragment)),
+      m_Status(m_nLastPage + 1, UNTOUCHED), m_SlotOf(m_nLastPage + 1, -1),
       m_Logged(m_nLastPage + 1, 0), m_QueuedOf(m_nLastPage + 1, 0),
       m_CompactOf(m_nLastPage + 1, -1),
       m_GroupBytes(m_nLastPage / kPagesPerGroup + 1, 0) {
@@ -160,6 +165,28 @@ inline void CPageAssembler::Wait(uint32_t page, uint32_t offset, const uint8_t* 
     }
 }
 
+inline void CPageAssembler::Stage(uint32_t page, uint32_t offset, const uint8_t* bytes,
+                                  uint32_t count) {
+    const Fragment head = Fragment::Of(page, offset, count);
+    std::memcpy(m_pStaging.get() + m_nStaged, &head, sizeof head);
+    CopyRun(m_pStaging.get() + m_nStaged + sizeof head, bytes, count);
+    m_nStaged += sizeof head + count;
+    // Each group's share of the staging buffer, for the flush to sort it in one pass.
+    m_GroupBytes[page / kPagesPerGroup] += sizeof head + count;
+}
+
+inline void CPageAssembler::Log(uint32_t page, uint32_t offset, const uint8_t* bytes,
+                                uint32_t count) {
+    // A record's run mostly goes into the staging buffer as it is.
+    if (m_pStaging && !m_bLogFailed && count - 1 < m_nLongestStaged &&
+        m_nStaged + sizeof(Fragment) + count <= m_nStagingSize) {
+        Stage(page, offset, bytes, count);
+        m_Logged[page] = 1;
+        return;
+    }
+    LogAny(page, offset, bytes, count);
+}
+
 void CPageAssembler::Store(uint64_t address, const uint8_t* bytes, uint64_t count) {
     // Records in order: a run that carries on in the page being filled goes straight in.
     if (m_nFillingSlot >= 0 && address == m_nFollowAddress && count <= m_nFillingEnd - address) {
@@ -178,9 +205,17 @@ void CPageAssembler::Store(uint64_t address, const uint8_t* bytes, uint64_t coun
     if (m_nShift >= 0 && count - 1 < kQueuedBytes && address != m_nFollowAddress) {
         const uint64_t page = address >> m_nShift;
         const auto offset = static_cast<uint32_t>(address & (m_nHalf - 1));
-        if (page <= m_nLastPage && count <= m_nHalf - offset && m_Status[page] == OPEN) {
+        const uint8_t status = page <= m_nLastPage ? m_Status[page] : uint8_t{KEPT};
+        if (count <= m_nHalf - offset && status == OPEN) {
             m_nFollowAddress = address + count;
             Wait(static_cast<uint32_t>(page), offset, bytes, static_cast<uint32_t>(count));
+            return;
+        }
+        if (count <= m_nHalf - offset && (status == LOGGED || status == ON_DISK) &&
+            m_QueuedOf[page] == 0) {
+            // As in Queue: nothing of the page waits, so its bytes go to the log at once.
+            m_nFollowAddress = address + count;
+            Log(static_cast<uint32_t>(page), offset, bytes, static_cast<uint32_t>(count));
             return;
         }
     }
@@ -501,29 +536,21 @@ bool CPageAssembler::ReadPage(uint32_t page, uint8_t* image) {
 
 // ---- The log ---------------------------------------------------------------------------------
 
-void CPageAssembler::Log(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count) {
+void CPageAssembler::LogAny(uint32_t page, uint32_t offset, const uint8_t* bytes,
+                            uint32_t count) {
     if (m_bLogFailed) {
         m_Status[page] = FAILED;
         return;
     }
-    const size_t size = std::max<size_t>(m_Limits.stagingSize, 4 * sizeof(Fragment));
     if (!m_pStaging) {
-        m_pStaging = std::make_unique<uint8_t[]>(size);
-        m_pSorted = std::make_unique<uint8_t[]>(size);
+        m_pStaging = std::make_unique<uint8_t[]>(m_nStagingSize);
+        m_pSorted = std::make_unique<uint8_t[]>(m_nStagingSize);
     }
-    // A fragment never takes more than half the staging buffer.
-    const uint32_t most =
-        std::min(static_cast<uint32_t>(size / 2 - sizeof(Fragment)), kLongestFragment);
     while (count > 0) {
-        const uint32_t n = std::min(count, most);
-        const Fragment head = Fragment::Of(page, offset, n);
-        if (m_nStaged + sizeof head + n > size)
+        const uint32_t n = std::min(count, m_nLongestStaged);
+        if (m_nStaged + sizeof(Fragment) + n > m_nStagingSize)
             FlushStaging();
-        std::memcpy(m_pStaging.get() + m_nStaged, &head, sizeof head);
-        CopyRun(m_pStaging.get() + m_nStaged + sizeof head, bytes, n);
-        m_nStaged += sizeof head + n;
-        // Each group's share of the staging buffer, for the flush to sort it in one pass.
-        m_GroupBytes[page / kPagesPerGroup] += sizeof head + n;
+        Stage(page, offset, bytes, n);
         offset += n;
         bytes += n;
         count -= n;
@@ -589,6 +616,11 @@ void CPageAssembler::MergeGroup(uint32_t group, const std::vector<Extent>& exten
         else if (!ReadPage(page, image))
             m_Status[page] = FAILED;
     }
+    // The image of each page of the group that takes its fragments, null for the others.
+    std::array<uint8_t*, kPagesPerGroup> targets{};
+    for (uint32_t page = first; page <= last; ++page)
+        if (merging(page))
+            targets[page - first] = images[page - first];
     bool ok = true;
     uint8_t* buffer = m_pStaging.get();
     for (size_t e = from; ok && e < to; ++e) {
@@ -601,12 +633,15 @@ void CPageAssembler::MergeGroup(uint32_t group, const std::vector<Extent>& exten
         for (size_t at = 0; ok && at + sizeof(Fragment) <= extent.size;) {
             Fragment head;
             std::memcpy(&head, buffer + at, sizeof head);
-            if (merging(head.page)) {
-                uint8_t* image = images[head.page - first];
-                CopyInto(MaskOf(image), DataOf(image), head.offset, buffer + at + sizeof head,
-                         head.Count());
-            }
-            at += sizeof head + head.Count();
+            const uint32_t index = uint32_t{head.page} - first;
+            const uint32_t count = head.Count();
+            // A piece read back otherwise than it was written fails its pages.
+            ok = index < kPagesPerGroup && head.offset + count <= m_nHalf &&
+                 at + sizeof head + count <= extent.size;
+            if (ok && targets[index] != nullptr)
+                CopyInto(MaskOf(targets[index]), DataOf(targets[index]), head.offset,
+                         buffer + at + sizeof head, count);
+            at += sizeof head + count;
         }
     }
     for (uint32_t page = first; page <= last; ++page) {

@@ -176,7 +176,11 @@ private:
     bool ReadPage(uint32_t page, uint8_t* image);
 
     // The log.
-    void Log(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count);
+    // The run into the staging buffer: in line when it fits there whole, else by LogAny.
+    inline void Log(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count);
+    void LogAny(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count);
+    // A fragment of count bytes at the end of the staging buffer, which has room for it.
+    inline void Stage(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count);
     void FlushStaging();
     void MergeGroup(uint32_t group, const std::vector<Extent>& extents, size_t from, size_t to,
                     std::vector<uint8_t*>& images);
@@ -190,6 +194,8 @@ private:
     const uint8_t m_Fill[2];
     const bool m_bSwap;
     const Limits m_Limits;
+    const size_t m_nStagingSize;
+    const uint32_t m_nLongestStaged;
 
     std::vector<uint8_t> m_Status;
     std::vector<int32_t> m_SlotOf;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
@@ -384,6 +385,52 @@ TEST_F(PageAssemblerTest, ASlotUsedAgainLeavesNothingOfItsLastPage) {
                           << " defined " << defined << ", want 0x" << int{want}
                           << (found != image.end() ? " defined" : " undefined");
         }
+        m_buffer.reset();
+    }
+}
+
+TEST_F(PageAssemblerTest, ALogSpoiltOnTheDiskLeavesItsPagesToTheSource) {
+    // Pages 0 and 1 take the memory; pages 2 to 5 come while both are mostly empty and are
+    // gathered in the log. When the log reads back with a head naming a page outside its group
+    // or a place past the end of its page, the merge writes nothing anywhere for it: the
+    // logged pages are produced from the source again, and the pages in memory are kept.
+    struct Spoil {
+        const char* name;
+        size_t at;                  // where in the first head (page, count less one, place)
+        std::vector<uint8_t> bytes; // little-endian
+    };
+    const Spoil spoils[] = {
+        {"a page outside the group", 0, {0xFF, 0xFF}},
+        {"a place past the end of the page", 4, {0xF8, 0xFF, 0x00, 0x00}},
+    };
+    for (const Spoil& spoil : spoils) {
+        SCOPED_TRACE(spoil.name);
+        ScopedPageLimits limits(kSmall);
+        OpenNew();
+        auto table = std::make_unique<CPageAssembler::PageTable>();
+        table->fill(PAGE_NOT_LOADED);
+        {
+            CPageAssembler assembler(*m_buffer, *table, 0xFFFF, false);
+            // Runs longer than those that wait in the queue go in at once.
+            const std::vector<uint8_t> bytes(300, 0x5A);
+            for (uint32_t page = 0; page < 6; ++page)
+                assembler.Store(uint64_t{page} * kHalf, bytes.data(), bytes.size());
+            std::fstream log(CPageAssembler::GetLogPath(*m_buffer),
+                             std::ios::in | std::ios::out | std::ios::binary);
+            ASSERT_TRUE(log.is_open());
+            log.seekp(static_cast<std::streamoff>(spoil.at));
+            log.write(reinterpret_cast<const char*>(spoil.bytes.data()),
+                      static_cast<std::streamsize>(spoil.bytes.size()));
+            log.close();
+            assembler.Finish();
+        }
+        EXPECT_EQ((*table)[0], PAGE_HELD);
+        EXPECT_EQ((*table)[1], PAGE_HELD);
+        for (uint32_t page = 2; page < 6; ++page) {
+            EXPECT_EQ((*table)[page], PAGE_NOT_LOADED) << page;
+            EXPECT_FALSE(SwapFileExists(page)) << page;
+        }
+        EXPECT_EQ((*table)[6], PAGE_BLANK);
         m_buffer.reset();
     }
 }
