@@ -146,25 +146,6 @@ inline void CPageAssembler::CopyInto(uint8_t* mask, uint8_t* data, uint32_t offs
     std::memcpy(mask + offset / 8, &word, sizeof word);
 }
 
-inline void CPageAssembler::Wait(uint32_t page, uint32_t offset, const uint8_t* bytes,
-                                 uint32_t count) {
-    if (m_nQueued == kQueueLength)
-        PutOldest();
-    Pending& next = m_Queue[(m_nQueueHead + m_nQueued) % kQueueLength];
-    next.page = page;
-    next.offset = offset;
-    next.count = count;
-    CopyRun(next.bytes, bytes, count);
-    ++m_nQueued;
-    ++m_QueuedOf[page];
-    if (m_Status[page] == OPEN) {
-        const uint8_t* image = m_Slots[m_SlotOf[page]].bytes;
-        __builtin_prefetch(image + offset / 8, 1);
-        __builtin_prefetch(image + m_nMaskBytes + offset, 1);
-        __builtin_prefetch(image + m_nMaskBytes + offset + count - 1, 1);
-    }
-}
-
 inline void CPageAssembler::Stage(uint32_t page, uint32_t offset, const uint8_t* bytes,
                                   uint32_t count) {
     const Fragment head = Fragment::Of(page, offset, count);
@@ -187,6 +168,31 @@ inline void CPageAssembler::Log(uint32_t page, uint32_t offset, const uint8_t* b
     LogAny(page, offset, bytes, count);
 }
 
+inline void CPageAssembler::Defer(uint32_t page, uint32_t offset, const uint8_t* bytes,
+                                  uint32_t count) {
+    if ((m_Status[page] == LOGGED || m_Status[page] == ON_DISK) && m_QueuedOf[page] == 0) {
+        // Bytes for the log have no line to wait for; with none of the page's own waiting,
+        // they keep their order going there at once.
+        Log(page, offset, bytes, count);
+        return;
+    }
+    if (m_nQueued == kQueueLength)
+        PutOldest();
+    Pending& next = m_Queue[(m_nQueueHead + m_nQueued) % kQueueLength];
+    next.page = page;
+    next.offset = offset;
+    next.count = count;
+    CopyRun(next.bytes, bytes, count);
+    ++m_nQueued;
+    ++m_QueuedOf[page];
+    if (m_Status[page] == OPEN) {
+        const uint8_t* image = m_Slots[m_SlotOf[page]].bytes;
+        __builtin_prefetch(image + offset / 8, 1);
+        __builtin_prefetch(image + m_nMaskBytes + offset, 1);
+        __builtin_prefetch(image + m_nMaskBytes + offset + count - 1, 1);
+    }
+}
+
 void CPageAssembler::Store(uint64_t address, const uint8_t* bytes, uint64_t count) {
     // Records in order: a run that carries on in the page being filled goes straight in.
     if (m_nFillingSlot >= 0 && address == m_nFollowAddress && count <= m_nFillingEnd - address) {
@@ -200,22 +206,14 @@ void CPageAssembler::Store(uint64_t address, const uint8_t* bytes, uint64_t coun
         return;
     }
     m_nFillingSlot = -1;
-    // A record out of order wholly in one open page, the bulk of a shuffled file, waits for its
-    // lines without further ado.
+    // A record out of order wholly in one page, the bulk of a shuffled file, is deferred as
+    // Queue would, without going through it.
     if (m_nShift >= 0 && count - 1 < kQueuedBytes && address != m_nFollowAddress) {
         const uint64_t page = address >> m_nShift;
         const auto offset = static_cast<uint32_t>(address & (m_nHalf - 1));
-        const uint8_t status = page <= m_nLastPage ? m_Status[page] : uint8_t{KEPT};
-        if (count <= m_nHalf - offset && status == OPEN) {
+        if (page <= m_nLastPage && count <= m_nHalf - offset) {
             m_nFollowAddress = address + count;
-            Wait(static_cast<uint32_t>(page), offset, bytes, static_cast<uint32_t>(count));
-            return;
-        }
-        if (count <= m_nHalf - offset && (status == LOGGED || status == ON_DISK) &&
-            m_QueuedOf[page] == 0) {
-            // As in Queue: nothing of the page waits, so its bytes go to the log at once.
-            m_nFollowAddress = address + count;
-            Log(static_cast<uint32_t>(page), offset, bytes, static_cast<uint32_t>(count));
+            Defer(static_cast<uint32_t>(page), offset, bytes, static_cast<uint32_t>(count));
             return;
         }
     }
@@ -250,15 +248,8 @@ void CPageAssembler::Queue(uint32_t page, uint32_t offset, const uint8_t* bytes,
         }
         return;
     }
-    if ((m_Status[page] == LOGGED || m_Status[page] == ON_DISK) && m_QueuedOf[page] == 0) {
-        // Bytes for the log have no line to wait for; with none of the page's own waiting,
-        // they keep their order going there at once.
-        Log(page, offset, bytes, count);
-        return;
-    }
-    Wait(page, offset, bytes, count);
+    Defer(page, offset, bytes, count);
 }
-
 
 void CPageAssembler::PutOldest() {
     Pending& oldest = m_Queue[m_nQueueHead];

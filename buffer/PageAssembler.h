@@ -138,8 +138,10 @@ private:
     static constexpr uint32_t kQueuedBytes = sizeof(Pending::bytes);
 
     void Queue(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count);
-    // The run joins the queue, its page's lines asked for when the page is open.
-    inline void Wait(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count);
+    // A run that does not follow the last one: to the log at once when its page's bytes go
+    // there and none of them wait, else into the queue, its page's lines asked for when the
+    // page is open.
+    inline void Defer(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count);
     void PutOldest();
     void Drain();
     void Put(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count);
