@@ -9,9 +9,10 @@
 # srec_cmp. objcopy is left out for files out of order: it takes minutes on them.
 #
 # Each run starts after a sync, so that no tool pays for the dirty pages of the one before it;
-# each tool runs HEXCONV_RUNS times (3 by default; srec_cat and objcopy once for images of
-# 256 MiB and more), and qelconv's runs on the two orders of an image go by turns, so that a
-# change in the machine's state between runs weighs on both. The best wall time, the best
+# each tool runs HEXCONV_RUNS times (by default qelconv seven times on each image, its runs
+# being short, and the others three times, once for images of 256 MiB and more), and
+# qelconv's runs on the two orders of an image go by turns, so that a change in the machine's
+# state between runs weighs on both. The best wall time, the best
 # processor time and the median processor time are shown. On a busy machine the processor time
 # (user and system) is the steadier figure: the wall time also counts the waits for others.
 # The quotient of shuffled to ordered is also given as the median of the quotients of the runs
@@ -101,9 +102,8 @@ for mib in "${sizes[@]}"; do
     srec_cat image.bin -binary -o ordered.hex -intel -obs=32 -address-length=4
     shuffle ordered.hex image.bin > shuffled.hex
     rm -f image.bin
-    # qelconv's two orders run by turns, so that both meet the machine in the same state; three
-    # times at every size, its runs being short.
-    for ((run = 0; run < ${HEXCONV_RUNS:-3}; run++)); do
+    # qelconv's two orders run by turns, so that both meet the machine in the same state.
+    for ((run = 0; run < ${HEXCONV_RUNS:-7}; run++)); do
         run_one "${mib}MiB-ordered" qelconv "$qelconv" ordered.hex qel.s
         [ $run -gt 0 ] || check qel.s ordered.hex
         run_one "${mib}MiB-shuffled" qelconv "$qelconv" shuffled.hex qel.s
