@@ -12,8 +12,8 @@
 # each tool runs HEXCONV_RUNS times (by default qelconv seven times on each image, its runs
 # being short, and the others three times, once for images of 256 MiB and more), and
 # qelconv's runs on the two orders of an image go by turns, so that a change in the machine's
-# state between runs weighs on both. The best wall time, the best
-# processor time and the median processor time are shown. On a busy machine the processor time
+# state between runs weighs on both. The best wall time, the best processor time and the
+# median processor time are shown. On a busy machine the processor time
 # (user and system) is the steadier figure: the wall time also counts the waits for others.
 # The quotient of shuffled to ordered is also given as the median of the quotients of the runs
 # made by turns. The sweep at the end gives each size's processor time per MiB, with the user
@@ -135,10 +135,14 @@ awk '
     { key = $1 SUBSEP $2; n[key]++; w[key, n[key]] = $3; m[key, n[key]] = $4; c[key, n[key]] = $5
       sys[key, n[key]] = $6
       if (!($1 in seen)) { seen[$1] = 1; order[++cases] = $1 } }
-    function sorted_at(a, key, i,    k, j, t, v) {
-        for (k = 1; k <= n[key]; k++) v[k] = a[key, k]
-        for (k = 2; k <= n[key]; k++)
+    # Sorts v[1..count] in place.
+    function sort_values(v, count,    k, j, t) {
+        for (k = 2; k <= count; k++)
             for (j = k; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+    }
+    function sorted_at(a, key, i,    k, v) {
+        for (k = 1; k <= n[key]; k++) v[k] = a[key, k]
+        sort_values(v, n[key])
         return v[i]
     }
     function best_wall(k, tool) { return sorted_at(w, k SUBSEP tool, 1) }
@@ -174,13 +178,12 @@ awk '
     function quotient(a, b) { return b > 0 ? sprintf(" %5.2f", a / b) : sprintf(" %5s", "-") }
     # The median of the quotients of the runs made by turns: the steadiest figure on a busy
     # machine, each quotient taken from two runs that met it in the same state.
-    function paired_median(a, b,    ka, kb, i, q, t, j, count) {
+    function paired_median(a, b,    ka, kb, i, q, count) {
         ka = a SUBSEP "qelconv"; kb = b SUBSEP "qelconv"
         count = n[ka] < n[kb] ? n[ka] : n[kb]
         for (i = 1; i <= count; i++) q[i] = c[kb, i] > 0 ? c[ka, i] / c[kb, i] : 0
-        for (i = 2; i <= count; i++)
-            for (j = i; j > 1 && q[j - 1] > q[j]; j--) { t = q[j]; q[j] = q[j - 1]; q[j - 1] = t }
-        return count % 2 ? q[(count + 1) / 2] : (q[count / 2] + q[count / 2 + 1]) / 2
+        sort_values(q, count)
+        return q[int((count + 1) / 2)]
     }
     # Processor milliseconds per MiB added since the size before: the same at every step when
     # the cost is linear in size, growing with the size when it is not.
