@@ -37,19 +37,7 @@ int CIhexFileRead::ParsePages(int firstPage, int secondPage) {
     return result;
 }
 
-int CIhexFileRead::ParseRecords(ParseState& state) {
-    Rewind();
-    while (!state.endSeen && SkipPast(':')) {
-        int result = PARSE_OK;
-        if (!TextStartsWith("02000004") || !ParseLinearRecord(state, result))
-            result = ParseRecord(state);
-        if (result != PARSE_OK)
-            return result;
-    }
-    return PARSE_OK;
-}
-
-bool CIhexFileRead::ParseLinearRecord(ParseState& state, int& result) {
+inline bool CIhexFileRead::ParseLinearRecord(ParseState& state, int& result) {
     // Every other record of a file written out of address order: after its fixed head, only
     // its base word and checksum are decoded.
     uint8_t word[3];
@@ -61,6 +49,18 @@ bool CIhexFileRead::ParseLinearRecord(ParseState& state, int& result) {
     state.linearBase = uint32_t{word[0]} << 8 | word[1];
     result = CheckRecordSum();
     return true;
+}
+
+int CIhexFileRead::ParseRecords(ParseState& state) {
+    Rewind();
+    while (!state.endSeen && SkipPast(':')) {
+        int result = PARSE_OK;
+        if (!TextStartsWith("02000004") || !ParseLinearRecord(state, result))
+            result = ParseRecord(state);
+        if (result != PARSE_OK)
+            return result;
+    }
+    return PARSE_OK;
 }
 
 int CIhexFileRead::ParseRecord(ParseState& state) {

@@ -29,7 +29,7 @@ private:
     // An extended linear address record, its head "02000004" seen in the block, read whole from
     // the block, its ParseResult in result; false, with nothing read, when the block does not
     // hold it whole in upper-case digits.
-    bool ParseLinearRecord(ParseState& state, int& result);
+    inline bool ParseLinearRecord(ParseState& state, int& result);
     int ReadAddressRecord(uint32_t& base);
     int SkipStartRecord(int count);
     int ComposeReport(const ParseState& state);
