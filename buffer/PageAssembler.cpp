@@ -146,6 +146,23 @@ inline void CPageAssembler::CopyInto(uint8_t* mask, uint8_t* data, uint32_t offs
     std::memcpy(mask + offset / 8, &word, sizeof word);
 }
 
+inline void CPageAssembler::PutInto(Slot& slot, uint32_t offset, const uint8_t* bytes,
+                                    uint32_t count) {
+    slot.used = ++m_nClock;
+    slot.stored += count;
+    CopyInto(MaskOf(slot.bytes), DataOf(slot.bytes), offset, bytes, count);
+}
+
+inline void CPageAssembler::Put(uint32_t page, uint32_t offset, const uint8_t* bytes,
+                                uint32_t count) {
+    // Mostly the page is open: a waiting run's lines were fetched while it waited.
+    if (m_Status[page] == OPEN) {
+        PutInto(m_Slots[m_SlotOf[page]], offset, bytes, count);
+        return;
+    }
+    PutAny(page, offset, bytes, count);
+}
+
 inline void CPageAssembler::Stage(uint32_t page, uint32_t offset, const uint8_t* bytes,
                                   uint32_t count) {
     const Fragment head = Fragment::Of(page, offset, count);
@@ -196,12 +213,8 @@ inline void CPageAssembler::Defer(uint32_t page, uint32_t offset, const uint8_t*
 void CPageAssembler::Store(uint64_t address, const uint8_t* bytes, uint64_t count) {
     // Records in order: a run that carries on in the page being filled goes straight in.
     if (m_nFillingSlot >= 0 && address == m_nFollowAddress && count <= m_nFillingEnd - address) {
-        Slot& slot = m_Slots[m_nFillingSlot];
-        slot.used = ++m_nClock;
         const uint32_t offset = static_cast<uint32_t>(address - (m_nFillingEnd - m_nHalf));
-        CopyInto(MaskOf(slot.bytes), DataOf(slot.bytes), offset, bytes,
-                 static_cast<uint32_t>(count));
-        slot.stored += count;
+        PutInto(m_Slots[m_nFillingSlot], offset, bytes, static_cast<uint32_t>(count));
         m_nFollowAddress = address + count;
         return;
     }
@@ -256,15 +269,7 @@ void CPageAssembler::PutOldest() {
     m_nQueueHead = (m_nQueueHead + 1) % kQueueLength;
     --m_nQueued;
     --m_QueuedOf[oldest.page];
-    if (m_Status[oldest.page] != OPEN) {
-        Put(oldest.page, oldest.offset, oldest.bytes, oldest.count);
-        return;
-    }
-    // Mostly the page is open still: its lines were fetched while the run waited.
-    Slot& slot = m_Slots[m_SlotOf[oldest.page]];
-    slot.used = ++m_nClock;
-    slot.stored += oldest.count;
-    CopyInto(MaskOf(slot.bytes), DataOf(slot.bytes), oldest.offset, oldest.bytes, oldest.count);
+    Put(oldest.page, oldest.offset, oldest.bytes, oldest.count);
 }
 
 void CPageAssembler::Drain() {
@@ -272,18 +277,9 @@ void CPageAssembler::Drain() {
         PutOldest();
 }
 
-void CPageAssembler::Put(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count) {
+void CPageAssembler::PutAny(uint32_t page, uint32_t offset, const uint8_t* bytes,
+                            uint32_t count) {
     switch (m_Status[page]) {
-    case OPEN: {
-        // Runs of records mostly stay in one page: its slot is found without a search.
-        Slot& slot = m_nLastSlot >= 0 && m_Slots[m_nLastSlot].page == page
-                         ? m_Slots[m_nLastSlot]
-                         : m_Slots[m_SlotOf[page]];
-        slot.used = ++m_nClock;
-        slot.stored += count;
-        CopyInto(MaskOf(slot.bytes), DataOf(slot.bytes), offset, bytes, count);
-        return;
-    }
     case UNTOUCHED:
     case COMPACT:
         if (AddCompact(page, offset, bytes, count)) {
@@ -291,8 +287,7 @@ void CPageAssembler::Put(uint32_t page, uint32_t offset, const uint8_t* bytes, u
             return;
         }
         if (Slot* slot = OpenPage(page)) {
-            slot->stored += count;
-            CopyInto(MaskOf(slot->bytes), DataOf(slot->bytes), offset, bytes, count);
+            PutInto(*slot, offset, bytes, count);
             return;
         }
         // Every page in memory is still being gathered: this one is gathered in the log.
@@ -473,7 +468,6 @@ CPageAssembler::Slot* CPageAssembler::OpenPage(uint32_t page) {
     slot.used = ++m_nClock;
     m_Status[page] = OPEN;
     m_SlotOf[page] = index;
-    m_nLastSlot = index;
     return &slot;
 }
 
@@ -646,7 +640,6 @@ void CPageAssembler::MergeGroup(uint32_t group, const std::vector<Extent>& exten
 void CPageAssembler::Finish() {
     Drain();
     m_nFillingSlot = -1;
-    m_nLastSlot = -1;
     FlushStaging();
     if (m_bLogFailed) {
         for (uint32_t page = 0; page <= m_nLastPage; ++page)

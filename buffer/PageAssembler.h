@@ -144,7 +144,12 @@ private:
     inline void Defer(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count);
     void PutOldest();
     void Drain();
-    void Put(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count);
+    // The run into its page, whatever the page's state: in line when the page is open, else by
+    // PutAny, for a page that is not.
+    inline void Put(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count);
+    void PutAny(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count);
+    // The run into an open page's slot, which it marks used.
+    inline void PutInto(Slot& slot, uint32_t offset, const uint8_t* bytes, uint32_t count);
     // Copies bytes into a page's mask and data at offset: a record's in line, any other run
     // by CopyAny.
     inline void CopyInto(uint8_t* mask, uint8_t* data, uint32_t offset, const uint8_t* bytes,
@@ -214,7 +219,6 @@ private:
     std::unique_ptr<uint8_t, ArenaRelease> m_pArena;
     std::vector<Slot> m_Slots;
     uint64_t m_nClock = 0;
-    int32_t m_nLastSlot = -1;
 
     std::vector<int32_t> m_CompactOf;
     std::vector<std::vector<uint8_t>> m_Compacts;
