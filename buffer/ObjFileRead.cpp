@@ -603,8 +603,8 @@ void CObjFileRead::StoreByte(uint8_t value, uint32_t fileAddress, bool wantFirst
     m_pBuffer->GetMask()[k / 8] |= static_cast<uint8_t>(1u << (k % 8));
 }
 
-void CObjFileRead::StoreRun(const uint8_t* bytes, uint32_t count, uint32_t fileAddress,
-                            bool wantFirst, bool wantSecond) {
+void CObjFileRead::StoreRunAny(const uint8_t* bytes, uint32_t count, uint32_t fileAddress,
+                               bool wantFirst, bool wantSecond) {
     if (!m_bCollecting) {
         for (uint32_t i = 0; i < count; ++i)
             StoreByte(bytes[i], fileAddress + i, wantFirst, wantSecond);

@@ -16,6 +16,7 @@
 // for page pairs.
 
 #include "buffer/ObjFileTypes.h"
+#include "buffer/PageAssembler.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +25,6 @@
 #include <string>
 
 class CObjFile;
-class CPageAssembler;
 
 class CObjFileRead {
 public:
@@ -108,9 +108,18 @@ public:
     // One data byte at a file address through offset, polarity and byte select into the
     // wanted halves of the window.
     void StoreByte(uint8_t value, uint32_t fileAddress, bool wantFirst, bool wantSecond);
-    // count bytes at consecutive file addresses, each as StoreByte.
+    // count bytes at consecutive file addresses, each as StoreByte. The one pass's usual run
+    // (every byte as it stands, none below the file address offset) goes to the page store in
+    // line: it is what nearly every record of a file comes to.
     void StoreRun(const uint8_t* bytes, uint32_t count, uint32_t fileAddress, bool wantFirst,
-                  bool wantSecond);
+                  bool wantSecond) {
+        if (m_bCollecting && m_nPolarity != POLARITY_INVERTED && m_nByteSelect != BYTESEL_ODD &&
+            m_nByteSelect != BYTESEL_EVEN && fileAddress >= m_nFileAddress) {
+            m_pPages->Store(fileAddress - m_nFileAddress, bytes, count);
+            return;
+        }
+        StoreRunAny(bytes, count, fileAddress, wantFirst, wantSecond);
+    }
     // Swaps byte pairs (and their mask bits) of the fresh halves when the byte order asks.
     void FixByteOrder(bool firstFresh, bool secondFresh);
     // Whether FixByteOrder swaps this buffer's pairs.
@@ -205,6 +214,9 @@ protected:
     void ProducePagesByPair() { m_bOnePass = false; }
 
 private:
+    // StoreRun for any other run.
+    void StoreRunAny(const uint8_t* bytes, uint32_t count, uint32_t fileAddress, bool wantFirst,
+                     bool wantSecond);
     void OpenShared(const char* path, bool denyWrite);
     // Fill words over an even-sized span of the window (pre-swapped as FillWindow).
     void FillSpan(uint32_t start, uint32_t size, uint16_t fill);

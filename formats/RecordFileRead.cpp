@@ -172,7 +172,10 @@ int CRecordFileRead::StoreRecord(uint32_t address, uint32_t count, const uint8_t
             return result;
         decoded = bytes;
     }
-    StoreData(decoded, address, count);
+    if (IsCollecting())
+        StoreRun(decoded, count, address, true, true);
+    else
+        StoreData(decoded, address, count);
     return CheckRecordSum();
 }
 
@@ -213,13 +216,9 @@ int CRecordFileRead::ReadRecordBytes(uint8_t* bytes, uint32_t count) {
     return PARSE_OK;
 }
 
-// A record's data; a record wholly inside the span goes straight into the window.
+// A record wholly inside the span goes straight into the window.
 void CRecordFileRead::StoreData(const uint8_t* bytes, uint32_t address, uint32_t count) {
     uint64_t end = static_cast<uint64_t>(address) + count;
-    if (IsCollecting()) {
-        StoreRun(bytes, count, address, true, true);
-        return;
-    }
     if (address < m_nSpanStart || end > m_nSpanStart + m_nSpanLength) {
         for (uint32_t i = 0; i < count; ++i)
             StoreByte(bytes[i], address + i, m_bWantFirst, m_bWantSecond);

@@ -127,6 +127,7 @@ private:
     // CheckRecordSum when the sum is not what the format wants.
     int RecordSumMissed();
     void SeekToPlace(uint64_t position);
+    // A record's data into the window, outside the one pass.
     void StoreData(const uint8_t* bytes, uint32_t address, uint32_t count);
     // StoreDataRecord, reading the data and checksum here when decoded is null.
     int StoreRecord(uint32_t address, uint32_t count, const uint8_t* decoded);
