@@ -28,18 +28,21 @@ inline constexpr CHexPairs kHexPairs{};
 // with eight characters' room at text; the sum of those bytes.
 inline uint32_t PutNumberDigits(char* text, uint32_t value, int bytes) {
     // All eight digits at once: the bytes wanted, most significant first, one to a 16-bit
-    // lane from the lowest, each lane's high nibble in its first byte; digits as ASCII.
+    // lane from the lowest; then each lane's high nibble in its first byte, its low nibble in
+    // its second, and the nibbles made ASCII digits.
     const uint32_t top = value << (8 * (4 - bytes));
-    uint64_t v = uint64_t{top >> 24} | uint64_t{top >> 16 & 0xFF} << 16 |
-                 uint64_t{top >> 8 & 0xFF} << 32 | uint64_t{top & 0xFF} << 48;
-    v = (v & 0x00F000F000F000F0u) >> 4 | (v & 0x000F000F000F000Fu) << 8;
+    uint64_t lanes = __builtin_bswap32(top);
+    lanes = (lanes | lanes << 16) & 0x0000FFFF0000FFFFu;
+    lanes = (lanes | lanes << 8) & 0x00FF00FF00FF00FFu;
+    uint64_t v = (lanes >> 4 | lanes << 8) & 0x0F0F0F0F0F0F0F0Fu;
     const uint64_t letters = ((v + 0x0606060606060606u) >> 4) & 0x0101010101010101u;
     v += 0x3030303030303030u + 7 * letters;
     char digits[8];
     for (int i = 0; i < 8; ++i)
         digits[i] = static_cast<char>(v >> (8 * i));
     std::memcpy(text, digits, 8);
-    return (top >> 24) + (top >> 16 & 0xFF) + (top >> 8 & 0xFF) + (top & 0xFF);
+    // The four lanes summed in the top one.
+    return static_cast<uint32_t>((lanes * 0x0001000100010001u) >> 48);
 }
 
 class CHexLine {

@@ -111,7 +111,10 @@ TEST(HexText, ShortFieldsRefuseEveryCharacterButAnUpperCaseDigit) {
 TEST(HexText, AnyCharacterButAnUpperCaseDigitRefusesTheWholeRun) {
     const std::vector<uint8_t> bytes = Values(40, 3);
     const std::string good = Printed(bytes);
-    const char bad[] = {'a', 'f', 'g', 'G', '/', ':', '@', ' ', '\0', '\x80', '\xB0', '\xFF'};
+    std::vector<char> bad;
+    for (int c = 0; c < 256; ++c)
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
+            bad.push_back(static_cast<char>(c));
     for (size_t n : {1u, 7u, 8u, 9u, 16u, 40u}) {
         for (size_t at = 0; at < 2 * n; ++at) {
             for (char c : bad) {
