@@ -9,11 +9,12 @@
 # srec_cmp. objcopy is left out for files out of order: it takes minutes on them.
 #
 # Each run starts after a sync, so that no tool pays for the dirty pages of the one before it;
-# each tool runs HEXCONV_RUNS times (by default qelconv seven times on each image, its runs
-# being short, and the others three times, once for images of 256 MiB and more), and
-# qelconv's runs on the two orders of an image go by turns, so that a change in the machine's
-# state between runs weighs on both. The best wall time, the best processor time and the
-# median processor time are shown. On a busy machine the processor time
+# each tool runs HEXCONV_RUNS times (by default qelconv fifteen times on images under 64 MiB
+# and seven times on the others, its runs being short and those on small images the most
+# swayed by the machine's other work, and the other tools three times, once for images of
+# 256 MiB and more), and qelconv's runs on the two orders of an image go by turns, so that a
+# change in the machine's state between runs weighs on both. The best wall time, the best
+# processor time and the median processor time are shown. On a busy machine the processor time
 # (user and system) is the steadier figure: the wall time also counts the waits for others.
 # The quotient of shuffled to ordered is also given as the median of the quotients of the runs
 # made by turns. The sweep at the end gives each size's processor time per MiB, with the user
@@ -103,7 +104,7 @@ for mib in "${sizes[@]}"; do
     shuffle ordered.hex image.bin > shuffled.hex
     rm -f image.bin
     # qelconv's two orders run by turns, so that both meet the machine in the same state.
-    for ((run = 0; run < ${HEXCONV_RUNS:-7}; run++)); do
+    for ((run = 0; run < ${HEXCONV_RUNS:-$((mib < 64 ? 15 : 7))}; run++)); do
         run_one "${mib}MiB-ordered" qelconv "$qelconv" ordered.hex qel.s
         [ $run -gt 0 ] || check qel.s ordered.hex
         run_one "${mib}MiB-shuffled" qelconv "$qelconv" shuffled.hex qel.s
