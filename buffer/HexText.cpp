@@ -24,47 +24,23 @@ constexpr UpperDigits kUpper;
 #define QEL_HEX_AVX2 1
 #include <immintrin.h>
 
-// The vectors a wide step works with, kept in memory: loaded at each call, not built from
-// immediates.
-struct WideConstants {
-    alignas(32) uint8_t zero[32];    // '0'
-    alignas(32) uint8_t nine[32];    // the highest digit value
-    alignas(32) uint8_t upperA[32];  // 'A'
-    alignas(32) uint8_t five[32];    // 'F' - 'A'
-    alignas(32) uint8_t gap[32];     // 'A' - '0' - 10
-    alignas(32) uint8_t weights[32]; // a digit pair's high nibble times 16, its low times 1
-    constexpr WideConstants() : zero(), nine(), upperA(), five(), gap(), weights() {
-        for (int i = 0; i < 32; ++i) {
-            zero[i] = '0';
-            nine[i] = 9;
-            upperA[i] = 'A';
-            five[i] = 'F' - 'A';
-            gap[i] = 'A' - '0' - 10;
-            weights[i] = i % 2 == 0 ? 16 : 1;
-        }
-    }
-};
-constexpr WideConstants kWide;
-
-__attribute__((target("avx2"))) inline __m256i LoadWide(const uint8_t (&bytes)[32]) {
-    return _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
-}
-
 // The sixteen bytes of 32 digits at text, with AVX2; false at a bad character.
 __attribute__((target("avx2"))) inline bool DecodeWideStep(const uint8_t* text, __m128i& made) {
     const __m256i chars = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text));
     // A digit is at most 9 above '0', a letter at most 5 above 'A', both unsigned.
-    const __m256i fromZero = _mm256_sub_epi8(chars, LoadWide(kWide.zero));
-    const __m256i fromA = _mm256_sub_epi8(chars, LoadWide(kWide.upperA));
+    const __m256i fromZero = _mm256_sub_epi8(chars, _mm256_set1_epi8('0'));
+    const __m256i fromA = _mm256_sub_epi8(chars, _mm256_set1_epi8('A'));
     const __m256i digit =
-        _mm256_cmpeq_epi8(_mm256_min_epu8(fromZero, LoadWide(kWide.nine)), fromZero);
-    const __m256i letter = _mm256_cmpeq_epi8(_mm256_min_epu8(fromA, LoadWide(kWide.five)), fromA);
+        _mm256_cmpeq_epi8(_mm256_min_epu8(fromZero, _mm256_set1_epi8(9)), fromZero);
+    const __m256i letter =
+        _mm256_cmpeq_epi8(_mm256_min_epu8(fromA, _mm256_set1_epi8('F' - 'A')), fromA);
     if (_mm256_movemask_epi8(_mm256_or_si256(digit, letter)) != -1)
         return false;
     const __m256i nibbles =
-        _mm256_sub_epi8(fromZero, _mm256_and_si256(letter, LoadWide(kWide.gap)));
-    // Each digit pair, high nibble first, made one byte in its 16-bit lane.
-    const __m256i bytes = _mm256_maddubs_epi16(nibbles, LoadWide(kWide.weights));
+        _mm256_sub_epi8(fromZero, _mm256_and_si256(letter, _mm256_set1_epi8('A' - '0' - 10)));
+    // Each digit pair made one byte in its 16-bit lane: the first (high) nibble times 16 plus
+    // the second.
+    const __m256i bytes = _mm256_maddubs_epi16(nibbles, _mm256_set1_epi16(0x0110));
     // Packed within each half; the two halves' eight bytes then side by side.
     made =
         _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(bytes, bytes), 0x08));
