@@ -14,4 +14,6 @@ enum : uint32_t {
     IDS_UNREADABLE_NOT_SAVED = 60103,
     // A save stopped because part of the buffer could not be brought into memory.
     IDS_SAVE_INCOMPLETE = 60104,
+    // A file whose data run past the top of the 32-bit space; followed by where they start.
+    IDS_PAST_ADDRESS_SPACE = 60105,
 };

@@ -31,9 +31,16 @@ struct ResultMessage {
 };
 
 constexpr ResultMessage kResultMessages[] = {
-    {PARSE_OK, 0},         {PARSE_TOO_BIG, 435},          {PARSE_CANNOT_OPEN, kCannotOpen},
-    {PARSE_OVERLAYS, 401}, {PARSE_RELOCATABLE, 403},      {PARSE_TOO_MANY_FUSES, 144},
-    {PARSE_NO_DATA, 0},    {PARSE_ILLEGAL_SETTINGS, 153}, {PARSE_PAGES_KEPT, 0},
+    {PARSE_OK, 0},
+    {PARSE_TOO_BIG, 435},
+    {PARSE_CANNOT_OPEN, kCannotOpen},
+    {PARSE_OVERLAYS, 401},
+    {PARSE_RELOCATABLE, 403},
+    {PARSE_TOO_MANY_FUSES, 144},
+    {PARSE_NO_DATA, 0},
+    {PARSE_ILLEGAL_SETTINGS, 153},
+    {PARSE_PAGES_KEPT, 0},
+    {PARSE_PAST_ADDRESS_SPACE, IDS_PAST_ADDRESS_SPACE},
 };
 
 // Exchanges the bytes of every pair and the two mask bits of every pair.
@@ -175,14 +182,24 @@ int CObjFileRead::LoadWholeFile() {
         result = ParseSource(-1, -1);
     m_bRangeKnown = 1;
     m_pBuffer->MakeResident();
-    if (result != PARSE_OK && result != PARSE_PAGES_KEPT) {
-        if (result == PARSE_CANNOT_OPEN)
-            ErrorBoxText(kCannotOpen, m_sPath);
-        else if (uint32_t message = MessageForResult(result))
-            ErrorBox(message);
-        m_nReadState = ReadStateForResult(result);
-    }
+    if (result != PARSE_OK && result != PARSE_PAGES_KEPT)
+        ReportParseFailure(result);
     return result;
+}
+
+void CObjFileRead::ReportParseFailure(int result) {
+    if (result == PARSE_CANNOT_OPEN)
+        ErrorBoxText(kCannotOpen, m_sPath);
+    else if (result == PARSE_PAST_ADDRESS_SPACE)
+        ErrorBoxText(IDS_PAST_ADDRESS_SPACE, Format("%08X", m_nPastAddress));
+    else if (uint32_t message = MessageForResult(result))
+        ErrorBox(message);
+    m_nReadState = ReadStateForResult(result);
+}
+
+int CObjFileRead::PastAddressSpace(uint32_t start) {
+    m_nPastAddress = start;
+    return PARSE_PAST_ADDRESS_SPACE;
 }
 
 int CObjFileRead::GetData(uint32_t address, uint32_t count, uint8_t** data, uint8_t** mask) {
@@ -220,11 +237,7 @@ int CObjFileRead::GetData(uint32_t address, uint32_t count, uint8_t** data, uint
             if (result == PARSE_PAGES_KEPT)
                 return READ_ERROR; // reported; nothing changes in the reader's state
             if (result != PARSE_OK) {
-                if (result == PARSE_CANNOT_OPEN)
-                    ErrorBoxText(kCannotOpen, m_sPath);
-                else if (uint32_t message = MessageForResult(result))
-                    ErrorBox(message);
-                m_nReadState = ReadStateForResult(result);
+                ReportParseFailure(result);
                 return m_nReadState;
             }
         }
@@ -369,8 +382,19 @@ int CObjFileRead::LoadPages(uint32_t address) {
             buffer.m_nHalfPage[h] = pages[h];
             buffer.m_bHalfDirty[h] = 1;
         }
+    if (!m_bRangeKnown)
+        CoverSwappedPairs();
     m_bRangeKnown = 1;
     return result;
+}
+
+void CObjFileRead::CoverSwappedPairs() {
+    // The parsers record where the file puts its bytes; exchanged in pairs, a byte at an even
+    // top or an odd bottom lands one place outside that.
+    CObjFile& buffer = *m_pBuffer;
+    if (!WillSwapByteOrder() || !buffer.IsRangeValid())
+        return;
+    buffer.SetRange(buffer.GetLowAddress() & ~1u, buffer.GetHighAddress() | 1u);
 }
 
 int CObjFileRead::CollectPages() {

@@ -72,6 +72,9 @@ public:
     static bool IsWholeFileFormat(int format);
     // For a whole-file reader: parses once and makes the window resident at base 0.
     int LoadWholeFile();
+    // For a parser whose data starting at start run past address 0xFFFFFFFF: notes where,
+    // for the message, and gives PARSE_PAST_ADDRESS_SPACE.
+    int PastAddressSpace(uint32_t start);
 
     // ---- Page store ----------------------------------------------------------------------------
     // Makes the window hold the page pair from address (a multiple of the half size).
@@ -122,6 +125,8 @@ public:
     }
     // Swaps byte pairs (and their mask bits) of the fresh halves when the byte order asks.
     void FixByteOrder(bool firstFresh, bool secondFresh);
+    // Widens the range just recorded to every place its bytes reach once pairs are swapped.
+    void CoverSwappedPairs();
     // Whether FixByteOrder swaps this buffer's pairs.
     bool WillSwapByteOrder() const;
 
@@ -218,6 +223,8 @@ private:
     void StoreRunAny(const uint8_t* bytes, uint32_t count, uint32_t fileAddress, bool wantFirst,
                      bool wantSecond);
     void OpenShared(const char* path, bool denyWrite);
+    // Shows a failed parse's message once and sets the read state it leaves.
+    void ReportParseFailure(int result);
     // Fill words over an even-sized span of the window (pre-swapped as FillWindow).
     void FillSpan(uint32_t start, uint32_t size, uint16_t fill);
     // One half of the window back to fill, with its mask cleared.
@@ -249,6 +256,8 @@ private:
     uint8_t m_bEditLock = 0;
     int m_nFd = -1;
     uint64_t m_nParseCount = 0;
+    // Where data that run past the 32-bit space start (PARSE_PAST_ADDRESS_SPACE).
+    uint32_t m_nPastAddress = 0;
     uint64_t m_nLoadCount = 0;
     uint64_t m_nSwapWrites = 0;
     uint64_t m_nSwapReads = 0;

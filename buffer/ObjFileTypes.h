@@ -66,6 +66,8 @@ enum ParseResult : int {
     PARSE_TOO_MANY_FUSES = 13,
     PARSE_NO_DATA = 15,
     PARSE_ILLEGAL_SETTINGS = 16,
+    // Data run past address 0xFFFFFFFF; the reader knows where they start.
+    PARSE_PAST_ADDRESS_SPACE = 17,
     // The window could not take the asked pages because a changed half could not be written
     // to its swap file; that was reported and the half kept. Not a fault of the source.
     PARSE_PAGES_KEPT = 60,

@@ -93,6 +93,15 @@ CPageAssembler::Limits g_Limits;
 
 void CPageAssembler::ArenaRelease::operator()(uint8_t* arena) const { ::munmap(arena, size); }
 
+std::unique_ptr<uint8_t, CPageAssembler::ArenaRelease> CPageAssembler::MapMemory(size_t size) {
+    void* memory =
+        ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        throw std::bad_alloc();
+    return std::unique_ptr<uint8_t, ArenaRelease>(static_cast<uint8_t*>(memory),
+                                                  ArenaRelease{size});
+}
+
 void CPageAssembler::SetLimits(const Limits& limits) { g_Limits = limits; }
 
 CPageAssembler::Limits CPageAssembler::GetLimits() { return g_Limits; }
@@ -105,12 +114,17 @@ CPageAssembler::CPageAssembler(CObjFile& buffer, PageTable& table, uint16_t fill
       m_Limits(g_Limits),
       m_nStagingSize(std::max<size_t>(m_Limits.stagingSize, 4 * sizeof(Fragment))),
       // A fragment never takes more than half the staging buffer.
-      m_nLongestStaged(std::min(static_cast<uint32_t>(m_nStagingSize / 2 - sizeof(Fragment)),
-                                kLongestFragment)),
-      m_Status(m_nLastPage + 1, UNTOUCHED), m_SlotOf(m_nLastPage + 1, -1),
-      m_Logged(m_nLastPage + 1, 0), m_QueuedOf(m_nLastPage + 1, 0),
-      m_CompactOf(m_nLastPage + 1, -1),
+      m_nLongestStaged(
+          std::min(static_cast<uint32_t>(m_nStagingSize / 2 - sizeof(Fragment)), kLongestFragment)),
       m_GroupBytes(m_nLastPage / kPagesPerGroup + 1, 0) {
+    const size_t pages = size_t{m_nLastPage} + 1;
+    m_pPageState = MapMemory(pages * (3 + 2 * sizeof(int32_t)));
+    m_SlotOf = reinterpret_cast<int32_t*>(m_pPageState.get());
+    m_CompactOf = m_SlotOf + pages;
+    m_Status = reinterpret_cast<uint8_t*>(m_CompactOf + pages);
+    m_Logged = m_Status + pages;
+    m_QueuedOf = m_Logged + pages;
+    static_assert(UNTOUCHED == 0, "a page's status starts zero");
     for (uint32_t page = 0; page <= m_nLastPage; ++page)
         if (m_Table[page] != PAGE_NOT_LOADED)
             m_Status[page] = KEPT;
@@ -212,7 +226,8 @@ inline void CPageAssembler::Defer(uint32_t page, uint32_t offset, const uint8_t*
 
 void CPageAssembler::Store(uint64_t address, const uint8_t* bytes, uint64_t count) {
     // Records in order: a run that carries on in the page being filled goes straight in.
-    if (m_nFillingSlot >= 0 && address == m_nFollowAddress && count <= m_nFillingEnd - address) {
+    if (m_nFillingSlot >= 0 && address == m_nFollowAddress && address < m_nFillingEnd &&
+        count <= m_nFillingEnd - address) {
         const uint32_t offset = static_cast<uint32_t>(address - (m_nFillingEnd - m_nHalf));
         PutInto(m_Slots[m_nFillingSlot], offset, bytes, static_cast<uint32_t>(count));
         m_nFollowAddress = address + count;
@@ -251,6 +266,9 @@ void CPageAssembler::Queue(uint32_t page, uint32_t offset, const uint8_t* bytes,
     const uint64_t start = uint64_t{page} * m_nHalf + offset;
     const bool follows = start == m_nFollowAddress;
     m_nFollowAddress = start + count;
+    // The page being filled is this run's page or none: a run that crosses into a page kept
+    // compact, or one whose slot the run's page took, must not leave the old page named.
+    m_nFillingSlot = -1;
     if (follows || count > kQueuedBytes) {
         Drain();
         Put(page, offset, bytes, count);
@@ -277,8 +295,7 @@ void CPageAssembler::Drain() {
         PutOldest();
 }
 
-void CPageAssembler::PutAny(uint32_t page, uint32_t offset, const uint8_t* bytes,
-                            uint32_t count) {
+void CPageAssembler::PutAny(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count) {
     switch (m_Status[page]) {
     case UNTOUCHED:
     case COMPACT:
@@ -354,7 +371,7 @@ void CPageAssembler::Settle(uint8_t* image) const {
 
 bool CPageAssembler::AddCompact(uint32_t page, uint32_t offset, const uint8_t* bytes,
                                 uint32_t count) {
-    int32_t index = m_CompactOf[page];
+    int32_t index = m_CompactOf[page] - 1;
     const size_t need = sizeof(Fragment) + count;
     const size_t size = index >= 0 ? m_Compacts[index].size() : 0;
     const size_t capacity = index >= 0 ? m_Compacts[index].capacity() : 0;
@@ -373,7 +390,7 @@ bool CPageAssembler::AddCompact(uint32_t page, uint32_t offset, const uint8_t* b
             index = static_cast<int32_t>(m_Compacts.size());
             m_Compacts.emplace_back();
         }
-        m_CompactOf[page] = index;
+        m_CompactOf[page] = index + 1;
     }
     std::vector<uint8_t>& runs = m_Compacts[index];
     runs.reserve(grown);
@@ -408,7 +425,7 @@ uint64_t CPageAssembler::Replay(const std::vector<uint8_t>& runs, uint8_t* mask,
 void CPageAssembler::LogCompact(uint32_t page) {
     if (m_Status[page] != COMPACT)
         return;
-    ForEachRun(m_Compacts[m_CompactOf[page]],
+    ForEachRun(m_Compacts[m_CompactOf[page] - 1],
                [&](uint32_t offset, const uint8_t* bytes, uint32_t count) {
                    Log(page, offset, bytes, count);
                });
@@ -416,13 +433,13 @@ void CPageAssembler::LogCompact(uint32_t page) {
 }
 
 void CPageAssembler::DropCompact(uint32_t page) {
-    int32_t index = m_CompactOf[page];
+    const int32_t index = m_CompactOf[page] - 1;
     if (index < 0)
         return;
     m_nCompactBytes -= m_Compacts[index].capacity();
     std::vector<uint8_t>().swap(m_Compacts[index]);
     m_FreeCompacts.push_back(index);
-    m_CompactOf[page] = -1;
+    m_CompactOf[page] = 0;
 }
 
 // ---- Whole pages -----------------------------------------------------------------------------
@@ -436,13 +453,8 @@ CPageAssembler::Slot* CPageAssembler::OpenPage(uint32_t page) {
             // Huge pages where the system gives them: records in any order land all over
             // the pages, and with small pages nearly every one would miss the TLB.
             const size_t size = size_t{slots} * (m_nMaskBytes + m_nHalf);
-            void* arena =
-                ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (arena == MAP_FAILED)
-                throw std::bad_alloc();
-            ::madvise(arena, size, MADV_HUGEPAGE);
-            m_pArena = std::unique_ptr<uint8_t, ArenaRelease>(static_cast<uint8_t*>(arena),
-                                                              ArenaRelease{size});
+            m_pArena = MapMemory(size);
+            ::madvise(m_pArena.get(), size, MADV_HUGEPAGE);
         }
         m_Slots.push_back(
             Slot{m_pArena.get() + m_Slots.size() * size_t{m_nMaskBytes + m_nHalf}, 0, 0, 0});
@@ -461,7 +473,7 @@ CPageAssembler::Slot* CPageAssembler::OpenPage(uint32_t page) {
         std::memset(MaskOf(image), 0, m_nMaskBytes);
     slot.stored = 0;
     if (m_Status[page] == COMPACT) {
-        slot.stored = Replay(m_Compacts[m_CompactOf[page]], MaskOf(image), DataOf(image));
+        slot.stored = Replay(m_Compacts[m_CompactOf[page] - 1], MaskOf(image), DataOf(image));
         DropCompact(page);
     }
     slot.page = page;
@@ -521,8 +533,7 @@ bool CPageAssembler::ReadPage(uint32_t page, uint8_t* image) {
 
 // ---- The log ---------------------------------------------------------------------------------
 
-void CPageAssembler::LogAny(uint32_t page, uint32_t offset, const uint8_t* bytes,
-                            uint32_t count) {
+void CPageAssembler::LogAny(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count) {
     if (m_bLogFailed) {
         m_Status[page] = FAILED;
         return;
@@ -699,7 +710,7 @@ bool CPageAssembler::Holds(uint32_t page) const {
 
 uint32_t CPageAssembler::GetHeldCount() const {
     return static_cast<uint32_t>(std::count_if(
-        m_Status.begin(), m_Status.end(), [](uint8_t s) { return s == OPEN || s == COMPACT; }));
+        m_Status, m_Status + m_nLastPage + 1, [](uint8_t s) { return s == OPEN || s == COMPACT; }));
 }
 
 void CPageAssembler::CopyOut(uint32_t page, uint8_t* mask, uint8_t* data) const {
@@ -711,7 +722,7 @@ void CPageAssembler::CopyOut(uint32_t page, uint8_t* mask, uint8_t* data) const 
     }
     StartImage(mask, data);
     if (m_Status[page] == COMPACT)
-        Replay(m_Compacts[m_CompactOf[page]], mask, data);
+        Replay(m_Compacts[m_CompactOf[page] - 1], mask, data);
 }
 
 bool CPageAssembler::TakeBack(uint32_t page, const uint8_t* mask, const uint8_t* data) {

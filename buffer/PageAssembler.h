@@ -100,11 +100,12 @@ private:
         // Bytes stored since the page came in, those stored twice counted twice.
         uint64_t stored = 0;
     };
-    // The memory of the whole pages, taken from the system as it is first used.
+    // Memory mapped from the system, given as it is first used.
     struct ArenaRelease {
         size_t size;
         void operator()(uint8_t* arena) const;
     };
+    static std::unique_ptr<uint8_t, ArenaRelease> MapMemory(size_t size);
     // The head of a run of bytes at a place in a page, in a compact page, the staging buffer
     // and the log; its bytes follow it. Eight bytes: records are short, and the log of a
     // shuffled file holds a head for each of them. Every page number fits in 16 bits.
@@ -204,10 +205,16 @@ private:
     const size_t m_nStagingSize;
     const uint32_t m_nLongestStaged;
 
-    std::vector<uint8_t> m_Status;
-    std::vector<int32_t> m_SlotOf;
-    std::vector<uint8_t> m_Logged; // the page has fragments in the log
-    std::vector<uint8_t> m_QueuedOf; // the page's runs waiting in the queue
+    // What is known of every page, zero for each at first. A buffer has 65536 pages and a file
+    // mostly fills a few: the arrays lie in one mapping whose memory the system gives as it is
+    // first touched, so a small file costs no more than the pages it uses.
+    std::unique_ptr<uint8_t, ArenaRelease> m_pPageState;
+    uint8_t* m_Status = nullptr;
+    uint8_t* m_Logged = nullptr;   // the page has fragments in the log
+    uint8_t* m_QueuedOf = nullptr; // the page's runs waiting in the queue
+    int32_t* m_SlotOf = nullptr;   // the slot of an open page
+    // The place of a compact page's runs in m_Compacts, plus one; 0 for none.
+    int32_t* m_CompactOf = nullptr;
     std::unique_ptr<Pending[]> m_Queue = std::make_unique<Pending[]>(kQueueLength);
     uint32_t m_nQueueHead = 0;
     uint32_t m_nQueued = 0;
@@ -220,7 +227,6 @@ private:
     std::vector<Slot> m_Slots;
     uint64_t m_nClock = 0;
 
-    std::vector<int32_t> m_CompactOf;
     std::vector<std::vector<uint8_t>> m_Compacts;
     std::vector<int32_t> m_FreeCompacts;
     size_t m_nCompactBytes = 0;

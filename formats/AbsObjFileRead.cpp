@@ -35,7 +35,7 @@ int CAbsObjFileRead::ReadBytes(uint32_t n, std::vector<uint8_t>& bytes) {
 }
 
 int CAbsObjFileRead::ReadData(uint32_t address, uint32_t n, bool wantFirst, bool wantSecond) {
-    if (int r = CFormatRules::WidenRange(*this, uint64_t{address} + n))
+    if (int r = CFormatRules::WidenRange(*this, address, uint64_t{address} + n))
         return r;
     uint8_t byte = 0;
     for (uint32_t i = 0; i < n; ++i) {

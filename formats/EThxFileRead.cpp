@@ -85,13 +85,13 @@ int CEThxFileRead::ParseDataRecord(uint32_t length, bool wantFirst, bool wantSec
         return r;
     int64_t characters = int64_t{length} - 6 - addressLength;
     if (characters > 0) {
-        if (int r = CFormatRules::WidenRange(*this, uint64_t{address} + characters / 2))
+        if (int r = CFormatRules::WidenRange(*this, address, uint64_t{address} + characters / 2))
             return r;
     }
     for (uint32_t i = 0; characters > 0; ++i, characters -= 2) {
         // An odd count of data characters takes one more digit than the record holds.
         if (uint64_t{address} + i >= CFormatRules::kAddressSpace)
-            return PARSE_FORMAT_RULE;
+            return PastAddressSpace(address);
         uint32_t value = 0;
         if (int r = ReadDigits(2, &value))
             return r;

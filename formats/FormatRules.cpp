@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <string>
 
-int CFormatRules::WidenRange(CObjFileRead& reader, uint64_t end) {
+int CFormatRules::WidenRange(CObjFileRead& reader, uint64_t start, uint64_t end) {
     if (end > kAddressSpace)
-        return PARSE_FORMAT_RULE;
+        return reader.PastAddressSpace(static_cast<uint32_t>(start));
     uint64_t offset = reader.GetFileAddress();
     if (reader.IsRangeKnown() || end <= offset)
         return PARSE_OK;

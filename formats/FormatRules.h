@@ -29,10 +29,11 @@ public:
     // How much of a text file the file information shows.
     static constexpr int kStartOfFileChars = 160;
 
-    // Data that end just before file address end: while the range is not known and end lies
-    // above the file address offset, the range grows to the last buffer address they reach
-    // under the byte select. PARSE_FORMAT_RULE when end passes the 32-bit space.
-    static int WidenRange(CObjFileRead& reader, uint64_t end);
+    // Data from file address start that end just before file address end: while the range is
+    // not known and end lies above the file address offset, the range grows to the last buffer
+    // address they reach under the byte select. PARSE_PAST_ADDRESS_SPACE when end passes the
+    // 32-bit space.
+    static int WidenRange(CObjFileRead& reader, uint64_t start, uint64_t end);
     // The buffer address the byte at a file address lands on, or -1 when the per-file
     // settings drop it.
     static int64_t BufferAddress(const CObjFileRead& reader, uint64_t fileAddress);

@@ -156,7 +156,7 @@ int CHoltFileRead::ReadDataRecord(ParseState& state) {
     uint64_t base = 2 * uint64_t{wordAddress};
     uint64_t highest = n == 0 ? 0 : base + ((n - 1) | 1u);
     if (n > 0 && highest >= CFormatRules::kAddressSpace)
-        return PARSE_FORMAT_RULE;
+        return PastAddressSpace(static_cast<uint32_t>(base));
     if (n > 0 && !IsRangeKnown())
         GetBuffer()->IncludeRange(0, static_cast<uint32_t>(highest));
     for (uint32_t k = 0; k < n; ++k) {

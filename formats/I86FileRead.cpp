@@ -109,7 +109,7 @@ int CI86FileRead::ReadIterated(bool wantFirst, bool wantSecond) {
     uint64_t end = address + iterated.ExpandedSize();
     if (end > CFormatRules::kAddressSpace)
         return PARSE_TOO_BIG;
-    if (int r = CFormatRules::WidenRange(*this, end))
+    if (int r = CFormatRules::WidenRange(*this, address, end))
         return r;
     uint64_t lo = 0, hi = 0;
     if (CFormatRules::WantedFileSpan(*this, wantFirst, wantSecond, lo, hi) && lo <= hi &&

@@ -65,7 +65,7 @@ int CListingFileRead::ScanByteValue(const char*& p, uint32_t& value) {
 
 int CListingFileRead::StoreValue(uint32_t value) {
     if (m_nAddress >= CFormatRules::kAddressSpace)
-        return PARSE_FORMAT_RULE;
+        return PastAddressSpace(0xFFFFFFFF);
     uint32_t address = static_cast<uint32_t>(m_nAddress++);
     // The range reaches the last byte that lands in the buffer, whatever the byte select.
     CFormatRules::IncludeByte(*this, address);

@@ -83,7 +83,7 @@ int CMithexFileRead::ParseRecord(ParseState& state) {
 
 int CMithexFileRead::ReadDataRecord(uint32_t address, uint32_t count, const ParseState& state) {
     if (FileAddressOf(uint64_t{address} + count) > CFormatRules::kAddressSpace)
-        return PARSE_FORMAT_RULE;
+        return PastAddressSpace(static_cast<uint32_t>(FileAddressOf(address)));
     WidenRange(address, count);
     int byteSelect = GetByteSelect();
     for (uint32_t i = 0; i < count; ++i) {

@@ -113,7 +113,7 @@ void CRecordFileRead::BeginSpan(int firstPage, int secondPage) {
 }
 
 int CRecordFileRead::EndRecords(int result) {
-    CFormatRules::WidenRange(*this, m_nRecordsEnd);
+    CFormatRules::WidenRange(*this, 0, m_nRecordsEnd);
     return result;
 }
 
@@ -147,7 +147,7 @@ bool CRecordFileRead::SearchPast(int mark) {
 int CRecordFileRead::StoreRecord(uint32_t address, uint32_t count, const uint8_t* decoded) {
     uint64_t end = static_cast<uint64_t>(address) + count;
     if (end > CFormatRules::kAddressSpace)
-        return PARSE_FORMAT_RULE;
+        return PastAddressSpace(address);
     // The range grows from 0 to the highest end seen; it is widened once, when the records end.
     m_nRecordsEnd = std::max(m_nRecordsEnd, end);
     bool alternate = GetByteSelect() == BYTESEL_ODD || GetByteSelect() == BYTESEL_EVEN;

@@ -173,7 +173,7 @@ int CTexFileRead::ParseTag(int c, ParseState& state, bool wantFirst, bool wantSe
 }
 
 int CTexFileRead::ReadDataWord(ParseState& state, bool wantFirst, bool wantSecond) {
-    if (int r = CFormatRules::WidenRange(*this, uint64_t{state.loadAddress} + 2))
+    if (int r = CFormatRules::WidenRange(*this, state.loadAddress, uint64_t{state.loadAddress} + 2))
         return r;
     unsigned high = 0, low = 0;
     if (int r = ReadHexByte(&high))

@@ -33,7 +33,7 @@ int CThexFileRead::ParseRecords(bool wantFirst, bool wantSecond) {
         ResetNibbleSum();
         if (count == 0)
             return PARSE_OK;
-        if (int r = CFormatRules::WidenRange(*this, uint64_t{address} + count))
+        if (int r = CFormatRules::WidenRange(*this, address, uint64_t{address} + count))
             return r;
         for (uint32_t i = 0; i < count; ++i) {
             uint32_t value = 0;

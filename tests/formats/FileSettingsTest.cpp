@@ -112,3 +112,46 @@ TEST_F(FormatTest, SavedFileHoldsBufferAddressesAndReopensWithoutOffsets) {
 }
 
 } // namespace
+
+// Swapped in pairs, the last byte of an odd-length file lands one past where the file put it:
+// the range takes it in, so a save keeps it.
+TEST_F(FormatTest, SwappedPairsKeepTheLastByteOfAnOddLengthFile) {
+    const std::vector<uint8_t> bytes = {0x01, 0x02, 0x03};
+    struct Case {
+        const char* name;
+        int format;
+        int byteSelect;
+        int width;
+    } cases[] = {
+        {"binary reversed", FORMAT_BINARY, BYTESEL_ALL_REVERSED, 0},
+        {"S-records reversed", FORMAT_MOTOROLA_HEX, BYTESEL_ALL_REVERSED, 0},
+        {"Intel hex reversed", FORMAT_INTEL_HEX, BYTESEL_ALL_REVERSED, 0},
+        {"Intel hex of words", FORMAT_INTEL_HEX, BYTESEL_ALL, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileDefaults().SetByteSelect(c.byteSelect);
+        const std::string text = c.format == FORMAT_INTEL_HEX ? IntelRecord(0, 0, bytes) + kIntelEnd
+                                 : c.format == FORMAT_MOTOROLA_HEX
+                                     ? SRecord(1, 0, bytes) + "S9030000FC\r\n"
+                                     : std::string(bytes.begin(), bytes.end());
+        CObjFile& buffer = OpenText(text, c.format);
+        if (c.width != 0) {
+            CurrentFileSettings values = m_doc->GetCurrentFileSettings();
+            values.dataWidth = c.width;
+            m_doc->ApplyCurrentFileSettings(values);
+        }
+        std::vector<int> defined;
+        const std::vector<uint8_t> read = Bytes(0, 4, &defined);
+        EXPECT_EQ(defined, (std::vector<int>{1, 1, 0, 1}));
+        EXPECT_EQ(read[0], 0x02);
+        EXPECT_EQ(read[1], 0x01);
+        EXPECT_EQ(read[3], 0x03);
+        uint32_t low = 9, high = 0;
+        EXPECT_EQ(buffer.GetReader()->GetAddressRange(&low, &high), READ_OPEN);
+        EXPECT_EQ(low, 0u);
+        EXPECT_EQ(high, 3u);
+        EXPECT_EQ(SaveAs(FORMAT_MOTOROLA_HEX, "saved.s"),
+                  "S10500000201F7\r\nS104000303F5\r\nS9030000FC\r\n");
+    }
+}

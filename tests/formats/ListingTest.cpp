@@ -52,7 +52,6 @@ TEST_F(ListingTest, MalformedListingsAreRefused) {
         {9, "\tORG\t100\r\n"},
         {9, "\tDW\t0100H\r\n"},
         {9, "\tDB\t01H\r\n" + std::string(600, ';') + "\r\n"},
-        {9, "\tORG\t0FFFFFFFFH\r\n\tDB\t1H, 2H\r\n"}, // runs past the address space
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40));

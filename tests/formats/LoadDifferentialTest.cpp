@@ -1,0 +1,165 @@
+// Qel loads what srecord reads, byte for byte: Intel hex and S-record files generated from fixed
+// seeds in many layouts (records of every length at bases just below page boundaries and near
+// the top of the address space, in address order, descending, shuffled and shuffled by blocks,
+// with holes and with later records over earlier ones) are read by srec_cat and opened as a
+// document, under the page store's usual limits and under limits so small that pages leave
+// memory every way they can.
+
+#include "tests/formats/FormatTestSupport.h"
+#include "tests/support/RecordFileMaker.h"
+#include "tests/support/ScopedPageLimits.h"
+
+#include <cstring>
+#include <optional>
+
+namespace {
+
+// Two pages whole in memory, compact pages of 64 bytes and 256 bytes in all, a log staged 512
+// bytes at a time.
+const CPageAssembler::Limits kTinyLimits{2, 64, 256, 512};
+
+// Whether every byte the mask defines is the image's.
+bool SameDefinedBytes(const uint8_t* data, const uint8_t* mask, const PageImage& image) {
+    for (uint32_t k = 0; k < 0x10000; k += 8) {
+        if (mask[k / 8] == 0xFF) {
+            if (std::memcmp(data + k, image.data.data() + k, 8) != 0)
+                return false;
+            continue;
+        }
+        for (uint32_t i = k; i < k + 8; ++i)
+            if ((mask[i / 8] >> (i % 8) & 1) && data[i] != image.data[i])
+                return false;
+    }
+    return true;
+}
+
+class LoadDifferentialTest : public FormatTest {
+protected:
+    // Opens the file of the parts under both limits and compares each load with srec_cat's.
+    void Compare(const std::vector<RecordFileLayout>& parts) {
+        std::string described;
+        for (const RecordFileLayout& part : parts)
+            described += "\n  " + part.Describe();
+        SCOPED_TRACE(described);
+        const RecordFileLayout& layout = parts.front();
+        const std::string path = Path("layout" + std::string(layout.SrecordFormat()));
+        WriteFileText(path, MakeRecordFile(parts));
+        PageImages expected;
+        std::string error;
+        ASSERT_TRUE(ReadWithSrecord(path, layout.SrecordFormat(), m_folder, expected, error))
+            << error;
+        const int format =
+            layout.kind == RecordFileLayout::S_RECORDS ? FORMAT_MOTOROLA_HEX : FORMAT_INTEL_HEX;
+        for (const bool tiny : {false, true}) {
+            SCOPED_TRACE(tiny ? "tiny page store" : "usual page store");
+            std::optional<ScopedPageLimits> limits;
+            if (tiny)
+                limits.emplace(kTinyLimits);
+            m_ui.boxes.clear();
+            CObjFile& buffer = OpenPath(path, format);
+            EXPECT_TRUE(m_ui.Errors().empty());
+            ExpectImage(buffer, expected);
+            m_doc.reset();
+        }
+    }
+
+    // Every page either side holds data in is the same in the buffer: the same defined bytes,
+    // the same values; and the range ends at the last byte.
+    void ExpectImage(CObjFile& buffer, const PageImages& expected) {
+        CObjFileRead& reader = *buffer.GetReader();
+        static const PageImage kEmpty;
+        int wrong = 0;
+        auto want = expected.begin();
+        for (uint32_t page = 0; page < CObjFile::kPageCount && wrong < 3; ++page) {
+            while (want != expected.end() && want->first < page)
+                ++want;
+            const bool listed = want != expected.end() && want->first == page;
+            if (!listed && reader.IsPageEmpty(page))
+                continue;
+            uint8_t* data = nullptr;
+            uint8_t* mask = nullptr;
+            ASSERT_EQ(reader.GetData(page << 16, 0x10000, &data, &mask), READ_OPEN) << page;
+            const PageImage& image = listed ? want->second : kEmpty;
+            if (std::memcmp(mask, image.mask.data(), image.mask.size()) == 0 &&
+                SameDefinedBytes(data, mask, image))
+                continue;
+            for (uint32_t k = 0; k < 0x10000; ++k) {
+                const bool defined = mask[k / 8] >> (k % 8) & 1;
+                const bool wanted = image.mask[k / 8] >> (k % 8) & 1;
+                if (defined != wanted || (defined && data[k] != image.data[k])) {
+                    ADD_FAILURE() << std::hex << "at 0x" << ((page << 16) + k) << ": Qel "
+                                  << (defined ? "0x" + HexByte(data[k]) : std::string("nothing"))
+                                  << ", srec_cat "
+                                  << (wanted ? "0x" + HexByte(image.data[k])
+                                             : std::string("nothing"));
+                    ++wrong;
+                    break;
+                }
+            }
+        }
+        if (!expected.empty()) {
+            const auto& [page, image] = *expected.rbegin();
+            uint32_t last = 0xFFFF;
+            while (!(image.mask[last / 8] >> (last % 8) & 1))
+                --last;
+            EXPECT_EQ(buffer.GetHighAddress(), (page << 16) + last);
+        }
+    }
+};
+
+// The shape that lost bytes: records in address order, the same length each, running across a
+// page boundary into a page that starts compact. Each file holds sixteen lengths, each in its
+// own part across its own boundary.
+TEST_F(LoadDifferentialTest, RecordsOfEveryLengthInAddressOrderAcrossPageBoundaries) {
+    for (int first = 1; first <= 255 && !HasFailure(); first += 16) {
+        std::vector<RecordFileLayout> parts;
+        for (int length = first; length < first + 16 && length <= 255; ++length) {
+            RecordFileLayout part;
+            part.kind = static_cast<RecordFileLayout::Kind>(first / 16 % 3);
+            part.recordLength = length;
+            part.size = std::min<uint32_t>(700 + static_cast<uint32_t>(length) * 300, 0xE000);
+            // Half the part before its boundary, at an offset that is no multiple of the length.
+            const uint32_t boundary = part.kind == RecordFileLayout::INTEL_SEGMENT
+                                          ? static_cast<uint32_t>(length - first + 1) * 0x10000
+                                          : 0x08000000 + static_cast<uint32_t>(length) * 0x20000;
+            part.base = boundary - part.size / 2 - static_cast<uint32_t>(length) / 3;
+            part.seed = static_cast<uint32_t>(length);
+            parts.push_back(part);
+        }
+        Compare(parts);
+    }
+}
+
+// Many layouts drawn from one seed, of one record order each.
+class LoadDifferentialOrderTest : public LoadDifferentialTest,
+                                  public ::testing::WithParamInterface<RecordFileLayout::Order> {};
+
+TEST_P(LoadDifferentialOrderTest, LayoutsOfEveryKindLoadAsSrecordReadsThem) {
+    std::mt19937 random(0x5EED0000u + static_cast<uint32_t>(GetParam()));
+    for (int i = 0; i < 40 && !HasFailure(); ++i) {
+        RecordFileLayout layout = RandomRecordLayout(random, 3u << 20);
+        layout.order = GetParam();
+        Compare({layout});
+    }
+    // One of the largest, a few MiB, of a kind that changes with the order.
+    RecordFileLayout layout = RandomRecordLayout(random, 3u << 20);
+    layout.kind = static_cast<RecordFileLayout::Kind>(GetParam() % 3);
+    layout.order = GetParam();
+    const bool segment = layout.kind == RecordFileLayout::INTEL_SEGMENT;
+    layout.size = segment ? 0xC0000 : 3u << 20;
+    layout.base = segment ? 0x3FF0 : 0xFFFFFFFF - layout.size - 77;
+    Compare({layout});
+}
+
+std::string OrderName(const ::testing::TestParamInfo<RecordFileLayout::Order>& info) {
+    static const char* const kNames[] = {"Ascending", "Descending", "Shuffled", "BlocksShuffled"};
+    return kNames[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, LoadDifferentialOrderTest,
+                         ::testing::Values(RecordFileLayout::ASCENDING,
+                                           RecordFileLayout::DESCENDING, RecordFileLayout::SHUFFLED,
+                                           RecordFileLayout::BLOCKS_SHUFFLED),
+                         OrderName);
+
+} // namespace
