@@ -49,8 +49,9 @@ mode_t NewFileMode() {
 bool WriteFileReplacing(const std::string& path, std::string_view data,
                         const ReplaceOptions& options) {
     struct stat old {};
-    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777)
-                                                        : options.newFileMode.value_or(NewFileMode());
+    const mode_t mode = ::stat(path.c_str(), &old) == 0
+                            ? (old.st_mode & 07777)
+                            : options.newFileMode.value_or(NewFileMode());
     std::string temp = path + ".XXXXXX";
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');

@@ -41,8 +41,7 @@ std::string Under(const std::string& base, std::string_view name) {
 // A real folder (not a link to one) that belongs to this user.
 bool IsOwnFolder(const std::string& path) {
     struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           info.st_uid == ::geteuid();
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
 }
 
 // Removes the folder when its owner has ended: its lock file is there and no one holds the

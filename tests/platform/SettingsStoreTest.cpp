@@ -124,9 +124,8 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeWrittenFailsTheWriteButKeepsTheValue)
     EXPECT_EQ(store.Set(kSection, "Logging", RegValue::Dword(0)), REG_WRITE_FAULT);
     EXPECT_EQ(store.Get(kSection, "Logging"), RegValue::Dword(0));
     ASSERT_EQ(ui.Errors().size(), 1u);
-    EXPECT_EQ(ui.Errors()[0].rfind(LoadString(IDS_SETTINGS_NOT_SAVED) + m_folder +
-                                       "notafolder/ostravix.conf (",
-                                   0),
+    EXPECT_EQ(ui.Errors()[0].rfind(
+                  LoadString(IDS_SETTINGS_NOT_SAVED) + m_folder + "notafolder/ostravix.conf (", 0),
               0u)
         << ui.Errors()[0];
 }
@@ -174,21 +173,22 @@ TEST_P(SettingsWriteFailureTest, IsShownOnceAndTheFileStaysAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, SettingsWriteFailureTest,
-    ::testing::Values(
-        WriteFailure{"DiskFull",
-                     [](const std::string&) -> std::shared_ptr<void> {
-                         return std::make_shared<CScopedFileSizeLimit>(16);
-                     }},
-        WriteFailure{"ReadOnlyFolder",
-                     [](const std::string& folder) -> std::shared_ptr<void> {
-                         namespace fs = std::filesystem;
-                         fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-                         auto held = std::make_shared<CScopedNoDacOverride>();
-                         return std::shared_ptr<void>(held.get(), [held, folder](void*) mutable {
-                             held.reset();
-                             fs::permissions(folder, fs::perms::owner_all);
-                         });
-                     }}),
+    ::testing::Values(WriteFailure{"DiskFull",
+                                   [](const std::string&) -> std::shared_ptr<void> {
+                                       return std::make_shared<CScopedFileSizeLimit>(16);
+                                   }},
+                      WriteFailure{"ReadOnlyFolder",
+                                   [](const std::string& folder) -> std::shared_ptr<void> {
+                                       namespace fs = std::filesystem;
+                                       fs::permissions(folder, fs::perms::owner_read |
+                                                                   fs::perms::owner_exec);
+                                       auto held = std::make_shared<CScopedNoDacOverride>();
+                                       return std::shared_ptr<void>(
+                                           held.get(), [held, folder](void*) mutable {
+                                               held.reset();
+                                               fs::permissions(folder, fs::perms::owner_all);
+                                           });
+                                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsStoreTest, TwoWritersAtTheSameMomentLeaveAWholeFile) {

@@ -161,8 +161,7 @@ TEST_F(ScriptCommands, AStartWithoutAPrivateTemporaryFolderSaysSo) {
     setenv("TMPDIR", previous.c_str(), 1);
     DropTempFolder();
     ASSERT_EQ(m_ui.Errors().size(), 1u);
-    EXPECT_EQ(m_ui.Errors()[0].rfind(LoadString(IDS_TEMP_FOLDER_FAILED) + folder + "plain/", 0),
-              0u)
+    EXPECT_EQ(m_ui.Errors()[0].rfind(LoadString(IDS_TEMP_FOLDER_FAILED) + folder + "plain/", 0), 0u)
         << m_ui.Errors()[0];
 }
 
