@@ -48,8 +48,8 @@ bool CQelApp::Start() {
         }
         return false;
     }
-    // Without a private temporary folder the program still works, more slowly for large
-    // files and without reports; the user is told why once, here.
+    // Without a private temporary folder the program still runs, but swaps no pages out and
+    // writes no reports; the user is told why once, here.
     PrepareTempFolder();
     m_frame = std::make_unique<CMainFrame>();
     m_frame->show();
