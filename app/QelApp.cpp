@@ -10,6 +10,7 @@
 #include "buffer/FileDefaults.h"
 #include "buffer/FileExtDlg.h"
 #include "controllers/ScriptLanguage.h"
+#include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/Profile.h"
 #include "platform/ShellState.h"
@@ -47,6 +48,9 @@ bool CQelApp::Start() {
         }
         return false;
     }
+    // Without a private temporary folder the program still runs, but swaps no pages out and
+    // writes no reports; the user is told why once, here.
+    PrepareTempFolder();
     m_frame = std::make_unique<CMainFrame>();
     m_frame->show();
     m_frame->activateWindow();

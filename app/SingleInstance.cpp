@@ -33,6 +33,10 @@ bool CSingleInstance::Claim() {
     m_lock->setStaleLockTime(0);
     if (m_lock->tryLock(0))
         return true;
+    // A lock file that cannot be made at all (no writable folder for it) tells nothing of
+    // another instance: the program runs rather than end without a word.
+    if (m_lock->error() != QLockFile::LockFailedError)
+        return true;
     // Another instance runs: ask it to come forward. Before its window exists it does not
     // listen yet, and nothing is raised.
     QLocalSocket socket;

@@ -19,8 +19,9 @@ public:
     explicit CSingleInstance(const QString& name, QObject* parent = nullptr);
     ~CSingleInstance() override;
 
-    // True when this process is the only one; false when another runs (it was asked to
-    // raise its window, as far as it could be reached).
+    // True when this process is the only one, or when no lock file can be made to tell;
+    // false when another runs (it was asked to raise its window, as far as it could be
+    // reached).
     bool Claim();
     // Called in the first instance when a later one asks it to come forward.
     std::function<void()> onRaise;

@@ -17,4 +17,7 @@ enum : uint32_t {
     // Titles of the save dialog.
     IDS_SAVE_AS_TITLE = 60204,
     IDS_SAVE_COPY_TITLE = 60205,
+    // A folder or another thing that is not a file stands at one of the save's names;
+    // followed by that name. Nothing was written or moved.
+    IDS_SAVE_NOT_A_FILE = 60206,
 };

@@ -39,6 +39,26 @@ bool FileExists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+// Something other than a file (or a link to one) stands at the path: a folder, a device, a
+// pipe. A save must not move it aside nor try to write through it.
+bool IsTakenByNonFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+// The save's three names are free for it: the target, the temporary file and the backup each
+// hold a file or nothing. Otherwise says which name is taken, before anything is written.
+bool SaveNamesAreFree(const std::string& target, const std::string& temporary,
+                      const std::string& backup) {
+    for (const std::string* path : {&target, &temporary, &backup}) {
+        if (IsTakenByNonFile(*path)) {
+            ErrorBoxText(IDS_SAVE_NOT_A_FILE, *path);
+            return false;
+        }
+    }
+    return true;
+}
+
 // Everything up to and including the last dot of the file name (or the path and a dot).
 std::string SaveBase(const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -234,6 +254,10 @@ int CObjFile::Save(const char* path) {
     std::string base = SaveBase(target);
     std::string temporary = base + "$QP";
     std::string backup = base + "BAK";
+    if (!SaveNamesAreFree(target, temporary, backup)) {
+        DeleteWriter();
+        return 0;
+    }
     ::unlink(temporary.c_str());
 
     // Nothing is renamed until the whole file is written: a failure anywhere leaves the old

@@ -46,9 +46,12 @@ mode_t NewFileMode() {
 
 } // namespace
 
-bool WriteFileReplacing(const std::string& path, std::string_view data) {
+bool WriteFileReplacing(const std::string& path, std::string_view data,
+                        const ReplaceOptions& options) {
     struct stat old {};
-    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
+    const mode_t mode = ::stat(path.c_str(), &old) == 0
+                            ? (old.st_mode & 07777)
+                            : options.newFileMode.value_or(NewFileMode());
     std::string temp = path + ".XXXXXX";
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
@@ -61,6 +64,10 @@ bool WriteFileReplacing(const std::string& path, std::string_view data) {
     if (::close(fd) != 0 && ok) {
         ok = false;
         error = errno;
+    }
+    if (ok && options.beforeRename && !options.beforeRename()) {
+        ok = false;
+        error = ECANCELED;
     }
     if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
         ok = false;

@@ -1,7 +1,11 @@
 #pragma once
 // Low-level file helpers for the places that must know a write reached the file whole.
 
+#include <sys/types.h>
+
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,7 +15,18 @@ bool WriteAll(int fd, const void* data, size_t size);
 // at end of file or on a failure.
 size_t ReadAll(int fd, void* data, size_t size);
 
-// Gives the file these contents through a temporary file in the same folder that is renamed
-// over it, so a failure at any point leaves the old contents whole. An existing file keeps its
-// permissions. False with errno set when anything failed; the temporary file is then removed.
-bool WriteFileReplacing(const std::string& path, std::string_view data);
+struct ReplaceOptions {
+    // The permissions of a file made new; without them, what the process's mask allows.
+    std::optional<mode_t> newFileMode;
+    // Called once the new contents are on disk, before they replace the old; false stops
+    // there, as a crash would (tests).
+    std::function<bool()> beforeRename;
+};
+
+// Gives the file these contents through a temporary file of its own, with a name no other
+// writer uses, in the same folder, renamed over the file; so a failure at any point, or
+// another process writing the same file at the same time, leaves a whole file. An existing
+// file keeps its permissions. False with errno set when anything failed; the temporary file
+// is then removed.
+bool WriteFileReplacing(const std::string& path, std::string_view data,
+                        const ReplaceOptions& options = {});

@@ -1,6 +1,12 @@
 #include "platform/Folders.h"
 
+#include "platform/LinuxStrings.h"
+#include "platform/PrivateTempFolder.h"
+#include "platform/UiServices.h"
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -38,13 +44,41 @@ std::string EnsureFolder(const std::string& path) {
     return WithSlash(path);
 }
 
-std::string g_tempFolder;
+// Where files go while no private temporary folder could be made: nothing can be made in it.
+constexpr const char* kNoTempFolder = "/dev/null/";
 
-void RemoveTempFolder() {
-    if (!g_tempFolder.empty()) {
-        std::error_code ec;
-        fs::remove_all(g_tempFolder, ec);
-    }
+std::mutex g_tempMutex;
+
+// Never destroyed: files may still be asked for while the program ends; the folder itself
+// goes at exit.
+CPrivateTempFolder& TempFolder() {
+    static auto* folder = new CPrivateTempFolder;
+    return *folder;
+}
+
+std::string TempBase() { return EnvOr("TMPDIR", "/tmp"); }
+
+void RemoveTempFolderAtExit() {
+    std::lock_guard lock(g_tempMutex);
+    TempFolder().Remove();
+}
+
+// Makes the folder unless it is made; the mutex held. False with errno set.
+bool MakeTempFolder() {
+    CPrivateTempFolder& folder = TempFolder();
+    if (folder.IsMade())
+        return true;
+    // Others' leftovers go first, which may free the space this folder needs; not again on
+    // each retry after a failure.
+    static bool failed = false;
+    if (!failed)
+        CPrivateTempFolder::RemoveAbandoned(TempBase());
+    failed = !folder.Create(TempBase());
+    if (failed)
+        return false;
+    static const bool removedAtExit = std::atexit(RemoveTempFolderAtExit) == 0;
+    (void)removedAtExit;
+    return true;
 }
 
 } // namespace
@@ -76,16 +110,21 @@ std::string GetConfigFolder() {
 }
 
 std::string GetTempFolder() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        std::string base = WithSlash(EnvOr("TMPDIR", "/tmp")) + "qel-XXXXXX";
-        // mkdtemp creates the folder with mode 0700: only this user sees the swap pages.
-        if (char* made = mkdtemp(base.data())) {
-            g_tempFolder = made;
-            std::atexit(RemoveTempFolder);
-        } else {
-            g_tempFolder = EnvOr("TMPDIR", "/tmp");
-        }
-    });
-    return WithSlash(g_tempFolder);
+    std::lock_guard lock(g_tempMutex);
+    return MakeTempFolder() ? WithSlash(TempFolder().Path()) : kNoTempFolder;
+}
+
+bool PrepareTempFolder() {
+    std::unique_lock lock(g_tempMutex);
+    if (MakeTempFolder())
+        return true;
+    const std::string reason = std::strerror(errno);
+    lock.unlock();
+    ErrorBoxText(IDS_TEMP_FOLDER_FAILED, WithSlash(TempBase()) + "qel-XXXXXX (" + reason + ")");
+    return false;
+}
+
+void DropTempFolder() {
+    std::lock_guard lock(g_tempMutex);
+    TempFolder().Remove();
 }

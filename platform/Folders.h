@@ -3,18 +3,28 @@
 // trailing '/', so callers append file names as the program always did.
 //
 //   data (read-only: QED.BIN, transforms, tips)  QEL_DATA_DIR, else share/qel beside the
-//                                                executable's folder, else the build tree's data/
+//                                                executable's folder, else the build tree's
+//                                                data/
 //   state (qel_log.txt)                          QEL_STATE_DIR, else $XDG_STATE_HOME/qel
 //   settings (ostravix.conf)                     QEL_CONFIG_DIR, else
-//   $XDG_CONFIG_HOME/kvx-electronics temporary (swap pages, reports)              one private
-//   folder per process under $TMPDIR,
-//                                                removed at exit
+//                                                $XDG_CONFIG_HOME/kvx-electronics
+//   temporary (swap pages, reports)              one private folder per process under
+//                                                $TMPDIR, removed at exit
 
 #include <string>
 
 std::string GetProgramFolder();
 std::string GetStateFolder();
 std::string GetConfigFolder();
+// This process's private temporary folder, made on first use; the folders that ended
+// processes of this user left under $TMPDIR are removed then. While it cannot be made, a
+// place in which no file can be made: nothing of this process lands where others' files are.
 std::string GetTempFolder();
+// Makes the private temporary folder now; when it cannot be made, shows why and returns
+// false. The programs call it as they start.
+bool PrepareTempFolder();
+// Removes this process's temporary folder now; the next use makes a new one (tests that start
+// a program afresh).
+void DropTempFolder();
 // The folder of the running executable, with a trailing '/'.
 std::string GetExecutableFolder();

@@ -5,4 +5,8 @@
 
 enum : uint32_t {
     IDS_SETTINGS_DAMAGED = 60000,
+    // Followed by the settings file's path and the system's reason.
+    IDS_SETTINGS_NOT_SAVED = 60001,
+    // Followed by the folder tried and the system's reason.
+    IDS_TEMP_FOLDER_FAILED = 60002,
 };

@@ -8,11 +8,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <unistd.h>
 
 namespace {
 
@@ -200,13 +199,13 @@ bool CSettingsStore::KeyExists(const std::string& path) const {
 }
 
 int32_t CSettingsStore::CreateKey(const std::string& path) {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     if (NormalisePath(path).empty())
         return REG_INVALID_PARAMETER;
     if (KeyExists(path))
         return REG_OK;
     KeyFor(path);
-    return SaveLocked();
+    return Save(lock);
 }
 
 std::optional<RegValue> CSettingsStore::Get(const std::string& path,
@@ -222,7 +221,7 @@ std::optional<RegValue> CSettingsStore::Get(const std::string& path,
 }
 
 int32_t CSettingsStore::Set(const std::string& path, const std::string& name, RegValue value) {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     if (NormalisePath(path).empty())
         return REG_INVALID_PARAMETER;
     Key& key = KeyFor(path);
@@ -230,15 +229,15 @@ int32_t CSettingsStore::Set(const std::string& path, const std::string& name, Re
     if (slot.name.empty())
         slot.name = name;
     slot.value = std::move(value);
-    return SaveLocked();
+    return Save(lock);
 }
 
 int32_t CSettingsStore::Delete(const std::string& path, const std::string& name) {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     auto key = m_keys.find(ToLowerAscii(NormalisePath(path)));
     if (key == m_keys.end() || key->second.values.erase(ToLowerAscii(name)) == 0)
         return REG_NOT_FOUND;
-    return SaveLocked();
+    return Save(lock);
 }
 
 std::vector<std::string> CSettingsStore::ValueNames(const std::string& path) const {
@@ -251,25 +250,24 @@ std::vector<std::string> CSettingsStore::ValueNames(const std::string& path) con
     return names;
 }
 
-int32_t CSettingsStore::SaveLocked() {
-    std::string temp = m_filePath + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return REG_WRITE_FAULT;
-    const std::string text = Serialise();
-    bool ok = WriteAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return REG_WRITE_FAULT;
+int32_t CSettingsStore::Save(std::unique_lock<std::recursive_mutex>& lock) {
+    ReplaceOptions options;
+    options.newFileMode = 0600;
+    if (m_faultHook)
+        options.beforeRename = [this] { return m_faultHook(Stage::TempWritten); };
+    if (WriteFileReplacing(m_filePath, Serialise(), options)) {
+        m_bFailureShown = false;
+        return REG_OK;
     }
-    if (m_faultHook && !m_faultHook(Stage::TempWritten))
-        return REG_WRITE_FAULT;
-    if (std::rename(temp.c_str(), m_filePath.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return REG_WRITE_FAULT;
-    }
-    return REG_OK;
+    // One message for a run of failures (a full disk fails every write until space is
+    // freed); the store keeps the values, and the next write that succeeds saves them all.
+    const std::string reason = std::strerror(errno);
+    const bool show = !m_bFailureShown;
+    m_bFailureShown = true;
+    lock.unlock();
+    if (show)
+        ErrorBoxText(IDS_SETTINGS_NOT_SAVED, m_filePath + " (" + reason + ")");
+    return REG_WRITE_FAULT;
 }
 
 std::string SettingsFilePath() { return GetConfigFolder() + "ostravix.conf"; }

@@ -2,7 +2,9 @@
 // The settings file that stands in for the registry: keys named by backslash paths
 // ("Software\KVX Electronics\OSTRAVIX\Settings"), each holding typed values. Key and value
 // names compare without regard to case. Every change is written through at once, to a
-// temporary file renamed over the old one, so a crash leaves the old or the new file whole.
+// temporary file of the writer's own renamed over the old one, so a crash, or another process
+// writing at the same time, leaves the old or a new file whole. A write that fails is shown
+// once (until a write succeeds again); the file then stays as it was.
 //
 // File text, one key a block:
 //   [Software\KVX Electronics\OSTRAVIX\Settings]
@@ -79,12 +81,15 @@ private:
         std::map<std::string, Value> values; // by lower-case name
     };
 
-    int32_t SaveLocked();
+    // Writes the store to its file, the lock held; a failure is shown with the lock released.
+    int32_t Save(std::unique_lock<std::recursive_mutex>& lock);
     Key& KeyFor(const std::string& path);
 
     std::string m_filePath;
     std::map<std::string, Key> m_keys; // by lower-case path
     FaultHook m_faultHook;
+    // A failed write was shown, and no write has succeeded since.
+    bool m_bFailureShown = false;
     mutable std::recursive_mutex m_mutex;
 };
 

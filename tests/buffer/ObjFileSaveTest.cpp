@@ -6,63 +6,16 @@
 #include "buffer/FormatFactory.h"
 #include "formats/IhexFileWrite.h"
 #include "tests/formats/FormatTestSupport.h"
+#include "tests/support/ScopedFileFailures.h"
 
-#include <linux/capability.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <functional>
 
 namespace {
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
-
-// Root writes into read-only folders; without this capability it is held back like anyone.
-class CScopedNoDacOverride {
-public:
-    CScopedNoDacOverride() {
-        if (::geteuid() != 0)
-            return;
-        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-        m_active = ::syscall(SYS_capset, &m_header, reduced) == 0;
-    }
-    ~CScopedNoDacOverride() {
-        if (m_active)
-            ::syscall(SYS_capset, &m_header, m_saved);
-    }
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2] = {};
-    bool m_active = false;
-};
-
-// Writes beyond a size fail, as on a full disk.
-class CScopedFileSizeLimit {
-public:
-    explicit CScopedFileSizeLimit(rlim_t bytes) {
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~CScopedFileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_previousHandler)(int) = nullptr;
-};
 
 // Opens its output, then refuses to begin.
 class CRefusingWriter : public CIhexFileWrite {
@@ -242,8 +195,84 @@ INSTANTIATE_TEST_SUITE_P(
                                    WriteFileText(backup + "/keep/x", "");
                                    return nullptr;
                                },
-                               IDS_SAVE_REPLACE_FAILED}),
+                               IDS_SAVE_NOT_A_FILE}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Something that is not a file at one of the save's three names.
+struct TakenName {
+    const char* name;
+    const char* taken; // "out.s", "out.$QP" or "out.BAK"
+    enum Kind { Folder, Pipe, LinkToFolder } kind;
+};
+
+void PrintTo(const TakenName& c, std::ostream* os) { *os << c.name; }
+
+class ObjFileSaveTakenNameTest : public ObjFileSaveTest,
+                                 public ::testing::WithParamInterface<TakenName> {};
+
+TEST_P(ObjFileSaveTakenNameTest, NothingIsWrittenOrMoved) {
+    const TakenName& c = GetParam();
+    const std::string taken = Path(c.taken);
+    const std::string folder = c.kind == TakenName::LinkToFolder ? Path("elsewhere") : taken;
+    if (c.kind == TakenName::Pipe) {
+        ASSERT_EQ(::mkfifo(taken.c_str(), 0600), 0);
+    } else {
+        std::filesystem::create_directories(folder + "/keep");
+        WriteFileText(folder + "/keep/x", "kept");
+        if (c.kind == TakenName::LinkToFolder)
+            std::filesystem::create_directory_symlink(folder, taken);
+    }
+    // The target's old file, where the target is not the name taken.
+    if (std::string(c.taken) != "out.s")
+        WriteFileText(Path("out.s"), "old");
+    MakeBuffer({{0, {1, 2, 3}}}, 0, 2);
+
+    EXPECT_FALSE(m_doc->OnSaveDocument(Path("out.s").c_str()));
+    EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{Text(IDS_SAVE_NOT_A_FILE) + taken});
+    EXPECT_TRUE(m_doc->IsModified());
+    EXPECT_EQ(Bytes(0, 3), (std::vector<uint8_t>{1, 2, 3}));
+    // What stood at the name stands there still, with what it held.
+    if (c.kind == TakenName::Pipe) {
+        struct stat info {};
+        ASSERT_EQ(::lstat(taken.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    } else {
+        EXPECT_EQ(ReadFileText(taken + "/keep/x"), "kept");
+        EXPECT_EQ(std::filesystem::is_symlink(taken), c.kind == TakenName::LinkToFolder);
+    }
+    for (const char* name : {"out.s", "out.$QP", "out.BAK"}) {
+        if (name == std::string(c.taken))
+            continue;
+        if (name == std::string("out.s"))
+            EXPECT_EQ(ReadFileText(Path(name)), "old");
+        else
+            EXPECT_FALSE(Exists(Path(name))) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ObjFileSaveTakenNameTest,
+    ::testing::Values(TakenName{"FolderAtTarget", "out.s", TakenName::Folder},
+                      TakenName{"PipeAtTarget", "out.s", TakenName::Pipe},
+                      TakenName{"LinkToFolderAtTarget", "out.s", TakenName::LinkToFolder},
+                      TakenName{"FolderAtTemporary", "out.$QP", TakenName::Folder},
+                      TakenName{"PipeAtTemporary", "out.$QP", TakenName::Pipe},
+                      TakenName{"FolderAtBackup", "out.BAK", TakenName::Folder},
+                      TakenName{"LinkToFolderAtBackup", "out.BAK", TakenName::LinkToFolder}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ObjFileSaveTest, ALinkToAFileIsSavedThrough) {
+    // A link to a file, or a link that leads nowhere, is no obstacle: the save goes on as
+    // over any file.
+    WriteFileText(Path("real.s"), "old");
+    std::filesystem::create_symlink(Path("real.s"), Path("out.s"));
+    std::filesystem::create_symlink(Path("gone"), Path("out.BAK"));
+    MakeBuffer({{0, {1, 2, 3}}}, 0, 2);
+    EXPECT_TRUE(m_doc->OnSaveDocument(Path("out.s").c_str()));
+    EXPECT_TRUE(m_ui.Errors().empty());
+    EXPECT_EQ(ReadFileText(Path("out.s")), "\x01\x02\x03");
+    EXPECT_EQ(ReadFileText(Path("out.BAK")), "old");
+}
 
 TEST_F(ObjFileSaveTest, FormatWithoutAWriterIsRefusedWithItsName) {
     MakeBuffer({{0, {1}}}, 0, 0);

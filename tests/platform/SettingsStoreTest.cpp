@@ -1,11 +1,17 @@
 #include "platform/SettingsStore.h"
+#include "platform/LinuxStrings.h"
 #include "platform/Profile.h"
+#include "platform/StringTable.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/ScopedFileFailures.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -17,15 +23,31 @@ protected:
         m_folder = MakeTestFolder("store");
         m_path = m_folder + "ostravix.conf";
     }
+    void TearDown() override {
+        std::filesystem::permissions(m_folder, std::filesystem::perms::owner_all);
+    }
+    // The names in the settings folder.
+    std::vector<std::string> FolderNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // Loads the store and saves one value; the file's text then.
+    std::string SavedOnce(CSettingsStore& store) {
+        store.Load();
+        EXPECT_EQ(store.Set(kSection, "Logging", RegValue::Dword(1)), REG_OK);
+        return ReadFileText(m_path);
+    }
     std::string m_folder;
     std::string m_path;
 };
 
 TEST_F(SettingsStoreTest, ACrashBeforeTheRenameLeavesTheOldFileWhole) {
+    CRecordingUi ui;
     CSettingsStore store(m_path);
-    store.Load();
-    ASSERT_EQ(store.Set(kSection, "Logging", RegValue::Dword(1)), REG_OK);
-    const std::string before = ReadFileText(m_path);
+    const std::string before = SavedOnce(store);
 
     store.SetFaultHook([](CSettingsStore::Stage) { return false; });
     EXPECT_NE(store.Set(kSection, "Logging", RegValue::Dword(0)), REG_OK);
@@ -96,10 +118,104 @@ TEST_F(SettingsStoreTest, TheProgramStartsWithDefaultsOverADamagedFile) {
 TEST_F(SettingsStoreTest, AFileThatCannotBeWrittenFailsTheWriteButKeepsTheValue) {
     // A plain file where the folder should be: no one, root included, can write below it.
     WriteFileText(m_folder + "notafolder", "");
+    CRecordingUi ui;
     CSettingsStore store(m_folder + "notafolder/ostravix.conf");
     store.Load();
     EXPECT_EQ(store.Set(kSection, "Logging", RegValue::Dword(0)), REG_WRITE_FAULT);
     EXPECT_EQ(store.Get(kSection, "Logging"), RegValue::Dword(0));
+    ASSERT_EQ(ui.Errors().size(), 1u);
+    EXPECT_EQ(ui.Errors()[0].rfind(
+                  LoadString(IDS_SETTINGS_NOT_SAVED) + m_folder + "notafolder/ostravix.conf (", 0),
+              0u)
+        << ui.Errors()[0];
+}
+
+struct WriteFailure {
+    const char* name;
+    // Makes the settings folder's writes fail until what it returns is released.
+    std::function<std::shared_ptr<void>(const std::string& folder)> arrange;
+};
+
+void PrintTo(const WriteFailure& c, std::ostream* os) { *os << c.name; }
+
+class SettingsWriteFailureTest : public SettingsStoreTest,
+                                 public ::testing::WithParamInterface<WriteFailure> {};
+
+TEST_P(SettingsWriteFailureTest, IsShownOnceAndTheFileStaysAsItWas) {
+    CRecordingUi ui;
+    CSettingsStore store(m_path);
+    const std::string before = SavedOnce(store);
+    {
+        std::shared_ptr<void> failure = GetParam().arrange(m_folder);
+        EXPECT_EQ(store.Set(kSection, "Logging", RegValue::Dword(0)), REG_WRITE_FAULT);
+        EXPECT_EQ(store.Set(kSection, "LastDir", RegValue::String("/roms")), REG_WRITE_FAULT);
+        EXPECT_EQ(store.CreateKey(kSection + "\\Sub"), REG_WRITE_FAULT);
+        EXPECT_EQ(store.Delete(kSection, "LastDir"), REG_WRITE_FAULT);
+    }
+    ASSERT_EQ(ui.Errors().size(), 1u);
+    EXPECT_EQ(ui.Errors()[0].rfind(LoadString(IDS_SETTINGS_NOT_SAVED) + m_path + " (", 0), 0u)
+        << ui.Errors()[0];
+    EXPECT_EQ(ReadFileText(m_path), before);
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"ostravix.conf"});
+    // The program goes on with the values; the next write that succeeds saves them all.
+    EXPECT_EQ(store.Get(kSection, "Logging"), RegValue::Dword(0));
+    ASSERT_EQ(store.Set(kSection, "Other", RegValue::Dword(2)), REG_OK);
+    CSettingsStore reread(m_path);
+    ASSERT_TRUE(reread.Load());
+    EXPECT_EQ(reread.Serialise(), store.Serialise());
+    // A failure after a success is news again.
+    {
+        std::shared_ptr<void> failure = GetParam().arrange(m_folder);
+        EXPECT_EQ(store.Set(kSection, "Logging", RegValue::Dword(3)), REG_WRITE_FAULT);
+    }
+    EXPECT_EQ(ui.Errors().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, SettingsWriteFailureTest,
+    ::testing::Values(WriteFailure{"DiskFull",
+                                   [](const std::string&) -> std::shared_ptr<void> {
+                                       return std::make_shared<CScopedFileSizeLimit>(16);
+                                   }},
+                      WriteFailure{"ReadOnlyFolder",
+                                   [](const std::string& folder) -> std::shared_ptr<void> {
+                                       namespace fs = std::filesystem;
+                                       fs::permissions(folder, fs::perms::owner_read |
+                                                                   fs::perms::owner_exec);
+                                       auto held = std::make_shared<CScopedNoDacOverride>();
+                                       return std::shared_ptr<void>(
+                                           held.get(), [held, folder](void*) mutable {
+                                               held.reset();
+                                               fs::permissions(folder, fs::perms::owner_all);
+                                           });
+                                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsStoreTest, TwoWritersAtTheSameMomentLeaveAWholeFile) {
+    // Two programs with the same settings file: the second writes all of its file while the
+    // first has written its own but not yet put it in place.
+    CSettingsStore first(m_path);
+    CSettingsStore second(m_path);
+    first.Load();
+    second.Load();
+    ASSERT_EQ(second.Set(kSection, "Second", RegValue::String("two")), REG_OK);
+    bool raced = false;
+    first.SetFaultHook([&](CSettingsStore::Stage) {
+        if (!raced) {
+            raced = true;
+            EXPECT_EQ(second.Set(kSection, "Second", RegValue::Dword(2)), REG_OK);
+        }
+        return true;
+    });
+    CRecordingUi ui;
+    EXPECT_EQ(first.Set(kSection, "First", RegValue::Dword(1)), REG_OK);
+    EXPECT_TRUE(raced);
+    EXPECT_TRUE(ui.Errors().empty());
+    // The last to put its file in place wins, whole.
+    CSettingsStore reread(m_path);
+    ASSERT_TRUE(reread.Load());
+    EXPECT_EQ(reread.Serialise(), first.Serialise());
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"ostravix.conf"});
 }
 
 TEST_F(SettingsStoreTest, SerialisedTextParsesBackToTheSameStore) {

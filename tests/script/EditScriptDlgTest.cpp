@@ -7,36 +7,15 @@
 #include "platform/StringTable.h"
 #include "tests/script/FakeScriptController.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/ScopedFileFailures.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <set>
-#include <sys/resource.h>
 
 namespace {
-
-// Files may grow to this many bytes while the object lives: writes beyond fail.
-class CFileSizeLimit {
-public:
-    explicit CFileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_before);
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_before;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~CFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_signal);
-    }
-
-private:
-    rlimit m_before{};
-    void (*m_signal)(int) = nullptr;
-};
 
 class EditScriptDlgTest : public ::testing::Test {
 protected:
@@ -136,7 +115,7 @@ TEST_F(EditScriptDlgTest, AFailedSaveKeepsTheFileAndTheDialog) {
     bool saved = true;
     {
         // The disk fills up half-way through the new text.
-        CFileSizeLimit limit(1000);
+        CScopedFileSizeLimit limit(1000);
         saved = dialog.OnSave(text);
     }
     EXPECT_FALSE(saved);
@@ -145,7 +124,7 @@ TEST_F(EditScriptDlgTest, AFailedSaveKeepsTheFileAndTheDialog) {
     EXPECT_EQ(ui.Errors()[0].rfind("File write error: " + controller.name, 0), 0u);
     // OK and Cancel -> Yes leave the dialog open when the save failed.
     {
-        CFileSizeLimit limit(1000);
+        CScopedFileSizeLimit limit(1000);
         EXPECT_FALSE(dialog.OnOK(text, true));
         ui.answers.push_back(IDYES);
         EXPECT_FALSE(dialog.OnCancel(text, true));

@@ -1,7 +1,9 @@
 #include "tools/qelconv/QelConv.h"
 #include "buffer/FileDefaults.h"
+#include "buffer/FileIoStrings.h"
 #include "tests/formats/FormatTestSupport.h"
 
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -118,6 +120,19 @@ TEST_F(FormatTest, WrongNumberOfFilesShowsTheUsage) {
     CQelConv conversion;
     EXPECT_EQ(conversion.Run({Path("only.hex")}, err), 2);
     EXPECT_EQ(err.str().rfind("usage: qelconv", 0), 0u);
+}
+
+TEST_F(FormatTest, AFolderAtTheOutputIsLeftWhereItIs) {
+    WriteFileText(Path("in.hex"), IntelRecord(0, 0x20, kData) + kIntelEnd);
+    std::filesystem::create_directories(Path("out.s/inside"));
+    WriteFileText(Path("out.s/inside/x"), "kept");
+    std::ostringstream err;
+    CQelConv conversion;
+    EXPECT_EQ(conversion.Run({Path("in.hex"), Path("out.s")}, err), 1);
+    EXPECT_EQ(err.str(), Text(IDS_SAVE_NOT_A_FILE) + Path("out.s") + "\n");
+    EXPECT_EQ(ReadFileText(Path("out.s/inside/x")), "kept");
+    EXPECT_FALSE(std::filesystem::exists(Path("out.BAK")));
+    EXPECT_FALSE(std::filesystem::exists(Path("out.$QP")));
 }
 
 } // namespace

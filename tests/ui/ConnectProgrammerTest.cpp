@@ -180,4 +180,19 @@ TEST(SingleInstanceTest, ASecondStartRaisesTheFirstAndEnds) {
     EXPECT_TRUE(GuiTest::WaitUntil([&] { return raised == 1; }));
 }
 
+TEST(SingleInstanceTest, WithNowhereToKeepTheLockTheProgramRuns) {
+    // Neither a runtime folder nor a temporary folder to hold the lock file.
+    const std::string plain = MakeTestFolder("no-lock-folder") + "plain";
+    WriteFileText(plain, "");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(plain + "/run"));
+    qputenv("TMPDIR", QByteArray::fromStdString(plain));
+    CSingleInstance alone(QString("qel-test-%1").arg(QCoreApplication::applicationPid()));
+    const bool claimed = alone.Claim();
+    runtime.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", runtime);
+    qputenv("TMPDIR", tmpdir);
+    EXPECT_TRUE(claimed);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The script commands of the main window on an emulated Vireo: Run Script runs the active
 // script in the job report and says which in its tooltip, Select Script opens the Select
-// Active Script dialog, and a run leaves the recent-file list as it found it.
+// Active Script dialog, and a run leaves the recent-file list as it found it. And the
+// program's start as a command line meets it: a second start, an abort, no temporary folder.
 
 #include "app/MainFrame.h"
 #include "app/QelApp.h"
@@ -9,9 +10,12 @@
 #include "controllers/VireoCtrl.h"
 #include "emulator/EmulatorTransport.h"
 #include "emulator/ProgrammerEmulator.h"
+#include "platform/Folders.h"
+#include "platform/LinuxStrings.h"
 #include "platform/Log.h"
 #include "platform/Profile.h"
 #include "platform/ShellState.h"
+#include "platform/StringTable.h"
 #include "script/ScriptLanguage.h"
 #include "script/ui/QtScriptShell.h"
 #include "tests/link/ScriptedConnectionWindows.h"
@@ -144,6 +148,21 @@ TEST_F(ScriptCommands, AScriptOfAProgramAbortedAtTheConnectionFailsForTheShell) 
     CQelApp app(QStringList{QString::fromStdString(folder + "JOB.SCR")});
     EXPECT_TRUE(app.Start());
     EXPECT_EQ(app.ExitStatus(), 2);
+}
+
+TEST_F(ScriptCommands, AStartWithoutAPrivateTemporaryFolderSaysSo) {
+    const std::string previous = std::getenv("TMPDIR");
+    WriteFileText(folder + "plain", "");
+    setenv("TMPDIR", (folder + "plain").c_str(), 1);
+    DropTempFolder();
+    m_connection.modeSelect.push_back(Windows::Press(CONNECTION_ABORT));
+    CQelApp app(QStringList{});
+    EXPECT_TRUE(app.Start());
+    setenv("TMPDIR", previous.c_str(), 1);
+    DropTempFolder();
+    ASSERT_EQ(m_ui.Errors().size(), 1u);
+    EXPECT_EQ(m_ui.Errors()[0].rfind(LoadString(IDS_TEMP_FOLDER_FAILED) + folder + "plain/", 0), 0u)
+        << m_ui.Errors()[0];
 }
 
 } // namespace

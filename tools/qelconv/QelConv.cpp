@@ -4,6 +4,7 @@
 #include "buffer/FileParams.h"
 #include "buffer/ObjDoc.h"
 #include "buffer/ObjFileRead.h"
+#include "platform/Folders.h"
 #include "platform/StreamUi.h"
 
 #include <cstdlib>
@@ -92,6 +93,10 @@ int CQelConv::Run(const std::vector<std::string>& args, std::ostream& err) {
 
 int CQelConv::Convert(const Options& options, std::ostream& err) {
     CStreamUi ui(err);
+    // Swap pages and page logs need a folder of this run's own; without one, stop rather
+    // than share a folder with other processes.
+    if (!PrepareTempFolder())
+        return 1;
     // The file is opened as Qel opens any file: with the default file settings, which the
     // options stand in for.
     CFileDefaults& defaults = FileDefaults();
