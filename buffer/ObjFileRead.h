@@ -248,7 +248,8 @@ private:
     int m_bRangeKnown = 0;
     uint32_t m_nWindowBase = 0;
     std::string m_sPath;
-    uint8_t m_InputBuffer[kInputBufferSize] = {};
+    // Filled by each read before any byte of it is used.
+    uint8_t m_InputBuffer[kInputBufferSize];
     size_t m_nInputPos = 0;
     size_t m_nInputCount = 0;
     uint32_t m_nChecksum = 0;

@@ -201,6 +201,7 @@ inline void CPageAssembler::Log(uint32_t page, uint32_t offset, const uint8_t* b
 
 inline void CPageAssembler::Defer(uint32_t page, uint32_t offset, const uint8_t* bytes,
                                   uint32_t count) {
+    Touch(page);
     if ((m_Status[page] == LOGGED || m_Status[page] == ON_DISK) && m_QueuedOf[page] == 0) {
         // Bytes for the log have no line to wait for; with none of the page's own waiting,
         // they keep their order going there at once.
@@ -263,6 +264,7 @@ void CPageAssembler::Queue(uint32_t page, uint32_t offset, const uint8_t* bytes,
     // line: a few dozen wait in a queue while their lines are fetched, then go in order. A run
     // that carries on where the last one ended finds its lines coming already and goes
     // straight in, after those waiting.
+    Touch(page);
     const uint64_t start = uint64_t{page} * m_nHalf + offset;
     const bool follows = start == m_nFollowAddress;
     m_nFollowAddress = start + count;
@@ -653,7 +655,7 @@ void CPageAssembler::Finish() {
     m_nFillingSlot = -1;
     FlushStaging();
     if (m_bLogFailed) {
-        for (uint32_t page = 0; page <= m_nLastPage; ++page)
+        for (uint32_t page = m_nLowestTouched; page <= m_nHighestTouched; ++page)
             if (m_Logged[page])
                 m_Status[page] = FAILED;
     } else if (!m_Extents.empty()) {
@@ -685,7 +687,14 @@ void CPageAssembler::Finish() {
     m_pStaging.reset();
     m_pSorted.reset();
     std::vector<Extent>().swap(m_Extents);
+    // Pages no run reached are blank, unless the table had them already.
     for (uint32_t page = 0; page <= m_nLastPage; ++page) {
+        if (page == m_nLowestTouched)
+            page = m_nHighestTouched;
+        else if (m_Table[page] == PAGE_NOT_LOADED)
+            m_Table[page] = PAGE_BLANK;
+    }
+    for (uint32_t page = m_nLowestTouched; page <= m_nHighestTouched; ++page) {
         switch (m_Status[page]) {
         case UNTOUCHED: m_Table[page] = PAGE_BLANK; break;
         case OPEN: Settle(m_Slots[m_SlotOf[page]].bytes); [[fallthrough]];
@@ -709,8 +718,11 @@ bool CPageAssembler::Holds(uint32_t page) const {
 }
 
 uint32_t CPageAssembler::GetHeldCount() const {
-    return static_cast<uint32_t>(std::count_if(
-        m_Status, m_Status + m_nLastPage + 1, [](uint8_t s) { return s == OPEN || s == COMPACT; }));
+    if (m_nLowestTouched > m_nHighestTouched)
+        return 0;
+    return static_cast<uint32_t>(
+        std::count_if(m_Status + m_nLowestTouched, m_Status + m_nHighestTouched + 1,
+                      [](uint8_t s) { return s == OPEN || s == COMPACT; }));
 }
 
 void CPageAssembler::CopyOut(uint32_t page, uint8_t* mask, uint8_t* data) const {

@@ -18,6 +18,7 @@
 
 #include "buffer/ObjFileTypes.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -139,6 +140,12 @@ private:
     static constexpr uint32_t kQueuedBytes = sizeof(Pending::bytes);
 
     void Queue(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count);
+    // A run comes for the page: the pages from the lowest to the highest touched are the only
+    // ones whose state the pass ends with, so the others' memory is never taken.
+    void Touch(uint32_t page) {
+        m_nLowestTouched = std::min(m_nLowestTouched, page);
+        m_nHighestTouched = std::max(m_nHighestTouched, page);
+    }
     // A run that does not follow the last one: to the log at once when its page's bytes go
     // there and none of them wait, else into the queue, its page's lines asked for when the
     // page is open.
@@ -215,6 +222,9 @@ private:
     int32_t* m_SlotOf = nullptr;   // the slot of an open page
     // The place of a compact page's runs in m_Compacts, plus one; 0 for none.
     int32_t* m_CompactOf = nullptr;
+    // No page touched while the lowest is above the highest.
+    uint32_t m_nLowestTouched = UINT32_MAX;
+    uint32_t m_nHighestTouched = 0;
     std::unique_ptr<Pending[]> m_Queue = std::make_unique<Pending[]>(kQueueLength);
     uint32_t m_nQueueHead = 0;
     uint32_t m_nQueued = 0;

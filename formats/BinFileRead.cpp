@@ -113,25 +113,26 @@ uint32_t CBinFileRead::ParseAllBytes(uint8_t* data, uint8_t* mask, uint64_t span
 // The recognition looks at the start of the file, whatever the file address offset.
 void CBinFileRead::RecogniseStartOfFile() {
     GetBuffer()->AppendDescription(IDS_OPENED_AS_BINARY);
-    uint32_t size = GetBuffer()->GetWindowSize();
-    auto start = std::make_unique<uint8_t[]>(size);
-    ClearInput();
-    if (!SeekTo(0))
-        return;
-    uint32_t n = static_cast<uint32_t>(ReadBlock(start.get(), size));
+    SniffStart(GetBuffer()->GetWindowSize());
+}
+
+void CBinFileRead::SniffStart(uint32_t most) {
     m_sniffFileLength = GetLength();
-    RecogniseFileType(start.get(), n);
+    // No more room than the file's start needs: most files are far smaller than a window.
+    const auto size = static_cast<uint32_t>(std::min<uint64_t>(most, m_sniffFileLength));
+    auto start = std::make_unique<uint8_t[]>(std::max<uint32_t>(size, 1));
+    ClearInput();
+    const bool read = SeekTo(0);
+    // The file information of a source that cannot be read says nothing of its start.
+    if (!read && !m_bDetectOnly)
+        return;
+    RecogniseFileType(start.get(), read ? static_cast<uint32_t>(ReadBlock(start.get(), size)) : 0);
 }
 
 int CBinFileRead::DetectFormat() {
     m_bDetectOnly = true;
     m_nDetectedFormat = 0;
-    uint32_t size = CObjFile::kDataWindowSize;
-    auto start = std::make_unique<uint8_t[]>(size);
-    ClearInput();
-    uint32_t n = SeekTo(0) ? static_cast<uint32_t>(ReadBlock(start.get(), size)) : 0;
-    m_sniffFileLength = GetLength();
-    RecogniseFileType(start.get(), n);
+    SniffStart(CObjFile::kDataWindowSize);
     m_bDetectOnly = false;
     return m_nDetectedFormat;
 }

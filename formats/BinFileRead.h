@@ -69,6 +69,8 @@ private:
     uint32_t ParseAlternateBytes(uint8_t* data, uint8_t* mask, uint64_t spanBase, uint32_t count);
     uint32_t ParseAllBytes(uint8_t* data, uint8_t* mask, uint64_t spanBase, uint32_t count);
     void RecogniseStartOfFile();
+    // Reads the start of the source, up to most bytes, and recognises what kind of file it is.
+    void SniffStart(uint32_t most);
 
     bool IntelObjectRecordChecks(const uint8_t* data, uint32_t n);
     int ReportFormat(uint32_t nameId, const uint8_t* data, uint32_t n);

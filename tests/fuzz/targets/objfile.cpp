@@ -3,8 +3,8 @@
 // options and the selected device of the sample database (the fuse-map readers check the file
 // against it and read its signature through its transforms); the rest is the file. The file
 // is opened, every byte of its range near both ends is read (which parses the pages holding
-// them), it may be reloaded and read again, and the buffer is saved in its own format, as
-// Intel hex and in one more format the input chooses.
+// them), it may be reloaded and read again, and the buffer is saved once: in its own format or
+// one the input chooses, as Intel hex when the range is wide.
 
 #include "buffer/FileDefaults.h"
 #include "buffer/FileParams.h"
@@ -47,7 +47,7 @@ constexpr uint32_t kSaveSpan = 0x40000;
 constexpr uint16_t kDevices[] = {0, 0x8016, 0x8022, 0x8732, 0x8733, 0x1024, 0x6084, 0x5481};
 static_assert(std::size(kDevices) == 8);
 
-// Formats of the third save; the first entry makes none.
+// The format of the one save an input makes; the first entry saves in the buffer's own.
 constexpr int kSaveFormats[] = {
     FORMAT_NONE,       FORMAT_BINARY,        FORMAT_MOTOROLA_HEX, FORMAT_M34280_HEX,
     FORMAT_ASM_HEX,    FORMAT_C_SOURCE,      FORMAT_FREE_HEX,     FORMAT_FREE_DECIMAL,
@@ -157,17 +157,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadEnds(buffer);
     if ((device & 0x80) && document.ReloadFile())
         ReadEnds(buffer);
-    if (buffer.GetHighAddress() - buffer.GetLowAddress() < kSaveSpan)
-        document.OnSaveDocument((folder + "out.same").c_str());
-    // Intel hex writes only what is defined, so its cost follows the data, never the range.
-    if (buffer.GetBaseFormat() != FORMAT_INTEL_HEX) {
+    // One save an input: a save writes a file and reads the buffer back from it, the dearest
+    // step of all. Over a wide range it is Intel hex, which writes only what is defined, so its
+    // cost follows the data, never the range.
+    if (buffer.GetHighAddress() - buffer.GetLowAddress() >= kSaveSpan)
         buffer.SetFormat(FORMAT_INTEL_HEX);
-        document.OnSaveDocument((folder + "out.hex").c_str());
-    }
-    if (saveFormat != FORMAT_NONE && buffer.GetHighAddress() - buffer.GetLowAddress() < kSaveSpan) {
+    else if (saveFormat != FORMAT_NONE)
         buffer.SetFormat(saveFormat);
-        document.OnSaveDocument((folder + "out.other").c_str());
-    }
+    document.OnSaveDocument((folder + "out.saved").c_str());
     document.OnCloseDocument();
     SetFamilyDevice(FAMILY_VIREO, nullptr);
     return 0;
