@@ -6,6 +6,7 @@
 #include "app/ProgBar.h"
 #include "app/SingleInstance.h"
 #include "controllers/HalcyonCtrl.h"
+#include "controllers/OperationDialogs.h"
 #include "controllers/ui/ReportWindows.h"
 #include "emulator/EmulatorTransport.h"
 #include "emulator/ProgrammerEmulator.h"
@@ -94,6 +95,22 @@ SocketGrid GridShown(QDialog& dialog) {
     return grid;
 }
 
+// The program's report windows for one test; the reports of the tests after it are headless
+// again.
+class CScopedReportWindows {
+public:
+    CScopedReportWindows() : m_dialogs(SetOperationDialogs(nullptr)) { InstallReportWindows(); }
+    ~CScopedReportWindows() {
+        SetOperationReportFactory(nullptr);
+        SetOperationDialogs(m_dialogs);
+    }
+    CScopedReportWindows(const CScopedReportWindows&) = delete;
+    CScopedReportWindows& operator=(const CScopedReportWindows&) = delete;
+
+private:
+    IOperationDialogs* m_dialogs;
+};
+
 TEST_F(ConnectProgrammerTest, EveryModelConnectsWithItsOwnSockets) {
     const struct {
         int model;
@@ -114,7 +131,7 @@ TEST_F(ConnectProgrammerTest, EveryModelConnectsWithItsOwnSockets) {
         {MODEL_HALCYON60, FAMILY_HALCYON, "Halcyon60", {8, 2, 4}},
         {MODEL_HALCYON90, FAMILY_HALCYON, "Halcyon90", {8, 1, 8}},
     };
-    InstallReportWindows();
+    const CScopedReportWindows windows;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Shell() = CShellState{};
