@@ -1,5 +1,6 @@
 #include "controllers/ProgSettingsDlg.h"
 
+#include "buffer/ObjFileTypes.h"
 #include "controllers/ModelSettingsKey.h"
 #include "controllers/OperationFrame.h"
 #include "devices/DeviceTypeDlg.h"
@@ -75,12 +76,25 @@ void CProgSettingsDlg::LoadSettings(int slot) {
             if (this->*s.member < s.low || this->*s.member > s.high)
                 this->*s.member = s.byDefault;
         }
-    if (m_checksumWidth != 8 && m_checksumWidth != 16 && m_checksumWidth != 32)
+    const CDeviceTypeDlg* device = Device();
+    if ((m_checksumWidth != 8 && m_checksumWidth != 16 && m_checksumWidth != 32) ||
+        (device && device->IsTypeSet() && m_checksumWidth > WidestChecksum()))
         m_checksumWidth = 8;
     if (!IsAccessTimeShown(m_accessTime))
         m_accessTime = 0;
     if (m_family == FAMILY_HALCYON)
         ApplyMasterSplitRule();
+}
+
+int CProgSettingsDlg::WidestChecksum() const {
+    const CDeviceTypeDlg* device = Device();
+    if (!device || !device->IsTypeSet() || m_family == FAMILY_PELICAN)
+        return 8;
+    switch (device->GetWidthCode()) {
+    case WIDTH_WORD: return 16;
+    case WIDTH_DWORD: return 32;
+    default: return 8;
+    }
 }
 
 bool CProgSettingsDlg::IsAccessTimeShown(int32_t accessTime) const {

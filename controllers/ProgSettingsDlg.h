@@ -48,6 +48,9 @@ public:
     }
     // 8, 16 or 32 bits.
     int GetChecksumWidth() const { return m_checksumWidth; }
+    // The widest checksum the selected device offers: 16 bits for a 16-bit device, 32 for a
+    // 32-bit one, else (and without a device, and on the Pelican) 8.
+    int WidestChecksum() const;
     // The Halcyon's master/split setting 0 to 9: masters in the RAM and how they are split.
     int GetMasterSplit() const { return m_masterSplit; }
     // Masters of the master/split setting: 1, 2, 4 or 8.

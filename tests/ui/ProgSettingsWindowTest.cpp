@@ -176,7 +176,7 @@ void StoreDamaged(std::initializer_list<StoredValue> values) {
 
 // What the window shows of the settings the programmer was sent: every list holds a choice.
 struct Shown {
-    int blankValue, bufferClear;
+    int blankValue, bufferClear, checksumWidth;
     QString accessTime, jtagVolts, powerDelay, hwAddr;
 };
 
@@ -185,6 +185,7 @@ Shown LookAtSettings(CProgSettingsDlg& settings) {
     GuiTest::OnNextModal([&](QDialog& dialog) {
         shown.blankValue = Find<QComboBox>(dialog, "blankValueCombo")->currentIndex();
         shown.bufferClear = Find<QComboBox>(dialog, "bufferClearCombo")->currentIndex();
+        shown.checksumWidth = Find<QComboBox>(dialog, "checksumWidthCombo")->currentIndex();
         shown.accessTime = Find<QComboBox>(dialog, "accessTimeCombo")->currentText();
         shown.jtagVolts = Find<QLineEdit>(dialog, "jtagVoltsEdit")->text();
         shown.powerDelay = Find<QLineEdit>(dialog, "powerDelayEdit")->text();
@@ -226,16 +227,22 @@ TEST_F(DamagedHalcyonSettings, ComeBackToTheirDefaultsBeforeTheyAreSent) {
         SCOPED_TRACE(accessTime);
         ResetSettings();
         Use(MODEL_HALCYON20);
-        StoreDamaged({{"BlnkValSet", 9}, {"BufClrSet", 7}, {"AccessTime", accessTime}});
+        // A 32-bit checksum is none an 8-bit 27C512 offers.
+        StoreDamaged({{"BlnkValSet", 9},
+                      {"BufClrSet", 7},
+                      {"AccessTime", accessTime},
+                      {"CksumWidthMode", 1},
+                      {"CksumWidth", 32}});
         ASSERT_EQ(Ctrl().Connect(), CONNECTION_ONLINE);
         ASSERT_EQ(Ctrl().GetDeviceTypeDlg().GetDeviceCode(), 0x1512);
         const std::vector<std::string> sent = Since(0);
-        for (const char* line : {"HMN0000000000", "HME00FFFFFFFF", "HMA0000"})
+        for (const char* line : {"HMN0000000000", "HME00FFFFFFFF", "HMA0000", "HMW0108"})
             EXPECT_TRUE(HasLine(sent, line)) << line << ::testing::PrintToString(sent);
         const Shown shown = LookAtSettings(Ctrl().GetProgSettings());
         EXPECT_EQ(shown.blankValue, 0);
         EXPECT_EQ(shown.bufferClear, 0);
         EXPECT_EQ(shown.accessTime, "Normal");
+        EXPECT_EQ(shown.checksumWidth, 0);
         // Not the Halcyon's to set, yet shown as the voltage it is at, not as nothing.
         EXPECT_EQ(shown.jtagVolts, "5.00");
     }
