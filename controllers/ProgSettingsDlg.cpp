@@ -1,5 +1,6 @@
 #include "controllers/ProgSettingsDlg.h"
 
+#include "buffer/ObjFileTypes.h"
 #include "controllers/ModelSettingsKey.h"
 #include "controllers/OperationFrame.h"
 #include "devices/DeviceTypeDlg.h"
@@ -15,30 +16,41 @@ namespace {
 constexpr const char* kSection = "Programmer Settings";
 } // namespace
 
-// In the order the settings are read, written and logged.
+namespace {
+constexpr int32_t kAny = INT32_MIN, kAll = INT32_MAX;
+constexpr int32_t kVolts = CProgSettingsDlg::kMaxVolts;
+} // namespace
+
+// In the order the settings are read, written and logged, each with the values the window can
+// show: a switch 0 or 1, a check 0 to 3 (bit 1: the programmer offers it), a list's indexes,
+// a voltage in hundredths, the delay up to 5000 ms, two hexadecimal digits.
 const CProgSettingsDlg::Setting CProgSettingsDlg::kSettings[] = {
-    {"BlankCkEn", "blankCkEn = %d\r\n", &CProgSettingsDlg::m_blankCheck, 1, 0},
-    {"MountCkEn", "mountCkEn = %d\r\n", &CProgSettingsDlg::m_mountCheck, 1, 0},
-    {"Verify", "verifyCkEn = %d\r\n", &CProgSettingsDlg::m_verify, 1, 0},
-    {"IdCkEn", "idCkEn = %d\r\n", &CProgSettingsDlg::m_idCheck, 3, 0},
-    {"RevCkEn", "revCkEn = %d\r\n", &CProgSettingsDlg::m_reverseCheck, 1, 0},
-    {"BlnkValSet", "blankValSetting = %d\r\n", &CProgSettingsDlg::m_blankValue, 0, 0},
-    {"AccessTime", "accessTime = %d\r\n", &CProgSettingsDlg::m_accessTime, 0, 0},
-    {"VfyHigh", "verHigh = %d\r\n", &CProgSettingsDlg::m_verifyHigh, 500, 0},
-    {"VfyLow", "verLow = %d\r\n", &CProgSettingsDlg::m_verifyLow, 500, 0},
-    {"CksumWidth", "cksumWidth = %d\r\n", &CProgSettingsDlg::m_checksumWidth, 8, 0},
-    {"CksumWidthMode", "cksumWidthMode = %d\r\n", &CProgSettingsDlg::m_checksumWidthMode, 0, 0},
-    {"AddrFrom", "addrFrom = %08X\r\n", &CProgSettingsDlg::m_addrFrom, 0, 0},
-    {"AddrTo", "addrTo = %08X\r\n", &CProgSettingsDlg::m_addrTo, 0, 0},
-    {"PowerDelay", "powerDly = %d\r\n", &CProgSettingsDlg::m_powerDelay, 0, FAMILY_VIREO},
-    {"JtagVcc", "jtagVcc = %d\r\n", &CProgSettingsDlg::m_jtagVcc, 500, FAMILY_VIREO},
-    {"HwAddr", "hwAddr = %x\r\n", &CProgSettingsDlg::m_hwAddr, 0, FAMILY_VIREO},
+    {"BlankCkEn", "blankCkEn = %d\r\n", &CProgSettingsDlg::m_blankCheck, 1, 0, 0, 1},
+    {"MountCkEn", "mountCkEn = %d\r\n", &CProgSettingsDlg::m_mountCheck, 1, 0, 0, 1},
+    {"Verify", "verifyCkEn = %d\r\n", &CProgSettingsDlg::m_verify, 1, 0, 0, 1},
+    {"IdCkEn", "idCkEn = %d\r\n", &CProgSettingsDlg::m_idCheck, 3, 0, 0, 3},
+    {"RevCkEn", "revCkEn = %d\r\n", &CProgSettingsDlg::m_reverseCheck, 1, 0, 0, 3},
+    {"BlnkValSet", "blankValSetting = %d\r\n", &CProgSettingsDlg::m_blankValue, 0, 0, 0, 2},
+    {"AccessTime", "accessTime = %d\r\n", &CProgSettingsDlg::m_accessTime, 0, 0, 0, 0xFFFF},
+    {"VfyHigh", "verHigh = %d\r\n", &CProgSettingsDlg::m_verifyHigh, 500, 0, 0, kVolts},
+    {"VfyLow", "verLow = %d\r\n", &CProgSettingsDlg::m_verifyLow, 500, 0, 0, kVolts},
+    {"CksumWidth", "cksumWidth = %d\r\n", &CProgSettingsDlg::m_checksumWidth, 8, 0, 8, 32},
+    {"CksumWidthMode", "cksumWidthMode = %d\r\n", &CProgSettingsDlg::m_checksumWidthMode, 0, 0,
+     0, 1},
+    {"AddrFrom", "addrFrom = %08X\r\n", &CProgSettingsDlg::m_addrFrom, 0, 0, kAny, kAll},
+    {"AddrTo", "addrTo = %08X\r\n", &CProgSettingsDlg::m_addrTo, 0, 0, kAny, kAll},
+    {"PowerDelay", "powerDly = %d\r\n", &CProgSettingsDlg::m_powerDelay, 0, FAMILY_VIREO, 0,
+     5000},
+    {"JtagVcc", "jtagVcc = %d\r\n", &CProgSettingsDlg::m_jtagVcc, 500, FAMILY_VIREO, 0, kVolts},
+    {"HwAddr", "hwAddr = %x\r\n", &CProgSettingsDlg::m_hwAddr, 0, FAMILY_VIREO, 0, 0xFF},
     {"MasterSplit", "masterSplitSetting = %d\r\n", &CProgSettingsDlg::m_masterSplit, 1,
-     FAMILY_HALCYON},
-    {"CksumMonEn", "cksumMonEn = %d\r\n", &CProgSettingsDlg::m_checksumMon, 0, FAMILY_HALCYON},
+     FAMILY_HALCYON, kAny, kAll},
+    {"CksumMonEn", "cksumMonEn = %d\r\n", &CProgSettingsDlg::m_checksumMon, 0, FAMILY_HALCYON,
+     0, 1},
     {"MasterCksum", "masterCksum = %08X\r\n", &CProgSettingsDlg::m_masterChecksum, 0,
-     FAMILY_HALCYON},
-    {"BufClrSet", "bufClrSet = %d\r\n", &CProgSettingsDlg::m_bufferClear, 0, FAMILY_HALCYON},
+     FAMILY_HALCYON, kAny, kAll},
+    {"BufClrSet", "bufClrSet = %d\r\n", &CProgSettingsDlg::m_bufferClear, 0, FAMILY_HALCYON, 0,
+     2},
 };
 
 CProgSettingsDlg::CProgSettingsDlg() = default;
@@ -48,22 +60,47 @@ bool CProgSettingsDlg::Holds(const Setting& setting) const {
 }
 
 void CProgSettingsDlg::LoadSettings(int slot) {
+    // A setting this family does not keep is not read; it shows its default, never the 0 of
+    // a value nothing set.
+    for (const Setting& s : kSettings)
+        if (!Holds(s))
+            this->*s.member = s.byDefault;
     CRegistryKey key;
     if (!OpenModelSettings(key, kSection, slot))
         return;
     for (const Setting& s : kSettings)
-        if (Holds(s))
+        if (Holds(s)) {
             key.GetDwordDefault(s.name, this->*s.member, s.byDefault);
-    if (m_checksumWidthMode != 0 && m_checksumWidthMode != 1)
-        m_checksumWidthMode = 0;
-    if (m_checksumWidth != 8 && m_checksumWidth != 16 && m_checksumWidth != 32)
+            // A value the window cannot show (a hand-edited one) would be sent while the
+            // window shows another: it takes its default.
+            if (this->*s.member < s.low || this->*s.member > s.high)
+                this->*s.member = s.byDefault;
+        }
+    const CDeviceTypeDlg* device = Device();
+    if ((m_checksumWidth != 8 && m_checksumWidth != 16 && m_checksumWidth != 32) ||
+        (device && device->IsTypeSet() && m_checksumWidth > WidestChecksum()))
         m_checksumWidth = 8;
-    // Voltages the programmer's fields cannot carry come back to their defaults.
-    for (int32_t* volts : {&m_verifyHigh, &m_verifyLow, &m_jtagVcc})
-        if (!IsVoltage(*volts))
-            *volts = 500;
+    if (!IsAccessTimeShown(m_accessTime))
+        m_accessTime = 0;
     if (m_family == FAMILY_HALCYON)
         ApplyMasterSplitRule();
+}
+
+int CProgSettingsDlg::WidestChecksum() const {
+    const CDeviceTypeDlg* device = Device();
+    if (!device || !device->IsTypeSet() || m_family == FAMILY_PELICAN)
+        return 8;
+    switch (device->GetWidthCode()) {
+    case WIDTH_WORD: return 16;
+    case WIDTH_DWORD: return 32;
+    default: return 8;
+    }
+}
+
+bool CProgSettingsDlg::IsAccessTimeShown(int32_t accessTime) const {
+    // "Use OE" is the Vireo's only.
+    return accessTime == 0 || accessTime == 0xFFFF ||
+           (accessTime == 0xFFFE && m_family == FAMILY_VIREO);
 }
 
 void CProgSettingsDlg::SaveSettings(int slot) const {

@@ -48,6 +48,9 @@ public:
     }
     // 8, 16 or 32 bits.
     int GetChecksumWidth() const { return m_checksumWidth; }
+    // The widest checksum the selected device offers: 16 bits for a 16-bit device, 32 for a
+    // 32-bit one, else (and without a device, and on the Pelican) 8.
+    int WidestChecksum() const;
     // The Halcyon's master/split setting 0 to 9: masters in the RAM and how they are split.
     int GetMasterSplit() const { return m_masterSplit; }
     // Masters of the master/split setting: 1, 2, 4 or 8.
@@ -116,6 +119,8 @@ public:
     // The access time list: 0 normal, 1 slow, 2 use OE.
     int ChooseAccessTime(int index);
     static int AccessTimeIndex(int32_t accessTime);
+    // The access time list of the family holds the value.
+    bool IsAccessTimeShown(int32_t accessTime) const;
     // "As Device" checked gives the device's checksum width, else the width of the list.
     int ChooseChecksumAsDevice(bool asDevice);
     // A voltage as the window shows it: "5.00".
@@ -160,14 +165,16 @@ public:
     // The selected device of the owning controller; null without one.
     const CDeviceTypeDlg* Device() const;
 
-    // One setting: its registry value, its line in the event log, its default, and the
-    // families that keep it (0 for every family).
+    // One setting: its registry value, its line in the event log, its default, the families
+    // that keep it (0 for every family) and the range of values the window can show.
     struct Setting {
         const char* name;
         const char* logFormat;
         int32_t CProgSettingsDlg::*member;
         int32_t byDefault;
         int family;
+        int32_t low;
+        int32_t high;
     };
 
 private:

@@ -53,7 +53,7 @@ constexpr SocketRow kSocketRows[] = {
     {145, 1169, 0, 2, 5, false, true, ValueForm::JedecDecimal6},
     {147, 1171, 0, 2, 3, false, true, ValueForm::Decimal},
     {149, 1179, 0, 2, 7, false, true, ValueForm::None},
-    {150, 1181, 0, 2, 3, false, true, ValueForm::None},
+    {150, 1181, 0, 2, 3, true, true, ValueForm::None}, // a locked device cannot be used
     {151, 1180, 0, 2, 7, false, true, ValueForm::None},
     {152, 1182, 0, 2, 7, true, true, ValueForm::None},
     {153, 1183, 0, 2, 3, true, true, ValueForm::None},
@@ -218,8 +218,10 @@ int CHostProt::IsJedecDevice() const {
 int CHostProt::BuildSocketReport(COperationReport* report) {
     if (m_status.statusCode == HSC_NONE)
         return 0;
-    int good = 0, bad = 0, overall = 0;
-    if (!ReportStatusError(report))
+    int good = 0, bad = 0, failed = 0, overall = 0;
+    // An error of the whole programmer means no socket was done, whatever its code says.
+    const bool programmerError = !ReportStatusError(report);
+    if (programmerError)
         overall = 2;
     m_masterMismatch = 0;
     const bool fuse = IsFuseDevice();
@@ -234,6 +236,9 @@ int CHostProt::BuildSocketReport(COperationReport* report) {
         if (code == SRC_EMPTY) {
             text = LoadString(m_status.statusCode == 7 ? 1157 : 1156);
             lamp = 2;
+        } else if (code == SRC_DONE && programmerError) {
+            text = LoadString(1154);
+            lamp = 0;
         } else if (code == SRC_DONE) {
             switch (m_status.statusCode) {
             case 5: text = LoadString(1151), colour = 1; break;
@@ -281,8 +286,10 @@ int CHostProt::BuildSocketReport(COperationReport* report) {
             colour = row.colour;
             lamp = row.lamp;
             bad += row.bad ? 1 : 0;
-            if (row.fail)
+            if (row.fail) {
                 overall = 2;
+                ++failed;
+            }
         }
         if (report) {
             report->SetResultText(text, s, colour);
@@ -298,10 +305,10 @@ int CHostProt::BuildSocketReport(COperationReport* report) {
     }
     report->SetOverallResult(overall);
     report->AddCounts(good, bad);
-    const bool programmerError = (m_status.statusCode & 0x80) != 0;
     const bool halcyon = m_family == 2;
+    // A socket that failed without counting as a bad device is still no device to label.
     if (m_operation == ROP_PROGRAM && !programmerError) {
-        if (bad)
+        if (bad || failed)
             report->SetStatusId(halcyon ? 1189 : 1185);
         else if (good)
             report->SetStatusId(halcyon ? 1188 : 1184);

@@ -20,6 +20,21 @@ QString BoxStyle(int colour) {
     }
 }
 
+// The socket boxes keep the places the layout gives them; a result takes the window's font,
+// or the largest smaller one in which it fits its box whole (a serial label has five lines).
+QFont ResultFont(const QFont& base, const QSize& room, const QString& text) {
+    QFont font = base;
+    const QRect box(QPoint(0, 0), room);
+    for (int pixels = QFontInfo(base).pixelSize(); pixels > 6; --pixels) {
+        font.setPixelSize(pixels);
+        const QRect needed =
+            QFontMetrics(font).boundingRect(box, Qt::AlignCenter | Qt::TextWordWrap, text);
+        if (needed.height() <= room.height() && needed.width() <= room.width())
+            break;
+    }
+    return font;
+}
+
 } // namespace
 
 CGangSocketArea::CGangSocketArea(const CGangReportModel& model, QWidget* parent)
@@ -96,7 +111,15 @@ void CGangSocketArea::Sync() {
         Place();
     const CDialogUnits units(*this);
     for (int i = 0; i < m_model.GetSocketCount() && i < 16; ++i) {
-        m_boxes[i]->setText(QString::fromStdString(m_model.GetResultText(i)));
+        // A line break at the end (a short serial number's empty second part) shows nothing
+        // and would only take room from the lines above it.
+        QString text = QString::fromStdString(m_model.GetResultText(i));
+        while (text.endsWith('\n'))
+            text.chop(1);
+        if (text != m_boxes[i]->text()) {
+            m_boxes[i]->setFont(ResultFont(font(), m_boxes[i]->contentsRect().size(), text));
+            m_boxes[i]->setText(text);
+        }
         m_boxes[i]->setStyleSheet(BoxStyle(m_model.GetResultColour(i)));
         m_lamps[i]->SetLit(m_model.IsLampLit(i));
     }

@@ -480,12 +480,12 @@ void CProgSettingsWindow::ShowSettings() {
     m_hwAddr->setEnabled(typed);
 
     // The device's data width offers the checksum widths.
-    const int widthCode = typed ? device->GetWidthCode() : 0;
+    const int widest = m_model.WidestChecksum();
     m_width->clear();
     m_width->addItem("8 bits");
-    if (widthCode >= 1 && family != FAMILY_PELICAN)
+    if (widest >= 16)
         m_width->addItem("16 bits");
-    if (widthCode == 2 && family != FAMILY_PELICAN)
+    if (widest == 32)
         m_width->addItem("32 bits");
     const int width = m_model.GetChecksumWidth();
     m_width->setCurrentIndex(width == 32 ? 2 : width == 16 ? 1 : 0);

@@ -193,9 +193,8 @@ TEST_F(VireoOperationsTest, EraseClearsErasableDevicesAndChecksTheResult) {
         {kEprom16, {LoadString(140)}, 0},
         {kFlash, {}, 1151},
         {kPof, {}, 1153},
-        // The emulated chip erases to 0xFF, which the GAL's transform reads as connected
-        // array fuses: the erased device is not blank.
-        {kGal, {}, 1165},
+        // The emulated chip erases to 0xFF: every fuse of the GAL's map set, a blank device.
+        {kGal, {}, 1153},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.device.name);
@@ -209,7 +208,7 @@ TEST_F(VireoOperationsTest, EraseClearsErasableDevicesAndChecksTheResult) {
         }
         EXPECT_EQ(erase.report.titleId, 1304u);
         EXPECT_EQ(erase.report.sockets[0].text, SocketText(c.text));
-        EXPECT_EQ(erase.report.overall, c.text == 1165 ? 2 : 1);
+        EXPECT_EQ(erase.report.overall, 1);
         EXPECT_EQ(Chip().Get(0), 0xFF);
     }
 }

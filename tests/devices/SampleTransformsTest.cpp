@@ -67,9 +67,9 @@ TEST_F(SampleTransformsTest, Gal16v8FusesGoToTheDeviceAndBack) {
     std::vector<uint8_t> fuses = RandomFuses(2194), device(kXformBufferSize),
                          back(kXformBufferSize);
     ASSERT_EQ(xforms.GatherMap(fuses.data(), device.data(), kXformBufferSize), 1);
-    // Input 0 of product term 1 (fuse 32) is device bit 1, inverted; the signature starts at
-    // device bit 2048.
-    EXPECT_NE(Bit(device, 1), Bit(fuses, 32));
+    // Input 0 of product term 1 (fuse 32) is device bit 1, as the cell reads; the signature
+    // starts at device bit 2048.
+    EXPECT_EQ(Bit(device, 1), Bit(fuses, 32));
     EXPECT_EQ(Bit(device, 2048), Bit(fuses, 2056));
     ASSERT_EQ(xforms.ScatterMap(device.data(), back.data(), kXformBufferSize), 1);
     EXPECT_EQ(back, fuses);
@@ -103,13 +103,34 @@ TEST_F(SampleTransformsTest, Gal22v10PassesItsEMapAndMap) {
     std::vector<uint8_t> fuses = RandomFuses(5892), mid(kXformBufferSize), device(kXformBufferSize);
     ASSERT_EQ(xforms.GatherEMap(fuses.data(), mid.data(), kXformBufferSize, info.EMapNumber), 1);
     EXPECT_EQ(model.GetMappedFuseCount(), 5896u);
-    EXPECT_NE(Bit(mid, 5808), Bit(fuses, 5808)); // macrocell bits inverted
+    EXPECT_EQ(Bit(mid, 5808), Bit(fuses, 5808)); // the macrocell bits as they are
     ASSERT_EQ(xforms.GatherMap(mid.data(), device.data(), kXformBufferSize), 1);
     std::vector<uint8_t> back1(kXformBufferSize), back2(kXformBufferSize);
     ASSERT_EQ(xforms.ScatterMap(device.data(), back1.data(), kXformBufferSize), 1);
     ASSERT_EQ(xforms.ScatterEMap(back1.data(), back2.data(), kXformBufferSize, info.EMapNumber), 1);
     EXPECT_EQ(back2, fuses);
     EXPECT_TRUE(ui.boxes.empty());
+}
+
+// An erased GAL reads all ones: through its maps that is a JEDEC map with every fuse set, the
+// blank of a device whose data mask is 0xFF.
+TEST_F(SampleTransformsTest, AnErasedGalIsAMapOfSetFuses) {
+    for (uint16_t code : {0x8016, 0x8022}) {
+        SCOPED_TRACE(code);
+        ASSERT_EQ(model.SelectByCode(code, 0), 1);
+        owner.operation = 5;
+        ASSERT_EQ(xforms.RunSelector(), 1);
+        const DeviceInfo& info = model.GetDeviceInfo();
+        std::vector<uint8_t> erased(kXformBufferSize, 0), mid(kXformBufferSize),
+            fuses(kXformBufferSize);
+        std::fill_n(erased.begin(), model.GetTransferLength(), 0xFF);
+        ASSERT_EQ(xforms.ScatterMap(erased.data(), mid.data(), kXformBufferSize), 1);
+        ASSERT_EQ(xforms.ScatterEMap(mid.data(), fuses.data(), kXformBufferSize, info.EMapNumber),
+                  1);
+        EXPECT_EQ(model.GetDataMask() & 0xFF, 0xFF);
+        for (uint32_t n = 0; n < info.Size; ++n)
+            ASSERT_TRUE(Bit(fuses, n)) << n;
+    }
 }
 
 TEST_F(SampleTransformsTest, Epm7032SelectorChecksTheFileBeforeProgramming) {

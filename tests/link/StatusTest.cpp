@@ -53,6 +53,9 @@ TEST_F(StatusReport, EverySocketCodeOfOneSocket) {
         {6, 3, 0, false, false, "\nC/S=\n00000000", 1, 1, 0, 0, 1},
         {11, 3, 0, false, false, "KVX\nCODE\n=\n0042", 0, 1, 0, 0, 1},
         {1, 3, 0, false, false, "\n-OK-", 1, 1, 1, 0, 1},
+        // Under an error of the whole programmer nothing was done, whatever the socket says.
+        {146, 3, 0, false, false, "\n--", 0, 0, 0, 0, 2},
+        {148, 3, 0, false, false, "\n--", 0, 0, 0, 0, 2},
         {5, 18, 0, false, false, "\nN/A", 0, 1, 0, 0, 1},
         {5, 132, 0, false, false, "\nID\nERROR", 2, 5, 0, 1, 2},
         {5, 133, 0, false, false, "MOUNT\nERROR", 2, 5, 0, 1, 2},
@@ -75,7 +78,7 @@ TEST_F(StatusReport, EverySocketCodeOfOneSocket) {
         {5, 145, 0x1234, true, true, "ADAPT\nERROR\nAT\n004660", 2, 5, 0, 0, 2},
         {5, 147, 12, false, false, "Continuity Error\non pin number 12", 2, 3, 0, 0, 2},
         {5, 149, 0, false, false, "DATA\nERROR", 2, 7, 0, 0, 2},
-        {5, 150, 0, false, false, "DEVICE\nWAS\nLOCKED", 2, 3, 0, 0, 2},
+        {5, 150, 0, false, false, "DEVICE\nWAS\nLOCKED", 2, 3, 0, 1, 2},
         {5, 151, 0, false, false, "SECTOR\nDATA\nERROR", 2, 7, 0, 0, 2},
         {5, 152, 0, false, false, "CKSUM\nERROR", 2, 7, 0, 1, 2},
         {5, 153, 0, false, false, "PARITY\nERROR", 2, 3, 0, 1, 2},
@@ -138,7 +141,7 @@ TEST_F(StatusReport, SixteenSocketsOfAGangProgrammer) {
         EXPECT_EQ(gang.sockets[s].colour, colours[s]) << s;
     }
     EXPECT_EQ(gang.good, 1);
-    EXPECT_EQ(gang.bad, 7);
+    EXPECT_EQ(gang.bad, 8);
     EXPECT_EQ(gang.overall, 2);
     EXPECT_EQ(gang.statusId, 1189u);
 }
@@ -154,6 +157,9 @@ TEST_F(StatusReport, ProgramAndBlankCheckStatusLines) {
         {MODEL_HALCYON20, ROP_PROGRAM, 3, 1188},       {MODEL_HALCYON20, ROP_PROGRAM, 135, 1189},
         {MODEL_HALCYON20, ROP_BLANK_CHECK, 134, 1191}, {MODEL_VIREO, ROP_BLANK_CHECK, 134, 0},
         {MODEL_HALCYON20, ROP_VERIFY, 138, 0},
+        // A socket that fails without counting as a bad device is no device to label either.
+        {MODEL_VIREO, ROP_PROGRAM, 147, 1185},         {MODEL_HALCYON20, ROP_PROGRAM, 145, 1189},
+        {MODEL_HALCYON20, ROP_PROGRAM, 150, 1189},     {MODEL_HALCYON20, ROP_PROGRAM, 139, 0},
     };
     for (const auto& c : cases) {
         Connect(c.model);

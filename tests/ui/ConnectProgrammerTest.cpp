@@ -5,6 +5,9 @@
 #include "app/MainStatusBar.h"
 #include "app/ProgBar.h"
 #include "app/SingleInstance.h"
+#include "controllers/HalcyonCtrl.h"
+#include "controllers/OperationDialogs.h"
+#include "controllers/ui/ReportWindows.h"
 #include "emulator/EmulatorTransport.h"
 #include "emulator/ProgrammerEmulator.h"
 #include "link/ModeSelectDlg.h"
@@ -21,6 +24,10 @@
 
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <set>
 
 using GuiTest::Find;
 using Windows = CScriptedConnectionWindows;
@@ -61,30 +68,110 @@ TEST_F(ConnectProgrammerTest, FirstStartAsksAndOffLineConnectsNothing) {
     EXPECT_NE(Log(frame).find("Mode = OFF-LINE"), std::string::npos);
 }
 
-TEST_F(ConnectProgrammerTest, IdentityChoosesModelAndFamily) {
+// The sockets a gang report shows for a model: how many, in how many rows and columns.
+struct SocketGrid {
+    int sockets = 0, rows = 0, columns = 0;
+    bool overlap = false;
+};
+
+SocketGrid GridShown(QDialog& dialog) {
+    SocketGrid grid;
+    std::set<int> rows, columns;
+    std::vector<QRect> boxes;
+    for (int s = 0; s < 16; ++s) {
+        auto* box = Find<QLabel>(dialog, ("socketBox" + std::to_string(s)).c_str());
+        if (!box || !box->isVisible())
+            continue;
+        const QRect place(box->mapTo(&dialog, QPoint(0, 0)), box->size());
+        for (const QRect& other : boxes)
+            grid.overlap = grid.overlap || other.intersects(place);
+        boxes.push_back(place);
+        rows.insert(place.top());
+        columns.insert(place.left());
+        ++grid.sockets;
+    }
+    grid.rows = static_cast<int>(rows.size());
+    grid.columns = static_cast<int>(columns.size());
+    return grid;
+}
+
+// The program's report windows for one test; the reports of the tests after it are headless
+// again.
+class CScopedReportWindows {
+public:
+    CScopedReportWindows() : m_dialogs(SetOperationDialogs(nullptr)) { InstallReportWindows(); }
+    ~CScopedReportWindows() {
+        SetOperationReportFactory(nullptr);
+        SetOperationDialogs(m_dialogs);
+    }
+    CScopedReportWindows(const CScopedReportWindows&) = delete;
+    CScopedReportWindows& operator=(const CScopedReportWindows&) = delete;
+
+private:
+    IOperationDialogs* m_dialogs;
+};
+
+TEST_F(ConnectProgrammerTest, EveryModelConnectsWithItsOwnSockets) {
     const struct {
         int model;
         int family;
         const char* name;
-    } cases[] = {{MODEL_VIREO, FAMILY_VIREO, "Vireo"},
-                 {MODEL_GARNET_B, FAMILY_GARNET, "GarnetB"},
-                 {MODEL_HALCYON40, FAMILY_HALCYON, "Halcyon40"},
-                 {MODEL_HALCYON90, FAMILY_HALCYON, "Halcyon90"}};
+        SocketGrid grid; // a gang programmer's sockets in its report
+    } cases[] = {
+        {MODEL_VIREO, FAMILY_VIREO, "Vireo", {}},
+        {MODEL_GARNET, FAMILY_GARNET, "Garnet", {}},
+        {MODEL_GARNET_A, FAMILY_GARNET, "GarnetA", {}},
+        {MODEL_GARNET_B, FAMILY_GARNET, "GarnetB", {}},
+        {MODEL_GARNET_C, FAMILY_GARNET, "GarnetC", {}},
+        {MODEL_HALCYON10, FAMILY_HALCYON, "Halcyon10", {1, 1, 1}},
+        {MODEL_HALCYON20, FAMILY_HALCYON, "Halcyon20", {8, 1, 8}},
+        {MODEL_HALCYON30, FAMILY_HALCYON, "Halcyon30", {8, 2, 4}},
+        {MODEL_HALCYON40, FAMILY_HALCYON, "Halcyon40", {16, 2, 8}},
+        {MODEL_HALCYON50, FAMILY_HALCYON, "Halcyon50", {8, 2, 4}},
+        {MODEL_HALCYON60, FAMILY_HALCYON, "Halcyon60", {8, 2, 4}},
+        {MODEL_HALCYON90, FAMILY_HALCYON, "Halcyon90", {8, 1, 8}},
+    };
+    const CScopedReportWindows windows;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Shell() = CShellState{};
+        m_ui.boxes.clear();
         CProgrammerEmulator emulator(c.model);
         CMainFrame frame;
         frame.GetComPort().AttachTransport(std::make_unique<CEmulatorTransport>(emulator));
         m_windows.modeSelect.push_back(
             Windows::Press(CONNECTION_ONLINE, CModeSelectDlg::RADIO_USB));
         EXPECT_EQ(frame.ConnectProgrammer(), CONNECTION_ONLINE);
+        EXPECT_TRUE(m_ui.Errors().empty()) << ::testing::PrintToString(m_ui.Errors());
         EXPECT_EQ(Shell().model, c.model);
         EXPECT_EQ(Shell().family, c.family);
         EXPECT_TRUE(Shell().onLine);
         EXPECT_EQ(frame.StatusBar().ModeText(), "ON LINE");
         EXPECT_EQ(ModelShown(frame), c.name);
         EXPECT_NE(Log(frame).find("Mode = On-line"), std::string::npos);
+        if (c.family != FAMILY_HALCYON)
+            continue;
+        // The gang controller answers for the model, and its report lays out the model's
+        // sockets: a blank check of every socket.
+        CHalcyonCtrl& halcyon = frame.Halcyon();
+        ASSERT_EQ(halcyon.SetDeviceTypeByCode(0x1512), 1);
+        emulator.SetDeviceSize(halcyon.GetDeviceTypeDlg().GetDeviceInfo().Size);
+        SocketGrid shown;
+        QString model;
+        GuiTest::OnNextModal([&](QDialog& dialog) {
+            auto* ok = Find<QPushButton>(dialog, "okButton");
+            ASSERT_TRUE(GuiTest::WaitUntil([&] { return ok->isEnabled(); }));
+            shown = GridShown(dialog);
+            model = Find<QLabel>(dialog, "modelName")->text();
+            ok->click();
+        });
+        EXPECT_EQ(halcyon.BlankCheck(), 1);
+        EXPECT_EQ(model, c.name);
+        EXPECT_EQ(shown.sockets, c.grid.sockets);
+        EXPECT_EQ(shown.rows, c.grid.rows);
+        EXPECT_EQ(shown.columns, c.grid.columns);
+        EXPECT_FALSE(shown.overlap);
+        EXPECT_TRUE(m_ui.Errors().empty()) << ::testing::PrintToString(m_ui.Errors());
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "controllers/ui/ProgSettingsWindow.h"
 #include "controllers/ProgSettingsDlg.h"
+#include "platform/RegistryKey.h"
 #include "platform/TextUtil.h"
 #include "tests/controllers/HalcyonFixture.h"
 #include "tests/controllers/VireoFixture.h"
@@ -153,6 +154,98 @@ TEST_F(HalcyonSettingsWindow, TheMasterSplitListsWorkTogether) {
     EXPECT_EQ(Ctrl().GetProgSettings().GetMasterSplit(), 6);
     EXPECT_EQ(Ctrl().GetProgSettings().GetAddrFrom(), 0x10u);
     EXPECT_EQ(Ctrl().GetProgSettings().GetAddrTo(), 0xFFFFu);
+}
+
+// ---- Settings damaged by hand --------------------------------------------------------------
+
+struct StoredValue {
+    const char* name;
+    uint32_t value;
+};
+
+// Values no window can show, written into the model's settings with the device to restore.
+void StoreDamaged(std::initializer_list<StoredValue> values) {
+    CRegistryKey type;
+    ASSERT_EQ(type.OpenForModel("Type Settings"), 0);
+    type.SetString("KVXCode", "1512");
+    CRegistryKey key;
+    ASSERT_EQ(key.OpenForModel("Programmer Settings"), 0);
+    for (const StoredValue& v : values)
+        key.SetDword(v.name, v.value);
+}
+
+// What the window shows of the settings the programmer was sent: every list holds a choice.
+struct Shown {
+    int blankValue, bufferClear, checksumWidth;
+    QString accessTime, jtagVolts, powerDelay, hwAddr;
+};
+
+Shown LookAtSettings(CProgSettingsDlg& settings) {
+    Shown shown{};
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        shown.blankValue = Find<QComboBox>(dialog, "blankValueCombo")->currentIndex();
+        shown.bufferClear = Find<QComboBox>(dialog, "bufferClearCombo")->currentIndex();
+        shown.checksumWidth = Find<QComboBox>(dialog, "checksumWidthCombo")->currentIndex();
+        shown.accessTime = Find<QComboBox>(dialog, "accessTimeCombo")->currentText();
+        shown.jtagVolts = Find<QLineEdit>(dialog, "jtagVoltsEdit")->text();
+        shown.powerDelay = Find<QLineEdit>(dialog, "powerDelayEdit")->text();
+        shown.hwAddr = Find<QLineEdit>(dialog, "hwAddrEdit")->text();
+        GuiTest::Screenshot(dialog, "programmer-settings-damaged-" +
+                                        std::string(GetModelName(settings.GetModel())));
+        Find<QPushButton>(dialog, "okButton")->click();
+    });
+    RunProgrammerSettingsWindow(settings);
+    return shown;
+}
+
+class DamagedVireoSettings : public VireoFixture {};
+
+TEST_F(DamagedVireoSettings, ComeBackToTheirDefaultsBeforeTheyAreSent) {
+    ResetSettings();
+    StoreDamaged({{"BlnkValSet", 9},
+                  {"AccessTime", 0x1234},
+                  {"PowerDelay", 70000},
+                  {"HwAddr", 0x1FF},
+                  {"IdCkEn", 0x100},
+                  {"BlankCkEn", 7}});
+    ASSERT_EQ(Ctrl().Connect(), CONNECTION_ONLINE);
+    ASSERT_EQ(Ctrl().GetDeviceTypeDlg().GetDeviceCode(), 0x1512);
+    const std::vector<std::string> sent = Since(0);
+    for (const char* line : {"HMN0000000000", "HMA0000", "HMP0000", "HMH00000000", "HMI01", "HMB01"})
+        EXPECT_TRUE(HasLine(sent, line)) << line << ::testing::PrintToString(sent);
+    const Shown shown = LookAtSettings(Ctrl().GetProgSettings());
+    EXPECT_EQ(shown.blankValue, 0);
+    EXPECT_EQ(shown.accessTime, "Normal");
+    EXPECT_EQ(shown.powerDelay, "0");
+    EXPECT_EQ(shown.hwAddr, "00");
+}
+
+class DamagedHalcyonSettings : public HalcyonFixture {};
+
+TEST_F(DamagedHalcyonSettings, ComeBackToTheirDefaultsBeforeTheyAreSent) {
+    for (uint32_t accessTime : {0x1234u, 0xFFFEu}) { // "Use OE" is no Halcyon's
+        SCOPED_TRACE(accessTime);
+        ResetSettings();
+        Use(MODEL_HALCYON20);
+        // A 32-bit checksum is none an 8-bit 27C512 offers.
+        StoreDamaged({{"BlnkValSet", 9},
+                      {"BufClrSet", 7},
+                      {"AccessTime", accessTime},
+                      {"CksumWidthMode", 1},
+                      {"CksumWidth", 32}});
+        ASSERT_EQ(Ctrl().Connect(), CONNECTION_ONLINE);
+        ASSERT_EQ(Ctrl().GetDeviceTypeDlg().GetDeviceCode(), 0x1512);
+        const std::vector<std::string> sent = Since(0);
+        for (const char* line : {"HMN0000000000", "HME00FFFFFFFF", "HMA0000", "HMW0108"})
+            EXPECT_TRUE(HasLine(sent, line)) << line << ::testing::PrintToString(sent);
+        const Shown shown = LookAtSettings(Ctrl().GetProgSettings());
+        EXPECT_EQ(shown.blankValue, 0);
+        EXPECT_EQ(shown.bufferClear, 0);
+        EXPECT_EQ(shown.accessTime, "Normal");
+        EXPECT_EQ(shown.checksumWidth, 0);
+        // Not the Halcyon's to set, yet shown as the voltage it is at, not as nothing.
+        EXPECT_EQ(shown.jtagVolts, "5.00");
+    }
 }
 
 } // namespace

@@ -3,12 +3,14 @@
 // socket of a gang by its codes.
 
 #include "app/QtUiServices.h"
+#include "controllers/SerialSteps.h"
 #include "controllers/ui/GangReportDlg.h"
 #include "controllers/ui/OperationReportDlg.h"
 #include "controllers/ui/ReportLamp.h"
 #include "controllers/ui/ReportWindows.h"
 #include "platform/Log.h"
 #include "platform/ShellState.h"
+#include "platform/StringTable.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
 
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -289,6 +292,92 @@ TEST_F(ReportDialogTest, GangModelsShowOnlyTheirSockets) {
             }
             EXPECT_EQ(Find<QLabel>(dialog, "checksumArea")->text(), "C/S = 00C0FFEE");
             GuiTest::Screenshot(dialog, c.shot);
+            Find<QPushButton>(dialog, "okButton")->click();
+        });
+        EXPECT_EQ(report.DoModal(), 1);
+    }
+}
+
+// Enter takes the button the user sees next: OK of a finished report, Repeat only where the
+// report offers it.
+TEST_F(ReportDialogTest, EnterClosesAFinishedReportOrRepeatsWhereOffered) {
+    const struct {
+        int family;
+        int model;
+        bool repeatMode;
+    } cases[] = {
+        {FAMILY_HALCYON, MODEL_HALCYON20, false}, {FAMILY_HALCYON, MODEL_HALCYON20, true},
+        {FAMILY_VIREO, MODEL_VIREO, false},       {FAMILY_VIREO, MODEL_VIREO, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.family << (c.repeatMode ? " repeat" : ""));
+        m_controller.codes.clear();
+        m_controller.repeat = false;
+        CReportFacade& report = Report(c.family, c.model);
+        if (c.repeatMode)
+            report.EnableRepeat();
+        m_controller.body = [&] {
+            report.SetResultText(LoadString(1153), 0, 1);
+            report.SetOverallResult(1);
+            report.Finish();
+            return 1;
+        };
+        bool closedByEnter = false;
+        GuiTest::OnNextModal([&](QDialog& dialog) {
+            auto* ok = Find<QPushButton>(dialog, "okButton");
+            ASSERT_TRUE(GuiTest::WaitUntil([&] { return ok->isEnabled(); }));
+            QWidget* target = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
+            QTest::keyClick(target, Qt::Key_Return);
+            closedByEnter = GuiTest::WaitUntil([&] { return !dialog.isVisible(); }, 1000);
+            if (!closedByEnter)
+                ok->click();
+        });
+        EXPECT_EQ(report.DoModal(), 1);
+        EXPECT_TRUE(closedByEnter);
+        EXPECT_EQ(m_controller.repeat, c.repeatMode);
+    }
+}
+
+// Every socket box of every gang model holds its longest texts whole: the five lines of a
+// serial label, a long serial number on two lines, a continuity error.
+TEST_F(ReportDialogTest, GangSocketBoxesHoldTheirWholeTexts) {
+    const std::string texts[] = {
+        CSerialSteps::LabelText("00001234"),
+        CSerialSteps::LabelText("123456789ABC"),
+        "Continuity Error\non pin number 12",
+        "B/C\nFAIL\nAT\n0001FFFF",
+    };
+    for (int model = MODEL_HALCYON10; model <= MODEL_HALCYON90; ++model) {
+        SCOPED_TRACE(GetModelName(model));
+        m_controller.codes.clear();
+        CReportFacade& report = Report(FAMILY_HALCYON, model);
+        report.SetMasterSplit(1);
+        const int sockets = GetSocketCount(model);
+        m_controller.body = [&] {
+            for (int socket = 0; socket < sockets; ++socket)
+                report.SetResultText(texts[socket % 4], socket, socket % 4 == 2 ? 2 : 0);
+            report.SetStatusId(1186);
+            report.SetOverallResult(1);
+            report.Finish();
+            return 1;
+        };
+        GuiTest::OnNextModal([&](QDialog& dialog) {
+            ASSERT_TRUE(GuiTest::WaitUntil([&] { return !m_controller.codes.empty(); }));
+            for (int socket = 0; socket < sockets; ++socket) {
+                auto* box = Find<QLabel>(dialog, ("socketBox" + std::to_string(socket)).c_str());
+                ASSERT_TRUE(box && box->isVisible());
+                // Every line that shows anything is there.
+                QString label = QString::fromStdString(texts[socket % 4]);
+                while (label.endsWith('\n'))
+                    label.chop(1);
+                EXPECT_EQ(box->text(), label) << socket;
+                const QRect room = box->contentsRect();
+                const QRect needed = box->fontMetrics().boundingRect(
+                    room, static_cast<int>(box->alignment()) | Qt::TextWordWrap, box->text());
+                EXPECT_LE(needed.height(), room.height()) << socket;
+                EXPECT_LE(needed.width(), room.width()) << socket;
+            }
+            GuiTest::Screenshot(dialog, std::string("gang-report-labels-") + GetModelName(model));
             Find<QPushButton>(dialog, "okButton")->click();
         });
         EXPECT_EQ(report.DoModal(), 1);
