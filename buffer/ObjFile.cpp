@@ -17,6 +17,14 @@
 #include <new>
 #include <vector>
 
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#endif
+
 namespace {
 
 constexpr uint32_t kFileTooBig = 435;
@@ -33,6 +41,46 @@ void CopyBounded(char* field, size_t size, const char* text) {
 }
 
 uint64_t RoundUp16(uint64_t size) { return (size + 15) & ~uint64_t{15}; }
+
+// The last window of the usual size let go, kept for the next buffer: files opened one after
+// another then take no fresh memory from the system each time. While it waits, the address
+// sanitizer treats it as freed.
+class CSpareWindow {
+public:
+    static constexpr uint32_t kSize = CObjFile::kDataWindowSize;
+
+    ~CSpareWindow() { Unpoison(); }
+    bool Take(std::unique_ptr<uint8_t[]>& data, std::unique_ptr<uint8_t[]>& mask) {
+        if (!m_pData)
+            return false;
+        Unpoison();
+        data = std::move(m_pData);
+        mask = std::move(m_pMask);
+        std::memset(data.get(), 0, kSize);
+        std::memset(mask.get(), 0, kSize / 8);
+        return true;
+    }
+    void Keep(std::unique_ptr<uint8_t[]>& data, std::unique_ptr<uint8_t[]>& mask) {
+        if (m_pData || !data || !mask)
+            return;
+        m_pData = std::move(data);
+        m_pMask = std::move(mask);
+        ASAN_POISON_MEMORY_REGION(m_pData.get(), kSize);
+        ASAN_POISON_MEMORY_REGION(m_pMask.get(), kSize / 8);
+    }
+
+private:
+    void Unpoison() {
+        if (!m_pData)
+            return;
+        ASAN_UNPOISON_MEMORY_REGION(m_pData.get(), kSize);
+        ASAN_UNPOISON_MEMORY_REGION(m_pMask.get(), kSize / 8);
+    }
+
+    std::unique_ptr<uint8_t[]> m_pData;
+    std::unique_ptr<uint8_t[]> m_pMask;
+};
+thread_local CSpareWindow t_SpareWindow;
 
 // Bits from a mask that starts at bit `shift` of its first byte, re-packed so that bit 0 of
 // the result is that first bit.
@@ -99,8 +147,10 @@ bool CObjFile::AllocWindow(int format, bool fromFile, uint64_t fileLength) {
         ErrorBox(kFileTooBig);
         return false;
     }
-    m_pData.reset(new (std::nothrow) uint8_t[size]());
-    m_pMask.reset(new (std::nothrow) uint8_t[size / 8]());
+    if (size != CSpareWindow::kSize || !t_SpareWindow.Take(m_pData, m_pMask)) {
+        m_pData.reset(new (std::nothrow) uint8_t[size]());
+        m_pMask.reset(new (std::nothrow) uint8_t[size / 8]());
+    }
     if (!m_pData || !m_pMask) {
         FreeWindow();
         ErrorBox(kFileTooBig);
@@ -117,6 +167,8 @@ bool CObjFile::AllocWindow(int format, bool fromFile, uint64_t fileLength) {
 }
 
 void CObjFile::FreeWindow() {
+    if (m_nWindowSize == CSpareWindow::kSize)
+        t_SpareWindow.Keep(m_pData, m_pMask);
     m_pData.reset();
     m_pMask.reset();
     m_nWindowSize = 0;

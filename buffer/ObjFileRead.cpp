@@ -4,6 +4,7 @@
 #include "buffer/ObjFile.h"
 #include "buffer/ObjFileOwner.h"
 #include "buffer/PageAssembler.h"
+#include "buffer/PageTable.h"
 #include "buffer/SwapFile.h"
 #include "platform/CurrentDevice.h"
 #include "platform/FileUtil.h"
@@ -53,6 +54,10 @@ void SwapPairs(uint8_t* data, uint8_t* mask, uint32_t size) {
 
 } // namespace
 
+bool CObjFileRead::s_bPairsOnly = false;
+
+void CObjFileRead::SetPairsOnly(bool pairs) { s_bPairsOnly = pairs; }
+
 CObjFileRead::CObjFileRead(CObjFile* buffer, const char* path) : m_pBuffer(buffer) {
     if (path && *path) {
         m_sPath = path;
@@ -60,12 +65,7 @@ CObjFileRead::CObjFileRead(CObjFile* buffer, const char* path) : m_pBuffer(buffe
         m_nReadState = IsSourceOpen() ? READ_OPEN : READ_CANNOT_OPEN;
     }
     // Swap files left by a previous reader of this buffer carry its slot: remove them.
-    auto& table = *buffer->m_pPageTable;
-    for (uint32_t page = 0; page < CObjFile::kPageCount; ++page) {
-        if (table[page] == PAGE_SWAPPED)
-            ::unlink(buffer->GetSwapFilePath(page).c_str());
-        table[page] = PAGE_NOT_LOADED;
-    }
+    ForgetPages();
     buffer->m_nHalfPage[0] = buffer->m_nHalfPage[1] = CObjFile::kNoPage;
     buffer->m_bHalfDirty[0] = buffer->m_bHalfDirty[1] = 0;
     buffer->m_bResident = false;
@@ -501,14 +501,17 @@ bool CObjFileRead::RestorePage(int half, uint32_t page) {
     return true;
 }
 
-void CObjFileRead::DiscardSwappedPages() {
+void CObjFileRead::ForgetPages() {
     CObjFile& buffer = *m_pBuffer;
     auto& table = *buffer.m_pPageTable;
-    for (uint32_t page = 0; page < CObjFile::kPageCount; ++page) {
-        if (table[page] == PAGE_SWAPPED)
-            ::unlink(buffer.GetSwapFilePath(page).c_str());
-        table[page] = PAGE_NOT_LOADED;
-    }
+    ForEachPageIn(table, PAGE_SWAPPED,
+                  [&](uint32_t page) { ::unlink(buffer.GetSwapFilePath(page).c_str()); });
+    table.fill(PAGE_NOT_LOADED);
+}
+
+void CObjFileRead::DiscardSwappedPages() {
+    CObjFile& buffer = *m_pBuffer;
+    ForgetPages();
     m_pPages.reset();
     m_ReportedSwapPages.clear();
     m_StaleFillPages.clear();
@@ -549,10 +552,9 @@ void CObjFileRead::RefillUndefined() {
     if (!buffer.HasWindow() || buffer.IsResident())
         return;
     FillUndefinedSpan(0, buffer.GetWindowSize(), GetFillValue());
-    const auto& table = *buffer.m_pPageTable;
-    for (uint32_t page = 0; page < CObjFile::kPageCount; ++page)
-        if (table[page] == PAGE_SWAPPED || table[page] == PAGE_HELD)
-            m_StaleFillPages.insert(page);
+    for (uint8_t state : {PAGE_SWAPPED, PAGE_HELD})
+        ForEachPageIn(*buffer.m_pPageTable, state,
+                      [&](uint32_t page) { m_StaleFillPages.insert(page); });
 }
 
 void CObjFileRead::FillUndefinedSpan(uint32_t start, uint32_t size, uint16_t fill) {

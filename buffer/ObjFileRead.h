@@ -84,6 +84,12 @@ public:
     int CollectPages();
     // The parse under way is CollectPages' pass: StoreByte and StoreRun take every byte.
     bool IsCollecting() const { return m_bCollecting; }
+    // Whether the first page a parse produces brings every page at once.
+    bool IsOnePass() const { return m_bOnePass; }
+    // Readers made from now on produce their pages pair by pair, each parse storing only the
+    // pair asked for, as a binary image does: tests and the fuzz targets hold the one pass to
+    // that slower, simpler way.
+    static void SetPairsOnly(bool pairs);
     // A page that holds no defined byte for certain, known without bringing it in: blank,
     // or never loaded in a buffer without a source.
     bool IsPageEmpty(uint32_t page) const;
@@ -223,6 +229,8 @@ private:
     void StoreRunAny(const uint8_t* bytes, uint32_t count, uint32_t fileAddress, bool wantFirst,
                      bool wantSecond);
     void OpenShared(const char* path, bool denyWrite);
+    // Removes every swap file of the buffer and marks every page not loaded.
+    void ForgetPages();
     // Shows a failed parse's message once and sets the read state it leaves.
     void ReportParseFailure(int result);
     // Fill words over an even-sized span of the window (pre-swapped as FillWindow).
@@ -264,7 +272,8 @@ private:
     uint64_t m_nSwapReads = 0;
     std::set<uint32_t> m_ReportedSwapPages;
     // Pages come from one pass of the parser; that pass has run since the last discard.
-    bool m_bOnePass = true;
+    bool m_bOnePass = !s_bPairsOnly;
+    static bool s_bPairsOnly;
     bool m_bCollected = false;
     bool m_bCollecting = false;
     // The pages of the one pass; after it, those it holds in memory.

@@ -1,6 +1,7 @@
 #include "buffer/PageAssembler.h"
 
 #include "buffer/ObjFile.h"
+#include "buffer/PageTable.h"
 #include "buffer/SwapFile.h"
 #include "platform/FileUtil.h"
 #include "platform/Folders.h"
@@ -125,9 +126,13 @@ CPageAssembler::CPageAssembler(CObjFile& buffer, PageTable& table, uint16_t fill
     m_Logged = m_Status + pages;
     m_QueuedOf = m_Logged + pages;
     static_assert(UNTOUCHED == 0, "a page's status starts zero");
-    for (uint32_t page = 0; page <= m_nLastPage; ++page)
-        if (m_Table[page] != PAGE_NOT_LOADED)
-            m_Status[page] = KEPT;
+    for (uint8_t state : {PAGE_BLANK, PAGE_SWAPPED, PAGE_HELD})
+        ForEachPageIn(m_Table, state, [&](uint32_t page) {
+            if (page <= m_nLastPage) {
+                m_Status[page] = KEPT;
+                ++m_nKept;
+            }
+        });
 }
 
 CPageAssembler::~CPageAssembler() {
@@ -688,11 +693,20 @@ void CPageAssembler::Finish() {
     m_pSorted.reset();
     std::vector<Extent>().swap(m_Extents);
     // Pages no run reached are blank, unless the table had them already.
-    for (uint32_t page = 0; page <= m_nLastPage; ++page) {
-        if (page == m_nLowestTouched)
-            page = m_nHighestTouched;
-        else if (m_Table[page] == PAGE_NOT_LOADED)
-            m_Table[page] = PAGE_BLANK;
+    auto blank = [&](uint32_t from, uint32_t to) {
+        if (m_nKept == 0) {
+            std::fill(m_Table.begin() + from, m_Table.begin() + to, PAGE_BLANK);
+            return;
+        }
+        for (uint32_t page = from; page < to; ++page)
+            if (m_Table[page] == PAGE_NOT_LOADED)
+                m_Table[page] = PAGE_BLANK;
+    };
+    if (m_nLowestTouched > m_nHighestTouched) {
+        blank(0, m_nLastPage + 1);
+    } else {
+        blank(0, m_nLowestTouched);
+        blank(m_nHighestTouched + 1, m_nLastPage + 1);
     }
     for (uint32_t page = m_nLowestTouched; page <= m_nHighestTouched; ++page) {
         switch (m_Status[page]) {

@@ -17,6 +17,7 @@
 // exchanged. Pages that hold no defined byte cost nothing and become blank.
 
 #include "buffer/ObjFileTypes.h"
+#include "buffer/PageTable.h"
 
 #include <algorithm>
 #include <array>
@@ -30,7 +31,7 @@ class CObjFile;
 
 class CPageAssembler {
 public:
-    using PageTable = std::array<uint8_t, 65536>;
+    using PageTable = ::PageTable;
 
     // How much memory the pages may take.
     struct Limits {
@@ -225,6 +226,8 @@ private:
     // No page touched while the lowest is above the highest.
     uint32_t m_nLowestTouched = UINT32_MAX;
     uint32_t m_nHighestTouched = 0;
+    // Pages the table had before the pass, left as they were.
+    uint32_t m_nKept = 0;
     std::unique_ptr<Pending[]> m_Queue = std::make_unique<Pending[]>(kQueueLength);
     uint32_t m_nQueueHead = 0;
     uint32_t m_nQueued = 0;

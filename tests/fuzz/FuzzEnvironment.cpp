@@ -26,6 +26,11 @@ void FuzzEnterScratchFolder() {
 
 std::string FuzzFolder(const std::string& name) { return MakeTestFolder(name); }
 
+void FuzzFail(const char* what) {
+    std::fprintf(stderr, "fuzz: %s\n", what);
+    std::abort();
+}
+
 void FuzzWriteFile(const std::string& path, const void* data, size_t size) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)

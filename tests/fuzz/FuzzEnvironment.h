@@ -12,6 +12,9 @@
 void FuzzEnterScratchFolder();
 // A folder of the scratch folder, emptied.
 std::string FuzzFolder(const std::string& name);
+// A fault the target found by checking, not by a crash: says what, and stops the run as a crash
+// would, so the fuzzer keeps the input.
+[[noreturn]] void FuzzFail(const char* what);
 // Writes the bytes to a file, replacing it.
 void FuzzWriteFile(const std::string& path, const void* data, size_t size);
 inline void FuzzWriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -1,10 +1,11 @@
 // Object files through the document, as Qel opens and saves them. The first bytes choose the
 // open format (Autoselect or one of the readers), the per-file settings, the hex readers'
-// options and the selected device of the sample database (the fuse-map readers check the file
-// against it and read its signature through its transforms); the rest is the file. The file
-// is opened, every byte of its range near both ends is read (which parses the pages holding
-// them), it may be reloaded and read again, and the buffer is saved once: in its own format or
-// one the input chooses, as Intel hex when the range is wide.
+// options, the selected device of the sample database (the fuse-map readers check the file
+// against it and read its signature through its transforms) and the size of the page store; the
+// rest is the file. The file is opened, every byte of its range near both ends is read (which
+// parses the pages holding them), the pages the one pass produced are held to those of parses
+// pair by pair, it may be reloaded and read again, and the buffer is saved once: in its own
+// format or one the input chooses, as Intel hex when the range is wide.
 
 #include "buffer/FileDefaults.h"
 #include "buffer/FileParams.h"
@@ -15,13 +16,17 @@
 #include "tests/fuzz/FuzzEnvironment.h"
 #include "tests/fuzz/FuzzInput.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/ScopedPageLimits.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 
 namespace {
@@ -103,6 +108,49 @@ void ReadEnds(CObjFile& buffer) {
         ReadRange(buffer, high - kReadEachEnd + 1, high);
 }
 
+// The pages as produced pair by pair, parse after parse, with the same settings: the one pass
+// must give every page that holds data in either as it is there, defined bit for defined bit and
+// byte for byte.
+void ExpectTheOnePassAsPairs(CObjFile& buffer, const std::string& path,
+                             const CurrentFileSettings* settings) {
+    CObjFileRead& reader = *buffer.GetReader();
+    if (!reader.IsOnePass() || CObjFileRead::IsWholeFileFormat(reader.GetFormat()))
+        return;
+    CObjFileRead::SetPairsOnly(true);
+    CObjDoc pairs;
+    const bool opened = pairs.OpenFile(path.c_str());
+    CObjFileRead::SetPairsOnly(false);
+    if (!opened)
+        return;
+    if (settings)
+        pairs.ApplyCurrentFileSettings(*settings);
+    CObjFile& other = pairs.GetObjFile();
+    const uint32_t half = buffer.GetHalfSize();
+    const uint32_t last = buffer.GetLastPage();
+    // Every page that holds data after the one pass, the pages beside it and those of the range's
+    // ends: pair by pair, each page is a parse of its own, so not every empty page is asked.
+    std::set<uint32_t> pages = {buffer.GetLowAddress() / half, buffer.GetHighAddress() / half};
+    for (uint32_t page = 0; page <= last; ++page)
+        if (!reader.IsPageEmpty(page))
+            pages.insert({page, page > 0 ? page - 1 : page, page < last ? page + 1 : page});
+    for (uint32_t page : pages) {
+        const uint32_t start = page * half;
+        uint8_t *data = nullptr, *mask = nullptr, *otherData = nullptr, *otherMask = nullptr;
+        const int state = reader.GetData(start, half, &data, &mask);
+        const int otherState = other.GetReader()->GetData(start, half, &otherData, &otherMask);
+        if (state != otherState)
+            FuzzFail("the one pass and pairs end in different read states");
+        if (state != READ_OPEN)
+            continue;
+        if (std::memcmp(mask, otherMask, half / 8) != 0)
+            FuzzFail("the one pass and pairs define different bytes");
+        for (uint32_t k = 0; k < half; ++k)
+            if ((mask[k / 8] >> (k % 8) & 1) && data[k] != otherData[k])
+                FuzzFail("the one pass and pairs hold different bytes");
+    }
+    pairs.OnCloseDocument();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -120,6 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t settings = input.Byte();
     const uint8_t hexOptions = input.Byte();
     const uint8_t device = input.Byte();
+    // Bit 0: a page store so small that a few records take every way a page can go.
+    const uint8_t store = input.Byte();
     const uint32_t fileAddress = (settings & 0x80) ? input.Dword() : 0;
     const std::string path = folder + "in.dat";
     FuzzWriteFile(path, input.Rest());
@@ -138,13 +188,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     defaults.SetFillValue((settings & 0x10) ? 0x00 : 0xFF);
     defaults.SetFileAddress(fileAddress);
 
+    std::optional<ScopedPageLimits> limits;
+    if (store & 1)
+        limits.emplace(CPageAssembler::Limits{2, 64, 256, 512});
     CObjDoc document;
     if (!document.OpenFile(path.c_str()))
         return 0;
     CObjFile& buffer = document.GetObjFile();
+    CurrentFileSettings values = document.GetCurrentFileSettings();
     if (settings & 0x20) {
         // A changed data width reads the file again with it.
-        CurrentFileSettings values = document.GetCurrentFileSettings();
         values.dataWidth = (settings & 0x40) ? 2 : 1;
         document.ApplyCurrentFileSettings(values);
     }
@@ -155,6 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     ReadEnds(buffer);
+    ExpectTheOnePassAsPairs(buffer, path, (settings & 0x20) ? &values : nullptr);
     if ((device & 0x80) && document.ReloadFile())
         ReadEnds(buffer);
     // One save an input: a save writes a file and reads the buffer back from it, the dearest
