@@ -119,6 +119,8 @@ bool CSerialNumDlg::ReadSnoFile() {
     // A converted file is written at the next save or advance.
     CSnoFile::Convert(read);
     m_file = read;
+    // The device gets the number the label shows, whatever bytes the file kept beside it.
+    FormatSerial();
     return true;
 }
 
@@ -190,6 +192,9 @@ int CSerialNumDlg::FormatSerial() {
         ResetText();
     bytes.data.fill(0);
     std::copy_n(encoded.begin(), std::min(encoded.size(), bytes.data.size()), bytes.data.begin());
+    // Without an adjust field entry 2 is not used: it keeps what the file gave it.
+    if (Encoding().GetAdjust() == SERIAL_ADJUST_NONE)
+        return 1;
     SerialEntry& adjust = m_file.entries[2];
     adjust.data.fill(0);
     if (Encoding().GetAdjust() == SERIAL_ADJUST_INVERSE)
