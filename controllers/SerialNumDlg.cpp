@@ -216,6 +216,35 @@ bool CSerialNumDlg::AdvanceSerial() {
     return WriteSnoFile();
 }
 
+bool CSerialNumDlg::TakeSerial(Taken& taken) {
+    const SerialEntry& bytes = m_file.entries[1];
+    const SerialEntry& adjust = m_file.entries[2];
+    taken.text = GetText();
+    taken.address = bytes.address;
+    taken.length = bytes.length;
+    taken.bytes = bytes.data;
+    taken.adjustAddress = adjust.address;
+    taken.adjustLength = GetAdjustLength();
+    taken.adjustBytes = adjust.data;
+    const SnoContents before = m_file;
+    if (AdvanceSerial())
+        return true;
+    // Nothing goes to the device: the number is still the next one.
+    m_file = before;
+    return false;
+}
+
+void CSerialNumDlg::ReturnSerial(const Taken& taken) {
+    SerialEntry& text = m_file.entries[0];
+    text.data.fill(0);
+    std::copy_n(taken.text.begin(), std::min(taken.text.size(), text.data.size() - 1),
+                text.data.begin());
+    FormatSerial();
+    // A failed write has said so; the file keeps the number after it, which loses this one
+    // but never repeats it.
+    WriteSnoFile();
+}
+
 void CSerialNumDlg::UpdateLengths() {
     const CSerialEncoding encoding = Encoding();
     SerialEntry& bytes = m_file.entries[1];
@@ -226,9 +255,9 @@ void CSerialNumDlg::UpdateLengths() {
 
 // ---- Sockets -----------------------------------------------------------------------------------
 
-void CSerialNumDlg::SetSocketSerial(int socket) {
+void CSerialNumDlg::SetSocketSerial(int socket, const std::string& text) {
     if (socket >= 0 && socket < kSockets)
-        m_socketSerial[static_cast<size_t>(socket)] = GetText();
+        m_socketSerial[static_cast<size_t>(socket)] = text;
 }
 
 const std::string& CSerialNumDlg::GetSocketSerial(int socket) const {

@@ -94,6 +94,24 @@ public:
     // The next number, its bytes, and the file written: false when the write failed (the
     // number in memory has advanced all the same).
     bool AdvanceSerial();
+    // A number handed out to a device: its text and its entries' bytes and addresses, kept
+    // while the model already holds the number after it.
+    struct Taken {
+        std::string text;
+        uint32_t address = 0;
+        int length = 0;
+        std::array<uint8_t, SerialEntry::kDataSize> bytes{};
+        uint32_t adjustAddress = 0;
+        int adjustLength = 0;
+        std::array<uint8_t, SerialEntry::kDataSize> adjustBytes{};
+    };
+    // Hands out the next number: the model advances and the file is written before any of
+    // the number's bytes go to a device, so a crash at any moment after can lose the number
+    // but never hand it out twice. False, with nothing handed out and the model as it was,
+    // when the file could not be written.
+    bool TakeSerial(Taken& taken);
+    // The programmer refused the number: it is handed out again, and the file written back.
+    void ReturnSerial(const Taken& taken);
     void UpdateLengths();
     int GetMaxSerialLength() const { return Encoding().GetMaxLength(); }
     bool HasWordOrder() const { return Encoding().HasWordOrder(GetSerialLength()); }
@@ -115,7 +133,8 @@ public:
 
     // ---- The numbers each socket received in this run
     // --------------------------------------------
-    void SetSocketSerial(int socket);
+    // The number a socket received in this run.
+    void SetSocketSerial(int socket, const std::string& text);
     const std::string& GetSocketSerial(int socket) const;
     void ClearSocketSerials();
 
