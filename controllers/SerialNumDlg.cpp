@@ -69,27 +69,24 @@ void CSerialNumDlg::SetFileName(const std::string& path) {
     m_fileName = path;
     // The file in memory belongs to the old name: never advance it under the new one.
     m_loaded = false;
-    m_renamed = true;
 }
 
-void CSerialNumDlg::ReadIfRenamed() {
-    if (!m_renamed)
-        return;
-    m_renamed = false;
-    m_notSaved = m_modified = false;
+bool CSerialNumDlg::LoadFavourite(int slot) {
+    const bool named = LoadFileName(slot);
+    ReadNamedFile();
+    return named;
+}
+
+void CSerialNumDlg::ReadNamedFile() {
+    m_loaded = m_notSaved = m_modified = false;
     m_loaded = !m_fileName.empty() && ReadSnoFile();
 }
 
 // ---- The file ----------------------------------------------------------------------------------
 
 int CSerialNumDlg::Reload() {
-    m_loaded = m_notSaved = m_modified = false;
-    m_reloaded = true;
-    m_renamed = false;
-    if (LoadFileName(-1)) {
-        m_renamed = false;
-        m_loaded = ReadSnoFile();
-    }
+    LoadFileName(-1);
+    ReadNamedFile();
     return 1;
 }
 
@@ -150,22 +147,14 @@ void CSerialNumDlg::InitNewFile() {
 int CSerialNumDlg::CloseFileImpl() {
     m_fileName.clear();
     SaveFileName(-1);
-    m_loaded = m_notSaved = m_renamed = false;
+    m_loaded = m_notSaved = false;
     return 1;
 }
 
 // ---- Active ------------------------------------------------------------------------------------
 
 bool CSerialNumDlg::IsActive() const {
-    if (m_model == MODEL_NONE)
-        return false;
-    // Asking reads the file the first time, and again after its name changed: the answer
-    // must be about the file that will be advanced.
-    auto* self = const_cast<CSerialNumDlg*>(this);
-    if (!m_reloaded)
-        self->Reload();
-    self->ReadIfRenamed();
-    return m_loaded && m_file.mode == 1 && FitsDevice();
+    return m_model != MODEL_NONE && m_loaded && m_file.mode == 1 && FitsDevice();
 }
 
 bool CSerialNumDlg::FitsDevice() const {
@@ -444,7 +433,6 @@ bool CSerialNumDlg::SaveFile() {
 
 bool CSerialNumDlg::SaveFileAs(const std::string& chosen) {
     m_fileName = SnoPath(chosen);
-    m_renamed = false;
     const bool written = WriteSnoFile();
     SaveFileName(-1);
     return written;
@@ -470,10 +458,7 @@ int CSerialNumDlg::ProgramNow() {
 
 bool CSerialNumDlg::LoadFile(const std::string& path) {
     m_fileName = path;
-    m_renamed = false;
-    m_reloaded = true;
-    m_notSaved = m_modified = false;
-    m_loaded = ReadSnoFile();
+    ReadNamedFile();
     return m_loaded;
 }
 

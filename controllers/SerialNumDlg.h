@@ -56,16 +56,19 @@ public:
 
     // ---- The file's name: "Filename" of "Serial Numbering", of the model (-1) or a favourite
     // Reads the name; false when it is empty. A name that differs from the one held drops the
-    // file in memory: it is read again before it is used.
+    // file in memory.
     bool LoadFileName(int slot);
     void SaveFileName(int slot) const;
-    bool LoadFavourite(int slot) { return LoadFileName(slot); }
+    // The name, and the file it names read at once, its failure reported now: the settings
+    // are loaded at start, from a favourite and when a script ends. False when no file is
+    // named.
+    bool LoadFavourite(int slot);
     int SaveFavourite(int slot) const {
         SaveFileName(slot);
         return 1;
     }
     const std::string& GetFileName() const { return m_fileName; }
-    // Names the control file without reading it; it is read when it is next needed.
+    // Names the control file without reading it: nothing is loaded until it is read.
     void SetFileName(const std::string& path);
 
     // ---- The file ------------------------------------------------------------------------------
@@ -82,7 +85,8 @@ public:
 
     // ---- Serial numbering applies to the next Program ------------------------------------------
     // A file is loaded with "Auto Program:" on, and the selected device of the family takes
-    // serial numbers of the file's width. The first question reads the named file.
+    // serial numbers of the file's width. Only reads the state: the programmer bar asks it
+    // while it paints.
     bool IsActive() const;
     // The file's width fits the selected device, which takes serial numbers.
     bool FitsDevice() const;
@@ -218,8 +222,8 @@ private:
     bool EnterAddress(int entry, const std::string& typed);
     void ResetText();
     void SetLength(int bytes);
-    // The named file read again when its name changed since it was read.
-    void ReadIfRenamed();
+    // The named file read afresh: loaded when it could be read.
+    void ReadNamedFile();
 
     int m_model = 0;
     int m_family = 0;
@@ -229,8 +233,5 @@ private:
     bool m_loaded = false;
     bool m_notSaved = false;
     bool m_modified = false;
-    bool m_reloaded = false;
-    // The name changed since the file in memory was read.
-    bool m_renamed = false;
     std::array<std::string, kSockets> m_socketSerial;
 };

@@ -485,10 +485,9 @@ TEST_F(SerialNumFileTest, ANewNameDropsTheFileReadUnderTheOldOne) {
     }
     serial.Reload();
     ASSERT_EQ(serial.GetText(), "0001");
-    // A favourite names the other file: what is advanced and written is that file's number.
+    // A favourite names the other file, which is read at once: what is advanced and written
+    // is that file's number.
     serial.LoadFavourite(3);
-    EXPECT_FALSE(serial.IsLoaded());
-    serial.IsActive();
     ASSERT_TRUE(serial.IsLoaded());
     EXPECT_EQ(serial.GetText(), "0500");
     ASSERT_TRUE(serial.AdvanceSerial());
