@@ -376,6 +376,12 @@ bool CSerialNumDlg::EnterNextSerial(const std::string& typed) {
     return true;
 }
 
+bool CSerialNumDlg::AcceptNextSerial(const std::string& typed) {
+    if (typed.find_first_not_of(" \t") == std::string::npos)
+        return true;
+    return EnterNextSerial(typed);
+}
+
 bool CSerialNumDlg::EnterAddress(int entry, const std::string& typed) {
     const std::string text = Upper(typed);
     m_modified = true;

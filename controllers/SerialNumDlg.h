@@ -162,6 +162,9 @@ public:
     // The next number as typed: right-aligned, zero-filled. False (nothing stored) when it
     // holds a character the base does not allow or is longer than the text.
     bool EnterNextSerial(const std::string& typed);
+    // OK of "Next Serial Number": an entry left empty keeps the number; anything else as
+    // EnterNextSerial.
+    bool AcceptNextSerial(const std::string& typed);
     // A device address typed in device units (words for word width): up to 8 hexadecimal
     // digits. False (nothing stored) otherwise.
     bool EnterSerialAddress(const std::string& typed) { return EnterAddress(1, typed); }

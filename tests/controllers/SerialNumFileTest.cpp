@@ -566,4 +566,21 @@ TEST_F(SerialNumFileTest, EditsKeepTheEncodingRulesTogether) {
     EXPECT_FALSE(serial.EnterNextSerial("1A"));
 }
 
+TEST_F(SerialNumFileTest, TheNextNumberWindowKeepsTheNumberWhenLeftEmpty) {
+    serial.NewFile();
+    ASSERT_TRUE(serial.EnterNextSerial("0503"));
+    const struct {
+        const char* typed;
+        bool accepted;
+        const char* after;
+    } cases[] = {{"", true, "0503"},     {"   ", true, "0503"}, {"7", true, "0007"},
+                 {"0503", true, "0503"}, {"12G", false, "0503"}, {"12345", false, "0503"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(serial.EnterNextSerial("0503"));
+        EXPECT_EQ(serial.AcceptNextSerial(c.typed), c.accepted);
+        EXPECT_EQ(serial.GetText(), c.after);
+    }
+}
+
 } // namespace
