@@ -12,7 +12,6 @@ bool WriteAll(int fd, const void* data, size_t size);
 size_t ReadAll(int fd, void* data, size_t size);
 
 // Gives the file these contents through a temporary file in the same folder that is renamed
-// over it, so a failure at any point leaves the old contents whole; the data and the rename
-// are synced to the disk before it returns. An existing file keeps its permissions. False
-// with errno set when anything failed; the temporary file is then removed.
+// over it, so a failure at any point leaves the old contents whole. An existing file keeps its
+// permissions. False with errno set when anything failed; the temporary file is then removed.
 bool WriteFileReplacing(const std::string& path, std::string_view data);
