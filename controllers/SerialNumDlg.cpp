@@ -78,7 +78,7 @@ bool CSerialNumDlg::LoadFavourite(int slot) {
 }
 
 void CSerialNumDlg::ReadNamedFile() {
-    m_loaded = m_notSaved = m_modified = false;
+    m_notSaved = m_modified = false;
     m_loaded = !m_fileName.empty() && ReadSnoFile();
 }
 

@@ -79,9 +79,8 @@ int CSerialSteps::DownloadNumber(CHostProt& protocol, COperationReport* report,
     return 1;
 }
 
-int CSerialSteps::WriteNumber(CHostProt& protocol, COperationReport* report,
-                              CSerialNumDlg& serial, int socket, bool shortForm, const Check& check,
-                              int& result) {
+int CSerialSteps::WriteNumber(CHostProt& protocol, COperationReport* report, CSerialNumDlg& serial,
+                              int socket, bool shortForm, const Check& check, int& result) {
     result = XFER_OK;
     CSerialNumDlg::Taken number;
     if (!serial.TakeSerial(number))

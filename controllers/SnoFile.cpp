@@ -101,7 +101,8 @@ bool SettingsValid(const SnoContents& contents) {
     CSerialEncoding forced = encoding;
     forced.ApplyBaseRule();
     const bool pic = encoding.GetFormat() == SERIAL_PIC;
-    return encoding.GetFormat() <= SERIAL_UNICODE_HEX && forced.IsDecimal() == encoding.IsDecimal() &&
+    return encoding.GetFormat() <= SERIAL_UNICODE_HEX &&
+           forced.IsDecimal() == encoding.IsDecimal() &&
            (!pic || (encoding.IsWordWidth() && encoding.GetAdjust() == SERIAL_ADJUST_NONE)) &&
            encoding.GetAdjust() <= kLargestAdjust && contents.mode <= 1;
 }
@@ -129,7 +130,9 @@ bool EntriesValid(const SnoContents& contents) {
     return adjust == 0 || (contents.entryCount == 3 && contents.entries[2].length == adjust);
 }
 
-bool Valid(const SnoContents& contents) { return SettingsValid(contents) && EntriesValid(contents); }
+bool Valid(const SnoContents& contents) {
+    return SettingsValid(contents) && EntriesValid(contents);
+}
 
 } // namespace
 

@@ -258,79 +258,77 @@ TEST_F(SerialNumFileTest, DamagedFilesAreRefusedAndTheirNameForgotten) {
          115, 0},
         {"cut short", CSnoBuilder().Build().substr(0, 50), 115, 0},
         {"one entry", Damaged([](CSnoBuilder& f) { f.count = 1; }), 115, 0},
-        {"four entries",
-         Damaged([](CSnoBuilder& f) {
+        {"four entries", Damaged([](CSnoBuilder& f) {
              f.entries.push_back({1, 2, 0, "\x01\x02"});
              f.entries.push_back({2, 0, 0, ""});
          }),
          115, 0},
         {"lower-case hexadecimal text", Damaged([](CSnoBuilder& f) { f.entries[0].data = "00fe"; }),
          115, 0},
-        {"junk in the text", Damaged([](CSnoBuilder& f) { f.entries[0] = {0, 5, 0, "00x99"}; }), 115,
-         0},
-        {"a text shorter than its bytes need",
-         Damaged([](CSnoBuilder& f) { f.entries[0] = {0, 3, 0, "041"}; }), 115, 0},
-        {"33 bytes under a text of 2",
-         Damaged([](CSnoBuilder& f) { f.entries[1] = {1, 33, 0x700, std::string(33, '\0')}; }),
+        {"junk in the text", Damaged([](CSnoBuilder& f) {
+             f.entries[0] = {0, 5, 0, "00x99"};
+         }),
          115, 0},
-        {"more bytes than hexadecimal Binary takes",
-         Damaged([](CSnoBuilder& f) {
+        {"a text shorter than its bytes need", Damaged([](CSnoBuilder& f) {
+             f.entries[0] = {0, 3, 0, "041"};
+         }),
+         115, 0},
+        {"33 bytes under a text of 2", Damaged([](CSnoBuilder& f) {
+             f.entries[1] = {1, 33, 0x700, std::string(33, '\0')};
+         }),
+         115, 0},
+        {"more bytes than hexadecimal Binary takes", Damaged([](CSnoBuilder& f) {
              f.entries = {{0, 18, 0, std::string(18, '1')}, {1, 9, 0, std::string(9, '\0')}};
          }),
          115, 0},
-        {"more bytes than ASCII decimal takes",
-         Damaged([](CSnoBuilder& f) {
+        {"more bytes than ASCII decimal takes", Damaged([](CSnoBuilder& f) {
              f.settings = 2u << 7 | 1;
              f.entries = {{0, 17, 0, std::string(17, '1')}, {1, 17, 0, std::string(17, '\0')}};
          }),
          115, 0},
-        {"no bytes", Damaged([](CSnoBuilder& f) { f.entries[1] = {1, 0, 0, ""}; }), 115, 0},
-        {"an odd number of bytes in words",
-         Damaged([](CSnoBuilder& f) {
+        {"no bytes", Damaged([](CSnoBuilder& f) {
+             f.entries[1] = {1, 0, 0, ""};
+         }),
+         115, 0},
+        {"an odd number of bytes in words", Damaged([](CSnoBuilder& f) {
              f.settings = 0x4000;
              f.entries = {{0, 6, 0, "000041"}, {1, 3, 0, std::string(3, '\0')}};
          }),
          115, 0},
         {"an unknown format", Damaged([](CSnoBuilder& f) { f.settings = 7u << 7; }), 115, 0},
         {"BCD shown in hexadecimal", Damaged([](CSnoBuilder& f) { f.settings = 1u << 7; }), 115, 0},
-        {"Nibble shown in decimal",
-         Damaged([](CSnoBuilder& f) {
+        {"Nibble shown in decimal", Damaged([](CSnoBuilder& f) {
              f.settings = 4u << 7 | 1;
              f.entries[1].length = 4;
              f.entries[1].data = std::string(4, '\0');
          }),
          115, 0},
         {"PIC mode in bytes", Damaged([](CSnoBuilder& f) { f.settings = 3u << 7; }), 115, 0},
-        {"PIC mode with an adjust field",
-         Damaged([](CSnoBuilder& f) {
+        {"PIC mode with an adjust field", Damaged([](CSnoBuilder& f) {
              f.settings = 3u << 7 | 0x4000 | 0x0008;
              f.entries.push_back({1, 2, 0x20, "\xBE\xFF"});
          }),
          115, 0},
-        {"an unknown adjust field",
-         Damaged([](CSnoBuilder& f) {
+        {"an unknown adjust field", Damaged([](CSnoBuilder& f) {
              f.settings = 0x0018;
              f.entries.push_back({1, 2, 0x20, "\xBE\xFF"});
          }),
          115, 0},
         {"an adjust field without its entry", Damaged([](CSnoBuilder& f) { f.settings = 0x0008; }),
          115, 0},
-        {"an adjust field shorter than the number",
-         Damaged([](CSnoBuilder& f) {
+        {"an adjust field shorter than the number", Damaged([](CSnoBuilder& f) {
              f.settings = 0x0008;
              f.entries.push_back({1, 1, 0x20, "\xBE"});
          }),
          115, 0},
-        {"a decimal number too large for its bytes",
-         Damaged([](CSnoBuilder& f) {
+        {"a decimal number too large for its bytes", Damaged([](CSnoBuilder& f) {
              f.settings = 1;
              f.entries = {{0, 3, 0, "256"}, {1, 1, 0, std::string(1, '\0')}};
          }),
          115, 0},
         {"Auto Program neither on nor off", Damaged([](CSnoBuilder& f) { f.mode = 2; }), 115, 0},
         // Nobody is asked to convert a file that would be refused afterwards.
-        {"an old file with lower-case text",
-         Damaged([](CSnoBuilder& f) {
+        {"an old file with lower-case text", Damaged([](CSnoBuilder& f) {
              f.version = 2;
              f.entries[0].data = "00fe";
          }),
@@ -573,7 +571,7 @@ TEST_F(SerialNumFileTest, TheNextNumberWindowKeepsTheNumberWhenLeftEmpty) {
         const char* typed;
         bool accepted;
         const char* after;
-    } cases[] = {{"", true, "0503"},     {"   ", true, "0503"}, {"7", true, "0007"},
+    } cases[] = {{"", true, "0503"},     {"   ", true, "0503"},  {"7", true, "0007"},
                  {"0503", true, "0503"}, {"12G", false, "0503"}, {"12345", false, "0503"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

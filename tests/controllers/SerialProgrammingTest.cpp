@@ -228,14 +228,14 @@ TEST_F(VireoSerialTest, ANumberThatWentOutIsNeverHandedOutAgain) {
         OpenImage();
         Chip() = CEmulatedChip(Size());
         CMomentTransport* transport = nullptr;
-        transport = &AttachMoment(port, *emulator, NumberSent(*emulator, LongHeader(), "HD00"),
-                                  [&] {
-                                      switch (c.interruption) {
-                                      case KILLED: KillProcess(); break;
-                                      case LINK_LOST: transport->failing = true; break;
-                                      case ABORTED: CControllerHarness::PressAbort(); break;
-                                      }
-                                  });
+        transport =
+            &AttachMoment(port, *emulator, NumberSent(*emulator, LongHeader(), "HD00"), [&] {
+                switch (c.interruption) {
+                case KILLED: KillProcess(); break;
+                case LINK_LOST: transport->failing = true; break;
+                case ABORTED: CControllerHarness::PressAbort(); break;
+                }
+            });
         const auto program = [&] { return harness->Run([&] { return Ctrl().ProgramDevice(); }); };
         if (c.interruption == KILLED) {
             ASSERT_TRUE(KilledDuring([&] { program(); }));
@@ -382,8 +382,7 @@ protected:
     void FitOnly(const std::vector<int>& fitted) {
         for (int s = 0; s < Sockets(); ++s) {
             emulator->Chip(s) = CEmulatedChip(Size());
-            emulator->Chip(s).present =
-                std::find(fitted.begin(), fitted.end(), s) != fitted.end();
+            emulator->Chip(s).present = std::find(fitted.begin(), fitted.end(), s) != fitted.end();
         }
         std::fill(emulator->Ram().begin(), emulator->Ram().end(), 0xFF);
     }

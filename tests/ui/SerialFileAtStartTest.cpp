@@ -82,8 +82,7 @@ TEST_F(SerialFileAtStart, IsReportedAtConnectionNeverWhenPainting) {
         ASSERT_EQ(frame.ConnectProgrammer(), CONNECTION_ONLINE);
         ASSERT_EQ(m_ui.boxes.size(), c.message ? 1u : 0u);
         if (c.message)
-            EXPECT_EQ(m_ui.boxes[0].text.rfind(LoadString(c.message), 0), 0u)
-                << m_ui.boxes[0].text;
+            EXPECT_EQ(m_ui.boxes[0].text.rfind(LoadString(c.message), 0), 0u) << m_ui.boxes[0].text;
         ASSERT_EQ(frame.Vireo().SetDeviceTypeByCode(0x1256, 0), 1);
 
         CProgBar& bar = frame.ProgrammerBar();
@@ -96,8 +95,8 @@ TEST_F(SerialFileAtStart, IsReportedAtConnectionNeverWhenPainting) {
         const QPoint at = button->mapTo(&bar, QPoint(-5, button->height() / 2));
         const QColor strip = image.pixelColor(at * image.devicePixelRatio());
         const bool yellow = strip.red() > 200 && strip.green() > 200 && strip.blue() < 64;
-        const bool grey = std::abs(strip.red() - strip.blue()) < 16 && strip.red() > 96 &&
-                          strip.red() < 160;
+        const bool grey =
+            std::abs(strip.red() - strip.blue()) < 16 && strip.red() > 96 && strip.red() < 160;
         EXPECT_TRUE(c.lit ? yellow : grey) << strip.name().toStdString();
     }
 }
