@@ -31,19 +31,17 @@ int CGarnetCtrl::WriteSerialBytes() {
         return 1;
     int result = 0;
     const auto check = [](int) { return 1; };
-    if (!CSerialSteps::DownloadNumber(m_protocol, Report(), m_serial, true, check, result))
+    if (!CSerialSteps::WriteNumber(m_protocol, Report(), m_serial, 0, true, check, result))
         return 0;
     if (result != 0) {
-        // The device did not take its number: the socket fails, and the number stays for
-        // the next device.
+        // The device did not take its number: the socket fails (a refused number stays for
+        // the next device).
         ErrorBox(result == XFER_PROGRAM_FAIL ? IDS_CTRL_PROGRAM_FAILED
                                              : COperationFrame::TransferMessage(result));
         HostStatusRecord& status = m_protocol.Status();
         status.socketCodes[0] = result == XFER_DEVICE_ERROR ? SRC_DEVICE_ERROR : SRC_PROGRAM_FAIL;
-        return 1;
     }
-    m_serial.SetSocketSerial(0);
-    return m_serial.AdvanceSerial() ? 1 : 0;
+    return 1;
 }
 
 int CGarnetCtrl::WriteSerialIfActive() { return m_serial.IsActive() ? WriteSerialBytes() : 1; }

@@ -52,12 +52,9 @@ int CHalcyonCtrl::WriteSerialBytes() {
             return 0;
         int result = 0;
         const auto check = [this, socket](int r) { return CheckSerialTransferResult(r, socket); };
-        if (!CSerialSteps::DownloadNumber(m_protocol, Report(), m_serial, false, check, result))
-            return 0;
-        if (result != 0)
-            continue;
-        m_serial.SetSocketSerial(socket);
-        if (!m_serial.AdvanceSerial())
+        // A socket that refused its number leaves it for the next.
+        if (!CSerialSteps::WriteNumber(m_protocol, Report(), m_serial, socket, false, check,
+                                       result))
             return 0;
     }
     return 1;

@@ -69,13 +69,15 @@ void CSerialNumDlg::SetFileName(const std::string& path) {
     m_fileName = path;
     // The file in memory belongs to the old name: never advance it under the new one.
     m_loaded = false;
-    m_renamed = true;
 }
 
-void CSerialNumDlg::ReadIfRenamed() {
-    if (!m_renamed)
-        return;
-    m_renamed = false;
+bool CSerialNumDlg::LoadFavourite(int slot) {
+    const bool named = LoadFileName(slot);
+    ReadNamedFile();
+    return named;
+}
+
+void CSerialNumDlg::ReadNamedFile() {
     m_notSaved = m_modified = false;
     m_loaded = !m_fileName.empty() && ReadSnoFile();
 }
@@ -83,13 +85,8 @@ void CSerialNumDlg::ReadIfRenamed() {
 // ---- The file ----------------------------------------------------------------------------------
 
 int CSerialNumDlg::Reload() {
-    m_loaded = m_notSaved = m_modified = false;
-    m_reloaded = true;
-    m_renamed = false;
-    if (LoadFileName(-1)) {
-        m_renamed = false;
-        m_loaded = ReadSnoFile();
-    }
+    LoadFileName(-1);
+    ReadNamedFile();
     return 1;
 }
 
@@ -119,6 +116,8 @@ bool CSerialNumDlg::ReadSnoFile() {
     // A converted file is written at the next save or advance.
     CSnoFile::Convert(read);
     m_file = read;
+    // The device gets the number the label shows, whatever bytes the file kept beside it.
+    FormatSerial();
     return true;
 }
 
@@ -148,22 +147,14 @@ void CSerialNumDlg::InitNewFile() {
 int CSerialNumDlg::CloseFileImpl() {
     m_fileName.clear();
     SaveFileName(-1);
-    m_loaded = m_notSaved = m_renamed = false;
+    m_loaded = m_notSaved = false;
     return 1;
 }
 
 // ---- Active ------------------------------------------------------------------------------------
 
 bool CSerialNumDlg::IsActive() const {
-    if (m_model == MODEL_NONE)
-        return false;
-    // Asking reads the file the first time, and again after its name changed: the answer
-    // must be about the file that will be advanced.
-    auto* self = const_cast<CSerialNumDlg*>(this);
-    if (!m_reloaded)
-        self->Reload();
-    self->ReadIfRenamed();
-    return m_loaded && m_file.mode == 1 && FitsDevice();
+    return m_model != MODEL_NONE && m_loaded && m_file.mode == 1 && FitsDevice();
 }
 
 bool CSerialNumDlg::FitsDevice() const {
@@ -190,6 +181,9 @@ int CSerialNumDlg::FormatSerial() {
         ResetText();
     bytes.data.fill(0);
     std::copy_n(encoded.begin(), std::min(encoded.size(), bytes.data.size()), bytes.data.begin());
+    // Without an adjust field entry 2 is not used: it keeps what the file gave it.
+    if (Encoding().GetAdjust() == SERIAL_ADJUST_NONE)
+        return 1;
     SerialEntry& adjust = m_file.entries[2];
     adjust.data.fill(0);
     if (Encoding().GetAdjust() == SERIAL_ADJUST_INVERSE)
@@ -211,6 +205,35 @@ bool CSerialNumDlg::AdvanceSerial() {
     return WriteSnoFile();
 }
 
+bool CSerialNumDlg::TakeSerial(Taken& taken) {
+    const SerialEntry& bytes = m_file.entries[1];
+    const SerialEntry& adjust = m_file.entries[2];
+    taken.text = GetText();
+    taken.address = bytes.address;
+    taken.length = bytes.length;
+    taken.bytes = bytes.data;
+    taken.adjustAddress = adjust.address;
+    taken.adjustLength = GetAdjustLength();
+    taken.adjustBytes = adjust.data;
+    const SnoContents before = m_file;
+    if (AdvanceSerial())
+        return true;
+    // Nothing goes to the device: the number is still the next one.
+    m_file = before;
+    return false;
+}
+
+void CSerialNumDlg::ReturnSerial(const Taken& taken) {
+    SerialEntry& text = m_file.entries[0];
+    text.data.fill(0);
+    std::copy_n(taken.text.begin(), std::min(taken.text.size(), text.data.size() - 1),
+                text.data.begin());
+    FormatSerial();
+    // A failed write has said so; the file keeps the number after it, which loses this one
+    // but never repeats it.
+    WriteSnoFile();
+}
+
 void CSerialNumDlg::UpdateLengths() {
     const CSerialEncoding encoding = Encoding();
     SerialEntry& bytes = m_file.entries[1];
@@ -221,9 +244,9 @@ void CSerialNumDlg::UpdateLengths() {
 
 // ---- Sockets -----------------------------------------------------------------------------------
 
-void CSerialNumDlg::SetSocketSerial(int socket) {
+void CSerialNumDlg::SetSocketSerial(int socket, const std::string& text) {
     if (socket >= 0 && socket < kSockets)
-        m_socketSerial[static_cast<size_t>(socket)] = GetText();
+        m_socketSerial[static_cast<size_t>(socket)] = text;
 }
 
 const std::string& CSerialNumDlg::GetSocketSerial(int socket) const {
@@ -353,6 +376,12 @@ bool CSerialNumDlg::EnterNextSerial(const std::string& typed) {
     return true;
 }
 
+bool CSerialNumDlg::AcceptNextSerial(const std::string& typed) {
+    if (typed.find_first_not_of(" \t") == std::string::npos)
+        return true;
+    return EnterNextSerial(typed);
+}
+
 bool CSerialNumDlg::EnterAddress(int entry, const std::string& typed) {
     const std::string text = Upper(typed);
     m_modified = true;
@@ -410,7 +439,6 @@ bool CSerialNumDlg::SaveFile() {
 
 bool CSerialNumDlg::SaveFileAs(const std::string& chosen) {
     m_fileName = SnoPath(chosen);
-    m_renamed = false;
     const bool written = WriteSnoFile();
     SaveFileName(-1);
     return written;
@@ -436,10 +464,7 @@ int CSerialNumDlg::ProgramNow() {
 
 bool CSerialNumDlg::LoadFile(const std::string& path) {
     m_fileName = path;
-    m_renamed = false;
-    m_reloaded = true;
-    m_notSaved = m_modified = false;
-    m_loaded = ReadSnoFile();
+    ReadNamedFile();
     return m_loaded;
 }
 

@@ -56,16 +56,19 @@ public:
 
     // ---- The file's name: "Filename" of "Serial Numbering", of the model (-1) or a favourite
     // Reads the name; false when it is empty. A name that differs from the one held drops the
-    // file in memory: it is read again before it is used.
+    // file in memory.
     bool LoadFileName(int slot);
     void SaveFileName(int slot) const;
-    bool LoadFavourite(int slot) { return LoadFileName(slot); }
+    // The name, and the file it names read at once, its failure reported now: the settings
+    // are loaded at start, from a favourite and when a script ends. False when no file is
+    // named.
+    bool LoadFavourite(int slot);
     int SaveFavourite(int slot) const {
         SaveFileName(slot);
         return 1;
     }
     const std::string& GetFileName() const { return m_fileName; }
-    // Names the control file without reading it; it is read when it is next needed.
+    // Names the control file without reading it: nothing is loaded until it is read.
     void SetFileName(const std::string& path);
 
     // ---- The file ------------------------------------------------------------------------------
@@ -82,7 +85,8 @@ public:
 
     // ---- Serial numbering applies to the next Program ------------------------------------------
     // A file is loaded with "Auto Program:" on, and the selected device of the family takes
-    // serial numbers of the file's width. The first question reads the named file.
+    // serial numbers of the file's width. Only reads the state: the programmer bar asks it
+    // while it paints.
     bool IsActive() const;
     // The file's width fits the selected device, which takes serial numbers.
     bool FitsDevice() const;
@@ -94,6 +98,24 @@ public:
     // The next number, its bytes, and the file written: false when the write failed (the
     // number in memory has advanced all the same).
     bool AdvanceSerial();
+    // A number handed out to a device: its text and its entries' bytes and addresses, kept
+    // while the model already holds the number after it.
+    struct Taken {
+        std::string text;
+        uint32_t address = 0;
+        int length = 0;
+        std::array<uint8_t, SerialEntry::kDataSize> bytes{};
+        uint32_t adjustAddress = 0;
+        int adjustLength = 0;
+        std::array<uint8_t, SerialEntry::kDataSize> adjustBytes{};
+    };
+    // Hands out the next number: the model advances and the file is written before any of
+    // the number's bytes go to a device, so a crash at any moment after can lose the number
+    // but never hand it out twice. False, with nothing handed out and the model as it was,
+    // when the file could not be written.
+    bool TakeSerial(Taken& taken);
+    // The programmer refused the number: it is handed out again, and the file written back.
+    void ReturnSerial(const Taken& taken);
     void UpdateLengths();
     int GetMaxSerialLength() const { return Encoding().GetMaxLength(); }
     bool HasWordOrder() const { return Encoding().HasWordOrder(GetSerialLength()); }
@@ -115,7 +137,8 @@ public:
 
     // ---- The numbers each socket received in this run
     // --------------------------------------------
-    void SetSocketSerial(int socket);
+    // The number a socket received in this run.
+    void SetSocketSerial(int socket, const std::string& text);
     const std::string& GetSocketSerial(int socket) const;
     void ClearSocketSerials();
 
@@ -139,6 +162,9 @@ public:
     // The next number as typed: right-aligned, zero-filled. False (nothing stored) when it
     // holds a character the base does not allow or is longer than the text.
     bool EnterNextSerial(const std::string& typed);
+    // OK of "Next Serial Number": an entry left empty keeps the number; anything else as
+    // EnterNextSerial.
+    bool AcceptNextSerial(const std::string& typed);
     // A device address typed in device units (words for word width): up to 8 hexadecimal
     // digits. False (nothing stored) otherwise.
     bool EnterSerialAddress(const std::string& typed) { return EnterAddress(1, typed); }
@@ -199,8 +225,8 @@ private:
     bool EnterAddress(int entry, const std::string& typed);
     void ResetText();
     void SetLength(int bytes);
-    // The named file read again when its name changed since it was read.
-    void ReadIfRenamed();
+    // The named file read afresh: loaded when it could be read.
+    void ReadNamedFile();
 
     int m_model = 0;
     int m_family = 0;
@@ -210,8 +236,5 @@ private:
     bool m_loaded = false;
     bool m_notSaved = false;
     bool m_modified = false;
-    bool m_reloaded = false;
-    // The name changed since the file in memory was read.
-    bool m_renamed = false;
     std::array<std::string, kSockets> m_socketSerial;
 };

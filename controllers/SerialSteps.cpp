@@ -15,6 +15,12 @@ constexpr uint32_t IDS_SERIAL_WIDTH = 417;
 constexpr uint32_t IDS_LABEL_OK = 1177;
 constexpr uint32_t IDS_LABEL_SERIAL = 1178;
 constexpr size_t kLabelLine = 8;
+
+// The programmer answered "N" and a letter: it did not take the number. An abort or a link
+// that failed leaves unknown what reached the device.
+bool IsRefusal(int result) {
+    return result != XFER_OK && result != XFER_INVALID && result != XFER_ABORTED;
+}
 } // namespace
 
 int CSerialSteps::OpenWindow(CSerialNumDlg& serial, ISerialNumberOwner& owner,
@@ -62,16 +68,29 @@ int CSerialSteps::Download(CHostProt& protocol, COperationReport* report, uint32
 }
 
 int CSerialSteps::DownloadNumber(CHostProt& protocol, COperationReport* report,
-                                 const CSerialNumDlg& serial, bool shortForm, const Check& check,
-                                 int& result) {
-    if (!Download(protocol, report, serial.GetSerialAddress(), serial.GetSerialBytes(),
-                  static_cast<uint32_t>(serial.GetSerialLength()), shortForm, check, result))
+                                 const CSerialNumDlg::Taken& number, bool shortForm,
+                                 const Check& check, int& result) {
+    if (!Download(protocol, report, number.address, number.bytes.data(),
+                  static_cast<uint32_t>(number.length), shortForm, check, result))
         return 0;
-    const int adjust = serial.GetAdjustLength();
-    if (adjust && result == 0)
-        return Download(protocol, report, serial.GetAdjustAddress(), serial.GetAdjustBytes(),
-                        static_cast<uint32_t>(adjust), shortForm, check, result);
+    if (number.adjustLength && result == XFER_OK)
+        return Download(protocol, report, number.adjustAddress, number.adjustBytes.data(),
+                        static_cast<uint32_t>(number.adjustLength), shortForm, check, result);
     return 1;
+}
+
+int CSerialSteps::WriteNumber(CHostProt& protocol, COperationReport* report, CSerialNumDlg& serial,
+                              int socket, bool shortForm, const Check& check, int& result) {
+    result = XFER_OK;
+    CSerialNumDlg::Taken number;
+    if (!serial.TakeSerial(number))
+        return 0;
+    const int ran = DownloadNumber(protocol, report, number, shortForm, check, result);
+    if (IsRefusal(result))
+        serial.ReturnSerial(number);
+    else if (ran && result == XFER_OK)
+        serial.SetSocketSerial(socket, number.text);
+    return ran;
 }
 
 std::string CSerialSteps::LabelText(const std::string& number) {

@@ -3,6 +3,8 @@
 // the "Serial Numbering" window and the serial-number operation, the downloads of a number's
 // entries into the device, and the label text the operator is shown.
 
+#include "controllers/SerialNumDlg.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -10,8 +12,6 @@
 class CDeviceTypeDlg;
 class CHostProt;
 class COperationReport;
-class CSerialNumDlg;
-class ISerialNumberOwner;
 
 class CSerialSteps {
 public:
@@ -25,12 +25,14 @@ public:
                           const CDeviceTypeDlg& device);
     // The file's width is the device's; false after message 417.
     static bool WidthMatches(const CSerialNumDlg& serial, const CDeviceTypeDlg& device);
-    // Entry 1 and then the adjust field, each as a download of its bytes to its device
-    // address (start, data, end), while every result is 0. 0 when a command failed or the
-    // check stopped; result is the last transfer result.
-    static int DownloadNumber(CHostProt& protocol, COperationReport* report,
-                              const CSerialNumDlg& serial, bool shortForm, const Check& check,
-                              int& result);
+    // Hands the next number to the device the transfers go to and, when it took it, records
+    // it for the socket's label. The file holds the number after it before any byte goes
+    // out; the number comes back only when the programmer refused it with a letter, so one
+    // that may have reached a device (an abort, a link that failed, a crash) is never handed
+    // out again. 0 when the file could not be written (nothing went out), a command failed
+    // or the check stopped; result is the last transfer result.
+    static int WriteNumber(CHostProt& protocol, COperationReport* report, CSerialNumDlg& serial,
+                           int socket, bool shortForm, const Check& check, int& result);
     // "OK", then "Serial No:" and the number, split after 8 characters.
     static std::string LabelText(const std::string& number);
     // The number socket's label in the report, when the socket passed and was given one in
@@ -39,6 +41,12 @@ public:
                           int socketCode);
 
 private:
+    // Entry 1 and then the adjust field, each as a download of its bytes to its device
+    // address (start, data, end), while every result is 0. 0 when a command failed or the
+    // check stopped.
+    static int DownloadNumber(CHostProt& protocol, COperationReport* report,
+                              const CSerialNumDlg::Taken& number, bool shortForm,
+                              const Check& check, int& result);
     static int Download(CHostProt& protocol, COperationReport* report, uint32_t address,
                         const uint8_t* bytes, uint32_t count, bool shortForm, const Check& check,
                         int& result);

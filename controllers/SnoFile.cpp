@@ -3,6 +3,7 @@
 #include "controllers/SerialEncoding.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -11,6 +12,8 @@ constexpr size_t kMagicAt = 40, kReservedAt = 58, kCountAt = 62;
 constexpr uint16_t kOldWordWidth = 1u << 10;
 constexpr uint16_t kOldMsFirst = 1u << 5;
 constexpr uint16_t kOldInverse = 1u << 3;
+// Adjust field 2 is an old two-byte field, still read.
+constexpr int kLargestAdjust = 2;
 
 class CReader {
 public:
@@ -90,6 +93,47 @@ void ConvertVersion2(SnoContents& contents) {
     contents.magic = "SNO";
 }
 
+// The settings are those of a format the program offers: a known format, the base it
+// forces, PIC mode in words without an adjust field, a known adjust field, "Auto Program:"
+// on or off.
+bool SettingsValid(const SnoContents& contents) {
+    const CSerialEncoding encoding(contents.settings);
+    CSerialEncoding forced = encoding;
+    forced.ApplyBaseRule();
+    const bool pic = encoding.GetFormat() == SERIAL_PIC;
+    return encoding.GetFormat() <= SERIAL_UNICODE_HEX &&
+           forced.IsDecimal() == encoding.IsDecimal() &&
+           (!pic || (encoding.IsWordWidth() && encoding.GetAdjust() == SERIAL_ADJUST_NONE)) &&
+           encoding.GetAdjust() <= kLargestAdjust && contents.mode <= 1;
+}
+
+// The entries are what the settings make of a number: as many bytes as the format takes (an
+// even count where it stores words), a text of exactly the characters those bytes need, in
+// the digits of its base, whose number fits the bytes, and the adjust field in an entry of its
+// own, as long as the format gives. Anything else would put other bytes into the device than
+// the label shows, or put them where the file never said.
+bool EntriesValid(const SnoContents& contents) {
+    const CSerialEncoding encoding(contents.settings);
+    const int n = contents.entries[1].length;
+    const bool words = encoding.IsWordWidth() || encoding.IsUnicode();
+    if (contents.entryCount < 2 || contents.entryCount > 3 || n < 1 ||
+        n > encoding.GetMaxLength() || (words && n % 2 != 0))
+        return false;
+    const SerialEntry& text = contents.entries[0];
+    if (text.length != encoding.GetTextLength(n))
+        return false;
+    const std::string digits(text.data.begin(), text.data.begin() + text.length);
+    std::vector<uint8_t> bytes;
+    if (!encoding.IsTextValid(digits, text.length) || !encoding.Encode(digits, n, bytes))
+        return false;
+    const int adjust = encoding.GetAdjustLength(n);
+    return adjust == 0 || (contents.entryCount == 3 && contents.entries[2].length == adjust);
+}
+
+bool Valid(const SnoContents& contents) {
+    return SettingsValid(contents) && EntriesValid(contents);
+}
+
 } // namespace
 
 CSnoFile::ParseResult CSnoFile::Parse(const std::string& bytes, SnoContents& contents) {
@@ -113,9 +157,14 @@ CSnoFile::ParseResult CSnoFile::Parse(const std::string& bytes, SnoContents& con
     if (!ReadEntries(file, contents))
         return PARSE_INVALID;
     if (contents.fileVersion == kVersion && contents.magic == "SNO")
-        return PARSE_OK;
-    return contents.fileVersion == 1 || contents.fileVersion == 2 ? PARSE_OLD_VERSION
-                                                                  : PARSE_INVALID;
+        return Valid(contents) ? PARSE_OK : PARSE_INVALID;
+    if (contents.fileVersion != 1 && contents.fileVersion != 2)
+        return PARSE_INVALID;
+    // An old file is judged as it would be converted: nobody is asked to convert a file that
+    // is refused afterwards.
+    SnoContents converted = contents;
+    Convert(converted);
+    return Valid(converted) ? PARSE_OLD_VERSION : PARSE_INVALID;
 }
 
 void CSnoFile::Convert(SnoContents& contents) {

@@ -46,8 +46,12 @@ public:
     static constexpr size_t kEntryHeaderSize = 16;
 
     // Reads a file's bytes over the contents, which hold the defaults of what the file does
-    // not give. More than four entries, an entry longer than its 33-byte field, a text in
-    // entry 0 without room for its end, or data past the end of the file make it invalid.
+    // not give. Invalid: data past the end of the file, an entry count other than 2 or 3, an
+    // unknown format or adjust field, a base or width the format does not allow, a mode
+    // other than 0 or 1, a length of bytes the format does not take, a text in entry 0 of
+    // another length, with characters outside its base's upper-case digits or a number too
+    // large for its bytes, or an adjust field without its entry. An old file is judged as
+    // it would be converted.
     static ParseResult Parse(const std::string& bytes, SnoContents& contents);
     // A file of version 1 or 2 as version 3: the settings word rebuilt, and PIC numbers of
     // version 1 reordered.

@@ -44,14 +44,8 @@ int CVireoCtrl::WriteSerialBytes() {
         return 0;
     int result = 0;
     const auto check = [this](int r) { return m_frame.CheckProgramTransferResult(r); };
-    if (!CSerialSteps::DownloadNumber(m_protocol, Report(), m_serial, false, check, result))
-        return 0;
-    // A device that failed its number does not use it up: the next device gets it.
-    if (result != 0)
-        return 1;
-    m_serial.SetSocketSerial(0);
-    // The number is used: unless the file says so, the next run would hand it out again.
-    return m_serial.AdvanceSerial() ? 1 : 0;
+    // A device that refused its number does not use it up: the next device gets it.
+    return CSerialSteps::WriteNumber(m_protocol, Report(), m_serial, 0, false, check, result);
 }
 
 int CVireoCtrl::ReportSerial() {

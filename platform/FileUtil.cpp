@@ -44,6 +44,18 @@ mode_t NewFileMode() {
     return static_cast<mode_t>(0666 & ~mask);
 }
 
+// Makes a rename in the file's folder survive a power cut. Best effort: a file system that
+// cannot sync a folder has still renamed the file.
+void SyncFolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 } // namespace
 
 bool WriteFileReplacing(const std::string& path, std::string_view data,
@@ -76,6 +88,8 @@ bool WriteFileReplacing(const std::string& path, std::string_view data,
     if (!ok) {
         ::unlink(temp.c_str());
         errno = error;
+        return false;
     }
-    return ok;
+    SyncFolderOf(path);
+    return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // "Next Serial Number": asks a script's operator for the next number of the loaded control
-// file, in the form its encoding allows.
+// file, in the form its encoding allows, with the current number beside the entry.
 
 #include <QDialog>
 
@@ -12,7 +12,8 @@ class CNextSerialWindow : public QDialog {
 public:
     explicit CNextSerialWindow(CSerialNumDlg& model, QWidget* parent = nullptr);
 
-    // A number the encoding allows is stored and closes the window; another beeps.
+    // A number the encoding allows is stored, an empty entry keeps the current one, and the
+    // window closes; anything else beeps.
     void accept() override;
 
 private:

@@ -16,10 +16,12 @@ namespace {
 // The report of the last command, copied when its command lets it go.
 CHeadlessReport* g_kept = nullptr;
 int g_abortAfterPolls = -1;
+bool g_abortPressed = false;
 
 class CKeptReport : public CHeadlessReport {
 public:
     CKeptReport() { abortAfterPolls = g_abortAfterPolls; }
+    int IsAborted() override { return CHeadlessReport::IsAborted() || g_abortPressed ? 1 : 0; }
     ~CKeptReport() override {
         if (g_kept)
             *g_kept = static_cast<const CHeadlessReport&>(*this);
@@ -64,15 +66,19 @@ CControllerHarness::Outcome CControllerHarness::Run(const std::function<int()>& 
     g_kept = &kept;
     g_abortAfterPolls = m_abortAfterPolls;
     m_abortAfterPolls = -1;
+    g_abortPressed = false;
     ui.boxes.clear();
     outcome.ran = command();
     g_kept = nullptr;
     g_abortAfterPolls = -1;
+    g_abortPressed = false;
     outcome.reported = kept.runner != nullptr;
     outcome.report = kept;
     outcome.errors = ui.Errors();
     return outcome;
 }
+
+void CControllerHarness::PressAbort() { g_abortPressed = true; }
 
 bool CControllerHarness::Failed(const Outcome& outcome) {
     return !outcome.errors.empty() || outcome.report.overall == 2;

@@ -39,6 +39,8 @@ public:
 
     // The next report's Abort button is pressed once IsAborted was asked this often.
     void AbortAfterPolls(int polls) { m_abortAfterPolls = polls; }
+    // The running report's Abort button is pressed now (for the rest of the command).
+    static void PressAbort();
 
     // Replaces one data file of the test's data folder.
     void WriteDataFile(const std::string& name, const std::vector<uint8_t>& bytes) const;

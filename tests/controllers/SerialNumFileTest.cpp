@@ -6,6 +6,7 @@
 #include "platform/RegistryKey.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
+#include "platform/TextUtil.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -73,6 +74,13 @@ private:
         Word(out, v & 0xFFFF);
     }
 };
+
+// The bytes of a valid file changed by one damage.
+template <class Change> std::string Damaged(Change change) {
+    CSnoBuilder file;
+    change(file);
+    return file.Build();
+}
 
 uint32_t BigWord(const std::string& bytes, size_t at) {
     return static_cast<uint8_t>(bytes[at]) << 8 | static_cast<uint8_t>(bytes[at + 1]);
@@ -187,6 +195,9 @@ TEST_F(SerialNumFileTest, OldVersionsAreConvertedWhenTheUserAgrees) {
         file.settings = c.oldSettings;
         file.entries = {{0, static_cast<uint16_t>(c.text.size()), 0, c.text},
                         {1, c.length, 0, std::string(c.length, '\0')}};
+        // An adjust field comes in an entry of its own.
+        if (c.settings & 0x0018)
+            file.entries.push_back({1, c.length, 0x20, std::string(c.length, '\0')});
         const std::string path = Write(std::string(c.name) + ".sno", file.Build());
         ui.answers = {IDYES};
         ASSERT_TRUE(serial.LoadFile(path));
@@ -246,6 +257,82 @@ TEST_F(SerialNumFileTest, DamagedFilesAreRefusedAndTheirNameForgotten) {
          }(),
          115, 0},
         {"cut short", CSnoBuilder().Build().substr(0, 50), 115, 0},
+        {"one entry", Damaged([](CSnoBuilder& f) { f.count = 1; }), 115, 0},
+        {"four entries", Damaged([](CSnoBuilder& f) {
+             f.entries.push_back({1, 2, 0, "\x01\x02"});
+             f.entries.push_back({2, 0, 0, ""});
+         }),
+         115, 0},
+        {"lower-case hexadecimal text", Damaged([](CSnoBuilder& f) { f.entries[0].data = "00fe"; }),
+         115, 0},
+        {"junk in the text", Damaged([](CSnoBuilder& f) {
+             f.entries[0] = {0, 5, 0, "00x99"};
+         }),
+         115, 0},
+        {"a text shorter than its bytes need", Damaged([](CSnoBuilder& f) {
+             f.entries[0] = {0, 3, 0, "041"};
+         }),
+         115, 0},
+        {"33 bytes under a text of 2", Damaged([](CSnoBuilder& f) {
+             f.entries[1] = {1, 33, 0x700, std::string(33, '\0')};
+         }),
+         115, 0},
+        {"more bytes than hexadecimal Binary takes", Damaged([](CSnoBuilder& f) {
+             f.entries = {{0, 18, 0, std::string(18, '1')}, {1, 9, 0, std::string(9, '\0')}};
+         }),
+         115, 0},
+        {"more bytes than ASCII decimal takes", Damaged([](CSnoBuilder& f) {
+             f.settings = 2u << 7 | 1;
+             f.entries = {{0, 17, 0, std::string(17, '1')}, {1, 17, 0, std::string(17, '\0')}};
+         }),
+         115, 0},
+        {"no bytes", Damaged([](CSnoBuilder& f) {
+             f.entries[1] = {1, 0, 0, ""};
+         }),
+         115, 0},
+        {"an odd number of bytes in words", Damaged([](CSnoBuilder& f) {
+             f.settings = 0x4000;
+             f.entries = {{0, 6, 0, "000041"}, {1, 3, 0, std::string(3, '\0')}};
+         }),
+         115, 0},
+        {"an unknown format", Damaged([](CSnoBuilder& f) { f.settings = 7u << 7; }), 115, 0},
+        {"BCD shown in hexadecimal", Damaged([](CSnoBuilder& f) { f.settings = 1u << 7; }), 115, 0},
+        {"Nibble shown in decimal", Damaged([](CSnoBuilder& f) {
+             f.settings = 4u << 7 | 1;
+             f.entries[1].length = 4;
+             f.entries[1].data = std::string(4, '\0');
+         }),
+         115, 0},
+        {"PIC mode in bytes", Damaged([](CSnoBuilder& f) { f.settings = 3u << 7; }), 115, 0},
+        {"PIC mode with an adjust field", Damaged([](CSnoBuilder& f) {
+             f.settings = 3u << 7 | 0x4000 | 0x0008;
+             f.entries.push_back({1, 2, 0x20, "\xBE\xFF"});
+         }),
+         115, 0},
+        {"an unknown adjust field", Damaged([](CSnoBuilder& f) {
+             f.settings = 0x0018;
+             f.entries.push_back({1, 2, 0x20, "\xBE\xFF"});
+         }),
+         115, 0},
+        {"an adjust field without its entry", Damaged([](CSnoBuilder& f) { f.settings = 0x0008; }),
+         115, 0},
+        {"an adjust field shorter than the number", Damaged([](CSnoBuilder& f) {
+             f.settings = 0x0008;
+             f.entries.push_back({1, 1, 0x20, "\xBE"});
+         }),
+         115, 0},
+        {"a decimal number too large for its bytes", Damaged([](CSnoBuilder& f) {
+             f.settings = 1;
+             f.entries = {{0, 3, 0, "256"}, {1, 1, 0, std::string(1, '\0')}};
+         }),
+         115, 0},
+        {"Auto Program neither on nor off", Damaged([](CSnoBuilder& f) { f.mode = 2; }), 115, 0},
+        // Nobody is asked to convert a file that would be refused afterwards.
+        {"an old file with lower-case text", Damaged([](CSnoBuilder& f) {
+             f.version = 2;
+             f.entries[0].data = "00fe";
+         }),
+         115, 0},
         {"unknown version",
          [] {
              CSnoBuilder f;
@@ -276,6 +363,52 @@ TEST_F(SerialNumFileTest, DamagedFilesAreRefusedAndTheirNameForgotten) {
         EXPECT_EQ(serial.GetFileName(), "");
         EXPECT_EQ(RegistryName(), "");
     }
+}
+
+TEST_F(SerialNumFileTest, EveryFileTheWindowCanMakeIsReadBack) {
+    for (int format = SERIAL_BINARY; format <= SERIAL_UNICODE_HEX; ++format)
+        for (const bool word : {false, true})
+            for (const bool decimal : {false, true})
+                for (const int adjust : {SERIAL_ADJUST_NONE, SERIAL_ADJUST_INVERSE}) {
+                    serial.NewFile();
+                    serial.ChooseFormat(format);
+                    if (format != SERIAL_PIC)
+                        serial.ChooseWordWidth(word);
+                    if (format == SERIAL_BINARY)
+                        serial.ChooseDecimal(decimal);
+                    if (format != SERIAL_PIC)
+                        serial.ChooseAdjust(adjust);
+                    for (const auto& item : serial.LengthItems()) {
+                        const std::string name = Format("f%d-w%d-d%d-a%d-n%d", format, word,
+                                                        decimal, adjust, item.bytes);
+                        SCOPED_TRACE(name);
+                        serial.ChooseLength(item.bytes);
+                        // The largest number of the text's digits.
+                        std::string typed(static_cast<size_t>(serial.GetTextLength()), '9');
+                        ASSERT_TRUE(serial.EnterNextSerial(typed));
+                        ASSERT_TRUE(serial.SaveFileAs(folder + name));
+                        ASSERT_TRUE(serial.AdvanceSerial());
+                        CSerialNumDlg again;
+                        ASSERT_TRUE(again.LoadFile(serial.GetFileName()));
+                        EXPECT_EQ(again.GetText(), serial.GetText());
+                        EXPECT_EQ(again.Contents().settings, serial.Contents().settings);
+                        EXPECT_TRUE(ui.boxes.empty());
+                        ui.boxes.clear();
+                    }
+                }
+}
+
+TEST_F(SerialNumFileTest, TheBytesForTheDeviceAreBuiltFromTheText) {
+    CSnoBuilder file;
+    file.settings = 0x0008; // hexadecimal Binary with an inverse adjust field
+    file.entries[1].data = "\x99\x99";
+    file.entries.push_back({1, 2, 0x20, "\x12\x34"});
+    ASSERT_TRUE(serial.LoadFile(Write("stale.sno", file.Build())));
+    EXPECT_EQ(serial.GetText(), "0041");
+    EXPECT_EQ(serial.GetSerialBytes()[0], 0x41);
+    EXPECT_EQ(serial.GetSerialBytes()[1], 0x00);
+    EXPECT_EQ(serial.GetAdjustBytes()[0], 0xBE);
+    EXPECT_EQ(serial.GetAdjustBytes()[1], 0xFF);
 }
 
 TEST_F(SerialNumFileTest, AFileThatCannotBeOpenedLeavesNothingLoaded) {
@@ -324,38 +457,12 @@ TEST_F(SerialNumFileTest, ANumberTooLargeForItsBytesStartsAgainAtZero) {
         SCOPED_TRACE(c.text);
         CSnoBuilder file;
         file.settings = 0x0021; // decimal, most significant first
-        file.entries = {{0, static_cast<uint16_t>(std::string(c.text).size()), 0, c.text},
+        const std::string zero(std::string(c.text).size(), '0');
+        file.entries = {{0, static_cast<uint16_t>(zero.size()), 0, zero},
                         {1, c.length, 0, std::string(c.length, '\0')}};
         ASSERT_TRUE(serial.LoadFile(Write("big.sno", file.Build())));
-        serial.FormatSerial();
+        EXPECT_TRUE(serial.EnterNextSerial(c.text));
         EXPECT_EQ(serial.GetText(), c.after);
-    }
-}
-
-TEST_F(SerialNumFileTest, ANumberTypedForBytesLongerThanTheFormatAllowsStaysInItsField) {
-    // 33 bytes, more than any format takes: their text would need 66 hexadecimal digits, 33
-    // ASCII ones, in a field of 32 characters. Typing the field full must leave the entries'
-    // headers and the bytes' address as the file gave them.
-    const struct {
-        const char* name;
-        uint16_t settings;
-        char digit;
-    } cases[] = {{"hexadecimal", 0, 'F'}, {"BCD", 1u << 7 | 1, '9'}, {"ASCII", 2u << 7 | 1, '7'}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        CSnoBuilder file;
-        file.settings = c.settings;
-        file.entries[1] = {1, 33, 0x1234, std::string(33, '\0')};
-        ASSERT_TRUE(serial.LoadFile(Write("wide.sno", file.Build())));
-        EXPECT_EQ(serial.GetTextLength(), 32);
-        const std::string typed(32, c.digit);
-        EXPECT_TRUE(serial.EnterNextSerial(typed));
-        EXPECT_EQ(serial.GetSerialLength(), 33);
-        EXPECT_EQ(serial.GetSerialAddress(), 0x1234u);
-        EXPECT_EQ(serial.Contents().entries[1].kind, 1);
-        EXPECT_EQ(std::string(
-                      reinterpret_cast<const char*>(serial.Contents().entries[0].data.data()), 32),
-                  typed);
     }
 }
 
@@ -376,10 +483,9 @@ TEST_F(SerialNumFileTest, ANewNameDropsTheFileReadUnderTheOldOne) {
     }
     serial.Reload();
     ASSERT_EQ(serial.GetText(), "0001");
-    // A favourite names the other file: what is advanced and written is that file's number.
+    // A favourite names the other file, which is read at once: what is advanced and written
+    // is that file's number.
     serial.LoadFavourite(3);
-    EXPECT_FALSE(serial.IsLoaded());
-    serial.IsActive();
     ASSERT_TRUE(serial.IsLoaded());
     EXPECT_EQ(serial.GetText(), "0500");
     ASSERT_TRUE(serial.AdvanceSerial());
@@ -456,6 +562,23 @@ TEST_F(SerialNumFileTest, EditsKeepTheEncodingRulesTogether) {
     EXPECT_FALSE(serial.EnterNextSerial("12345"));
     serial.ChooseDecimal(true);
     EXPECT_FALSE(serial.EnterNextSerial("1A"));
+}
+
+TEST_F(SerialNumFileTest, TheNextNumberWindowKeepsTheNumberWhenLeftEmpty) {
+    serial.NewFile();
+    ASSERT_TRUE(serial.EnterNextSerial("0503"));
+    const struct {
+        const char* typed;
+        bool accepted;
+        const char* after;
+    } cases[] = {{"", true, "0503"},     {"   ", true, "0503"},  {"7", true, "0007"},
+                 {"0503", true, "0503"}, {"12G", false, "0503"}, {"12345", false, "0503"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(serial.EnterNextSerial("0503"));
+        EXPECT_EQ(serial.AcceptNextSerial(c.typed), c.accepted);
+        EXPECT_EQ(serial.GetText(), c.after);
+    }
 }
 
 } // namespace

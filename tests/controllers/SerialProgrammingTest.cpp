@@ -1,8 +1,9 @@
 // Serial numbers programmed end to end, through the port object to the emulated programmers:
 // each device of a run gets the next number and the control file keeps the next one, across
-// a restart of the program; the adjust field; a device that refuses its number; a control
-// file that can no longer be written; the serial-number operation on its own; the Halcyon's
-// sockets and the Garnet.
+// a restart of the program; the adjust field; a device that refuses its number; a run
+// killed, cut off or aborted right after a number reached the device; a control file that can
+// no longer be written; the serial-number operation on its own; the Halcyon's sockets and the
+// Garnet.
 
 #include "controllers/ProgSettingsDlg.h"
 #include "controllers/SerialNumDlg.h"
@@ -14,7 +15,12 @@
 #include "tests/controllers/VireoDeviceFixture.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,6 +28,69 @@ using Bytes = std::vector<uint8_t>;
 using Lines = std::vector<std::string>;
 constexpr uint32_t kSerialAt = 0x40;
 constexpr uint32_t kAdjustAt = 0x80;
+
+// The port's transport to the emulated programmer with one moment marked: right after a
+// block of data went out while `when` holds, `then` runs, once.
+class CMomentTransport : public CEmulatorTransport {
+public:
+    CMomentTransport(CProgrammerEmulator& emulator, std::function<bool()> when,
+                     std::function<void()> then)
+        : CEmulatorTransport(emulator), m_when(std::move(when)), m_then(std::move(then)) {}
+    int PutBuf(const uint8_t* data, uint32_t& count) override {
+        const int sent = CEmulatorTransport::PutBuf(data, count);
+        if (m_then && m_when()) {
+            const std::function<void()> then = std::move(m_then);
+            m_then = nullptr;
+            then();
+        }
+        return sent;
+    }
+
+private:
+    std::function<bool()> m_when;
+    std::function<void()> m_then;
+};
+
+// The moment a 2-byte number has reached a device: the programmer's last line is the
+// number's download header ("FXP", or the Garnet's "FP"), after the transfer kind that
+// directs it to a gang's socket when one is given.
+std::function<bool()> NumberSent(const CProgrammerEmulator& emulator, const std::string& header,
+                                 const std::string& kind = "") {
+    return [&emulator, header, kind] {
+        const Lines& lines = emulator.Lines();
+        return !lines.empty() && lines.back() == header &&
+               (kind.empty() || (lines.size() > 1 && lines[lines.size() - 2] == kind));
+    };
+}
+
+std::string LongHeader() { return Format("FXP0004%08X%08X", 2, kSerialAt); }
+
+// The transport that marks the moment, attached in place of the fixture's.
+CMomentTransport& AttachMoment(CComPort& port, CProgrammerEmulator& emulator,
+                               std::function<bool()> when, std::function<void()> then) {
+    auto transport = std::make_unique<CMomentTransport>(emulator, std::move(when), std::move(then));
+    CMomentTransport& attached = *transport;
+    port.AttachTransport(std::move(transport));
+    return attached;
+}
+
+// The process is killed as by kill -9.
+void KillProcess() { ::kill(::getpid(), SIGKILL); }
+
+// Runs the command in a child process; true when the child was killed by SIGKILL (a moment
+// that never came lets it end normally).
+bool KilledDuring(const std::function<void()>& command) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        command();
+        ::_exit(0);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child)
+        return false;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
 
 // A control file of BCD numbers of two bytes, least significant byte first, at kSerialAt,
 // with "Auto Program:" on, made the model's file. Its path.
@@ -141,16 +210,69 @@ TEST_F(VireoSerialTest, ADeviceThatRefusesItsNumberLeavesItForTheNext) {
     EXPECT_EQ(NextInFile(path), "0021");
 }
 
+// Whatever ends a run right after a number's bytes reached the device, the file already
+// holds the next number: a restarted program never gives the same number to another device.
+TEST_F(VireoSerialTest, ANumberThatWentOutIsNeverHandedOutAgain) {
+    enum Interruption { KILLED, LINK_LOST, ABORTED };
+    const struct {
+        const char* name;
+        Interruption interruption;
+        uint32_t message; // what the user is told, when the program lives on
+    } cases[] = {{"the program is killed", KILLED, 0},
+                 {"the link is lost", LINK_LOST, 116},
+                 {"the user aborts", ABORTED, 110}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = MakeNumbering("0503");
+        Use(kEprom8);
+        OpenImage();
+        Chip() = CEmulatedChip(Size());
+        CMomentTransport* transport = nullptr;
+        transport =
+            &AttachMoment(port, *emulator, NumberSent(*emulator, LongHeader(), "HD00"), [&] {
+                switch (c.interruption) {
+                case KILLED: KillProcess(); break;
+                case LINK_LOST: transport->failing = true; break;
+                case ABORTED: CControllerHarness::PressAbort(); break;
+                }
+            });
+        const auto program = [&] { return harness->Run([&] { return Ctrl().ProgramDevice(); }); };
+        if (c.interruption == KILLED) {
+            ASSERT_TRUE(KilledDuring([&] { program(); }));
+        } else {
+            const CVireoHarness::Outcome run = program();
+            EXPECT_FALSE(CVireoHarness::Passed(run));
+            ASSERT_FALSE(run.errors.empty());
+            EXPECT_EQ(run.errors.front(), LoadString(c.message));
+            EXPECT_EQ(ChipBytes(kSerialAt, 2), Bcd(503));
+            EXPECT_NE(run.report.sockets[0].text, Label("0503"));
+        }
+        EXPECT_EQ(NextInFile(path), "0504");
+
+        // The program starts again and programs the next device.
+        Use(kEprom8);
+        OpenImage();
+        const CVireoHarness::Outcome next = ProgramBlankChip();
+        ASSERT_TRUE(CVireoHarness::Passed(next)) << ::testing::PrintToString(next.errors);
+        EXPECT_EQ(ChipBytes(kSerialAt, 2), Bcd(504));
+        EXPECT_EQ(NextInFile(path), "0505");
+    }
+}
+
 TEST_F(VireoSerialTest, AControlFileThatCannotBeWrittenStopsTheRun) {
     const std::string path = MakeNumbering("0030");
     Use(kEprom8);
     OpenImage();
     ASSERT_TRUE(Ctrl().GetSerialNumbering().IsActive());
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+    const size_t mark = Mark();
     const CVireoHarness::Outcome program = ProgramBlankChip();
     EXPECT_FALSE(CVireoHarness::Passed(program));
     ASSERT_FALSE(program.errors.empty());
     EXPECT_NE(program.errors.back().find(LoadString(407)), std::string::npos);
+    // A number the file cannot record never goes to the device.
+    EXPECT_EQ(CountLines(Since(mark), LongHeader()), 0u);
+    EXPECT_EQ(ChipBytes(kSerialAt, 2), (Bytes{0xFF, 0xFF}));
     // The run stopped there: no label is handed out for a number the file does not record.
     EXPECT_NE(program.report.sockets[0].text, Label("0030"));
     EXPECT_NE(program.report.statusId, 1176u);
@@ -247,6 +369,68 @@ TEST_F(HalcyonSerialTest, ARefusedSocketIsMarkedAndKeepsNoOldNumber) {
     EXPECT_TRUE(run.errors.empty()) << ::testing::PrintToString(run.errors);
 }
 
+// A gang: socket 0 took 0010, socket 2 is about to get 0011.
+class HalcyonInterruptedTest : public HalcyonSerialTest {
+protected:
+    void SetUp() override {
+        HalcyonSerialTest::SetUp();
+        Use(MODEL_HALCYON20);
+        path = MakeNumbering("0010");
+        ConnectWith(0x1512);
+        FitOnly({0, 2});
+    }
+    void FitOnly(const std::vector<int>& fitted) {
+        for (int s = 0; s < Sockets(); ++s) {
+            emulator->Chip(s) = CEmulatedChip(Size());
+            emulator->Chip(s).present = std::find(fitted.begin(), fitted.end(), s) != fitted.end();
+        }
+        std::fill(emulator->Ram().begin(), emulator->Ram().end(), 0xFF);
+    }
+    Bytes NumberIn(int socket) {
+        return {emulator->Chip(socket).Get(kSerialAt), emulator->Chip(socket).Get(kSerialAt + 1)};
+    }
+    std::string path;
+};
+
+TEST_F(HalcyonInterruptedTest, AKillBetweenTwoSocketsKeepsTheFirstNumberUsed) {
+    // Killed right after socket 0's number went out.
+    AttachMoment(port, *emulator, NumberSent(*emulator, LongHeader(), "HD00"), KillProcess);
+    ASSERT_TRUE(KilledDuring([&] { harness->Run([&] { return Ctrl().ProgramDevice(); }); }));
+    EXPECT_EQ(NextInFile(path), "0011");
+
+    // A fresh harness starts from fresh settings: they name the file again.
+    Use(MODEL_HALCYON20);
+    CRegistryKey key;
+    ASSERT_EQ(key.OpenForModel("Serial Numbering"), 0);
+    key.SetString("Filename", path);
+    ConnectWith(0x1512);
+    FitOnly({0, 2});
+    const auto run = harness->Run([&] { return Ctrl().ProgramDevice(); });
+    EXPECT_TRUE(run.errors.empty()) << ::testing::PrintToString(run.errors);
+    EXPECT_EQ(NumberIn(0), Bcd(11));
+    EXPECT_EQ(NumberIn(2), Bcd(12));
+    EXPECT_EQ(NextInFile(path), "0013");
+}
+
+TEST_F(HalcyonInterruptedTest, AnAbortAfterASocketsNumberWentOutUsesIt) {
+    FitOnly({0, 4});
+    AttachMoment(port, *emulator, NumberSent(*emulator, LongHeader(), "HD04"),
+                 CControllerHarness::PressAbort);
+    const auto aborted = harness->Run([&] { return Ctrl().ProgramDevice(); });
+    EXPECT_FALSE(CVireoHarness::Passed(aborted));
+    EXPECT_EQ(NumberIn(0), Bcd(10));
+    EXPECT_EQ(NumberIn(4), Bcd(11));
+    EXPECT_EQ(NextInFile(path), "0012");
+
+    // The next run: socket 0 gets the number after the one socket 4 received.
+    FitOnly({0, 4});
+    const auto next = harness->Run([&] { return Ctrl().ProgramDevice(); });
+    EXPECT_TRUE(next.errors.empty()) << ::testing::PrintToString(next.errors);
+    EXPECT_EQ(NumberIn(0), Bcd(12));
+    EXPECT_EQ(NumberIn(4), Bcd(13));
+    EXPECT_EQ(NextInFile(path), "0014");
+}
+
 class GarnetSerialTest : public GarnetFixture {
 protected:
     void SetUp() override {
@@ -277,6 +461,26 @@ TEST_F(GarnetSerialTest, ARunNumbersEachDeviceAndARefusalFailsTheSocket) {
     EXPECT_FALSE(program.errors.empty());
     EXPECT_NE(program.report.sockets[0].text, Label("0071"));
     EXPECT_EQ(NextInFile(path), "0071");
+}
+
+TEST_F(GarnetSerialTest, AKillRightAfterTheNumberWentOutNeverRepeatsIt) {
+    const std::string path = MakeNumbering("0090");
+    ConnectWith(0x1256);
+    Bytes image = TestPattern(Info().Size, 4);
+    std::fill_n(image.begin() + kSerialAt, 2, 0xFF);
+    harness->OpenImage(image);
+    AttachMoment(port, *emulator, NumberSent(*emulator, Format("FP%06X%06X", 2, kSerialAt)),
+                 KillProcess);
+    ASSERT_TRUE(KilledDuring([&] { Run([&] { return Ctrl().ProgramDevice(); }); }));
+    EXPECT_EQ(NextInFile(path), "0091");
+
+    Use(MODEL_GARNET_B);
+    ConnectWith(0x1256);
+    harness->OpenImage(image);
+    const auto program = Run([&] { return Ctrl().ProgramDevice(); });
+    ASSERT_TRUE(CVireoHarness::Passed(program)) << ::testing::PrintToString(program.errors);
+    EXPECT_EQ(Chip().Get(kSerialAt), Bcd(91)[0]);
+    EXPECT_EQ(NextInFile(path), "0092");
 }
 
 } // namespace

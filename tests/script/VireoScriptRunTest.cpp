@@ -5,6 +5,7 @@
 
 #include "buffer/FileDefaults.h"
 #include "platform/Log.h"
+#include "platform/StringTable.h"
 #include "script/JobReportDlg.h"
 #include "script/ScriptInterpreter.h"
 #include "script/ScriptLanguage.h"
@@ -12,6 +13,9 @@
 #include "script/VireoScriptHost.h"
 #include "tests/controllers/VireoFixture.h"
 #include "tests/support/TestEnvironment.h"
+
+#include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -123,6 +127,57 @@ TEST_F(VireoScriptRun, TheSerialNumberFileComesBackAndTheRunHasNone) {
     reread.SetModel(MODEL_VIREO);
     reread.LoadFavourite(-1);
     EXPECT_EQ(reread.GetFileName(), "C:\\JOBS\\PARTS.SNO");
+}
+
+// The operator's serial-number file is read again when a run ends, and a file that can no
+// longer be read is reported then, once.
+TEST_F(VireoScriptRun, TheSerialNumberFileIsReadAgainWhenTheRunEnds) {
+    const struct {
+        const char* name;
+        bool deleted;
+    } cases[] = {{"the file is still there", false}, {"the file went away during the run", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSerialNumDlg& serial = Ctrl().GetSerialNumbering();
+        serial.NewFile();
+        serial.SetAutoProgram(true);
+        ASSERT_TRUE(serial.SaveFileAs(folder + "PARTS"));
+        const std::string path = serial.GetFileName();
+        size_t boxesDuring = 0;
+        class CRemovingHost : public CTypingVireoHost {
+        public:
+            CRemovingHost(CVireoCtrl& ctrl, std::function<void()> status)
+                : CTypingVireoHost(ctrl), m_status(std::move(status)) {}
+            std::vector<ScriptStatement> Statements() override {
+                return {{"STATUS", [this](CScriptInterpreter&, std::string_view) {
+                             m_status();
+                             return 0;
+                         }}};
+            }
+
+        private:
+            std::function<void()> m_status;
+        } host(Ctrl(), [&] {
+            if (c.deleted)
+                std::remove(path.c_str());
+            boxesDuring = Ui().boxes.size();
+        });
+        Ui().boxes.clear();
+        Run("STATUS\r\n", host);
+        EXPECT_EQ(boxesDuring, 0u);
+        EXPECT_EQ(serial.GetFileName(), path);
+        EXPECT_EQ(serial.IsLoaded(), !c.deleted);
+        if (c.deleted) {
+            ASSERT_EQ(Ui().Errors().size(), 1u);
+            EXPECT_EQ(Ui().Errors()[0], LoadString(407) + path);
+        } else {
+            EXPECT_TRUE(Ui().boxes.empty());
+        }
+        // Asking whether numbering is on tells nothing more.
+        Ui().boxes.clear();
+        serial.IsActive();
+        EXPECT_TRUE(Ui().boxes.empty());
+    }
 }
 
 TEST_F(VireoScriptRun, EntryPointsRunThroughTheLanguage) {

@@ -164,4 +164,27 @@ TEST_F(SerialWindows, NextSerialNumberTakesOnlyANumberOfTheFilesForm) {
     EXPECT_EQ(saved.GetText(), "0007");
 }
 
+TEST_F(SerialWindows, NextSerialNumberShowsTheCurrentNumberAndKeepsItWhenLeftEmpty) {
+    Serial().NewFile();
+    Serial().ChooseFormat(SERIAL_BCD);
+    ASSERT_TRUE(Serial().EnterNextSerial("0503"));
+    ASSERT_TRUE(Serial().SaveFileAs(folder + "keep-next"));
+    GuiTest::OnNextModal([](QDialog& dialog) {
+        EXPECT_EQ(Find<QLabel>(dialog, "currentSerial")->text(), "0503");
+        auto* edit = Find<QLineEdit>(dialog, "nextSerialEdit");
+        EXPECT_TRUE(edit->text().isEmpty());
+        EXPECT_EQ(edit->placeholderText(), "0503");
+        GuiTest::Screenshot(dialog, "next-serial-number-empty");
+        // Enter on the empty entry.
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_EQ(Serial().EditNextSerial(), 1);
+    EXPECT_TRUE(Ui().beeps.empty());
+    CSerialNumDlg saved;
+    ASSERT_TRUE(saved.LoadFile(folder + "keep-next.SNO"));
+    EXPECT_EQ(saved.GetText(), "0503");
+}
+
 } // namespace

@@ -2,10 +2,11 @@
 // byte answers the question whether an old file is converted and chooses what is done with a
 // file that was read: nothing, the next number handed out (as after each Program), the
 // number's bytes rebuilt, a format chosen in the window or a next number typed to fill its
-// field (the next byte says which format or digit); the rest is the file. Typing a number
-// must change no entry's length or address. A file that was read is then saved under another name
-// and read again, which must give a current file with the same contents without a question or a
-// message.
+// field (the next byte says which format or digit); the rest is the file. A file that is read
+// must hold a number its format can program, and still hold one after the action. Typing a
+// number must change no entry's length or address. A file that was read is then saved under
+// another name and read again, which must give a current file with the same contents without
+// a question or a message.
 
 #include "controllers/SerialNumDlg.h"
 #include "platform/ShellState.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,6 +41,22 @@ void ReadModel(const CSerialNumDlg& serial) {
     serial.AddressText(2);
     serial.GetAdjustLength();
     serial.HasWordOrder();
+}
+
+// The model holds a number its format can program: as many bytes as the format takes, a
+// text of exactly the digits of its base those bytes need, and the bytes built from that
+// text.
+void CheckNumber(const CSerialNumDlg& serial) {
+    const CSerialEncoding encoding = serial.Encoding();
+    const std::string text = serial.GetText();
+    const int n = serial.GetSerialLength();
+    std::vector<uint8_t> bytes;
+    if (n < 1 || n > encoding.GetMaxLength() ||
+        static_cast<int>(text.size()) != encoding.GetTextLength(n) ||
+        !encoding.IsTextValid(text, static_cast<int>(text.size())) ||
+        !encoding.Encode(text, n, bytes) ||
+        !std::equal(bytes.begin(), bytes.end(), serial.GetSerialBytes()))
+        Fail("the model holds a number its format cannot program");
 }
 
 // A number typed to fill the "Next Serial Number" field, of one digit throughout.
@@ -99,6 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     serial.SetModel(MODEL_VIREO);
     serial.SetFamily(FAMILY_VIREO);
     if (serial.LoadFile(path)) {
+        CheckNumber(serial);
         ReadModel(serial);
         switch (action) {
         case 1: serial.AdvanceSerial(); break;
@@ -108,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         default: break;
         }
         ReadModel(serial);
+        CheckNumber(serial);
         if (!serial.SaveFileAs(folder + "copy"))
             Fail("a file that was read could not be saved");
         ui.boxes.clear();
