@@ -51,7 +51,8 @@ public:
     void JamExportInteger(const std::string& key, int32_t value) override {
         m_host.JamExportInteger(key, value);
     }
-    void JamDelay(int32_t microseconds) override { m_host.JamDelay(microseconds); }
+    int JamDelay(int32_t microseconds) override { return m_host.JamDelay(microseconds); }
+    int JamCheckAbort() override { return m_host.JamCheckAbort(); }
     int JamSetFrequency(int32_t hz) override { return m_host.JamSetFrequency(hz); }
     int JamVectorMap(const std::vector<std::string>& names) override {
         return m_host.JamVectorMap(names);
