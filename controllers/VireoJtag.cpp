@@ -33,27 +33,6 @@ constexpr int kFormatXsvf = 26;
 constexpr uint32_t kJamErrorTexts = 10099;
 constexpr int kLastJamErrorText = 21;
 constexpr uint32_t kJamUnknownResult = 10121;
-constexpr uint32_t kAbortedByUser = 110;
-
-// The texts of the statuses above 21: the player's phase, scope and action errors, and the
-// host's link failure, refusal and Abort.
-struct JamStatusText {
-    int status;
-    uint32_t text;
-};
-constexpr JamStatusText kJamStatusTexts[] = {
-    {JAMC_PHASE_ERROR, 10118},   {JAMC_SCOPE_ERROR, 10119}, {JAMC_ACTION_NOT_FOUND, 10120},
-    {JAMC_LINK_FAILURE, 116},    {JAMC_LINK_REFUSED, 60810}, {JAMC_ABORTED, kAbortedByUser},
-};
-
-uint32_t JamStatusTextId(int status) {
-    if (status >= 1 && status <= kLastJamErrorText)
-        return kJamErrorTexts + static_cast<uint32_t>(status);
-    for (const JamStatusText& row : kJamStatusTexts)
-        if (row.status == status)
-            return row.text;
-    return kJamUnknownResult;
-}
 // Exit codes 1 to 17: their status texts and result texts; exit code 0's result text.
 constexpr uint32_t kJamExitStatus = 10010;
 constexpr uint32_t kJamExitResult = 10060;
@@ -66,6 +45,28 @@ constexpr int kLampPassed = 1;
 constexpr int kLampFailed = 3;
 constexpr int kResultPassed = 1;
 constexpr int kResultFailed = 2;
+
+constexpr uint32_t kAbortedByUser = 110;
+
+// The texts of the statuses above 21: the player's phase, scope and action errors, and the
+// host's link failure, refusal and Abort.
+struct JamStatusText {
+    int status;
+    uint32_t text;
+};
+constexpr JamStatusText kJamStatusTexts[] = {
+    {JAMC_PHASE_ERROR, 10118}, {JAMC_SCOPE_ERROR, 10119},  {JAMC_ACTION_NOT_FOUND, 10120},
+    {JAMC_LINK_FAILURE, 116},  {JAMC_LINK_REFUSED, 60810}, {JAMC_ABORTED, kAbortedByUser},
+};
+
+uint32_t JamStatusTextId(int status) {
+    if (status >= 1 && status <= kLastJamErrorText)
+        return kJamErrorTexts + static_cast<uint32_t>(status);
+    for (const JamStatusText& row : kJamStatusTexts)
+        if (row.status == status)
+            return row.text;
+    return kJamUnknownResult;
+}
 
 const char* const kJamActions[] = {
     "PROGRAM",       "VERIFY",         "BLANKCHECK",  "BLANK_CHECK", "ERASE",

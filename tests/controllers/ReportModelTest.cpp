@@ -234,7 +234,9 @@ TEST_F(ReportModelTest, RepeatKeepsCountersAndLogAndAsksForTheNextRun) {
 TEST(OperationReportLog, ABodyWritingForEverKeepsTheFirstAndLatestLinesInAMebibyte) {
     // A JAM program printing in a loop until the operator aborts it.
     COperationReportModel report;
-    const auto line = [](int n) { return "Programming row " + std::to_string(n) + " of the device"; };
+    const auto line = [](int n) {
+        return "Programming row " + std::to_string(n) + " of the device";
+    };
     constexpr int kLines = 60000;
     for (int n = 0; n < kLines; ++n)
         report.AddLog(line(n));

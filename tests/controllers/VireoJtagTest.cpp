@@ -484,9 +484,8 @@ TEST_F(VireoJtagTest, AbortCutsAWaitAndAScanShort) {
         {"a wait in microseconds",
          "PRINT \"start\";\nWAIT 2147483647 USEC;\nPRINT \"end\";\nEXIT 0;\n", "Ln 2:", 1,
          TAP_RESET},
-        {"a wait in clocks",
-         "PRINT \"start\";\nWAIT 2000000000 CYCLES;\nPRINT \"end\";\nEXIT 0;\n", "Ln 2:",
-         10000, TAP_IDLE},
+        {"a wait in clocks", "PRINT \"start\";\nWAIT 2000000000 CYCLES;\nPRINT \"end\";\nEXIT 0;\n",
+         "Ln 2:", 10000, TAP_IDLE},
         {"a long scan",
          "BOOLEAN Z[100000];\nPRINT \"start\";\nDRSCAN 100000, Z[0..99999];\nPRINT \"end\";\n"
          "EXIT 0;\n",
@@ -531,9 +530,8 @@ TEST_F(VireoJtagTest, AbortStopsAnXsvfFileInAWaitOrAShift) {
         const uint64_t start = clock.NowUs();
         harness->AbortAfterPolls(20);
         const Outcome run = Run([&] { return Ctrl().OnPlayXsvf(); });
-        EXPECT_EQ(run.report.logLines,
-                  (Texts{"ERROR:  Aborted by user\n",
-                         Format("ERROR at XSVF command #%d\n", c.command)}));
+        EXPECT_EQ(run.report.logLines, (Texts{"ERROR:  Aborted by user\n",
+                                              Format("ERROR at XSVF command #%d\n", c.command)}));
         EXPECT_EQ(run.report.status, LoadString(110));
         EXPECT_LT(emulator->Jtag().ClockCount() - clocks, c.mostClocks);
         EXPECT_LT(clock.NowUs() - start, 1000000u);

@@ -20,14 +20,21 @@ struct AbortCase {
 
 const AbortCase kCases[] = {
     // Asked before each statement: the third statement never runs.
-    {"between statements", "PRINT \"1\";\nPRINT \"2\";\nPRINT \"3\";\nEXIT 0;\n", 2, 3, 0,
+    {"between statements",
+     "PRINT \"1\";\nPRINT \"2\";\nPRINT \"3\";\nEXIT 0;\n",
+     2,
+     3,
+     0,
      {"1", "2"}},
-    {"in a loop", "INTEGER I = 0;\nL: LET I = I + 1;\nPRINT I;\nGOTO L;\n", 7, 2, 0,
-     {"1", "2"}},
+    {"in a loop", "INTEGER I = 0;\nL: LET I = I + 1;\nPRINT I;\nGOTO L;\n", 7, 2, 0, {"1", "2"}},
     // The statements' polls, then one before every 256th clock: into IDLE from the unknown
     // state (7 clocks), 4 more into Shift-IR, and 255 bits before the poll that saw Abort.
-    {"within a scan", "BOOLEAN Z[1000];\nIRSCAN 1000, Z[0..999];\nEXIT 0;\n", 2, 2,
-     7 + 4 + 255, {}},
+    {"within a scan",
+     "BOOLEAN Z[1000];\nIRSCAN 1000, Z[0..999];\nEXIT 0;\n",
+     2,
+     2,
+     7 + 4 + 255,
+     {}},
     {"within a clocked wait", "WAIT 100000 CYCLES;\nEXIT 0;\n", 3, 1, 7 + 3 * 256 - 1, {}},
 };
 

@@ -291,7 +291,8 @@ TEST_F(ReportDialogTest, ALongStatusIsShownWholeAboveTheFileName) {
             EXPECT_TRUE(GuiTest::WaitUntil([&] {
                 return line->height() >= line->heightForWidth(line->width()) &&
                        line->geometry().bottom() < file->geometry().top();
-            })) << line->height() << " " << line->geometry().bottom() << " " << file->y();
+            })) << line->height()
+                << " " << line->geometry().bottom() << " " << file->y();
             GuiTest::Screenshot(dialog, "jam-report-" + std::to_string(line->text().size()));
             Find<QPushButton>(dialog, "okButton")->click();
         });
