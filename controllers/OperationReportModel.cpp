@@ -65,13 +65,13 @@ void COperationReportModel::SetAddressRange(uint32_t fileFrom, uint32_t fileTo, 
 }
 
 void COperationReportModel::AddLog(const std::string& text) {
-    m_log += text + "\r\n";
+    m_log.Add(text);
     SetStep(GetStepId(), text);
 }
 
 void COperationReportModel::AddLogId(uint32_t id) {
     const std::string text = id ? LoadString(id) : std::string();
-    m_log += text + "\r\n";
+    m_log.Add(text);
     SetStep(id, text);
 }
 

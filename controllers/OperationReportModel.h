@@ -3,6 +3,7 @@
 // lamp and a busy lamp, the status, file and address lines, the checksum and CRC boxes, the
 // operation log and the connection picture.
 
+#include "controllers/OperationLog.h"
 #include "controllers/ReportModel.h"
 
 class COperationReportModel : public CReportModel {
@@ -32,7 +33,8 @@ public:
     bool IsSubStatusShown() const { return m_subStatusShown; }
     const std::string& GetAddressText() const { return m_addressText; }
     bool IsAddressShown() const { return m_addressShown; }
-    const std::string& GetLog() const { return m_log; }
+    // The log's lines, each ended by CR LF; a long log keeps its first and latest lines.
+    std::string GetLog() const { return m_log.Text(); }
     const std::string& GetResultText() const { return m_resultText; }
     bool IsResultLampLit() const { return IsLampLit(0); }
     int GetLampState() const { return LampStateOf(0); }
@@ -57,7 +59,7 @@ private:
     bool m_subStatusShown = false;
     std::string m_addressText;
     bool m_addressShown = false;
-    std::string m_log;
+    COperationLog m_log;
     std::string m_resultText;
     bool m_busy = false;
     uint32_t m_checksum = 0;

@@ -150,10 +150,11 @@ public:
     // The action names by index.
     static const char* JamActionName(int index);
     // The report texts of a run's outcome: the status line and socket 0's result text
-    // (either may be empty) and whether it passed.
+    // (either may be empty) with its colour, and whether it passed.
     struct JamOutcome {
         std::string status;
         std::string result;
+        int colour;
         bool passed;
     };
     static JamOutcome DescribeJamOutcome(int error, int32_t line, int32_t exitCode);

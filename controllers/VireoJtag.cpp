@@ -11,6 +11,7 @@
 #include "jtag/JamPlayer.h"
 #include "jtag/JamPortHost.h"
 #include "jtag/JamPortLink.h"
+#include "jtag/JamTypes.h"
 #include "jtag/PlayJamDlg.h"
 #include "jtag/XsvfPlayer.h"
 #include "link/ComPort.h"
@@ -39,10 +40,33 @@ constexpr int kLastJamExitCode = 17;
 constexpr const char* kJamFileError = "JAM\nFILE\nERR";
 
 constexpr int kNeutral = 0;
+constexpr int kRed = 2;
 constexpr int kLampPassed = 1;
 constexpr int kLampFailed = 3;
 constexpr int kResultPassed = 1;
 constexpr int kResultFailed = 2;
+
+constexpr uint32_t kAbortedByUser = 110;
+
+// The texts of the statuses above 21: the player's phase, scope and action errors, and the
+// host's link failure, refusal and Abort.
+struct JamStatusText {
+    int status;
+    uint32_t text;
+};
+constexpr JamStatusText kJamStatusTexts[] = {
+    {JAMC_PHASE_ERROR, 10118}, {JAMC_SCOPE_ERROR, 10119},  {JAMC_ACTION_NOT_FOUND, 10120},
+    {JAMC_LINK_FAILURE, 116},  {JAMC_LINK_REFUSED, 60810}, {JAMC_ABORTED, kAbortedByUser},
+};
+
+uint32_t JamStatusTextId(int status) {
+    if (status >= 1 && status <= kLastJamErrorText)
+        return kJamErrorTexts + static_cast<uint32_t>(status);
+    for (const JamStatusText& row : kJamStatusTexts)
+        if (row.status == status)
+            return row.text;
+    return kJamUnknownResult;
+}
 
 const char* const kJamActions[] = {
     "PROGRAM",       "VERIFY",         "BLANKCHECK",  "BLANK_CHECK", "ERASE",
@@ -184,19 +208,24 @@ int CVireoCtrl::DoPlayJam() {
 
 CVireoCtrl::JamOutcome CVireoCtrl::DescribeJamOutcome(int error, int32_t line, int32_t exitCode) {
     if (error != 0) {
-        if (error < 1 || error > kLastJamErrorText)
-            return {LoadString(kJamUnknownResult), kJamFileError, false};
-        return {Format("Ln %d:", static_cast<int>(line)) +
-                    LoadString(kJamErrorTexts + static_cast<uint32_t>(error)),
-                kJamFileError, false};
+        // The line where the run stopped; none when nothing ran (no pass-through).
+        const std::string where = line > 0 ? Format("Ln %d:", static_cast<int>(line)) : "";
+        const std::string text = LoadString(JamStatusTextId(error));
+        // An aborted run looks as every aborted operation does.
+        if (error == JAMC_ABORTED)
+            return {where + text, text, kRed, false};
+        return {where + text, kJamFileError, kNeutral, false};
     }
     if (exitCode == 0)
-        return {{}, LoadString(kJamExitResult), true};
+        return {{}, LoadString(kJamExitResult), kNeutral, true};
     if (exitCode >= 1 && exitCode <= kLastJamExitCode)
         return {LoadString(kJamExitStatus + static_cast<uint32_t>(exitCode)),
-                LoadString(kJamExitResult + static_cast<uint32_t>(exitCode)), false};
+                LoadString(kJamExitResult + static_cast<uint32_t>(exitCode)), kNeutral, false};
     // An exit code the table has no text for is still a failure of the program.
-    return {LoadString(kJamUnknownResult) + Format(" (%d)", static_cast<int>(exitCode)), {}, false};
+    return {LoadString(kJamUnknownResult) + Format(" (%d)", static_cast<int>(exitCode)),
+            {},
+            kNeutral,
+            false};
 }
 
 int CVireoCtrl::RunJamPlayer() {
@@ -234,7 +263,7 @@ int CVireoCtrl::RunJamPlayer() {
         if (!outcome.status.empty())
             report->SetStatus(outcome.status);
         if (!outcome.result.empty())
-            report->SetResultText(outcome.result, 0, kNeutral);
+            report->SetResultText(outcome.result, 0, outcome.colour);
         report->SetLampState(outcome.passed ? kLampPassed : kLampFailed, 0);
         report->SetOverallResult(outcome.passed ? kResultPassed : kResultFailed);
     }
@@ -261,8 +290,14 @@ int CVireoCtrl::PlayXsvf() {
     }
     if (report) {
         // The reason of a failure also where the user looks first, not only in the log.
-        if (error)
+        if (error == XSVF_ERROR_ABORTED) {
+            // An aborted run looks as every aborted operation does.
+            report->SetStatusId(kAbortedByUser);
+            report->SetResultText(LoadString(kAbortedByUser), 0, kRed);
+            report->SetLampState(kLampFailed, 0);
+        } else if (error) {
             report->SetStatus(CXsvfPlayer::ErrorText(error));
+        }
         report->SetOverallResult(error ? kResultFailed : kResultPassed);
     }
     link.JamEnd();

@@ -215,6 +215,7 @@ void CJamExpression::JamYyLex() {
         m_mode = MODE_DECIMAL;
         m_tokenValue.value = static_cast<int32_t>(value);
         m_tokenValue.type = value <= 1 ? JAM_INT_OR_BOOL_EXPR : JAM_INTEGER_EXPR;
+        m_tokenValue.origin = ORIGIN_LITERAL;
     } else if (m_token == TOKEN_NAME) {
         JamSymbolRecord* symbol = nullptr;
         const int status = m_symbols.JamGetSymbolRecord(m_tokenText, &symbol);
@@ -520,6 +521,10 @@ CJamExpression::Value CJamExpression::Unary(int op, const Value& e) {
     }
     if (!IsInteger(e))
         Record(JAMC_TYPE_MISMATCH);
+    // -2^31 has no positive twin; only the literal 2147483648, already wrapped to it, is
+    // negated to itself (-2147483648 as written).
+    if (op == '-' && e.value == INT32_MIN && e.origin != ORIGIN_LITERAL)
+        Record(JAMC_INTEGER_OVERFLOW);
     const uint32_t v = static_cast<uint32_t>(e.value);
     return Integer(static_cast<int32_t>(op == '-' ? 0u - v : ~v));
 }
@@ -591,6 +596,8 @@ CJamExpression::Value CJamExpression::Function(int op, const Value& e) {
     Value r = Integer(e.value);
     switch (op) {
     case TOKEN_ABS:
+        if (e.value == INT32_MIN)
+            Record(JAMC_INTEGER_OVERFLOW);
         r.value = e.value < 0 ? static_cast<int32_t>(0u - static_cast<uint32_t>(e.value)) : e.value;
         break;
     case TOKEN_LOG2: {
@@ -616,7 +623,9 @@ CJamExpression::Value CJamExpression::Function(int op, const Value& e) {
         r.saved = e.value;
         break;
     case TOKEN_CEIL:
-        if (e.origin == ORIGIN_DIVISION && int64_t{e.value} * e.divisor != e.saved)
+        // The quotient was truncated toward zero: below the true one only when it is positive.
+        if (e.origin == ORIGIN_DIVISION && int64_t{e.value} * e.divisor != e.saved &&
+            (e.saved < 0) == (e.divisor < 0))
             r.value = e.value + 1;
         else if (e.origin == ORIGIN_SQRT && int64_t{e.value} * e.value < e.saved)
             r.value = e.value + 1;

@@ -28,7 +28,8 @@ public:
     static int32_t JamIntSqrt(int32_t value);
 
 private:
-    enum Origin { ORIGIN_NONE, ORIGIN_DIVISION, ORIGIN_LOG2, ORIGIN_SQRT };
+    // What made a value: CEIL and FLOOR round by it, and a literal may be negated whole.
+    enum Origin { ORIGIN_NONE, ORIGIN_DIVISION, ORIGIN_LOG2, ORIGIN_SQRT, ORIGIN_LITERAL };
     struct Value {
         int origin = ORIGIN_NONE;
         int type = 0;

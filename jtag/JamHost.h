@@ -16,8 +16,12 @@ public:
     // A PRINT line and an EXPORT value.
     virtual void JamMessage(const std::string& text) = 0;
     virtual void JamExportInteger(const std::string& key, int32_t value) = 0;
-    // Waits at least the given microseconds; zero or less returns at once.
-    virtual void JamDelay(int32_t microseconds) = 0;
+    // Waits at least the given microseconds; zero or less returns at once. 0, or the status
+    // that ends the run (the operator aborted during the wait).
+    virtual int JamDelay(int32_t microseconds) = 0;
+    // Asked between statements and now and then within long scans and waits: 0 to go on, or
+    // the status that ends the run (JAMC_ABORTED when the operator pressed Abort).
+    virtual int JamCheckAbort() = 0;
     // 0 accepts the frequency (-1: none given); anything else refuses it.
     virtual int JamSetFrequency(int32_t hz) = 0;
     // The number of names that matched a known vector signal.

@@ -68,6 +68,10 @@ int CJamPlayer::RunStatements(std::string& statement, bool& done, int32_t& exitC
             if (status == JAMC_SUCCESS && m_reader.HadLabel())
                 status = m_symbols.JamAddSymbol(JAM_LABEL, label, 0, m_reader.GetStatementStart());
         }
+        // A program may loop for ever: the operator's Abort is looked for before every
+        // statement, and the error line is then the statement that did not run.
+        if (status == JAMC_SUCCESS)
+            status = m_host.JamCheckAbort();
         if (status == JAMC_SUCCESS)
             status = JamExecuteStatement(statement, done, reexecute, exitCode);
         if (status == JAMC_SUCCESS && !reexecute && finished && finished(statement))

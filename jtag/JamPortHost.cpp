@@ -3,7 +3,6 @@
 #include "controllers/OperationReport.h"
 #include "jtag/JamChars.h"
 #include "jtag/JamTypes.h"
-#include "platform/Clock.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -50,17 +49,15 @@ void CJamPortHost::JamExportInteger(const std::string& key, int32_t value) {
     AddLine("Export: key = \"" + key + "\", value = " + number + "\n");
 }
 
-void CJamPortHost::JamDelay(int32_t microseconds) {
+int CJamPortHost::JamDelay(int32_t microseconds) {
     if (microseconds <= 0)
-        return;
+        return JAMC_SUCCESS;
     // The clocks before the wait must have reached the chain before the time runs.
     m_link.Flush();
-    // A deadline, never a loop count: long waits cannot wrap round and end early.
-    IClock& clock = Clock();
-    const uint64_t deadline = clock.NowUs() + static_cast<uint64_t>(microseconds);
-    for (uint64_t now = clock.NowUs(); now < deadline; now = clock.NowUs())
-        clock.SleepUs(deadline - now);
+    return m_abort.Wait(static_cast<uint64_t>(microseconds)) ? JAMC_SUCCESS : JAMC_ABORTED;
 }
+
+int CJamPortHost::JamCheckAbort() { return m_abort.Aborted() ? JAMC_ABORTED : JAMC_SUCCESS; }
 
 int CJamPortHost::JamVectorMap(const std::vector<std::string>& names) {
     m_isrvpp = -1;

@@ -149,6 +149,8 @@ int CJamTap::JamDoWaitCycles(int32_t cycles, int waitState) {
             return status;
     const int tms = waitState == RESET ? 1 : 0;
     for (int32_t i = 0; i < cycles; ++i) {
+        if (int status = PollNow(i))
+            return status;
         if (int status = Clock(tms, 0, false, nullptr))
             return status;
         m_state = NextState(m_state, tms);
@@ -160,8 +162,12 @@ int CJamTap::JamDoWaitMicroseconds(int32_t microseconds, int waitState) {
     if (m_state != JAM_ILLEGAL_JTAG_STATE && m_state != waitState)
         if (int status = JamGotoJtagState(waitState))
             return status;
-    m_host.JamDelay(microseconds);
-    return JAMC_SUCCESS;
+    return m_host.JamDelay(microseconds);
+}
+
+int CJamTap::PollNow(int32_t clock) {
+    return clock % kClocksBetweenPolls == kClocksBetweenPolls - 1 ? m_host.JamCheckAbort()
+                                                                  : JAMC_SUCCESS;
 }
 
 int CJamTap::Scan(bool ir, int32_t count, const uint32_t* data, int32_t start, uint32_t* capture,
@@ -210,6 +216,8 @@ int CJamTap::Scan(bool ir, int32_t count, const uint32_t* data, int32_t start, u
         if (int status = Clock(entry.tms[i], 0, false, nullptr))
             return status;
     for (int32_t i = 0; i < total; ++i) {
+        if (int status = PollNow(i))
+            return status;
         int tdo = 0;
         if (int status = Clock(i == total - 1, get(i), capture != nullptr, &tdo))
             return status;

@@ -1,7 +1,8 @@
 #pragma once
 // The player's model of the chain's test access port: the TAP state, the stop states after
 // scans, the padding bits before and after the target device, and the IR and DR scans that
-// turn into single clocks through the host.
+// turn into single clocks through the host. Long scans and waits ask the host now and then
+// whether to go on; a scan stopped there leaves the TAP where the end of the run resets it.
 
 #include "jtag/JamHost.h"
 
@@ -43,6 +44,9 @@ public:
 
     int GetState() const { return m_state; }
 
+    // Scans and waits look for the operator's Abort after this many clocks.
+    static constexpr int32_t kClocksBetweenPolls = 256;
+
 private:
     struct Padding {
         int32_t length = 0;
@@ -50,6 +54,8 @@ private:
     };
 
     int Clock(int tms, int tdi, bool read, int* tdo);
+    // The host's answer whether to go on, asked before every kClocksBetweenPolls-th clock.
+    int PollNow(int32_t clock);
     static int SetPadding(Padding& padding, int32_t count, int32_t start, const uint32_t* data);
     int Scan(bool ir, int32_t count, const uint32_t* data, int32_t start, uint32_t* capture,
              int32_t captureStart);

@@ -32,6 +32,9 @@ enum JamStatus : int {
     JAMC_LINK_FAILURE = 25,
     // The pass-through was refused (demo mode, off line): nothing was clocked.
     JAMC_LINK_REFUSED = 26,
+    // The operator pressed Abort: the run stopped between statements, or within a scan or a
+    // wait, and the TAP was reset.
+    JAMC_ABORTED = 27,
 };
 
 // The statement keywords, by the instruction table's codes; 0 is no keyword.

@@ -2,7 +2,6 @@
 
 #include "controllers/OperationReport.h"
 #include "jtag/JamTypes.h"
-#include "platform/Clock.h"
 
 #include <cctype>
 #include <cstdio>
@@ -20,13 +19,6 @@ constexpr uint8_t kShiftBit = 0x04;
 constexpr uint8_t kRegisterBits = 0x30;
 constexpr uint8_t kIrBit = 0x20;
 
-// A retry waits a quarter longer than the pass before, held at a ceiling far beyond any
-// device's need so that the wait never wraps round to a short one.
-uint64_t LongerRetryWait(uint64_t us) {
-    constexpr uint64_t kLongest = UINT64_MAX / 2;
-    return us > kLongest - us / 4 ? kLongest : us + us / 4;
-}
-
 const char* const kErrorTexts[] = {
     "No error",
     "ERROR:  Unknown",
@@ -37,9 +29,16 @@ const char* const kErrorTexts[] = {
     "ERROR:  Data overflows allocated MAX_LEN buffer size",
     "ERROR:  Unexpected end of XSVF data",
     "ERROR:  Lost the link to the programmer",
+    "ERROR:  Aborted by user",
 };
 
 } // namespace
+
+uint64_t CXsvfPlayer::XsvfRetryWait(uint64_t us) {
+    // Held at a ceiling far beyond any device's need, so that it never wraps round.
+    constexpr uint64_t kLongest = UINT64_MAX / 2;
+    return us > kLongest - us / 4 ? kLongest : us + us / 4;
+}
 
 std::string CXsvfPlayer::ErrorText(int error) {
     if (error < 0 || error >= static_cast<int>(std::size(kErrorTexts)))
@@ -54,11 +53,17 @@ int CXsvfPlayer::XsvfExecute(const ByteSource& source, uint32_t size) {
     m_pins = 0;
     m_answer = 0;
     m_linkFailed = false;
+    m_aborted = false;
     m_info = Info{};
     // Test-Logic-Reset from wherever the TAP was.
     XsvfGotoTapState(XTAP_RESET);
-    while (m_info.error == XSVF_ERROR_NONE && !m_info.complete)
+    while (m_info.error == XSVF_ERROR_NONE && !m_info.complete && !Aborted())
         XsvfRunCommand();
+    if (m_aborted) {
+        // The device is left alone in Test-Logic-Reset, not in the middle of a shift.
+        m_aborted = false;
+        XsvfGotoTapState(XTAP_RESET);
+    }
     if (m_info.error != XSVF_ERROR_NONE) {
         XsvfMessage(ErrorText(m_info.error) + "\n");
         char line[48];
@@ -75,6 +80,17 @@ int CXsvfPlayer::XsvfExecute(const ByteSource& source, uint32_t size) {
 void CXsvfPlayer::SetError(int error) {
     if (m_info.error == XSVF_ERROR_NONE)
         m_info.error = error;
+}
+
+bool CXsvfPlayer::Aborted() {
+    if (!m_aborted && m_abort.Aborted())
+        Abort();
+    return m_aborted;
+}
+
+void CXsvfPlayer::Abort() {
+    m_aborted = true;
+    SetError(XSVF_ERROR_ABORTED);
 }
 
 void CXsvfPlayer::XsvfMessage(const std::string& text) {
@@ -126,7 +142,7 @@ void CXsvfPlayer::XsvfSetPort(uint8_t pin, int level) {
 }
 
 void CXsvfPlayer::JtagClock() {
-    if (m_linkFailed)
+    if (Stopped())
         return;
     int tdo = 0;
     if (m_link.SendPinByte(static_cast<uint8_t>(m_pins | kReadAfter), tdo) != 0) {
@@ -149,7 +165,8 @@ void CXsvfPlayer::XsvfWait(uint64_t microseconds) {
         return;
     }
     m_link.Flush();
-    Clock().SleepUs(((microseconds + 999) / 1000) * 1000);
+    if (!m_abort.Wait(((microseconds + 999) / 1000) * 1000))
+        Abort();
 }
 
 void CXsvfPlayer::XsvfGotoTapState(uint8_t target) {
@@ -212,6 +229,8 @@ void CXsvfPlayer::XsvfShiftOnly(uint32_t bits, const LenVal& tdi, LenVal* captur
             XsvfSetPort(kTdi, in & 1);
             in >>= 1;
             ++done;
+            if (done % kBitsBetweenPolls == 0 && Aborted())
+                return;
             if (done < bits)
                 JtagClock();
         }
@@ -286,6 +305,8 @@ int CXsvfPlayer::XsvfShift(uint8_t shiftState, uint32_t bits, Compare compare, u
     bool mismatch = false;
     bool again = false;
     do {
+        if (Aborted())
+            return XSVF_ERROR_ABORTED;
         XsvfGotoTapState(shiftState);
         XsvfShiftOnly(bits, info.tdi, compare != Compare::None ? &info.tdoCaptured : nullptr);
         mismatch = compare != Compare::None &&
@@ -303,7 +324,7 @@ int CXsvfPlayer::XsvfShift(uint8_t shiftState, uint32_t bits, Compare compare, u
                 XsvfClockTms(1);
                 XsvfClockTms(0);
                 info.tapState = shiftState;
-                runTestUs = LongerRetryWait(runTestUs);
+                runTestUs = XsvfRetryWait(runTestUs);
             } else {
                 XsvfGotoTapState(endState);
             }
@@ -317,7 +338,7 @@ int CXsvfPlayer::XsvfShift(uint8_t shiftState, uint32_t bits, Compare compare, u
             again = repeat < maxRepeat;
             ++repeat;
         }
-    } while (again && !m_linkFailed);
+    } while (again && !Stopped());
     if (!mismatch)
         return XSVF_ERROR_NONE;
     return maxRepeat && repeat > maxRepeat ? XSVF_ERROR_MAXRETRIES : XSVF_ERROR_TDOMISMATCH;

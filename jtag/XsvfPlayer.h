@@ -3,8 +3,10 @@
 // JTAG pass-through, one pin byte per clock, each asking for TDO sampled after the pulse.
 // Shifts are compared with the expected TDO under its mask and retried as XREPEAT allows;
 // the run ends at XCOMPLETE or at its first error, which the report shows with the number of
-// the command that failed.
+// the command that failed. The report's Abort is looked for between commands and within long
+// shifts and waits; an aborted run resets the TAP.
 
+#include "jtag/JtagAbortPoll.h"
 #include "jtag/JtagPinLink.h"
 
 #include <cstdint>
@@ -27,6 +29,8 @@ enum XsvfError : int {
     XSVF_ERROR_END_OF_DATA = 7,
     // A pin byte could not be sent or its answer did not come (the link showed its message).
     XSVF_ERROR_LINK = 8,
+    // The operator pressed Abort; the TAP was reset.
+    XSVF_ERROR_ABORTED = 9,
 };
 
 // The player's TAP states: bit 1 Run-Test/Idle, 2 a Pause state, 4 a Shift state, 0x10 the
@@ -73,13 +77,20 @@ public:
     // The byte of the file at an offset.
     using ByteSource = std::function<uint8_t(uint32_t offset)>;
 
-    CXsvfPlayer(IJtagPinLink& link, COperationReport* report) : m_link(link), m_report(report) {}
+    // Shifts look for Abort after this many bits.
+    static constexpr uint32_t kBitsBetweenPolls = 256;
+
+    CXsvfPlayer(IJtagPinLink& link, COperationReport* report)
+        : m_link(link), m_report(report), m_abort(report) {}
 
     // Plays size bytes from the source; the run's error. The report gets the outcome's lines
     // and the progress; the pass-through must have been entered.
     int XsvfExecute(const ByteSource& source, uint32_t size);
 
     static std::string ErrorText(int error);
+    // The wait of a retry after a mismatch: a quarter longer than the pass before, never
+    // shorter however long it grows.
+    static uint64_t XsvfRetryWait(uint64_t us);
     // The number of commands read by the last run.
     int32_t GetCommandCount() const { return m_info.commandCount; }
     uint8_t GetTapState() const { return m_info.tapState; }
@@ -125,6 +136,11 @@ private:
     void XsvfDoSdrMasking();
     void XsvfMessage(const std::string& text);
     void SetError(int error);
+    // Whether the operator pressed Abort; the run then stops clocking.
+    bool Aborted();
+    void Abort();
+    // No more clocks: the link failed or the run was aborted.
+    bool Stopped() const { return m_linkFailed || m_aborted; }
 
     // The commands with data.
     void DoSir();
@@ -135,11 +151,13 @@ private:
 
     IJtagPinLink& m_link;
     COperationReport* m_report;
+    CJtagAbortPoll m_abort;
     const ByteSource* m_source = nullptr;
     uint32_t m_size = 0;
     uint32_t m_position = 0;
     uint8_t m_pins = 0;
     uint8_t m_answer = 0;
     bool m_linkFailed = false;
+    bool m_aborted = false;
     Info m_info;
 };

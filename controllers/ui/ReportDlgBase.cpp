@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -104,6 +105,26 @@ void CReportDlgBase::Sync() {
         button->setDefault(button == next);
     if (next && !next->hasFocus() && isVisible())
         next->setFocus();
+    FitStatusHeight();
+}
+
+void CReportDlgBase::FitStatusHeight() {
+    // Before the window is laid out the line has no width to wrap at.
+    if (!m_status->isVisible())
+        return;
+    const int needed = m_status->heightForWidth(m_status->width());
+    if (needed <= 0 || needed == m_status->minimumHeight())
+        return;
+    m_status->setMinimumHeight(needed);
+    if (QLayout* page = layout()) {
+        page->invalidate();
+        page->activate();
+    }
+}
+
+void CReportDlgBase::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    FitStatusHeight();
 }
 
 QString CReportDlgBase::ResultPicture(int overall) {
@@ -117,6 +138,7 @@ QString CReportDlgBase::ResultPicture(int overall) {
 
 void CReportDlgBase::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    FitStatusHeight();
     if (m_started)
         return;
     m_started = true;

@@ -34,6 +34,7 @@ protected:
     // Shows the whole state; the derived window adds its own.
     virtual void Sync();
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
     static QString ResultPicture(int overall);
     QLabel* MakeLine(const char* name);
@@ -55,6 +56,9 @@ private:
     void Start();
     // Ends the window once the report asked to close.
     void CloseIfAsked();
+    // Gives the status line the height of all its wrapped lines at its width: the layout
+    // alone would squeeze a long status into the room it had when the window opened.
+    void FitStatusHeight();
 
     QTimer* m_lampTimer = nullptr;
     bool m_started = false;

@@ -231,6 +231,33 @@ TEST_F(ReportModelTest, RepeatKeepsCountersAndLogAndAsksForTheNextRun) {
     SetEventLog(nullptr);
 }
 
+TEST(OperationReportLog, ABodyWritingForEverKeepsTheFirstAndLatestLinesInAMebibyte) {
+    // A JAM program printing in a loop until the operator aborts it.
+    COperationReportModel report;
+    const auto line = [](int n) {
+        return "Programming row " + std::to_string(n) + " of the device";
+    };
+    constexpr int kLines = 60000;
+    for (int n = 0; n < kLines; ++n)
+        report.AddLog(line(n));
+    const std::string log = report.GetLog();
+    EXPECT_LE(log.size(), size_t{1} << 20);
+    EXPECT_EQ(log.rfind(line(0) + "\r\n", 0), 0u);
+    const std::string last = line(kLines - 1) + "\r\n";
+    ASSERT_GE(log.size(), last.size());
+    EXPECT_EQ(log.substr(log.size() - last.size()), last);
+    // Where lines gave way, the log says how many; the lines around it follow on.
+    const std::string marker = LoadString(60302);
+    const size_t at = log.find(marker);
+    ASSERT_NE(at, std::string::npos);
+    const size_t headEnd = log.rfind("row ", at);
+    const int lastOfHead = std::stoi(log.substr(headEnd + 4));
+    const int leftOut = std::stoi(log.substr(at + marker.size()));
+    const size_t tailStart = log.find("row ", at);
+    EXPECT_EQ(std::stoi(log.substr(tailStart + 4)), lastOfHead + leftOut + 1);
+    EXPECT_GT(leftOut, 0);
+}
+
 TEST_F(ReportModelTest, RepeatIsWithheldWhileAScriptRunsButNotOnTheGangReport) {
     m_runner.scriptRunning = true;
     m_runner.body = [] { return 1; };

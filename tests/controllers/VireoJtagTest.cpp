@@ -3,6 +3,7 @@
 // by the signature of the chip in the socket.
 
 #include "devices/DeviceWindows.h"
+#include "emulator/JtagTap.h"
 #include "jtag/JamNotes.h"
 #include "jtag/PlayJamDlg.h"
 #include "jtag/PlayJamWindows.h"
@@ -100,9 +101,49 @@ private:
     IDeviceWindows* m_previous = nullptr;
 };
 
+// The emulator behind a link that dies once so many bytes went to the programmer: a
+// programmer lost in the middle of a run, or the end of a run that would otherwise go on.
+class CCutTransport : public CEmulatorTransport {
+public:
+    CCutTransport(CProgrammerEmulator& emulator, uint64_t bytes)
+        : CEmulatorTransport(emulator, PORT_USB), m_bytes(bytes) {}
+    int PutC(uint8_t byte) override {
+        failing = failing || bytesToProgrammer >= m_bytes;
+        return CEmulatorTransport::PutC(byte);
+    }
+
+private:
+    uint64_t m_bytes;
+};
+
 class VireoJtagTest : public VireoFixture {
 protected:
     Outcome Run(const std::function<int()>& command) { return harness->Run(command); }
+    // The link dies after so many more bytes.
+    void CutLinkAfter(uint64_t bytes) {
+        auto cut = std::make_unique<CCutTransport>(*emulator, bytes);
+        transport = cut.get();
+        port.AttachTransport(std::move(cut));
+    }
+    // The report of a run stopped by Abort: as every aborted operation, with the TAP left in
+    // a stable state (idle after a JAM run that clocked, reset after XSVF) and the programmer
+    // back in command mode.
+    void ExpectAborted(const Outcome& run, int tapState) {
+        const std::string aborted = LoadString(110);
+        EXPECT_TRUE(run.errors.empty()) << ::testing::PrintToString(run.errors);
+        EXPECT_GE(run.report.status.size(), aborted.size());
+        EXPECT_EQ(run.report.status.substr(run.report.status.size() - aborted.size()), aborted)
+            << run.report.status;
+        EXPECT_EQ(run.report.sockets[0].text, aborted);
+        EXPECT_EQ(run.report.sockets[0].colour, 2);
+        EXPECT_EQ(run.report.sockets[0].lamp, 3);
+        EXPECT_EQ(run.report.overall, 2);
+        EXPECT_TRUE(run.report.finished);
+        EXPECT_EQ(emulator->Jtag().State(), tapState);
+        const size_t mark = Mark();
+        EXPECT_EQ(Ctrl().Connect(), CONNECTION_ONLINE) << "the link is in step";
+        EXPECT_FALSE(Since(mark).empty());
+    }
     // The lines the program printed (after the player's first message).
     Texts Printed(const Outcome& outcome) {
         const Texts& lines = outcome.report.logLines;
@@ -201,6 +242,47 @@ TEST_F(VireoJtagTest, TheReportShowsTheProgramsExitCodeAndErrors) {
     }
 }
 
+TEST_F(VireoJtagTest, EveryStatusHasItsOwnTextWithItsLine) {
+    struct Case {
+        const char* what;
+        std::string program;
+        int action;
+        std::string status;
+    } cases[] = {
+        {"phase error", "INTEGER X;\nCRC 1234;\nEXIT 0;\n", CVireoCtrl::JAM_DEFAULT_FLOW,
+         "Ln 2:" + LoadString(10118)},
+        {"scope error",
+         "ACTION PROGRAM = P;\nPROCEDURE P;\nCALL Q;\nENDPROC;\nPROCEDURE Q;\nENDPROC;\n", 0,
+         "Ln 3:" + LoadString(10119)},
+        {"action not found", "ACTION PROGRAM = P;\nPROCEDURE P;\nENDPROC;\n", 12,
+         "Ln 2:" + LoadString(10120)},
+        {"no action given", "ACTION PROGRAM = P;\nPROCEDURE P;\nENDPROC;\n",
+         CVireoCtrl::JAM_DEFAULT_FLOW, "Ln 1:" + LoadString(10120)},
+    };
+    ConnectWith(kJamDevice);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Docs().Clear();
+        harness->OpenImage(TextBytes(c.program), 0, "cpld.jam");
+        const Outcome run = Run([&] { return Ctrl().PlayJam(c.action); });
+        EXPECT_EQ(run.report.status, c.status);
+        EXPECT_EQ(run.report.sockets[0].text, "JAM\nFILE\nERR");
+        EXPECT_EQ(run.report.overall, 2);
+        EXPECT_TRUE(run.errors.empty());
+    }
+}
+
+TEST_F(VireoJtagTest, AProgrammerLostInTheRunShowsWhereAndWhy) {
+    ConnectWith(kJamDevice);
+    harness->OpenImage(TextBytes("BOOLEAN Z[64];\nDRSCAN 64, Z[0..63];\nEXIT 0;\n"), 0, "cpld.jam");
+    // The pass-through is entered; the scan's pin bytes find the link dead.
+    CutLinkAfter(9);
+    const Outcome run = Run([&] { return Ctrl().PlayJam(CVireoCtrl::JAM_DEFAULT_FLOW); });
+    EXPECT_EQ(run.report.status, "Ln 2:" + LoadString(116));
+    EXPECT_EQ(run.errors, Texts{LoadString(116)}) << "the box once";
+    EXPECT_EQ(run.report.overall, 2);
+}
+
 TEST_F(VireoJtagTest, TheCrcOfTheTextIsShownWhenItMatches) {
     const std::string body = "EXIT 0;\n";
     uint16_t expected = 0, computed = 0;
@@ -241,6 +323,7 @@ TEST_F(VireoJtagTest, ScriptActionsRunTheirNamedAction) {
     const Outcome missing = Run([&] { return Ctrl().PlayJamAction(12); });
     EXPECT_EQ(missing.report.overall, 2);
     EXPECT_EQ(missing.report.sockets[0].text, "JAM\nFILE\nERR");
+    EXPECT_EQ(missing.report.status, "Ln 5:" + LoadString(10120));
 }
 
 TEST_F(VireoJtagTest, ThePlayJamDialogChoosesTheActionAndTheVariables) {
@@ -352,6 +435,108 @@ TEST_F(VireoJtagTest, WithoutThePassThroughNoPinIsClocked) {
     EXPECT_TRUE(jam.errors.empty()) << ::testing::PrintToString(jam.errors);
     EXPECT_EQ(jam.report.overall, 2);
     EXPECT_EQ(jam.report.sockets[0].text, "JAM\nFILE\nERR");
+    EXPECT_EQ(jam.report.status, LoadString(60810)) << "no line: nothing ran";
+}
+
+// ---- Abort ---------------------------------------------------------------------------------
+
+TEST_F(VireoJtagTest, AbortStopsAProgramThatLoopsForEver) {
+    struct Case {
+        const char* what;
+        std::string program;
+        int action;
+        int tapState;
+    } cases[] = {
+        {"GOTO itself", "L: GOTO L;\n", CVireoCtrl::JAM_DEFAULT_FLOW, TAP_RESET},
+        {"PRINT in the loop", "L: PRINT \"pass\";\nWAIT 1 CYCLES;\nGOTO L;\n",
+         CVireoCtrl::JAM_DEFAULT_FLOW, TAP_IDLE},
+        {"scan in the loop", "BOOLEAN Z[8];\nL: IRSCAN 8, Z[0..7];\nGOTO L;\n",
+         CVireoCtrl::JAM_DEFAULT_FLOW, TAP_IDLE},
+        {"FOR loop in a STAPL procedure",
+         "ACTION PROGRAM = P;\nPROCEDURE P;\nINTEGER I;\nFOR I = 1 TO 2000000000;\n"
+         "WAIT 1 CYCLES;\nNEXT I;\nENDPROC;\n",
+         0, TAP_IDLE},
+    };
+    ConnectWith(kJamDevice);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Docs().Clear();
+        harness->OpenImage(TextBytes(c.program), 0, "cpld.jam");
+        // Should Abort not be seen, the link dies long after it: the run ends either way.
+        CutLinkAfter(1000000);
+        harness->AbortAfterPolls(1000);
+        const Outcome run = Run([&] { return Ctrl().PlayJam(c.action); });
+        ExpectAborted(run, c.tapState);
+        EXPECT_EQ(run.report.status.rfind("Ln ", 0), 0u) << run.report.status;
+        EXPECT_GT(run.report.abortPolls, 1000);
+    }
+}
+
+TEST_F(VireoJtagTest, AbortCutsAWaitAndAScanShort) {
+    struct Case {
+        const char* what;
+        std::string program;
+        std::string status;
+        uint64_t mostClocks;
+        int tapState;
+    } cases[] = {
+        // 35 minutes of waiting; the TAP was never clocked.
+        {"a wait in microseconds",
+         "PRINT \"start\";\nWAIT 2147483647 USEC;\nPRINT \"end\";\nEXIT 0;\n", "Ln 2:", 1,
+         TAP_RESET},
+        {"a wait in clocks", "PRINT \"start\";\nWAIT 2000000000 CYCLES;\nPRINT \"end\";\nEXIT 0;\n",
+         "Ln 2:", 10000, TAP_IDLE},
+        {"a long scan",
+         "BOOLEAN Z[100000];\nPRINT \"start\";\nDRSCAN 100000, Z[0..99999];\nPRINT \"end\";\n"
+         "EXIT 0;\n",
+         "Ln 3:", 10000, TAP_IDLE},
+    };
+    ConnectWith(kJamDevice);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Docs().Clear();
+        harness->OpenImage(TextBytes(c.program), 0, "cpld.jam");
+        const uint64_t clocks = emulator->Jtag().ClockCount();
+        const uint64_t start = clock.NowUs();
+        // Pressed once the wait or the scan has begun.
+        harness->AbortAfterPolls(20);
+        const Outcome run = Run([&] { return Ctrl().PlayJam(CVireoCtrl::JAM_DEFAULT_FLOW); });
+        EXPECT_EQ(Printed(run), Texts{"Start"});
+        EXPECT_EQ(run.report.status, c.status + LoadString(110));
+        EXPECT_LT(emulator->Jtag().ClockCount() - clocks, c.mostClocks);
+        EXPECT_LT(clock.NowUs() - start, 1000000u);
+        ExpectAborted(run, c.tapState);
+    }
+}
+
+TEST_F(VireoJtagTest, AbortStopsAnXsvfFileInAWaitOrAShift) {
+    CXsvfBuilder wait, shift;
+    // 71 minutes in Run-Test/Idle after an instruction.
+    wait.RunTest(0xFFFFFFFF).Sir(14, (uint64_t{1} << 6) | 1).Complete();
+    // The longest data register: 56000 clocks.
+    shift.SdrSize(56000).Sdr(0).Complete();
+    struct Case {
+        const char* what;
+        const CXsvfBuilder& stream;
+        int command;
+        uint64_t mostClocks;
+    } cases[] = {{"a wait", wait, 2, 100}, {"a shift", shift, 2, 10000}};
+    ConnectWith(kXsvfDevice);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Docs().Clear();
+        harness->OpenImage(c.stream.Data(), 0, "chain.xvf");
+        const uint64_t clocks = emulator->Jtag().ClockCount();
+        const uint64_t start = clock.NowUs();
+        harness->AbortAfterPolls(20);
+        const Outcome run = Run([&] { return Ctrl().OnPlayXsvf(); });
+        EXPECT_EQ(run.report.logLines, (Texts{"ERROR:  Aborted by user\n",
+                                              Format("ERROR at XSVF command #%d\n", c.command)}));
+        EXPECT_EQ(run.report.status, LoadString(110));
+        EXPECT_LT(emulator->Jtag().ClockCount() - clocks, c.mostClocks);
+        EXPECT_LT(clock.NowUs() - start, 1000000u);
+        ExpectAborted(run, TAP_RESET);
+    }
 }
 
 // ---- Automatic type selection --------------------------------------------------------------

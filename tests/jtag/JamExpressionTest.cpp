@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <random>
+
 namespace {
 
 class JamExpressionTest : public ::testing::Test {
@@ -69,6 +73,11 @@ const ExpressionCase kCases[] = {
     {"CEIL(6 / 2)", 0, 3, I},
     {"CEIL((7 / 2))", 0, 4, I},
     {"CEIL(7 / 2 + 0)", 0, 3, I},
+    {"CEIL(-7 / 2)", 0, -3, I},
+    {"CEIL(7 / -2)", 0, -3, I},
+    {"CEIL(-7 / -2)", 0, 4, I},
+    {"CEIL(-6 / 2)", 0, -3, I},
+    {"CEIL(0 / -5)", 0, 0, I},
     {"CEIL(SQRT(10))", 0, 4, I},
     {"SQRT(16)", 0, 4, I},
     {"SQRT(2147483647)", 0, 46340, I},
@@ -77,6 +86,11 @@ const ExpressionCase kCases[] = {
     {"FLOOR(LOG2(9))", 0, 3, I},
     {"FLOOR(LOG2(8))", 0, 3, I},
     {"ABS(0 - 5)", 0, 5, I},
+    {"ABS(-2147483647)", 0, 2147483647, I},
+    // The literal 2147483648 wraps to -2^31, so negating it as written is no overflow.
+    {"-2147483648", 0, INT32_MIN, I},
+    {"-(2147483648)", 0, INT32_MIN, I},
+    {"-(V[2]) - 1", 0, INT32_MIN, I},
     // Literals and Boolean bits.
     {"0", 0, 0, IB},
     {"1", 0, 1, IB},
@@ -106,6 +120,13 @@ const ExpressionCase kCases[] = {
     {"V[2] * 2", 7, 0, 0},
     {"(0 - 2147483647 - 1) + (0 - 2147483647 - 1)", 7, 0, 0},
     {"(0 - 2147483647 - 1) / (0 - 1)", 7, 0, 0},
+    {"(0 - 2147483647 - 1) % (0 - 1)", 7, 0, 0},
+    {"ABS(-2147483647 - 1)", 7, 0, 0},
+    {"ABS(2147483648)", 7, 0, 0},
+    {"-(-2147483647 - 1)", 7, 0, 0},
+    {"-(-V[2] - 1)", 7, 0, 0},
+    {"0 - (-2147483647 - 1)", 7, 0, 0},
+    {"(-2147483647 - 1) * -1", 7, 0, 0},
     {"LOG2(0)", 7, 0, 0},
     {"SQRT(0 - 1)", 7, 0, 0},
     {"1 / 0", 8, 0, 0},
@@ -146,6 +167,32 @@ TEST_F(JamExpressionTest, Cases) {
         } else {
             EXPECT_EQ(value, -999) << c.text << ": results untouched on failure";
         }
+    }
+}
+
+TEST_F(JamExpressionTest, CeilOfAQuotientIsTheTrueCeiling) {
+    // Against the floating-point ceiling, which no integer rounding rule feeds: a long double
+    // holds every quotient of 32-bit numbers closely enough that ceill never lands wrong.
+    std::mt19937 random(20240513);
+    const auto literal = [](int64_t v) {
+        return v < 0 ? "-" + std::to_string(-v) : std::to_string(v);
+    };
+    const auto draw = [&random](int round) -> int64_t {
+        if (round % 3 == 0)
+            return static_cast<int32_t>(random());
+        if (round % 3 == 1)
+            return static_cast<int64_t>(random() % 2001) - 1000;
+        return static_cast<int64_t>(random() % 21) - 10;
+    };
+    for (int round = 0; round < 6000; ++round) {
+        const int64_t a = draw(round), b = draw(round / 3);
+        if (b == 0 || (a == INT32_MIN && b == -1))
+            continue;
+        const std::string text = "CEIL(" + literal(a) + " / " + literal(b) + ")";
+        int32_t value = 0;
+        ASSERT_EQ(expression.JamEvaluateExpression(text, &value, nullptr), 0) << text;
+        const long double exact = static_cast<long double>(a) / static_cast<long double>(b);
+        ASSERT_EQ(value, static_cast<int64_t>(std::ceil(exact))) << text;
     }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // A host that records what the player does: every clock's TMS, TDI and whether TDO was read,
-// the lines shown and the waits asked for. TDO answers come from a queue (1 when empty).
+// the lines shown and the waits asked for. TDO answers come from a queue (1 when empty); the
+// operator's Abort comes after a given number of polls.
 
 #include "jtag/JamHost.h"
 #include "jtag/JamPlayer.h"
+#include "jtag/JamTypes.h"
 
 #include <deque>
 #include <initializer_list>
@@ -31,7 +33,15 @@ public:
     void JamExportInteger(const std::string& key, int32_t value) override {
         lines.push_back(key + "=" + std::to_string(value));
     }
-    void JamDelay(int32_t microseconds) override { delays.push_back(microseconds); }
+    int JamDelay(int32_t microseconds) override {
+        delays.push_back(microseconds);
+        return JAMC_SUCCESS;
+    }
+    // Abort is pressed once the player has asked this often (-1: never).
+    int JamCheckAbort() override {
+        ++polls;
+        return abortAfterPolls >= 0 && polls > abortAfterPolls ? JAMC_ABORTED : JAMC_SUCCESS;
+    }
     int JamSetFrequency(int32_t hz) override {
         frequencies.push_back(hz);
         return frequencyAnswer;
@@ -70,6 +80,8 @@ public:
     std::vector<std::string> mapped;
     std::vector<int> vectorIos;
     int clockStatus = 0;
+    int abortAfterPolls = -1;
+    int polls = 0;
     int frequencyAnswer = 0;
     int vectorMapAnswer = -1;
 };

@@ -181,25 +181,20 @@ TEST_F(XsvfPlayerTest, RetriesWaitAQuarterLongerEachTime) {
     EXPECT_EQ(clock.NowMs() - matched, 4u);
 }
 
-TEST_F(XsvfPlayerTest, RetryWaitsNeverShrinkHoweverLongTheyGrow) {
+TEST(XsvfRetryWait, NeverShrinksHoweverLongItGrows) {
     // The longest run-test time and the most retries: growing a quarter each time, the wait
     // passes 64 bits after about a hundred retries. It must stay at its longest, never wrap
-    // round to a short wait that would leave a device too little time. The clock here only
-    // notes the waits, so their sum cannot overflow it.
-    struct CWaitNotingClock : CFakeClock {
-        void SleepUs(uint64_t us) override { waits.push_back(us); }
-        std::vector<uint64_t> waits;
-    } noting;
-    IClock* previous = SetClock(&noting);
-    emulator.Jtag().stuckTdo = 1;
-    CXsvfBuilder s;
-    s.SdrSize(8).TdoMask(0xFF).RunTest(0xFFFFFFFF).Repeat(255).SdrTdo(0, 0).Complete();
-    const int error = Play(s);
-    SetClock(previous);
-    EXPECT_EQ(error, XSVF_ERROR_MAXRETRIES);
-    ASSERT_EQ(noting.waits.size(), 256u);
-    for (size_t i = 1; i < noting.waits.size(); ++i)
-        ASSERT_GE(noting.waits[i], noting.waits[i - 1]) << "retry " << i;
+    // round to a short wait that would leave a device too little time.
+    uint64_t wait = 0xFFFFFFFF;
+    for (int retry = 1; retry <= 255; ++retry) {
+        const uint64_t next = CXsvfPlayer::XsvfRetryWait(wait);
+        ASSERT_GE(next, wait) << "retry " << retry;
+        if (wait < (uint64_t{1} << 60)) {
+            ASSERT_EQ(next, wait + wait / 4) << "retry " << retry;
+        }
+        wait = next;
+    }
+    EXPECT_EQ(wait, UINT64_MAX / 2);
 }
 
 TEST_F(XsvfPlayerTest, ShortWaitsAreClockedAndLongerOnesSlept) {

@@ -8,6 +8,9 @@
 #include "controllers/ui/OperationReportDlg.h"
 #include "controllers/ui/ReportLamp.h"
 #include "controllers/ui/ReportWindows.h"
+#include "jtag/JamPlayer.h"
+#include "jtag/JamPortHost.h"
+#include "jtag/JamTypes.h"
 #include "platform/Log.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
@@ -16,6 +19,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -216,6 +220,87 @@ TEST_F(ReportDialogTest, AbortDuringAPumpingBodyStopsIt) {
         EXPECT_TRUE(sawAbort);
     }
     SetUiServices(previous);
+}
+
+TEST_F(ReportDialogTest, AbortStopsAJamProgramThatLoopsForEver) {
+    // The pass-through of a programmer that takes every pin byte.
+    struct COpenLink : IJtagPinLink {
+        int JamStart() override { return 0; }
+        int JamEnd() override { return 0; }
+        int SendPinByte(uint8_t, int& tdo) override {
+            tdo = 0;
+            return 0;
+        }
+        int Flush() override { return 0; }
+    } link;
+    CQtUiServices qt;
+    IUiServices* previous = SetUiServices(&qt);
+    const std::string programs[] = {"L: GOTO L;\n", "L: PRINT \"pass\";\nGOTO L;\n",
+                                    "WAIT 2147483647 USEC;\nEXIT 0;\n"};
+    for (const std::string& program : programs) {
+        SCOPED_TRACE(program);
+        CReportFacade& report = Report(FAMILY_VIREO, 1);
+        CJamPortHost host(link, &report);
+        CJamPlayer player(host);
+        int status = -1;
+        m_controller.body = [&] {
+            auto* abort = QApplication::activeModalWidget()->findChild<QPushButton*>("abortButton");
+            EXPECT_TRUE(abort && abort->isEnabled());
+            QTimer::singleShot(20, abort, &QPushButton::click);
+            status = player.JamExecute(program.data(), static_cast<int32_t>(program.size()),
+                                       nullptr, nullptr, 1, nullptr, nullptr, nullptr);
+            return 0;
+        };
+        EXPECT_EQ(report.DoModal(), 0);
+        EXPECT_EQ(status, JAMC_ABORTED);
+    }
+    SetUiServices(previous);
+}
+
+TEST_F(ReportDialogTest, ALongStatusIsShownWholeAboveTheFileName) {
+    struct Case {
+        const char* status;
+        const char* result;
+        int colour;
+    } cases[] = {
+        {"Unknown JAM/STAPL exit result (300)", "", 0},
+        {"Ln 1234:Unexpected statement type  in JAM/STAPL file (phase error)", "JAM\nFILE\nERR", 0},
+        {"Ln 12:Syntax Error in JAM/STAPL file", "JAM\nFILE\nERR", 0},
+        {"Ln 5:Aborted by user", "Aborted by user", 2},
+    };
+    for (const Case& c : cases) {
+        const char* status = c.status;
+        SCOPED_TRACE(status);
+        CReportFacade& report = Report(FAMILY_VIREO, 1);
+        m_controller.codes.clear();
+        m_controller.body = [&] {
+            report.SetTitleId(1314);
+            report.SetSubStatus("/home/user/projects/board-rev-c/cpld/release/cpld-0042.jam");
+            report.SetStatus(status);
+            report.SetResultText(c.result, 0, c.colour);
+            report.SetLampState(3, 0);
+            report.SetOverallResult(2);
+            report.Finish();
+            return 1;
+        };
+        GuiTest::OnNextModal([&](QDialog& dialog) {
+            ASSERT_TRUE(GuiTest::WaitUntil([&] { return !m_controller.codes.empty(); }));
+            auto* line = Find<QLabel>(dialog, "statusLine");
+            auto* file = Find<QLabel>(dialog, "subStatusLine");
+            ASSERT_TRUE(line && file);
+            EXPECT_EQ(line->text().toStdString(), status);
+            // Every line of the wrapped text has its room, and the file name its own, once
+            // the window has laid itself out again.
+            EXPECT_TRUE(GuiTest::WaitUntil([&] {
+                return line->height() >= line->heightForWidth(line->width()) &&
+                       line->geometry().bottom() < file->geometry().top();
+            })) << line->height()
+                << " " << line->geometry().bottom() << " " << file->y();
+            GuiTest::Screenshot(dialog, "jam-report-" + std::to_string(line->text().size()));
+            Find<QPushButton>(dialog, "okButton")->click();
+        });
+        EXPECT_EQ(report.DoModal(), 1);
+    }
 }
 
 TEST_F(ReportDialogTest, GangShowsEverySocketByItsCode) {

@@ -1,0 +1,30 @@
+#pragma once
+// How a JTAG run notices the operator's Abort, as the block transfers do: it lets the program
+// dispatch its events now and then (so the report paints and its Abort button works) and asks
+// the report whether Abort was pressed. Long waits are slept in slices with a look between.
+
+#include <cstdint>
+
+class COperationReport;
+
+class CJtagAbortPoll {
+public:
+    // Events are dispatched at most this often; the report is asked at every poll.
+    static constexpr uint64_t kPumpEveryUs = 20000;
+    // The longest sleep between two polls of a wait.
+    static constexpr uint64_t kWaitSliceUs = 10000;
+
+    explicit CJtagAbortPoll(COperationReport* report = nullptr) : m_report(report) {}
+
+    void SetReport(COperationReport* report) { m_report = report; }
+    // Whether the operator pressed Abort (never without a report).
+    bool Aborted();
+    // Lets at least the microseconds pass on the program's clock, looking for Abort between
+    // slices; false when Abort cut the wait short.
+    bool Wait(uint64_t microseconds);
+
+private:
+    COperationReport* m_report;
+    uint64_t m_lastPumpUs = 0;
+    bool m_pumped = false;
+};
