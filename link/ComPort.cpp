@@ -317,10 +317,9 @@ int CComPort::ReadLine(std::string& line, size_t maxChars, bool pump) {
 }
 
 bool CComPort::DropStaleInput() {
-    for (size_t n = 0; n < kStaleLimit; ++n)
-        if (GetC() < 0)
-            return n == 0;
-    return false;
+    // A link that is gone has nothing stale: the command that follows fails on it.
+    ILinkTransport* t = GetTransport();
+    return !t || t->DropWaiting(kStaleLimit) <= 0;
 }
 
 int CComPort::ResetHandshake(bool pump, std::string* heard) {

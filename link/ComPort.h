@@ -122,7 +122,8 @@ public:
     static void CleanPortBases(uint32_t bases[3]);
 
 private:
-    // Reads and drops what waits; true when nothing was waiting.
+    // Drops what the programmer sent that is here already, without waiting for more; true
+    // when nothing was here.
     bool DropStaleInput();
     // Drops what is still on its way for a second, then resets the programmer and waits for
     // the line feed it answers with, as when it was first found. 1 back in step, 0 not.
