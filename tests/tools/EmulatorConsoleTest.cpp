@@ -98,6 +98,50 @@ TEST_F(EmulatorConsole, CommandsChangeTheProgrammersWhileTheyRun) {
     EXPECT_FALSE(console->Command("quit"));
 }
 
+// A ROM master goes into a gang programmer's copy socket from the command line and at the
+// console; a programmer without a copy socket says so.
+TEST_F(EmulatorConsole, TheCopySocketTakesAMaster) {
+    WriteFileText(Path("master.hex"), IntelRecord(0, 0, {0x11, 0x22}) + kIntelEnd);
+    EXPECT_EQ(StartWith({"--model", "Halcyon20", "--adapter", "h", "--ram", "0", "--load",
+                         "copy:" + Path("master.hex"), "--dump", "copy:" + Path("end.bin"),
+                         "--model", "Vireo", "--adapter", "v"}),
+              "");
+    const std::string gang = Run("sockets h");
+    EXPECT_NE(gang.find("copy socket: programmed, 524288 bytes, checksum 07F7FE35\n"),
+              std::string::npos)
+        << gang;
+    EXPECT_EQ(Run("dump h copy " + Path("copy.bin")), "dumped " + Path("copy.bin") + "\n");
+    EXPECT_EQ(ReadFileText(Path("copy.bin")).substr(0, 3), "\x11\x22\xFF");
+    EXPECT_EQ(Run("load v copy " + Path("master.hex")),
+              "cannot load " + Path("master.hex") + ": no copy socket\n");
+    console->Finish();
+    EXPECT_EQ(Take(), "dumped " + Path("end.bin") + "\n");
+    EXPECT_EQ(ReadFileText(Path("end.bin")).substr(0, 2), "\x11\x22");
+}
+
+// With its device type given, a programmer of 16-bit words holds the file as Qel reads it for
+// that device: word-wide Intel hex has its byte pairs exchanged, and its dump is the file.
+TEST_F(EmulatorConsole, AWordDeviceHoldsItsFileAsQelReadsIt) {
+    CScopedDataDir data(BuiltDataFolder());
+    WriteFileText(Path("words.hex"), IntelRecord(0, 0, {0x34, 0x12, 0x78, 0x56}) + kIntelEnd);
+    EXPECT_EQ(StartWith({"--model", "Vireo", "--adapter", "v", "--type", "0x6054", "--load",
+                         "0:" + Path("words.hex")}),
+              "");
+    const std::string sockets = Run("sockets");
+    EXPECT_EQ(sockets.substr(0, sockets.find('\n')),
+              "v: Vireo, serial 1, speed instant, type 6054 PIC16C54");
+    EXPECT_EQ(Run("dump 0 " + Path("device.bin")), "dumped " + Path("device.bin") + "\n");
+    EXPECT_EQ(ReadFileText(Path("device.bin")).substr(0, 4), "\x12\x34\x56\x78");
+    EXPECT_EQ(Run("dump 0 " + Path("device.hex")), "dumped " + Path("device.hex") + "\n");
+    // The first record of the whole device's dump holds the file's words as the file had them.
+    EXPECT_EQ(ReadFileText(Path("device.hex")).substr(0, 17), ":1000000034127856");
+
+    console.reset();
+    server->Unplug("v");
+    EXPECT_EQ(StartWith({"--adapter", "w", "--type", "0x7777"}, false),
+              "w: the programmer does not know type 7777\n");
+}
+
 TEST_F(EmulatorConsole, DevicesAreDumpedAtTheEndAndBadFilesStopTheStart) {
     StartWith({"--model", "GarnetB", "--adapter", "g", "--dump", "0:" + Path("end.hex")});
     console->Finish();

@@ -60,6 +60,20 @@ TEST_F(EmulatorOptionsTest, AnOptionTheAdapterHasStartsTheNext) {
     EXPECT_EQ(options.adapters[2].path, "g/2");
 }
 
+// A gang programmer's copy socket takes a file like any socket; a device type starts the
+// programmer, and a second one starts the next adapter.
+TEST_F(EmulatorOptionsTest, CopySocketFilesAndTheDeviceType) {
+    ASSERT_TRUE(Parse({"--socket", "/s", "--model", "Halcyon20", "--ram", "0", "--type", "0x1512",
+                       "--load", "copy:master.hex", "--dump", "copy:out.bin", "--type",
+                       "0x6054"}));
+    ASSERT_EQ(options.adapters.size(), 2u);
+    const AdapterOptions& gang = options.adapters[0];
+    EXPECT_EQ(gang.type, 0x1512);
+    EXPECT_EQ(gang.loads, (std::vector<std::pair<int, std::string>>{{kCopySocket, "master.hex"}}));
+    EXPECT_EQ(gang.dumps, (std::vector<std::pair<int, std::string>>{{kCopySocket, "out.bin"}}));
+    EXPECT_EQ(options.adapters[1].type, 0x6054);
+}
+
 TEST_F(EmulatorOptionsTest, WhatIsRefused) {
     const struct {
         std::vector<std::string> args;
@@ -70,6 +84,9 @@ TEST_F(EmulatorOptionsTest, WhatIsRefused) {
         {{"--socket", "/s", "--speed", "fast"}, "--speed"},
         {{"--socket", "/s", "--load", "a.hex"}, "--load"},
         {{"--socket", "/s", "--load", "16:a.hex"}, "--load"},
+        {{"--socket", "/s", "--dump", "copies:a.hex"}, "--dump"},
+        {{"--socket", "/s", "--type", "0"}, "--type"},
+        {{"--socket", "/s", "--type", "0x10000"}, "--type"},
         {{"--socket", "/s", "--serial", "-1"}, "--serial"},
         {{"--socket", "/s", "--bogus", "1"}, "--bogus"},
         {{"--socket", "/s", "--model"}, "--model"},

@@ -39,6 +39,14 @@ std::string DeviceLine(const CEmulatedChip& chip) {
     return line;
 }
 
+std::string SocketText(int socket) {
+    return socket == kCopySocket ? "copy" : std::to_string(socket);
+}
+
+std::string SocketName(int socket) {
+    return socket == kCopySocket ? "the copy socket" : "socket " + std::to_string(socket);
+}
+
 } // namespace
 
 CEmulatorConsole::CEmulatorConsole(CAdapterServer& server, const EmulatorOptions& options,
@@ -78,12 +86,18 @@ bool CEmulatorConsole::Start() {
         auto adapter = MakeAdapter(options.model, &options);
         bool ok = true;
         adapter->With([&](CProgrammerEmulator& emulator) {
+            if (options.type && !emulator.SelectType(*options.type)) {
+                m_out << options.path << ": the programmer does not know type "
+                      << Hex(*options.type, 4) << '\n';
+                ok = false;
+            }
+            // The files go in as Qel reads them for the device type.
             for (const auto& [socket, file] : options.loads) {
                 std::string error;
-                if (socket >= emulator.GetSocketCount() ||
-                    !LoadDevice(emulator.Chip(socket), file, error)) {
-                    m_out << options.path << ": cannot load " << file << " into socket " << socket
-                          << (error.empty() ? "" : ": " + error) << '\n';
+                CEmulatedChip* chip = SocketChip(emulator, socket, error);
+                if (!chip || !LoadDevice(*chip, file, DeviceDataWidth(emulator), error)) {
+                    m_out << options.path << ": cannot load " << file << " into "
+                          << SocketName(socket) << ": " << error << '\n';
                     ok = false;
                 }
             }
@@ -228,16 +242,17 @@ void CEmulatorConsole::Sockets(Plugged& plugged) {
 
 bool CEmulatorConsole::LoadOrDump(bool load, Plugged& plugged, const std::string& socketText,
                                   const std::string& file) {
-    char* end = nullptr;
-    const long socket = std::strtol(socketText.c_str(), &end, 10);
+    int socket = 0;
     bool ok = false;
     std::string error = "no socket " + socketText;
     plugged.adapter->With([&](CProgrammerEmulator& emulator) {
-        if (*end != 0 || socket < 0 || socket >= emulator.GetSocketCount())
+        if (!ParseSocketText(socketText, socket))
             return;
-        CEmulatedChip& chip = emulator.Chip(static_cast<int>(socket));
-        error.clear();
-        ok = load ? LoadDevice(chip, file, error) : DumpDevice(chip, file, error);
+        CEmulatedChip* chip = SocketChip(emulator, socket, error);
+        if (!chip)
+            return;
+        const int width = DeviceDataWidth(emulator);
+        ok = load ? LoadDevice(*chip, file, width, error) : DumpDevice(*chip, file, width, error);
     });
     if (ok)
         m_out << (load ? "loaded " : "dumped ") << file << '\n';
@@ -252,7 +267,7 @@ void CEmulatorConsole::Finish() {
         Plugged* plugged = Find(options.path);
         for (const auto& [socket, file] : options.dumps)
             if (plugged)
-                LoadOrDump(false, *plugged, std::to_string(socket), file);
+                LoadOrDump(false, *plugged, SocketText(socket), file);
     }
     m_out.flush();
 }

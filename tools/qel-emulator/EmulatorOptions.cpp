@@ -8,24 +8,36 @@
 const char* const kEmulatorUsage =
     "usage: qel-emulator [--socket PATH] [--speed instant|realistic|FACTOR] ADAPTER...\n"
     "  ADAPTER: [--adapter PATH] [--model NAME] [--serial N] [--unplugged] [--ram BYTES]\n"
-    "           [--load SOCKET:FILE]... [--dump SOCKET:FILE]... [--fault FAULT]...\n"
+    "           [--type CODE] [--load SOCKET:FILE]... [--dump SOCKET:FILE]... [--fault FAULT]...\n"
     "  PATH defaults to $QEL_USB_EMULATOR; NAME is Vireo, Garnet, GarnetA..C or\n"
-    "  Halcyon10..90; an option an adapter already has starts the next adapter.\n";
+    "  Halcyon10..90; SOCKET is a number from 0 or copy; an option an adapter already has\n"
+    "  starts the next adapter.\n";
 
 namespace {
 
 // "SOCKET:FILE".
 bool SocketFile(const std::string& text, std::pair<int, std::string>& out) {
     const size_t colon = text.find(':');
-    uint64_t socket = 0;
+    int socket = 0;
     if (colon == std::string::npos || colon + 1 >= text.size() ||
-        !ParseNumberText(text.substr(0, colon), 15, socket))
+        !ParseSocketText(text.substr(0, colon), socket))
         return false;
-    out = {static_cast<int>(socket), text.substr(colon + 1)};
+    out = {socket, text.substr(colon + 1)};
     return true;
 }
 
 } // namespace
+
+bool ParseSocketText(const std::string& text, int& socket) {
+    uint64_t number = 0;
+    if (text == "copy")
+        socket = kCopySocket;
+    else if (ParseNumberText(text, 15, number))
+        socket = static_cast<int>(number);
+    else
+        return false;
+    return true;
+}
 
 bool ParseNumberText(const std::string& text, uint64_t limit, uint64_t& value) {
     if (text.empty() || text[0] == '-')
@@ -85,6 +97,9 @@ bool ParseEmulatorOptions(const std::vector<std::string>& args, EmulatorOptions&
         } else if (arg == "--ram") {
             ok = ParseNumberText(value, 0x10000000, number);
             current(last.ram.has_value()).ram = static_cast<uint32_t>(number);
+        } else if (arg == "--type") {
+            ok = ParseNumberText(value, 0xFFFF, number) && number != 0;
+            current(last.type.has_value()).type = static_cast<uint16_t>(number);
         } else if (arg == "--load" || arg == "--dump") {
             ok = SocketFile(value, socketFile);
             (arg == "--load" ? last.loads : last.dumps).push_back(socketFile);

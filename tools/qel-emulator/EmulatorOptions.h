@@ -3,10 +3,11 @@
 //
 //   qel-emulator [--socket PATH] [--speed SPEED] ADAPTER...
 //   ADAPTER: [--adapter PATH] [--model NAME] [--serial N] [--unplugged] [--ram BYTES]
-//            [--load SOCKET:FILE]... [--dump SOCKET:FILE]... [--fault FAULT]...
+//            [--type CODE] [--load SOCKET:FILE]... [--dump SOCKET:FILE]... [--fault FAULT]...
 //
 // An option of an adapter that the adapter already has (--adapter, --model, --serial,
-// --unplugged, --ram) starts the next adapter. Adapters without a path are called
+// --unplugged, --ram, --type) starts the next adapter. SOCKET is a number from 0, or "copy"
+// for a gang programmer's copy socket. Adapters without a path are called
 // "qel-emulator/adapter-N" and get serial number N + 1 (N counts from 0).
 
 #include "emulator/EmulatorSpeed.h"
@@ -24,7 +25,9 @@ struct AdapterOptions {
     std::optional<uint32_t> serial;
     bool unplugged = false;
     std::optional<uint32_t> ram;
-    // Socket and file: loaded at start, dumped at the end.
+    // The device type the programmer starts with, by its device code.
+    std::optional<uint16_t> type;
+    // Socket (kCopySocket for the copy socket) and file: loaded at start, dumped at the end.
     std::vector<std::pair<int, std::string>> loads, dumps;
     std::vector<std::string> faults;
 };
@@ -39,6 +42,10 @@ struct EmulatorOptions {
 // $QEL_USB_EMULATOR); false with the reason on err.
 bool ParseEmulatorOptions(const std::vector<std::string>& args, EmulatorOptions& options,
                           std::ostream& err);
+// The copy socket of a gang programmer, where a socket number is asked for.
+constexpr int kCopySocket = -1;
+// A socket as loads, dumps and faults name it: a number from 0 to 15, or "copy".
+bool ParseSocketText(const std::string& text, int& socket);
 // A number in decimal, or in hexadecimal after "0x", of at most limit.
 bool ParseNumberText(const std::string& text, uint64_t limit, uint64_t& value);
 // The model of a name (Vireo, Garnet, GarnetA to GarnetC, Halcyon10 to Halcyon90) or of its

@@ -16,7 +16,9 @@
 //   status=CODE        the next long operation reports this status code
 //   S:verify           the device in socket S fails only its verify
 //   S:erase            the device in socket S fails to erase
-//   S:empty            socket S is empty (S:fitted puts a blank device back)
+//   S:empty            socket S is empty
+//   S:fitted           a fresh blank device of the same kind goes into socket S, in place of
+//                      what it held
 //   S:locked           the device in socket S is locked
 //   S:code=CODE[:V]    the next long operation reports socket S with this result code
 //   S:signature=CODE   the device in socket S identifies itself with this device code

@@ -5,8 +5,11 @@
 #include "buffer/FileParams.h"
 #include "buffer/ObjDoc.h"
 #include "buffer/ObjFileRead.h"
-#include "emulator/EmulatedChip.h"
+#include "devices/DeviceTables.h"
+#include "emulator/ProgrammerEmulator.h"
+#include "platform/ShellState.h"
 #include "platform/StreamUi.h"
+#include "tools/qel-emulator/EmulatorOptions.h"
 
 #include <sstream>
 #include <vector>
@@ -23,7 +26,7 @@ std::string Reason(const std::ostringstream& messages, const std::string& fallba
 
 } // namespace
 
-bool LoadDevice(CEmulatedChip& chip, const std::string& path, std::string& error) {
+bool LoadDevice(CEmulatedChip& chip, const std::string& path, int width, std::string& error) {
     std::ostringstream messages;
     CStreamUi ui(messages);
     CFileDefaults& defaults = FileDefaults();
@@ -34,6 +37,10 @@ bool LoadDevice(CEmulatedChip& chip, const std::string& path, std::string& error
         error = Reason(messages, "cannot open " + path);
         return false;
     }
+    // The width the device's buffers have in Qel, set as Qel's file settings set it.
+    CurrentFileSettings settings = document.GetCurrentFileSettings();
+    settings.dataWidth = width;
+    document.ApplyCurrentFileSettings(settings);
     CObjFile& buffer = document.GetObjFile();
     uint32_t low = 0, high = 0;
     const int state = buffer.GetReader()->GetAddressRange(&low, &high);
@@ -56,10 +63,13 @@ bool LoadDevice(CEmulatedChip& chip, const std::string& path, std::string& error
         }
     }
     document.OnCloseDocument();
+    // The device with the file's bytes is in its socket (a copy socket starts empty).
+    chip.present = true;
     return true;
 }
 
-bool DumpDevice(const CEmulatedChip& chip, const std::string& path, std::string& error) {
+bool DumpDevice(const CEmulatedChip& chip, const std::string& path, int width,
+                std::string& error) {
     std::ostringstream messages;
     CStreamUi ui(messages);
     int format = CFileParams::FormatFromExtension(path);
@@ -70,6 +80,7 @@ bool DumpDevice(const CEmulatedChip& chip, const std::string& path, std::string&
     document.OnNewDocument();
     NewPreset() = {};
     CObjFile& buffer = document.GetObjFile();
+    buffer.SetDataWidth(width);
     for (uint32_t a = 0; a < chip.Size(); ++a)
         buffer.SetByte(a, chip.Data()[a], 1);
     const bool saved = document.OnSaveDocument(path.c_str());
@@ -77,4 +88,18 @@ bool DumpDevice(const CEmulatedChip& chip, const std::string& path, std::string&
     if (!saved)
         error = Reason(messages, "cannot write " + path);
     return saved;
+}
+
+int DeviceDataWidth(const CProgrammerEmulator& emulator) {
+    const auto& type = emulator.GetTypeInfo();
+    return type ? WidthCodeOfBits(type->dataBits) : WIDTH_BYTE;
+}
+
+CEmulatedChip* SocketChip(CProgrammerEmulator& emulator, int socket, std::string& error) {
+    if (socket == kCopySocket && emulator.GetFamily() == FAMILY_HALCYON)
+        return &emulator.CopySocket();
+    if (socket >= 0 && socket < emulator.GetSocketCount())
+        return &emulator.Chip(socket);
+    error = socket == kCopySocket ? "no copy socket" : "no socket " + std::to_string(socket);
+    return nullptr;
 }
