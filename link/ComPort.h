@@ -109,7 +109,8 @@ public:
     // of step, resynchronises it. 1 ready, 0 the programmer did not answer the reset.
     int PrepareCommand();
 
-    // Test and tool seams. The factory makes the parallel-port driver (default: ppdev).
+    // Test and tool seams. The factory makes the parallel-port driver (default: ppdev's ports,
+    // or the port qel-emulator serves on the socket that QEL_PARPORT_EMULATOR names).
     using DriverFactory = std::function<std::unique_ptr<IPortDriver>()>;
     void SetDriverFactory(DriverFactory factory) { m_driverFactory = std::move(factory); }
     // An in-process transport (the programmer emulator) in place of the driver and the usb

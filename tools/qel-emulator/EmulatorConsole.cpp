@@ -15,7 +15,8 @@ namespace {
 
 constexpr const char* kCommands = "commands: plug [path] [serial] [model], unplug [path], list, "
                                   "sockets [path], load [path] socket file, dump [path] socket "
-                                  "file, fault [path] text, speed speed, quit";
+                                  "file, fault [path] text, speed speed, quit (path lpt1 to lpt3: "
+                                  "a Pelican)";
 
 std::string Hex(uint32_t value, int digits) {
     char text[16];
@@ -39,6 +40,11 @@ std::string DeviceLine(const CEmulatedChip& chip) {
     return line;
 }
 
+// The commands on a socket's device.
+bool IsDeviceCommand(const std::string& command) {
+    return command == "sockets" || command == "load" || command == "dump" || command == "fault";
+}
+
 std::string SocketText(int socket) {
     return socket == kCopySocket ? "copy" : std::to_string(socket);
 }
@@ -50,11 +56,12 @@ std::string SocketName(int socket) {
 } // namespace
 
 CEmulatorConsole::CEmulatorConsole(CAdapterServer& server, const EmulatorOptions& options,
-                                   std::ostream& out)
+                                   std::ostream& out, CParportServer* parport)
     : m_server(server), m_options(options), m_out(out) {
     m_catalogue = CDatabaseCatalogue::Load();
     if (!m_catalogue)
         std::cerr << "qel-emulator: no device database; the programmers take every type code\n";
+    m_pelicans = std::make_unique<CPelicanConsole>(parport, m_options, out, m_catalogue);
 }
 
 CEmulatorConsole::~CEmulatorConsole() = default;
@@ -83,6 +90,8 @@ bool CEmulatorConsole::Plug(const std::string& path, uint32_t serial, int model,
 bool CEmulatorConsole::Start() {
     std::lock_guard<std::mutex> guard(m_lock);
     for (const AdapterOptions& options : m_options.adapters) {
+        if (options.model == MODEL_PELICAN)
+            continue;
         auto adapter = MakeAdapter(options.model, &options);
         bool ok = true;
         adapter->With([&](CProgrammerEmulator& emulator) {
@@ -119,7 +128,7 @@ bool CEmulatorConsole::Start() {
             m_plugged.push_back({options.path, adapter, options.model, *options.serial});
         }
     }
-    return true;
+    return m_pelicans->Start();
 }
 
 CEmulatorConsole::Plugged* CEmulatorConsole::Find(const std::string& path) {
@@ -144,6 +153,21 @@ CEmulatorConsole::Plugged* CEmulatorConsole::Target(std::vector<std::string>& wo
     return Find(path);
 }
 
+std::string CEmulatorConsole::PelicanPath(const std::string& command,
+                                          std::vector<std::string>& words) {
+    const std::string& first = m_options.adapters.front().path;
+    std::string path;
+    if (command == "plug" || command == "unplug") {
+        path = words.empty() ? first : words[0];
+    } else if (!words.empty() && LptOfPath(words[0])) {
+        path = words[0];
+        words.erase(words.begin());
+    } else if (words.empty() || !Find(words[0])) {
+        path = first;
+    }
+    return LptOfPath(path) ? path : std::string();
+}
+
 bool CEmulatorConsole::Command(const std::string& line) {
     std::lock_guard<std::mutex> guard(m_lock);
     std::istringstream stream(line);
@@ -157,7 +181,14 @@ bool CEmulatorConsole::Command(const std::string& line) {
     const AdapterOptions& first = m_options.adapters.front();
     if (command == "quit")
         return false;
-    if (command == "plug") {
+    const std::string pelican = PelicanPath(command, words);
+    if (!pelican.empty() && command == "plug") {
+        m_pelicans->Plug(pelican);
+    } else if (!pelican.empty() && command == "unplug") {
+        m_pelicans->Unplug(pelican);
+    } else if (!pelican.empty() && IsDeviceCommand(command)) {
+        m_pelicans->Command(command, pelican, words);
+    } else if (command == "plug") {
         const std::string path = words.size() > 0 ? words[0] : first.path;
         uint32_t serial = *first.serial;
         int model = first.model;
@@ -172,8 +203,12 @@ bool CEmulatorConsole::Command(const std::string& line) {
         if (words.size() > 2 && ModelByName(words[2]) != MODEL_NONE)
             model = ModelByName(words[2]);
         ForgetGone();
-        const bool ok = Plug(path, serial, model, nullptr);
-        m_out << (ok ? "plugged " : "already plugged: ") << path << '\n';
+        if (model == MODEL_PELICAN)
+            m_out << "a Pelican sits on lpt1, lpt2 or lpt3\n";
+        else if (Plug(path, serial, model, nullptr))
+            m_out << "plugged " << path << '\n';
+        else
+            m_out << "already plugged: " << path << '\n';
     } else if (command == "unplug") {
         const std::string path = words.size() > 0 ? words[0] : first.path;
         const bool ok = m_server.Unplug(path);
@@ -182,6 +217,7 @@ bool CEmulatorConsole::Command(const std::string& line) {
         m_out << (ok ? "unplugged " : "not plugged: ") << path << '\n';
     } else if (command == "list") {
         List();
+        m_pelicans->List();
     } else if (command == "speed" && words.size() == 1) {
         if (CEmulatorSpeed::Parse(words[0], m_options.speed)) {
             for (Plugged& plugged : m_plugged)
@@ -190,8 +226,7 @@ bool CEmulatorConsole::Command(const std::string& line) {
         } else {
             m_out << "bad speed: " << words[0] << '\n';
         }
-    } else if (command == "sockets" || command == "load" || command == "dump" ||
-               command == "fault") {
+    } else if (IsDeviceCommand(command)) {
         std::string path;
         Plugged* plugged = Target(words, path);
         if (!plugged) {
@@ -263,6 +298,7 @@ bool CEmulatorConsole::LoadOrDump(bool load, Plugged& plugged, const std::string
 
 void CEmulatorConsole::Finish() {
     std::lock_guard<std::mutex> guard(m_lock);
+    m_pelicans->Finish();
     for (const AdapterOptions& options : m_options.adapters) {
         Plugged* plugged = Find(options.path);
         for (const auto& [socket, file] : options.dumps)

@@ -2,6 +2,7 @@
 
 #include "emulator/ProgrammerEmulator.h"
 #include "link/LinkTimeout.h"
+#include "tools/qel-emulator/EmulatedPelican.h"
 #include "tools/qel-emulator/EmulatorOptions.h"
 #include "tools/qel-emulator/SocketFiles.h"
 
@@ -52,7 +53,8 @@ bool ApplySocketFault(CProgrammerEmulator& emulator, const std::string& socketTe
             error = "bad socket code: " + value;
             return false;
         }
-        emulator.Faults().sockets[static_cast<size_t>(socket)] = {static_cast<int>(number), static_cast<uint32_t>(v)};
+        emulator.Faults().sockets[static_cast<size_t>(socket)] = {static_cast<int>(number),
+                                                                  static_cast<uint32_t>(v)};
     } else {
         error = "unknown socket fault: " + fault;
         return false;
@@ -104,6 +106,18 @@ bool ApplyFault(CProgrammerEmulator& emulator, const std::string& text, std::str
         faults.refuseLetter = rest[0];
     } else {
         error = "unknown fault: " + text;
+        return false;
+    }
+    return true;
+}
+
+bool ApplyPelicanFault(CEmulatedPelican& pelican, const std::string& text, std::string& error) {
+    if (text == "0:empty") {
+        pelican.Fit(false);
+    } else if (text == "0:fitted") {
+        pelican.FitBlank();
+    } else {
+        error = "unknown fault for a Pelican: " + text;
         return false;
     }
     return true;

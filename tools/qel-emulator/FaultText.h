@@ -27,7 +27,10 @@
 
 #include <string>
 
+class CEmulatedPelican;
 class CProgrammerEmulator;
 
 // Applies the fault; false with the reason when the text names none.
 bool ApplyFault(CProgrammerEmulator& emulator, const std::string& text, std::string& error);
+// A Pelican's faults are those of its one socket: "0:empty" and "0:fitted".
+bool ApplyPelicanFault(CEmulatedPelican& pelican, const std::string& text, std::string& error);

@@ -9,6 +9,7 @@
 #include "emulator/ProgrammerEmulator.h"
 #include "platform/ShellState.h"
 #include "platform/StreamUi.h"
+#include "platform/TextUtil.h"
 #include "tools/qel-emulator/EmulatorOptions.h"
 
 #include <sstream>
@@ -26,7 +27,8 @@ std::string Reason(const std::ostringstream& messages, const std::string& fallba
 
 } // namespace
 
-bool LoadDevice(CEmulatedChip& chip, const std::string& path, int width, std::string& error) {
+bool ReadDeviceFile(const std::string& path, int width, uint32_t limit, const ByteRun& put,
+                    std::string& error) {
     std::ostringstream messages;
     CStreamUi ui(messages);
     CFileDefaults& defaults = FileDefaults();
@@ -49,6 +51,12 @@ bool LoadDevice(CEmulatedChip& chip, const std::string& path, int width, std::st
         document.OnCloseDocument();
         return false;
     }
+    // A device that cannot grow takes nothing of a file that does not fit it.
+    if (limit != 0 && high >= limit) {
+        error = Format("the file reaches 0x%X, beyond the device's %u bytes", high, limit);
+        document.OnCloseDocument();
+        return false;
+    }
     std::vector<uint8_t> run;
     uint32_t runStart = low;
     for (uint64_t a = low; a <= high; ++a) {
@@ -57,37 +65,52 @@ bool LoadDevice(CEmulatedChip& chip, const std::string& path, int width, std::st
         if (defined)
             run.push_back(byte);
         if (!defined || a == high) {
-            chip.Fill(runStart, run);
+            if (!run.empty())
+                put(runStart, run);
             run.clear();
             runStart = static_cast<uint32_t>(a + 1);
         }
     }
     document.OnCloseDocument();
-    // The device with the file's bytes is in its socket (a copy socket starts empty).
-    chip.present = true;
     return true;
 }
 
-bool DumpDevice(const CEmulatedChip& chip, const std::string& path, int width,
-                std::string& error) {
+bool WriteDeviceFile(const std::vector<uint8_t>& memory, const std::string& path, int width,
+                     std::string& error) {
     std::ostringstream messages;
     CStreamUi ui(messages);
     int format = CFileParams::FormatFromExtension(path);
     if (format < FORMAT_BINARY || format >= FORMAT_JEDEC)
         format = FORMAT_BINARY;
-    NewPreset() = {true, chip.Size(), format};
+    const uint32_t size = static_cast<uint32_t>(memory.size());
+    NewPreset() = {true, size, format};
     CObjDoc document;
     document.OnNewDocument();
     NewPreset() = {};
     CObjFile& buffer = document.GetObjFile();
     buffer.SetDataWidth(width);
-    for (uint32_t a = 0; a < chip.Size(); ++a)
-        buffer.SetByte(a, chip.Data()[a], 1);
+    for (uint32_t a = 0; a < size; ++a)
+        buffer.SetByte(a, memory[a], 1);
     const bool saved = document.OnSaveDocument(path.c_str());
     document.OnCloseDocument();
     if (!saved)
         error = Reason(messages, "cannot write " + path);
     return saved;
+}
+
+bool LoadDevice(CEmulatedChip& chip, const std::string& path, int width, std::string& error) {
+    const auto fill = [&chip](uint32_t address, const std::vector<uint8_t>& bytes) {
+        chip.Fill(address, bytes);
+    };
+    if (!ReadDeviceFile(path, width, 0, fill, error))
+        return false;
+    // The device with the file's bytes is in its socket (a copy socket starts empty).
+    chip.present = true;
+    return true;
+}
+
+bool DumpDevice(const CEmulatedChip& chip, const std::string& path, int width, std::string& error) {
+    return WriteDeviceFile(chip.Data(), path, width, error);
 }
 
 int DeviceDataWidth(const CProgrammerEmulator& emulator) {
