@@ -104,6 +104,14 @@ int DefaultFormatOfKind(uint8_t kind) { return FormatOfKind(kind & 0x7F); }
 
 uint8_t DataWidthOfBits(uint8_t bits) { return bits == 16 || bits == 32 ? bits : 8; }
 
+int WidthCodeOfBits(uint8_t bits) {
+    switch (DataWidthOfBits(bits)) {
+    case 16: return 1;
+    case 32: return 2;
+    default: return 0;
+    }
+}
+
 uint16_t DataMaskOfCode(uint16_t code) {
     switch (code & 0xFF) {
     case 0: return 0x0000;

@@ -39,6 +39,9 @@ int DefaultFormatOfKind(uint8_t kind);
 
 // The data width in bits of a DataBits byte: 8, 16 or 32; any other value counts as 8.
 uint8_t DataWidthOfBits(uint8_t bits);
+// The data width code of object buffers (0 bytes, 1 16-bit words, 2 32-bit words) of a
+// DataBits byte.
+int WidthCodeOfBits(uint8_t bits);
 
 // The blank value of a data-mask code (its low byte counts).
 uint16_t DataMaskOfCode(uint16_t code);

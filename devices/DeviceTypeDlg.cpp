@@ -184,13 +184,7 @@ int CDeviceTypeDlg::DecodeRecord(CDeviceDatabase& database, uint32_t index) {
 uint16_t CDeviceTypeDlg::GetDataMask() const { return DataMaskOfCode(m_info.DataMaskCode); }
 
 int CDeviceTypeDlg::GetWidthCode() const {
-    if (!IsTypeSet())
-        return 0;
-    switch (m_info.DataBits) {
-    case 16: return 1;
-    case 32: return 2;
-    default: return 0;
-    }
+    return IsTypeSet() ? WidthCodeOfBits(m_info.DataBits) : 0;
 }
 
 int CDeviceTypeDlg::FileKindFromCode(uint8_t kind) { return RequiredFormatOfKind(kind); }

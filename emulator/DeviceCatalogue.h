@@ -20,6 +20,8 @@ struct EmulatedDeviceType {
     bool erasable = true;
     // Microseconds to program one byte; 0 for the general time of the speed setting.
     uint32_t programUsPerByte = 0;
+    // 8, 16 or 32: how wide the words are that Qel's buffers hold for the device.
+    uint8_t dataBits = 8;
 };
 
 class IDeviceCatalogue {

@@ -6,6 +6,12 @@ CEmulatedChip::CEmulatedChip(uint32_t size, uint8_t blank) : m_data(size, blank)
 
 void CEmulatedChip::Resize(uint32_t size) { m_data.resize(size, m_blank); }
 
+void CEmulatedChip::ReplaceWithBlank() {
+    const uint16_t signature = deviceCode;
+    *this = CEmulatedChip(Size(), m_blank);
+    deviceCode = signature;
+}
+
 void CEmulatedChip::SetBlank(uint8_t blank) {
     if (blank == m_blank)
         return;

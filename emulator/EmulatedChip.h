@@ -58,6 +58,9 @@ public:
     }
     // The 32-bit byte sum of [from, to] as read.
     uint32_t Sum(uint32_t from, uint32_t to) const;
+    // Another device of the same kind takes this one's place: blank, unlocked, without state
+    // bytes, special functions or faults; the size, blank value and signature stay.
+    void ReplaceWithBlank();
     // Writes bytes directly, as a chip that came programmed (the memory grows to hold them).
     void Fill(uint32_t address, const std::vector<uint8_t>& bytes);
     const std::vector<uint8_t>& Data() const { return m_data; }

@@ -40,13 +40,26 @@ bool CProgrammerEmulator::ExecuteIdentity(const std::string& line) {
 }
 
 void CProgrammerEmulator::SetType(uint16_t code, bool garnet) {
+    if (TakeType(code, garnet))
+        Reply("Y");
+    else
+        Refuse('T');
+}
+
+bool CProgrammerEmulator::SelectType(uint16_t code) {
+    const bool garnet = m_family == FAMILY_GARNET;
+    if (garnet && m_catalogue)
+        if (const auto type = m_catalogue->Find(code, false))
+            code = type->garnetCode;
+    return TakeType(code, garnet);
+}
+
+bool CProgrammerEmulator::TakeType(uint16_t code, bool garnet) {
     std::optional<EmulatedDeviceType> type;
     if (m_catalogue)
         type = m_catalogue->Find(code, garnet);
-    if (code == 0 || m_rejected.count(code) || (m_catalogue && !type)) {
-        Refuse('T');
-        return;
-    }
+    if (code == 0 || m_rejected.count(code) || (m_catalogue && !type))
+        return false;
     m_deviceType = code;
     m_typeInfo = type;
     if (type) {
@@ -56,7 +69,7 @@ void CProgrammerEmulator::SetType(uint16_t code, bool garnet) {
     }
     // The chips keep their bytes; the programmer works over the type's size from now on.
     SetDeviceSize(type ? type->size : m_deviceSize);
-    Reply("Y");
+    return true;
 }
 
 bool CProgrammerEmulator::ExecuteSetup(const std::string& line) {

@@ -20,6 +20,13 @@ bool CPelicanParport::Claim(int lptNumber) {
     return true;
 }
 
+void CPelicanParport::Insert(CSerialEeprom* device) {
+    m_device = device;
+    if (m_device)
+        m_device->SetPowered(IsPowered(), Clock().NowUs());
+    DriveDevice();
+}
+
 bool CPelicanParport::Release() {
     m_claimed = 0;
     return true;

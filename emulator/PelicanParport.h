@@ -36,7 +36,10 @@ public:
     bool Write(uint32_t reg, uint8_t value) override;
 
     int GetClaimedLpt() const { return m_claimed; }
-    void Insert(CSerialEeprom* device) { m_device = device; }
+    // A device into the socket (one in a socket whose supply is on is powered from then on),
+    // or, with null, an empty socket.
+    void Insert(CSerialEeprom* device);
+    bool IsFitted() const { return m_device != nullptr; }
     bool IsPowered() const { return (m_control & kPpControlSelect) != 0; }
     bool IsBusEnabled() const { return (m_control & kPpControlAutoFd) != 0; }
 

@@ -85,6 +85,9 @@ public:
         m_catalogue = std::move(catalogue);
     }
     const std::optional<EmulatedDeviceType>& GetTypeInfo() const { return m_typeInfo; }
+    // Selects a device type as Qel's choice of it would, by its device code (a Garnet takes the
+    // type's own code of the catalogue, as "T" gives it): false when the programmer refuses it.
+    bool SelectType(uint16_t code);
     void SetSpeed(const CEmulatorSpeed& speed) { m_speed = speed; }
     const CEmulatorSpeed& GetSpeed() const { return m_speed; }
     EmulatorFaults& Faults() { return m_faults; }
@@ -153,6 +156,8 @@ private:
     bool ExecuteStatus(const std::string& line);
     bool ExecuteRange(const std::string& line);
     void SetType(uint16_t code, bool garnet);
+    // Takes the type of a code of "HT" (garnet: of "T"); false when it is refused.
+    bool TakeType(uint16_t code, bool garnet);
     // Settings (EmulatorSettings.cpp).
     bool ExecuteSettings(const std::string& line);
     bool MasterChecksumCommand(bool query, const std::string& args);

@@ -3,7 +3,9 @@
 #include "link/LinkMessages.h"
 #include "link/LinkTimeout.h"
 #include "link/ParallelTransport.h"
+#include "link/ParportWire.h"
 #include "link/PpdevDriver.h"
+#include "link/RemoteParport.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Profile.h"
@@ -11,6 +13,7 @@
 #include "platform/UiServices.h"
 
 #include <cerrno>
+#include <cstdlib>
 
 namespace {
 // One character more than a line may hold: a line one too long is still read to its end.
@@ -21,14 +24,21 @@ constexpr size_t kStaleLimit = 0x10000;
 constexpr uint32_t kResyncDrainMs = 1000;
 constexpr uint32_t kResyncAnswerMs = 3000;
 CComPort* g_mainPort = nullptr;
+
+// ppdev's ports, or the emulated port that qel-emulator serves where the environment names
+// its socket.
+std::unique_ptr<IPortDriver> DefaultDriver() {
+    const char* emulator = std::getenv(kParportEmulatorVariable);
+    if (emulator && *emulator)
+        return std::make_unique<CPpdevDriver>(std::make_unique<CRemoteParport>(emulator));
+    return std::make_unique<CPpdevDriver>();
+}
 } // namespace
 
 void SetMainComPort(CComPort* port) { g_mainPort = port; }
 CComPort* GetMainComPort() { return g_mainPort; }
 
-CComPort::CComPort() {
-    m_driverFactory = [] { return std::make_unique<CPpdevDriver>(); };
-}
+CComPort::CComPort() { m_driverFactory = DefaultDriver; }
 
 CComPort::~CComPort() {
     ReleaseIfClaimed();
@@ -317,10 +327,9 @@ int CComPort::ReadLine(std::string& line, size_t maxChars, bool pump) {
 }
 
 bool CComPort::DropStaleInput() {
-    for (size_t n = 0; n < kStaleLimit; ++n)
-        if (GetC() < 0)
-            return n == 0;
-    return false;
+    // A link that is gone has nothing stale: the command that follows fails on it.
+    ILinkTransport* t = GetTransport();
+    return !t || t->DropWaiting(kStaleLimit) <= 0;
 }
 
 int CComPort::ResetHandshake(bool pump, std::string* heard) {

@@ -109,7 +109,8 @@ public:
     // of step, resynchronises it. 1 ready, 0 the programmer did not answer the reset.
     int PrepareCommand();
 
-    // Test and tool seams. The factory makes the parallel-port driver (default: ppdev).
+    // Test and tool seams. The factory makes the parallel-port driver (default: ppdev's ports,
+    // or the port qel-emulator serves on the socket that QEL_PARPORT_EMULATOR names).
     using DriverFactory = std::function<std::unique_ptr<IPortDriver>()>;
     void SetDriverFactory(DriverFactory factory) { m_driverFactory = std::move(factory); }
     // An in-process transport (the programmer emulator) in place of the driver and the usb
@@ -122,7 +123,8 @@ public:
     static void CleanPortBases(uint32_t bases[3]);
 
 private:
-    // Reads and drops what waits; true when nothing was waiting.
+    // Drops what the programmer sent that is here already, without waiting for more; true
+    // when nothing was here.
     bool DropStaleInput();
     // Drops what is still on its way for a second, then resets the programmer and waits for
     // the line feed it answers with, as when it was first found. 1 back in step, 0 not.

@@ -2,6 +2,18 @@
 
 #include "link/LinkTimeout.h"
 
+int ILinkTransport::DropWaiting(size_t limit) {
+    size_t dropped = 0;
+    for (; dropped < limit; ++dropped) {
+        const int c = GetC();
+        if (c == kGetLinkGone && dropped == 0)
+            return kGetLinkGone;
+        if (c < 0)
+            break;
+    }
+    return static_cast<int>(dropped);
+}
+
 int ILinkTransport::PutSByCharacter(const char* text) {
     int result = kPutOk;
     for (const char* p = text; *p && result == kPutOk; ++p) {

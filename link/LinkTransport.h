@@ -4,8 +4,9 @@
 // the usb library, or an in-process programmer). Results follow the port's conventions:
 //   PutC, PutS: 0 sent, -2 failure, -3 the programmer has a byte waiting
 //   PutCFlush: 0, or -2;  PutCtrlAndFlush: 1 sent, 0 failure
-//   GetC: 0..255, or a negative value when nothing is waiting (it never waits);
-//         kGetLinkGone when nothing will come again
+//   GetC: 0..255, or a negative value when nothing is waiting; kGetLinkGone when nothing
+//         will come again (over the usb library a GetC that finds nothing waits a moment
+//         for the adapter)
 //   PutBuf: 0 sent, 11 the programmer began a reply, 13 failure; count = bytes sent
 //   GetBuf: 0 received (count = bytes received, possibly 0), 13 failure
 
@@ -27,6 +28,10 @@ public:
     virtual int PutS(const char* text) = 0;
     virtual int GetC() = 0;
     virtual int IsC() = 0;
+    // Drops the bytes the programmer sent that are here already, without waiting for more, and
+    // at most limit of them: the count dropped, or kGetLinkGone when the link is gone. By
+    // default byte by byte with GetC, for transports whose GetC never waits.
+    virtual int DropWaiting(size_t limit);
     virtual int PutBuf(const uint8_t* data, uint32_t& count) = 0;
     virtual int GetBuf(uint8_t* data, uint32_t& count) = 0;
     // The running 32-bit sum of the bytes of PutBuf and GetBuf.

@@ -22,6 +22,12 @@ constexpr uint8_t kPpControlSelect = 0x08; // nSelectIn
 class IParportRegisters {
 public:
     virtual ~IParportRegisters() = default;
+    // The LPTs these registers reach, a bit each (bit 0 LPT1), when they know them themselves;
+    // false: the driver looks for the ports' device files.
+    virtual bool ListPorts(unsigned& mask) {
+        mask = 0;
+        return false;
+    }
     // Opens and claims LPT n (1..3); false with errno set.
     virtual bool Claim(int lptNumber) = 0;
     virtual bool Release() = 0;

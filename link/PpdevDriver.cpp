@@ -29,9 +29,16 @@ CPpdevDriver::CPpdevDriver(std::unique_ptr<IParportRegisters> registers, std::st
         m_registers = std::make_unique<CPpdevRegisters>();
 }
 
+bool CPpdevDriver::PortPresent(int index) {
+    unsigned listed = 0;
+    if (m_registers->ListPorts(listed))
+        return (listed >> index) & 1;
+    return Exists(m_deviceFolder + "parport" + std::to_string(index));
+}
+
 bool CPpdevDriver::Open() {
     for (int i = 0; i < 3; ++i)
-        if (Exists(m_deviceFolder + "parport" + std::to_string(i))) {
+        if (PortPresent(i)) {
             m_open = true;
             return true;
         }
@@ -55,7 +62,7 @@ bool CPpdevDriver::GetPortList(uint32_t words[5]) {
     words[0] = 0;
     words[1] = 1; // ppdev addresses the ports itself
     for (int i = 0; i < 3; ++i) {
-        const bool present = Exists(m_deviceFolder + "parport" + std::to_string(i));
+        const bool present = PortPresent(i);
         words[0] += present ? 1 : 0;
         words[2 + i] = present ? ReadBaseAddress(i) : 0;
     }

@@ -43,6 +43,8 @@ public:
     bool ReadRegister(uint32_t reg, uint32_t& value) override;
 
 private:
+    // Whether LPT index + 1 is there: as the registers list it, else by its device file.
+    bool PortPresent(int index);
     bool Status(uint8_t& status);
     // Waits until (status & mask) == want, within the link timeout.
     bool WaitStatus(uint8_t mask, uint8_t want);

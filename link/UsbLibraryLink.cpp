@@ -39,8 +39,10 @@ std::unique_ptr<CUsbLibraryLink> CUsbLibraryLink::Load(const std::string& folder
         if (!library)
             continue;
         std::unique_ptr<CUsbLibraryLink> link(new CUsbLibraryLink());
-        if (link->Bind(library))
+        if (link->Bind(library)) {
+            BindOne(library, "QelUsbDropInput", link->m_exports.DropInput);
             return link;
+        }
         // A library without every export is not used at all.
         dlclose(library);
         return nullptr;
@@ -121,6 +123,15 @@ int CUsbLibraryLink::IsC() {
     if (!waiting)
         AdapterGone();
     return waiting;
+}
+
+int CUsbLibraryLink::DropWaiting(size_t limit) {
+    if (!m_exports.DropInput)
+        return ILinkTransport::DropWaiting(limit);
+    const int dropped = m_exports.DropInput();
+    if (dropped >= 0)
+        return dropped;
+    return AdapterGone() ? kGetLinkGone : 0;
 }
 
 int CUsbLibraryLink::PutBuf(const uint8_t* data, uint32_t& count) {

@@ -1,6 +1,7 @@
 #pragma once
 // The usb library bound at run time: libqelusb.so loaded with dlopen from the executable's
-// library folder and its 20 exports bound by name. A missing library or export leaves USB
+// library folder and its 20 exports bound by name (and QelUsbDropInput, which drops stale
+// input without a wait, when the library has it). A missing library or export leaves USB
 // unavailable without a message; the primitives map the library's answers onto the port's
 // results. The library shows no window: when the open adapter is unplugged (the library then
 // has no open adapter), the port shows the library's unplug text the first time a primitive
@@ -40,6 +41,8 @@ public:
     int PutS(const char* text) override;
     int GetC() override;
     int IsC() override;
+    // Without a wait through the library's QelUsbDropInput when it has it.
+    int DropWaiting(size_t limit) override;
     int PutBuf(const uint8_t* data, uint32_t& count) override;
     int GetBuf(uint8_t* data, uint32_t& count) override;
     int ClearChecksum() override;
@@ -74,6 +77,8 @@ private:
         decltype(&USB_GetBuf) GetBuf = nullptr;
         decltype(&USB_ClearChecksum) ClearChecksum = nullptr;
         decltype(&USB_GetChecksum) GetChecksum = nullptr;
+        // Not one of the 20: bound when the library has it.
+        decltype(&QelUsbDropInput) DropInput = nullptr;
     };
 
     CUsbLibraryLink() = default;

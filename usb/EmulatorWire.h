@@ -148,6 +148,39 @@ inline bool WireFillAddress(const std::string& path, sockaddr_un& address) {
     return true;
 }
 
+// Listens on a Unix socket at the path, replacing a stale one; -1 when it cannot.
+inline int WireListen(const std::string& path, int backlog) {
+    sockaddr_un address;
+    if (!WireFillAddress(path, address))
+        return -1;
+    ::unlink(path.c_str());
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, backlog) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Takes the first whole frame off the bytes a server received on a connection: 1 taken, 0
+// none whole yet, -1 a frame longer than any (the peer is broken).
+inline int WireTakeFrame(std::vector<uint8_t>& input, WireFrame& frame) {
+    if (input.size() < 5)
+        return 0;
+    const uint32_t length = WireGetU32(input, 1);
+    if (length > kWireMaxPayload)
+        return -1;
+    if (input.size() < 5 + length)
+        return 0;
+    frame.type = input[0];
+    frame.payload.assign(input.begin() + 5, input.begin() + 5 + length);
+    input.erase(input.begin(), input.begin() + 5 + length);
+    return 1;
+}
+
 // Connects to the server's socket; -1 when it is not there.
 inline int WireConnect(const std::string& path) {
     sockaddr_un address;

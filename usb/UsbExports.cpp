@@ -52,6 +52,8 @@ int USB_PutS(const char* text) { return Library().Link().PutS(text); }
 
 int USB_TidyUpForExitDll() { return Library().TidyUpForExitDll(); }
 
+int QelUsbDropInput() { return Library().Link().DropWaiting(); }
+
 void QelUsbSetClock(uint64_t (*now)(void* context), void (*pass)(void* context, uint32_t ms),
                     void* context) {
     Library().Clock().Install(now, pass, context);

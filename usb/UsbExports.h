@@ -30,6 +30,11 @@ QEL_USB_EXPORT int USB_PutCtrlAndFlush(int code);
 QEL_USB_EXPORT int USB_PutS(const char* text);
 QEL_USB_EXPORT int USB_TidyUpForExitDll();
 
+// Drops the received bytes that are here already, without the wait for the adapter that
+// USB_GetC makes when none is: the count dropped, or -1 when no adapter is open or its pipe
+// failed. Not one of the 20: the port binds it when the library has it.
+QEL_USB_EXPORT int QelUsbDropInput();
+
 // Installs the host's clock for the library's timed waits (its tests use a fake one); null
 // functions restore the steady clock. Not one of the 20: the port never binds it.
 QEL_USB_EXPORT void QelUsbSetClock(uint64_t (*now)(void* context),

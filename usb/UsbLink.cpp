@@ -156,21 +156,21 @@ int CUsbLink::ClearChecksum() {
     return 1;
 }
 
-bool CUsbLink::FillInput() {
+bool CUsbLink::FillInput(uint32_t waitMs) {
     if (!m_input || m_readFailed.load(std::memory_order_acquire)) {
         m_readFailed.store(true, std::memory_order_release);
         return false;
     }
     bool virtualTime = m_clock.IsVirtual();
     bool expired = false;
-    int got = m_input->Read(m_inBuffer.data(), kInputSize, virtualTime ? 0 : kReadWaitMs, expired);
+    int got = m_input->Read(m_inBuffer.data(), kInputSize, virtualTime ? 0 : waitMs, expired);
     if (got < 0) {
         m_readFailed.store(true, std::memory_order_release);
         return false;
     }
     // On a host clock every read lets some time pass, so a loop bounded by time always ends.
     if (virtualTime)
-        m_clock.Pass(got == 0 ? kReadWaitMs : 1);
+        m_clock.Pass(got == 0 ? waitMs : 1);
     m_inPosition = 0;
     m_inCount.store(static_cast<uint32_t>(got), std::memory_order_release);
     return true;
@@ -244,6 +244,26 @@ int CUsbLink::GetBuf(char* destination, unsigned* count) {
         Handed();
     *count = n;
     return 1;
+}
+
+int CUsbLink::DropWaiting() {
+    int dropped = static_cast<int>(m_inCount.load(std::memory_order_acquire));
+    if (dropped > 0) {
+        m_inCount.store(0, std::memory_order_release);
+        Handed();
+    }
+    // The reader thread fills the buffer by itself: what it brings later is not here yet.
+    if (m_background.load(std::memory_order_acquire))
+        return m_readFailed.load(std::memory_order_acquire) ? -1 : dropped;
+    for (int reads = 0; reads < kDropReads; ++reads) {
+        if (!FillInput(0))
+            return -1;
+        const uint32_t got = m_inCount.exchange(0, std::memory_order_acq_rel);
+        if (got == 0)
+            break;
+        dropped += static_cast<int>(got);
+    }
+    return dropped;
 }
 
 int CUsbLink::BackgroundReading(int on) {

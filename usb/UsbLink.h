@@ -27,6 +27,9 @@ public:
     static constexpr uint8_t kEscape = 0x9B;
     // How long one read of the host's thread waits for the adapter.
     static constexpr uint32_t kReadWaitMs = 50;
+    // Reads of the adapter one drop makes at most: a programmer that never stops talking is
+    // stale input all the same.
+    static constexpr int kDropReads = 256;
     // How long one read of the reader thread waits before it looks at its run flag again.
     static constexpr uint32_t kReaderWaitMs = 64;
     // Each way of the open handshake.
@@ -50,6 +53,11 @@ public:
     int GetC();
     int IsC();
     int GetBuf(char* destination, unsigned* count);
+    // Drops the received bytes that are here already, without waiting for more: those in the
+    // input buffer and, while the host's thread reads for itself, what the adapter has
+    // delivered (reads that do not wait, until one finds nothing). The count dropped, or -1
+    // when the pipe failed.
+    int DropWaiting();
     int ClearChecksum();
     uint32_t GetChecksum() const { return m_checksum.load(std::memory_order_acquire); }
     int BackgroundReading(int on);
@@ -59,8 +67,9 @@ private:
     bool Append(uint8_t byte);
     bool WriteOutput();
     bool AppendEscaped(uint8_t second);
-    // One read of the host's thread into the empty buffer; false when the pipe failed.
-    bool FillInput();
+    // One read of the host's thread into the empty buffer, waiting at most waitMs for the first
+    // byte; false when the pipe failed.
+    bool FillInput(uint32_t waitMs = kReadWaitMs);
     // Fills the buffer when it is empty and reading is the host's; false when that failed.
     bool EnsureInput();
     bool TakeByte(uint8_t& byte);

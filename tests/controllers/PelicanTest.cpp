@@ -393,6 +393,25 @@ TEST_F(PelicanTest, TheDeviceMissesAClockTooShortAndAnUnsettledSupply) {
     EXPECT_EQ(early.starts, 0);
 }
 
+// A device put into the socket while its supply is on is powered from then on: it answers once
+// it has settled, not only after the next power-up.
+TEST_F(PelicanTest, ADeviceFittedWhileTheSupplyIsOnAnswersOnceSettled) {
+    ConnectWith(k24C02);
+    CPelicanBus bus;
+    PowerUpBus(bus);
+    parport->Insert(nullptr);
+    CSerialEeprom fitted(256);
+    fitted.Memory()[0x21] = 0x5A;
+    parport->Insert(&fitted);
+    uint8_t byte = 0;
+    EXPECT_EQ(bus.ReadByteAt(0x21, byte), 0); // not settled yet
+    clock.Advance(CSerialEeprom::kSettleUs / 1000);
+    EXPECT_EQ(bus.ReadByteAt(0x21, byte), 1);
+    EXPECT_EQ(byte, 0x5A);
+    bus.PowerDown();
+    parport->Insert(&eeprom);
+}
+
 TEST_F(PelicanTest, ProgressStepsEvery256BytesOfTheWhole) {
     const struct {
         uint32_t total, count;

@@ -12,7 +12,10 @@ namespace {
 
 class EmulatorOptionsTest : public ::testing::Test {
 protected:
-    void SetUp() override { unsetenv("QEL_USB_EMULATOR"); }
+    void SetUp() override {
+        unsetenv("QEL_USB_EMULATOR");
+        unsetenv("QEL_PARPORT_EMULATOR");
+    }
 
     bool Parse(const std::vector<std::string>& args) {
         options = EmulatorOptions();
@@ -60,16 +63,56 @@ TEST_F(EmulatorOptionsTest, AnOptionTheAdapterHasStartsTheNext) {
     EXPECT_EQ(options.adapters[2].path, "g/2");
 }
 
+// A gang programmer's copy socket takes a file like any socket; a device type starts the
+// programmer, and a second one starts the next adapter.
+TEST_F(EmulatorOptionsTest, CopySocketFilesAndTheDeviceType) {
+    ASSERT_TRUE(Parse({"--socket", "/s", "--model", "Halcyon20", "--ram", "0", "--type", "0x1512",
+                       "--load", "copy:master.hex", "--dump", "copy:out.bin", "--type", "0x6054"}));
+    ASSERT_EQ(options.adapters.size(), 2u);
+    const AdapterOptions& gang = options.adapters[0];
+    EXPECT_EQ(gang.type, 0x1512);
+    EXPECT_EQ(gang.loads, (std::vector<std::pair<int, std::string>>{{kCopySocket, "master.hex"}}));
+    EXPECT_EQ(gang.dumps, (std::vector<std::pair<int, std::string>>{{kCopySocket, "out.bin"}}));
+    EXPECT_EQ(options.adapters[1].type, 0x6054);
+}
+
+// Pelicans sit on the emulated parallel port, served on a socket of its own; USB is then not
+// needed. The port serves the LPTs of the Pelicans.
+TEST_F(EmulatorOptionsTest, PelicansOnTheParallelPort) {
+    ASSERT_TRUE(Parse({"--parport", "/p", "--model", "Pelican", "--type", "0x4016", "--load",
+                       "0:rom.bin", "--model", "Pelican", "--adapter", "LPT3", "--unplugged"}));
+    EXPECT_EQ(options.parportPath, "/p");
+    EXPECT_EQ(options.socketPath, "");
+    ASSERT_EQ(options.adapters.size(), 2u);
+    EXPECT_EQ(options.adapters[0].model, MODEL_PELICAN);
+    EXPECT_EQ(options.adapters[0].path, "lpt1");
+    EXPECT_EQ(options.adapters[0].type, 0x4016);
+    EXPECT_EQ(options.adapters[1].path, "LPT3");
+    EXPECT_TRUE(options.adapters[1].unplugged);
+    EXPECT_EQ(ParportPorts(options), 5u);
+
+    setenv("QEL_PARPORT_EMULATOR", "/from/env", 1);
+    ASSERT_TRUE(Parse({"--socket", "/s"}));
+    EXPECT_EQ(options.parportPath, "/from/env");
+    EXPECT_EQ(ParportPorts(options), 1u);
+}
+
 TEST_F(EmulatorOptionsTest, WhatIsRefused) {
     const struct {
         std::vector<std::string> args;
         const char* error;
     } cases[] = {
         {{"--model", "Vireo"}, "no socket"},
-        {{"--socket", "/s", "--model", "Pelican"}, "--model"},
+        {{"--socket", "/s", "--model", "Pelican"}, "--parport"},
+        {{"--parport", "/p", "--model", "Pelican", "--adapter", "pelican/0"}, "lpt1, lpt2 or lpt3"},
+        {{"--socket", "/s", "--adapter", "lpt2"}, "for Pelicans"},
+        {{"--parport", "/p", "--model", "Pelican", "--model", "Vireo"}, "no socket"},
         {{"--socket", "/s", "--speed", "fast"}, "--speed"},
         {{"--socket", "/s", "--load", "a.hex"}, "--load"},
         {{"--socket", "/s", "--load", "16:a.hex"}, "--load"},
+        {{"--socket", "/s", "--dump", "copies:a.hex"}, "--dump"},
+        {{"--socket", "/s", "--type", "0"}, "--type"},
+        {{"--socket", "/s", "--type", "0x10000"}, "--type"},
         {{"--socket", "/s", "--serial", "-1"}, "--serial"},
         {{"--socket", "/s", "--bogus", "1"}, "--bogus"},
         {{"--socket", "/s", "--model"}, "--model"},

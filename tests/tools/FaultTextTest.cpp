@@ -51,9 +51,45 @@ TEST(FaultText, EachFaultReachesTheEmulator) {
     }
 }
 
+// "fitted" puts a fresh blank device of the same kind in the socket: whatever was there (an
+// empty socket, a device programmed, locked or faulty) is gone, its signature stays.
+TEST(FaultText, FittedPutsAFreshBlankDeviceInTheSocket) {
+    const struct {
+        const char* socket;
+        std::vector<const char*> before;
+    } cases[] = {
+        {"3", {"3:empty"}},
+        {"3", {"3:locked", "3:verify", "3:erase"}},
+        {"copy", {"copy:empty"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.socket);
+        CProgrammerEmulator emulator(MODEL_HALCYON20);
+        emulator.SetDeviceSize(0x100);
+        const bool copy = std::string(c.socket) == "copy";
+        CEmulatedChip& chip = copy ? emulator.CopySocket() : emulator.Chip(3);
+        chip.SetBlank(0x00);
+        chip.Fill(0x10, {0x5A, 0xA5});
+        chip.SetState(0x100, 0x12);
+        chip.deviceCode = 0x1234;
+        std::string error;
+        for (const char* fault : c.before)
+            ASSERT_TRUE(ApplyFault(emulator, fault, error)) << error;
+        ASSERT_TRUE(ApplyFault(emulator, std::string(c.socket) + ":fitted", error)) << error;
+        EXPECT_TRUE(chip.present);
+        EXPECT_EQ(chip.Size(), 0x100u);
+        EXPECT_EQ(chip.Blank(), 0x00);
+        EXPECT_FALSE(chip.FirstNotBlank(0, 0xFF).has_value());
+        EXPECT_TRUE(chip.StateBytes().empty());
+        EXPECT_FALSE(chip.locked || chip.failVerify || chip.failErase);
+        EXPECT_EQ(chip.deviceCode, 0x1234);
+        EXPECT_TRUE(chip.Program(0x10, 0x00));
+    }
+}
+
 TEST(FaultText, TextsThatNameNoFault) {
     for (const char* fault : {"", "bogus", "late=x", "babble=-1", "8:verify", "0:melt",
-                              "status=0x100", "3:code=x", "refuse=HXE", "x:erase"}) {
+                              "status=0x100", "3:code=x", "refuse=HXE", "x:erase", "copy:code=1"}) {
         CProgrammerEmulator emulator(MODEL_HALCYON20);
         std::string error;
         EXPECT_FALSE(ApplyFault(emulator, fault, error)) << fault;

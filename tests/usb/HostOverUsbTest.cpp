@@ -60,6 +60,33 @@ protected:
     bool m_unplugged = false;
 };
 
+// An emulated programmer that also says what nobody asked for, when told to: its words go to
+// the host before anything it answers.
+class CChattyAdapter : public CEmulatedAdapter {
+public:
+    using CEmulatedAdapter::CEmulatedAdapter;
+    void Chatter(const std::string& text) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_chatter += text;
+    }
+    size_t Take(uint8_t* data, size_t max) override {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (!m_chatter.empty()) {
+                const size_t n = std::min(max, m_chatter.size());
+                std::copy_n(m_chatter.begin(), n, data);
+                m_chatter.erase(0, n);
+                return n;
+            }
+        }
+        return CEmulatedAdapter::Take(data, max);
+    }
+
+private:
+    std::mutex m_lock;
+    std::string m_chatter;
+};
+
 const std::vector<std::string> kUnplugNotice{
     "Programmer in use has been unplugged! Please save any data and close OSTRAVIX"};
 
@@ -100,6 +127,40 @@ TEST_F(HostOverUsb, ACorruptedBlockIsCaughtByTheChecksum) {
     EXPECT_TRUE(m_ui.Errors().empty());
     // The same block again arrives whole.
     EXPECT_EQ(Download(0x1000, TestPattern(300, 3), false), XFER_OK);
+}
+
+// A read that finds nothing waits for the adapter (50 ms), so a command must not begin with
+// one: with nothing stale to drop, ten exchanges take less than that together.
+TEST_F(HostOverUsb, ACommandGoesOutAtOnceWhenNothingStaleWaits) {
+    Attach();
+    std::string identity;
+    const uint64_t before = m_clock.NowMs();
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_EQ(m_prot.GetIdent(identity), 1);
+        EXPECT_EQ(identity, "Vireo");
+    }
+    EXPECT_LT(m_clock.NowMs() - before, 50u);
+    EXPECT_TRUE(m_ui.Errors().empty());
+}
+
+// Words that came unasked, here before the next command, are dropped and the programmer is
+// brought back in step, so they are never taken for that command's answer.
+TEST_F(HostOverUsb, AnAnswerNobodyAskedForIsNeverTakenForTheNextCommand) {
+    ASSERT_TRUE(m_server->Unplug(kAdapterPath));
+    auto chatty = std::make_shared<CChattyAdapter>(MODEL_VIREO);
+    m_adapter = chatty;
+    ASSERT_TRUE(m_server->Plug(kAdapterPath, kAdapterSerial, m_adapter));
+    Attach();
+    std::string identity;
+    ASSERT_EQ(m_prot.GetIdent(identity), 1);
+    for (const char* words : {"Y0999\r\n", "Y09", "NC\r\nY0999\r\n"}) {
+        SCOPED_TRACE(words);
+        chatty->Chatter(words);
+        uint16_t version = 0;
+        EXPECT_EQ(m_prot.GetFirmwareVersion(version), 1);
+        EXPECT_EQ(version, 0x0312);
+    }
+    EXPECT_TRUE(m_ui.Errors().empty());
 }
 
 TEST_F(HostOverUsb, AReplyAfterTheTimeoutIsNeverTakenForTheNextCommand) {

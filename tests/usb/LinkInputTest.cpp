@@ -154,6 +154,37 @@ TEST_F(LinkInput, AReaderStartedBeforeTheOpenDoesNotHinderTheNextOne) {
     EXPECT_EQ(USB_BackgroundReading(0), 0);
 }
 
+// What is here already goes without a wait: the bytes in the buffer and those the adapter has
+// delivered, over several reads; a read that finds nothing ends the drop at once. The reader
+// thread's bytes go too, and a pipe that failed answers -1.
+TEST_F(LinkInput, DropInputTakesWhatIsHereWithoutWaiting) {
+    auto adapter = OpenOne();
+    adapter->SetLargestRead(100);
+    adapter->Queue(Pattern(300));
+    EXPECT_EQ(USB_GetC(), Pattern(1)[0]);
+    // A read that finds nothing waits 50 ms for the adapter; the drop never does.
+    uint64_t before = m_clock.NowMs();
+    EXPECT_EQ(QelUsbDropInput(), 299);
+    EXPECT_LT(m_clock.NowMs() - before, 50u);
+    before = m_clock.NowMs();
+    EXPECT_EQ(QelUsbDropInput(), 0);
+    EXPECT_EQ(m_clock.NowMs(), before);
+    adapter->Queue({'Y'});
+    EXPECT_EQ(USB_GetC(), 'Y');
+
+    adapter->SetLargestRead(256);
+    EXPECT_EQ(USB_BackgroundReading(1), 1);
+    adapter->Queue(Pattern(40));
+    m_server->Notify();
+    ASSERT_TRUE(WaitFor([] { return USB_IsC() == 1; }));
+    EXPECT_EQ(QelUsbDropInput(), 40);
+    EXPECT_EQ(USB_IsC(), 0);
+    EXPECT_EQ(USB_BackgroundReading(0), 0);
+
+    Unplug("emu/adapter-0");
+    EXPECT_EQ(QelUsbDropInput(), -1);
+}
+
 TEST_F(LinkInput, ANullCountOrDestinationIsRefused) {
     auto adapter = OpenOne();
     adapter->Queue({1, 2, 3});

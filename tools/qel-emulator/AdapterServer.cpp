@@ -6,7 +6,6 @@
 #include <condition_variable>
 #include <fcntl.h>
 #include <strings.h>
-#include <sys/eventfd.h>
 
 // Completion of one Plug or Unplug: done once the command ran and every monitor it was
 // announced to has acknowledged it (or has gone).
@@ -45,52 +44,22 @@ constexpr int kTickMs = 10;
 CAdapterServer::~CAdapterServer() { Stop(); }
 
 bool CAdapterServer::Start() {
-    sockaddr_un address;
-    if (!WireFillAddress(m_socketPath, address))
-        return false;
-    ::unlink(m_socketPath.c_str());
-    m_listen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (m_listen < 0)
-        return false;
-    if (::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_listen, 16) != 0) {
-        ::close(m_listen);
-        m_listen = -1;
-        return false;
-    }
-    m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    m_stop.store(false);
-    m_thread = std::thread([this] { Run(); });
-    return true;
+    return m_socket.Start(m_socketPath, 16, [this] { Run(); });
 }
 
 void CAdapterServer::Stop() {
-    m_stop.store(true);
-    Notify();
-    if (m_thread.joinable())
-        m_thread.join();
+    m_socket.StopThread();
     for (auto& connection : m_connections)
         Drop(*connection);
     m_connections.clear();
     m_adapters.clear();
-    if (m_listen >= 0) {
-        ::close(m_listen);
-        ::unlink(m_socketPath.c_str());
-    }
-    if (m_wake >= 0)
-        ::close(m_wake);
-    m_listen = m_wake = -1;
+    m_socket.Stop();
 }
 
-void CAdapterServer::Notify() {
-    if (m_wake < 0)
-        return;
-    uint64_t one = 1;
-    [[maybe_unused]] ssize_t n = ::write(m_wake, &one, sizeof one);
-}
+void CAdapterServer::Notify() { m_socket.Wake(); }
 
 bool CAdapterServer::Post(std::function<bool(std::shared_ptr<Waiter>)> command) {
-    if (!m_thread.joinable() || m_stop.load())
+    if (!m_socket.Running())
         return false;
     auto waiter = std::make_shared<Waiter>();
     {
@@ -204,26 +173,21 @@ int CAdapterServer::PollTimeoutMs() const {
 }
 
 void CAdapterServer::Run() {
-    while (!m_stop.load()) {
-        std::vector<pollfd> fds;
-        fds.push_back({m_listen, POLLIN, 0});
-        fds.push_back({m_wake, POLLIN, 0});
+    while (!m_socket.Stopping()) {
+        std::vector<pollfd> fds = m_socket.PollSet();
         for (auto& connection : m_connections)
             fds.push_back({connection->fd, POLLIN, 0});
         int ready = ::poll(fds.data(), fds.size(), PollTimeoutMs());
         if (ready < 0 && errno != EINTR)
             break;
-        if (fds[1].revents) {
-            uint64_t count;
-            [[maybe_unused]] ssize_t n = ::read(m_wake, &count, sizeof count);
-        }
+        m_socket.TakeWake(fds);
         RunCommands();
-        size_t known = fds.size() - 2;
-        for (size_t i = 0; i < known && i < m_connections.size(); ++i) {
-            if (fds[i + 2].revents && m_connections[i]->fd == fds[i + 2].fd)
+        const size_t first = CServerSocket::kFirstConnection;
+        for (size_t i = 0; i + first < fds.size() && i < m_connections.size(); ++i) {
+            if (fds[i + first].revents && m_connections[i]->fd == fds[i + first].fd)
                 ReadFrom(*m_connections[i]);
         }
-        if (fds[0].revents)
+        if (fds[CServerSocket::kListen].revents)
             Accept();
         ServeReads();
         std::erase_if(m_connections, [](const auto& c) { return c->role == Role::Closed; });
@@ -231,7 +195,7 @@ void CAdapterServer::Run() {
 }
 
 void CAdapterServer::Accept() {
-    int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+    const int fd = m_socket.Accept();
     if (fd < 0)
         return;
     auto connection = std::make_unique<Connection>();
@@ -240,29 +204,10 @@ void CAdapterServer::Accept() {
 }
 
 void CAdapterServer::ReadFrom(Connection& connection) {
-    uint8_t chunk[4096];
-    ssize_t got = ::recv(connection.fd, chunk, sizeof chunk, MSG_DONTWAIT);
-    if (got < 0 && (errno == EAGAIN || errno == EINTR))
-        return;
-    if (got <= 0) {
+    if (!CServerSocket::ReceiveFrames(
+            connection.fd, connection.input, [&] { return connection.role != Role::Closed; },
+            [&](const WireFrame& frame) { Handle(connection, frame); }))
         Drop(connection);
-        return;
-    }
-    connection.input.insert(connection.input.end(), chunk, chunk + got);
-    while (connection.role != Role::Closed && connection.input.size() >= 5) {
-        uint32_t length = WireGetU32(connection.input, 1);
-        if (length > kWireMaxPayload) {
-            Drop(connection);
-            return;
-        }
-        if (connection.input.size() < 5 + length)
-            return;
-        WireFrame frame;
-        frame.type = connection.input[0];
-        frame.payload.assign(connection.input.begin() + 5, connection.input.begin() + 5 + length);
-        connection.input.erase(connection.input.begin(), connection.input.begin() + 5 + length);
-        Handle(connection, frame);
-    }
 }
 
 void CAdapterServer::Handle(Connection& connection, const WireFrame& frame) {

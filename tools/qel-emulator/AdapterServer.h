@@ -5,6 +5,7 @@
 // other thread and return once every connected library has the change in its table.
 
 #include "tools/qel-emulator/AdapterDevice.h"
+#include "tools/qel-emulator/ServerSocket.h"
 
 #include <atomic>
 #include <chrono>
@@ -80,10 +81,7 @@ private:
     int PollTimeoutMs() const;
 
     std::string m_socketPath;
-    int m_listen = -1;
-    int m_wake = -1;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
+    CServerSocket m_socket;
     std::mutex m_commandsLock;
     std::vector<std::function<void()>> m_commands;
     // Owned by the server thread.

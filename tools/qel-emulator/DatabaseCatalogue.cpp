@@ -21,6 +21,7 @@ EmulatedDeviceType TypeOf(const DeviceRecord& record) {
         type.size = std::max({record.SelectorParamA, record.SelectorParamB, (record.Size + 7) / 8});
     type.size = std::max<uint32_t>(type.size, 1);
     type.blank = static_cast<uint8_t>(DataMaskOfCode(record.DataMaskCode));
+    type.dataBits = DataWidthOfBits(record.DataBits);
     type.family = record.Family;
     type.variant = record.Variant;
     type.erasable = (record.Flags2 & F2_ERASABLE) != 0;

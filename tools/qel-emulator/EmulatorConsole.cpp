@@ -15,7 +15,8 @@ namespace {
 
 constexpr const char* kCommands = "commands: plug [path] [serial] [model], unplug [path], list, "
                                   "sockets [path], load [path] socket file, dump [path] socket "
-                                  "file, fault [path] text, speed speed, quit";
+                                  "file, fault [path] text, speed speed, quit (path lpt1 to lpt3: "
+                                  "a Pelican)";
 
 std::string Hex(uint32_t value, int digits) {
     char text[16];
@@ -39,14 +40,28 @@ std::string DeviceLine(const CEmulatedChip& chip) {
     return line;
 }
 
+// The commands on a socket's device.
+bool IsDeviceCommand(const std::string& command) {
+    return command == "sockets" || command == "load" || command == "dump" || command == "fault";
+}
+
+std::string SocketText(int socket) {
+    return socket == kCopySocket ? "copy" : std::to_string(socket);
+}
+
+std::string SocketName(int socket) {
+    return socket == kCopySocket ? "the copy socket" : "socket " + std::to_string(socket);
+}
+
 } // namespace
 
 CEmulatorConsole::CEmulatorConsole(CAdapterServer& server, const EmulatorOptions& options,
-                                   std::ostream& out)
+                                   std::ostream& out, CParportServer* parport)
     : m_server(server), m_options(options), m_out(out) {
     m_catalogue = CDatabaseCatalogue::Load();
     if (!m_catalogue)
         std::cerr << "qel-emulator: no device database; the programmers take every type code\n";
+    m_pelicans = std::make_unique<CPelicanConsole>(parport, m_options, out, m_catalogue);
 }
 
 CEmulatorConsole::~CEmulatorConsole() = default;
@@ -75,15 +90,23 @@ bool CEmulatorConsole::Plug(const std::string& path, uint32_t serial, int model,
 bool CEmulatorConsole::Start() {
     std::lock_guard<std::mutex> guard(m_lock);
     for (const AdapterOptions& options : m_options.adapters) {
+        if (options.model == MODEL_PELICAN)
+            continue;
         auto adapter = MakeAdapter(options.model, &options);
         bool ok = true;
         adapter->With([&](CProgrammerEmulator& emulator) {
+            if (options.type && !emulator.SelectType(*options.type)) {
+                m_out << options.path << ": the programmer does not know type "
+                      << Hex(*options.type, 4) << '\n';
+                ok = false;
+            }
+            // The files go in as Qel reads them for the device type.
             for (const auto& [socket, file] : options.loads) {
                 std::string error;
-                if (socket >= emulator.GetSocketCount() ||
-                    !LoadDevice(emulator.Chip(socket), file, error)) {
-                    m_out << options.path << ": cannot load " << file << " into socket " << socket
-                          << (error.empty() ? "" : ": " + error) << '\n';
+                CEmulatedChip* chip = SocketChip(emulator, socket, error);
+                if (!chip || !LoadDevice(*chip, file, DeviceDataWidth(emulator), error)) {
+                    m_out << options.path << ": cannot load " << file << " into "
+                          << SocketName(socket) << ": " << error << '\n';
                     ok = false;
                 }
             }
@@ -105,7 +128,7 @@ bool CEmulatorConsole::Start() {
             m_plugged.push_back({options.path, adapter, options.model, *options.serial});
         }
     }
-    return true;
+    return m_pelicans->Start();
 }
 
 CEmulatorConsole::Plugged* CEmulatorConsole::Find(const std::string& path) {
@@ -130,6 +153,21 @@ CEmulatorConsole::Plugged* CEmulatorConsole::Target(std::vector<std::string>& wo
     return Find(path);
 }
 
+std::string CEmulatorConsole::PelicanPath(const std::string& command,
+                                          std::vector<std::string>& words) {
+    const std::string& first = m_options.adapters.front().path;
+    std::string path;
+    if (command == "plug" || command == "unplug") {
+        path = words.empty() ? first : words[0];
+    } else if (!words.empty() && LptOfPath(words[0])) {
+        path = words[0];
+        words.erase(words.begin());
+    } else if (words.empty() || !Find(words[0])) {
+        path = first;
+    }
+    return LptOfPath(path) ? path : std::string();
+}
+
 bool CEmulatorConsole::Command(const std::string& line) {
     std::lock_guard<std::mutex> guard(m_lock);
     std::istringstream stream(line);
@@ -143,7 +181,14 @@ bool CEmulatorConsole::Command(const std::string& line) {
     const AdapterOptions& first = m_options.adapters.front();
     if (command == "quit")
         return false;
-    if (command == "plug") {
+    const std::string pelican = PelicanPath(command, words);
+    if (!pelican.empty() && command == "plug") {
+        m_pelicans->Plug(pelican);
+    } else if (!pelican.empty() && command == "unplug") {
+        m_pelicans->Unplug(pelican);
+    } else if (!pelican.empty() && IsDeviceCommand(command)) {
+        m_pelicans->Command(command, pelican, words);
+    } else if (command == "plug") {
         const std::string path = words.size() > 0 ? words[0] : first.path;
         uint32_t serial = *first.serial;
         int model = first.model;
@@ -158,8 +203,12 @@ bool CEmulatorConsole::Command(const std::string& line) {
         if (words.size() > 2 && ModelByName(words[2]) != MODEL_NONE)
             model = ModelByName(words[2]);
         ForgetGone();
-        const bool ok = Plug(path, serial, model, nullptr);
-        m_out << (ok ? "plugged " : "already plugged: ") << path << '\n';
+        if (model == MODEL_PELICAN)
+            m_out << "a Pelican sits on lpt1, lpt2 or lpt3\n";
+        else if (Plug(path, serial, model, nullptr))
+            m_out << "plugged " << path << '\n';
+        else
+            m_out << "already plugged: " << path << '\n';
     } else if (command == "unplug") {
         const std::string path = words.size() > 0 ? words[0] : first.path;
         const bool ok = m_server.Unplug(path);
@@ -168,6 +217,7 @@ bool CEmulatorConsole::Command(const std::string& line) {
         m_out << (ok ? "unplugged " : "not plugged: ") << path << '\n';
     } else if (command == "list") {
         List();
+        m_pelicans->List();
     } else if (command == "speed" && words.size() == 1) {
         if (CEmulatorSpeed::Parse(words[0], m_options.speed)) {
             for (Plugged& plugged : m_plugged)
@@ -176,8 +226,7 @@ bool CEmulatorConsole::Command(const std::string& line) {
         } else {
             m_out << "bad speed: " << words[0] << '\n';
         }
-    } else if (command == "sockets" || command == "load" || command == "dump" ||
-               command == "fault") {
+    } else if (IsDeviceCommand(command)) {
         std::string path;
         Plugged* plugged = Target(words, path);
         if (!plugged) {
@@ -228,16 +277,17 @@ void CEmulatorConsole::Sockets(Plugged& plugged) {
 
 bool CEmulatorConsole::LoadOrDump(bool load, Plugged& plugged, const std::string& socketText,
                                   const std::string& file) {
-    char* end = nullptr;
-    const long socket = std::strtol(socketText.c_str(), &end, 10);
+    int socket = 0;
     bool ok = false;
     std::string error = "no socket " + socketText;
     plugged.adapter->With([&](CProgrammerEmulator& emulator) {
-        if (*end != 0 || socket < 0 || socket >= emulator.GetSocketCount())
+        if (!ParseSocketText(socketText, socket))
             return;
-        CEmulatedChip& chip = emulator.Chip(static_cast<int>(socket));
-        error.clear();
-        ok = load ? LoadDevice(chip, file, error) : DumpDevice(chip, file, error);
+        CEmulatedChip* chip = SocketChip(emulator, socket, error);
+        if (!chip)
+            return;
+        const int width = DeviceDataWidth(emulator);
+        ok = load ? LoadDevice(*chip, file, width, error) : DumpDevice(*chip, file, width, error);
     });
     if (ok)
         m_out << (load ? "loaded " : "dumped ") << file << '\n';
@@ -248,11 +298,12 @@ bool CEmulatorConsole::LoadOrDump(bool load, Plugged& plugged, const std::string
 
 void CEmulatorConsole::Finish() {
     std::lock_guard<std::mutex> guard(m_lock);
+    m_pelicans->Finish();
     for (const AdapterOptions& options : m_options.adapters) {
         Plugged* plugged = Find(options.path);
         for (const auto& [socket, file] : options.dumps)
             if (plugged)
-                LoadOrDump(false, *plugged, std::to_string(socket), file);
+                LoadOrDump(false, *plugged, SocketText(socket), file);
     }
     m_out.flush();
 }

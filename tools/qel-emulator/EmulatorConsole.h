@@ -8,9 +8,11 @@
 //   fault [PATH] FAULT             speed SPEED     quit
 //
 // PATH defaults to the first adapter of the command line. Each plug puts a fresh programmer
-// behind the adapter. Commands may come from any thread; they run one at a time.
+// behind the adapter. The paths "lpt1" to "lpt3" are the emulated parallel port's Pelicans
+// (CPelicanConsole). Commands may come from any thread; they run one at a time.
 
 #include "tools/qel-emulator/EmulatorOptions.h"
+#include "tools/qel-emulator/PelicanConsole.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -21,11 +23,14 @@
 
 class CAdapterServer;
 class CEmulatedAdapter;
+class CParportServer;
 class IDeviceCatalogue;
 
 class CEmulatorConsole {
 public:
-    CEmulatorConsole(CAdapterServer& server, const EmulatorOptions& options, std::ostream& out);
+    // parport: the emulated parallel port, null when none is served.
+    CEmulatorConsole(CAdapterServer& server, const EmulatorOptions& options, std::ostream& out,
+                     CParportServer* parport = nullptr);
     ~CEmulatorConsole();
 
     // Plugs the adapters of the command line; false (the reason on out) when one of their
@@ -52,6 +57,9 @@ private:
     Plugged* Target(std::vector<std::string>& words, std::string& path);
     // The plugged adapter of a path; null when it is not plugged.
     Plugged* Find(const std::string& path);
+    // The Pelican ("lpt1" to "lpt3") a command is for, named as its first word (then taken
+    // from the words) or as the first adapter of the command line; empty for none.
+    std::string PelicanPath(const std::string& command, std::vector<std::string>& words);
     // Forgets adapters whose programmer pulled them out.
     void ForgetGone();
     void List();
@@ -65,5 +73,6 @@ private:
     std::shared_ptr<const IDeviceCatalogue> m_catalogue;
     // In the order they were plugged.
     std::vector<Plugged> m_plugged;
+    std::unique_ptr<CPelicanConsole> m_pelicans;
     std::mutex m_lock;
 };

@@ -2,7 +2,9 @@
 
 #include "emulator/ProgrammerEmulator.h"
 #include "link/LinkTimeout.h"
+#include "tools/qel-emulator/EmulatedPelican.h"
 #include "tools/qel-emulator/EmulatorOptions.h"
+#include "tools/qel-emulator/SocketFiles.h"
 
 namespace {
 
@@ -17,14 +19,16 @@ void Split(const std::string& text, char at, std::string& head, std::string& tai
 
 bool ApplySocketFault(CProgrammerEmulator& emulator, const std::string& socketText,
                       const std::string& fault, std::string& error) {
-    uint64_t socket = 0;
-    const bool copy = socketText == "copy";
-    if (!copy && (!ParseNumberText(socketText, 15, socket) ||
-                  socket >= static_cast<uint64_t>(emulator.GetSocketCount()))) {
+    int socket = 0;
+    if (!ParseSocketText(socketText, socket)) {
         error = "no socket " + socketText;
         return false;
     }
-    CEmulatedChip& chip = copy ? emulator.CopySocket() : emulator.Chip(static_cast<int>(socket));
+    CEmulatedChip* fitted = SocketChip(emulator, socket, error);
+    if (!fitted)
+        return false;
+    CEmulatedChip& chip = *fitted;
+    const bool copy = socket == kCopySocket;
     std::string name, value;
     Split(fault, '=', name, value);
     uint64_t number = 0;
@@ -35,7 +39,7 @@ bool ApplySocketFault(CProgrammerEmulator& emulator, const std::string& socketTe
     } else if (name == "empty" && value.empty()) {
         chip.present = false;
     } else if (name == "fitted" && value.empty()) {
-        chip.present = true;
+        chip.ReplaceWithBlank();
     } else if (name == "locked" && value.empty()) {
         chip.locked = true;
     } else if (name == "signature" && ParseNumberText(value, 0xFFFF, number)) {
@@ -49,7 +53,8 @@ bool ApplySocketFault(CProgrammerEmulator& emulator, const std::string& socketTe
             error = "bad socket code: " + value;
             return false;
         }
-        emulator.Faults().sockets[socket] = {static_cast<int>(number), static_cast<uint32_t>(v)};
+        emulator.Faults().sockets[static_cast<size_t>(socket)] = {static_cast<int>(number),
+                                                                  static_cast<uint32_t>(v)};
     } else {
         error = "unknown socket fault: " + fault;
         return false;
@@ -101,6 +106,18 @@ bool ApplyFault(CProgrammerEmulator& emulator, const std::string& text, std::str
         faults.refuseLetter = rest[0];
     } else {
         error = "unknown fault: " + text;
+        return false;
+    }
+    return true;
+}
+
+bool ApplyPelicanFault(CEmulatedPelican& pelican, const std::string& text, std::string& error) {
+    if (text == "0:empty") {
+        pelican.Fit(false);
+    } else if (text == "0:fitted") {
+        pelican.FitBlank();
+    } else {
+        error = "unknown fault for a Pelican: " + text;
         return false;
     }
     return true;

@@ -16,7 +16,9 @@
 //   status=CODE        the next long operation reports this status code
 //   S:verify           the device in socket S fails only its verify
 //   S:erase            the device in socket S fails to erase
-//   S:empty            socket S is empty (S:fitted puts a blank device back)
+//   S:empty            socket S is empty
+//   S:fitted           a fresh blank device of the same kind goes into socket S, in place of
+//                      what it held
 //   S:locked           the device in socket S is locked
 //   S:code=CODE[:V]    the next long operation reports socket S with this result code
 //   S:signature=CODE   the device in socket S identifies itself with this device code
@@ -25,7 +27,10 @@
 
 #include <string>
 
+class CEmulatedPelican;
 class CProgrammerEmulator;
 
 // Applies the fault; false with the reason when the text names none.
 bool ApplyFault(CProgrammerEmulator& emulator, const std::string& text, std::string& error);
+// A Pelican's faults are those of its one socket: "0:empty" and "0:fitted".
+bool ApplyPelicanFault(CEmulatedPelican& pelican, const std::string& text, std::string& error);

@@ -5,8 +5,12 @@
 #include "buffer/FileParams.h"
 #include "buffer/ObjDoc.h"
 #include "buffer/ObjFileRead.h"
-#include "emulator/EmulatedChip.h"
+#include "devices/DeviceTables.h"
+#include "emulator/ProgrammerEmulator.h"
+#include "platform/ShellState.h"
 #include "platform/StreamUi.h"
+#include "platform/TextUtil.h"
+#include "tools/qel-emulator/EmulatorOptions.h"
 
 #include <sstream>
 #include <vector>
@@ -23,7 +27,8 @@ std::string Reason(const std::ostringstream& messages, const std::string& fallba
 
 } // namespace
 
-bool LoadDevice(CEmulatedChip& chip, const std::string& path, std::string& error) {
+bool ReadDeviceFile(const std::string& path, int width, uint32_t limit, const ByteRun& put,
+                    std::string& error) {
     std::ostringstream messages;
     CStreamUi ui(messages);
     CFileDefaults& defaults = FileDefaults();
@@ -34,11 +39,21 @@ bool LoadDevice(CEmulatedChip& chip, const std::string& path, std::string& error
         error = Reason(messages, "cannot open " + path);
         return false;
     }
+    // The width the device's buffers have in Qel, set as Qel's file settings set it.
+    CurrentFileSettings settings = document.GetCurrentFileSettings();
+    settings.dataWidth = width;
+    document.ApplyCurrentFileSettings(settings);
     CObjFile& buffer = document.GetObjFile();
     uint32_t low = 0, high = 0;
     const int state = buffer.GetReader()->GetAddressRange(&low, &high);
     if (state == READ_ERROR || state == READ_CANNOT_OPEN || !buffer.IsRangeValid()) {
         error = Reason(messages, buffer.GetDescription());
+        document.OnCloseDocument();
+        return false;
+    }
+    // A device that cannot grow takes nothing of a file that does not fit it.
+    if (limit != 0 && high >= limit) {
+        error = Format("the file reaches 0x%X, beyond the device's %u bytes", high, limit);
         document.OnCloseDocument();
         return false;
     }
@@ -50,7 +65,8 @@ bool LoadDevice(CEmulatedChip& chip, const std::string& path, std::string& error
         if (defined)
             run.push_back(byte);
         if (!defined || a == high) {
-            chip.Fill(runStart, run);
+            if (!run.empty())
+                put(runStart, run);
             run.clear();
             runStart = static_cast<uint32_t>(a + 1);
         }
@@ -59,22 +75,54 @@ bool LoadDevice(CEmulatedChip& chip, const std::string& path, std::string& error
     return true;
 }
 
-bool DumpDevice(const CEmulatedChip& chip, const std::string& path, std::string& error) {
+bool WriteDeviceFile(const std::vector<uint8_t>& memory, const std::string& path, int width,
+                     std::string& error) {
     std::ostringstream messages;
     CStreamUi ui(messages);
     int format = CFileParams::FormatFromExtension(path);
     if (format < FORMAT_BINARY || format >= FORMAT_JEDEC)
         format = FORMAT_BINARY;
-    NewPreset() = {true, chip.Size(), format};
+    const uint32_t size = static_cast<uint32_t>(memory.size());
+    NewPreset() = {true, size, format};
     CObjDoc document;
     document.OnNewDocument();
     NewPreset() = {};
     CObjFile& buffer = document.GetObjFile();
-    for (uint32_t a = 0; a < chip.Size(); ++a)
-        buffer.SetByte(a, chip.Data()[a], 1);
+    buffer.SetDataWidth(width);
+    for (uint32_t a = 0; a < size; ++a)
+        buffer.SetByte(a, memory[a], 1);
     const bool saved = document.OnSaveDocument(path.c_str());
     document.OnCloseDocument();
     if (!saved)
         error = Reason(messages, "cannot write " + path);
     return saved;
+}
+
+bool LoadDevice(CEmulatedChip& chip, const std::string& path, int width, std::string& error) {
+    const auto fill = [&chip](uint32_t address, const std::vector<uint8_t>& bytes) {
+        chip.Fill(address, bytes);
+    };
+    if (!ReadDeviceFile(path, width, 0, fill, error))
+        return false;
+    // The device with the file's bytes is in its socket (a copy socket starts empty).
+    chip.present = true;
+    return true;
+}
+
+bool DumpDevice(const CEmulatedChip& chip, const std::string& path, int width, std::string& error) {
+    return WriteDeviceFile(chip.Data(), path, width, error);
+}
+
+int DeviceDataWidth(const CProgrammerEmulator& emulator) {
+    const auto& type = emulator.GetTypeInfo();
+    return type ? WidthCodeOfBits(type->dataBits) : WIDTH_BYTE;
+}
+
+CEmulatedChip* SocketChip(CProgrammerEmulator& emulator, int socket, std::string& error) {
+    if (socket == kCopySocket && emulator.GetFamily() == FAMILY_HALCYON)
+        return &emulator.CopySocket();
+    if (socket >= 0 && socket < emulator.GetSocketCount())
+        return &emulator.Chip(socket);
+    error = socket == kCopySocket ? "no copy socket" : "no socket " + std::to_string(socket);
+    return nullptr;
 }

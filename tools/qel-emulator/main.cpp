@@ -1,18 +1,21 @@
 // qel-emulator: programmers behind emulated USB adapters, served on a Unix socket for the usb
-// library's emulator backend (QEL_USB_EMULATOR=<socket>). The command line sets up the
-// adapters (EmulatorOptions.h); commands on standard input plug and unplug them, load and
-// dump their devices and provoke faults (EmulatorConsole.h). The server runs until "quit",
-// SIGINT or SIGTERM.
+// library's emulator backend (QEL_USB_EMULATOR=<socket>), and Pelicans on an emulated parallel
+// port, served on another for the port object (QEL_PARPORT_EMULATOR=<socket>). The command
+// line sets up the adapters (EmulatorOptions.h); commands on standard input plug and unplug
+// them, load and dump their devices and provoke faults (EmulatorConsole.h). The servers run
+// until "quit", SIGINT or SIGTERM.
 
 #include "tools/qel-emulator/AdapterServer.h"
 #include "tools/qel-emulator/EmulatorConsole.h"
 #include "tools/qel-emulator/EmulatorOptions.h"
+#include "tools/qel-emulator/ParportServer.h"
 
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -50,17 +53,26 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     CAdapterServer server(options.socketPath);
-    if (!server.Start()) {
-        std::fprintf(stderr, "qel-emulator: cannot listen on %s: %s\n", options.socketPath.c_str(),
-                     std::strerror(errno));
-        return 1;
+    std::unique_ptr<CParportServer> parport;
+    if (!options.parportPath.empty())
+        parport = std::make_unique<CParportServer>(options.parportPath, ParportPorts(options));
+    for (const auto& [path, listening] :
+         {std::pair{options.socketPath, !options.socketPath.empty() && server.Start()},
+          std::pair{options.parportPath, parport && parport->Start()}}) {
+        if (!path.empty() && !listening) {
+            std::fprintf(stderr, "qel-emulator: cannot listen on %s: %s\n", path.c_str(),
+                         std::strerror(errno));
+            return 1;
+        }
     }
-    CEmulatorConsole console(server, options, std::cout);
+    CEmulatorConsole console(server, options, std::cout, parport.get());
     if (!console.Start()) {
         server.Stop();
         return 2;
     }
-    std::cout << "listening on " << options.socketPath << std::endl;
+    for (const std::string& path : {options.socketPath, options.parportPath})
+        if (!path.empty())
+            std::cout << "listening on " << path << std::endl;
     std::thread reader([&] { Console(console); });
     int signal = 0;
     sigwait(&stopSignals, &signal);
