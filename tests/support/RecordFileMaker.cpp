@@ -50,7 +50,8 @@ std::vector<Record> CutRecords(const RecordFileLayout& layout, std::mt19937& ran
                                                   : Draw(random, 1, 255);
         length = static_cast<uint32_t>(
             std::min<uint64_t>({length, LongestRecord(layout.kind, address), end - at}));
-        if (!(layout.holes && OneIn(random, 8)))
+        // A hole never takes the first record: every file holds data.
+        if (at == layout.base || !(layout.holes && OneIn(random, 8)))
             records.push_back({address, RandomBytes(random, length), 0});
         at += length;
     }
