@@ -227,8 +227,12 @@ int32_t CSettingsStore::Set(const std::string& path, const std::string& name, Re
         return REG_INVALID_PARAMETER;
     Key& key = KeyFor(path);
     Value& slot = key.values[ToLowerAscii(name)];
-    if (slot.name.empty())
+    const bool fresh = slot.name.empty();
+    if (fresh)
         slot.name = name;
+    // The same value again changes nothing the file does not hold already.
+    if (!fresh && slot.value == value && !m_unsaved)
+        return REG_OK;
     slot.value = std::move(value);
     return SaveLocked();
 }
@@ -252,6 +256,12 @@ std::vector<std::string> CSettingsStore::ValueNames(const std::string& path) con
 }
 
 int32_t CSettingsStore::SaveLocked() {
+    const int32_t result = WriteFile();
+    m_unsaved = result != REG_OK;
+    return result;
+}
+
+int32_t CSettingsStore::WriteFile() {
     std::string temp = m_filePath + ".tmp";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)

@@ -2,7 +2,8 @@
 // The settings file that stands in for the registry: keys named by backslash paths
 // ("Software\KVX Electronics\OSTRAVIX\Settings"), each holding typed values. Key and value
 // names compare without regard to case. Every change is written through at once, to a
-// temporary file renamed over the old one, so a crash leaves the old or the new file whole.
+// temporary file renamed over the old one, so a crash leaves the old or the new file whole; a
+// value set again unchanged is not written again, unless the last write failed.
 //
 // File text, one key a block:
 //   [Software\KVX Electronics\OSTRAVIX\Settings]
@@ -80,11 +81,15 @@ private:
     };
 
     int32_t SaveLocked();
+    // The store to a temporary file renamed over the old one.
+    int32_t WriteFile();
     Key& KeyFor(const std::string& path);
 
     std::string m_filePath;
     std::map<std::string, Key> m_keys; // by lower-case path
     FaultHook m_faultHook;
+    // The last write failed: the file lacks what the store holds.
+    bool m_unsaved = false;
     mutable std::recursive_mutex m_mutex;
 };
 
