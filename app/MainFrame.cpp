@@ -16,6 +16,7 @@
 #include "app/WindowPlacement.h"
 #include "buffer/FileDefaults.h"
 #include "buffer/ObjDoc.h"
+#include "controllers/ScriptLanguage.h"
 #include "controllers/ui/SvgPicture.h"
 #include "link/DemoModeDlg.h"
 #include "link/DirectCommsDlg.h"
@@ -24,6 +25,7 @@
 #include "platform/Profile.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
+#include "platform/Termination.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 #include "platform/Version.h"
@@ -503,8 +505,20 @@ void CMainFrame::OpenDroppedFiles(const QMimeData& data) {
 // ---- Closing -----------------------------------------------------------------------------------
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    // The documents are settled first: a Cancel leaves the program running whole.
-    if (!m_closing && !m_documents->CloseAllDocuments(true)) {
+    // The settings a script changes are the run's alone: the window closes only after the
+    // run has put the user's back, never in the middle of it.
+    if (IScriptLanguage* scripts = GetScriptLanguage(); scripts && scripts->IsRunning()) {
+        event->ignore();
+        return;
+    }
+    // The documents are settled first: a Cancel leaves the program running whole. A program
+    // told to end asks nothing; the log keeps what was left unsaved.
+    const bool ending = TerminationRequested();
+    if (ending)
+        for (CObjDoc* document : m_documents->ObjectDocuments())
+            if (document->IsModified())
+                EventLog().Write("Not saved, the program ends: " + document->GetTitle(), LOG_LINE);
+    if (!m_closing && !m_documents->CloseAllDocuments(!ending)) {
         event->ignore();
         return;
     }

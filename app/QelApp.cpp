@@ -10,10 +10,12 @@
 #include "buffer/FileDefaults.h"
 #include "buffer/FileExtDlg.h"
 #include "controllers/ScriptLanguage.h"
+#include "platform/EchoingUi.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/Profile.h"
 #include "platform/ShellState.h"
+#include "platform/Termination.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,7 +60,8 @@ bool CQelApp::Start() {
     // given to it has not run.
     if (m_frame->ConnectProgrammer() == CONNECTION_ABORT) {
         if (IsScriptFile(m_file))
-            m_exitStatus = ScriptExitStatus({});
+            m_exitStatus = ScriptExitStatus(
+                {TerminationRequested() ? ScriptEnd::Aborted : ScriptEnd::NotStarted});
         return true;
     }
     FileDefaults().LoadSettings();
@@ -105,7 +108,12 @@ void CQelApp::ProcessCommandLine() {
 
 void CQelApp::RunCommandLineScript() {
     ScriptRunResult result;
-    if (IScriptController* scripts = ScriptControllerOf(*m_frame)) {
+    if (TerminationRequested()) {
+        // Told to end before the job began: it is aborted, not run.
+        result.end = ScriptEnd::Aborted;
+    } else if (IScriptController* scripts = ScriptControllerOf(*m_frame)) {
+        // Every error of the run also reaches the shell, one line each.
+        CEchoingUi echo(std::cerr, "qel: " + m_file.toStdString() + ": ");
         result = scripts->RunScript(m_file.toStdString());
     } else {
         const std::string why = std::string("Script not run: ") + GetModelName(Shell().model) +

@@ -2,6 +2,7 @@
 
 #include "app/SaveFileDialog.h"
 #include "platform/Log.h"
+#include "platform/Termination.h"
 #include "platform/TextUtil.h"
 
 #include <QAbstractEventDispatcher>
@@ -50,6 +51,11 @@ std::vector<ButtonRow> ButtonsOf(MsgButtons buttons) {
 
 int CQtUiServices::MessageBox(const std::string& text, const std::string& caption,
                               MsgButtons buttons, MsgIcon icon) {
+    // Once the program is to end nobody waits for an answer; the log keeps what was not asked.
+    if (TerminationRequested()) {
+        EventLog().Write("Not shown, the program ends: " + text, LOG_LINE);
+        return SafeAnswer(buttons);
+    }
     QMessageBox box(IconOf(icon), QString::fromStdString(caption), QString::fromStdString(text),
                     QMessageBox::NoButton, QApplication::activeWindow());
     const std::vector<ButtonRow> rows = ButtonsOf(buttons);
@@ -65,14 +71,8 @@ int CQtUiServices::MessageBox(const std::string& text, const std::string& captio
     for (const ButtonRow& row : rows)
         if (pressed == row.button)
             return row.result;
-    // Closed by the window manager: the safe answer.
-    switch (buttons) {
-    case MsgButtons::Ok: return IDOK;
-    case MsgButtons::YesNo:
-    case MsgButtons::YesNoDefaultNo: return IDNO;
-    case MsgButtons::AbortRetryIgnore: return IDABORT;
-    default: return IDCANCEL;
-    }
+    // Closed by the window manager, or by the end of the program: the safe answer.
+    return SafeAnswer(buttons);
 }
 
 void CQtUiServices::Beep(BeepKind) { QApplication::beep(); }
@@ -115,6 +115,8 @@ QStringList CQtUiServices::NameFilters(const std::string& filter) {
 }
 
 bool CQtUiServices::ChooseFile(FileChoice& choice) {
+    if (TerminationRequested())
+        return false;
     CSaveFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(choice.title));
     if (choice.open) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);

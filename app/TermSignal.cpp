@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,24 +11,27 @@ namespace {
 
 int g_pipe[2] = {-1, -1};
 
-void OnSignal(int) {
-    const char byte = 1;
-    // Only what is safe in a handler: one write to the pipe the event loop watches.
+void OnSignal(int signal) {
+    const int saved = errno;
+    const char byte = static_cast<char>(signal);
+    // Only what is safe in a handler: one write to the pipe the event loop watches, never
+    // blocking (a flood of signals that fills it loses only repeats).
     [[maybe_unused]] ssize_t n = ::write(g_pipe[0], &byte, 1);
+    errno = saved;
 }
 
 } // namespace
 
-CTermSignal::CTermSignal(std::function<void()> onSignal, QObject* parent)
+CTermSignal::CTermSignal(std::function<void(int)> onSignal, QObject* parent)
     : QObject(parent), m_onSignal(std::move(onSignal)) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pipe) != 0)
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0)
         return;
     m_notifier = new QSocketNotifier(g_pipe[1], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, [this] {
         char byte = 0;
         [[maybe_unused]] ssize_t n = ::read(g_pipe[1], &byte, 1);
         if (m_onSignal)
-            m_onSignal();
+            m_onSignal(static_cast<unsigned char>(byte));
     });
     struct sigaction action {};
     action.sa_handler = OnSignal;

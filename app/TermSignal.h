@@ -1,6 +1,6 @@
 #pragma once
-// SIGTERM and SIGINT close the main window as the user's Exit does (documents offered for
-// saving, settings saved), rather than killing the program mid-write.
+// SIGTERM and SIGINT reach the program on its event loop, never inside the signal handler,
+// also while a modal window runs its own loop.
 
 #include <QObject>
 
@@ -11,11 +11,11 @@ class QSocketNotifier;
 class CTermSignal : public QObject {
     Q_OBJECT
 public:
-    // The close runs on the event loop, never inside the signal handler.
-    explicit CTermSignal(std::function<void()> onSignal, QObject* parent = nullptr);
+    // onSignal runs on the event loop with the signal's number, once for every signal.
+    explicit CTermSignal(std::function<void(int)> onSignal, QObject* parent = nullptr);
     ~CTermSignal() override;
 
 private:
-    std::function<void()> m_onSignal;
+    std::function<void(int)> m_onSignal;
     QSocketNotifier* m_notifier = nullptr;
 };

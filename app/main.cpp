@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "app/QelApp.h"
 #include "app/QtUiServices.h"
+#include "app/Shutdown.h"
 #include "app/TermSignal.h"
 #include "controllers/ui/QtHalcyonWindows.h"
 #include "controllers/ui/QtSerialWindows.h"
@@ -14,7 +15,6 @@
 #include "specials/ui/QtSpecialWindows.h"
 
 #include <QApplication>
-#include <QTimer>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -32,26 +32,15 @@ int main(int argc, char** argv) {
     InstallScriptWindows();
     InstallSpecialWindows();
     CQelApp app(QApplication::arguments().mid(1));
-    // A signal that comes while the program starts is kept until the main loop runs: closing
-    // the window half-way through the start would leave a loop without a window.
-    bool running = false;
-    bool closeWhenRunning = false;
-    auto close = [&app] {
-        if (CMainFrame* frame = app.MainWindow())
-            frame->close();
-    };
-    CTermSignal term([&] {
-        if (running)
-            close();
-        else
-            closeWhenRunning = true;
-    });
+    // A signal ends the program even while a modal window of the start is up; the main
+    // window closes once the main loop runs.
+    CShutdown shutdown([&app] { return app.MainWindow(); });
+    CTermSignal term([&shutdown](int signal) { shutdown.OnSignal(signal); });
     if (!app.Start())
         return app.ExitStatus();
-    running = true;
-    if (closeWhenRunning)
-        QTimer::singleShot(0, close);
+    shutdown.SetMainLoopRunning(true);
     const int result = QApplication::exec();
+    shutdown.SetMainLoopRunning(false);
     SetUiServices(nullptr);
-    return result != 0 ? result : app.ExitStatus();
+    return result != 0 ? result : shutdown.ExitStatus(app.ExitStatus());
 }

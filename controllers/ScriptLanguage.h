@@ -55,6 +55,11 @@ public:
     virtual ScriptRunResult Run(IScriptController& controller) = 0;
     virtual void Select(IScriptController& controller) = 0;
     virtual int Edit(IScriptController& controller) = 0;
+    // A run is in progress.
+    virtual bool IsRunning() const { return false; }
+    // Ends the run in progress for good, as Abort does, with no prompt shown any more (the
+    // program is to end); false when none runs.
+    virtual bool StopRun() { return false; }
 };
 
 // Installs the language; returns the one before. Null: none.

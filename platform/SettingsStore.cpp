@@ -226,8 +226,12 @@ int32_t CSettingsStore::Set(const std::string& path, const std::string& name, Re
         return REG_INVALID_PARAMETER;
     Key& key = KeyFor(path);
     Value& slot = key.values[ToLowerAscii(name)];
-    if (slot.name.empty())
+    const bool fresh = slot.name.empty();
+    if (fresh)
         slot.name = name;
+    // The same value again changes nothing the file does not hold already.
+    if (!fresh && slot.value == value && !m_bFailureShown)
+        return REG_OK;
     slot.value = std::move(value);
     return Save(lock);
 }

@@ -4,7 +4,8 @@
 // names compare without regard to case. Every change is written through at once, to a
 // temporary file of the writer's own renamed over the old one, so a crash, or another process
 // writing at the same time, leaves the old or a new file whole. A write that fails is shown
-// once (until a write succeeds again); the file then stays as it was.
+// once (until a write succeeds again); the file then stays as it was. A value set again
+// unchanged is not written again, unless the last write failed.
 //
 // File text, one key a block:
 //   [Software\KVX Electronics\OSTRAVIX\Settings]

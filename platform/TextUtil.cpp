@@ -67,3 +67,21 @@ std::string Format(const char* format, ...) {
     va_end(args);
     return out;
 }
+
+std::string OneLine(std::string_view text, std::string_view separator) {
+    std::string joined;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        if (!line.empty()) {
+            if (!joined.empty())
+                joined += separator;
+            joined += line;
+        }
+        start = end + 1;
+    }
+    return joined;
+}

@@ -12,5 +12,8 @@ bool EndsWithNoCase(std::string_view text, std::string_view suffix);
 std::string_view TrimRight(std::string_view text);
 // The value of a hexadecimal digit (either case), or -1.
 int HexDigitValue(int c);
+// The lines of a text (ended by LF or CR LF) joined into one by the separator; empty lines
+// drop out.
+std::string OneLine(std::string_view text, std::string_view separator);
 // printf into a std::string.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));

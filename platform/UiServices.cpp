@@ -15,13 +15,7 @@ public:
     int MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
                    MsgIcon) override {
         std::cerr << caption << ": " << text << '\n';
-        switch (buttons) {
-        case MsgButtons::Ok: return IDOK;
-        case MsgButtons::YesNo:
-        case MsgButtons::YesNoDefaultNo: return IDNO;
-        case MsgButtons::AbortRetryIgnore: return IDABORT;
-        default: return IDCANCEL;
-        }
+        return SafeAnswer(buttons);
     }
     void Beep(BeepKind) override {}
     void PlayNamedSound(const std::string&) override {}
@@ -47,6 +41,16 @@ void ShowError(const std::string& text) {
 }
 
 } // namespace
+
+int SafeAnswer(MsgButtons buttons) {
+    switch (buttons) {
+    case MsgButtons::Ok: return IDOK;
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoDefaultNo: return IDNO;
+    case MsgButtons::AbortRetryIgnore: return IDABORT;
+    default: return IDCANCEL;
+    }
+}
 
 IUiServices* SetUiServices(IUiServices* services) {
     IUiServices* previous = g_ui;
@@ -85,7 +89,7 @@ bool PumpMessages() { return Ui().PumpMessages(); }
 void ShowContextHelp(uint32_t context) { Ui().ShowContextHelp(context); }
 bool ChooseFile(FileChoice& choice) { return Ui().ChooseFile(choice); }
 
-void WaitPumping(int tenths) {
+bool WaitPumping(int tenths, const std::function<bool()>& stop) {
     IClock& clock = Clock();
     const uint64_t start = clock.NowMs();
     const uint64_t seconds = tenths > 0 ? static_cast<uint64_t>(tenths / 10) : 0;
@@ -93,7 +97,10 @@ void WaitPumping(int tenths) {
         // Idle a little when nothing was waiting, so the wait does not spin.
         if (!PumpMessages())
             clock.SleepMs(10);
+        if (stop && stop())
+            return false;
     } while ((clock.NowMs() - start) / 1000 < seconds);
+    return true;
 }
 
 CWaitCursor::CWaitCursor() {

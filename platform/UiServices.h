@@ -4,6 +4,7 @@
 // to standard error and every question is answered with its safe choice.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -49,6 +50,10 @@ public:
     virtual bool ChooseFile(FileChoice& choice) = 0;
 };
 
+// The answer of a box that is not shown (no user interface, or the program is ending): OK,
+// No, Abort or Cancel, whichever does nothing.
+int SafeAnswer(MsgButtons buttons);
+
 // Installs the services; returns the previous ones. Null restores the console default.
 IUiServices* SetUiServices(IUiServices* services);
 IUiServices& Ui();
@@ -75,8 +80,9 @@ void ShowContextHelp(uint32_t context);
 bool ChooseFile(FileChoice& choice);
 
 // Waits tenths / 10 whole seconds on the program's clock while dispatching events;
-// always dispatches at least once.
-void WaitPumping(int tenths);
+// always dispatches at least once. A stop condition, when given, is looked at after every
+// event and ends the wait early; false then.
+bool WaitPumping(int tenths, const std::function<bool()>& stop = {});
 
 // Shows the wait cursor for the object's lifetime.
 class CWaitCursor {

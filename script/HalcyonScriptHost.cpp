@@ -12,8 +12,15 @@ void CHalcyonScriptHost::BeginRun(CScriptState& state) {
     state.MasterSplitSetting = 1;
     int setting = state.MasterSplitSetting;
     settings.SetMasterSplit(setting);
-    state.ChecksumMonitorSetting = 0;
+    // The master checksum goes to 0 while it is watched, then the watch goes off: a run starts
+    // with no master checksum of the user's or of the run before.
+    state.ChecksumMonitorSetting = 1;
+    if (settings.SetChecksumMonitor(true)) {
+        uint32_t checksum = 0;
+        settings.SetMasterChecksum(checksum, false);
+    }
     state.MasterChecksumValue = 0;
+    state.ChecksumMonitorSetting = 0;
     settings.SetChecksumMonitor(false);
 }
 

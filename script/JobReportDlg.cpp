@@ -30,6 +30,7 @@ void CJobReportDlg::Open() {
     m_showPasses = m_showRequired = m_showFailures = false;
     m_passCount = m_requiredCount = m_failureCount = 0;
     m_aborted = false;
+    m_stopped = false;
     m_settingsShown = false;
     m_fileNameShown = false;
     m_lamps.fill(0);
@@ -130,6 +131,11 @@ void CJobReportDlg::SetVccVoltage(int volts) {
     Refresh();
 }
 
+void CJobReportDlg::SetCount(int& shown, int count) {
+    shown = count;
+    Refresh();
+}
+
 void CJobReportDlg::SetLamp(Lamp lamp, int flag) {
     m_lamps[static_cast<size_t>(lamp)] = flag;
     Refresh();
@@ -149,10 +155,13 @@ std::string CJobReportDlg::PassesText() const { return Format("Passes\r\n%d", m_
 void CJobReportDlg::RunPrompt(Prompt prompt) {
     m_prompt = prompt;
     Refresh();
-    if (m_view)
-        m_view->RunPrompt();
-    else
+    // Without a window no one can answer, now or later: Esc, for good.
+    if (!m_view)
+        m_stopped = true;
+    if (m_stopped)
         OnCancel();
+    else
+        m_view->RunPrompt();
     m_prompt = PROMPT_NONE;
     Refresh();
 }
@@ -212,6 +221,11 @@ void CJobReportDlg::OnCancel() {
     m_waitingReply = false;
     m_waitingMenu = false;
     m_reply = REPLY_ESC;
+}
+
+void CJobReportDlg::Stop() {
+    m_stopped = true;
+    OnCancel();
 }
 
 bool CJobReportDlg::OnPromptKey(int key) {

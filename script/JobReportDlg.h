@@ -59,12 +59,17 @@ public:
     // The family whose script runs (1 Vireo, 2 Halcyon, 3 Garnet).
     void SetFamily(int family) { m_family = family; }
     int GetFamily() const { return m_family; }
-    // The window that shows the state; null: none (a prompt is then answered with Esc).
+    // The window that shows the state; null: none (a prompt is then answered with Esc, and the
+    // report is stopped, as no prompt can ever be answered).
     void SetView(IJobReportView* view) { m_view = view; }
     // The window opens: no messages, prompts, panels, lamps or abort.
     void Open();
 
     bool IsAborted() const { return m_aborted; }
+    // The run is to end for good (the program ends): Abort, and every prompt from now on is
+    // answered with Esc without being shown.
+    void Stop();
+    bool IsStopped() const { return m_stopped; }
     void SetNoExit(int flag) { m_noExit = flag; }
     int GetNoExit() const { return m_noExit; }
 
@@ -77,10 +82,10 @@ public:
     void ShowFailures(int flag);
     void ShowRequired(int flag);
     void ShowPasses(int flag);
-    // Stored; the panel shows the count when it is next painted.
-    void SetFailureCount(int count) { m_failureCount = count; }
-    void SetRequiredCount(int count) { m_requiredCount = count; }
-    void SetPassCount(int count) { m_passCount = count; }
+    // The panel shows the new count at once, before any box that may come next.
+    void SetFailureCount(int count) { SetCount(m_failureCount, count); }
+    void SetRequiredCount(int count) { SetCount(m_requiredCount, count); }
+    void SetPassCount(int count) { SetCount(m_passCount, count); }
     void ShowSettings(int flag);
     void ShowFileName(int flag);
     void SetDeviceName(const std::string& name);
@@ -170,6 +175,7 @@ public:
 
 private:
     void SetLamp(Lamp lamp, int flag);
+    void SetCount(int& shown, int count);
     void Refresh();
     // Shows the prompt and waits for the answer; without a window the answer is Esc.
     void RunPrompt(Prompt prompt);
@@ -185,6 +191,7 @@ private:
     bool m_showRequired = false;
     bool m_showFailures = false;
     bool m_aborted = false;
+    bool m_stopped = false;
     int m_noExit = 0;
     bool m_settingsShown = false;
     bool m_fileNameShown = false;

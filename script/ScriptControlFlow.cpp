@@ -3,6 +3,8 @@
 
 #include "script/ScriptInterpreter.h"
 
+#include "platform/Log.h"
+#include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 #include "platform/WindowsPath.h"
 #include "script/JobReportDlg.h"
@@ -68,17 +70,15 @@ int CScriptInterpreter::ScriptGoto(std::string_view text) {
     const std::string name(rest);
 
     // Every GOTO looks at the whole script, so a label defined twice is refused wherever the
-    // two definitions are.
+    // two definitions are. A label it cannot go to is reported at the GOTO.
+    const CScriptText::Place atGoto = m_text.Where();
     m_text.Rewind();
     bool found = false;
     size_t target = 0;
     int targetLine = 0;
     std::string line;
     while (true) {
-        const int read = ScriptReadLine(line);
-        if (read < 0)
-            return 1;
-        if (read == 0)
+        if (ScriptReadLine(line) == 0)
             break;
         ScriptPreprocessLine(line);
         if (line.empty() || line[0] != ':' || LabelOf(line) != name)
@@ -88,6 +88,7 @@ int CScriptInterpreter::ScriptGoto(std::string_view text) {
             return 1;
         }
         if (found) {
+            m_text.Back(atGoto);
             ScriptDuplicateLabel(name);
             return 1;
         }
@@ -96,6 +97,7 @@ int CScriptInterpreter::ScriptGoto(std::string_view text) {
         targetLine = m_text.LineNumber();
     }
     if (!found) {
+        m_text.Back(atGoto);
         ScriptUndefinedLabel(name);
         return 1;
     }
@@ -177,11 +179,8 @@ int CScriptInterpreter::SkipSection(bool elseAllowed) {
     const int endIfCode = StatementCode("ENDIF");
     std::string line;
     while (true) {
-        const int read = ScriptReadLine(line);
-        if (read < 0)
-            return 1;
-        if (read == 0) {
-            ErrorBox(IDS_SCRIPT_EOF_IN_CONDITION);
+        if (ScriptReadLine(line) == 0) {
+            ScriptErrorBox(IDS_SCRIPT_EOF_IN_CONDITION);
             return 1;
         }
         ScriptPreprocessLine(line);
@@ -275,7 +274,8 @@ int CScriptInterpreter::ScriptWait(std::string_view text) {
         return 1;
     }
     CWaitCursor wait;
-    WaitPumping(static_cast<int>(seconds) * 10);
+    // Abort ends the wait: the run stops after the statement.
+    WaitPumping(static_cast<int>(seconds) * 10, [this] { return m_report.IsAborted(); });
     return 0;
 }
 
@@ -288,11 +288,18 @@ int CScriptInterpreter::ScriptRun(std::string_view text, int mode) {
         return 1;
     }
     int exitCode = 0;
-    if (!RunProgramAndWait(text.substr(1), mode == 1, exitCode)) {
+    const std::string_view commandLine = text.substr(1);
+    const ProgramRun run = RunProgramAndWait(commandLine, mode == 1, exitCode,
+                                             [this] { return m_report.IsAborted(); });
+    if (run == ProgramRun::NotStarted) {
         ScriptError(IDS_CANT_RUN_PROGRAM);
         return 1;
     }
     m_state.ErrorLevel = exitCode;
+    if (run == ProgramRun::Ended)
+        EventLog().Write(Format("Program ended by Abort (exit status %d): ", exitCode) +
+                             std::string(commandLine),
+                         LOG_LINE);
     return 0;
 }
 

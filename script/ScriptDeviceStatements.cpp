@@ -369,7 +369,7 @@ int CScriptStatementContext::EraseKey(std::string_view text) {
     if (!OptionalNoStop(text))
         return 1;
     if (!m_device.DeviceType().IsErasable()) {
-        ErrorBox(IDS_SCRIPT_NOT_ERASABLE);
+        m_run.ScriptErrorBox(IDS_SCRIPT_NOT_ERASABLE);
         m_state.ErrorLevel = 1;
         return 0;
     }
@@ -672,7 +672,7 @@ int CScriptStatementContext::GangEraseKey(std::string_view text) {
     if (!OptionalNoStop(text))
         return 1;
     if (!m_device.DeviceType().IsErasable()) {
-        ErrorBox(IDS_SCRIPT_NOT_ERASABLE);
+        m_run.ScriptErrorBox(IDS_SCRIPT_NOT_ERASABLE);
         m_state.ErrorLevel = 1;
         return 0;
     }
@@ -687,7 +687,7 @@ int CScriptStatementContext::GangEraseKey(std::string_view text) {
 int CScriptStatementContext::Download(std::string_view text) {
     m_state.ErrorLevel = 0;
     if (m_device.RamSize() == 0) {
-        ErrorBox(IDS_SCRIPT_NO_RAM);
+        m_run.ScriptErrorBox(IDS_SCRIPT_NO_RAM);
         return 1;
     }
     if (NoTypeGoesOn())

@@ -44,11 +44,11 @@ int CScriptInterpreter::ReadQuotedBlock(const char* endKeyword, uint32_t invalid
     const int endCode = StatementCode(endKeyword);
     std::string line;
     while (true) {
-        const int read = ScriptReadLine(line);
+        const int read = ScriptReadStatementLine(line);
         if (read < 0)
             return 1;
         if (read == 0) {
-            ErrorBox(eofMessage);
+            ScriptErrorBox(eofMessage);
             return 1;
         }
         ScriptPreprocessLine(line);
@@ -228,11 +228,11 @@ int CScriptInterpreter::ScriptMenu(std::string_view text) {
     std::vector<MenuLine> items;
     std::string line;
     while (true) {
-        const int read = ScriptReadLine(line);
+        const int read = ScriptReadStatementLine(line);
         if (read < 0)
             return 1;
         if (read == 0) {
-            ErrorBox(IDS_EOF_IN_MESSAGE);
+            ScriptErrorBox(IDS_EOF_IN_MESSAGE);
             return 1;
         }
         ScriptPreprocessLine(line);
@@ -342,7 +342,8 @@ int CScriptInterpreter::ScriptRequired(std::string_view text) {
                 m_report.ShowRequired(1);
                 return 0;
             }
-            if (!m_state.NoExit)
+            // NOEXIT asks again, unless the run is to end for good.
+            if (!m_state.NoExit || m_report.IsStopped())
                 return -1;
         }
     }

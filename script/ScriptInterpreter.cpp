@@ -94,10 +94,13 @@ int CScriptInterpreter::RunScriptFile() {
     ScriptEnd();
     m_shell.RestoreRecentFiles();
     m_result.errorLevel = m_state.ErrorLevel;
-    if (m_report.IsAborted())
-        m_result.end = ScriptEnd::Aborted;
-    else if (result > 0 || m_endedInCondition)
+    // A reported error ends the run as a failure, even when Abort came while its box was up;
+    // a prompt answered with Esc ends it as aborted.
+    const bool failed = result > 0 && (m_lineReportedError || !m_report.IsAborted());
+    if (failed || m_endedInCondition)
         m_result.end = ScriptEnd::Failed;
+    else if (m_report.IsAborted())
+        m_result.end = ScriptEnd::Aborted;
     else if (result < 0)
         m_result.end = ScriptEnd::Exited;
     else
@@ -112,25 +115,48 @@ bool CScriptInterpreter::LoadScript() {
         if (!documents->CloseAllDocuments(true))
             return false;
     m_shell.KeepRecentFiles();
-    if (m_scriptFileName.empty()) {
-        ErrorBox(IDS_SCRIPT_CANT_OPEN);
+    auto refuse = [this](uint32_t id, const std::string& name) {
+        LogError(ErrorTextFor(id, name));
+        ErrorBoxText(id, name);
         return false;
-    }
+    };
+    if (m_scriptFileName.empty())
+        return refuse(IDS_SCRIPT_CANT_OPEN, "");
     std::ifstream file(ResolveWindowsPath(m_scriptFileName), std::ios::binary);
-    if (!file) {
-        ErrorBoxText(IDS_SCRIPT_CANT_OPEN, m_scriptFileName);
-        return false;
-    }
+    if (!file)
+        return refuse(IDS_SCRIPT_CANT_OPEN, m_scriptFileName);
+    std::string bytes;
     try {
-        m_text.Load(std::string(std::istreambuf_iterator<char>(file), {}));
+        bytes.assign(std::istreambuf_iterator<char>(file), {});
     } catch (const std::bad_alloc&) {
-        ErrorBox(IDS_SCRIPT_TOO_BIG);
-        return false;
+        return refuse(IDS_SCRIPT_TOO_BIG, "");
     }
-    if (file.bad()) {
-        ErrorBoxText(IDS_SCRIPT_CANT_OPEN, m_scriptFileName);
-        return false;
+    if (file.bad())
+        return refuse(IDS_SCRIPT_CANT_OPEN, m_scriptFileName);
+    // A file of another kind would run as a few stray lines, or as none, and pass for a
+    // script that ran.
+    if (!CScriptText::IsText(bytes))
+        return refuse(IDS_SCRIPT_NOT_TEXT, m_scriptFileName);
+    try {
+        m_text.Load(std::move(bytes));
+    } catch (const std::bad_alloc&) {
+        return refuse(IDS_SCRIPT_TOO_BIG, "");
     }
+    return CheckLineLengths();
+}
+
+bool CScriptInterpreter::CheckLineLengths() {
+    std::string line;
+    bool more = true;
+    while (more) {
+        more = m_text.ReadLine(line);
+        if (m_text.TooLong()) {
+            ScriptError(IDS_LINE_OVER_LIMIT);
+            m_text.Clear();
+            return false;
+        }
+    }
+    m_text.Rewind();
     return true;
 }
 
@@ -149,10 +175,11 @@ int CScriptInterpreter::RunLines() {
     int result = 0;
     std::string line;
     do {
-        const int read = ScriptReadLine(line);
+        m_lineReportedError = false;
+        const int read = ScriptReadStatementLine(line);
         if (read == 0) {
             if (m_state.IfState != 0) {
-                ErrorBox(IDS_SCRIPT_EOF_IN_CONDITION);
+                ScriptErrorBox(IDS_SCRIPT_EOF_IN_CONDITION);
                 m_endedInCondition = true;
             }
             break;
@@ -170,7 +197,7 @@ int CScriptInterpreter::RunLines() {
         }
         for (int i = 0; i < kPumpsPerLine; ++i)
             PumpMessages();
-        if (m_report.IsAborted())
+        if (result == 0 && m_report.IsAborted())
             result = -1;
     } while (result == 0);
     return result;
@@ -258,8 +285,12 @@ void CScriptInterpreter::SetNoStop(bool noStop) {
 // ---- Lines and words
 // -----------------------------------------------------------------------------
 
-int CScriptInterpreter::ScriptReadLine(std::string& line) {
+int CScriptInterpreter::ScriptReadLine(std::string& line) { return m_text.ReadLine(line) ? 1 : 0; }
+
+int CScriptInterpreter::ScriptReadStatementLine(std::string& line) {
     const bool more = m_text.ReadLine(line);
+    // Only a line that runs takes its values: a scan that passes over a %SERNO must neither
+    // complain about a serial-number file nor take a number.
     ScriptSubstitute(line);
     if (!more)
         return 0;
@@ -326,24 +357,39 @@ int CScriptInterpreter::StatementCode(const char* keyword) const {
     return m_keywords.StatementCode(keyword);
 }
 
+std::string CScriptInterpreter::AtLine() const {
+    return ", " + LoadString(IDS_LINE_WORD) + " " + std::to_string(m_text.LineNumber());
+}
+
+void CScriptInterpreter::LogError(const std::string& text) const {
+    m_lineReportedError = true;
+    // An unattended run leaves a trace of why it stopped, one line each.
+    EventLog().Write("Script error: " + OneLine(text, ": "), LOG_LINE);
+}
+
 void CScriptInterpreter::ScriptError(uint32_t id) const {
     if (id == 0)
         return;
-    const std::string text = LoadString(id) + ", " + LoadString(IDS_LINE_WORD) + " " +
-                             std::to_string(m_text.LineNumber()) + "\n" + m_text.Excerpt();
-    // An unattended run leaves a trace of why it stopped.
-    EventLog().Write("Script error: " + LoadString(id) + ", " + LoadString(IDS_LINE_WORD) + " " +
-                         std::to_string(m_text.LineNumber()),
-                     LOG_LINE);
+    const std::string text = LoadString(id) + AtLine() + "\n" + m_text.Excerpt();
+    LogError(text);
     MessageBoxText(text, MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
-void CScriptInterpreter::ScriptDuplicateLabel(const std::string& name) {
-    MessageBoxText(LoadString(IDS_DUPLICATE_LABEL) + name, MsgButtons::Ok, MsgIcon::None);
+void CScriptInterpreter::ScriptDuplicateLabel(const std::string& name) const {
+    const std::string text = LoadString(IDS_DUPLICATE_LABEL) + name;
+    LogError(text + AtLine());
+    MessageBoxText(text, MsgButtons::Ok, MsgIcon::None);
 }
 
-void CScriptInterpreter::ScriptUndefinedLabel(const std::string& name) {
-    MessageBoxText(LoadString(IDS_UNDEFINED_LABEL) + name, MsgButtons::Ok, MsgIcon::None);
+void CScriptInterpreter::ScriptUndefinedLabel(const std::string& name) const {
+    const std::string text = LoadString(IDS_UNDEFINED_LABEL) + name;
+    LogError(text + AtLine());
+    MessageBoxText(text, MsgButtons::Ok, MsgIcon::None);
+}
+
+void CScriptInterpreter::ScriptErrorBox(uint32_t id) const {
+    LogError(LoadString(id) + AtLine());
+    ErrorBox(id);
 }
 
 // ---- Dispatch

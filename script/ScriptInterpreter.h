@@ -50,9 +50,12 @@ public:
     void ScriptEnd();
 
     // ---- Lines and words ---------------------------------------------------------------------
-    // Reads the next line, counts it and substitutes its %NAMEs: 1 a line, 0 the end of the
-    // script, -1 the line came out too long (reported; the run is to end).
+    // Reads the next line and counts it, as the scans of GOTO and of skipped sections do:
+    // 1 a line, 0 the end of the script.
     int ScriptReadLine(std::string& line);
+    // Reads the next line that is to be run or shown, with its %NAMEs substituted: 1 a line,
+    // 0 the end of the script, -1 the line came out too long (reported; the run is to end).
+    int ScriptReadStatementLine(std::string& line);
     static void ScriptPreprocessLine(std::string& line) { CScriptText::Preprocess(line); }
     // %REQUIRED, %PROGRAMMED, %FAILURES, %FORMAT, %FILEADDRESS, %POLARITY, %BYTESELECT,
     // %TYPENAME and %SERNO in quoted texts put in their values.
@@ -65,10 +68,12 @@ public:
     // The text begins with the word NOSTOP.
     bool ScriptIsNoStop(std::string_view text, size_t& consumed) const;
     // The error report: the message, ", line n", a line break and an excerpt of the line.
-    // Id 0 shows nothing.
+    // Id 0 shows nothing. Every error a run reports is also written to the event log.
     void ScriptError(uint32_t id) const;
-    static void ScriptDuplicateLabel(const std::string& name);
-    static void ScriptUndefinedLabel(const std::string& name);
+    void ScriptDuplicateLabel(const std::string& name) const;
+    void ScriptUndefinedLabel(const std::string& name) const;
+    // An error shown as the plain error box (the ends of the script inside a block).
+    void ScriptErrorBox(uint32_t id) const;
     // The statement code of a keyword as stored ("GOTO"); the not-found code when the family
     // has no such statement.
     int StatementCode(const char* keyword) const;
@@ -116,9 +121,16 @@ public:
 
 private:
     void RegisterStatements();
-    // Steps 1 to 6 of a run: documents closed, the file read. False when the run does not
-    // start (reported).
+    // Steps 1 to 6 of a run: documents closed, the file read and found to be a script whose
+    // lines all fit. False when the run does not start (reported).
     bool LoadScript();
+    // Reads every line once: the first that is too long is reported and refuses the script,
+    // before anything of it has run.
+    bool CheckLineLengths();
+    // The event log's line of an error; the text may hold line breaks.
+    void LogError(const std::string& text) const;
+    // ", line n" of the line read last.
+    std::string AtLine() const;
     void SaveSettingsAndEnterFolder();
     // The lines of the script one by one until a statement ends the run; the last result.
     int RunLines();
@@ -147,4 +159,6 @@ private:
     std::map<int, ScriptHandler> m_handlers;
     ScriptRunResult m_result;
     bool m_endedInCondition = false;
+    // The line that runs has reported an error (every report goes through LogError).
+    mutable bool m_lineReportedError = false;
 };

@@ -5,6 +5,7 @@
 #include "controllers/SelectScriptDlg.h"
 #include "controllers/VireoCtrl.h"
 #include "platform/ShellState.h"
+#include "platform/Termination.h"
 #include "script/EditScriptDlg.h"
 #include "script/GarnetScriptHost.h"
 #include "script/HalcyonScriptHost.h"
@@ -34,15 +35,27 @@ std::unique_ptr<IScriptHost> CScriptLanguage::MakeHost(IScriptController& contro
 
 ScriptRunResult CScriptLanguage::Run(IScriptController& controller) {
     std::unique_ptr<IScriptHost> host = MakeHost(controller);
-    if (!host)
+    // A program that is ending starts no job.
+    if (!host || TerminationRequested())
         return {};
     const int family = controller.ScriptFamily();
     CJobReportDlg report;
     report.SetFamily(family);
     CScriptInterpreter run(*host, StateOf(family), report, ScriptShell(),
                            controller.ScriptFileName());
-    ScriptShell().RunJobReport(report, [&run] { run.RunScriptFile(); });
+    ScriptShell().RunJobReport(report, [this, &run, &report] {
+        m_running = &report;
+        run.RunScriptFile();
+        m_running = nullptr;
+    });
     return run.Result();
+}
+
+bool CScriptLanguage::StopRun() {
+    if (!m_running)
+        return false;
+    m_running->Stop();
+    return true;
 }
 
 void CScriptLanguage::Select(IScriptController& controller) {

@@ -10,11 +10,15 @@
 #include <map>
 #include <memory>
 
+class CJobReportDlg;
+
 class CScriptLanguage : public IScriptLanguage {
 public:
     ScriptRunResult Run(IScriptController& controller) override;
     void Select(IScriptController& controller) override;
     int Edit(IScriptController& controller) override;
+    bool IsRunning() const override { return m_running != nullptr; }
+    bool StopRun() override;
 
     // The state a family's runs keep.
     CScriptState& StateOf(int family) { return m_states[family]; }
@@ -24,4 +28,6 @@ public:
 
 private:
     std::map<int, CScriptState> m_states;
+    // The job report of the run in progress.
+    CJobReportDlg* m_running = nullptr;
 };

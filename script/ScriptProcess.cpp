@@ -5,6 +5,7 @@
 #include "platform/WindowsPath.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -20,6 +21,8 @@ namespace {
 
 // Steps of the wait for the program; after each, one waiting event is dispatched.
 constexpr int kWaitStepMs = 100;
+// Steps of the wait for a program that is being ended.
+constexpr uint32_t kEndStepMs = 20;
 
 bool IsExecutableFile(const std::string& path) {
     struct stat info {};
@@ -27,14 +30,61 @@ bool IsExecutableFile(const std::string& path) {
            ::access(path.c_str(), X_OK) == 0;
 }
 
-// Waits for the child, dispatching one event after every step that found it still running.
-int WaitForChild(pid_t child) {
+int ExitCodeOf(int status) {
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return -1;
+}
+
+// The child's status once it has ended; false while it runs.
+bool Reaped(pid_t child, int& status) {
+    pid_t done = 0;
+    do
+        done = ::waitpid(child, &status, WNOHANG);
+    while (done < 0 && errno == EINTR);
+    return done == child || done < 0;
+}
+
+// Ends the child (and with its own group, everything in that group): hangup and terminate,
+// then kill what is left when the time is up. Its status.
+int EndChild(pid_t child, bool ownGroup) {
+    const pid_t target = ownGroup ? -child : child;
+    ::kill(target, SIGHUP);
+    ::kill(target, SIGTERM);
+    // A stopped program sees neither until it runs again.
+    ::kill(target, SIGCONT);
+    IClock& clock = Clock();
+    const uint64_t start = clock.NowMs();
+    int status = 0;
+    bool reaped = false;
+    while (clock.NowMs() - start < kProgramEndGraceMs) {
+        reaped = reaped || Reaped(child, status);
+        const bool groupLeft = ownGroup && ::kill(target, 0) == 0;
+        if (reaped && !groupLeft)
+            return ExitCodeOf(status);
+        PumpMessages();
+        clock.SleepMs(kEndStepMs);
+    }
+    ::kill(target, SIGKILL);
+    while (!reaped && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return ExitCodeOf(status);
+}
+
+// Waits for the child, dispatching one event after every step that found it still running;
+// ends it once stop holds.
+ProgramRun WaitForChild(pid_t child, bool ownGroup, const std::function<bool()>& stop,
+                        int& exitCode) {
     const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
     int status = 0;
-    while (true) {
-        const pid_t done = ::waitpid(child, &status, WNOHANG);
-        if (done == child || (done < 0 && errno != EINTR))
+    ProgramRun run = ProgramRun::Exited;
+    while (!Reaped(child, status)) {
+        if (stop && stop()) {
+            run = ProgramRun::Ended;
             break;
+        }
         if (pidfd >= 0) {
             pollfd wake{pidfd, POLLIN, 0};
             if (::poll(&wake, 1, kWaitStepMs) == 0)
@@ -46,11 +96,8 @@ int WaitForChild(pid_t child) {
     }
     if (pidfd >= 0)
         ::close(pidfd);
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status);
-    if (WIFSIGNALED(status))
-        return 128 + WTERMSIG(status);
-    return -1;
+    exitCode = run == ProgramRun::Ended ? EndChild(child, ownGroup) : ExitCodeOf(status);
+    return run;
 }
 
 } // namespace
@@ -108,13 +155,14 @@ std::string FindProgram(const std::string& name) {
     return {};
 }
 
-bool RunProgramAndWait(std::string_view commandLine, bool showOutput, int& exitCode) {
+ProgramRun RunProgramAndWait(std::string_view commandLine, bool showOutput, int& exitCode,
+                             const std::function<bool()>& stop) {
     const std::vector<std::string> words = SplitCommandLine(commandLine);
     if (words.empty())
-        return false;
+        return ProgramRun::NotStarted;
     const std::string program = FindProgram(words.front());
     if (program.empty())
-        return false;
+        return ProgramRun::NotStarted;
     std::vector<char*> argv;
     for (const std::string& word : words)
         argv.push_back(const_cast<char*>(word.c_str()));
@@ -122,16 +170,24 @@ bool RunProgramAndWait(std::string_view commandLine, bool showOutput, int& exitC
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (!showOutput)
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // A hidden program and what it starts form a group that can be ended together; one that
+    // shows its output stays in the program's group, where the terminal lets it read.
+    const bool ownGroup = !showOutput;
+    if (ownGroup) {
         for (int fd : {0, 1, 2})
             posix_spawn_file_actions_addopen(&actions, fd, "/dev/null",
                                              fd == 0 ? O_RDONLY : O_WRONLY, 0);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    }
     pid_t child = 0;
     const int started =
-        ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+        ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0)
-        return false;
-    exitCode = WaitForChild(child);
-    return true;
+        return ProgramRun::NotStarted;
+    return WaitForChild(child, ownGroup, stop, exitCode);
 }

@@ -3,11 +3,24 @@
 // split into words (a double-quoted run is one word, its quotes removed), the first of them
 // the program. A program named with a folder is found as a Windows-style path; one without is
 // looked for in PATH, without regard to case when it is not there as written. The wait has no
-// time limit: it dispatches the program's own events while the program runs.
+// time limit: it dispatches the program's own events while the program runs, and ends the
+// program when it is told to stop (Abort).
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// How a program run ended.
+enum class ProgramRun {
+    NotStarted, // it could not be found or started
+    Exited,     // it ended by itself
+    Ended,      // it was ended because the wait was told to stop
+};
+
+// Time a program has to end after hangup and terminate, before it is killed.
+constexpr uint32_t kProgramEndGraceMs = 3000;
 
 // The words of a command line.
 std::vector<std::string> SplitCommandLine(std::string_view commandLine);
@@ -15,6 +28,9 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 std::string FindProgram(const std::string& name);
 // Runs the command line in the current folder and waits for it; showOutput keeps the
 // program's standard input and output on the program's own (RUN_STDIO), otherwise they go
-// to /dev/null (RUN). False when it could not be started; exitCode is its exit status, or
-// 128 and the signal that ended it.
-bool RunProgramAndWait(std::string_view commandLine, bool showOutput, int& exitCode);
+// to /dev/null (RUN) and the program gets a process group of its own, so that what it starts
+// ends with it. exitCode is its exit status, or 128 and the signal that ended it. Once stop
+// holds, the program is ended as a terminal ends what runs in it when it closes: hangup and
+// terminate, then kill when it has not gone after kProgramEndGraceMs on the program's clock.
+ProgramRun RunProgramAndWait(std::string_view commandLine, bool showOutput, int& exitCode,
+                             const std::function<bool()>& stop = {});

@@ -150,7 +150,7 @@ int CScriptStatementContext::SpecialManual(std::string_view text) {
         return Error(IDS_INVALID_BATCH_COMMAND);
     const int result = m_device.ExecuteScriptSpecial(static_cast<int>(number), value);
     if (result < 0)
-        ErrorBox(IDS_FUNCTION_INVALID_FOR_DEVICE);
+        m_run.ScriptErrorBox(IDS_FUNCTION_INVALID_FOR_DEVICE);
     // The special operation's own result: a function that did not run, or ran and failed, is
     // a failure.
     if (result != 1 || OperationFailed() || SocketFailed(0))

@@ -8,6 +8,12 @@ constexpr char kCtrlZ = 26;
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 } // namespace
 
+bool CScriptText::IsText(const std::string& fileBytes) {
+    if (fileBytes.find('\0') != std::string::npos)
+        return false;
+    return fileBytes.size() <= kFirstLineLimit || fileBytes.find('\n') < kFirstLineLimit;
+}
+
 void CScriptText::Load(std::string fileBytes) {
     m_length = fileBytes.size();
     m_text = std::move(fileBytes);
@@ -32,6 +38,7 @@ char CScriptText::At(size_t position) const {
 
 bool CScriptText::ReadLine(std::string& line) {
     m_lineStart = m_readPointer;
+    m_tooLong = false;
     line.clear();
     bool inQuotes = false;
     bool wordStarted = false;
@@ -42,8 +49,14 @@ bool CScriptText::ReadLine(std::string& line) {
             ++m_readPointer;
         if (c == '\n' || c == kCtrlZ)
             break;
-        if (c == '\r' || line.size() >= kLineLimit)
+        if (c == '\r')
             continue;
+        if (line.size() >= kLineLimit) {
+            // Blanks past the limit may only trail; anything else is text that would be lost.
+            if (c != ' ' && c != '\t')
+                m_tooLong = true;
+            continue;
+        }
         if (c == '"')
             inQuotes = !inQuotes;
         if (c == '\t' && inQuotes) {
@@ -90,7 +103,7 @@ void CScriptText::Preprocess(std::string& line) {
 }
 
 std::string CScriptText::Excerpt() const {
-    size_t end = m_text.find('\r', m_lineStart);
+    size_t end = m_text.find_first_of("\r\n", m_lineStart);
     if (end == std::string::npos)
         end = m_text.size();
     const size_t length = end - std::min(m_lineStart, end);

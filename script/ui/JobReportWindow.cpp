@@ -226,7 +226,11 @@ void CJobReportWindow::Refresh() {
     m_fileName->setToolTip(fileName);
     m_fileName->setVisible(m_model.IsFileNameShown());
     ShowPrompt();
-    update();
+    // Painted now, not later: a box that comes next must find the counts it follows shown.
+    if (isVisible())
+        repaint();
+    else
+        update();
 }
 
 void CJobReportWindow::ShowPrompt() {

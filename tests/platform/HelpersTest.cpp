@@ -1,7 +1,9 @@
 #include "platform/CurrentDevice.h"
+#include "platform/EchoingUi.h"
 #include "platform/Profile.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
+#include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 #include "platform/Version.h"
 #include "tests/support/FakeClock.h"
@@ -9,6 +11,8 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace {
 
@@ -165,6 +169,61 @@ TEST(WaitPumping, EventsDispatchedDuringTheWaitRunBetweenClockTicks) {
     WaitPumping(10);
     EXPECT_EQ(handled, 3);
     EXPECT_EQ(clock.Slept(), 0u); // the events filled the second; no idle sleep was needed
+}
+
+TEST(WaitPumping, AStopConditionEndsTheWaitEarly) {
+    CScopedFakeClock clock;
+    CRecordingUi ui;
+    int looked = 0;
+    const uint64_t start = clock.NowMs();
+    // Abort comes at the fifth event of a wait of an hour.
+    EXPECT_FALSE(WaitPumping(36000, [&] { return ++looked == 5; }));
+    EXPECT_EQ(looked, 5);
+    EXPECT_LT(clock.NowMs() - start, 100u);
+    // A condition that never holds leaves the whole wait.
+    EXPECT_TRUE(WaitPumping(10, [] { return false; }));
+    EXPECT_GE(clock.NowMs() - start, 1000u);
+}
+
+TEST(Helpers, TheLinesOfATextAsOne) {
+    struct Case {
+        const char* text;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"one", "one"},
+        {"Too few parameters, line 2\nGOTO", "Too few parameters, line 2: GOTO"},
+        {"a\r\nb\r\n", "a: b"},
+        {"\n\na\n\n\nb", "a: b"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OneLine(c.text, ": "), c.line) << c.text;
+}
+
+TEST(EchoingUi, NoticesAlsoGoToTheStreamAsOneLine) {
+    CRecordingUi ui;
+    ui.answers = {IDOK, IDOK, IDNO};
+    std::ostringstream out;
+    {
+        CEchoingUi echo(out, "qel: JOB.SCR: ");
+        ErrorBoxText(9000, "X");
+        MessageBoxText("Too few parameters, line 2\nGOTO", MsgButtons::Ok, MsgIcon::Exclamation);
+        // A question is no error: it is only asked.
+        EXPECT_EQ(MessageBoxText("Replace?", MsgButtons::YesNo, MsgIcon::Question), IDNO);
+        MessageBeep(BeepKind::Error);
+    }
+    EXPECT_EQ(out.str(), "qel: JOB.SCR: " + LoadString(9000) +
+                             "X\n"
+                             "qel: JOB.SCR: Too few parameters, line 2: GOTO\n");
+    // Every box was still shown, and the beep reached the services behind.
+    ASSERT_EQ(ui.boxes.size(), 3u);
+    EXPECT_EQ(ui.boxes[1].text, "Too few parameters, line 2\nGOTO");
+    EXPECT_EQ(ui.beeps.size(), 1u);
+    // Gone with its scope.
+    MessageBoxText("After");
+    EXPECT_EQ(out.str().find("After"), std::string::npos);
+    EXPECT_EQ(&Ui(), &ui);
 }
 
 TEST(WaitCursor, NestedScopesShowItUntilTheOutermostEnds) {

@@ -218,6 +218,40 @@ TEST_F(SettingsStoreTest, TwoWritersAtTheSameMomentLeaveAWholeFile) {
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"ostravix.conf"});
 }
 
+TEST_F(SettingsStoreTest, OnlyAChangeIsWritten) {
+    CSettingsStore store(m_path);
+    int writes = 0;
+    bool crash = false;
+    store.SetFaultHook([&](CSettingsStore::Stage) {
+        ++writes;
+        return !crash;
+    });
+    struct Step {
+        const char* name;
+        RegValue value;
+        int writes;
+    };
+    const Step steps[] = {
+        {"Logging", RegValue::Dword(1), 1},     {"Logging", RegValue::Dword(1), 1},
+        {"Logging", RegValue::Dword(2), 2},     {"LastDir", RegValue::String("/a"), 3},
+        {"LASTDIR", RegValue::String("/a"), 3}, {"LastDir", RegValue::Binary({0x2F, 0x61}), 4},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        EXPECT_EQ(store.Set(kSection, step.name, step.value), REG_OK);
+        EXPECT_EQ(writes, step.writes);
+    }
+    // After a write that failed the same value is written again.
+    crash = true;
+    EXPECT_EQ(store.Set(kSection, "Logging", RegValue::Dword(3)), REG_WRITE_FAULT);
+    crash = false;
+    EXPECT_EQ(store.Set(kSection, "Logging", RegValue::Dword(3)), REG_OK);
+    EXPECT_EQ(writes, 6);
+    CSettingsStore reread(m_path);
+    ASSERT_TRUE(reread.Load());
+    EXPECT_EQ(reread.Get(kSection, "Logging"), RegValue::Dword(3));
+}
+
 TEST_F(SettingsStoreTest, SerialisedTextParsesBackToTheSameStore) {
     CSettingsStore store(m_path);
     store.Set(kSection, "Text", RegValue::String("tab\there \"q\" \\ end"));

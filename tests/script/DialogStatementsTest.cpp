@@ -171,6 +171,18 @@ TEST_F(DialogStatements, AgainRunsTheScriptOnceMore) {
     EXPECT_EQ(host.trace, std::vector<std::string>{"L"});
 }
 
+TEST_F(DialogStatements, WithoutAWindowNoExitDoesNotAskForEver) {
+    CPlainHost host;
+    WriteFileText(folder + "JOB.SCR", Lines({"NOEXIT", "REQUIRED ?", "STATUS ON"}));
+    CJobReportDlg windowless;
+    windowless.Open();
+    CScriptState state;
+    CScriptInterpreter run(host, state, windowless, ScriptShell(), folder + "JOB.SCR");
+    EXPECT_EQ(run.RunScriptFile(), 0);
+    EXPECT_EQ(run.Result().end, ScriptEnd::Aborted);
+    EXPECT_FALSE(windowless.IsSettingsShown());
+}
+
 TEST_F(DialogStatements, TheCountPanels) {
     CPlainHost host;
     view.answers = {[](CJobReportDlg& r) {
@@ -190,6 +202,13 @@ TEST_F(DialogStatements, TheCountPanels) {
     // Esc in REQUIRED ? ends the run.
     view.answers = {};
     EXPECT_EQ(RunScript(Lines({"REQUIRED ?", "STATUS ON"}), host).result.end, ScriptEnd::Aborted);
+    // After NOEXIT it asks again; a run stopped for good is not asked for ever.
+    view.answers = {[](CJobReportDlg& r) { r.OnCancel(); }, [](CJobReportDlg& r) { r.Stop(); }};
+    view.prompts = 0;
+    EXPECT_EQ(RunScript(Lines({"NOEXIT", "REQUIRED ?", "STATUS ON"}), host).result.end,
+              ScriptEnd::Aborted);
+    EXPECT_EQ(view.prompts, 2);
+    EXPECT_FALSE(report.IsSettingsShown());
 
     const struct {
         const char* line;

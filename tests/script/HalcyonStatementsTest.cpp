@@ -56,6 +56,21 @@ struct StatementCase {
     std::function<void()> check;
 };
 
+TEST_F(HalcyonStatementsTest, ARunStartsWithOneMasterAndTheMasterChecksumZero) {
+    const size_t mark = Mark();
+    Run({"EXIT"});
+    const std::vector<std::string> sent = Since(mark);
+    ASSERT_GE(sent.size(), 4u);
+    // One master; the watch on (with the checksum of the settings), the checksum set to 0;
+    // the watch off.
+    EXPECT_EQ(sent[0], "HMS01");
+    EXPECT_EQ(sent[1].substr(0, 7), "HMC0003");
+    EXPECT_EQ(sent[2], "HMC000300000000");
+    EXPECT_EQ(sent[3], "HMC0000");
+    EXPECT_EQ(runner.state.MasterChecksumValue, 0u);
+    EXPECT_EQ(runner.state.ChecksumMonitorSetting, 0);
+}
+
 TEST_F(HalcyonStatementsTest, EachStatementActsOnTheGangProgrammer) {
     const auto loadRam = [this] { std::copy(image.begin(), image.end(), emulator->Ram().begin()); };
     const auto fillSockets = [this] {

@@ -187,6 +187,41 @@ TEST_F(JobReportDlgTest, MenuLinesThatCannotBeChosenAreSkipped) {
 TEST_F(JobReportDlgTest, WithoutAWindowAPromptIsAnsweredWithEsc) {
     EXPECT_EQ(report.WaitForReply(0), REPLY_ESC);
     EXPECT_TRUE(report.IsAborted());
+    // For good: no later prompt can be answered either.
+    EXPECT_TRUE(report.IsStopped());
+}
+
+TEST_F(JobReportDlgTest, ANewCountIsShownAtOnce) {
+    report.SetView(&view);
+    using Setter = void (CJobReportDlg::*)(int);
+    for (Setter set : {&CJobReportDlg::SetFailureCount, &CJobReportDlg::SetPassCount,
+                       &CJobReportDlg::SetRequiredCount}) {
+        const int before = view.refreshes;
+        (report.*set)(7);
+        // A box that comes next finds the panel showing the count.
+        EXPECT_EQ(view.refreshes, before + 1);
+    }
+    EXPECT_EQ(report.FailuresText(), "Failures\r\n7");
+    EXPECT_EQ(report.PassesText(), "Passes\r\n7");
+    EXPECT_EQ(report.RequiredText(), "Required\r\n7");
+}
+
+TEST_F(JobReportDlgTest, AStoppedReportShowsNoPromptAnyMore) {
+    report.SetView(&view);
+    view.answers.push_back([](CJobReportDlg& r) { r.OnOK(); });
+    report.Stop();
+    EXPECT_TRUE(report.IsAborted());
+    EXPECT_TRUE(report.IsStopped());
+    int value = 5;
+    EXPECT_EQ(report.WaitForReply(1), REPLY_ESC);
+    EXPECT_EQ(report.WaitForNumber(value), REPLY_ESC);
+    EXPECT_EQ(view.prompts, 0);
+    EXPECT_FALSE(report.IsWaiting());
+    // A new run starts unstopped.
+    report.Open();
+    EXPECT_FALSE(report.IsStopped());
+    EXPECT_EQ(report.WaitForReply(0), REPLY_OK);
+    EXPECT_EQ(view.prompts, 1);
 }
 
 TEST_F(JobReportDlgTest, WhereOkAndTheMessageBoxGo) {

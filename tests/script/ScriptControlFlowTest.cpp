@@ -2,8 +2,10 @@
 // forms, EXIT, NOEXIT, NEW, WAIT, RUN, DELETE, RENAME and SOUND, the dispatch of words that
 // are no statement, are refused or are not available yet, and what each error reports.
 
+#include "script/ScriptProcess.h"
 #include "tests/script/ScriptFixture.h"
 
+#include <csignal>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -400,6 +402,62 @@ TEST_F(ScriptControlFlow, WaitOnTheProgramsClock) {
     };
     for (const Program& p : refused)
         Check(p);
+}
+
+// Whether a process has gone (a zombie no one has reaped yet counts as gone).
+bool ProcessGone(const std::string& pidFile) {
+    const std::string pid = ReadFileText(pidFile);
+    if (pid.empty())
+        return false;
+    const std::string stat = ReadFileText("/proc/" + pid.substr(0, pid.find('\n')) + "/stat");
+    const size_t paren = stat.rfind(')');
+    return stat.empty() || (paren != std::string::npos && stat.compare(paren + 2, 1, "Z") == 0);
+}
+
+TEST_F(ScriptControlFlow, AbortEndsAWait) {
+    CFakeScriptHost host;
+    int pumps = 0;
+    ui.onPump = [&] {
+        if (++pumps == 3)
+            report.OnCancel();
+        return false;
+    };
+    const uint64_t before = clock.NowMs();
+    const Run run = RunScript(Lines({"WAIT 1000", "STATUS 1"}), host);
+    ui.onPump = nullptr;
+    EXPECT_EQ(run.result.end, ScriptEnd::Aborted);
+    EXPECT_TRUE(host.trace.empty());
+    // A few ticks of the program's clock, not the thousand seconds asked for.
+    EXPECT_LT(clock.NowMs() - before, 1000u);
+    EXPECT_FALSE(ui.waitCursor);
+}
+
+TEST_F(ScriptControlFlow, AbortEndsAProgramAndWhatItStarted) {
+    // It ignores hangup and terminate, as a stuck tool may: only the kill ends it, and the
+    // program it started with it.
+    const std::string stubborn = folder + "stubborn";
+    WriteFileText(stubborn, "#!/bin/sh\ntrap '' HUP TERM\necho $$ > child.pid\n"
+                            "sleep 20 &\necho $! > sleeper.pid\nwait\n");
+    ::chmod(stubborn.c_str(), 0755);
+    CFakeScriptHost host;
+    // Abort comes once the program runs.
+    ui.onPump = [&] {
+        if (std::filesystem::exists(folder + "sleeper.pid"))
+            report.OnCancel();
+        return false;
+    };
+    const uint64_t before = clock.NowMs();
+    const Run run = RunScript(Lines({"RUN ./STUBBORN", "STATUS 1"}), host);
+    ui.onPump = nullptr;
+    EXPECT_EQ(run.result.end, ScriptEnd::Aborted);
+    EXPECT_TRUE(host.trace.empty());
+    EXPECT_TRUE(ProcessGone(folder + "child.pid"));
+    EXPECT_TRUE(ProcessGone(folder + "sleeper.pid"));
+    // Killed once the time to end by itself was up.
+    EXPECT_EQ(run.state.ErrorLevel, 128 + SIGKILL);
+    EXPECT_GE(clock.NowMs() - before, kProgramEndGraceMs);
+    EXPECT_NE(LogText().find("Program ended by Abort (exit status 137): ./STUBBORN"),
+              std::string::npos);
 }
 
 TEST_F(ScriptControlFlow, DeleteAndRename) {

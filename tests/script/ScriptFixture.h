@@ -5,6 +5,7 @@
 // clock. The host's own statements leave a trace: STATUS records its text, MESSAGE sets the
 // reply its word names, TYPENAME takes a quoted device name, and FEATURE presses Abort.
 
+#include "platform/Log.h"
 #include "platform/ShellState.h"
 #include "script/JobReportDlg.h"
 #include "script/ScriptHost.h"
@@ -18,6 +19,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,7 +86,13 @@ protected:
     void SetUp() override {
         ResetSettings();
         folder = MakeTestFolder("scripts");
+        log.emplace();
+        SetEventLog(&*log);
     }
+    void TearDown() override { SetEventLog(nullptr); }
+
+    // What the event log holds.
+    std::string LogText() const { return ReadFileText(log->GetPath()); }
 
     struct Run {
         int ranToEnd = 0;
@@ -116,4 +124,5 @@ protected:
     CJobReportDlg report;
     CScriptedJobView view{report};
     std::string folder;
+    std::optional<CLog> log;
 };

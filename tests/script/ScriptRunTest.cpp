@@ -109,6 +109,102 @@ TEST_F(ScriptRun, ALineThatSubstitutionsMakeTooLongIsRefused) {
     EXPECT_EQ(run.boxes[0].rfind("Line too long after substitution, line 3", 0), 0u);
 }
 
+TEST_F(ScriptRun, SerialNumbersAreTakenOnlyOnLinesThatRun) {
+    CFakeScriptHost host;
+    // GOTO and a false IF pass over the lines with %SERNO: no file is asked for there.
+    const Run run = RunScript("GOTO START\r\nSTATUS \"%SERNO\"\r\n:START\r\n"
+                              "IF YES\r\nSTATUS \"%SERNO\"\r\nENDIF\r\nSTATUS 1\r\n",
+                              host);
+    EXPECT_TRUE(run.boxes.empty());
+    EXPECT_EQ(host.trace, (std::vector<std::string>{"1"}));
+    EXPECT_EQ(run.result.end, ScriptEnd::Completed);
+}
+
+TEST_F(ScriptRun, ALineLongerThanTheLimitStopsTheRunBeforeAnyOfIt) {
+    CFakeScriptHost host;
+    // DELETE and a name of 129 characters: cut at 132 it would name the file without ".bak".
+    const std::string kept = "production_" + std::string(110, 'x') + ".bin";
+    WriteFileText(folder + kept, "image");
+    WriteFileText(folder + kept + ".bak", "old image");
+    const Run run = RunScript("STATUS 1\r\nDELETE " + kept + ".bak\r\nSTATUS 2\r\n", host);
+    EXPECT_EQ(ReadFileText(folder + kept), "image");
+    EXPECT_EQ(ReadFileText(folder + kept + ".bak"), "old image");
+    EXPECT_TRUE(host.trace.empty());
+    EXPECT_EQ(host.saves, 0);
+    EXPECT_EQ(ScriptExitStatus(run.result), 2);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0], "Line longer than 132 characters, line 2\nDELETE production_" +
+                                std::string(12, 'x') + "...");
+}
+
+TEST_F(ScriptRun, AFileThatIsNotTextIsNoScript) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    // Each ends at a Ctrl-Z before its first line end, which as a script runs nothing.
+    const Case cases[] = {
+        {"a program", std::string("\x7F"
+                                  "ELF\x02\x01\x01\0\0\0\0\x1A\0\n",
+                                  14)},
+        {"no line end in its first 4 KiB", "XX\x1A" + std::string(5000, 'X') + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFakeScriptHost host;
+        WriteFileText(folder + "JOB.SCR", c.bytes);
+        const Run run = RunFile(folder + "JOB.SCR", host);
+        EXPECT_EQ(run.result.end, ScriptEnd::NotStarted);
+        EXPECT_EQ(ScriptExitStatus(run.result), 2);
+        EXPECT_EQ(run.boxes, (std::vector<std::string>{
+                                 "Not a script (the file is not text): " + folder + "JOB.SCR"}));
+        EXPECT_EQ(host.saves, 0);
+    }
+}
+
+TEST_F(ScriptRun, EveryErrorGoesToTheEventLog) {
+    struct Case {
+        const char* name;
+        std::string script;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"a statement's error", "NEW\r\nEXIT NOW\r\n",
+         "Script error: Too many parameters, line 2: EXIT NOW"},
+        {"an undefined label", "GOTO NOWHERE\r\n",
+         "Script error: Undefined label: NOWHERE, line 1"},
+        {"a label defined twice", ":A\r\n:A\r\nGOTO A\r\n",
+         "Script error: Duplicate label: A, line 3"},
+        {"the end inside a condition", "IF YES\r\nSTATUS 1\r\n",
+         "Script error: End of file found within condition section, line"},
+        {"the end inside a heading", "HEADING\r\n\"Job\"\r\n",
+         "Script error: End of file found within batch HEADING, line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFakeScriptHost host;
+        const size_t mark = LogText().size();
+        const Run run = RunScript(c.script, host);
+        EXPECT_EQ(ScriptExitStatus(run.result), 2);
+        EXPECT_NE(LogText().substr(mark).find(c.logged), std::string::npos);
+    }
+    CFakeScriptHost host;
+    const size_t mark = LogText().size();
+    RunFile(folder + "NONE.SCR", host);
+    EXPECT_NE(LogText().substr(mark).find("Script error: Can't open file: " + folder + "NONE.SCR"),
+              std::string::npos);
+}
+
+TEST_F(ScriptRun, AnErrorStaysAFailureWhenAbortComesDuringItsBox) {
+    CFakeScriptHost host;
+    // Abort comes (or the program is told to end) while the error's box is up.
+    ui.onBox = [&](const CRecordingUi::Box&) { report.OnCancel(); };
+    const Run run = RunScript("NEW\r\nGOTO NOWHERE\r\n", host);
+    ui.onBox = nullptr;
+    EXPECT_EQ(run.result.end, ScriptEnd::Failed);
+    EXPECT_EQ(ScriptExitStatus(run.result), 2);
+}
+
 TEST_F(ScriptRun, MessagesArePumpedAfterEveryLine) {
     CFakeScriptHost host;
     ui.pumps = 0;

@@ -1,6 +1,6 @@
 // How a script line becomes the text the statements see: blanks, tabs, quotes, the line
-// limit, line ends and Ctrl-Z, the comment cut and upper-casing, and the excerpt of the error
-// report.
+// limit, line ends and Ctrl-Z, the comment cut and upper-casing, the excerpt of the error
+// report, and which files are text at all.
 
 #include "script/ScriptText.h"
 
@@ -60,15 +60,66 @@ TEST(ScriptText, LinesAreReadAsTheStatementsSeeThem) {
     }
 }
 
-TEST(ScriptText, ALineKeepsItsFirst132Characters) {
-    const std::string longLine(140, 'A');
-    const std::vector<std::string> lines = Lines(longLine + "\r\nB");
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], std::string(132, 'A'));
-    EXPECT_EQ(lines[1], "B");
-    // A tab's blanks count towards the limit.
-    const std::string quoted = "\"" + std::string(125, 'a') + "\txyz\"TAIL";
-    EXPECT_EQ(Lines(quoted, false).front(), "\"" + std::string(125, 'a') + "  xyz\"");
+TEST(ScriptText, ALineLongerThan132CharactersIsMarkedNotCut) {
+    struct Case {
+        const char* name;
+        std::string file;
+        bool tooLong;
+    };
+    const std::string a132(132, 'A');
+    const std::string quoted = "\"" + std::string(125, 'a') + "\txyz\"";
+    const Case cases[] = {
+        {"132 characters", a132 + "\r\nB", false},
+        {"133 characters", a132 + "A\r\nB", true},
+        {"blanks after the 132nd only trail", a132 + "   \t \r\nB", false},
+        {"a word after blanks past the limit", a132 + "  X\r\nB", true},
+        {"the line end of the file's last line", a132, false},
+        {"blanks before the words do not count", "      " + a132 + "\r\n", false},
+        // A tab's blanks count towards the limit.
+        {"a tab in quotes up to the limit", quoted + "\r\n", false},
+        {"a tab in quotes and a word past it", quoted + "TAIL\r\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CScriptText text;
+        text.Load(c.file);
+        std::string line;
+        text.ReadLine(line);
+        EXPECT_EQ(text.TooLong(), c.tooLong);
+        EXPECT_LE(line.size(), CScriptText::kLineLimit);
+        // The next line is read whole and on its own.
+        text.ReadLine(line);
+        EXPECT_FALSE(text.TooLong());
+    }
+}
+
+TEST(ScriptText, OnlyTextIsAScript) {
+    struct Case {
+        const char* name;
+        std::string file;
+        bool text;
+    };
+    const std::string noLineEnd(5000, 'X');
+    const Case cases[] = {
+        {"an empty file", "", true},
+        {"one line without its end", "EXIT", true},
+        {"lines", "NEW\r\nEXIT\r\n", true},
+        {"a NUL byte", std::string("NEW\r\nEX\0IT\r\n", 12), false},
+        {"a NUL byte far in", "NEW\r\n" + noLineEnd + std::string(1, '\0'), false},
+        {"a Ctrl-Z first and a NUL",
+         std::string("\x1A\x7F"
+                     "ELF\0\0",
+                     7),
+         false},
+        {"no line end in its first 4 KiB", noLineEnd + "\r\n", false},
+        {"a line end at the last byte of its first 4 KiB",
+         std::string(4095, ' ') + "\n" + noLineEnd, true},
+        {"a short file without a line end", std::string(4096, 'X'), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CScriptText::IsText(c.file), c.text);
+    }
 }
 
 TEST(ScriptText, CountsLinesAndReadsAgainFromAPosition) {
@@ -102,9 +153,11 @@ TEST(ScriptText, ExcerptOfTheLineReadLast) {
     const Case cases[] = {
         {std::string(30, 'x') + "\r\nNEXT", std::string(30, 'x')},
         {std::string(40, 'y') + "\r\n", std::string(30, 'y') + "..."},
-        // Lines ended by LF alone run on to the next CR, still cut.
-        {"GOTO\nNEXT LINE", "GOTO\nNEXT LINE"},
-        {"AB\nCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", "AB\nCDEFGHIJKLMNOPQRSTUVWXYZ012..."},
+        // Lines ended by LF alone show their own line too.
+        {"GOTO\nNEXT LINE", "GOTO"},
+        {"AB\nCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", "AB"},
+        {std::string(40, 'z') + "\nNEXT", std::string(30, 'z') + "..."},
+        {"LAST", "LAST"},
     };
     for (const Case& c : cases) {
         CScriptText text;

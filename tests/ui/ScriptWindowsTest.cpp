@@ -219,6 +219,46 @@ TEST_F(ScriptWindows, JobReportMenuSkipsLinesThatCannotBeChosen) {
     EXPECT_EQ(index, 3);
 }
 
+// What the Failures panel showed each time the job report was painted.
+class CPaintWatch : public QObject {
+public:
+    explicit CPaintWatch(const CJobReportDlg& model) : m_model(model) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            painted = m_model.FailuresText();
+        return false;
+    }
+    std::string painted;
+
+private:
+    const CJobReportDlg& m_model;
+};
+
+TEST_F(ScriptWindows, ACountIsPaintedBeforeTheNextBox) {
+    CJobReportDlg model;
+    std::string shownWhenBoxCame;
+    RunReport(model, [&] {
+        QWidget* window = QApplication::activeModalWidget();
+        ASSERT_NE(window, nullptr);
+        CPaintWatch watch(model);
+        window->installEventFilter(&watch);
+        // On the screen: painted once.
+        window->update();
+        ASSERT_TRUE(GuiTest::WaitUntil([&] { return !watch.painted.empty(); }));
+        model.ShowFailures(1);
+        // A device failed; the box of the next statement comes at once.
+        model.SetFailureCount(1);
+        m_ui.onBox = [&](const CRecordingUi::Box&) {
+            shownWhenBoxCame = watch.painted;
+            GuiTest::Screenshot(*window, "job-report-count-before-box");
+        };
+        MessageBoxText("Insert the next device");
+        m_ui.onBox = nullptr;
+        window->removeEventFilter(&watch);
+    });
+    EXPECT_EQ(shownWhenBoxCame, "Failures\r\n1");
+}
+
 TEST_F(ScriptWindows, AbortDuringARunAndNoClosingMeanwhile) {
     CJobReportDlg model;
     bool stillOpen = false;

@@ -4,10 +4,12 @@
 // emulated Vireo or in Demo mode; the rest is the script file.
 //
 // The language lets a script run for ever (a GOTO back, a WAIT of years): once a budget of
-// lines is spent the operator presses Abort and the clock runs on to the end of any wait. No
-// program is started (RUN ends as one that exits with its word count as its status, so both
-// sides of IF ERRORLEVEL are taken), and DELETE and RENAME touch only names without a folder,
-// in the script's own scratch folder.
+// lines is spent the operator presses Abort, which ends a wait at once, and the clock runs on
+// should anything else still wait. The budget is small: a loop shows what it covers in a few
+// rounds, and every input stays cheap. No program is started (RUN ends as one that exits with
+// its word count as its status, so both sides of IF ERRORLEVEL are taken), and DELETE and
+// RENAME touch only names without a folder, in the script's own scratch folder. Nothing waits
+// on a real clock.
 
 #include "emulator/EmulatorTransport.h"
 #include "emulator/ProgrammerEmulator.h"
@@ -34,7 +36,7 @@
 namespace {
 
 // Lines a script may run (the interpreter pumps ten times a line) before Abort is pressed.
-constexpr int kMostPumps = 10 * 2000;
+constexpr int kMostPumps = 10 * 300;
 // How far the clock jumps at each pump once Abort is pressed: the longest WAIT ends in a few.
 constexpr uint64_t kJumpMs = uint64_t{1} << 36;
 

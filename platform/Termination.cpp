@@ -1,0 +1,20 @@
+#include "platform/Termination.h"
+
+namespace {
+bool g_requested = false;
+int g_signal = 0;
+} // namespace
+
+void RequestTermination(int signal) {
+    g_requested = true;
+    g_signal = signal;
+}
+
+bool TerminationRequested() { return g_requested; }
+
+int TerminationSignal() { return g_requested ? g_signal : 0; }
+
+void ResetTermination() {
+    g_requested = false;
+    g_signal = 0;
+}

@@ -1,0 +1,195 @@
+#!/usr/bin/env bash
+# Scripts given on the command line that must not hurt, run as a production engineer runs
+# them: the real program on a real X server against the emulated Vireo. A line too long, a
+# file that is no script and every script error stop the run with a line on standard error
+# and in the event log (status 2); a %SERNO the run only passes over asks for nothing;
+# SIGTERM and SIGINT abort a run, end the program it started and put the settings from
+# before the run back (status 3); a signal ends the program while a modal window of the start
+# is up.
+set -euo pipefail
+
+qel=$1
+emulator=$2
+data=$3
+
+# One X server for every run.
+if [ -z "${QEL_XVFB_SESSION:-}" ]; then
+    export QEL_XVFB_SESSION=1
+    exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+fi
+
+source "$(dirname "$0")/emulated-vireo.sh"
+start_emulated_vireo "$emulator" "$data"
+jobs=$work/jobs
+mkdir -p "$jobs"
+log=$QEL_STATE_DIR/qel_log.txt
+conf=$QEL_CONFIG_DIR/ostravix.conf
+# The settings the user chose, as a run must leave them: a device of their own, and a folder
+# that is not the jobs' folder.
+cat >> "$conf" <<CONF
+[Software\KVX Electronics\OSTRAVIX\Environment]
+"CurrentDir"="$work"
+[Software\KVX Electronics\OSTRAVIX\Vireo\Type Settings]
+"KVXCode"="2010"
+CONF
+
+fail() {
+    echo "FAILED: $*"
+    for f in "$work"/*.err; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done
+    exit 1
+}
+
+# Starts qel with the arguments; its output goes to $work/NAME.out and NAME.err.
+start() {
+    name=$1
+    shift
+    "$qel" "$@" > "$work/$name.out" 2> "$work/$name.err" &
+    app=$!
+}
+
+# Waits until the condition holds or qel has ended, at most a minute.
+until_or_ended() {
+    for _ in $(seq 600); do
+        eval "$1" && return 0
+        kill -0 "$app" 2>/dev/null || return 0
+        sleep 0.1
+    done
+}
+
+# Waits for qel's end, at most a minute; sets status (124 when it had to be killed).
+finish() {
+    until_or_ended false
+    if kill -0 "$app" 2>/dev/null; then
+        kill -KILL "$app"
+        wait "$app" || true
+        status=124
+        return
+    fi
+    status=0
+    wait "$app" || status=$?
+}
+
+# The error box of a failed run stays for the operator; a shell that has read the error from
+# standard error ends the program with SIGTERM, which keeps the run's status.
+stopped_with_error() {
+    local name=$1 script=$2
+    start "$name" "$script"
+    until_or_ended "grep -q '^qel: ' '$work/$name.err'"
+    kill -TERM "$app" 2>/dev/null || true
+    finish
+}
+
+errline() { grep '^qel: ' "$work/$1.err" | head -1; }
+
+# A run that stops on an error: status 2, the error as one line on standard error and in
+# the event log.
+expect_error() {
+    local name=$1 script=$2 said=$3 logged=$4
+    stopped_with_error "$name" "$script"
+    [ "$status" = 2 ] || fail "$name: exit status $status"
+    [ "$(errline "$name")" = "qel: $script: $said" ] ||
+        fail "$name: standard error says '$(errline "$name")'"
+    grep -qF "Script error: $logged" "$log" || fail "$name: not logged"
+}
+
+# 1. A line longer than 132 characters is refused with its number; nothing of it runs.
+kept=production_$(printf 'x%.0s' $(seq 110)).bin
+echo image > "$jobs/$kept"
+echo backup > "$jobs/$kept.bak"
+printf 'RUN ./MARK.SH\r\nDELETE %s.bak\r\n' "$kept" > "$jobs/LONG.SCR"
+printf '#!/bin/sh\ntouch ran\n' > "$jobs/mark.sh"
+chmod +x "$jobs/mark.sh"
+expect_error long "$jobs/LONG.SCR" \
+    "Line longer than 132 characters, line 2: DELETE production_xxxxxxxxxxxx..." \
+    "Line longer than 132 characters, line 2"
+[ -f "$jobs/$kept" ] && [ -f "$jobs/$kept.bak" ] || fail "long line: a file was deleted"
+[ ! -f "$jobs/ran" ] || fail "long line: the script ran"
+
+# 2. A file that is not text is no script, even when a Ctrl-Z would end it at once.
+printf '\177ELF\002\001\001\000\000\000\032\000\n' > "$jobs/TOOL.SCR"
+expect_error binary "$jobs/TOOL.SCR" "Not a script (the file is not text): $jobs/TOOL.SCR" \
+    "Not a script (the file is not text): $jobs/TOOL.SCR"
+
+# 3. A statement's error in a file with LF line ends: its own line in the excerpt.
+printf 'NEW\nGOTO\nEXIT\n' > "$jobs/lf.scr"
+expect_error lf "$jobs/lf.scr" "Too few parameters, line 2: GOTO" "Too few parameters, line 2: GOTO"
+
+# 4. A label GOTO cannot find reaches the shell and the event log.
+printf 'NEW\r\nGOTO NOWHERE\r\n' > "$jobs/LABEL.SCR"
+expect_error label "$jobs/LABEL.SCR" "Undefined label: NOWHERE" "Undefined label: NOWHERE, line 2"
+
+# 5. A %SERNO that GOTO only passes over asks for no serial-number file: the run ends by
+# itself, with no box.
+printf 'GOTO END\r\nHEADING\r\n"Device %%SERNO"\r\nHEADING_END\r\n:END\r\nRUN TRUE\r\n' > "$jobs/SERNO.SCR"
+start serno "$jobs/SERNO.SCR"
+finish
+[ "$status" = 0 ] || fail "serial number: exit status $status"
+! grep -q '^qel: ' "$work/serno.err" || fail "serial number: $(errline serno)"
+
+# 6. SIGTERM during a run: the run is aborted, the program it started ended (it ignores hangup
+# and terminate: it is killed), the settings from before the run are kept, status 3.
+# Every setting but the window's place and the tip's.
+settings() { grep -vE '^"(WindowPos|FilePos|TimeStamp)"' "$conf"; }
+before=$(settings)
+grep -q "\"CurrentDir\"=\"$work\"" "$conf" || fail "the user's folder is not kept"
+grep -q '"KVXCode"="2010"' "$conf" || fail "the user's device is not kept"
+cat > "$jobs/stop.sh" <<'EOF'
+#!/bin/sh
+trap '' HUP TERM
+echo $$ > child.pid
+sleep 300 &
+echo $! > sleeper.pid
+kill -TERM $PPID
+wait
+EOF
+chmod +x "$jobs/stop.sh"
+printf 'TYPE 1256\r\nVERIFY_LOW 4.50\r\nVERIFY_HIGH 5.50\r\nRUN ./STOP.SH\r\nWAIT 100000\r\n' > "$jobs/TERM.SCR"
+start term "$jobs/TERM.SCR"
+finish
+[ "$status" = 3 ] || fail "SIGTERM in a run: exit status $status"
+gone() {
+    local pid
+    pid=$(cat "$1")
+    [ ! -d "/proc/$pid" ] || grep -q '^[0-9]* (.*) Z' "/proc/$pid/stat"
+}
+gone "$jobs/child.pid" || fail "SIGTERM in a run: the program it started still runs"
+gone "$jobs/sleeper.pid" || fail "SIGTERM in a run: what that program started still runs"
+[ "$(settings)" = "$before" ] || fail "SIGTERM in a run: settings changed: $(diff <(echo "$before") <(settings))"
+grep -q "Ending on SIGTERM" "$log" || fail "SIGTERM in a run: not logged"
+grep -q "Program ended by Abort (exit status 137): ./STOP.SH" "$log" ||
+    fail "SIGTERM in a run: the program's end not logged"
+
+# 7. SIGINT (Ctrl-C at the terminal) alike.
+printf '#!/bin/sh\nkill -INT $PPID\n' > "$jobs/int.sh"
+chmod +x "$jobs/int.sh"
+printf 'TYPE 1256\r\nRUN ./INT.SH\r\nWAIT 100000\r\n' > "$jobs/INT.SCR"
+start int "$jobs/INT.SCR"
+finish
+[ "$status" = 3 ] || fail "SIGINT in a run: exit status $status"
+[ "$(settings)" = "$before" ] || fail "SIGINT in a run: settings changed: $(diff <(echo "$before") <(settings))"
+
+# 8. A modal window of the start (the parallel-port question of a first start) does not keep
+# the program from ending on a signal, repeated or not; a script given to it does not run.
+first=$work/first-config
+mkdir -p "$first"
+grep -v GotParallelPort "$conf" > "$first/ostravix.conf"
+printf 'RUN ./MARK.SH\r\n' > "$jobs/MARK.SCR"
+for with in none script; do
+    rm -f "$jobs/ran"
+    if [ $with = script ]; then
+        QEL_CONFIG_DIR=$first start "first-$with" "$jobs/MARK.SCR"
+    else
+        QEL_CONFIG_DIR=$first start "first-$with"
+    fi
+    until_or_ended "xwininfo -root -tree | grep -q '\"OSTRAVIX\": '"
+    xwininfo -root -tree | grep -q '"OSTRAVIX": ' || fail "first start: no question came up"
+    kill -TERM "$app"
+    kill -TERM "$app" 2>/dev/null || true
+    finish
+    expected=$([ $with = script ] && echo 3 || echo 0)
+    [ "$status" = "$expected" ] || fail "first start ($with): exit status $status"
+    [ ! -f "$jobs/ran" ] || fail "first start: the script ran"
+    ! grep -q '"GotParallelPort"' "$first/ostravix.conf" ||
+        fail "first start: the question was answered for the user"
+done
+echo "scripts stopped where they must, and signals ended runs and the program"
