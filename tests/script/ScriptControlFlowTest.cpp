@@ -5,9 +5,11 @@
 #include "script/ScriptProcess.h"
 #include "tests/script/ScriptFixture.h"
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -405,13 +407,25 @@ TEST_F(ScriptControlFlow, WaitOnTheProgramsClock) {
 }
 
 // Whether a process has gone (a zombie no one has reaped yet counts as gone).
-bool ProcessGone(const std::string& pidFile) {
-    const std::string pid = ReadFileText(pidFile);
-    if (pid.empty())
-        return false;
-    const std::string stat = ReadFileText("/proc/" + pid.substr(0, pid.find('\n')) + "/stat");
+bool ProcessGoneNow(const std::string& pid) {
+    const std::string stat = ReadFileText("/proc/" + pid + "/stat");
     const size_t paren = stat.rfind(')');
     return stat.empty() || (paren != std::string::npos && stat.compare(paren + 2, 1, "Z") == 0);
+}
+
+// A kill is delivered, not done, when kill() returns: a grandchild that is not ours to
+// reap may take a moment on a loaded machine to die, so look again for a while.
+bool ProcessGone(const std::string& pidFile) {
+    const std::string text = ReadFileText(pidFile);
+    if (text.empty())
+        return false;
+    const std::string pid = text.substr(0, text.find('\n'));
+    for (int tries = 0; tries < 500; ++tries) {
+        if (ProcessGoneNow(pid))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 TEST_F(ScriptControlFlow, AbortEndsAWait) {
