@@ -1,40 +1,17 @@
 #include "app/CommandIcons.h"
 
+#include "app/CommandIconEngine.h"
 #include "app/CommandTable.h"
 
-#include <QPainter>
-#include <QPixmap>
 #include <QStandardPaths>
 
-namespace {
-
-// A tile with the command's letters, drawn at a few sizes so it stays sharp.
-QIcon GlyphIcon(const QString& letters) {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF tile(0.5, 0.5, size - 1.0, size - 1.0);
-        painter.setPen(QPen(QColor(0x1d, 0x3b, 0x59), size / 16.0));
-        painter.setBrush(QColor(0xe4, 0xec, 0xf5));
-        painter.drawRoundedRect(tile, size / 6.0, size / 6.0);
-        QFont font = painter.font();
-        font.setBold(true);
-        font.setPixelSize(letters.size() > 1 ? size * 7 / 16 : size * 10 / 16);
-        painter.setFont(font);
-        painter.setPen(QColor(0x1d, 0x3b, 0x59));
-        painter.drawText(tile, Qt::AlignCenter, letters);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
-} // namespace
-
 namespace CommandIcons {
+
+QIcon OwnPicture(const CommandRow& row) {
+    if (!row.picture || !CCommandIconEngine::Exists(row.picture))
+        return QIcon();
+    return QIcon(new CCommandIconEngine(row.picture));
+}
 
 QIcon ForCommand(const CommandRow& row) {
     // A desktop without an icon theme of its own (a bare X server, a window manager alone)
@@ -51,11 +28,13 @@ QIcon ForCommand(const CommandRow& row) {
     }();
     (void)fallback;
     if (row.icon) {
+        // The theme answers a name it lacks with a shorter one ("go-down" for
+        // "go-down-search"), which means something else: only the name itself will do.
         QIcon themed = QIcon::fromTheme(row.icon);
-        if (!themed.isNull())
+        if (!themed.isNull() && themed.name() == QLatin1String(row.icon))
             return themed;
     }
-    return row.glyph ? GlyphIcon(QString::fromUtf8(row.glyph)) : QIcon();
+    return OwnPicture(row);
 }
 
 } // namespace CommandIcons

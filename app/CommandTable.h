@@ -10,8 +10,8 @@ struct CommandRow {
     int id;
     const char* caption; // "&" before the access key
     const char* keys;    // shortcuts in Qt's portable text form, ";" between several; may be null
-    const char* icon;    // the desktop theme's name; our own drawing stands in without one
-    const char* glyph;   // the letters of our own drawing
+    const char* icon;    // the desktop theme's name; our own picture stands in without one
+    const char* picture; // our own picture, resources/pictures/commands/<picture>.svg
 };
 
 namespace CommandTable {

@@ -13,6 +13,7 @@
 #include "app/ModelIdentity.h"
 #include "app/ProgBar.h"
 #include "app/RecentFiles.h"
+#include "app/ToolbarRows.h"
 #include "app/WindowPlacement.h"
 #include "buffer/FileDefaults.h"
 #include "buffer/ObjDoc.h"
@@ -150,7 +151,7 @@ void CMainFrame::CreateBars() {
     auto makeToolbar = [this](const char* name, const QString& title, const std::vector<int>& ids) {
         auto* bar = addToolBar(title);
         bar->setObjectName(name);
-        bar->setIconSize(QSize(20, 20));
+        bar->setIconSize(QSize(24, 24));
         for (int id : ids) {
             if (id == 0)
                 bar->addSeparator();
@@ -162,6 +163,7 @@ void CMainFrame::CreateBars() {
     m_standardBar =
         makeToolbar("standardToolbar", "Standard functions", MenuLayout::StandardToolbar());
     m_editBar = makeToolbar("editToolbar", "Edit functions", MenuLayout::EditToolbar());
+    new CToolbarRows(*this, *m_standardBar, *m_editBar);
 
     m_statusBar = new CMainStatusBar(this);
     setStatusBar(m_statusBar);
