@@ -182,7 +182,8 @@ void SendReport(CMainFrame& frame) {
     const ExternalPrograms::MailResult result =
         ExternalPrograms::ComposeMail({}, report->GetTitle(), {}, attachment);
     if (result.kind != ExternalPrograms::MailResult::EXITED || result.exitCode != 0)
-        MessageBoxText(ExternalPrograms::MailResultText(result));
+        MessageBoxText(
+            ExternalPrograms::MailResultText(result, {"The mail", "the report", attachment}));
 }
 
 } // namespace

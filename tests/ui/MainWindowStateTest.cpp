@@ -120,9 +120,11 @@ TEST_F(MainWindowStateTest, TheMessagePaneShowsThePromptUnderTheMouseAndIdleText
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     EXPECT_EQ(Said(frame), "Ready");
 
-    // A toolbar button, enabled.
+    // A toolbar button, enabled; the mouse comes to it from elsewhere, wherever an earlier
+    // window left it.
     QWidget* newButton = frame.StandardToolbar()->widgetForAction(frame.Action(ID_FILE_NEW));
     ASSERT_NE(newButton, nullptr);
+    QTest::mouseMove(frame.Workspace().viewport());
     QTest::mouseMove(newButton);
     EXPECT_TRUE(GuiTest::WaitUntil([&] { return Message(frame) == "Create a new object file"; }))
         << Message(frame).toStdString();
