@@ -84,6 +84,19 @@ protected:
             texts.push_back(action->text().toStdString());
         return texts;
     }
+    // The mouse moves over the widget as the window system reports it, so that the widgets
+    // it leaves and enters hear of it.
+    static void Hover(QWidget* widget, QPoint at = {}) {
+        if (at.isNull())
+            at = widget->rect().center();
+        QWidget* top = widget->window();
+        const QPoint where = widget->mapTo(top, at);
+        // A button an earlier window never heard released would make this a drag.
+        for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+            if (QGuiApplication::mouseButtons() & button)
+                QTest::mouseRelease(top->windowHandle(), button, {}, where);
+        QTest::mouseMove(top->windowHandle(), where);
+    }
     // What the status bar shows at its left, and whether all of it fits there.
     static QString Message(CMainFrame& frame) { return frame.StatusBar().MessageText(); }
     static std::string Said(CMainFrame& frame) { return Message(frame).toStdString(); }
@@ -124,13 +137,13 @@ TEST_F(MainWindowStateTest, TheMessagePaneShowsThePromptUnderTheMouseAndIdleText
     // window left it.
     QWidget* newButton = frame.StandardToolbar()->widgetForAction(frame.Action(ID_FILE_NEW));
     ASSERT_NE(newButton, nullptr);
-    QTest::mouseMove(frame.Workspace().viewport());
-    QTest::mouseMove(newButton);
+    Hover(frame.Workspace().viewport());
+    Hover(newButton);
     EXPECT_TRUE(GuiTest::WaitUntil([&] { return Message(frame) == "Create a new object file"; }))
         << Message(frame).toStdString();
     EXPECT_TRUE(MessageFits(frame));
     GuiTest::Screenshot(frame, "main-window-prompt");
-    QTest::mouseMove(frame.Workspace().viewport());
+    Hover(frame.Workspace().viewport());
     EXPECT_TRUE(GuiTest::WaitUntil([&] { return Message(frame) == "Ready"; }))
         << Message(frame).toStdString();
 
@@ -143,12 +156,12 @@ TEST_F(MainWindowStateTest, TheMessagePaneShowsThePromptUnderTheMouseAndIdleText
     QWidget* colours = frame.StandardToolbar()->widgetForAction(frame.Action(ID_SETTINGS_COLOURS));
     ASSERT_NE(colours, nullptr);
     EXPECT_FALSE(colours->isEnabled());
-    QTest::mouseMove(colours);
+    Hover(colours);
     const QString why = "Set background colours for files (no colours today)";
     EXPECT_TRUE(GuiTest::WaitUntil([&] { return Message(frame) == why; }))
         << Message(frame).toStdString();
     EXPECT_TRUE(MessageFits(frame));
-    QTest::mouseMove(frame.Workspace().viewport());
+    Hover(frame.Workspace().viewport());
 
     QMenu* settings = TopMenu(frame, "Settings");
     ASSERT_NE(settings, nullptr);
@@ -161,7 +174,7 @@ TEST_F(MainWindowStateTest, TheMessagePaneShowsThePromptUnderTheMouseAndIdleText
                  {ID_SETTINGS_COLOURS, why}};
     for (const auto& item : items) {
         QAction* action = frame.Action(item.id);
-        QTest::mouseMove(settings, settings->actionGeometry(action).center());
+        Hover(settings, settings->actionGeometry(action).center());
         EXPECT_TRUE(GuiTest::WaitUntil([&] { return Message(frame) == item.says; }))
             << item.says.toStdString() << " / " << Message(frame).toStdString();
     }
