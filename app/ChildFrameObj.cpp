@@ -21,6 +21,8 @@ namespace {
 // The panes of an object window's status bar, by the texts that size them.
 const char* const kPanes[] = {"C/S=EEEEE", "FFFFFFFFF", "FFFFFFFFFF", "Intel Hexadecimal"};
 constexpr int kInitialHeight = 326;
+// The narrowest an object window may be made, in characters of the view.
+constexpr int kNarrowestChars = 16;
 
 } // namespace
 
@@ -66,6 +68,9 @@ CChildFrameObj::CChildFrameObj(CObjDoc& document, QWidget* parent)
     column->addWidget(m_view, 1);
     column->addWidget(m_statusBar);
     setWidget(body);
+    // The bars above and below the view must not hold the window wider than the workspace
+    // when windows are tiled: narrower, they are cut at the right like the view.
+    body->setMinimumWidth(kNarrowestChars * m_view->CharWidth());
 
     // Wide enough for a whole line of the view, its scroll bar and the frame.
     const int frame = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);

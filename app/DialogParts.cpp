@@ -5,10 +5,15 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QValidator>
+
+#include <algorithm>
 
 namespace {
 
@@ -66,6 +71,23 @@ QDialogButtonBox* OkButtons(QDialog* dialog, bool cancel) {
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
+}
+
+int CaptionWidth(const QWidget* window) {
+    const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    // The icon at the left, and close, maximise and minimise at the right, each about as
+    // wide as the title bar is high.
+    constexpr int kTitleBarParts = 5;
+    const int part = std::max(title.height() + 8,
+                              window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
+    return title.horizontalAdvance(window->windowTitle()) + kTitleBarParts * part;
+}
+
+void FixSizeForCaption(QDialog* dialog) {
+    if (QLayout* layout = dialog->layout())
+        layout->setSizeConstraint(QLayout::SetDefaultConstraint);
+    const QSize natural = dialog->sizeHint();
+    dialog->setFixedSize(std::max(natural.width(), CaptionWidth(dialog)), natural.height());
 }
 
 void KeepPlaceWhenHidden(QWidget* widget) {

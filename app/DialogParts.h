@@ -28,5 +28,9 @@ QLabel* Note(const QString& text, QWidget* parent);
 QDialogButtonBox* OkButtons(QDialog* dialog, bool cancel = true);
 // A control that is hidden keeps its place, so that its window does not jump.
 void KeepPlaceWhenHidden(QWidget* widget);
+// The width a window needs for its whole caption beside the title bar's icon and buttons.
+int CaptionWidth(const QWidget* window);
+// The dialog keeps the size of its controls, widened so that its caption is not cut.
+void FixSizeForCaption(QDialog* dialog);
 
 } // namespace DialogParts

@@ -1,5 +1,6 @@
 #include "app/EventLogDlg.h"
 
+#include "platform/Log.h"
 #include "platform/Profile.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
@@ -19,6 +20,10 @@ std::string CEventLogDlg::Recipient() {
 
 std::string CEventLogDlg::Explanation() { return LoadString(IDS_LOGGING_EXPLANATION); }
 
+std::string CEventLogDlg::LogFileText(const std::string& logPath) {
+    return "The log file is " + (logPath.empty() ? CLog::FilePath() : logPath);
+}
+
 bool CEventLogDlg::OnSendReport(const std::string& logPath, const Mailer& mailer) {
     if (GetConnectionMode() != CONNECTION_ONLINE) {
         MessageBoxText("Programmer must be connected", MsgButtons::Ok, MsgIcon::None);
@@ -37,7 +42,9 @@ bool CEventLogDlg::OnSendReport(const std::string& logPath, const Mailer& mailer
     const bool handedOver =
         (result.kind == ExternalPrograms::MailResult::EXITED && result.exitCode == 0) ||
         result.kind == ExternalPrograms::MailResult::STILL_RUNNING;
-    MessageBoxText(ExternalPrograms::MailResultText(result), MsgButtons::Ok,
+    MessageBoxText(ExternalPrograms::MailResultText(
+                       result, {"The problem report", "the event log", logPath}),
+                   MsgButtons::Ok,
                    handedOver ? MsgIcon::Information : MsgIcon::Exclamation);
     return handedOver;
 }

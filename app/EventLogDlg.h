@@ -16,6 +16,8 @@ public:
     // The mail goes to the support mailbox, which "Settings"/"SupportMail" can change.
     static std::string Recipient();
     static std::string Explanation();
+    // Where the log file is: the log in use, else where logging would write it.
+    static std::string LogFileText(const std::string& logPath);
 
     // Send Report: the programmer must be on line, the log must exist and the problem must
     // be described; then the mail program gets the report. Each refusal and the mail

@@ -36,6 +36,13 @@ CEventLogWindow::CEventLogWindow(CEventLogDlg& model, std::string logPath,
     explanation->setObjectName("explanation");
     explanation->setWordWrap(true);
     explanation->setFixedWidth(kTextWidth);
+    // The user who mails the log by hand must find it.
+    auto* logFile = new QLabel(QString::fromStdString(CEventLogDlg::LogFileText(m_logPath)), this);
+    logFile->setObjectName("logFile");
+    logFile->setTextFormat(Qt::PlainText);
+    logFile->setWordWrap(true);
+    logFile->setFixedWidth(kTextWidth);
+    logFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* reporting = new QGroupBox("Problem Reporting", this);
     auto* describe = new QLabel("&Describe problem here...", reporting);
@@ -62,6 +69,7 @@ CEventLogWindow::CEventLogWindow(CEventLogDlg& model, std::string logPath,
     page->addWidget(control);
     page->addWidget(reporting, 1);
     page->addWidget(explanation);
+    page->addWidget(logFile);
     page->addWidget(buttons);
 }
 

@@ -11,6 +11,9 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <cstring>
+#include <utility>
+
 namespace {
 
 constexpr uint32_t IDS_CANT_START_PROGRAM = 60720;
@@ -21,17 +24,27 @@ struct ExitMeaning {
     int code;
     const char* text;
 };
-// xdg-email's exit codes.
+// xdg-email's exit codes. In the texts "{mail}" stands for what was mailed, "{attachment}"
+// for the file attached and "{path}" for its path.
 const ExitMeaning kMailExits[] = {
-    {0, "The problem report is ready in your mail program, with the event log attached: "
-        "send it from there."},
-    {1, "The mail program was not given the report: xdg-email found an error in its command "
+    {0, "{mail} is ready in your mail program, with {attachment} attached: send it from there."},
+    {1, "The mail program was not given {attachment}: xdg-email found an error in its command "
         "line."},
-    {2, "The mail program was not given the report: the event log to attach was not found."},
-    {3, "The mail program was not given the report: xdg-email found no mail program to use."},
-    {4, "The mail program was not given the report: the mail program failed."},
-    {5, "The mail program was not given the report: the event log could not be read."},
+    {2, "The mail program was not given {attachment}: {path} was not found."},
+    {3, "The mail program was not given {attachment}: xdg-email found no mail program to use."},
+    {4, "The mail program was not given {attachment}: the mail program failed."},
+    {5, "The mail program was not given {attachment}: {path} could not be read."},
 };
+
+std::string Fill(std::string text, const ExternalPrograms::MailContent& content) {
+    const std::pair<const char*, const std::string*> fields[] = {
+        {"{mail}", &content.mail}, {"{attachment}", &content.attachment}, {"{path}", &content.path}};
+    for (const auto& [name, value] : fields)
+        for (size_t at = text.find(name); at != std::string::npos;
+             at = text.find(name, at + value->size()))
+            text.replace(at, std::strlen(name), *value);
+    return text;
+}
 
 QStringList ToQt(const std::vector<std::string>& texts) {
     QStringList list;
@@ -124,20 +137,24 @@ MailResult ComposeMail(const std::string& recipient, const std::string& subject,
     return result;
 }
 
-std::string MailResultText(const MailResult& result) {
+std::string MailResultText(const MailResult& result, const MailContent& content) {
     switch (result.kind) {
     case MailResult::NOT_STARTED:
-        return "The report was not sent: xdg-email could not be started. Install xdg-utils, or "
-               "mail the event log yourself.";
-    case MailResult::CRASHED: return "The report was not sent: xdg-email stopped abnormally.";
+        return Fill("{mail} was not sent: xdg-email could not be started. Install xdg-utils, or "
+                    "mail {attachment} yourself: it is {path}",
+                    content);
+    case MailResult::CRASHED: return Fill("{mail} was not sent: xdg-email stopped abnormally.", content);
     case MailResult::STILL_RUNNING:
-        return "Your mail program has been asked to compose the report; send it from there.";
+        return Fill("Your mail program has been asked to compose the mail with {attachment}; "
+                    "send it from there.",
+                    content);
     case MailResult::EXITED: break;
     }
     for (const ExitMeaning& meaning : kMailExits)
         if (meaning.code == result.exitCode)
-            return meaning.text;
-    return Format("The report was not sent: xdg-email ended with code %d.", result.exitCode);
+            return Fill(meaning.text, content);
+    return Fill("{mail} was not sent: ", content) +
+           Format("xdg-email ended with code %d.", result.exitCode);
 }
 
 } // namespace ExternalPrograms

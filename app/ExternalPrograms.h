@@ -35,7 +35,15 @@ struct MailResult {
 MailResult ComposeMail(const std::string& recipient, const std::string& subject,
                        const std::string& body, const std::string& attachment,
                        int timeoutMs = 20000);
+// What a mail is about, as the user is told: "The problem report" with "the event log"
+// attached, or "The mail" with "the report" attached; and the path of the attached file,
+// so that the user can mail it by hand.
+struct MailContent {
+    std::string mail;
+    std::string attachment;
+    std::string path;
+};
 // What the result means for the user.
-std::string MailResultText(const MailResult& result);
+std::string MailResultText(const MailResult& result, const MailContent& content);
 
 } // namespace ExternalPrograms

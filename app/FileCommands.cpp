@@ -9,6 +9,7 @@
 #include "app/MainFrame.h"
 #include "app/NewFileDlg.h"
 #include "app/NewFileWindow.h"
+#include "app/RecentFiles.h"
 #include "app/RprtDoc.h"
 #include "app/RprtView.h"
 #include "buffer/FileCompare.h"
@@ -138,10 +139,17 @@ void ArrangeIcons(CLogoMdiClient& workspace) {
 }
 
 void SaveActive(CMainFrame& frame, bool saveAs) {
-    if (CObjDoc* object = frame.Documents().ActiveObjectDocument())
-        saveAs ? object->OnFileSaveAs() : object->OnFileSave();
-    else if (CRprtDoc* report = frame.Documents().ActiveReportDocument())
-        saveAs ? report->OnFileSaveAs() : report->OnFileSave();
+    std::string saved;
+    if (CObjDoc* object = frame.Documents().ActiveObjectDocument()) {
+        if (saveAs ? object->OnFileSaveAs() : object->OnFileSave())
+            saved = object->GetPathName();
+    } else if (CRprtDoc* report = frame.Documents().ActiveReportDocument()) {
+        if (saveAs ? report->OnFileSaveAs() : report->OnFileSave())
+            saved = report->GetPathName();
+    }
+    // A file saved under a name is one the user will want to open again.
+    if (!saved.empty())
+        frame.RecentFiles().Add(saved);
 }
 
 void PrintReport(CMainFrame& frame, QPrinter& printer) {
@@ -174,7 +182,8 @@ void SendReport(CMainFrame& frame) {
     const ExternalPrograms::MailResult result =
         ExternalPrograms::ComposeMail({}, report->GetTitle(), {}, attachment);
     if (result.kind != ExternalPrograms::MailResult::EXITED || result.exitCode != 0)
-        MessageBoxText(ExternalPrograms::MailResultText(result));
+        MessageBoxText(
+            ExternalPrograms::MailResultText(result, {"The mail", "the report", attachment}));
 }
 
 } // namespace
@@ -237,7 +246,7 @@ void RegisterFileCommands(CMainFrame& frame) {
     frame.SetHandler(
         ID_WINDOW_CASCADE, [&workspace] { workspace.cascadeSubWindows(); }, anyWindow);
     frame.SetHandler(
-        ID_WINDOW_TILE, [&workspace] { workspace.tileSubWindows(); }, anyWindow);
+        ID_WINDOW_TILE, [&workspace] { workspace.Tile(); }, anyWindow);
     frame.SetHandler(
         ID_WINDOW_NEW, [&docs] { docs.NewWindow(); }, anyWindow);
     frame.SetHandler(

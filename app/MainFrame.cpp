@@ -10,6 +10,7 @@
 #include "app/LogoMdiClient.h"
 #include "app/MainStatusBar.h"
 #include "app/MenuLayout.h"
+#include "app/MenuPromptStyle.h"
 #include "app/ModelIdentity.h"
 #include "app/ProgBar.h"
 #include "app/RecentFiles.h"
@@ -18,6 +19,7 @@
 #include "buffer/FileDefaults.h"
 #include "buffer/ObjDoc.h"
 #include "controllers/ScriptLanguage.h"
+#include "devices/DeviceStatusText.h"
 #include "controllers/ui/SvgPicture.h"
 #include "link/DemoModeDlg.h"
 #include "link/DirectCommsDlg.h"
@@ -88,6 +90,10 @@ CMainFrame::CMainFrame() : m_log(std::make_unique<CLog>()) {
     m_recent = std::make_unique<CRecentFiles>();
     m_recent->Load();
     m_documents->onOpened = [this](const std::string& path) { m_recent->Add(path); };
+    m_recent->onChange = [this] {
+        if (m_recentMenu)
+            FillRecentFiles(m_recentMenu);
+    };
     InstallShellSources(*m_documents, *this);
     CreateActions();
     CreateBars();
@@ -206,6 +212,7 @@ void CMainFrame::CreateBars() {
 
 QMenu* CMainFrame::BuildMenu(const QString& title, const std::vector<MenuEntry>& entries) {
     auto* menu = new QMenu(title, this);
+    menu->setStyle(CMenuPromptStyle::Instance());
     for (const MenuEntry& entry : entries) {
         if (!entry.title.empty()) {
             menu->addMenu(BuildMenu(QString::fromStdString(entry.title), entry.entries));
@@ -214,7 +221,8 @@ QMenu* CMainFrame::BuildMenu(const QString& title, const std::vector<MenuEntry>&
         } else if (entry.id == kRecentFiles) {
             QMenu* recent = menu->addMenu("Recent &Files");
             recent->setObjectName("recentFiles");
-            connect(recent, &QMenu::aboutToShow, this, [this, recent] { FillRecentFiles(recent); });
+            recent->setStyle(CMenuPromptStyle::Instance());
+            m_recentMenu = recent;
             FillRecentFiles(recent);
         } else if (QAction* action = Action(entry.id)) {
             menu->addAction(action);
@@ -225,7 +233,12 @@ QMenu* CMainFrame::BuildMenu(const QString& title, const std::vector<MenuEntry>&
 }
 
 void CMainFrame::FillRecentFiles(QMenu* menu) {
-    menu->clear();
+    // The list may change from one of its own entries while it runs: the old entries go
+    // once control is back in the event loop.
+    for (QAction* entry : menu->actions()) {
+        menu->removeAction(entry);
+        entry->deleteLater();
+    }
     int n = 1;
     for (const std::string& path : m_recent->Files()) {
         QAction* open =
@@ -249,6 +262,10 @@ void CMainFrame::ShowMenusFor(int bar) {
 
 void CMainFrame::ActiveWindowChanged() {
     QMdiSubWindow* active = m_workspace->currentSubWindow();
+    // The caption shows the active document's name and modified mark as they change.
+    disconnect(m_titleWatch);
+    if (active)
+        m_titleWatch = connect(active, &QWidget::windowTitleChanged, this, [this] { UpdateTitle(); });
     if (!active)
         ShowMenusFor(MenuLayout::NO_DOCUMENT);
     else
@@ -261,7 +278,8 @@ void CMainFrame::ActiveWindowChanged() {
 void CMainFrame::UpdateTitle() {
     QString title = QString::fromStdString(LoadString(kProgramTitle));
     if (QMdiSubWindow* active = m_workspace->currentSubWindow())
-        title += " - " + active->windowTitle().remove("[*]");
+        title += " - " + QString(active->windowTitle())
+                             .replace("[*]", active->isWindowModified() ? " *" : "");
     else
         title += " " + QString::fromStdString(VersionText(GetProgramVersion()));
     setWindowTitle(title);
@@ -334,6 +352,7 @@ void CMainFrame::UpdateCommands() {
         else if (auto* report = qobject_cast<CChildFrameRprt*>(window))
             report->UpdateTitle();
     }
+    UpdateTitle();
 }
 
 void CMainFrame::CreateShellHandlers() {
@@ -422,18 +441,28 @@ void CMainFrame::ConnectOnLine(CHostProt& identification) {
 void CMainFrame::StartController() {
     // Each family's controller joins here as it is built; until then its programmer is
     // identified and shown, and its commands stay disabled.
+    // The status bar shows the device of the programmer now in force, which may have none
+    // selected: never the one of the programmer before.
     switch (Shell().family) {
-    case FAMILY_VIREO: m_vireo.Connect(); break;
+    case FAMILY_VIREO:
+        m_vireo.Connect();
+        m_vireo.GetDeviceTypeDlg().ShowDeviceInStatusBar();
+        break;
     case FAMILY_HALCYON:
         m_halcyon.SetModel(Shell().model);
         m_halcyon.Connect();
+        m_halcyon.GetDeviceTypeDlg().ShowDeviceInStatusBar();
         break;
     case FAMILY_GARNET:
         m_garnet.SetModel(Shell().model);
         m_garnet.Connect();
+        m_garnet.GetDeviceTypeDlg().ShowDeviceInStatusBar();
         break;
-    case FAMILY_PELICAN: m_pelican.Connect(); break;
-    default: break;
+    case FAMILY_PELICAN:
+        m_pelican.Connect();
+        m_pelican.GetDeviceTypeDlg().ShowDeviceInStatusBar();
+        break;
+    default: DeviceStatusText().Clear(); break;
     }
     m_progBar->SetModel(Shell().model);
     m_progBar->RefreshSerialIndicator();

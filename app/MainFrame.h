@@ -11,6 +11,7 @@
 #include "link/ComPort.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <map>
@@ -125,6 +126,10 @@ private:
     std::map<int, std::function<void()>> m_handlers;
     std::map<int, std::function<CommandEnable()>> m_enablers;
     std::map<int, std::function<bool()>> m_checkers;
+    // The Recent Files submenu of the menu bar in use.
+    QPointer<QMenu> m_recentMenu;
+    // Follows the active window's title into the caption.
+    QMetaObject::Connection m_titleWatch;
     int m_menusFor = -1;
     bool m_closing = false;
 };

@@ -1,10 +1,15 @@
 #include "app/MainStatusBar.h"
 
 #include "devices/DeviceStatusText.h"
+#include "platform/StringTable.h"
 
 #include <QLabel>
 
+#include <algorithm>
+
 namespace {
+
+constexpr uint32_t IDS_IDLE_MESSAGE = 57345;
 
 QLabel* Pane(QStatusBar* bar, const char* name, const QString& text) {
     auto* label = new QLabel(text, bar);
@@ -22,7 +27,11 @@ CMainStatusBar::CMainStatusBar(QWidget* parent) : QStatusBar(parent) {
     m_mode->setMinimumWidth(m_mode->fontMetrics().horizontalAdvance("OFF LINE") + 12);
     m_mode->setAlignment(Qt::AlignCenter);
     m_device = Pane(this, "devicePane", QString());
-    m_device->setMinimumWidth(180);
+    // As wide as its sizing text, at least 180 pixels; the rest of the bar is the message
+    // pane's, so that whole prompts fit.
+    m_device->setMinimumWidth(
+        std::max(180, m_device->fontMetrics().horizontalAdvance(
+                          "No Device Selected" + QString(24, ' ')) + 8));
     // The selected device stands out: the desktop's selection colours.
     m_device->setAutoFillBackground(true);
     m_device->setBackgroundRole(QPalette::Highlight);
@@ -31,8 +40,15 @@ CMainStatusBar::CMainStatusBar(QWidget* parent) : QStatusBar(parent) {
     m_adapter->setMinimumWidth(m_adapter->fontMetrics().horizontalAdvance("NONE") + 40);
     m_adapter->setAlignment(Qt::AlignCenter);
     addPermanentWidget(m_mode);
-    addPermanentWidget(m_device, 1);
+    addPermanentWidget(m_device);
     addPermanentWidget(m_adapter);
+    // With no prompt to show, the message pane says the program is waiting for the user.
+    const QString idle = QString::fromStdString(LoadString(IDS_IDLE_MESSAGE));
+    connect(this, &QStatusBar::messageChanged, this, [this, idle](const QString& message) {
+        if (message.isEmpty())
+            showMessage(idle);
+    });
+    showMessage(idle);
     DeviceStatusText().onChange = [this] { ShowDevice(); };
     ShowDevice();
 }

@@ -19,6 +19,8 @@ public:
     void ShowDevice();
     QString DeviceText() const;
     QString AdapterText() const;
+    // The message pane: the prompt of the command under the mouse, else the idle text.
+    QString MessageText() const { return currentMessage(); }
 
 private:
     QLabel* m_mode = nullptr;

@@ -25,11 +25,15 @@ void CRecentFiles::Add(const std::string& path) {
     if (m_files.size() > kSize)
         m_files.resize(kSize);
     Save();
+    if (onChange)
+        onChange();
 }
 
 void CRecentFiles::Remove(const std::string& path) {
     m_files.erase(std::remove(m_files.begin(), m_files.end(), path), m_files.end());
     Save();
+    if (onChange)
+        onChange();
 }
 
 void CRecentFiles::Save() const {

@@ -13,6 +13,8 @@ void CDeviceStatusText::Set(const std::string& deviceText, const std::string& ad
         onChange();
 }
 
+void CDeviceStatusText::Clear() { Set(LoadString(IDS_NO_DEVICE_SELECTED), {}); }
+
 CDeviceStatusText& DeviceStatusText() {
     static CDeviceStatusText texts{LoadString(IDS_NO_DEVICE_SELECTED), {}, {}};
     return texts;

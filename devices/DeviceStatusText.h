@@ -12,6 +12,8 @@ struct CDeviceStatusText {
     std::function<void()> onChange;
 
     void Set(const std::string& deviceText, const std::string& adapterText);
+    // No device, so no adapter either.
+    void Clear();
 };
 
 CDeviceStatusText& DeviceStatusText();

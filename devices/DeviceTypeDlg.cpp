@@ -243,7 +243,11 @@ bool CDeviceTypeDlg::HasSpecialFunctions() const {
 // ---- Display ----
 
 void CDeviceTypeDlg::ShowDeviceInStatusBar() const {
-    DeviceStatusText().Set(m_info.DisplayName, GetAdapterText(m_info.Adapter));
+    // A selection that failed leaves the adapter of the device before: it is no longer needed.
+    if (!IsTypeSet())
+        DeviceStatusText().Clear();
+    else
+        DeviceStatusText().Set(m_info.DisplayName, GetAdapterText(m_info.Adapter));
 }
 
 std::string CDeviceTypeDlg::GetAdapterText(uint16_t code) const {

@@ -85,13 +85,14 @@ std::string CLog::DateLine(std::time_t when) {
                   local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, local.tm_year + 1900);
 }
 
+std::string CLog::FilePath() { return GetStateFolder() + "qel_log.txt"; }
+
 void CLog::Open(int on) {
     m_enabled = on;
     if (!on)
         return;
-    std::string folder = GetStateFolder();
-    m_logPath = folder + "qel_log.txt";
-    m_tempPath = folder + "qel_log.tmp";
+    m_logPath = FilePath();
+    m_tempPath = GetStateFolder() + "qel_log.tmp";
     int fd = ::open(m_logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
         m_enabled = 0;

@@ -36,6 +36,8 @@ public:
 
     bool IsEnabled() const { return m_enabled != 0; }
     const std::string& GetPath() const { return m_logPath; }
+    // Where the log is written while logging is on.
+    static std::string FilePath();
 
     // The file grows to this size before the oldest half is cut off.
     static constexpr long kTrimThreshold = 100000;

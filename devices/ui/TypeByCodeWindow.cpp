@@ -21,7 +21,7 @@ CTypeByCodeWindow::CTypeByCodeWindow(CTypeByCodeDlg& model, QWidget* parent)
     auto* form = new QFormLayout(this);
     form->addRow("&KVX Code (4 hex digits):", m_code);
     form->addRow(buttons);
-    form->setSizeConstraint(QLayout::SetFixedSize);
+    DialogParts::FixSizeForCaption(this);
 }
 
 void CTypeByCodeWindow::accept() {

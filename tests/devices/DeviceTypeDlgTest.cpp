@@ -610,6 +610,9 @@ TEST_F(DeviceTypeDlgTest, StatusBarShowsNameAndAdapter) {
     dlg.SelectByCode(0, 0);
     dlg.ShowDeviceInStatusBar();
     EXPECT_EQ(DeviceStatusText().device, kNoDevice);
+    // No device needs no adapter: the one of the device before is gone too.
+    EXPECT_EQ(DeviceStatusText().adapter, "");
+    EXPECT_EQ(changes, 2);
     DeviceStatusText().onChange = nullptr;
 }
 

@@ -14,6 +14,7 @@
 #include "app/RprtView.h"
 #include "buffer/ObjDoc.h"
 #include "platform/Log.h"
+#include "platform/Folders.h"
 #include "platform/Profile.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
@@ -406,6 +407,71 @@ TEST_F(FileCommandsTest, TheProblemReportGoesToXdgEmailAndItsAnswerIsShown) {
     frame.RunCommand(ID_SETTINGS_LOGGING);
     ASSERT_EQ(m_ui.boxes.size(), 1u);
     EXPECT_NE(m_ui.boxes[0].text.find("could not be started"), std::string::npos);
+    // The user who mails the log by hand is told where it is.
+    EXPECT_NE(m_ui.boxes[0].text.find("mail the event log yourself: it is " + EventLog().GetPath()),
+              std::string::npos)
+        << m_ui.boxes[0].text;
+}
+
+TEST_F(FileCommandsTest, SendOffersTheReportAndSpeaksOfTheReport) {
+    CMainFrame frame;
+    frame.show();
+    CRprtDoc* report = frame.Documents().NewReportDocument();
+    ASSERT_NE(report, nullptr);
+    report->OpenForAppend();
+    report->Append("00000010: 11 22\r\n", 1);
+    report->CloseAppend();
+    frame.UpdateCommands();
+    const std::string args = m_folder + "send-args.txt";
+    const struct {
+        const char* exit; // null: no xdg-email at all
+        const char* says; // null: nothing to say, the mail is ready
+    } cases[] = {{"0", nullptr},
+                 {"2", "The mail program was not given the report: "},
+                 {"3", "The mail program was not given the report: xdg-email found no mail"},
+                 {nullptr, "The mail was not sent: xdg-email could not be started. Install "
+                           "xdg-utils, or mail the report yourself: it is "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exit ? c.exit : "none");
+        std::remove(args.c_str());
+        if (c.exit)
+            FakeProgram("xdg-email", "printf '%s\\n' \"$@\" > '" + args + "'\nexit " + c.exit + "\n");
+        else
+            FakeProgram("other", "exit 0\n");
+        m_ui.boxes.clear();
+        frame.RunCommand(ID_FILE_SEND);
+        const std::string attachment = GetTempFolder() + report->GetTitle() + ".txt";
+        if (c.exit) {
+            EXPECT_EQ(ReadFileText(args),
+                      "--subject\n" + report->GetTitle() + "\n--attach\n" + attachment + "\n");
+            EXPECT_NE(ReadFileText(attachment).find("00000010: 11 22"), std::string::npos);
+        }
+        if (!c.says) {
+            EXPECT_TRUE(m_ui.boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(m_ui.boxes.size(), 1u);
+        const std::string& text = m_ui.boxes[0].text;
+        EXPECT_EQ(text.rfind(c.says, 0), 0u) << text;
+        EXPECT_EQ(text.find("event log"), std::string::npos) << text;
+        if (!c.exit)
+            EXPECT_NE(text.find(attachment), std::string::npos) << text;
+    }
+    report->SetModifiedFlag(false);
+}
+
+TEST_F(FileCommandsTest, TheLoggingDialogSaysWhereTheLogIs) {
+    CMainFrame frame;
+    frame.show();
+    const std::string inUse = EventLog().GetPath();
+    ASSERT_FALSE(inUse.empty());
+    QString said;
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        said = Find<QLabel>(dialog, "logFile")->text();
+        dialog.reject();
+    });
+    frame.RunCommand(ID_SETTINGS_LOGGING);
+    EXPECT_EQ(said.toStdString(), "The log file is " + inUse);
 }
 
 TEST_F(FileCommandsTest, AMissingCalculatorIsAMessageAConfiguredOneStarts) {

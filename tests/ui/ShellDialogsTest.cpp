@@ -11,6 +11,9 @@
 #include "app/SaveFileDialog.h"
 #include "buffer/DocServices.h"
 #include "buffer/ObjDoc.h"
+#include "devices/TypeByCodeDlg.h"
+#include "devices/ui/TypeByCodeWindow.h"
+#include "platform/Log.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
 #include "tests/support/GuiTest.h"
@@ -23,6 +26,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -296,6 +300,18 @@ TEST_F(EventLogDlgTest, WindowTakesTheSwitchOnOkAndSendsTheDescriptionTyped) {
     EXPECT_EQ(model.m_logging, 0);
 }
 
+TEST_F(EventLogDlgTest, WindowSaysWhereTheLogIsAlsoWhileLoggingWasOff) {
+    CEventLogDlg model;
+    // The log in use, else (logging off all the run) where logging would write it.
+    for (const auto& [given, shown] : {std::pair{m_log, m_log}, {std::string(), CLog::FilePath()}}) {
+        CEventLogWindow window(model, given, Recorder({}));
+        window.show();
+        EXPECT_EQ(Find<QLabel>(window, "logFile")->text().toStdString(),
+                  "The log file is " + shown);
+    }
+    EXPECT_NE(CLog::FilePath().find("/qel_log.txt"), std::string::npos);
+}
+
 // ---- Compare and merge pickers ------------------------------------------------------------------
 
 class PickerTest : public ::testing::Test {
@@ -444,6 +460,24 @@ TEST(SaveFileDialog, ChoosingATypeChangesTheNameChoosingItAgainDoesNot) {
     name->setText("");
     choose(1);
     EXPECT_EQ(name->text(), "*.hex");
+}
+
+} // namespace
+
+namespace {
+
+TEST(TypeByCodeWindowTest, TheWholeCaptionFitsBesideTheTitleBarButtons) {
+    CTypeByCodeDlg model;
+    CTypeByCodeWindow window(model);
+    window.show();
+    const QString title = window.windowTitle();
+    EXPECT_EQ(title, "Device Type Selection by KVX Code");
+    // The caption's text, the window icon and the three buttons of a title bar.
+    const QFontMetrics font(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    EXPECT_GE(window.width(), font.horizontalAdvance(title) + 4 * font.height()) << window.width();
+    // Still a dialog of fixed size.
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    GuiTest::Screenshot(window, "type-by-code");
 }
 
 } // namespace
