@@ -356,6 +356,7 @@ public:
     int RunSpecialOperation(int code, SpecialOpArgs& args) override;
     CObjFile* SpecialDataFile(int kind) override;
     int ReadDeviceForSpecials() override { return ReadDevice(); }
+    void RefreshSpecialDataViews() override;
     // The Prog buttons of the family-19, 36, 43 and 51 data-driven dialog: 0 for a family
     // without an operation.
     int RunSpecialByFamily(int family, int index) override;

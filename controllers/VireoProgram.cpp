@@ -87,8 +87,8 @@ uint32_t CVireoCtrl::DevicesForFile(uint32_t highAddress, uint32_t deviceSize) {
 }
 
 void CVireoCtrl::OfferSetOfDevices(uint32_t highAddress) {
-    const uint32_t size = m_device.GetDeviceInfo().Size;
-    if (m_device.RefusesSetOfDevices() || uint64_t{highAddress} + 1 <= size ||
+    // A file that carries the device's special data beyond its memory is still one device.
+    if (m_device.RefusesSetOfDevices() || highAddress <= m_device.GetImageEnd() ||
         m_serial.IsActive() || m_setDeclined)
         return;
     if (MessageBoxId(IDS_CTRL_SET_OF_DEVICES, MsgButtons::YesNo, MsgIcon::Exclamation) == IDYES)

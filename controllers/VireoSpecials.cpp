@@ -3,6 +3,7 @@
 // generic special operation (code 30) and the per-family operations (codes 14 to 29) that the
 // special dialogs run.
 
+#include "buffer/ObjDoc.h"
 #include "buffer/ObjFile.h"
 #include "controllers/GenericSpecial.h"
 #include "controllers/ReverseCheckOff.h"
@@ -181,6 +182,11 @@ int CVireoCtrl::SetSpecialEnable(int index, int on) {
 
 CObjFile* CVireoCtrl::SpecialDataFile(int kind) {
     return m_frame.GetTargetObjectFile(kind) ? m_frame.GetTargetBuffer() : nullptr;
+}
+
+void CVireoCtrl::RefreshSpecialDataViews() {
+    if (CObjDoc* document = m_frame.GetTargetDocument())
+        document->UpdateAllViews();
 }
 
 // ---- Steps -------------------------------------------------------------------------------------

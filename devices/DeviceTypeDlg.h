@@ -132,6 +132,10 @@ public:
     int GetAddressRange(int area, uint32_t& start, uint32_t& end, int first) const;
     int GetAreaSize(int area) const;
     uint32_t GetAreaEnd(int area) const;
+    // The last address of one device's image in a file: the device's last byte, or beyond it
+    // where the device's maps keep special data (configuration words, lock bytes) there. A
+    // file that ends there holds one device, not a set of them.
+    uint32_t GetImageEnd() const;
     // What the memory maps and checksums read of the selected device.
     MapDevice GetMapDevice() const;
 

@@ -5,6 +5,8 @@
 #include "devices/DeviceTypeDlg.h"
 #include "devices/ObjFileImage.h"
 
+#include <algorithm>
+
 MapDevice CDeviceTypeDlg::GetMapDevice() const {
     MapDevice d;
     d.family = m_info.Family;
@@ -26,6 +28,11 @@ int CDeviceTypeDlg::GetAreaSize(int area) const {
 
 uint32_t CDeviceTypeDlg::GetAreaEnd(int area) const {
     return CMemoryMap::GetAreaEnd(this, GetMapDevice(), m_owner, area);
+}
+
+uint32_t CDeviceTypeDlg::GetImageEnd() const {
+    const uint32_t last = m_info.Size ? m_info.Size - 1 : 0;
+    return std::max({last, GetAreaEnd(MA_DEVICE), GetAreaEnd(MA_BUFFER)});
 }
 
 int CDeviceTypeDlg::GetMaskRange(uint8_t& devFlag, int& kind, uint32_t& andMask, uint32_t& addValue,

@@ -58,25 +58,26 @@ void CDataSpecialDlg::UpdateEditState() {
     }
     CObjFile* file = IsVireo() ? Controller()->SpecialDataFile(kKindActive) : nullptr;
     m_editEnabled = file != nullptr;
-    for (int row = 1; row <= kRows; ++row) {
+    // Prog works on the window's data; an Auto box only marks the function for the next
+    // programming runs, which need no window yet.
+    for (int row = 1; row <= kRows; ++row)
         Row(row).progEnabled = file != nullptr;
-        Row(row).autoEnabled = file != nullptr;
-    }
     if (!file) {
         m_fieldsEnabled = false;
         return;
     }
     m_editChecked = file->GetEditFlag() != 0;
-    if (m_editChecked)
-        RaiseRange(*file);
+    if (m_editChecked && RaiseRange(*file))
+        Controller()->RefreshSpecialDataViews();
     m_fieldsEnabled = m_editChecked && m_loaded;
 }
 
-void CDataSpecialDlg::RaiseRange(CObjFile& file) {
+bool CDataSpecialDlg::RaiseRange(CObjFile& file) {
     if (file.GetHighAddress() >= TopAddress())
-        return;
+        return false;
     file.SetRange(0, TopAddress());
     OnRangeRaised();
+    return true;
 }
 
 void CDataSpecialDlg::OnEnableEdit(bool on) {
@@ -86,7 +87,9 @@ void CDataSpecialDlg::OnEnableEdit(bool on) {
         if (!file)
             return;
         RaiseRange(*file);
+        // The same flag is the object window's edit mode: its box follows at once.
         file->SetEditFlag(on ? 1 : 0);
+        Controller()->RefreshSpecialDataViews();
     }
     UpdateEditState();
 }

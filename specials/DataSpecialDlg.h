@@ -48,7 +48,8 @@ protected:
     int m_readDeviceId = 35001;
 
 private:
-    void RaiseRange(CObjFile& file);
+    // True when the range had to grow.
+    bool RaiseRange(CObjFile& file);
 
     bool m_loaded = false;
     bool m_fieldsEnabled = false;

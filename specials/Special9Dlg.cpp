@@ -19,6 +19,7 @@ void CSpecial9Dlg::OnInitDialog() {
         r.progVisible = row < 4 || IsHalcyon();
     }
     m_hasHelp = true;
+    m_helpOnPointing = true;
     m_centres = false;
     OpenData(kHelpObjectFile, kHelpRam, "Enable RAM Buffer Edit");
 }

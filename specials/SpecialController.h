@@ -68,6 +68,9 @@ public:
     // there is none. The Read command into a new window: 1 when it ran.
     virtual CObjFile* SpecialDataFile(int /*kind*/) { return nullptr; }
     virtual int ReadDeviceForSpecials() { return 0; }
+    // The window the data was last taken from is drawn again: its range, its bytes and its
+    // own "Enable Edit" box follow what the dialog just changed.
+    virtual void RefreshSpecialDataViews() {}
     // Special data in the programmer's RAM (Halcyon): 1 when the bytes moved.
     virtual int ReadSpecialBytes(uint32_t /*address*/, uint32_t /*count*/, uint8_t* /*out*/) {
         return 0;

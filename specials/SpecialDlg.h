@@ -96,6 +96,8 @@ public:
     bool ShowsManualGroup() const { return m_manualGroup; }
     bool ShowsAutoGroup() const { return m_autoGroup; }
     bool HasHelp() const { return m_hasHelp; }
+    // The help text shows only while the pointer rests on the information icon.
+    bool HelpOnPointing() const { return m_helpOnPointing; }
     bool CentresItself() const { return m_centres; }
 
     // ---- Shared helpers of the value dialogs ---------------------------------------------------
@@ -130,6 +132,7 @@ protected:
     bool m_manualGroup = true;
     bool m_autoGroup = true;
     bool m_hasHelp = false;
+    bool m_helpOnPointing = false;
     bool m_centres = true;
 
 private:

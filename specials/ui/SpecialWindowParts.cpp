@@ -14,6 +14,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // F1 anywhere in the dialog opens the device's note, as the dialogs' texts say.
@@ -31,6 +33,46 @@ private:
     CSpecialDlg& m_model;
 };
 
+// The help static over the dialog while the pointer is on the icon, beside it and as wide as
+// the dialog leaves room for; nothing moves underneath.
+class CPointedHelp : public QObject {
+public:
+    CPointedHelp(QWidget& icon, QLabel& help) : QObject(&icon), m_icon(icon), m_help(help) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Enter)
+            Show();
+        else if (event->type() == QEvent::Leave || event->type() == QEvent::Hide)
+            m_help.hide();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Show() {
+        QWidget* dialog = m_help.parentWidget();
+        const QPoint at = m_icon.mapTo(dialog, QPoint(m_icon.width() + 6, 0));
+        const int width = std::max(dialog->width() - at.x() - 8, 200);
+        m_help.setFixedWidth(width);
+        m_help.setFixedHeight(m_help.heightForWidth(width));
+        m_help.move(at);
+        m_help.raise();
+        m_help.show();
+    }
+
+    QWidget& m_icon;
+    QLabel& m_help;
+};
+
+QLabel* MakeSpecialIcon(QWidget* parent, const char* iconName) {
+    auto* icon = new QLabel(parent);
+    icon->setObjectName(iconName);
+    const int iconSize =
+        parent->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, parent);
+    icon->setPixmap(
+        parent->style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(iconSize));
+    icon->setAlignment(Qt::AlignTop);
+    return icon;
+}
+
 } // namespace
 
 QString SpecialControlName(int id) { return QString::number(id); }
@@ -43,13 +85,7 @@ QString SpecialHelpText(const std::string& text) {
 
 QHBoxLayout* MakeSpecialHelpRow(QWidget* parent, const std::string& text, const char* iconName,
                                 QLabel** help) {
-    auto* icon = new QLabel(parent);
-    icon->setObjectName(iconName);
-    const int iconSize =
-        parent->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, parent);
-    icon->setPixmap(
-        parent->style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(iconSize));
-    icon->setAlignment(Qt::AlignTop);
+    QLabel* icon = MakeSpecialIcon(parent, iconName);
     auto* label = new QLabel(SpecialHelpText(text), parent);
     label->setObjectName("1086");
     label->setWordWrap(true);
@@ -58,6 +94,27 @@ QHBoxLayout* MakeSpecialHelpRow(QWidget* parent, const std::string& text, const 
     row->addWidget(label, 1);
     if (help)
         *help = label;
+    return row;
+}
+
+QHBoxLayout* MakeSpecialPointedHelpRow(QWidget* parent, const std::string& text,
+                                       const char* iconName) {
+    QLabel* icon = MakeSpecialIcon(parent, iconName);
+    auto* hint = new QLabel("Point at icon for help", parent);
+    hint->setObjectName("pointAtIcon");
+    auto* help = new QLabel(SpecialHelpText(text), parent);
+    help->setObjectName("1086");
+    help->setWordWrap(true);
+    help->setFrameShape(QFrame::Box);
+    help->setMargin(6);
+    help->setAutoFillBackground(true);
+    help->setBackgroundRole(QPalette::ToolTipBase);
+    help->setForegroundRole(QPalette::ToolTipText);
+    help->hide();
+    icon->installEventFilter(new CPointedHelp(*icon, *help));
+    auto* row = new QHBoxLayout;
+    row->addWidget(icon);
+    row->addWidget(hint, 1);
     return row;
 }
 

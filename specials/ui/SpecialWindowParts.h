@@ -29,6 +29,10 @@ QString SpecialHelpText(const std::string& text);
 // the label so that its width can be chosen.
 QHBoxLayout* MakeSpecialHelpRow(QWidget* parent, const std::string& text, const char* iconName,
                                 QLabel** help = nullptr);
+// The same for a dialog whose help shows only while the pointer rests on the icon: beside the
+// icon a line that says so, and the help static over the dialog while pointing.
+QHBoxLayout* MakeSpecialPointedHelpRow(QWidget* parent, const std::string& text,
+                                       const char* iconName);
 // The visible rows of a model in a group "Functions": label, Prog under "Manual", Auto box
 // under "Auto", with the row's control ids (the standard ones where it has none) and the rows'
 // tooltips; changed runs after a click. progs and autos receive each row's controls (null for

@@ -23,7 +23,9 @@ CWordSpecialWindow::CWordSpecialWindow(CWordSpecialDlg& model, QWidget* parent)
     setWindowTitle(QString::fromStdString(model.Caption()));
 
     QLabel* help = nullptr;
-    QHBoxLayout* top = MakeSpecialHelpRow(this, model.HelpText(), "1501", &help);
+    QHBoxLayout* top = model.HelpOnPointing()
+                           ? MakeSpecialPointedHelpRow(this, model.HelpText(), "1501")
+                           : MakeSpecialHelpRow(this, model.HelpText(), "1501", &help);
 
     auto* middle = new QHBoxLayout;
     middle->addWidget(MakeRows(), 0, Qt::AlignTop);
@@ -37,7 +39,8 @@ CWordSpecialWindow::CWordSpecialWindow(CWordSpecialDlg& model, QWidget* parent)
     page->addLayout(middle);
     page->addLayout(bottom);
     page->setSizeConstraint(QLayout::SetFixedSize);
-    help->setMinimumWidth(420);
+    if (help)
+        help->setMinimumWidth(420);
     Refresh(true);
 }
 

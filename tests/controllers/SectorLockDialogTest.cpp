@@ -1,6 +1,6 @@
 // The sector-locking dialogs end to end: on the Vireo with the sample database's 29LV160B
 // the locks are read from the emulated device, changed and programmed, and read back; on the
-// Halcyon with the 29F016 the lock data lives in the programmer's RAM behind the device.
+// Halcyon with the 28F320J5 the lock data lives in the programmer's RAM behind the device.
 
 #include "platform/StringTable.h"
 #include "specials/SectorLockDlg.h"
@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr uint16_t k29lv160b = 0x2160; // family 17, variant 15: 35 sectors, two bytes each
-constexpr uint16_t k29f016 = 0x2016;   // family 24, variant 13: 32 sectors, one byte each
+constexpr uint16_t k29lv160b = 0x2160; // family 17, variant 16: 35 sectors, two bytes each
+constexpr uint16_t k28f320j5 = 0x2325; // family 24, variant 13: 32 blocks, one byte each
 
 CSectorLockDlg& Dialog(CSpecialDlg& dialog) { return dynamic_cast<CSectorLockDlg&>(dialog); }
 
@@ -30,8 +30,8 @@ class HalcyonSectorLockTest : public HalcyonFixture {
 protected:
     void SetUp() override {
         HalcyonFixture::SetUp();
-        emulator->SetRamSize(0x400000);
-        ConnectWith(k29f016);
+        emulator->SetRamSize(0x800000); // a module that holds the lock data behind 4M
+        ConnectWith(k28f320j5);
     }
     int Special() {
         return harness->Run([&] { return Ctrl().OnSpecial(); }).ran;

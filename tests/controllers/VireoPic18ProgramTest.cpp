@@ -26,14 +26,15 @@ TEST_F(VireoPic18ProgramTest, TheMemoryAndTheIdLocationsAreProgrammedAndVerified
         const Bytes pattern = TestPattern(kIdLocations + kIdCount, 11 + idFlag);
         ASSERT_NE(harness->OpenImage(pattern, Model().GetWidthCode()), nullptr);
         Ctrl().GetSpecialSettings().SetAutoSpecial(2, idFlag);
-        // One device, not a set of them: the file is longer only for the ID.
+        // One device, not a set of them: the file is longer only for the ID, so the set is
+        // not offered.
         Ui().boxes.clear();
-        Ui().answers = {IDYES, IDNO}; // program without looking at the specials; not a set
+        Ui().answers = {IDYES}; // program without looking at the specials
         const CVireoHarness::Outcome program = harness->Run([&] { return Ctrl().ProgramDevice(); });
         ASSERT_TRUE(CVireoHarness::Passed(program)) << ::testing::PrintToString(program.errors);
         EXPECT_EQ(program.report.statusId, 1184u);
-        ASSERT_EQ(Ui().boxes.size(), 2u);
-        EXPECT_EQ(Ui().boxes[1].text, LoadString(IDS_CTRL_SET_OF_DEVICES));
+        ASSERT_EQ(Ui().boxes.size(), 1u);
+        EXPECT_NE(Ui().boxes[0].text, LoadString(IDS_CTRL_SET_OF_DEVICES));
         for (uint32_t a : {0u, Size() / 2, Size() - 1})
             EXPECT_EQ(Chip().Get(a), pattern[a]) << a;
         for (uint32_t a = kIdLocations; a < kIdLocations + kIdCount; ++a)

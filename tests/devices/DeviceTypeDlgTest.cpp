@@ -529,6 +529,39 @@ TEST_F(DeviceTypeDlgTest, FlagAccessorsReadTheirBits) {
     }
 }
 
+// One device's image in a file ends where its maps put the last of its special data: a file
+// no longer than that is one device, not a set of them.
+TEST_F(DeviceTypeDlgTest, ImageEndTakesInTheSpecialData) {
+    struct Case {
+        const char* what;
+        uint8_t family, variant;
+        uint32_t size, end;
+    };
+    const Case cases[] = {
+        {"memory only", 0, 0, 0x8000, 0x7FFF},
+        {"PIC16F84A: configuration and data EEPROM", 9, 15, 0x800, 0x427F},
+        {"29LV160B: lock data behind the memory", 17, 16, 0x200000, 0x200045},
+        {"lock data and a HI-ROM block", 17, 24, 0x400000, 0x400143},
+        {"only the buffer map reaches beyond", 48, 1, 0x10000, 0x11FFF},
+        {"PIC18F452: data EEPROM far above", 35, 3, 0x8000, 0xF000FF},
+        {"a family whose maps hold no range", 43, 9, 0x2000, 0x1FFF},
+    };
+    std::vector<DeviceRecord> records;
+    for (const Case& c : cases) {
+        records.push_back(MakeRecord(static_cast<uint16_t>(0x1000 + records.size()), kVireoBit));
+        records.back().Family = c.family;
+        records.back().Variant = c.variant;
+        records.back().Size = c.size;
+    }
+    data.WriteDatabase(records);
+    for (const DeviceRecord& r : records) {
+        const Case& c = cases[&r - records.data()];
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(dlg.SelectByCode(r.DeviceCode, 0), 1);
+        EXPECT_EQ(dlg.GetImageEnd(), c.end);
+    }
+}
+
 TEST_F(DeviceTypeDlgTest, FormatQuestions) {
     struct Case {
         uint8_t kind;

@@ -16,7 +16,7 @@ using GuiTest::Find;
 
 namespace {
 
-constexpr uint16_t k29lv160b = 0x2160; // family 17, variant 15
+constexpr uint16_t k29lv160b = 0x2160; // family 17, variant 16
 
 class SectorLockWindow : public SpecialWindowFixture {
 protected:
@@ -31,7 +31,7 @@ protected:
 TEST_F(SectorLockWindow, ReadLockAndProgram) {
     GuiTest::OnNextModal([&](QDialog& dialog) {
         auto* box = Find<QCheckBox>(dialog, "2003/0");
-        EXPECT_EQ(box->text(), "018000");
+        EXPECT_EQ(box->text(), "004000") << "the bottom boot block's last sector";
         EXPECT_FALSE(box->isEnabled());
         EXPECT_FALSE(Find<QPushButton>(dialog, "1158")->isEnabled());
         GuiTest::Screenshot(dialog, "sector-lock-29lv160b-opened");

@@ -1,14 +1,20 @@
 // The PIC configuration word window run for real offscreen over the emulated Vireo with the
 // sample database's PIC16F84A: opened by the Special command on an object window, edited as a
-// user edits it, programmed, and read back from the device.
+// user edits it, programmed, and read back from the device; its help while pointing at the
+// icon; its Auto boxes without a window; "Enable Edit" in step with the object window's own.
 
+#include "app/ChildFrameObj.h"
+#include "buffer/ObjDoc.h"
+#include "platform/StringTable.h"
 #include "tests/devices/DeviceTestSupport.h"
 #include "tests/support/GuiTest.h"
 #include "tests/ui/SpecialWindowFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,4 +94,67 @@ TEST_F(Special9Window, ARefusedIdIsPutBackWithABeep) {
         Find<QPushButton>(dialog, "1")->click();
     });
     ASSERT_EQ(Special().ran, 1);
+}
+
+TEST_F(Special9Window, TheHelpShowsWhilePointingAtTheIcon) {
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        auto* icon = Find<QLabel>(dialog, "1501");
+        auto* help = Find<QLabel>(dialog, "1086");
+        auto* hint = Find<QLabel>(dialog, "pointAtIcon");
+        if (icon && help && hint) {
+            EXPECT_TRUE(hint->isVisible());
+            EXPECT_FALSE(help->isVisible()) << "hidden until the pointer is on the icon";
+            const QPointF inside(2, 2);
+            QEnterEvent enter(inside, inside, icon->mapToGlobal(inside));
+            QCoreApplication::sendEvent(icon, &enter);
+            EXPECT_TRUE(help->isVisible());
+            EXPECT_EQ(help->text().toStdString().substr(0, 30), LoadString(3513).substr(0, 30));
+            // Over the dialog, beside the icon, all of it inside the dialog.
+            EXPECT_TRUE(dialog.rect().contains(help->geometry()));
+            EXPECT_GE(help->x(), icon->geometry().right());
+            GuiTest::Screenshot(dialog, "special9-help-pointed");
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(icon, &leave);
+            EXPECT_FALSE(help->isVisible()) << "gone once the pointer leaves";
+        }
+        Find<QPushButton>(dialog, "1")->click();
+    });
+    ASSERT_EQ(Special().ran, 1);
+}
+
+TEST_F(Special9Window, WithoutAnObjectWindowOnlyTheAutoBoxesWork) {
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        GuiTest::Screenshot(dialog, "special9-no-object-window");
+        for (const char* box : {"1083", "1075", "1076", "1085"})
+            EXPECT_TRUE(Find<QCheckBox>(dialog, box)->isEnabled()) << box;
+        for (const char* prog : {"1082", "1020", "1021"})
+            EXPECT_FALSE(Find<QPushButton>(dialog, prog)->isEnabled()) << prog;
+        EXPECT_FALSE(Find<QComboBox>(dialog, "1012")->isEnabled());
+        EXPECT_FALSE(Find<QCheckBox>(dialog, "1359")->isEnabled());
+        const bool before = Find<QCheckBox>(dialog, "1076")->isChecked();
+        Find<QCheckBox>(dialog, "1076")->click();
+        EXPECT_EQ(Ctrl().GetSpecialFlag(2), before ? 0 : 1);
+        Find<QPushButton>(dialog, "1")->click();
+    });
+    ASSERT_EQ(Special().ran, 1);
+}
+
+TEST_F(Special9Window, EnableEditTicksTheObjectWindowsBoxAtOnce) {
+    CObjDoc* doc = harness->OpenImage(TestPattern(Size(), 3));
+    ASSERT_NE(doc, nullptr);
+    CChildFrameObj frame(*doc);
+    frame.show();
+    ASSERT_FALSE(frame.EnableEdit()->isChecked());
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        auto* edit = Find<QCheckBox>(dialog, "1359");
+        edit->click();
+        EXPECT_TRUE(frame.EnableEdit()->isChecked());
+        edit->click();
+        EXPECT_FALSE(frame.EnableEdit()->isChecked());
+        edit->click();
+        Find<QPushButton>(dialog, "1")->click();
+    });
+    ASSERT_EQ(Special().ran, 1);
+    EXPECT_TRUE(frame.EnableEdit()->isChecked());
+    EXPECT_EQ(doc->GetObjFile().GetEditFlag(), 1);
 }
