@@ -88,7 +88,9 @@ const std::vector<CommandRow> kRows = {
     {32883, "&Options", nullptr, nullptr, "Op"},
     // Help
     {118, "&Tip of the Day", nullptr, "help-hint", "?"},
-    {57666, "&Index", "F1", "help-contents", "?"},
+    {57666, "&Index", nullptr, "help-contents", "?"},
+    // F1: the topic of the window in use. No menu lists it.
+    {57670, "&Help", "F1", "help-contents", "?"},
     {32794, "&Device Note", nullptr, "help-about", "DN"},
     {57669, "&What's This?", "Shift+F1", "help-whatsthis", "?"},
     {57664, "&About OSTRAVIX...", nullptr, "help-about", "i"},
