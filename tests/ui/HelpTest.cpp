@@ -294,18 +294,21 @@ TEST_F(HelpTest, F1ShowsTheDialogsPageInTheHelpWindowInFrontOfTheDialog) {
     CGotoAddrWindow window(go);
     QString page;
     GuiTest::OnNextModal([&](QDialog& dialog) {
-        QTest::keyClick(Find<QWidget>(dialog, "addressEdit"), Qt::Key_F1);
-        CHelpWindow* help = CHelpWindow::Current();
-        ASSERT_NE(help, nullptr);
-        EXPECT_TRUE(help->isVisible());
-        page = help->Page();
-        // The dialog is modal: the help window works all the same.
-        auto* bar = Find<QToolBar>(*help, "helpToolbar");
-        QAction* contents = help->findChild<QAction*>("helpContents");
-        ASSERT_NE(contents, nullptr);
-        QTest::mouseClick(bar->widgetForAction(contents), Qt::LeftButton);
-        EXPECT_EQ(help->Page(), CHelpWindow::kContents) << "a click in the help window counts";
-        GuiTest::Screenshot(*help, "help-over-dialog");
+        // The checks stop at the first failed assertion; the dialog closes all the same.
+        [&] {
+            QTest::keyClick(Find<QWidget>(dialog, "addressEdit"), Qt::Key_F1);
+            CHelpWindow* help = CHelpWindow::Current();
+            ASSERT_NE(help, nullptr);
+            EXPECT_TRUE(help->isVisible());
+            page = help->Page();
+            // The dialog is modal: the help window works all the same.
+            auto* bar = Find<QToolBar>(*help, "helpToolbar");
+            QAction* contents = help->findChild<QAction*>("helpContents");
+            ASSERT_NE(contents, nullptr);
+            QTest::mouseClick(bar->widgetForAction(contents), Qt::LeftButton);
+            EXPECT_EQ(help->Page(), CHelpWindow::kContents) << "a click in the help window counts";
+            GuiTest::Screenshot(*help, "help-over-dialog");
+        }();
         dialog.reject();
     });
     window.exec();
@@ -466,20 +469,24 @@ TEST_F(DeviceNotes, ViewDeviceNoteOpensTheHighlightedDevicesNoteOverTheSelection
     CDeviceTypeDlg& model = frame->Vireo().GetDeviceTypeDlg();
     QString page;
     GuiTest::OnNextModal([&](QDialog& window) {
-        ASSERT_TRUE(GuiTest::WaitUntil([&] { return model.IsScanComplete(); }));
-        auto* name = Find<QLineEdit>(window, "nameFilter");
-        QTest::keyClicks(name, "GAL22V10");
-        ASSERT_TRUE(GuiTest::WaitUntil([&] { return model.IsScanComplete() && !model.IsScanning(); }));
-        auto* list = Find<QTreeView>(window, "deviceList");
-        ASSERT_EQ(list->model()->rowCount(), 1);
-        list->setCurrentIndex(list->model()->index(0, 0));
-        auto* note = Find<QPushButton>(window, "noteButton");
-        ASSERT_TRUE(note->isEnabled());
-        note->click();
-        ASSERT_NE(CHelpWindow::Current(), nullptr);
-        page = CHelpWindow::Current()->Page();
-        GuiTest::Screenshot(*CHelpWindow::Current(), "help-device-note");
-        Find<QPushButton>(window, "cancelButton")->click();
+        // The checks stop at the first failed assertion; the dialog closes all the same.
+        [&] {
+            ASSERT_TRUE(GuiTest::WaitUntil([&] { return model.IsScanComplete(); }));
+            auto* name = Find<QLineEdit>(window, "nameFilter");
+            QTest::keyClicks(name, "GAL22V10");
+            ASSERT_TRUE(GuiTest::WaitUntil(
+                [&] { return model.IsScanComplete() && !model.IsScanning(); }));
+            auto* list = Find<QTreeView>(window, "deviceList");
+            ASSERT_EQ(list->model()->rowCount(), 1);
+            list->setCurrentIndex(list->model()->index(0, 0));
+            auto* note = Find<QPushButton>(window, "noteButton");
+            ASSERT_TRUE(note->isEnabled());
+            note->click();
+            ASSERT_NE(CHelpWindow::Current(), nullptr);
+            page = CHelpWindow::Current()->Page();
+            GuiTest::Screenshot(*CHelpWindow::Current(), "help-device-note");
+        }();
+        window.reject();
     });
     frame->RunCommand(35000);
     EXPECT_EQ(page, "note-7.html");
