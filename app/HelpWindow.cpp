@@ -199,20 +199,39 @@ void CHelpWindow::BuildIndex() {
     struct Entry {
         QString word;
         QString page;
+        QString title;
     };
     std::vector<Entry> entries;
     const QStringList pages = QDir(kFolder).entryList({"*.html"}, QDir::Files, QDir::Name);
-    for (const QString& page : pages)
-        for (const QString& word : IndexWords(ReadPage(page)))
-            entries.push_back({word, page});
+    for (const QString& page : pages) {
+        const QStringList words = IndexWords(ReadPage(page));
+        QStringList seen;
+        for (const QString& word : words)
+            if (!seen.contains(word, Qt::CaseInsensitive)) {
+                seen << word;
+                entries.push_back({word, page, words.value(0)});
+            }
+    }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         const int order = a.word.compare(b.word, Qt::CaseInsensitive);
-        return order != 0 ? order < 0 : a.page < b.page;
+        return order != 0 ? order < 0 : a.title < b.title;
     });
-    for (const Entry& entry : entries) {
-        auto* item = new QListWidgetItem(entry.word, m_index);
+    // A word that leads to several pages names the page in each entry, so that the entries
+    // can be told apart.
+    auto shared = [&entries](size_t i) {
+        auto same = [&](size_t j) {
+            return j < entries.size() &&
+                   entries[j].word.compare(entries[i].word, Qt::CaseInsensitive) == 0;
+        };
+        return (i > 0 && same(i - 1)) || same(i + 1);
+    };
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
+        const bool named = shared(i) && entry.word.compare(entry.title, Qt::CaseInsensitive) != 0;
+        auto* item = new QListWidgetItem(named ? entry.word + " - " + entry.title : entry.word,
+                                         m_index);
         item->setData(Qt::UserRole, entry.page);
-        item->setToolTip(entry.page);
+        item->setToolTip(entry.title);
     }
 }
 

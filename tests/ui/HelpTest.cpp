@@ -44,7 +44,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -498,6 +500,13 @@ TEST_F(HelpTest, TheHelpWindowGoesBackAndForwardAndFindsPagesByItsIndex) {
     CHelpWindow& help = CHelpWindow::Open(Window(143));
     EXPECT_EQ(help.Page(), "mode-selection.html");
     EXPECT_NE(help.windowTitle().indexOf("Mode Selection"), -1) << help.windowTitle().toStdString();
+    // The page wears the manual's style sheet: its heading has the manual's colour.
+    const QTextDocument* document = help.Browser()->document();
+    QTextBlock heading = document->begin();
+    while (heading.isValid() && heading.text() != "Mode Selection")
+        heading = heading.next();
+    ASSERT_TRUE(heading.isValid());
+    EXPECT_EQ(heading.charFormat().foreground().color(), QColor("#1d3b59"));
     // A link of the page, then back and forward.
     QTextBrowser* browser = help.Browser();
     browser->setSource(QUrl("qrc:/help/connect.html"));
@@ -522,7 +531,15 @@ TEST_F(HelpTest, TheHelpWindowGoesBackAndForwardAndFindsPagesByItsIndex) {
     QTest::keyClick(filter, Qt::Key_Return);
     EXPECT_NE(help.Page(), CHelpWindow::kContents);
     GuiTest::Screenshot(help, "help-window-index");
+
+    // No two entries read alike: a word of several pages names the page in each entry.
+    std::set<std::string> entries;
+    for (int row = 0; row < help.Index()->count(); ++row) {
+        const std::string text = help.Index()->item(row)->text().toLower().toStdString();
+        EXPECT_TRUE(entries.insert(text).second) << "the index lists \"" << text << "\" twice";
+    }
 }
+
 
 TEST_F(HelpTest, ATopicTheManualLacksSaysSo) {
     const struct {
