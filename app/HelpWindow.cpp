@@ -113,12 +113,12 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     split->addWidget(indexPane);
     split->addWidget(m_browser);
     split->setStretchFactor(1, 1);
-    split->setSizes({220, 680});
+    split->setSizes({270, 670});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 4);
     layout->addWidget(bar);
     layout->addWidget(split, 1);
-    resize(940, 660);
+    resize(960, 680);
     BuildIndex();
 }
 
@@ -255,11 +255,20 @@ void CHelpWindow::UpdateTitle() {
     setWindowTitle(title.isEmpty() ? program + " Help" : program + " Help - " + title);
 }
 
+bool CHelpWindow::Holds(const QWidget* widget) const {
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (w == this)
+            return true;
+    return false;
+}
+
+QWidget* CHelpWindow::OwnerFor(QWidget* modal) const {
+    // A dialog opened over the help window cannot take it in: each would own the other.
+    return modal && !Holds(modal) ? modal : MainWindowOrNone();
+}
+
 void CHelpWindow::JoinActiveWindow() {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == this || (modal && isAncestorOf(modal)))
-        modal = nullptr;
-    QWidget* owner = modal ? modal : MainWindowOrNone();
+    QWidget* owner = OwnerFor(QApplication::activeModalWidget());
     if (owner != parentWidget())
         MoveTo(owner);
 }
@@ -283,7 +292,7 @@ void CHelpWindow::MoveTo(QWidget* owner) {
 bool CHelpWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_owner && event->type() == QEvent::Hide) {
         QWidget* modal = QApplication::activeModalWidget();
-        MoveTo(modal && modal != m_owner && modal != this ? modal : MainWindowOrNone());
+        MoveTo(OwnerFor(modal != m_owner ? modal : nullptr));
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -46,6 +46,10 @@ private:
     // Makes the window a child of the modal dialog in use, if any, so that the dialog does
     // not block it; back under the main window when that dialog goes.
     void JoinActiveWindow();
+    // Whether the widget is this window or lies in it, through any number of windows.
+    bool Holds(const QWidget* widget) const;
+    // The window to join while that modal dialog is up (none: the main window).
+    QWidget* OwnerFor(QWidget* modal) const;
     void MoveTo(QWidget* owner);
     void UpdateTitle();
 

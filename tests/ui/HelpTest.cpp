@@ -319,6 +319,62 @@ TEST_F(HelpTest, F1ShowsTheDialogsPageInTheHelpWindowInFrontOfTheDialog) {
     EXPECT_TRUE(CHelpWindow::Current()->isVisible());
 }
 
+TEST_F(HelpTest, AHelpWindowAlreadyOpenComesToTheDialogThatAsksForHelp) {
+    ScopedQtHelp qt;
+    Shell().connectionMode = CONNECTION_OFFLINE;
+    CMainFrame frame;
+    frame.show();
+    CHelpWindow& help = CHelpWindow::Open(CHelpTopics::kIndex);
+    ASSERT_TRUE(help.isVisible());
+    CGotoAddrDlg go(0xFFFF, 0, 0);
+    CGotoAddrWindow window(go);
+    bool visible = false;
+    QString page;
+    QWidget* owner = nullptr;
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        QTest::keyClick(dialog.findChild<QWidget*>("addressEdit"), Qt::Key_F1);
+        if (CHelpWindow* current = CHelpWindow::Current()) {
+            visible = current->isVisible();
+            page = current->Page();
+            owner = current->parentWidget();
+        }
+        dialog.reject();
+    });
+    window.exec();
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(page, "goto-address.html");
+    EXPECT_EQ(owner, &window) << "the dialog would block a help window outside it";
+    ASSERT_NE(CHelpWindow::Current(), nullptr);
+    EXPECT_TRUE(CHelpWindow::Current()->isVisible()) << "the dialog took the help window along";
+    EXPECT_EQ(CHelpWindow::Current()->parentWidget(), &frame);
+}
+
+TEST_F(HelpTest, ADialogOpenedOverTheHelpWindowAsksForHelpWithoutATangle) {
+    // A dialog takes the active window as its parent: with the help window active, the
+    // dialog belongs to it, and the help window must not join the dialog in turn.
+    ScopedQtHelp qt;
+    Shell().connectionMode = CONNECTION_OFFLINE;
+    CMainFrame frame;
+    frame.show();
+    CHelpWindow& help = CHelpWindow::Open(CHelpTopics::kIndex);
+    CGotoAddrDlg go(0xFFFF, 0, 0);
+    CGotoAddrWindow window(go, &help);
+    QString page;
+    QWidget* owner = nullptr;
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        QTest::keyClick(dialog.findChild<QWidget*>("addressEdit"), Qt::Key_F1);
+        if (CHelpWindow* current = CHelpWindow::Current()) {
+            page = current->Page();
+            owner = current->parentWidget();
+        }
+        dialog.reject();
+    });
+    window.exec();
+    EXPECT_EQ(page, "goto-address.html");
+    EXPECT_EQ(owner, &frame);
+    EXPECT_TRUE(help.isVisible());
+}
+
 class HelpInSpecialDialogs : public SpecialWindowFixture {
 protected:
     CHelpKeys m_keys;
