@@ -319,60 +319,61 @@ TEST_F(HelpTest, F1ShowsTheDialogsPageInTheHelpWindowInFrontOfTheDialog) {
     EXPECT_TRUE(CHelpWindow::Current()->isVisible());
 }
 
-TEST_F(HelpTest, AHelpWindowAlreadyOpenComesToTheDialogThatAsksForHelp) {
-    ScopedQtHelp qt;
-    Shell().connectionMode = CONNECTION_OFFLINE;
-    CMainFrame frame;
-    frame.show();
+// F1 in a Go To dialog over the main window while the help window is open already: where the
+// help window is while the dialog is up, and what it shows.
+class HelpOverADialog : public HelpTest {
+protected:
+    struct Seen {
+        bool visible = false;
+        QString page;
+        QWidget* owner = nullptr;
+    };
+    void SetUp() override {
+        HelpTest::SetUp();
+        Shell().connectionMode = CONNECTION_OFFLINE;
+        m_frame.show();
+    }
+    // The dialog's parent is the given window.
+    Seen PressF1InADialogOf(QWidget* parent) {
+        CGotoAddrDlg go(0xFFFF, 0, 0);
+        CGotoAddrWindow window(go, parent);
+        m_dialog = &window;
+        Seen seen;
+        GuiTest::OnNextModal([&](QDialog& dialog) {
+            QTest::keyClick(dialog.findChild<QWidget*>("addressEdit"), Qt::Key_F1);
+            if (CHelpWindow* current = CHelpWindow::Current())
+                seen = {current->isVisible(), current->Page(), current->parentWidget()};
+            dialog.reject();
+        });
+        window.exec();
+        return seen;
+    }
+
+    ScopedQtHelp m_qt;
+    CMainFrame m_frame;
+    QWidget* m_dialog = nullptr;
+};
+
+TEST_F(HelpOverADialog, TheOpenHelpWindowComesToTheDialogAndGoesBackAfterIt) {
     CHelpWindow& help = CHelpWindow::Open(CHelpTopics::kIndex);
     ASSERT_TRUE(help.isVisible());
-    CGotoAddrDlg go(0xFFFF, 0, 0);
-    CGotoAddrWindow window(go);
-    bool visible = false;
-    QString page;
-    QWidget* owner = nullptr;
-    GuiTest::OnNextModal([&](QDialog& dialog) {
-        QTest::keyClick(dialog.findChild<QWidget*>("addressEdit"), Qt::Key_F1);
-        if (CHelpWindow* current = CHelpWindow::Current()) {
-            visible = current->isVisible();
-            page = current->Page();
-            owner = current->parentWidget();
-        }
-        dialog.reject();
-    });
-    window.exec();
-    EXPECT_TRUE(visible);
-    EXPECT_EQ(page, "goto-address.html");
-    EXPECT_EQ(owner, &window) << "the dialog would block a help window outside it";
+    const Seen seen = PressF1InADialogOf(nullptr);
+    EXPECT_TRUE(seen.visible);
+    EXPECT_EQ(seen.page, "goto-address.html");
+    EXPECT_EQ(seen.owner, m_dialog) << "the dialog would block a help window outside it";
     ASSERT_NE(CHelpWindow::Current(), nullptr);
     EXPECT_TRUE(CHelpWindow::Current()->isVisible()) << "the dialog took the help window along";
-    EXPECT_EQ(CHelpWindow::Current()->parentWidget(), &frame);
+    EXPECT_EQ(CHelpWindow::Current()->parentWidget(), &m_frame);
 }
 
-TEST_F(HelpTest, ADialogOpenedOverTheHelpWindowAsksForHelpWithoutATangle) {
+TEST_F(HelpOverADialog, ADialogThatTheHelpWindowOwnsDoesNotTakeItIn) {
     // A dialog takes the active window as its parent: with the help window active, the
     // dialog belongs to it, and the help window must not join the dialog in turn.
-    ScopedQtHelp qt;
-    Shell().connectionMode = CONNECTION_OFFLINE;
-    CMainFrame frame;
-    frame.show();
     CHelpWindow& help = CHelpWindow::Open(CHelpTopics::kIndex);
-    CGotoAddrDlg go(0xFFFF, 0, 0);
-    CGotoAddrWindow window(go, &help);
-    QString page;
-    QWidget* owner = nullptr;
-    GuiTest::OnNextModal([&](QDialog& dialog) {
-        QTest::keyClick(dialog.findChild<QWidget*>("addressEdit"), Qt::Key_F1);
-        if (CHelpWindow* current = CHelpWindow::Current()) {
-            page = current->Page();
-            owner = current->parentWidget();
-        }
-        dialog.reject();
-    });
-    window.exec();
-    EXPECT_EQ(page, "goto-address.html");
-    EXPECT_EQ(owner, &frame);
-    EXPECT_TRUE(help.isVisible());
+    const Seen seen = PressF1InADialogOf(&help);
+    EXPECT_TRUE(seen.visible);
+    EXPECT_EQ(seen.page, "goto-address.html");
+    EXPECT_EQ(seen.owner, &m_frame);
 }
 
 class HelpInSpecialDialogs : public SpecialWindowFixture {
