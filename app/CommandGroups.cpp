@@ -1,6 +1,7 @@
 #include "app/CommandGroups.h"
 
 #include "app/FileCommands.h"
+#include "app/HelpCommands.h"
 #include "app/MainFrame.h"
 #include "app/ProgrammerCommands.h"
 #include "app/SettingsCommands.h"
@@ -14,4 +15,5 @@ void RegisterCommandGroups(CMainFrame& frame) {
     RegisterProgrammerCommands(frame);
     RegisterSettingsCommands(frame);
     RegisterViewCommands(frame);
+    RegisterHelpCommands(frame);
 }

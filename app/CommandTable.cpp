@@ -88,7 +88,9 @@ const std::vector<CommandRow> kRows = {
     {32883, "&Options", nullptr, nullptr, "options"},
     // Help
     {118, "&Tip of the Day", nullptr, "help-hint", nullptr},
-    {57666, "&Index", "F1", "help-contents", nullptr},
+    {57666, "&Index", nullptr, "help-contents", nullptr},
+    // F1: the topic of the window in use. No menu lists it.
+    {57670, "&Help", "F1", "help-contents", nullptr},
     {32794, "&Device Note", nullptr, nullptr, "device-note"},
     {57669, "&What's This?", "Shift+F1", "help-whatsthis", "whats-this"},
     {57664, "&About OSTRAVIX...", nullptr, "help-about", nullptr},

@@ -1,5 +1,6 @@
 #include "app/QtUiServices.h"
 
+#include "app/HelpWindow.h"
 #include "app/SaveFileDialog.h"
 #include "platform/Log.h"
 #include "platform/Termination.h"
@@ -93,8 +94,8 @@ void CQtUiServices::SetWaitCursor(bool on) {
 
 void CQtUiServices::ShowContextHelp(uint32_t context) {
     m_helpRequests.push_back(context);
-    EventLog().Write(Format("Help requested for topic %u (no help file is installed)", context),
-                     LOG_LINE);
+    EventLog().Write(Format("Help opened at topic %u", context), LOG_LINE);
+    CHelpWindow::Open(context);
 }
 
 QStringList CQtUiServices::NameFilters(const std::string& filter) {

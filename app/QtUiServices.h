@@ -19,7 +19,7 @@ public:
     void PlayNamedSound(const std::string& name) override;
     bool PumpMessages() override;
     void SetWaitCursor(bool on) override;
-    // There is no help file: the request is written to the event log and kept.
+    // Opens the manual's help window at the topic; the request is also logged and kept.
     void ShowContextHelp(uint32_t context) override;
     bool ChooseFile(FileChoice& choice) override;
 

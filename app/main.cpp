@@ -1,5 +1,6 @@
 // Qel: the PC program of the device programmers.
 
+#include "app/HelpKeys.h"
 #include "app/MainFrame.h"
 #include "app/QelApp.h"
 #include "app/QtUiServices.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName("qel");
     CQtUiServices services;
     SetUiServices(&services);
+    CHelpKeys helpKeys;
     InstallReportWindows();
     InstallHalcyonWindows();
     InstallSerialWindows();

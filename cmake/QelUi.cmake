@@ -15,6 +15,10 @@ list(FILTER qel_ui_sources EXCLUDE REGEX "/bench/ui/[^/]*\\.cpp$")
 add_library(qel_ui STATIC ${qel_ui_sources} ${PROJECT_SOURCE_DIR}/resources/pictures.qrc)
 set_target_properties(qel_ui PROPERTIES AUTOMOC ON AUTORCC ON)
 target_include_directories(qel_ui PUBLIC ${PROJECT_SOURCE_DIR})
+# The manual: every file of resources/help/, compiled in under ":/help/".
+file(GLOB qel_help_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/help/*)
+qt_add_resources(qel_ui qel_help PREFIX "/help" BASE ${PROJECT_SOURCE_DIR}/resources/help
+                 FILES ${qel_help_files})
 target_link_libraries(qel_ui PUBLIC qel_script qel_controllers qel_specials qel_link qel_devices qel_buffer qel_platform Qt6::Widgets Qt6::Svg Qt6::Network Qt6::PrintSupport)
 
 # The program.
