@@ -384,6 +384,13 @@ TEST_F(ObjViewTest, AnEmptyFileIsTypedIntoOnceEditIsOn) {
         EXPECT_TRUE(Shown().join(' ').contains("A5")) << Shown().join('|').toStdString();
         EXPECT_TRUE(m_doc->IsModified());
         EXPECT_TRUE(m_ui.boxes.empty());
+        // Saved, the file holds what was typed.
+        ASSERT_TRUE(m_doc->OnSaveDocument(m_path.c_str()));
+        CObjDoc saved;
+        ASSERT_TRUE(saved.OpenFile(m_path.c_str()));
+        int defined = 0;
+        EXPECT_EQ(saved.GetObjFile().GetByte(0, &defined), 0xA5);
+        EXPECT_TRUE(defined);
     }
 }
 
