@@ -102,7 +102,11 @@ void MergeFiles(CMainFrame& frame) {
         return;
     CObjDoc* merged =
         frame.Documents().CreateObjectDocument(true, size, first.GetObjFile().GetReaderFormat());
-    FileCompare::MergeFiles(first, *dialog.GetSecond(), *merged);
+    // A merge stopped half way is no file anyone asked for: its window goes, unsaved.
+    if (!FileCompare::MergeFiles(first, *dialog.GetSecond(), *merged)) {
+        frame.Documents().CloseDocument(merged);
+        return;
+    }
     merged->UpdateAllViews();
 }
 

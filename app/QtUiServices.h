@@ -4,6 +4,7 @@
 // them at start; tests keep their recording fakes.
 
 #include "platform/UiServices.h"
+#include "view/ui/ProgressWindow.h"
 
 #include <QStringList>
 
@@ -22,6 +23,8 @@ public:
     // Opens the manual's help window at the topic; the request is also logged and kept.
     void ShowContextHelp(uint32_t context) override;
     bool ChooseFile(FileChoice& choice) override;
+    // A progress window above the window active when the work begins.
+    IProgress* Progress() override { return &m_progress; }
 
     const std::vector<uint32_t>& HelpRequests() const { return m_helpRequests; }
 
@@ -30,4 +33,5 @@ public:
 
 private:
     std::vector<uint32_t> m_helpRequests;
+    CProgressWindow m_progress{nullptr};
 };

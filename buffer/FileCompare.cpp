@@ -4,6 +4,8 @@
 #include "buffer/DocServices.h"
 #include "buffer/ObjDoc.h"
 #include "buffer/ObjFileRead.h"
+#include "platform/Progress.h"
+#include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 
@@ -16,11 +18,12 @@ namespace {
 constexpr uint32_t IDS_MERGE_SIZES_DIFFER = 125;
 constexpr uint32_t IDS_NO_DATA_TO_MERGE = 60700;
 constexpr uint32_t IDS_MERGE_TOO_BIG = 60701;
+constexpr uint32_t IDS_COMPARE_STOPPED = 60704;
 
 // The merged file holds two bytes for every address of the larger file.
 constexpr uint32_t kLargestMergeHigh = 0x7FFFFFFE;
 // Enough for the new report window to paint before a long comparison.
-constexpr int kPaintPumps = 100;
+constexpr uint32_t kPaintMs = 100;
 // The bytes read from each buffer at a time.
 constexpr uint64_t kChunk = 0x10000;
 
@@ -33,11 +36,6 @@ bool DataHighAddress(CObjDoc& document, uint32_t& high) {
     uint32_t low = 0;
     const int state = reader->GetAddressRange(&low, &high);
     return state != READ_ERROR && state != READ_CANNOT_OPEN;
-}
-
-void LetWindowsPaint() {
-    for (int i = 0; i < kPaintPumps && PumpMessages(); ++i) {
-    }
 }
 
 } // namespace
@@ -64,7 +62,7 @@ int CompareFiles(CObjDoc& firstDoc, CObjDoc& secondDoc, IReportDocument& report,
     if (!report.Append(Format("Compare %s and %s\r\n", first.c_str(), second.c_str()), 1) ||
         !report.Append(std::string(48, '_') + "\r\n\r\n", 2))
         return finish(0);
-    LetWindowsPaint();
+    PumpMessagesFor(kPaintMs);
 
     // Without data there is no range to compare over: say so rather than guess one.
     if (!firstHasData || !secondHasData) {
@@ -90,7 +88,15 @@ int CompareFiles(CObjDoc& firstDoc, CObjDoc& secondDoc, IReportDocument& report,
     // A window load at a time from each buffer, not a page check per byte.
     std::vector<uint8_t> x(kChunk), y(kChunk);
     const uint64_t end = static_cast<uint64_t>(std::min(firstHigh, secondHigh)) + 1;
+    CProgressRun run(ProgressService(), "Compare Files", end);
     for (uint64_t from = 0; from < end; from += kChunk) {
+        // Stopped: the report ends saying how far it came, never that nothing differed.
+        if (!run.At(from))
+            return finish(report.Append(Format(LoadString(IDS_COMPARE_STOPPED).c_str(),
+                                               static_cast<uint32_t>(from)),
+                                        1)
+                              ? 1
+                              : 0);
         const uint64_t n = std::min<uint64_t>(kChunk, end - from);
         ReadBufferBytes(a, static_cast<uint32_t>(from), n, x.data());
         ReadBufferBytes(b, static_cast<uint32_t>(from), n, y.data());
@@ -132,9 +138,13 @@ int MergeFiles(CObjDoc& firstDoc, CObjDoc& secondDoc, CObjDoc& target) {
         MessageBoxId(IDS_MERGE_SIZES_DIFFER, MsgButtons::Ok, MsgIcon::Exclamation);
     CWaitCursor wait;
     CObjFile& out = target.GetObjFile();
-    const uint64_t end = static_cast<uint64_t>(std::max(first.GetHighAddress(), second.GetHighAddress())) + 1;
+    const uint64_t end =
+        static_cast<uint64_t>(std::max(first.GetHighAddress(), second.GetHighAddress())) + 1;
+    CProgressRun run(ProgressService(), "Merge Files", end);
     std::vector<uint8_t> x(kChunk), y(kChunk);
     for (uint64_t from = 0; from < end; from += kChunk) {
+        if (!run.At(from))
+            return 0;
         const uint64_t n = std::min<uint64_t>(kChunk, end - from);
         ReadBufferBytes(first, static_cast<uint32_t>(from), n, x.data());
         ReadBufferBytes(second, static_cast<uint32_t>(from), n, y.data());

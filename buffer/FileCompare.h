@@ -14,8 +14,9 @@ namespace FileCompare {
 // Appends to the report the comparison of the two documents: a header, the sizes when they
 // differ, one line per differing byte or "No difference was found". With fromDevice the names
 // say which is the file and which the device. A document without data ends the report with a
-// line that says so. 1 when the whole comparison was written, 0 when the report stopped taking
-// text.
+// line that says so. The new report window paints first, and a long comparison shows its
+// progress; stopped there, the report ends with the address it came to. 1 when the report was
+// written to its end, 0 when the report stopped taking text.
 int CompareFiles(CObjDoc& first, CObjDoc& second, IReportDocument& report, bool fromDevice);
 
 // The size of the file that merging the two documents makes: twice the larger one. False,
@@ -25,7 +26,8 @@ bool GetMergeSize(CObjDoc& first, CObjDoc& second, uint32_t& size);
 
 // Byte 2i of the target becomes byte i of the first document and byte 2i + 1 byte i of the
 // second, all defined, up to the larger highest address (message 125 first when the two sizes
-// differ). 1.
+// differ), showing its progress. 1; 0 when the user stopped it, the target then holding only
+// part of the merge.
 int MergeFiles(CObjDoc& first, CObjDoc& second, CObjDoc& target);
 
 // Bytes start to end (inclusive) of the source become bytes 0 on of the target, all defined.

@@ -22,6 +22,7 @@
 namespace {
 
 constexpr uint32_t IDS_CANT_OPEN_FILE = 407;
+constexpr uint32_t IDS_OPENING_FILE = 60703;
 
 // The last-modified time of a file in nanoseconds; false when it cannot be read.
 bool ModifiedTime(const std::string& path, int64_t& time) {
@@ -105,8 +106,18 @@ bool CObjDoc::OnOpenDocument(const char* path) {
     if (!ModifiedTime(path, m_nFileTime))
         m_nFileTime = 0;
     m_ObjFile.Open(FileDefaults().GetFormat(), path);
+    // The first parse reads the whole file: a large one shows how far it has come, and the
+    // user may stop it, which leaves the file unopened.
+    CObjFileRead* reader = m_ObjFile.GetReader();
+    reader->ShowLoadProgress(Format(LoadString(IDS_OPENING_FILE).c_str(), FileNameOf(path).c_str()));
     uint32_t low = 0, high = 0;
-    m_ObjFile.GetReader()->GetAddressRange(&low, &high);
+    reader->GetAddressRange(&low, &high);
+    const bool stopped = reader->WasLoadStopped();
+    reader->ShowLoadProgress("");
+    if (stopped) {
+        EventLog().Write(Format("Opening %s stopped by the user", path), LOG_LINE);
+        return false;
+    }
     LogFileSettings();
     return true;
 }

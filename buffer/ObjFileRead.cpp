@@ -41,6 +41,7 @@ constexpr ResultMessage kResultMessages[] = {
     {PARSE_NO_DATA, 0},
     {PARSE_ILLEGAL_SETTINGS, 153},
     {PARSE_PAGES_KEPT, 0},
+    {PARSE_STOPPED, 0},
     {PARSE_PAST_ADDRESS_SPACE, IDS_PAST_ADDRESS_SPACE},
 };
 
@@ -140,6 +141,14 @@ uint64_t CObjFileRead::GetLength() const {
     return static_cast<uint64_t>(st.st_size);
 }
 
+bool CObjFileRead::TakeEmptySource() {
+    if (m_nReadState != READ_ERROR || !IsSourceOpen() || GetLength() != 0)
+        return false;
+    m_nReadState = READ_NO_SOURCE;
+    m_bRangeKnown = 1;
+    return true;
+}
+
 void CObjFileRead::ResetRange() {
     m_pBuffer->ClearRange();
     m_bRangeKnown = 0;
@@ -165,11 +174,27 @@ bool CObjFileRead::IsWholeFileFormat(int format) {
     return format == FORMAT_JEDEC || format == FORMAT_POF || format == FORMAT_JAM;
 }
 
+void CObjFileRead::ShowLoadProgress(const std::string& title) {
+    m_sLoadTitle = title;
+    if (title.empty())
+        m_bLoadStopped = false;
+}
+
 int CObjFileRead::ParseSource(int firstPage, int secondPage) {
     ++m_nParseCount;
     if (!IsSourceOpen())
         return PARSE_CANNOT_OPEN;
-    return ParsePages(firstPage, secondPage);
+    if (m_sLoadTitle.empty())
+        return ParsePages(firstPage, secondPage);
+    if (m_bLoadStopped)
+        return PARSE_STOPPED;
+    CProgressRun run(ProgressService(), m_sLoadTitle, GetLength());
+    m_nSourceRead = 0;
+    m_pLoadRun = &run;
+    const int result = ParsePages(firstPage, secondPage);
+    m_pLoadRun = nullptr;
+    m_bLoadStopped = run.Stopped();
+    return m_bLoadStopped ? PARSE_STOPPED : result;
 }
 
 int CObjFileRead::ParsePages(int, int) { return PARSE_NOT_THIS_FORMAT; }
@@ -701,7 +726,7 @@ void CObjFileRead::FixByteOrder(bool firstFresh, bool secondFresh) {
 int CObjFileRead::ReadChar() {
     if (m_nInputPos == m_nInputCount) {
         m_nInputPos = m_nInputCount = 0;
-        if (m_nFd < 0)
+        if (m_nFd < 0 || !LoadGoesOn())
             return -1;
         ssize_t n;
         do
@@ -710,6 +735,7 @@ int CObjFileRead::ReadChar() {
         if (n <= 0)
             return -1;
         m_nInputCount = static_cast<size_t>(n);
+        m_nSourceRead += m_nInputCount;
     }
     return m_InputBuffer[m_nInputPos++];
 }
@@ -719,9 +745,11 @@ size_t CObjFileRead::ReadBlock(void* data, size_t count) {
     size_t buffered = std::min(count, m_nInputCount - m_nInputPos);
     std::memcpy(out, m_InputBuffer + m_nInputPos, buffered);
     m_nInputPos += buffered;
-    if (buffered == count || m_nFd < 0)
+    if (buffered == count || m_nFd < 0 || !LoadGoesOn())
         return buffered;
-    return buffered + ReadAll(m_nFd, out + buffered, count - buffered);
+    const size_t read = ReadAll(m_nFd, out + buffered, count - buffered);
+    m_nSourceRead += read;
+    return buffered + read;
 }
 
 void CObjFileRead::ClearInput() { m_nInputPos = m_nInputCount = 0; }

@@ -17,6 +17,7 @@
 
 #include "buffer/ObjFileTypes.h"
 #include "buffer/PageAssembler.h"
+#include "platform/Progress.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -75,6 +76,18 @@ public:
     // For a parser whose data starting at start run past address 0xFFFFFFFF: notes where,
     // for the message, and gives PARSE_PAST_ADDRESS_SPACE.
     int PastAddressSpace(uint32_t start);
+    // While a title is given, parses show how much of the source they have read in the
+    // platform's progress window and stop when the user asks there: the parse then ends as at
+    // the end of the file and gives PARSE_STOPPED, as does every parse after it until the
+    // title is taken away (empty). Opening a file asks for it; later parses run silently.
+    void ShowLoadProgress(const std::string& title);
+    // The user stopped a parse while the progress was shown.
+    bool WasLoadStopped() const { return m_bLoadStopped; }
+
+    // A source file that holds nothing at all (0 bytes) becomes a buffer without source, as a
+    // new one is: its pages start as fill and what is written stays. False, changing nothing,
+    // for any other source, so that a file whose data failed to read is never taken for empty.
+    bool TakeEmptySource();
 
     // ---- Page store ----------------------------------------------------------------------------
     // Makes the window hold the page pair from address (a multiple of the half size).
@@ -237,6 +250,8 @@ private:
     void FillSpan(uint32_t start, uint32_t size, uint16_t fill);
     // One half of the window back to fill, with its mask cleared.
     void FillHalf(int half);
+    // Before more bytes are read from the source: false once the user stopped the load.
+    bool LoadGoesOn() { return !m_pLoadRun || m_pLoadRun->At(m_nSourceRead); }
     // Shows the message of a swap file once per page until it is read back again.
     void ReportSwapFailure(uint32_t id, uint32_t page);
     // The fill word into the undefined bytes of a span of the window, high byte at even
@@ -264,6 +279,13 @@ private:
     int m_nReadState = READ_NO_SOURCE;
     uint8_t m_bEditLock = 0;
     int m_nFd = -1;
+    // The bytes the parse under way has read so far: a parser that goes back over the file
+    // moves the progress on, never back.
+    uint64_t m_nSourceRead = 0;
+    std::string m_sLoadTitle;
+    // The progress of the parse under way, while a load title is given.
+    CProgressRun* m_pLoadRun = nullptr;
+    bool m_bLoadStopped = false;
     uint64_t m_nParseCount = 0;
     // Where data that run past the 32-bit space start (PARSE_PAST_ADDRESS_SPACE).
     uint32_t m_nPastAddress = 0;

@@ -71,6 +71,8 @@ enum ParseResult : int {
     // The window could not take the asked pages because a changed half could not be written
     // to its swap file; that was reported and the half kept. Not a fault of the source.
     PARSE_PAGES_KEPT = 60,
+    // The user stopped the load from its progress window; nothing is shown for it.
+    PARSE_STOPPED = 61,
 };
 
 // How file bytes map to buffer addresses.

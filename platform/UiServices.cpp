@@ -88,6 +88,17 @@ void PlayNamedSound(const std::string& name) { Ui().PlayNamedSound(name); }
 bool PumpMessages() { return Ui().PumpMessages(); }
 void ShowContextHelp(uint32_t context) { Ui().ShowContextHelp(context); }
 bool ChooseFile(FileChoice& choice) { return Ui().ChooseFile(choice); }
+IProgress* ProgressService() { return Ui().Progress(); }
+
+void PumpMessagesFor(uint32_t ms) {
+    IClock& clock = Clock();
+    const uint64_t start = clock.NowMs();
+    do {
+        // Idle a little when nothing was waiting, so the wait does not spin.
+        if (!PumpMessages())
+            clock.SleepMs(5);
+    } while (clock.NowMs() - start < ms);
+}
 
 bool WaitPumping(int tenths, const std::function<bool()>& stop) {
     IClock& clock = Clock();

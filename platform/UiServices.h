@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+class IProgress;
+
 // YesNoDefaultNo: Yes and No with No as the default answer (before something irreversible).
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo, RetryCancel, AbortRetryIgnore };
 enum class MsgIcon { None, Error, Exclamation, Information, Question };
@@ -48,6 +50,9 @@ public:
     virtual void ShowContextHelp(uint32_t context) = 0;
     // Fills choice.fileName / filterIndex and returns true when the user chose a file.
     virtual bool ChooseFile(FileChoice& choice) = 0;
+    // The progress window of long work that core code runs (loads, comparisons, merges); null:
+    // nothing is shown and nothing stops.
+    virtual IProgress* Progress() { return nullptr; }
 };
 
 // The answer of a box that is not shown (no user interface, or the program is ending): OK,
@@ -78,6 +83,11 @@ void PlayNamedSound(const std::string& name);
 bool PumpMessages();
 void ShowContextHelp(uint32_t context);
 bool ChooseFile(FileChoice& choice);
+IProgress* ProgressService();
+
+// Dispatches events for ms milliseconds on the program's clock (so that a window just made
+// paints before long work starts); at least once.
+void PumpMessagesFor(uint32_t ms);
 
 // Waits tenths / 10 whole seconds on the program's clock while dispatching events;
 // always dispatches at least once. A stop condition, when given, is looked at after every

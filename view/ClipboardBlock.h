@@ -12,9 +12,10 @@
 
 namespace ClipboardBlock {
 
-// The clipboard's name for the private format "KvxData": every program that asks for it by
-// this name gets the same data.
-constexpr const char* kMimeType = "application/x-kvxdata";
+// The names the private data goes under, the same data under each: a MIME type for the
+// desktop's programs, and the format's own name "KvxData", which programs that register the
+// format by that name ask for. A paste takes the first of them that the clipboard holds.
+constexpr const char* kFormatNames[] = {"application/x-kvxdata", "KvxData"};
 // The most values a copy puts on the clipboard (message 441 above it); the hex text, three
 // times larger, goes only with blocks up to kMaxTextValues.
 constexpr uint64_t kMaxValues = 0x10000000;

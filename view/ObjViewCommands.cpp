@@ -1,6 +1,7 @@
 #include "view/ObjViewCommands.h"
 
 #include "platform/StringTable.h"
+#include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 #include "view/ArrangeBitsDlg.h"
 #include "view/ClipboardBlock.h"
@@ -30,6 +31,7 @@ enum : uint32_t {
     IDS_OPEN_PATCH_FILE = 3907,
     IDS_FILE_PATCHED = 40000,
     IDS_BAD_PATCH_FILE = 40001,
+    IDS_PATCH_STOPPED = 60705,
 };
 
 constexpr const char* kPatchFilter = "Patch Files (*.ips)|*.ips|All Files (*.*)|*.*||";
@@ -101,9 +103,11 @@ void CObjViewCommands::OnEditCopy() {
         return;
     }
     const std::vector<uint8_t> data = ClipboardBlock::Encode(*values);
+    const QByteArray bytes(reinterpret_cast<const char*>(data.data()),
+                           static_cast<qsizetype>(data.size()));
     auto* mime = new QMimeData;
-    mime->setData(ClipboardBlock::kMimeType, QByteArray(reinterpret_cast<const char*>(data.data()),
-                                                        static_cast<qsizetype>(data.size())));
+    for (const char* name : ClipboardBlock::kFormatNames)
+        mime->setData(name, bytes);
     if (values->size() <= ClipboardBlock::kMaxTextValues)
         mime->setText(
             QString::fromLatin1(ClipboardBlock::Text(*values, Model().GetCaret().address).c_str()));
@@ -113,10 +117,12 @@ void CObjViewCommands::OnEditCopy() {
 std::optional<std::vector<uint8_t>> CObjViewCommands::ClipboardValues() {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     std::optional<std::vector<uint8_t>> values;
-    if (mime && mime->hasFormat(ClipboardBlock::kMimeType)) {
-        const QByteArray data = mime->data(ClipboardBlock::kMimeType);
-        values = ClipboardBlock::Decode(std::vector<uint8_t>(data.begin(), data.end()));
-    }
+    for (const char* name : ClipboardBlock::kFormatNames)
+        if (mime && mime->hasFormat(name)) {
+            const QByteArray data = mime->data(name);
+            values = ClipboardBlock::Decode(std::vector<uint8_t>(data.begin(), data.end()));
+            break;
+        }
     if (!values)
         ErrorBox(IDS_NOTHING_TO_PASTE);
     return values;
@@ -162,9 +168,16 @@ void CObjViewCommands::OnEditPatch() {
         ErrorBoxText(IDS_BAD_PATCH_FILE, choice.fileName);
         return;
     }
-    if (!m_edits.ApplyPatch(*patch))
+    uint64_t written = 0;
+    if (!m_edits.ApplyPatch(*patch, written))
         return;
-    MessageBoxId(IDS_FILE_PATCHED, MsgButtons::Ok, MsgIcon::None);
+    if (written < patch->Length())
+        MessageBoxText(Format(LoadString(IDS_PATCH_STOPPED).c_str(),
+                              std::to_string(written).c_str(),
+                              std::to_string(patch->Length()).c_str()),
+                       MsgButtons::Ok, MsgIcon::Exclamation);
+    else
+        MessageBoxId(IDS_FILE_PATCHED, MsgButtons::Ok, MsgIcon::None);
     m_view.Redraw();
 }
 

@@ -470,9 +470,14 @@ bool CObjViewModel::SetEditMode(bool on) {
     } else {
         Buffer().SetEditFlag(1);
     }
-    // An empty buffer gets a first page to type into.
-    if (EditMode() && !ReadRange())
+    // An empty buffer gets a first page to type into; an empty file is typed into as a new
+    // buffer is.
+    if (EditMode() && !ReadRange()) {
+        if (Reader())
+            Reader()->TakeEmptySource();
         Buffer().IncludeRange(0, 0xFF);
+        ReadRange();
+    }
     return done;
 }
 

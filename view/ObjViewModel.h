@@ -11,7 +11,7 @@
 #include "view/TextLineIndex.h"
 #include "view/UndoRing.h"
 #include "view/ViewLayout.h"
-#include "view/ViewProgress.h"
+#include "platform/Progress.h"
 #include "view/ViewScroll.h"
 #include "view/ViewText.h"
 
@@ -148,8 +148,8 @@ public:
     int RecordUndo(uint32_t address);
     const CUndoRing& UndoRing() const { return m_undo; }
     // Where long commands report how far they came and learn that the user stopped them.
-    void SetProgress(IViewProgress* progress) { m_progress = progress; }
-    IViewProgress* Progress() const { return m_progress; }
+    void SetProgress(IProgress* progress) { m_progress = progress; }
+    IProgress* Progress() const { return m_progress; }
 
     // ---- The file on disk ----------------------------------------------------------------------
     // Another program changed the file: tells the user and reads it again, asking first when the
@@ -189,5 +189,5 @@ private:
     int m_clientHeight = 0;
     CTextLineIndex m_textIndex;
     CUndoRing m_undo;
-    IViewProgress* m_progress = nullptr;
+    IProgress* m_progress = nullptr;
 };

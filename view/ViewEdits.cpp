@@ -122,16 +122,16 @@ bool CViewEdits::PasteSpecial(const std::vector<uint8_t>& values, int skip) {
     return true;
 }
 
-bool CViewEdits::ApplyPatch(const IpsPatch::Patch& patch) {
+bool CViewEdits::ApplyPatch(const IpsPatch::Patch& patch, uint64_t& written) {
+    written = 0;
     const uint64_t total = patch.Length();
     if (!m_model.ReserveUndo(CUndoRing::KIND_PATCH, total))
         return false;
     CWaitCursor wait;
     CProgressRun run(m_model.Progress(), "Patch", total);
-    uint64_t done = 0;
     for (const IpsPatch::Record& record : patch.records)
-        for (uint64_t k = 0; k < record.Length(); ++k, ++done) {
-            if (!run.At(done))
+        for (uint64_t k = 0; k < record.Length(); ++k, ++written) {
+            if (!run.At(written))
                 return true;
             Write(uint64_t{record.offset} + k, record.At(k));
         }

@@ -35,8 +35,10 @@ public:
     bool PatternPaste(const std::vector<uint8_t>& values);
     // Paste Special: value k at caret + k * (skip + 1).
     bool PasteSpecial(const std::vector<uint8_t>& values, int skip);
-    // Patch: every record's bytes at its offset (buffer addresses as they stand).
-    bool ApplyPatch(const IpsPatch::Patch& patch);
+    // Patch: every record's bytes at its offset (buffer addresses as they stand), written
+    // counting the bytes written: the patch's length, or fewer when the user stopped it. False
+    // when the user cancels the undo question.
+    bool ApplyPatch(const IpsPatch::Patch& patch, uint64_t& written);
 
     // ---- Block commands (the caller reserves the undo records first, before its dialog) ---
     // Reserves the block's records for a command of that kind; false when the user cancels.

@@ -3,6 +3,8 @@
 
 #include "buffer/FileCompare.h"
 #include "tests/formats/FormatTestSupport.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/StoppingProgress.h"
 
 namespace {
 
@@ -113,6 +115,75 @@ TEST_F(FileCompareTest, AReportThatStopsTakingTextStopsTheComparison) {
     EXPECT_EQ(FileCompare::CompareFiles(a, b, m_report, false), 0);
     EXPECT_EQ(m_report.appends, 5);
     EXPECT_EQ(m_report.closes, 1);
+}
+
+TEST_F(FileCompareTest, TheNewReportPaintsForATenthOfASecondBeforeTheComparison) {
+    CObjDoc& a = Document("a", {1, 2});
+    CObjDoc& b = Document("b", {1, 3});
+    CScopedFakeClock clock;
+    const uint64_t start = clock.NowMs();
+    std::vector<std::string> seen;
+    m_ui.onPump = [&] {
+        seen.push_back(m_report.text);
+        return false; // nothing was waiting
+    };
+    FileCompare::CompareFiles(a, b, m_report, false);
+    ASSERT_FALSE(seen.empty());
+    // The window has its header to paint, and the comparison waits until events have been
+    // dispatched for 100 ms on the program's clock.
+    EXPECT_EQ(seen.front(), "Compare a and b\r\n" + kRule);
+    EXPECT_EQ(seen.back(), seen.front());
+    EXPECT_GE(clock.NowMs() - start, 100u);
+    EXPECT_EQ(m_report.text, seen.front() + "00000001: 02 03\r\n");
+}
+
+TEST_F(FileCompareTest, ALongComparisonShowsProgressAndAStopEndsTheReportWhereItCame) {
+    std::vector<uint8_t> first(0x30000, 0), second(0x30000, 0);
+    second[5] = 1;
+    second[0x25000] = 1;
+    CObjDoc& a = Document("a", first);
+    CObjDoc& b = Document("b", second);
+    struct Case {
+        const char* name;
+        int answers; // how often the user lets it go on
+        std::string ending;
+    };
+    const Case cases[] = {
+        {"let run", -1, "00025000: 00 01\r\n"},
+        {"stopped at the second question", 1,
+         "Comparison stopped at address 00020000: the bytes from there on were not "
+         "compared.\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CStoppingProgress progress(c.answers);
+        m_ui.progress = &progress;
+        m_report = CTextReport{};
+        EXPECT_EQ(FileCompare::CompareFiles(a, b, m_report, false), 1);
+        m_ui.progress = nullptr;
+        EXPECT_EQ(progress.titles, std::vector<std::string>{"Compare Files"});
+        EXPECT_EQ(progress.total, 0x30000u);
+        EXPECT_EQ(progress.ends, 1);
+        EXPECT_EQ(m_report.text, "Compare a and b\r\n" + kRule + "00000005: 00 01\r\n" + c.ending);
+        EXPECT_EQ(m_report.closes, 1);
+    }
+}
+
+TEST_F(FileCompareTest, AStoppedMergeSaysSoAndALongOneShowsProgress) {
+    CObjDoc& a = Document("a", std::vector<uint8_t>(0x20000, 0x11));
+    CObjDoc& b = Document("b", std::vector<uint8_t>(0x20000, 0x22));
+    for (int answers : {-1, 0}) {
+        SCOPED_TRACE(answers);
+        CObjDoc& merged = Document("m", std::vector<uint8_t>(0x40000, 0));
+        CStoppingProgress progress(answers);
+        m_ui.progress = &progress;
+        EXPECT_EQ(FileCompare::MergeFiles(a, b, merged), answers < 0 ? 1 : 0);
+        m_ui.progress = nullptr;
+        EXPECT_EQ(progress.titles, std::vector<std::string>{"Merge Files"});
+        EXPECT_EQ(progress.total, 0x20000u);
+        EXPECT_EQ(progress.ends, 1);
+        EXPECT_EQ(BytesOf(merged, 2), (std::vector<uint8_t>{0x11, 0x22}));
+    }
 }
 
 TEST_F(FileCompareTest, MergeInterleavesTheBytesOfTheTwoFiles) {

@@ -8,10 +8,12 @@
 #include "platform/Profile.h"
 #include "platform/TextUtil.h"
 #include "tests/formats/FormatTestSupport.h"
+#include "tests/support/StoppingProgress.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -193,6 +195,45 @@ TEST_F(ObjDocTest, ReadingErrorShowsAtOpenAndTheDocumentStays) {
     // Reading again does not show the message again.
     Bytes(0, 4);
     EXPECT_EQ(m_ui.Errors().size(), 1u);
+}
+
+TEST_F(ObjDocTest, OpeningALargeFileShowsProgressAndStoppingItOpensNothing) {
+    std::string text;
+    for (uint32_t at = 0; at < 0x10000; at += 16)
+        text += IntelRecord(0, static_cast<uint16_t>(at), std::vector<uint8_t>(16, at >> 4 & 0xFF));
+    text += ":00000001FF\r\n";
+    const std::string path = Path("big.hex");
+    WriteFileText(path, text);
+    FileDefaults().SetFormat(FORMAT_BY_EXTENSION);
+
+    // Let run: the whole file, in steps that only grow, and later reads of it run silently.
+    CStoppingProgress run;
+    m_ui.progress = &run;
+    m_doc = std::make_unique<CObjDoc>();
+    ASSERT_TRUE(m_doc->OpenFile(path.c_str()));
+    EXPECT_EQ(run.titles, std::vector<std::string>{"Opening big.hex"});
+    EXPECT_EQ(run.total, text.size());
+    ASSERT_FALSE(run.steps.empty());
+    // Also where the reader goes back to the start of the file for its description.
+    EXPECT_TRUE(std::is_sorted(run.steps.begin(), run.steps.end()))
+        << ::testing::PrintToString(run.steps);
+    EXPECT_EQ(run.ends, 1);
+    EXPECT_EQ(Bytes(0xFFF0, 1), std::vector<uint8_t>{0xFF});
+    m_doc->GetObjFile().GetReader()->ResetRange();
+    EXPECT_EQ(Bytes(0x10, 1), std::vector<uint8_t>{0x01});
+    EXPECT_EQ(run.titles.size(), 1u);
+
+    // Stopped at the first question: no window, no message, the log says why.
+    CStoppingProgress stop(0);
+    m_ui.progress = &stop;
+    m_doc = std::make_unique<CObjDoc>();
+    EXPECT_FALSE(m_doc->OpenFile(path.c_str()));
+    m_ui.progress = nullptr;
+    EXPECT_EQ(stop.steps.size(), 1u);
+    EXPECT_EQ(stop.ends, 1);
+    EXPECT_TRUE(m_ui.boxes.empty());
+    EXPECT_TRUE(m_doc->GetPathName().empty());
+    EXPECT_TRUE(Logged("Opening " + path + " stopped by the user"));
 }
 
 TEST_F(ObjDocTest, AutoselectReadsTheFormatTheContentsName) {

@@ -29,6 +29,7 @@ public:
     void SetWaitCursor(bool on) override { waitCursor = on; }
     void ShowContextHelp(uint32_t context) override { helpContexts.push_back(context); }
     bool ChooseFile(FileChoice& choice) override;
+    IProgress* Progress() override { return progress; }
 
     // The texts of the error boxes shown so far.
     std::vector<std::string> Errors() const;
@@ -46,6 +47,8 @@ public:
     std::deque<int> fileTypes;
     // Called on each pump; returns whether it dispatched something.
     std::function<bool()> onPump;
+    // The progress long work of core code reports to; none when null.
+    IProgress* progress = nullptr;
 
     std::vector<Box> boxes;
     std::vector<BeepKind> beeps;

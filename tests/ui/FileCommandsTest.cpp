@@ -20,6 +20,7 @@
 #include "platform/StringTable.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/StoppingProgress.h"
 #include "tests/support/TestEnvironment.h"
 #include "view/ObjView.h"
 
@@ -201,6 +202,33 @@ TEST_F(FileCommandsTest, MergeInterleavesInTheOrderClickedIntoANewWindow) {
     EXPECT_EQ(Bytes(merged, 8),
               (std::vector<uint8_t>{0xAA, 0x11, 0xBB, 0x22, 0xCC, 0x33, 0xDD, 0x44}));
     EXPECT_EQ(merged.GetObjFile().GetFormat(), 6);
+    frame.Documents().CloseAllDocuments(false);
+}
+
+TEST_F(FileCommandsTest, AMergeStoppedPartWayLeavesNoHalfMadeWindow) {
+    CMainFrame frame;
+    frame.show();
+    for (const char* name : {"a.bin", "b.bin"}) {
+        WriteFileText(m_folder + name, std::string(0x20000, name[0]));
+        Open(frame, m_folder + name);
+    }
+    CRecordingUi ui;
+    CStoppingProgress stop(0);
+    ui.progress = &stop;
+    GuiTest::OnNextModal([](QDialog& dialog) {
+        auto* list = Find<QTreeWidget>(dialog, "fileList");
+        for (int row : {0, 1})
+            list->selectionModel()->select(list->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        dialog.accept();
+    });
+    frame.RunCommand(ID_EDIT_MERGE_FILES);
+    EXPECT_EQ(stop.titles, std::vector<std::string>{"Merge Files"});
+    EXPECT_EQ(stop.steps.size(), 1u);
+    // The partly merged window is gone, unsaved and without a question; the two files stay.
+    EXPECT_EQ(frame.Documents().ObjectDocuments().size(), 2u);
+    EXPECT_EQ(frame.Workspace().subWindowList().size(), 2);
+    EXPECT_TRUE(ui.boxes.empty());
     frame.Documents().CloseAllDocuments(false);
 }
 

@@ -370,4 +370,41 @@ TEST_F(ObjViewTest, EnableEditIsOfferedForDataFilesAndFuseMapsOnly) {
     EXPECT_FALSE(Buffer().GetEditFlag());
 }
 
+TEST_F(ObjViewTest, AnEmptyFileIsTypedIntoOnceEditIsOn) {
+    const QStringList nothing = {"There is nothing to display in this file (see Info)"};
+    for (const char* name : {"empty.bin", "empty.hex"}) {
+        SCOPED_TRACE(name);
+        Open(name, "");
+        EXPECT_EQ(Shown(), nothing);
+        EnableEdit();
+        EXPECT_EQ(Buffer().GetHighAddress(), 0xFFu);
+        EXPECT_NE(Shown(), nothing);
+        Type("A5");
+        EXPECT_EQ(States(Buffer(), 0, 2), (std::vector<ByteState>{{0xA5, true}, {0xFF, false}}));
+        EXPECT_TRUE(Shown().join(' ').contains("A5")) << Shown().join('|').toStdString();
+        EXPECT_TRUE(m_doc->IsModified());
+        EXPECT_TRUE(m_ui.boxes.empty());
+        // Saved, the file holds what was typed.
+        ASSERT_TRUE(m_doc->OnSaveDocument(m_path.c_str()));
+        CObjDoc saved;
+        ASSERT_TRUE(saved.OpenFile(m_path.c_str()));
+        int defined = 0;
+        EXPECT_EQ(saved.GetObjFile().GetByte(0, &defined), 0xA5);
+        EXPECT_TRUE(defined);
+    }
+}
+
+TEST_F(ObjViewTest, AFileWhoseDataFailedToReadIsNotTakenForEmpty) {
+    // A record with a character that is no hex digit: the file holds data that could not be
+    // read, and typing must not start a new, empty file in its place.
+    Open("broken.hex", ":04000000010G0304F2\r\n");
+    m_ui.boxes.clear();
+    EnableEdit();
+    Type("A5");
+    int defined = 0;
+    Buffer().GetByte(0, &defined);
+    EXPECT_FALSE(defined);
+    EXPECT_EQ(Shown(), QStringList{"There is nothing to display in this file (see Info)"});
+}
+
 } // namespace

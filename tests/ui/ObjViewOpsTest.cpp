@@ -14,9 +14,9 @@
 #include "platform/ShellState.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/StoppingProgress.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ToolRun.h"
-#include "view/ClipboardBlock.h"
 #include "view/ObjView.h"
 #include "view/ObjViewCommands.h"
 #include "view/ui/ProgressWindow.h"
@@ -140,7 +140,9 @@ TEST_F(ObjViewOps, CopyPutsTheBlockOnTheClipboardAndThePastesTakeItBack) {
     m_frame->RunCommand(ID_EDIT_COPY);
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(mime, nullptr);
-    EXPECT_EQ(mime->data(ClipboardBlock::kMimeType), QByteArray("\x03\x00\x00\x00\x12\x34\x56", 7));
+    // The private data under its MIME type and under the format's own name alike.
+    for (const char* name : {"application/x-kvxdata", "KvxData"})
+        EXPECT_EQ(mime->data(name), QByteArray("\x03\x00\x00\x00\x12\x34\x56", 7)) << name;
     EXPECT_EQ(mime->text(), "12 34 56 ");
 
     // The pastes need edit mode; Paste and Paste Special want no block, Pattern Paste one.
@@ -180,18 +182,26 @@ TEST_F(ObjViewOps, ClipboardDataOfAnotherProgramIsCheckedBeforeItIsPasted) {
     EnableEdit();
     struct Case {
         const char* name;
+        const char* format; // the name the other program puts its data under
         QByteArray data;
         bool pasted;
     };
     const Case cases[] = {
-        {"a count past its data", QByteArray("\x10\x00\x00\x00\xAA\xBB", 6), false},
-        {"too short for a count", QByteArray("\x01\x00", 2), false},
-        {"room to spare", QByteArray("\x02\x00\x00\x00\xAA\xBB\xCC", 7), true},
+        {"a count past its data", "application/x-kvxdata",
+         QByteArray("\x10\x00\x00\x00\xAA\xBB", 6), false},
+        {"too short for a count", "application/x-kvxdata", QByteArray("\x01\x00", 2), false},
+        {"room to spare", "application/x-kvxdata", QByteArray("\x02\x00\x00\x00\xAA\xBB\xCC", 7),
+         true},
+        {"the format's own name", "KvxData", QByteArray("\x02\x00\x00\x00\xAA\xBB", 6), true},
+        {"the format's own name, a count past its data", "KvxData",
+         QByteArray("\x09\x00\x00\x00\xAA\xBB", 6), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        for (uint32_t a = 0; a < 3; ++a)
+            Buffer().SetByte(a, 0, 1);
         auto* mime = new QMimeData;
-        mime->setData(ClipboardBlock::kMimeType, c.data);
+        mime->setData(c.format, c.data);
         QGuiApplication::clipboard()->setMimeData(mime);
         m_ui.boxes.clear();
         m_frame->RunCommand(ID_EDIT_PASTE);
@@ -242,6 +252,33 @@ TEST_F(ObjViewOps, APatchFileIsAppliedAndUndoneAsOne) {
               (std::vector<std::string>{"Invalid Patch file format in " + wrong,
                                         "Can't open file: " + m_folder + "missing.ips"}));
     EXPECT_EQ(Buffer().GetByte(0x100), 0xFF);
+}
+
+TEST_F(ObjViewOps, APatchStoppedPartWaySaysHowFarItCame) {
+    Open("big.bin", std::string(0x40000, '\xFF'));
+    EnableEdit();
+    // Two run records of 0xFFFF bytes each: more than the undo ring holds, so the user is
+    // asked first, and long enough for the progress to be asked once.
+    std::string runs = "PATCH"s;
+    for (const char* offset : {"\x00\x00\x00", "\x01\x00\x00"})
+        runs += std::string(offset, 3) + "\x00\x00\xFF\xFF\x5A"s;
+    const std::string patch = m_folder + "runs.ips";
+    WriteFileText(patch, runs + "EOF");
+    // The user goes on without undo, then stops the patch at the first chance.
+    CStoppingProgress stop(0);
+    View().Model().SetProgress(&stop);
+    m_ui.answers = {IDYES};
+    m_ui.files = {patch};
+    m_frame->RunCommand(ID_EDIT_PATCH);
+    View().Model().SetProgress(nullptr);
+    EXPECT_EQ(stop.titles, std::vector<std::string>{"Patch"});
+    ASSERT_EQ(m_ui.boxes.size(), 2u);
+    EXPECT_EQ(m_ui.boxes[1].text,
+              "Patch stopped: 65536 of its 131070 bytes were written; the rest of the patch was "
+              "not applied.");
+    // The whole first record and the first byte of the second; between them a byte no record
+    // writes, after them the file as it was.
+    EXPECT_EQ(Bytes(0xFFFE, 4), (std::vector<uint8_t>{0x5A, 0xFF, 0x5A, 0xFF}));
 }
 
 // ---- Block commands ----------------------------------------------------------------------------

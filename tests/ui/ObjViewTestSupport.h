@@ -7,6 +7,7 @@
 #include "buffer/ObjDoc.h"
 #include "buffer/ObjFileRead.h"
 #include "platform/ShellState.h"
+#include "tests/support/DrawnText.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestEnvironment.h"
@@ -127,6 +128,8 @@ protected:
     CObjViewModel& Model() { return View().Model(); }
     CObjFile& Buffer() { return m_doc->GetObjFile(); }
     QString Pane(int index) { return m_frame->Pane(index)->text(); }
+    // The texts the view draws, one an item, in drawing order.
+    QStringList Shown() { return GuiTest::DrawnTexts(*View().viewport()); }
 
     void Type(const QString& keys) { QTest::keyClicks(&View(), keys); }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

@@ -6,6 +6,7 @@
 
 #include "view/ViewEdits.h"
 #include "tests/formats/JedecTestFiles.h"
+#include "tests/support/StoppingProgress.h"
 #include "tests/view/ViewModelFixture.h"
 #include "view/ArrangeBitsDlg.h"
 #include "view/FindDlg.h"
@@ -21,28 +22,6 @@ constexpr const char* kPastePastHigh =
     "Can't do this paste as it would exceed highest file address. Try increasing highest file "
     "address first.";
 constexpr const char* kNotFound = "Couldn't find this sequence of values.";
-
-// A progress that lets the run go on for so many questions, then stops it.
-class CStoppingProgress : public IViewProgress {
-public:
-    explicit CStoppingProgress(int answers) : m_answers(answers) {}
-    void Begin(const std::string& title, uint64_t total) override {
-        titles.push_back(title);
-        this->total = total;
-    }
-    bool Advance(uint64_t done) override {
-        steps.push_back(done);
-        return m_answers-- > 0;
-    }
-    void End() override { ++ends; }
-    std::vector<std::string> titles;
-    std::vector<uint64_t> steps;
-    uint64_t total = 0;
-    int ends = 0;
-
-private:
-    int m_answers;
-};
 
 class ViewEditsTest : public ViewModelFixture {
 protected:
@@ -175,7 +154,9 @@ TEST_F(ViewEditsTest, APatchWritesItsRecordsAndUndoesAsOne) {
                                  'E',  'O',  'F',  0x00, 0x00, 0x00, 0x00, 0x01, 0x99};
     const std::optional<IpsPatch::Patch> patch = IpsPatch::Parse(file);
     ASSERT_TRUE(patch);
-    ASSERT_TRUE(Edits().ApplyPatch(*patch));
+    uint64_t written = 0;
+    ASSERT_TRUE(Edits().ApplyPatch(*patch, written));
+    EXPECT_EQ(written, 5u);
     EXPECT_EQ(Bytes(0x100, 2), (std::vector<uint8_t>{0x11, 0x22}));
     EXPECT_EQ(Bytes(0x10F, 5), (std::vector<uint8_t>{0x01, 0x7E, 0x7E, 0x7E, 0x01}));
     EXPECT_EQ(Buffer().GetByte(0), 0x01); // the record after "EOF" is not applied

@@ -1,5 +1,6 @@
 #include "view/ui/ProgressWindow.h"
 
+#include <QApplication>
 #include <QProgressDialog>
 #include <QPushButton>
 
@@ -8,6 +9,8 @@ namespace {
 constexpr int kScale = 1000;
 // An operation shorter than this shows no window.
 constexpr int kShowAfterMs = 500;
+// The shown window takes the user's clicks at least this often, however slowly the bar moves.
+constexpr int kPumpEveryMs = 50;
 } // namespace
 
 CProgressWindow::CProgressWindow(QWidget* parent) : m_parent(parent) {}
@@ -16,8 +19,9 @@ CProgressWindow::~CProgressWindow() = default;
 
 void CProgressWindow::Begin(const std::string& title, uint64_t total) {
     m_total = total;
+    QWidget* parent = m_parent ? m_parent : QApplication::activeWindow();
     m_dialog = std::make_unique<QProgressDialog>(QString::fromStdString(title) + "...", "Cancel", 0,
-                                                 kScale, m_parent);
+                                                 kScale, parent);
     m_dialog->setObjectName("progress");
     m_dialog->setMinimumWidth(320);
     m_dialog->setWindowTitle(QString::fromStdString(title));
@@ -29,6 +33,7 @@ void CProgressWindow::Begin(const std::string& title, uint64_t total) {
     if (auto* cancel = m_dialog->findChild<QPushButton*>())
         cancel->setObjectName("cancelButton");
     m_dialog->setValue(0);
+    m_sincePump.start();
 }
 
 bool CProgressWindow::Advance(uint64_t done) {
@@ -36,8 +41,13 @@ bool CProgressWindow::Advance(uint64_t done) {
         return true;
     const uint64_t scaled =
         m_total == 0 ? kScale : std::min<uint64_t>(done, m_total) * kScale / m_total;
-    // Shows the window once the operation has taken a while, and then takes the user's clicks.
+    // Shows the window once the operation has taken a while; a modal window that shows then
+    // dispatches events whenever its bar moves.
     m_dialog->setValue(static_cast<int>(scaled));
+    if (m_dialog->isVisible() && m_sincePump.elapsed() >= kPumpEveryMs) {
+        QCoreApplication::processEvents();
+        m_sincePump.restart();
+    }
     return !m_dialog->wasCanceled();
 }
 

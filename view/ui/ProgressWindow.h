@@ -1,18 +1,20 @@
 #pragma once
-// The progress of a long view operation as a window: it appears once the operation has run a
-// moment, keeps the program's other windows from taking input while it shows, and its Cancel
-// button stops the operation at its next step.
+// The progress of long work as a window: it appears once the work has run a moment, keeps the
+// program's other windows from taking input while it shows, and its Cancel button stops the
+// work at its next step.
 
-#include "view/ViewProgress.h"
+#include "platform/Progress.h"
+
+#include <QElapsedTimer>
 
 #include <memory>
 
 class QProgressDialog;
 class QWidget;
 
-class CProgressWindow : public IViewProgress {
+class CProgressWindow : public IProgress {
 public:
-    // The window stands above this one.
+    // The window stands above this one; without one, above the window active when work begins.
     explicit CProgressWindow(QWidget* parent);
     ~CProgressWindow() override;
 
@@ -27,4 +29,6 @@ private:
     QWidget* m_parent;
     std::unique_ptr<QProgressDialog> m_dialog;
     uint64_t m_total = 0;
+    // Since the window last dispatched events.
+    QElapsedTimer m_sincePump;
 };

@@ -1,15 +1,15 @@
 #pragma once
-// Progress of a long view operation (a fill, a search, a comparison over a large buffer): the
-// operation says how far it has come, and learns whether the user asked it to stop. The
-// program shows a progress window with a Cancel button (CProgressWindow, view/ui/); tests
-// install one that stops where they say; without either nothing is shown and nothing stops.
+// Progress of long work (a load, a comparison, a fill, a search over a large buffer): the work
+// says how far it has come, and learns whether the user asked it to stop. The program shows a
+// progress window with a Cancel button (CProgressWindow, view/ui/); tests install one that
+// stops where they say; without either nothing is shown and nothing stops.
 
 #include <cstdint>
 #include <string>
 
-class IViewProgress {
+class IProgress {
 public:
-    virtual ~IViewProgress() = default;
+    virtual ~IProgress() = default;
     // Work of total units begins.
     virtual void Begin(const std::string& title, uint64_t total) = 0;
     // done of the total units are finished; false when the user asked to stop.
@@ -24,7 +24,7 @@ public:
     static constexpr uint64_t kStep = 0x10000;
 
     // progress may be null: nothing is shown and the run never stops.
-    CProgressRun(IViewProgress* progress, const std::string& title, uint64_t total);
+    CProgressRun(IProgress* progress, const std::string& title, uint64_t total);
     ~CProgressRun();
     CProgressRun(const CProgressRun&) = delete;
     CProgressRun& operator=(const CProgressRun&) = delete;
@@ -40,7 +40,7 @@ public:
 private:
     bool Ask(uint64_t done);
 
-    IViewProgress* m_progress;
+    IProgress* m_progress;
     uint64_t m_asked = 0;
     bool m_stopped = false;
 };

@@ -1,6 +1,6 @@
-#include "view/ViewProgress.h"
+#include "platform/Progress.h"
 
-CProgressRun::CProgressRun(IViewProgress* progress, const std::string& title, uint64_t total)
+CProgressRun::CProgressRun(IProgress* progress, const std::string& title, uint64_t total)
     : m_progress(progress) {
     if (m_progress)
         m_progress->Begin(title, total);
