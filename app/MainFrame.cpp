@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 #include "app/ShellSources.h"
 
+#include "app/AdapterWatch.h"
 #include "app/ChildFrameObj.h"
 #include "app/ChildFrameRprt.h"
 #include "app/CommandGroups.h"
@@ -34,6 +35,7 @@
 #include "platform/Version.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -60,6 +62,8 @@ constexpr int kSettleMs = 100;
 
 // How often the commands' enabled states are worked out again while nothing happens.
 constexpr int kIdleUpdateMs = 250;
+// "The programmer is plugged in again (USB adapter, serial number %s). Reconnect to it? ..."
+constexpr uint32_t kReconnectQuestion = 60901;
 constexpr int kRecentFiles = 57616;
 constexpr uint32_t kProgramTitle = 57344;
 
@@ -77,7 +81,8 @@ QString Caption(const CommandRow& row) { return QString::fromUtf8(row.caption).t
 
 CMainFrame* MainFrame() { return g_mainFrame; }
 
-CMainFrame::CMainFrame() : m_log(std::make_unique<CLog>()) {
+CMainFrame::CMainFrame()
+    : m_log(std::make_unique<CLog>()), m_adapterWatch(std::make_unique<CAdapterWatch>()) {
     g_mainFrame = this;
     setObjectName("mainFrame");
     CSvgPicture::RegisterPictures();
@@ -101,7 +106,10 @@ CMainFrame::CMainFrame() : m_log(std::make_unique<CLog>()) {
     RegisterCommandGroups(*this);
     connect(m_workspace, &QMdiArea::subWindowActivated, this, [this] { ActiveWindowChanged(); });
     auto* idle = new QTimer(this);
-    connect(idle, &QTimer::timeout, this, [this] { UpdateCommands(); });
+    connect(idle, &QTimer::timeout, this, [this] {
+        UpdateCommands();
+        WatchProgrammer();
+    });
     idle->start(kIdleUpdateMs);
     ShowMenusFor(MenuLayout::NO_DOCUMENT);
     setAcceptDrops(true);
@@ -401,6 +409,7 @@ int CMainFrame::ConnectProgrammer() {
         break;
     }
     StartController();
+    m_adapterWatch->Follow(m_comPort);
     const int mode = Shell().connectionMode;
     EventLog().Write(std::string("Mode = ") + (mode == CONNECTION_ONLINE    ? "On-line"
                                                : mode == CONNECTION_DEMO    ? "DEMO"
@@ -507,12 +516,46 @@ void CMainFrame::SaveFamilySettings() {
 }
 
 int CMainFrame::DisconnectProgrammer() {
+    m_adapterWatch->Stop();
     StopController();
     Shell().connectionMode = m_comPort.GoOffLine();
     Shell().onLine = false;
     m_statusBar->SetModeText("OFF LINE");
     m_progBar->SetModel(MODEL_NONE);
     return Shell().connectionMode;
+}
+
+void CMainFrame::WatchProgrammer() {
+    // Never a question over a window that waits for an answer, nor in a script's run.
+    IScriptLanguage* scripts = GetScriptLanguage();
+    const bool mayAsk = !QApplication::activeModalWidget() && !(scripts && scripts->IsRunning());
+    switch (m_adapterWatch->Look(m_comPort, mayAsk)) {
+    case CAdapterWatch::Event::Lost:
+        EventLog().Write("Programmer unplugged", LOG_LINE);
+        m_statusBar->SetModeText("UNPLUGGED");
+        break;
+    case CAdapterWatch::Event::Back:
+        if (AskToReconnect())
+            ReconnectProgrammer();
+        break;
+    case CAdapterWatch::Event::None: break;
+    }
+}
+
+bool CMainFrame::AskToReconnect() {
+    std::string text = LoadString(kReconnectQuestion);
+    if (const size_t at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, Format("%06u", m_adapterWatch->Serial()));
+    return MessageBoxText(text, MsgButtons::YesNo, MsgIcon::Question) == IDYES;
+}
+
+void CMainFrame::ReconnectProgrammer() {
+    EventLog().Write("> Reconnect", LOG_LINE);
+    // The family's settings and device type are stored first, so the connection that follows
+    // restores them as at a start.
+    SaveFamilySettings();
+    m_comPort.CloseLostAdapter();
+    ConnectProgrammer();
 }
 
 // ---- Files from the desktop --------------------------------------------------------------------

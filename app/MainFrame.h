@@ -42,6 +42,10 @@ public:
     int ConnectProgrammer();
     // Shuts the family's controller down and takes the link off line; 3.
     int DisconnectProgrammer();
+    // One look at a USB programmer's adapter (the window does it every half second): a loss
+    // shows in the status bar, and the programmer's own adapter plugged in again is offered
+    // for reconnection.
+    void WatchProgrammer();
     CComPort& GetComPort() { return m_comPort; }
     CVireoCtrl& Vireo() { return m_vireo; }
     CHalcyonCtrl& Halcyon() { return m_halcyon; }
@@ -94,6 +98,10 @@ private:
     // The command's handler and rule: enabled or not, or nothing to leave it as it is.
     CommandEnable EvaluateRule(int id) const;
     void StartController();
+    // Connects again to the programmer whose adapter came back, without asking how.
+    void ReconnectProgrammer();
+    // Whether the user wants the programmer whose adapter came back connected again.
+    bool AskToReconnect();
     void StopController();
     // On line or in demo mode, the family's settings become the current ones.
     void SaveFamilySettings();
@@ -114,6 +122,7 @@ private:
     CHalcyonCtrl m_halcyon;
     CGarnetCtrl m_garnet;
     CPelicanCtrl m_pelican;
+    std::unique_ptr<class CAdapterWatch> m_adapterWatch;
     CLogoMdiClient* m_workspace = nullptr;
     std::unique_ptr<CDocManager> m_documents;
     std::unique_ptr<CRecentFiles> m_recent;

@@ -16,6 +16,7 @@
 #include "platform/Profile.h"
 #include "platform/ShellState.h"
 #include "platform/Termination.h"
+#include "platform/UiServices.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,11 +24,36 @@
 #include <QTimer>
 
 #include <iostream>
+#include <sstream>
 
 namespace {
 const char* const kInstanceName = "qel";
+// "No programmer that runs scripts is connected, so this script was not run: "
+constexpr uint32_t IDS_SCRIPT_NOT_RUN = 60910;
 
 bool IsScriptFile(const QString& path) { return path.right(4).toLower() == ".scr"; }
+
+// Whether something holds the program now: a modal window (a device operation, a dialog) or
+// a script run.
+bool IsBusy() {
+    IScriptLanguage* scripts = GetScriptLanguage();
+    return QApplication::activeModalWidget() || (scripts && scripts->IsRunning());
+}
+
+// A request that is asked again a little later.
+CSingleInstance::Answer Later() {
+    CSingleInstance::Answer answer;
+    answer.later = true;
+    return answer;
+}
+
+// A script refused, and why, for its starter.
+CSingleInstance::Answer Refused(const std::string& why) {
+    CSingleInstance::Answer answer;
+    answer.status = ScriptExitStatus({});
+    answer.said << QString::fromStdString(why);
+    return answer;
+}
 } // namespace
 
 CQelApp::CQelApp(QStringList arguments) {
@@ -42,14 +68,22 @@ CQelApp::~CQelApp() = default;
 bool CQelApp::Start() {
     m_instance = std::make_unique<CSingleInstance>(kInstanceName);
     if (!m_instance->Claim()) {
-        // The running program was raised; a script given here does not run, and a shell
-        // waiting for its result must not take that for success.
-        if (IsScriptFile(m_file)) {
-            std::cerr << "Script not run: the program is already running\n";
-            m_exitStatus = ScriptExitStatus({});
-        }
+        m_exitStatus = HandOver();
         return false;
     }
+    // Later starts are heard from now on; what they ask waits until the window is ready.
+    m_instance->onRaise = [this] { Raise(); };
+    m_instance->onRequest = [this](const CSingleInstance::Request& request) {
+        return Serve(request);
+    };
+    m_instance->onAbandoned = [](const CSingleInstance::Request& request) {
+        // A script's starter that was told to end takes its run with it, as a script of the
+        // program's own command line ends with the program.
+        if (IScriptLanguage* scripts = GetScriptLanguage();
+            scripts && request.kind == CSingleInstance::Request::Kind::Script)
+            scripts->StopRun();
+    };
+    m_instance->Listen();
     // Without a private temporary folder the program still runs, but swaps no pages out and
     // writes no reports; the user is told why once, here.
     PrepareTempFolder();
@@ -69,14 +103,9 @@ bool CQelApp::Start() {
     RestoreWorkingFolder();
     m_frame->ProgrammerBar().RefreshSerialIndicator();
     m_frame->ProgrammerBar().RefreshSpecialIndicator();
-    m_instance->onRaise = [this] {
-        m_frame->showNormal();
-        m_frame->raise();
-        m_frame->activateWindow();
-    };
-    m_instance->Listen();
     ShowTipAtStartup();
     ProcessCommandLine();
+    m_ready = true;
     return true;
 }
 
@@ -111,16 +140,112 @@ void CQelApp::RunCommandLineScript() {
     if (TerminationRequested()) {
         // Told to end before the job began: it is aborted, not run.
         result.end = ScriptEnd::Aborted;
-    } else if (IScriptController* scripts = ScriptControllerOf(*m_frame)) {
-        // Every error of the run also reaches the shell, one line each.
-        CEchoingUi echo(std::cerr, "qel: " + m_file.toStdString() + ": ");
-        result = scripts->RunScript(m_file.toStdString());
     } else {
-        const std::string why = std::string("Script not run: ") + GetModelName(Shell().model) +
-                                " programmers run no scripts in this version";
-        EventLog().Write(why, LOG_LINE);
-        std::cerr << why << '\n';
+        // Every error of the run also reaches the shell, one line each.
+        result = RunScriptFile(m_file.toStdString(), std::cerr, "qel: " + m_file.toStdString() + ": ");
     }
     m_exitStatus = ScriptExitStatus(result);
     m_frame->close();
+}
+
+ScriptRunResult CQelApp::RunScriptFile(const std::string& path, std::ostream& out,
+                                       const std::string& prefix) {
+    if (IScriptController* scripts = ScriptControllerOf(*m_frame)) {
+        CEchoingUi echo(out, prefix);
+        return scripts->RunScript(path);
+    }
+    const std::string why = std::string("Script not run: ") + GetModelName(Shell().model) +
+                            " programmers run no scripts in this version";
+    EventLog().Write(why, LOG_LINE);
+    out << why << '\n';
+    return {};
+}
+
+// ---- Later starts ------------------------------------------------------------------------------
+
+int CQelApp::HandOver() {
+    using Kind = CSingleInstance::Request::Kind;
+    using Outcome = CSingleInstance::Reply::Outcome;
+    CSingleInstance::Request request;
+    if (!m_file.isEmpty())
+        request = {IsScriptFile(m_file) ? Kind::Script : Kind::Open, m_file};
+    const CSingleInstance::Reply reply = m_instance->Send(request);
+    const std::string file = m_file.toStdString();
+    for (const QString& line : reply.said)
+        std::cerr << "qel: " << file << ": " << line.toStdString() << '\n';
+    if (request.kind == Kind::Raise)
+        return 0;
+    if (request.kind == Kind::Open) {
+        if (reply.outcome == Outcome::Queued)
+            return 0;
+        std::cerr << "qel: " << file << ": not opened: the running program did not answer\n";
+        return 1;
+    }
+    switch (reply.outcome) {
+    case Outcome::Ended: return reply.status;
+    case Outcome::Stopped:
+        // The running program aborts the run once this process has gone.
+        std::cerr << "qel: " << file << ": the script was aborted\n";
+        return ScriptExitStatus({ScriptEnd::Aborted, 0});
+    case Outcome::Gone:
+        std::cerr << "qel: " << file << ": the running program ended before the script did\n";
+        return ScriptExitStatus({ScriptEnd::Failed, 0});
+    default:
+        std::cerr << "qel: " << file << ": script not run: the running program did not answer\n";
+        return ScriptExitStatus({});
+    }
+}
+
+void CQelApp::Raise() {
+    if (!m_frame || !m_frame->isVisible())
+        return;
+    if (m_frame->isMinimized())
+        m_frame->showNormal();
+    m_frame->raise();
+    m_frame->activateWindow();
+}
+
+CSingleInstance::Answer CQelApp::Serve(const CSingleInstance::Request& request) {
+    using Kind = CSingleInstance::Request::Kind;
+    if (TerminationRequested())
+        return Refused("not taken: the running program is ending");
+    if (!m_ready)
+        return Later();
+    switch (request.kind) {
+    case Kind::Raise: Raise(); return {};
+    case Kind::Open:
+        // Never under a device operation or a script, which work on the active window.
+        if (IsBusy())
+            return Later();
+        Raise();
+        m_frame->Documents().OpenDocumentFile(request.path.toStdString());
+        return {};
+    case Kind::Script: return ServeScript(request.path);
+    }
+    return {};
+}
+
+CSingleInstance::Answer CQelApp::ServeScript(const QString& path) {
+    IScriptLanguage* scripts = GetScriptLanguage();
+    if (scripts && scripts->IsRunning()) {
+        // Told to the starter only: a box now would hold up the run in progress.
+        const std::string why = "Script not run: another script is running: " + path.toStdString();
+        EventLog().Write(why, LOG_LINE);
+        return Refused(why);
+    }
+    if (IsBusy())
+        return Later();
+    Raise();
+    std::ostringstream said;
+    const ScriptRunResult result = RunScriptFile(path.toStdString(), said, "");
+    CSingleInstance::Answer answer;
+    answer.status = ScriptExitStatus(result);
+    std::istringstream lines(said.str());
+    for (std::string line; std::getline(lines, line);)
+        answer.said << QString::fromStdString(line);
+    // The operator sees why a script handed over did not run; its starter may have no
+    // terminal.
+    if (result.end == ScriptEnd::NotStarted && ScriptControllerOf(*m_frame) == nullptr)
+        ErrorBoxText(IDS_SCRIPT_NOT_RUN, path.toStdString());
+    return answer;
 }

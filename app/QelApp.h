@@ -1,15 +1,21 @@
 #pragma once
 // The program: one instance at a time, the main window, the connection to the programmer,
 // the working folder and the command line (a file to open, or a script run as an unattended
-// job after which the program closes).
+// job after which the program closes). A later start hands its command line to the running
+// program: a file opens there, and a script runs there (the program stays open), with its
+// result told to the later start's shell.
+
+#include "app/SingleInstance.h"
+#include "controllers/ScriptLanguage.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <iosfwd>
 #include <memory>
+#include <string>
 
 class CMainFrame;
-class CSingleInstance;
 
 class CQelApp {
 public:
@@ -24,7 +30,8 @@ public:
     // The command-line file, made absolute before anything changes the working folder.
     const QString& CommandLineFile() const { return m_file; }
     // What the program tells its caller when it ends: 0, or for a script run from the command
-    // line how the script ended (ScriptExitStatus).
+    // line how the script ended (ScriptExitStatus). A start that handed its command line to the
+    // running program: 0, 1 when a file was not taken, or for a script how it ended there.
     int ExitStatus() const { return m_exitStatus; }
 
 private:
@@ -33,9 +40,21 @@ private:
     void ProcessCommandLine();
     // Runs the command-line script in the job report, then closes the program.
     void RunCommandLineScript();
+    // Runs a script file in the job report; each error of the run also goes to out, one line
+    // behind the prefix.
+    ScriptRunResult RunScriptFile(const std::string& path, std::ostream& out,
+                                  const std::string& prefix);
+    // A later start: hands the command line to the running program; the exit status.
+    int HandOver();
+    // The running program: what a later start asked for.
+    CSingleInstance::Answer Serve(const CSingleInstance::Request& request);
+    CSingleInstance::Answer ServeScript(const QString& path);
+    void Raise();
 
     QString m_file;
     int m_exitStatus = 0;
+    // The start is over: the window takes what later starts hand over.
+    bool m_ready = false;
     std::unique_ptr<CSingleInstance> m_instance;
     std::unique_ptr<CMainFrame> m_frame;
 };

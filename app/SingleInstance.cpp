@@ -1,65 +1,242 @@
 #include "app/SingleInstance.h"
 
-#include <QDir>
+#include "platform/Folders.h"
+#include "platform/Termination.h"
+
+#include <QEventLoop>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
+#include <QLockFile>
+
+#include <optional>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kConnectWaitMs = 1000;
+// How often a later start that waits looks whether it was told to end.
+constexpr int kStopLookMs = 100;
+// Longest request line: a path of PATH_MAX bytes, every one of them percent-encoded.
+constexpr qint64 kLineLimit = 3 * 4096 + 16;
 
-// The lock lives with the user's runtime files (or the temporary folder without them), so
-// each user has one instance of their own.
-QString LockFolder() {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return folder;
+constexpr const char* kKindNames[] = {"raise", "open", "script"};
+
+// Whether the process at the other end of a connected local socket runs as this user.
+bool PeerIsThisUser(qintptr descriptor) {
+    struct ucred peer {};
+    socklen_t size = sizeof peer;
+    return descriptor >= 0 &&
+           ::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           peer.uid == ::geteuid();
+}
+
+QByteArray RequestLine(const CSingleInstance::Request& request) {
+    QByteArray line = kKindNames[static_cast<int>(request.kind)];
+    if (request.kind != CSingleInstance::Request::Kind::Raise)
+        line += ' ' + request.path.toUtf8().toPercentEncoding();
+    return line + '\n';
+}
+
+std::optional<CSingleInstance::Request> ParseRequest(QByteArray line) {
+    line = line.trimmed();
+    const int space = line.indexOf(' ');
+    const QByteArray kind = space < 0 ? line : line.left(space);
+    const QString path =
+        space < 0 ? QString() : QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(space + 1)));
+    for (int i = 0; i < 3; ++i) {
+        if (kind != kKindNames[i])
+            continue;
+        CSingleInstance::Request request{static_cast<CSingleInstance::Request::Kind>(i), path};
+        // A file is named by its absolute path: the two programs have different folders.
+        const bool named = request.kind != CSingleInstance::Request::Kind::Raise;
+        if (named != path.startsWith('/'))
+            return std::nullopt;
+        return request;
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
 CSingleInstance::CSingleInstance(const QString& name, QObject* parent)
-    : QObject(parent), m_name(name) {}
+    : QObject(parent), m_name(name), m_folder(QString::fromStdString(GetRuntimeFolder())) {
+    m_retry.setInterval(kRetryMs);
+    connect(&m_retry, &QTimer::timeout, this, &CSingleInstance::Serve);
+}
 
 CSingleInstance::~CSingleInstance() {
     if (m_server)
         m_server->close();
 }
 
+QString CSingleInstance::SocketPath() const {
+    return m_folder.isEmpty() ? QString() : m_folder + m_name + ".socket";
+}
+
+QString CSingleInstance::LockPath() const {
+    return m_folder.isEmpty() ? QString() : m_folder + m_name + ".lock";
+}
+
 bool CSingleInstance::Claim() {
-    m_lock = std::make_unique<QLockFile>(QDir(LockFolder()).filePath(m_name + ".lock"));
+    // Without a folder of the user's own nothing tells of another instance: the program runs
+    // rather than end without a word.
+    if (m_folder.isEmpty())
+        return true;
+    m_lock = std::make_unique<QLockFile>(LockPath());
     m_lock->setStaleLockTime(0);
     if (m_lock->tryLock(0))
         return true;
-    // A lock file that cannot be made at all (no writable folder for it) tells nothing of
-    // another instance: the program runs rather than end without a word.
-    if (m_lock->error() != QLockFile::LockFailedError)
-        return true;
-    // Another instance runs: ask it to come forward. Before its window exists it does not
-    // listen yet, and nothing is raised.
-    QLocalSocket socket;
-    socket.connectToServer(m_name);
-    if (socket.waitForConnected(kConnectWaitMs)) {
-        socket.write("raise\n");
-        socket.waitForBytesWritten(kConnectWaitMs);
-        socket.disconnectFromServer();
-    }
-    return false;
+    return m_lock->error() != QLockFile::LockFailedError;
 }
 
+// ---- The first instance ------------------------------------------------------------------------
+
 void CSingleInstance::Listen() {
-    if (m_server)
+    if (m_server || m_folder.isEmpty())
         return;
     m_server = new QLocalServer(this);
-    QLocalServer::removeServer(m_name);
-    m_server->listen(m_name);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // What a program that ended without closing left: the lock says that none listens now.
+    QLocalServer::removeServer(SocketPath());
+    if (!m_server->listen(SocketPath()))
+        return;
     connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            if (onRaise)
-                onRaise();
-        }
+        while (QLocalSocket* socket = m_server->nextPendingConnection())
+            TakeConnection(socket);
     });
+}
+
+void CSingleInstance::TakeConnection(QLocalSocket* socket) {
+    // Another user's process is never heard, whatever let it reach the socket.
+    if (!PeerIsThisUser(socket->socketDescriptor())) {
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket] { Disconnected(socket); });
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadRequest(socket); });
+    ReadRequest(socket);
+}
+
+void CSingleInstance::ReadRequest(QLocalSocket* socket) {
+    if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() > kLineLimit)
+            socket->abort();
+        return;
+    }
+    // One request a connection.
+    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+    const std::optional<Request> request = ParseRequest(socket->readLine(kLineLimit));
+    if (!request) {
+        socket->disconnectFromServer();
+        return;
+    }
+    socket->write("queued\n");
+    socket->flush();
+    if (onRaise)
+        onRaise();
+    m_pending.push_back({socket, *request});
+    Serve();
+}
+
+void CSingleInstance::Serve() {
+    if (!onRequest)
+        return;
+    std::deque<Pending> waiting;
+    while (!m_pending.empty()) {
+        Pending item = m_pending.front();
+        m_pending.pop_front();
+        // A script whose starter gave up before it began is not run.
+        if (item.request.kind == Request::Kind::Script && !item.socket)
+            continue;
+        m_serving.push_back(item);
+        const Answer answer = onRequest(item.request);
+        m_serving.pop_back();
+        if (answer.later)
+            waiting.push_back(item);
+        else
+            Answered(item.socket, answer);
+    }
+    m_pending.insert(m_pending.begin(), waiting.begin(), waiting.end());
+    if (m_pending.empty())
+        m_retry.stop();
+    else if (!m_retry.isActive())
+        m_retry.start();
+}
+
+void CSingleInstance::Answered(QLocalSocket* socket, const Answer& answer) {
+    if (!socket)
+        return;
+    for (const QString& line : answer.said)
+        socket->write("say " + line.toUtf8().toPercentEncoding() + '\n');
+    socket->write("ended " + QByteArray::number(answer.status) + '\n');
+    socket->flush();
+    socket->disconnectFromServer();
+}
+
+void CSingleInstance::Disconnected(QLocalSocket* socket) {
+    for (const Pending& item : m_serving)
+        if (item.socket == socket && onAbandoned)
+            onAbandoned(item.request);
+    socket->deleteLater();
+}
+
+// ---- A later start -----------------------------------------------------------------------------
+
+CSingleInstance::Reply CSingleInstance::Send(const Request& request) {
+    Reply reply;
+    if (m_folder.isEmpty())
+        return reply;
+    QLocalSocket socket;
+    socket.connectToServer(SocketPath());
+    if (!socket.waitForConnected(kConnectWaitMs) || !PeerIsThisUser(socket.socketDescriptor()))
+        return reply;
+    socket.write(RequestLine(request));
+    socket.flush();
+
+    QEventLoop loop;
+    bool finished = false;
+    const auto finish = [&](Reply::Outcome outcome) {
+        reply.outcome = outcome;
+        finished = true;
+        loop.quit();
+    };
+    QTimer takeWait;
+    takeWait.setSingleShot(true);
+    connect(&takeWait, &QTimer::timeout, &loop, [&] { finish(Reply::Outcome::NoAnswer); });
+    takeWait.start(kTakeWaitMs);
+    QTimer stopLook;
+    connect(&stopLook, &QTimer::timeout, &loop, [&] {
+        if (TerminationRequested())
+            finish(Reply::Outcome::Stopped);
+    });
+    stopLook.start(kStopLookMs);
+    const auto read = [&] {
+        while (!finished && socket.canReadLine()) {
+            const QByteArray line = socket.readLine().trimmed();
+            if (line == "queued") {
+                takeWait.stop();
+                reply.outcome = Reply::Outcome::Queued;
+                if (request.kind != Request::Kind::Script)
+                    finish(Reply::Outcome::Queued);
+            } else if (line.startsWith("say ")) {
+                reply.said << QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(4)));
+            } else if (line.startsWith("ended ")) {
+                reply.status = line.mid(6).toInt();
+                finish(Reply::Outcome::Ended);
+            }
+        }
+    };
+    connect(&socket, &QLocalSocket::readyRead, &loop, read);
+    connect(&socket, &QLocalSocket::disconnected, &loop, [&] {
+        read();
+        if (!finished)
+            finish(reply.outcome == Reply::Outcome::Queued ? Reply::Outcome::Gone
+                                                           : Reply::Outcome::NoAnswer);
+    });
+    read();
+    if (!finished)
+        loop.exec();
+    return reply;
 }

@@ -368,7 +368,32 @@ int CComPort::Resynchronise() {
     return 1;
 }
 
+bool CComPort::IsAdapterLost() {
+    return m_usb && GetTransport() == m_usb.get() && m_usb->IsAdapterLost();
+}
+
+void CComPort::CloseLostAdapter() {
+    if (IsAdapterLost())
+        ReleaseLink();
+}
+
+void CComPort::ShowLinkFailure(uint32_t id, const std::string& text) {
+    if (IsAdapterLost()) {
+        if (!m_lossTold)
+            ErrorBox(IDS_PROGRAMMER_UNPLUGGED);
+        m_lossTold = true;
+    } else if (text.empty()) {
+        ErrorBox(id);
+    } else {
+        ErrorBoxText(id, text);
+    }
+}
+
 int CComPort::PrepareCommand() {
+    // A new command line: an unplugged adapter is told of again, and nothing goes to it.
+    m_lossTold = false;
+    if (IsAdapterLost())
+        return 0;
     if (!DropStaleInput())
         LoseStep();
     return m_inStep || Resynchronise();
@@ -383,7 +408,7 @@ int CComPort::SendCommand(const std::string& command, std::string* reply) {
     }
     if (!PrepareCommand() || PutS(command) != kPutOk || !PutCtrlAndFlush(LINK_END_OF_LINE)) {
         LoseStep();
-        ErrorBox(IDS_FATAL_COMMS);
+        ShowLinkFailure(IDS_FATAL_COMMS);
         return 0;
     }
     if (!reply) {
@@ -393,7 +418,7 @@ int CComPort::SendCommand(const std::string& command, std::string* reply) {
     const int got = ReadLine(*reply, kReplyLimit);
     if (got != 1 || reply->size() >= kReplyLimit) {
         EventLog().Write(*reply + "\r\n", LOG_CONTINUE);
-        ErrorBox(IDS_FATAL_COMMS);
+        ShowLinkFailure(IDS_FATAL_COMMS);
         return 0;
     }
     EventLog().Write(*reply, LOG_CONTINUE);

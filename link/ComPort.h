@@ -108,6 +108,14 @@ public:
     // Readies the link for a command line: drops input that waits and, when the link is out
     // of step, resynchronises it. 1 ready, 0 the programmer did not answer the reset.
     int PrepareCommand();
+    // Whether the USB adapter in use has been unplugged since it was opened.
+    bool IsAdapterLost();
+    // Closes an unplugged adapter and keeps the connection settings, so that the next search
+    // finds the programmer again without asking.
+    void CloseLostAdapter();
+    // A failed exchange's message (with its text, when it has one). While the adapter is
+    // unplugged, what a command line says is only that, once.
+    void ShowLinkFailure(uint32_t id, const std::string& text = {});
 
     // Test and tool seams. The factory makes the parallel-port driver (default: ppdev's ports,
     // or the port qel-emulator serves on the socket that QEL_PARPORT_EMULATOR names).
@@ -162,6 +170,8 @@ private:
     // then.
     bool m_usbOpen = false;
     bool m_foundByProbe = false;
+    // The unplugged adapter has been told of for the command line in progress.
+    bool m_lossTold = false;
 
     DriverFactory m_driverFactory;
     std::unique_ptr<IPortDriver> m_driver;

@@ -30,6 +30,15 @@ bool CHostProt::HavePort() const {
     return m_port != nullptr;
 }
 
+void CHostProt::LinkFailure(uint32_t id, const std::string& text) {
+    if (m_port)
+        m_port->ShowLinkFailure(id, text);
+    else if (text.empty())
+        ErrorBox(id);
+    else
+        ErrorBoxText(id, text);
+}
+
 int CHostProt::Send(const std::string& command, std::string& reply) {
     reply.clear();
     if (!HavePort())
@@ -49,7 +58,7 @@ int CHostProt::Exchange(const std::string& command, std::string& reply, Refusals
                 ErrorBox(message);
                 return 0;
             }
-    ErrorBoxText(IDS_COMMS_FAILURE_IN, failText);
+    LinkFailure(IDS_COMMS_FAILURE_IN, failText);
     return 0;
 }
 
@@ -64,7 +73,7 @@ int CHostProt::Ask(const std::string& command, std::initializer_list<Field> fiel
     size_t pos = 1, i = 0;
     for (const Field& field : fields) {
         if (!ScanHex(reply, pos, field.width, values[i++])) {
-            ErrorBoxText(IDS_COMMS_FAILURE_IN, command);
+            LinkFailure(IDS_COMMS_FAILURE_IN, command);
             return 0;
         }
     }
@@ -174,8 +183,8 @@ int CHostProt::RunOperation(COperationReport* report, const std::string& text) {
     size_t left = kReplyLineLimit;
     bool lost = false;
     auto next = [&](bool pump) { return LineByte(pump, lost, left); };
-    auto linkLost = [] {
-        ErrorBox(IDS_FATAL_COMMS);
+    auto linkLost = [this] {
+        LinkFailure(IDS_FATAL_COMMS);
         return 0;
     };
     int c = next(false);
@@ -188,13 +197,13 @@ int CHostProt::RunOperation(COperationReport* report, const std::string& text) {
         if (letter == 'C')
             ErrorBox(IDS_CONTROL_DISCONTINUITY);
         else
-            ErrorBoxText(IDS_COMMS_FAILURE_IN, line);
+            LinkFailure(IDS_COMMS_FAILURE_IN, line);
         return 0;
     }
     if (c != 'Y') {
         if (c != '\n' && !DropLine(false, left))
             return linkLost();
-        ErrorBoxText(IDS_COMMS_FAILURE_IN, line);
+        LinkFailure(IDS_COMMS_FAILURE_IN, line);
         return 0;
     }
     c = next(false);

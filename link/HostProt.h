@@ -187,6 +187,8 @@ private:
     bool Demo() const;
     // Whether the link has a port; without one the fatal link message is shown.
     bool HavePort() const;
+    // A failed exchange's message, through the port: an unplugged adapter is said once instead.
+    void LinkFailure(uint32_t id, const std::string& text = {});
     // The exchange alone, without judging the reply; 0 after the link's message.
     int Send(const std::string& command, std::string& reply);
     // Exchanges a command; 1 with the reply when it starts with 'Y'. Otherwise the refusal's

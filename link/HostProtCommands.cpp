@@ -102,7 +102,7 @@ int CHostProt::QueryFromFourth(const std::string& command, uint32_t& value) {
     size_t pos = 3;
     uint32_t v = 0;
     if (!accepted || !ScanHex(reply, pos, 2, v)) {
-        ErrorBoxText(IDS_COMMS_FAILURE_IN, command);
+        LinkFailure(IDS_COMMS_FAILURE_IN, command);
         return 0;
     }
     value = v;
@@ -387,7 +387,7 @@ int CHostProt::SendSpecialHXS(COperationReport* report, const SpecialBlock& data
     }
     whole = whole && ScanHex(reply, pos, 4, given);
     if (!whole || (sum & 0xFFFF) != given) {
-        ErrorBoxText(IDS_COMMS_FAILURE_IN, command);
+        LinkFailure(IDS_COMMS_FAILURE_IN, command);
         return 0;
     }
     answer = received;
@@ -430,7 +430,7 @@ int CHostProt::SendSpecialS(COperationReport* report, const SpecialBlock& data) 
     }
     if (reply.size() > 1 && reply[0] == 'N' && GarnetRefusal(reply[1], true))
         return 1;
-    ErrorBoxText(IDS_COMMS_FAILURE_IN, command);
+    LinkFailure(IDS_COMMS_FAILURE_IN, command);
     return 0;
 }
 
@@ -457,7 +457,7 @@ int CHostProt::BlankCheckRange(COperationReport* report, uint32_t start, uint32_
             return 1;
         }
     }
-    ErrorBoxText(IDS_COMMS_FAILURE_IN, command);
+    LinkFailure(IDS_COMMS_FAILURE_IN, command);
     return 0;
 }
 
@@ -484,7 +484,7 @@ int CHostProt::ChecksumRange(COperationReport* report, uint32_t start, uint32_t 
     } else if (reply.size() > 1 && reply[0] == 'N' && GarnetRefusal(reply[1], false)) {
         return 1;
     }
-    ErrorBoxText(IDS_COMMS_FAILURE_IN, command);
+    LinkFailure(IDS_COMMS_FAILURE_IN, command);
     return 0;
 }
 
@@ -492,7 +492,7 @@ int CHostProt::ChecksumRange(COperationReport* report, uint32_t start, uint32_t 
 
 int CHostProt::JamStart() {
     if (!m_port || m_port->PutS("HJ000000") != kPutOk) {
-        ErrorBoxText(IDS_COMMS_FAILURE_IN, "HJ000000");
+        LinkFailure(IDS_COMMS_FAILURE_IN, "HJ000000");
         return 0;
     }
     return 1;
@@ -506,11 +506,11 @@ int CHostProt::JamEnd() {
     std::string line;
     if (!m_port->PutCtrlAndFlush(LINK_END_OF_LINE) ||
         m_port->ReadLine(line, kReplyLineLimit) != 1) {
-        ErrorBox(IDS_FATAL_COMMS);
+        LinkFailure(IDS_FATAL_COMMS);
         return 0;
     }
     if (line[0] != 'Y') {
-        ErrorBoxText(IDS_COMMS_FAILURE_IN, "HJ");
+        LinkFailure(IDS_COMMS_FAILURE_IN, "HJ");
         return 0;
     }
     return 1;

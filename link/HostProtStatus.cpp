@@ -140,11 +140,11 @@ int CHostProt::ParseStatus(const std::string& line) {
         else if (letter == 'T')
             ErrorBox(IDS_NO_TYPE_SELECTED);
         else
-            ErrorBoxText(IDS_COMMS_FAILURE_IN, kStatusText);
+            LinkFailure(IDS_COMMS_FAILURE_IN, kStatusText);
         return 0;
     }
     if (line.empty() || line[0] != 'Y') {
-        ErrorBoxText(IDS_COMMS_FAILURE_IN, kStatusText);
+        LinkFailure(IDS_COMMS_FAILURE_IN, kStatusText);
         return 0;
     }
     // Read into a fresh record; the programmer's status changes only when the line is whole.
@@ -168,7 +168,7 @@ int CHostProt::ParseStatus(const std::string& line) {
     for (int m = 0; whole && m < 8; ++m)
         whole = ScanHex(line, pos, 8, record.masterValues[m]);
     if (!whole) {
-        ErrorBoxText(IDS_COMMS_FAILURE_IN, kStatusText);
+        LinkFailure(IDS_COMMS_FAILURE_IN, kStatusText);
         return 0;
     }
     record.header1 = static_cast<int>(v[0]);

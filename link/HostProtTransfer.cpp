@@ -27,9 +27,9 @@ void CHostProt::InitTransfer(uint32_t total) {
 
 void CHostProt::TransferFailure(const std::string& text) {
     if (m_linkLost)
-        ErrorBox(IDS_FATAL_COMMS);
+        LinkFailure(IDS_FATAL_COMMS);
     else
-        ErrorBoxText(IDS_COMMS_FAILURE_IN, text);
+        LinkFailure(IDS_COMMS_FAILURE_IN, text);
 }
 
 void CHostProt::SetTransferProgress(COperationReport* report, uint64_t done, uint64_t total) {
@@ -194,7 +194,7 @@ int CHostProt::SendData(const uint8_t* data, uint32_t count, COperationReport* r
                 m_port->PutCtrlAndFlush(LINK_END_OF_LINE);
             m_downloadOpen = 0;
             if (m_linkLost) {
-                ErrorBox(IDS_FATAL_COMMS);
+                LinkFailure(IDS_FATAL_COMMS);
                 return 0;
             }
             return 1;
@@ -276,19 +276,19 @@ int CHostProt::Upload(uint32_t address, uint32_t count, uint8_t* buffer, COperat
     EventLog().Write(request, LOG_TRIMMED);
     const int sent = m_port->PrepareCommand() ? m_port->PutS(request + "\r") : kPutFailed;
     if (sent == kPutFailed) {
-        ErrorBox(IDS_FATAL_COMMS);
+        LinkFailure(IDS_FATAL_COMMS);
         return 0;
     }
     // Whatever the programmer still sends belongs to this upload: the next command has to
     // bring the link back in step first.
     auto linkLost = [this] {
         m_port->LoseStep();
-        ErrorBox(IDS_FATAL_COMMS);
+        LinkFailure(IDS_FATAL_COMMS);
         return 0;
     };
     auto fail = [&] {
         DrainInput();
-        ErrorBoxText(IDS_COMMS_FAILURE_IN, request);
+        LinkFailure(IDS_COMMS_FAILURE_IN, request);
         return 0;
     };
     bool lost = false;
@@ -318,7 +318,7 @@ int CHostProt::Upload(uint32_t address, uint32_t count, uint8_t* buffer, COperat
                 SetFillStatus(HSC_NO_TYPE, SRC_NONE, 0);
             return 1;
         case 'X': result = XFER_REFUSED_X; return 1;
-        default: ErrorBoxText(IDS_COMMS_FAILURE_IN, request); return 0;
+        default: LinkFailure(IDS_COMMS_FAILURE_IN, request); return 0;
         }
     }
     if (first != '=')
@@ -335,7 +335,7 @@ int CHostProt::Upload(uint32_t address, uint32_t count, uint8_t* buffer, COperat
         while (have < sizeof echo) {
             uint32_t n = sizeof echo - have;
             if (m_port->GetBuf(echo + have, n) != kBufOk) {
-                ErrorBoxText(IDS_COMMS_FAILURE_IN, request);
+                LinkFailure(IDS_COMMS_FAILURE_IN, request);
                 return 0;
             }
             if (n) {
@@ -363,7 +363,7 @@ int CHostProt::Upload(uint32_t address, uint32_t count, uint8_t* buffer, COperat
     while (done < count) {
         uint32_t n = std::min(count - done, kMaxBlock);
         if (m_port->GetBuf(buffer + done, n) != kBufOk) {
-            ErrorBoxText(IDS_COMMS_FAILURE_IN, request);
+            LinkFailure(IDS_COMMS_FAILURE_IN, request);
             return 0;
         }
         done += n;

@@ -32,4 +32,6 @@ enum LinkMessage : uint32_t {
     IDS_STEP_OPERATION_COMPLETE = 1114,
     IDS_STEP_SIMULATED = 1115,
     IDS_STEP_DOWNLOADING = 1116,
+    // The USB adapter in use has been unplugged: the one thing a command then says.
+    IDS_PROGRAMMER_UNPLUGGED = 60900,
 };

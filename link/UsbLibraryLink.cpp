@@ -72,7 +72,6 @@ bool CUsbLibraryLink::Bind(void* library) {
 
 int CUsbLibraryLink::Open() {
     m_open = m_exports.Open() != 0;
-    m_goneShown = false;
     return m_open ? 1 : 0;
 }
 
@@ -81,21 +80,19 @@ void CUsbLibraryLink::CloseAdapter() {
     m_open = false;
 }
 
-bool CUsbLibraryLink::AdapterGone() {
-    if (!m_open || m_exports.GetIndexOpenAdapter() >= 0)
-        return false;
-    if (!m_goneShown) {
-        m_goneShown = true;
-        Ui().MessageBox(kUsbUnpluggedText, kUsbLibraryCaption, MsgButtons::Ok, MsgIcon::None);
-    }
-    return true;
+bool CUsbLibraryLink::AdapterGone() const { return m_open && m_exports.GetIndexOpenAdapter() < 0; }
+
+bool CUsbLibraryLink::IsAdapterPresent(uint32_t serial) {
+    // The library's table has 32 slots, and a slot freed by an unplug stays free until the
+    // next arrival: every slot is looked at.
+    constexpr int kSlots = 32;
+    for (int slot = 0; slot < kSlots; ++slot)
+        if (GetPortName(slot) != "none" && m_exports.GetAdapterSerNum(slot) == serial)
+            return true;
+    return false;
 }
 
-bool CUsbLibraryLink::Succeeded(int answer) {
-    if (!answer)
-        AdapterGone();
-    return answer != 0;
-}
+bool CUsbLibraryLink::Succeeded(int answer) { return answer != 0; }
 
 int CUsbLibraryLink::PutC(uint8_t byte) {
     return Succeeded(m_exports.PutC(byte)) ? kPutOk : kPutFailed;
@@ -118,12 +115,7 @@ int CUsbLibraryLink::GetC() {
     return c < 0 && AdapterGone() ? kGetLinkGone : c;
 }
 
-int CUsbLibraryLink::IsC() {
-    const int waiting = m_exports.IsC();
-    if (!waiting)
-        AdapterGone();
-    return waiting;
-}
+int CUsbLibraryLink::IsC() { return m_exports.IsC(); }
 
 int CUsbLibraryLink::DropWaiting(size_t limit) {
     if (!m_exports.DropInput)

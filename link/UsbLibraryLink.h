@@ -3,9 +3,9 @@
 // library folder and its 20 exports bound by name (and QelUsbDropInput, which drops stale
 // input without a wait, when the library has it). A missing library or export leaves USB
 // unavailable without a message; the primitives map the library's answers onto the port's
-// results. The library shows no window: when the open adapter is unplugged (the library then
-// has no open adapter), the port shows the library's unplug text the first time a primitive
-// finds it gone, and GetC answers kGetLinkGone instead of "nothing yet".
+// results. Neither the library nor this binding shows a window: when the open adapter is
+// unplugged (the library then has no open adapter), GetC answers kGetLinkGone instead of
+// "nothing yet", and IsAdapterLost tells the port, which says so once for the command.
 
 #include "link/UsbLink.h"
 #include "usb/UsbExports.h"
@@ -33,6 +33,8 @@ public:
     int Open() override;
     void CloseAdapter() override;
     void TidyUpForExit() override { m_exports.TidyUpForExitDll(); }
+    bool IsAdapterLost() override { return AdapterGone(); }
+    bool IsAdapterPresent(uint32_t serial) override;
 
     // ILinkTransport.
     int PutC(uint8_t byte) override;
@@ -83,22 +85,15 @@ private:
 
     CUsbLibraryLink() = default;
     bool Bind(void* library);
-    // Whether the adapter opened here was unplugged since; the first time it is found gone,
-    // the library's unplug text is shown.
-    bool AdapterGone();
+    // Whether the adapter opened here was unplugged since.
+    bool AdapterGone() const;
     // An answer of the library: nonzero is success; a failure may mean the adapter is gone.
     bool Succeeded(int answer);
 
     // The library stays loaded until the process ends.
     Exports m_exports;
     bool m_open = false;
-    bool m_goneShown = false;
 };
-
-// The library's words and caption when the adapter in use is unplugged.
-inline constexpr const char* kUsbUnpluggedText =
-    "Programmer in use has been unplugged! Please save any data and close OSTRAVIX";
-inline constexpr const char* kUsbLibraryCaption = "KVX_USB";
 
 // "Wrong version of usb.dll driver found. Try re-installing OSTRAVIX."
 constexpr uint32_t IDS_USB_WRONG_VERSION = 466;

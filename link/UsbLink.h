@@ -21,6 +21,10 @@ public:
     virtual int Open() = 0;
     virtual void CloseAdapter() = 0;
     virtual void TidyUpForExit() = 0;
+    // Whether the adapter opened here has been unplugged since; false while none is open.
+    virtual bool IsAdapterLost() { return false; }
+    // Whether an adapter with the serial number is plugged in now.
+    virtual bool IsAdapterPresent(uint32_t) { return false; }
 
     void Disconnect() override { CloseAdapter(); }
 };

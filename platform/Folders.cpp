@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -81,7 +82,35 @@ bool MakeTempFolder() {
     return true;
 }
 
+// A folder of this user that nobody else may enter. A link is taken only where the system
+// named the folder; one found in the shared temporary folder may be anybody's.
+bool IsPrivateFolder(const std::string& path, bool followLink) {
+    struct stat info {};
+    const int found = followLink ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
+    return found == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+           (info.st_mode & 077) == 0;
+}
+
+// The runtime folder of its own that a session without one gets in the temporary folder.
+std::string FallbackRuntimeFolder() {
+    const std::string path = WithSlash(TempBase()) + "qel-runtime-" + std::to_string(::geteuid());
+    ::mkdir(path.c_str(), 0700);
+    // A folder of this user's from before, with others let in, is closed again; anything
+    // else under that name is not used.
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid())
+        ::chmod(path.c_str(), 0700);
+    return IsPrivateFolder(path, false) ? WithSlash(path) : std::string();
+}
+
 } // namespace
+
+std::string GetRuntimeFolder() {
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    if (xdg && *xdg == '/' && IsPrivateFolder(xdg, true))
+        return WithSlash(xdg);
+    return FallbackRuntimeFolder();
+}
 
 std::string GetExecutableFolder() {
     std::error_code ec;

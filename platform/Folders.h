@@ -10,6 +10,8 @@
 //                                                $XDG_CONFIG_HOME/kvx-electronics
 //   temporary (swap pages, reports)              one private folder per process under
 //                                                $TMPDIR, removed at exit
+//   runtime (the single-instance lock and        $XDG_RUNTIME_DIR, else
+//   socket)                                      $TMPDIR/qel-runtime-<uid>
 
 #include <string>
 
@@ -26,5 +28,9 @@ bool PrepareTempFolder();
 // Removes this process's temporary folder now; the next use makes a new one (tests that start
 // a program afresh).
 void DropTempFolder();
+// This user's folder for the files that tell running programs apart (the single-instance lock
+// and socket): $XDG_RUNTIME_DIR, else "qel-runtime-<uid>" under $TMPDIR, made for it. Either
+// only when it is a folder of this user that nobody else may enter; empty when there is none.
+std::string GetRuntimeFolder();
 // The folder of the running executable, with a trailing '/'.
 std::string GetExecutableFolder();

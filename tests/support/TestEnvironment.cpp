@@ -18,11 +18,14 @@ bool EnterScratchFolder() {
     if (!mkdtemp(pattern.data()))
         return false;
     g_scratch = pattern + "/";
-    for (const char* sub : {"config", "state", "tmp"})
+    for (const char* sub : {"config", "state", "tmp", "runtime"})
         fs::create_directories(g_scratch + sub);
     setenv("QEL_CONFIG_DIR", (g_scratch + "config").c_str(), 1);
     setenv("QEL_STATE_DIR", (g_scratch + "state").c_str(), 1);
     setenv("TMPDIR", (g_scratch + "tmp").c_str(), 1);
+    // A program a test starts is never one instance with the user's own running program.
+    fs::permissions(g_scratch + "runtime", fs::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", (g_scratch + "runtime").c_str(), 1);
     return true;
 }
 

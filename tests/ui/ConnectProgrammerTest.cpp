@@ -264,6 +264,7 @@ TEST(SingleInstanceTest, ASecondStartRaisesTheFirstAndEnds) {
     first.Listen();
     CSingleInstance second(name);
     EXPECT_FALSE(second.Claim());
+    EXPECT_EQ(second.Send({}).outcome, CSingleInstance::Reply::Outcome::Queued);
     EXPECT_TRUE(GuiTest::WaitUntil([&] { return raised == 1; }));
 }
 

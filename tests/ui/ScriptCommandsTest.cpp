@@ -7,9 +7,12 @@
 #include "app/QelApp.h"
 #include "app/RecentFiles.h"
 #include "app/SingleInstance.h"
+#include "buffer/ObjDoc.h"
+#include "app/DocManager.h"
 #include "controllers/VireoCtrl.h"
 #include "emulator/EmulatorTransport.h"
 #include "emulator/ProgrammerEmulator.h"
+#include "link/DemoModeDlg.h"
 #include "platform/Folders.h"
 #include "platform/LinuxStrings.h"
 #include "platform/Log.h"
@@ -134,13 +137,61 @@ TEST_F(ScriptCommands, ARunLeavesTheRecentFileListAsItFoundIt) {
 TEST_F(ScriptCommands, AScriptGivenToASecondStartFailsForTheShell) {
     CSingleInstance running("qel");
     ASSERT_TRUE(running.Claim());
-    // The first program is raised and this one ends: with a script, not as a success.
+    // The first program does not take requests: this one ends, with a script or a file not
+    // as a success.
     CQelApp withScript(QStringList{QString::fromStdString(folder + "JOB.SCR")});
     EXPECT_FALSE(withScript.Start());
     EXPECT_EQ(withScript.ExitStatus(), 2);
     CQelApp withFile(QStringList{QString::fromStdString(folder + "DATA.HEX")});
     EXPECT_FALSE(withFile.Start());
+    EXPECT_EQ(withFile.ExitStatus(), 1);
+}
+
+TEST_F(ScriptCommands, ASecondStartHandsItsFileAndItsScriptToTheFirst) {
+    WriteProfileInt("Tip", "StartUp", 1);
+    m_connection.modeSelect.push_back(Windows::Press(CONNECTION_DEMO));
+    m_connection.demoMode.push_back([](CDemoModeDlg& demo) { demo.Choose(0); });
+    CQelApp first(QStringList{});
+    ASSERT_TRUE(first.Start());
+    ASSERT_EQ(Shell().family, FAMILY_VIREO);
+    CMainFrame& frame = *first.MainWindow();
+
+    // A file opens in the first program's window.
+    WriteFileText(folder + "DATA.HEX", ":0400000001020304F2\r\n:00000001FF\r\n");
+    CQelApp withFile(QStringList{QString::fromStdString(folder + "DATA.HEX")});
+    EXPECT_FALSE(withFile.Start());
     EXPECT_EQ(withFile.ExitStatus(), 0);
+    ASSERT_TRUE(
+        GuiTest::WaitUntil([&] { return frame.Documents().ObjectDocuments().size() == 1; }));
+    EXPECT_EQ(frame.Documents().ObjectDocuments()[0]->GetObjFile().GetByte(2), 0x03);
+
+    // A script runs in the first program's job report; the second start ends with its
+    // result, and the first stays open.
+    WriteFileText(folder + "JOB.SCR", "NEW\r\nRUN FALSE\r\n");
+    const size_t mark = Log().size();
+    CQelApp withScript(QStringList{QString::fromStdString(folder + "JOB.SCR")});
+    EXPECT_FALSE(withScript.Start());
+    EXPECT_EQ(withScript.ExitStatus(), 1);
+    const std::string log = Log().substr(mark);
+    EXPECT_NE(log.find("> RunScript (" + folder + "JOB.SCR)"), std::string::npos) << log;
+    EXPECT_NE(log.find("Script End"), std::string::npos);
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_TRUE(m_ui.Errors().empty());
+}
+
+TEST_F(ScriptCommands, AScriptHandedToAProgramWithoutScriptsIsRefusedAloud) {
+    WriteProfileInt("Tip", "StartUp", 1);
+    m_connection.modeSelect.push_back(Windows::Press(CONNECTION_OFFLINE));
+    CQelApp first(QStringList{});
+    ASSERT_TRUE(first.Start());
+    ASSERT_EQ(Shell().family, FAMILY_NONE);
+    WriteFileText(folder + "JOB.SCR", "NEW\r\n");
+    CQelApp withScript(QStringList{QString::fromStdString(folder + "JOB.SCR")});
+    EXPECT_FALSE(withScript.Start());
+    EXPECT_EQ(withScript.ExitStatus(), 2);
+    // The operator at the first program is told too: its starter may have no terminal.
+    EXPECT_EQ(m_ui.Errors(),
+              (std::vector<std::string>{LoadString(60910) + folder + "JOB.SCR"}));
 }
 
 TEST_F(ScriptCommands, AScriptOfAProgramAbortedAtTheConnectionFailsForTheShell) {

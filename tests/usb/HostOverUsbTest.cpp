@@ -47,15 +47,6 @@ protected:
         };
     }
 
-    // The texts shown under the usb library's caption.
-    std::vector<std::string> UnplugNotices() const {
-        std::vector<std::string> texts;
-        for (const CRecordingUi::Box& box : m_ui.boxes)
-            if (box.caption == "KVX_USB")
-                texts.push_back(box.text);
-        return texts;
-    }
-
     CHostProt m_prot;
     bool m_unplugged = false;
 };
@@ -87,8 +78,8 @@ private:
     std::string m_chatter;
 };
 
-const std::vector<std::string> kUnplugNotice{
-    "Programmer in use has been unplugged! Please save any data and close OSTRAVIX"};
+// An operation that meets the unplugged adapter says that, and nothing else.
+const std::vector<std::string> kUnplugged{LoadString(IDS_PROGRAMMER_UNPLUGGED)};
 
 TEST_F(HostOverUsb, BlocksGoDownAndComeBackInBothForms) {
     Attach();
@@ -183,11 +174,8 @@ TEST_F(HostOverUsb, AnAdapterPulledOutWhileTheHostWaitsEndsTheOperationAtOnce) {
     EXPECT_EQ(m_prot.RunEraseXE(&report), 0);
     EXPECT_TRUE(m_unplugged);
     EXPECT_LT(m_clock.NowMs() - before, 1000u);
-    EXPECT_EQ(UnplugNotices(), kUnplugNotice);
-    EXPECT_EQ(m_ui.Errors(), (std::vector<std::string>{LoadString(IDS_FATAL_COMMS)}));
-    // The notice came first, and only once.
-    EXPECT_EQ(m_ui.boxes.size(), 2u);
-    EXPECT_EQ(m_ui.boxes.front().caption, "KVX_USB");
+    EXPECT_EQ(m_ui.Errors(), kUnplugged);
+    EXPECT_EQ(m_ui.boxes.size(), 1u);
 }
 
 TEST_F(HostOverUsb, AnAdapterPulledOutDuringADownloadEndsItWithTheLinkMessage) {
@@ -197,9 +185,8 @@ TEST_F(HostOverUsb, AnAdapterPulledOutDuringADownloadEndsItWithTheLinkMessage) {
     std::vector<uint8_t> data = TestPattern(2048, 4);
     EXPECT_EQ(Download(0, data, false, &report), -1);
     EXPECT_TRUE(m_unplugged);
-    EXPECT_EQ(UnplugNotices(), kUnplugNotice);
-    EXPECT_EQ(m_ui.Errors(),
-              (std::vector<std::string>{LoadString(IDS_COMMS_FAILURE_IN) + "F(X)P"}));
+    EXPECT_EQ(m_ui.Errors(), kUnplugged);
+    EXPECT_EQ(m_ui.boxes.size(), 1u);
     EXPECT_EQ(USB_GetIndexOpenAdapter(), -1);
 }
 
@@ -214,9 +201,8 @@ TEST_F(HostOverUsb, AnAdapterPulledOutDuringAnUploadEndsItWithAnError) {
                             false, false),
               0);
     EXPECT_TRUE(m_unplugged);
-    EXPECT_EQ(UnplugNotices(), kUnplugNotice);
-    EXPECT_EQ(m_ui.Errors(), (std::vector<std::string>{LoadString(IDS_COMMS_FAILURE_IN) +
-                                                       "FXR00040000400000000000"}));
+    EXPECT_EQ(m_ui.Errors(), kUnplugged);
+    EXPECT_EQ(m_ui.boxes.size(), 1u);
 }
 
 TEST_F(HostOverUsb, TheUnplugFaultPullsTheAdapterOutInTheMiddleOfATransfer) {
@@ -247,14 +233,19 @@ TEST_F(HostOverUsb, TheUnplugFaultPullsTheAdapterOutInTheMiddleOfATransfer) {
             [](CProgrammerEmulator& emulator) { emulator.Faults().unplugAfterBlocks = 2; });
         CHeadlessReport report;
         c.transfer(report);
-        EXPECT_EQ(m_ui.Errors(), (std::vector<std::string>{c.error}));
+        // One message: the transfer's failure, or the unplug when the library has learned of
+        // it by then (its hot-plug thread runs on its own).
+        ASSERT_EQ(m_ui.Errors().size(), 1u);
+        EXPECT_TRUE(m_ui.Errors()[0] == c.error || m_ui.Errors() == kUnplugged) << m_ui.Errors()[0];
         // The library learns of the removal as of any other; the next command meets it.
         EXPECT_TRUE(UsbFixture::WaitFor([] { return USB_GetQtyOfProgrammers() == 0; }));
         EXPECT_EQ(USB_GetIndexOpenAdapter(), -1);
         std::string identity;
         EXPECT_EQ(m_prot.GetIdent(identity), 0);
-        EXPECT_EQ(UnplugNotices(), kUnplugNotice);
-        EXPECT_EQ(m_ui.Errors(), (std::vector<std::string>{c.error, LoadString(IDS_FATAL_COMMS)}));
+        // The next command says only that the adapter is unplugged.
+        ASSERT_EQ(m_ui.Errors().size(), 2u);
+        EXPECT_EQ(m_ui.Errors()[1], kUnplugged[0]);
+        EXPECT_EQ(m_ui.boxes.size(), 2u);
         // The user plugs it in again.
         m_prot.AttachPort(nullptr);
         m_port.reset();

@@ -100,7 +100,8 @@ TEST_F(PortOverUsb, UnpluggingInTheMiddleOfADownloadFailsWithTheLinkMessage) {
     uint32_t rest = 156;
     EXPECT_EQ(m_port->PutBuf(block.data() + 100, rest), kBufFailed);
     EXPECT_EQ(m_port->SendCommand("00", &reply), 0);
-    EXPECT_EQ(m_ui.Errors(), (std::vector<std::string>{LoadString(IDS_FATAL_COMMS)}));
+    // The one message says why.
+    EXPECT_EQ(m_ui.Errors(), (std::vector<std::string>{LoadString(IDS_PROGRAMMER_UNPLUGGED)}));
     EXPECT_EQ(m_port->GetUsbAdapterSerial(), 0);
 }
 
@@ -118,7 +119,7 @@ TEST_F(PortOverUsb, UnpluggingWhileTheReaderRunsEndsTheUploadWithAnError) {
     EXPECT_EQ(m_port->SetBackgroundReading(0), 0);
     // A reply that can no longer come ends with the link message instead of a wait.
     EXPECT_EQ(m_port->SendCommand("D", &reply), 0);
-    EXPECT_EQ(m_ui.Errors(), (std::vector<std::string>{LoadString(IDS_FATAL_COMMS)}));
+    EXPECT_EQ(m_ui.Errors(), (std::vector<std::string>{LoadString(IDS_PROGRAMMER_UNPLUGGED)}));
 }
 
 TEST_F(PortOverUsb, GoingOffLineClosesTheAdapter) {

@@ -1,0 +1,195 @@
+// The main window when the USB adapter is pulled out and plugged back, through the real usb
+// library and an emulated Vireo behind an adapter of the emulator's server: the status bar
+// shows the loss at once, a command after it says one thing, and the programmer coming back
+// is offered for reconnection, which restores the device type.
+
+#include "app/CommandTable.h"
+#include "app/DocManager.h"
+#include "app/MainFrame.h"
+#include "app/MainStatusBar.h"
+#include "buffer/ObjDoc.h"
+#include "link/UsbLibraryLink.h"
+#include "platform/Profile.h"
+#include "platform/ShellState.h"
+#include "platform/StringTable.h"
+#include "tests/link/ScriptedConnectionWindows.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/RecordingUi.h"
+#include "tests/support/TestEnvironment.h"
+#include "tools/qel-emulator/AdapterServer.h"
+#include "tools/qel-emulator/EmulatedAdapter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+constexpr const char* kPath = "emu/vireo";
+constexpr uint32_t kSerial = 4242;
+constexpr uint16_t kFlash = 0x2010;
+// "The programmer has been unplugged. ..."
+constexpr uint32_t kUnpluggedText = 60900;
+constexpr uint32_t kReconnectQuestion = 60901;
+
+class UnplugReconnect : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSettings();
+        Shell() = CShellState{};
+        WriteProfileInt("Communications", "GotParallelPort", 0);
+        WriteProfileInt("Communications", "ComMode", CONNECTION_ONLINE);
+        WriteProfileInt("Communications", "PortClass", PORT_USB);
+        const std::string socket = MakeTestFolder("bus") + "adapters.sock";
+        m_server = std::make_unique<CAdapterServer>(socket);
+        ASSERT_TRUE(m_server->Start());
+        setenv("QEL_USB_EMULATOR", socket.c_str(), 1);
+        SetUsbLinkLoader([]() -> std::unique_ptr<IUsbLink> {
+            return CUsbLibraryLink::Load(QEL_USB_LIBRARY_DIR);
+        });
+        m_pattern = TestPattern(0x20000, 45);
+        Plug(kSerial);
+    }
+    void TearDown() override {
+        m_frame.reset();
+        SetUsbLinkLoader(nullptr);
+        m_server->Stop();
+        unsetenv("QEL_USB_EMULATOR");
+        Shell() = CShellState{};
+    }
+
+    // A fresh Vireo behind an adapter, its flash holding the pattern.
+    void Plug(uint32_t serial) {
+        auto adapter = std::make_shared<CEmulatedAdapter>(MODEL_VIREO);
+        adapter->With([&](CProgrammerEmulator& emulator) { emulator.Chip(0).Fill(0, m_pattern); });
+        ASSERT_TRUE(m_server->Plug(kPath, serial, adapter));
+    }
+
+    CUsbLibraryLink& Library() {
+        return static_cast<CUsbLibraryLink&>(*m_frame->GetComPort().GetUsbLink());
+    }
+
+    // Waits for the library's hot-plug thread, which has to act first.
+    static bool WaitFor(const std::function<bool()>& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    void Connect() {
+        m_frame = std::make_unique<CMainFrame>();
+        ASSERT_EQ(m_frame->ConnectProgrammer(), CONNECTION_ONLINE);
+        ASSERT_EQ(Shell().family, FAMILY_VIREO);
+        ASSERT_TRUE(m_frame->Vireo().SetDeviceTypeByCode(kFlash, 0));
+        m_frame->UpdateCommands();
+        ASSERT_EQ(m_frame->StatusBar().ModeText(), "ON LINE");
+    }
+
+    void PullOut() {
+        ASSERT_TRUE(m_server->Unplug(kPath));
+        ASSERT_TRUE(WaitFor([this] { return Library().GetIndexOpenAdapter() < 0; }));
+    }
+
+    void PlugBack(uint32_t serial) {
+        Plug(serial);
+        ASSERT_TRUE(WaitFor([this] { return Library().GetQtyOfProgrammers() == 1; }));
+    }
+
+    // Reads the device into a new window; the window's byte at 0x1234, -1 without a window.
+    int Read() {
+        const size_t before = m_frame->Documents().ObjectDocuments().size();
+        m_frame->RunCommand(ID_BAR_READ);
+        const std::vector<CObjDoc*> documents = m_frame->Documents().ObjectDocuments();
+        return documents.size() > before ? documents.back()->GetObjFile().GetByte(0x1234) : -1;
+    }
+
+    std::vector<std::string> Questions() const {
+        std::vector<std::string> texts;
+        for (const CRecordingUi::Box& box : m_ui.boxes)
+            if (box.buttons == MsgButtons::YesNo)
+                texts.push_back(box.text);
+        return texts;
+    }
+
+    CRecordingUi m_ui;
+    CScopedFakeClock m_clock;
+    CScriptedConnectionWindows m_windows;
+    std::unique_ptr<CAdapterServer> m_server;
+    std::unique_ptr<CMainFrame> m_frame;
+    std::vector<uint8_t> m_pattern;
+};
+
+TEST_F(UnplugReconnect, TheLossShowsAtOnceAndAReconnectReadsAgain) {
+    Connect();
+    ASSERT_EQ(Read(), m_pattern[0x1234]);
+    m_ui.boxes.clear();
+
+    PullOut();
+    m_frame->WatchProgrammer();
+    EXPECT_EQ(m_frame->StatusBar().ModeText(), "UNPLUGGED");
+    EXPECT_TRUE(m_ui.boxes.empty());
+
+    // Each command now says one thing: the programmer is unplugged, and what to do.
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        m_ui.boxes.clear();
+        EXPECT_EQ(Read(), -1);
+        ASSERT_EQ(m_ui.boxes.size(), 1u);
+        EXPECT_EQ(m_ui.boxes[0].text, LoadString(kUnpluggedText));
+    }
+    m_ui.boxes.clear();
+    m_windows.events.clear();
+
+    // Back in: asked once, yes reconnects with the device type as it was.
+    PlugBack(kSerial);
+    m_ui.answers = {IDYES};
+    m_frame->WatchProgrammer();
+    ASSERT_EQ(Questions().size(), 1u);
+    EXPECT_NE(Questions()[0].find("004242"), std::string::npos) << Questions()[0];
+    EXPECT_EQ(m_frame->StatusBar().ModeText(), "ON LINE");
+    EXPECT_EQ(m_frame->Vireo().GetDeviceTypeDlg().GetDeviceCode(), kFlash);
+    // Connected as at a start with these settings: nothing asked how.
+    EXPECT_EQ(std::count(m_windows.events.begin(), m_windows.events.end(), "mode selection"), 0);
+    m_ui.boxes.clear();
+    EXPECT_EQ(Read(), m_pattern[0x1234]);
+    EXPECT_TRUE(m_ui.Errors().empty());
+    m_frame->WatchProgrammer();
+    EXPECT_TRUE(Questions().empty());
+}
+
+TEST_F(UnplugReconnect, OnlyTheProgrammersOwnAdapterIsOfferedAndANoIsKept) {
+    Connect();
+    PullOut();
+    m_frame->WatchProgrammer();
+    // Another adapter: not the programmer that was in use.
+    PlugBack(kSerial + 1);
+    m_frame->WatchProgrammer();
+    EXPECT_TRUE(Questions().empty());
+    EXPECT_EQ(m_frame->StatusBar().ModeText(), "UNPLUGGED");
+
+    // Its own, declined: asked once, left unplugged, not asked again while it stays.
+    ASSERT_TRUE(m_server->Unplug(kPath));
+    ASSERT_TRUE(WaitFor([this] { return Library().GetQtyOfProgrammers() == 0; }));
+    m_frame->WatchProgrammer();
+    PlugBack(kSerial);
+    m_ui.answers = {IDNO};
+    m_frame->WatchProgrammer();
+    m_frame->WatchProgrammer();
+    EXPECT_EQ(Questions().size(), 1u);
+    EXPECT_EQ(m_frame->StatusBar().ModeText(), "UNPLUGGED");
+
+    // Comms Mode still connects it as before.
+    m_windows.modeSelect.push_back(CScriptedConnectionWindows::Press(CONNECTION_ONLINE));
+    m_frame->RunCommand(ID_PROG_COMMS_MODE);
+    EXPECT_EQ(m_frame->StatusBar().ModeText(), "ON LINE");
+    EXPECT_EQ(Read(), m_pattern[0x1234]);
+}
+
+} // namespace

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# A second start of the real program while the first runs, as the desktop's "Open with" and a
+# production shell make it: the first opens the file handed to it and comes forward, runs a
+# script handed to it (and stays open) while the second tells its shell how the script ended,
+# refuses a script while another runs and says so, and aborts a handed script whose starter
+# was told to end. The lock and the socket live in the user's runtime folder.
+set -euo pipefail
+
+qel=$1
+emulator=$2
+data=$3
+
+if [ -z "${QEL_XVFB_SESSION:-}" ]; then
+    export QEL_XVFB_SESSION=1
+    exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+fi
+
+source "$(dirname "$0")/emulated-vireo.sh"
+start_emulated_vireo "$emulator" "$data"
+jobs=$work/jobs
+mkdir -p "$jobs"
+log=$QEL_STATE_DIR/qel_log.txt
+
+fail() {
+    echo "FAILED: $*"
+    for f in "$work"/*.err; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done
+    exit 1
+}
+
+# Waits until the condition holds, at most a minute.
+until_true() {
+    for _ in $(seq 600); do
+        eval "$1" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# A later start, given at most a minute; its exit status in status, its error output in
+# $work/NAME.err.
+second() {
+    local name=$1
+    shift
+    status=0
+    timeout 60 "$qel" "$@" > "$work/$name.out" 2> "$work/$name.err" || status=$?
+}
+
+window_named() { xwininfo -root -tree | grep -qF "\"OSTRAVIX - $1\""; }
+
+"$qel" > "$work/first.out" 2> "$work/first.err" &
+first=$!
+until_true "xwininfo -root -tree | grep -q '\"OSTRAVIX' && grep -q 'Mode = ' '$log' 2>/dev/null" ||
+    fail "the first start showed no window"
+[ -e "$XDG_RUNTIME_DIR/qel.lock" ] || fail "no lock in the runtime folder"
+[ -S "$XDG_RUNTIME_DIR/qel.socket" ] || fail "no socket in the runtime folder"
+
+# 1. A file, named relative to the second start's folder: the first opens it.
+printf ':0400000001020304F2\r\n:00000001FF\r\n' > "$jobs/image.hex"
+cd "$jobs"
+second open image.hex
+cd - > /dev/null
+[ "$status" = 0 ] || fail "open: exit status $status"
+until_true "window_named image.hex" || fail "open: the first did not open the file"
+
+# 2. A start without arguments only raises the first.
+second raise
+[ "$status" = 0 ] || fail "raise: exit status $status"
+
+# 3. A script runs in the first, which stays open; the shell gets its result.
+printf 'NEW\r\nRUN TRUE\r\n' > "$jobs/GOOD.SCR"
+second good "$jobs/GOOD.SCR"
+[ "$status" = 0 ] || fail "script: exit status $status"
+grep -qF "> RunScript ($jobs/GOOD.SCR)" "$log" || fail "script: no run in the log"
+printf 'RUN FALSE\r\n' > "$jobs/failing.scr"
+second failing "$jobs/failing.scr"
+[ "$status" = 1 ] || fail "failing script: exit status $status"
+kill -0 "$first" 2>/dev/null || fail "the first ended after a script handed to it"
+
+# 4. A script handed over while another runs there is refused, and the starter says why.
+printf 'WAIT 100000\r\n' > "$jobs/LONG.SCR"
+timeout 120 "$qel" "$jobs/LONG.SCR" > "$work/long.out" 2> "$work/long.err" &
+long=$!
+until_true "grep -qF '> RunScript ($jobs/LONG.SCR)' '$log'" || fail "long script: not started"
+second refused "$jobs/GOOD.SCR"
+[ "$status" = 2 ] || fail "second script: exit status $status"
+grep -qF "qel: $jobs/GOOD.SCR: Script not run: another script is running" "$work/refused.err" ||
+    fail "second script: the refusal was not told"
+
+# 5. The long script's starter told to end: the first aborts the run and stays open.
+kill -TERM "$long"
+long_status=0
+wait "$long" || long_status=$?
+[ "$long_status" = 3 ] || fail "stopped starter: exit status $long_status"
+until_true "[ \$(grep -c 'Script End' '$log') -ge 3 ]" || fail "stopped starter: the run went on"
+kill -0 "$first" 2>/dev/null || fail "the first ended with the aborted run"
+
+# 6. The first is free again: a file handed over now opens at once.
+cp "$jobs/image.hex" "$jobs/later.hex"
+second later "$jobs/later.hex"
+[ "$status" = 0 ] || fail "open after the run: exit status $status"
+until_true "window_named later.hex" || fail "open after the run: not opened"
+
+kill -TERM "$first"
+wait "$first" || true
+[ ! -e "$XDG_RUNTIME_DIR/qel.socket" ] || fail "the socket was left behind"
+echo "a second start handed its file or script to the running program"
