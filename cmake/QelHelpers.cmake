@@ -1,15 +1,36 @@
 # Helpers shared by the subsystem folders.
 
+# qel_add_suite_tests(<target> ENVIRONMENT NAME=VALUE...)
+# Each test suite of a GoogleTest executable runs as one ctest test, in a process of its own
+# with a private configuration, state and temporary folder (tests/support/TestMain.cpp). A
+# process per suite rather than per case: every sanitized process pays its start-up, and a
+# suite's cases are meant to run one after the other anyway. The suites are listed when ctest
+# starts, so a new test is run without configuring again.
+function(qel_add_suite_tests target)
+    cmake_parse_arguments(S "" "" "ENVIRONMENT" ${ARGN})
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+    file(GENERATE OUTPUT "${script}" CONTENT "set(QEL_SUITE_EXECUTABLE [==[$<TARGET_FILE:${target}>]==])
+set(QEL_SUITE_NAME [==[${target}]==])
+set(QEL_SUITE_ENVIRONMENT [==[${S_ENVIRONMENT}]==])
+set(QEL_SUITE_CMAKE [==[${CMAKE_COMMAND}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/QelSuiteTests.cmake]==])
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+    # A position-independent test executable spends half its start-up having its own pointers
+    # relocated; its objects stay position-independent code, as Qt asks.
+    if(QEL_SANITIZE)
+        target_link_options(${target} PRIVATE -no-pie)
+    endif()
+endfunction()
+
 # qel_add_test(<name> SOURCES ... LIBS ...)
-# One GoogleTest executable per subsystem; every case runs as its own ctest test in a
-# private configuration, state and temporary folder (see tests/support/TestMain.cpp).
+# One GoogleTest executable per subsystem, its suites run by ctest (qel_add_suite_tests).
 function(qel_add_test name)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} qel_testmain qel_testsupport GTest::gtest
                                           GTest::gmock)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "QEL_DATA_DIR=${QEL_DATA_BUILD_DIR}")
+    qel_add_suite_tests(${name} ENVIRONMENT "QEL_DATA_DIR=${QEL_DATA_BUILD_DIR}")
 endfunction()
 
 # qel_add_gui_test(<name> SOURCES ... LIBS ...)
@@ -18,9 +39,8 @@ function(qel_add_gui_test name)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} qel_guitestsupport GTest::gtest GTest::gmock)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT
-                         "QEL_DATA_DIR=${QEL_DATA_BUILD_DIR};QT_QPA_PLATFORM=offscreen")
+    qel_add_suite_tests(${name} ENVIRONMENT "QEL_DATA_DIR=${QEL_DATA_BUILD_DIR}"
+                        "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # qel_add_benchmark(<name> SOURCES ... LIBS ...)
