@@ -3,7 +3,7 @@
 // GarnetB and controller per device, and what the tests work out of the device's fuse
 // transforms.
 
-#include "devices/XformTypes.h"
+#include "tests/controllers/FuseMapBytes.h"
 #include "tests/controllers/GarnetFixture.h"
 
 #include <numeric>
@@ -32,15 +32,7 @@ protected:
     uint32_t FuseBytes() { return Info().SelectorParamB; }
     // The device bytes that hold a fuse map in the buffer's order.
     Bytes DeviceBytesOf(const Bytes& fuses) {
-        CXforms xforms(&garnet->GetDeviceTypeDlg(), CXforms::XFORMS_GARNET);
-        EXPECT_EQ(xforms.RunSelector(), 1);
-        Bytes image = fuses, mid(kXformBufferSize), device(kXformBufferSize);
-        image.resize(kXformBufferSize);
-        EXPECT_EQ(xforms.GatherEMap(image.data(), mid.data(), kXformBufferSize, Info().EMapNumber),
-                  1);
-        EXPECT_EQ(xforms.GatherMap(mid.data(), device.data(), kXformBufferSize), 1);
-        device.resize(FuseBytes());
-        return device;
+        return DeviceBytesOfFuseMap(garnet->GetDeviceTypeDlg(), CXforms::XFORMS_GARNET, fuses);
     }
     Bytes BlankFuses() { return Bytes((Size() + 7) / 8, 0xFF); }
     CObjDoc* ReadIntoWindow() {
