@@ -1,64 +1,54 @@
-// The Garnet's read and check operations end to end, through the port object to an emulated
-// GarnetB: read, blank check, erase, checksum, checksum verify, verify and compare, on an
-// 8-bit and a 16-bit EPROM, a flash device and a GAL (JEDEC) of the sample database, with the
-// programmer's refusals and the user's abort.
+// The Garnet's own read and check operations end to end, through the port object to an
+// emulated GarnetB: read, erase, a fuse blank check's last byte, checksum verify after other
+// operations, the files it takes, compare and the on-line mode, on an 8-bit and a 16-bit
+// EPROM, a flash device and a GAL (JEDEC) of the sample database, with the programmer's
+// refusals and the user's abort. What every family shares is in FamilyOperationsTest.
 
-#include "devices/XformTypes.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
-#include "tests/controllers/GarnetFixture.h"
+#include "tests/controllers/FamilyOperationsTest.h"
 
 #include <numeric>
 
+namespace family_operations {
+
+template <>
+void OperationsTest<GarnetOperations>::CheckBlankCheckLines(const GarnetDevice& device,
+                                                            const Lines& sent) {
+    if (!device.fuse) {
+        EXPECT_EQ(sent, Lines{Format("FB%06X%06X", Size(), Info().BottomAddress)});
+    }
+}
+
+// The byte sum of the fuse map the device holds.
+template <>
+void OperationsTest<GarnetOperations>::CheckFuseChecksum(const Outcome& sum, CObjDoc* read) {
+    uint8_t* window = nullptr;
+    uint32_t windowSize = 0;
+    ASSERT_TRUE(read->GetObjFile().GetWindow(&window, &windowSize));
+    EXPECT_EQ(sum.report.checksumText,
+              Format("C/S = %04X", CGarnetCtrl::ByteSum(window, (Size() + 7) / 8)));
+}
+
+template <>
+void OperationsTest<GarnetOperations>::CheckVerifyPassed(const GarnetDevice& device,
+                                                         const Outcome& same, CObjDoc* file,
+                                                         const Lines&) {
+    EXPECT_EQ(same.report.subStatus,
+              device.fuse ? "Unsaved File" : file->GetObjFile().GetPathName());
+}
+
+} // namespace family_operations
+
 namespace {
 
-struct Sample {
-    const char* name;
-    uint16_t code;
-    bool fuse;
-};
-
-const Sample kEprom8{"8-bit EPROM 27C256", 0x1256, false};
-const Sample kEprom16{"16-bit PIC16C54", 0x6054, false};
-const Sample kFlash{"flash 28F010", 0x2010, false};
-const Sample kGal{"GAL16V8, JEDEC", 0x8016, true};
-const Sample kAll[] = {kEprom8, kEprom16, kFlash, kGal};
+using Sample = GarnetDevice;
 
 std::string SocketText(uint32_t id, const std::string& value = {}) {
     return LoadString(id) + value;
 }
 
-class GarnetOperationsTest : public GarnetFixture {
-protected:
-    void Use(const Sample& device) {
-        GarnetFixture::Use(MODEL_GARNET_B);
-        ConnectWith(device.code);
-    }
-    uint32_t Size() { return Info().Size; }
-    uint32_t FuseBytes() { return Info().SelectorParamB; }
-    // The device bytes that hold a fuse map in the buffer's order.
-    Bytes DeviceBytesOf(const Bytes& fuses) {
-        CXforms xforms(&garnet->GetDeviceTypeDlg(), CXforms::XFORMS_GARNET);
-        EXPECT_EQ(xforms.RunSelector(), 1);
-        Bytes image = fuses, mid(kXformBufferSize), device(kXformBufferSize);
-        image.resize(kXformBufferSize);
-        EXPECT_EQ(xforms.GatherEMap(image.data(), mid.data(), kXformBufferSize, Info().EMapNumber),
-                  1);
-        EXPECT_EQ(xforms.GatherMap(mid.data(), device.data(), kXformBufferSize), 1);
-        device.resize(FuseBytes());
-        return device;
-    }
-    Bytes BlankFuses() { return Bytes((Size() + 7) / 8, 0xFF); }
-    CObjDoc* ReadIntoWindow() {
-        const Outcome read = Run([&] { return Ctrl().ReadDevice(); });
-        EXPECT_TRUE(CVireoHarness::Passed(read)) << ::testing::PrintToString(read.errors);
-        return Docs().active;
-    }
-    uint32_t ChipSum() {
-        const Bytes& data = Chip().Data();
-        return std::accumulate(data.begin(), data.begin() + Size(), 0u);
-    }
-};
+class GarnetOperationsTest : public GarnetDeviceFixture {};
 
 // ---- Read ----------------------------------------------------------------------------------
 
@@ -150,38 +140,6 @@ TEST_F(GarnetOperationsTest, AFuseDeviceIsReadAsAJedecMapOfTheGarnet) {
 
 // ---- Blank check and erase -----------------------------------------------------------------
 
-TEST_F(GarnetOperationsTest, BlankCheckFindsTheFirstProgrammedPlace) {
-    for (const Sample& device : kAll) {
-        SCOPED_TRACE(device.name);
-        Use(device);
-        if (device.fuse)
-            Chip().Fill(0, DeviceBytesOf(BlankFuses()));
-        const size_t mark = Mark();
-        const Outcome blank = Run([&] { return Ctrl().BlankCheck(); });
-        ASSERT_TRUE(CVireoHarness::Passed(blank)) << ::testing::PrintToString(blank.errors);
-        EXPECT_EQ(blank.report.titleId, 1301u);
-        EXPECT_EQ(blank.report.sockets[0].text, SocketText(1151));
-        if (!device.fuse) {
-            EXPECT_EQ(Since(mark), Lines{Format("FB%06X%06X", Size(), Info().BottomAddress)});
-        }
-        std::string where;
-        if (device.fuse) {
-            Bytes fuses = BlankFuses();
-            fuses[2] &= static_cast<uint8_t>(~(1u << 5));
-            Chip().Fill(0, DeviceBytesOf(fuses));
-            // A JEDEC device counts in fuses.
-            where = "16";
-        } else {
-            Chip().Fill(0x123, {0x7F});
-            where = "00000123";
-        }
-        const Outcome programmed = Run([&] { return Ctrl().BlankCheck(); });
-        EXPECT_TRUE(CVireoHarness::Failed(programmed));
-        EXPECT_EQ(programmed.report.sockets[0].text, SocketText(1152, where));
-        EXPECT_EQ(programmed.report.bodyResult, 1);
-    }
-}
-
 TEST_F(GarnetOperationsTest, AFuseBlankCheckMasksThePartLastByte) {
     Use(kGal); // 2194 fuses: 274 whole bytes and two fuses of the last
     Bytes fuses = BlankFuses();
@@ -231,47 +189,6 @@ TEST_F(GarnetOperationsTest, EraseSendsTheErasePacketToErasableDevicesOnly) {
 
 // ---- Checksums -----------------------------------------------------------------------------
 
-TEST_F(GarnetOperationsTest, ChecksumComesFromTheProgrammerOrTheFuseImage) {
-    for (const Sample& device : kAll) {
-        SCOPED_TRACE(device.name);
-        Use(device);
-        Chip().Fill(0, TestPattern(device.fuse ? FuseBytes() : Size(), 3));
-        const Outcome sum = Run([&] { return Ctrl().Checksum(); });
-        ASSERT_TRUE(CVireoHarness::Passed(sum)) << ::testing::PrintToString(sum.errors);
-        EXPECT_EQ(sum.report.titleId, 1302u);
-        if (!device.fuse) {
-            EXPECT_EQ(sum.report.checksumText, Format("C/S = %04X", ChipSum()));
-            continue;
-        }
-        // The byte sum of the fuse map the device holds.
-        CObjDoc* doc = ReadIntoWindow();
-        ASSERT_NE(doc, nullptr);
-        uint8_t* window = nullptr;
-        uint32_t windowSize = 0;
-        ASSERT_TRUE(doc->GetObjFile().GetWindow(&window, &windowSize));
-        EXPECT_EQ(sum.report.checksumText,
-                  Format("C/S = %04X", CGarnetCtrl::ByteSum(window, (Size() + 7) / 8)));
-    }
-}
-
-TEST_F(GarnetOperationsTest, ChecksumVerifyComparesMemoryDevicesOnly) {
-    for (const Sample& device : kAll) {
-        SCOPED_TRACE(device.name);
-        Use(device);
-        Chip().Fill(0, TestPattern(device.fuse ? FuseBytes() : Size(), 4));
-        const uint32_t expected = device.fuse ? 0x1234 : ChipSum();
-        const Outcome match = Run([&] { return Ctrl().ChecksumVerify(expected); });
-        EXPECT_TRUE(CVireoHarness::Passed(match)) << ::testing::PrintToString(match.errors);
-        EXPECT_EQ(match.report.titleId, 1313u);
-        const Outcome other = Run([&] { return Ctrl().ChecksumVerify(expected + 1); });
-        EXPECT_EQ(CVireoHarness::Failed(other), !device.fuse);
-        EXPECT_EQ(other.report.bodyResult, 1);
-        if (!device.fuse) {
-            EXPECT_EQ(other.report.checksumText, Format("C/S = %08X", expected + 1));
-        }
-    }
-}
-
 TEST_F(GarnetOperationsTest, ChecksumVerifyComparesWhateverOperationCameBefore) {
     // Each operation leaves its own status in the record; the checksum verify still compares.
     const std::function<int(CGarnetCtrl&)> before[] = {
@@ -291,40 +208,6 @@ TEST_F(GarnetOperationsTest, ChecksumVerifyComparesWhateverOperationCameBefore) 
 }
 
 // ---- Verify and compare --------------------------------------------------------------------
-
-TEST_F(GarnetOperationsTest, VerifyComparesTheDeviceWithTheActiveWindow) {
-    for (const Sample& device : kAll) {
-        SCOPED_TRACE(device.name);
-        Use(device);
-        CObjDoc* file = nullptr;
-        if (device.fuse) {
-            Chip().Fill(0, TestPattern(FuseBytes(), 5));
-            file = ReadIntoWindow();
-        } else {
-            const Bytes pattern = TestPattern(Size(), 5);
-            Chip().Fill(0, pattern);
-            file = harness->OpenImage(pattern, Device().GetWidthCode());
-        }
-        ASSERT_NE(file, nullptr);
-        const Outcome same = Run([&] { return Ctrl().VerifyDevice(0); });
-        ASSERT_TRUE(CVireoHarness::Passed(same)) << ::testing::PrintToString(same.errors);
-        EXPECT_EQ(same.report.titleId, 1303u);
-        EXPECT_EQ(same.report.sockets[0].text, SocketText(1153));
-        EXPECT_EQ(same.report.subStatus,
-                  device.fuse ? "Unsaved File" : file->GetObjFile().GetPathName());
-        EXPECT_FALSE(same.report.checksumText.empty());
-
-        // One byte differs: byte 0x202 (word 0x101 of a 16-bit device), or a fuse byte.
-        const uint32_t at = device.fuse ? 5 : 0x202;
-        Chip().Fill(at, {static_cast<uint8_t>(Chip().Get(at) ^ (device.fuse ? 0x01 : 0xFF))});
-        const Outcome differ = Run([&] { return Ctrl().VerifyDevice(0); });
-        EXPECT_TRUE(CVireoHarness::Failed(differ));
-        EXPECT_EQ(differ.report.bodyResult, 1);
-        const std::string where = Format("%08X", device.code == kEprom16.code ? at / 2 : at);
-        EXPECT_EQ(differ.report.sockets[0].text,
-                  device.fuse ? SocketText(1172) : SocketText(1158, where));
-    }
-}
 
 TEST_F(GarnetOperationsTest, AFileOfTheWrongWidthOrFormatIsRefusedBeforeAnyReport) {
     Use(kEprom16);

@@ -3,7 +3,7 @@
 // programmer and controller per device, and what the tests work out of the device's fuse
 // transforms.
 
-#include "devices/XformTypes.h"
+#include "tests/controllers/FuseMapBytes.h"
 #include "tests/controllers/VireoFixture.h"
 
 #include <numeric>
@@ -38,16 +38,7 @@ protected:
 
     // The device bytes that hold a fuse map in the buffer's order.
     Bytes DeviceBytesOf(const Bytes& fuses) {
-        CXforms xforms(&Ctrl().GetDeviceTypeDlg(), CXforms::XFORMS_VIREO);
-        EXPECT_EQ(xforms.RunSelector(), 1);
-        Bytes image = fuses, mid(kXformBufferSize), device(kXformBufferSize);
-        image.resize(kXformBufferSize);
-        EXPECT_EQ(xforms.GatherEMap(image.data(), mid.data(), kXformBufferSize,
-                                    Model().GetDeviceInfo().EMapNumber),
-                  1);
-        EXPECT_EQ(xforms.GatherMap(mid.data(), device.data(), kXformBufferSize), 1);
-        device.resize(FuseBytes());
-        return device;
+        return DeviceBytesOfFuseMap(Ctrl().GetDeviceTypeDlg(), CXforms::XFORMS_VIREO, fuses);
     }
     // A fuse map with every fuse of the device set: a blank device.
     Bytes BlankFuses() { return Bytes((Size() + 7) / 8, 0xFF); }

@@ -1,7 +1,7 @@
-// The Vireo's device operations end to end, through the port object to the emulated
-// programmer: read, blank check, erase, checksum, checksum verify, verify and compare, on an
+// The Vireo's own device operations end to end, through the port object to the emulated
+// programmer: read, erase, two verify voltages, compare, demo mode and the last report, on an
 // 8-bit and a 16-bit EPROM, a flash device, a GAL (JEDEC) and a CPLD (POF) of the sample
-// database.
+// database. What every family shares is in FamilyOperationsTest.
 
 #include "buffer/FileDefaults.h"
 #include "buffer/ObjFileRead.h"
@@ -9,15 +9,35 @@
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "platform/Version.h"
-#include "tests/controllers/VireoDeviceFixture.h"
+#include "tests/controllers/FamilyOperationsTest.h"
+
+namespace family_operations {
+
+// The Vireo's blank check asks for no particular lines.
+template <>
+void OperationsTest<VireoOperations>::CheckBlankCheckLines(const VireoDevice&, const Lines&) {}
+
+// The fuse checksum of the device equals the checksum of its fuse map read.
+template <>
+void OperationsTest<VireoOperations>::CheckFuseChecksum(const Outcome& sum, CObjDoc* read) {
+    EXPECT_EQ(sum.report.checksumText,
+              Format("C/S = %04X", read->GetObjFile().GetFuseChecksum()));
+}
+
+// The verify ran at the nominal voltage.
+template <>
+void OperationsTest<VireoOperations>::CheckVerifyPassed(const VireoDevice&, const Outcome&,
+                                                        CObjDoc*, const Lines& sent) {
+    EXPECT_TRUE(HasLine(sent, "HD13"));
+}
+
+} // namespace family_operations
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 using Lines = std::vector<std::string>;
 using Device = VireoDevice;
-
-const Device kAll[] = {kEprom8, kEprom16, kFlash, kGal, kPof};
 
 // The text of a socket result: its string-table entry and the value in its form.
 std::string SocketText(uint32_t id, const std::string& value = {}) {
@@ -151,37 +171,7 @@ TEST_F(VireoOperationsTest, TheDateOfAReadIsInTheCLocaleWithTwoDigitDays) {
     EXPECT_EQ(CVireoCtrl::ReadDateText(1735689599), "Tue Dec 31 23:59:59 2024");
 }
 
-// ---- Blank check and erase -----------------------------------------------------------------
-
-TEST_F(VireoOperationsTest, BlankCheckFindsTheFirstProgrammedPlace) {
-    for (const Device& device : kAll) {
-        SCOPED_TRACE(device.name);
-        Use(device);
-        if (device.fuse)
-            Chip().Fill(0, DeviceBytesOf(BlankFuses()));
-        const auto blank = harness->Run([&] { return Ctrl().BlankCheck(); });
-        ASSERT_TRUE(CVireoHarness::Passed(blank)) << ::testing::PrintToString(blank.errors);
-        EXPECT_EQ(blank.report.sockets[0].text, SocketText(1151));
-        EXPECT_EQ(blank.report.titleId, 1301u);
-
-        // One programmed place: a byte of a memory device, fuse 21 of a fuse device.
-        std::string where;
-        if (device.fuse) {
-            Bytes fuses = BlankFuses();
-            fuses[2] &= static_cast<uint8_t>(~(1u << 5));
-            Chip().Fill(0, DeviceBytesOf(fuses));
-            // A JEDEC device counts in fuses, the others in bytes of the fuse map.
-            where = device.code == kGal.code ? "16" : "00000002";
-        } else {
-            Chip().Fill(0x1234, {0x7F});
-            where = "00001234";
-        }
-        const auto programmed = harness->Run([&] { return Ctrl().BlankCheck(); });
-        EXPECT_TRUE(CVireoHarness::Failed(programmed));
-        EXPECT_EQ(programmed.report.sockets[0].text, SocketText(1152, where));
-        EXPECT_EQ(programmed.report.bodyResult, 1);
-    }
-}
+// ---- Erase ---------------------------------------------------------------------------------
 
 TEST_F(VireoOperationsTest, EraseClearsErasableDevicesAndChecksTheResult) {
     const struct {
@@ -213,84 +203,7 @@ TEST_F(VireoOperationsTest, EraseClearsErasableDevicesAndChecksTheResult) {
     }
 }
 
-// ---- Checksums -----------------------------------------------------------------------------
-
-TEST_F(VireoOperationsTest, ChecksumComesFromTheProgrammerOrTheFuseMap) {
-    for (const Device& device : kAll) {
-        SCOPED_TRACE(device.name);
-        Use(device);
-        Chip().Fill(0, TestPattern(device.fuse ? FuseBytes() : Size(), 3));
-        const auto sum = harness->Run([&] { return Ctrl().Checksum(); });
-        ASSERT_TRUE(CVireoHarness::Passed(sum)) << ::testing::PrintToString(sum.errors);
-        EXPECT_EQ(sum.report.titleId, 1302u);
-        if (!device.fuse) {
-            EXPECT_EQ(sum.report.checksumText, Format("C/S = %04X", ChipSum()));
-            continue;
-        }
-        // The fuse checksum of the device equals the checksum of its fuse map read.
-        CObjDoc* doc = ReadIntoWindow();
-        ASSERT_NE(doc, nullptr);
-        EXPECT_EQ(sum.report.checksumText,
-                  Format("C/S = %04X", doc->GetObjFile().GetFuseChecksum()));
-    }
-}
-
-TEST_F(VireoOperationsTest, ChecksumVerifyComparesMemoryDevicesOnly) {
-    for (const Device& device : kAll) {
-        SCOPED_TRACE(device.name);
-        Use(device);
-        Chip().Fill(0, TestPattern(device.fuse ? FuseBytes() : Size(), 4));
-        const uint32_t expected = device.fuse ? 0x1234 : ChipSum();
-        const auto match = harness->Run([&] { return Ctrl().ChecksumVerify(expected); });
-        EXPECT_TRUE(CVireoHarness::Passed(match)) << ::testing::PrintToString(match.errors);
-        EXPECT_EQ(match.report.titleId, 1313u);
-        const auto other = harness->Run([&] { return Ctrl().ChecksumVerify(expected + 1); });
-        // A fuse device shows its checksum and never compares.
-        EXPECT_EQ(CVireoHarness::Failed(other), !device.fuse);
-        EXPECT_EQ(other.report.bodyResult, 1);
-        if (!device.fuse) {
-            EXPECT_EQ(other.report.checksumText, Format("C/S = %08X", expected + 1));
-        }
-    }
-}
-
 // ---- Verify and compare --------------------------------------------------------------------
-
-TEST_F(VireoOperationsTest, VerifyComparesTheDeviceWithTheActiveWindow) {
-    for (const Device& device : kAll) {
-        SCOPED_TRACE(device.name);
-        Use(device);
-        CObjDoc* file = nullptr;
-        std::string where;
-        if (device.fuse) {
-            Chip().Fill(0, TestPattern(FuseBytes(), 5));
-            file = ReadIntoWindow();
-        } else {
-            const Bytes pattern = TestPattern(Size(), 5);
-            Chip().Fill(0, pattern);
-            file = harness->OpenImage(pattern, Model().GetWidthCode());
-        }
-        ASSERT_NE(file, nullptr);
-        const size_t mark = Mark();
-        const auto same = harness->Run([&] { return Ctrl().VerifyDevice(0); });
-        ASSERT_TRUE(CVireoHarness::Passed(same)) << ::testing::PrintToString(same.errors);
-        EXPECT_EQ(same.report.titleId, 1303u);
-        EXPECT_EQ(same.report.sockets[0].text, SocketText(1153));
-        EXPECT_TRUE(HasLine(Since(mark), "HD13"));
-        EXPECT_FALSE(same.report.checksumText.empty());
-
-        // One byte differs: at device address 0x1001 (byte 0x2002 of a 16-bit device), or a
-        // bit of the fuse data.
-        const uint32_t at = device.fuse ? 5 : 0x2002;
-        Chip().Fill(at, {static_cast<uint8_t>(Chip().Get(at) ^ (device.fuse ? 0x01 : 0xFF))});
-        where = Format("%08X", device.code == kEprom16.code ? at / 2 : at);
-        const auto differ = harness->Run([&] { return Ctrl().VerifyDevice(0); });
-        EXPECT_TRUE(CVireoHarness::Failed(differ));
-        EXPECT_EQ(differ.report.bodyResult, 1);
-        EXPECT_EQ(differ.report.sockets[0].text,
-                  device.fuse ? SocketText(1172) : SocketText(1158, where));
-    }
-}
 
 TEST_F(VireoOperationsTest, TwoVerifyVoltagesMakeTwoPassesAndAMismatchEndsThem) {
     {

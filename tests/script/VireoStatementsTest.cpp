@@ -1,151 +1,54 @@
-// The device and setting statements of a Vireo script, end to end against the emulated
-// programmer: what each statement does to the device in the socket and to the programmer's
-// settings, the ERRORLEVEL and failure count it leaves, and a refusal and an abort of every
-// device operation, after which the script goes on.
+// The device and setting statements of a Vireo script its own, end to end against the
+// emulated programmer: the statement cases only it has, the steps its programmer refuses,
+// what each setting statement sends and keeps, wrong operands, serial numbers, specials and
+// JAM files. What every family shares is in FamilyStatementsTest.
 
 #include "buffer/FileDefaults.h"
 #include "controllers/SerialNumDlg.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
-#include "script/VireoScriptHost.h"
-#include "tests/controllers/VireoFixture.h"
-#include "tests/script/ScriptRunner.h"
+#include "tests/script/FamilyStatementsTest.h"
 
 #include <algorithm>
 #include <numeric>
 
-namespace {
+namespace family_statements {
 
-using Bytes = std::vector<uint8_t>;
-using Lines = std::vector<std::string>;
+template <> void StatementsTest<VireoStatements>::Arrange() { Ui().boxes.clear(); }
 
-constexpr uint16_t kFlash = 0x2010; // 28F010, 128 KiB, erasable
-constexpr uint32_t kImageSize = 0x400;
-
-uint32_t Sum(const Bytes& bytes) { return std::accumulate(bytes.begin(), bytes.end(), 0u); }
-
-class VireoStatementsTest : public VireoFixture {
-protected:
-    void SetUp() override {
-        VireoFixture::SetUp();
-        ASSERT_EQ(Ctrl().Connect(), CONNECTION_ONLINE);
-        emulator->SetDeviceSize(0x20000);
-        image = TestPattern(kImageSize, 5);
-        runner.WriteFile("IMAGE.BIN", image);
-        Ui().boxes.clear();
-    }
-    // Runs the lines after the device is selected; the state of the run.
-    const CScriptState& Run(const Lines& lines) {
-        Lines script{"TYPE 2010"};
-        script.insert(script.end(), lines.begin(), lines.end());
-        CVireoScriptHost host(Ctrl());
-        // Through the harness, so that its operator can press a report's Abort.
-        outcome = harness->Run([&] { return ranToEnd = runner.Run(host, script); });
-        return runner.state;
-    }
-    Bytes ChipBytes(uint32_t from, uint32_t count) {
-        return Bytes(Chip().Data().begin() + from, Chip().Data().begin() + from + count);
-    }
-
-    CScriptRunner runner{"vireo-statements"};
-    Bytes image;
-    int ranToEnd = 0;
-    CControllerHarness::Outcome outcome;
-};
-
-// One statement: what is arranged first, the ERRORLEVEL and failure count it leaves, and
-// what it did to the programmer.
-struct StatementCase {
-    const char* name;
-    Lines lines;
-    std::function<void()> arrange;
-    int errorLevel;
-    int failures;
-    std::function<void()> check;
-};
-
-TEST_F(VireoStatementsTest, EachStatementActsOnTheProgrammer) {
-    const auto fillImage = [this] { Chip().Fill(0, image); };
-    const StatementCase cases[] = {
-        {"PROGKEY programs the file",
-         {"PROGKEY NOSTOP IMAGE.BIN"},
-         {},
-         0,
-         0,
-         [this] { EXPECT_EQ(ChipBytes(0, kImageSize), image); }},
-        {"PROGKEY on a weak device",
-         {"PROGKEY NOSTOP IMAGE.BIN"},
-         [this] { Chip().failVerify = true; },
-         1,
-         1,
-         {}},
-        {"VERIFYKEY against the same data", {"VERIFYKEY NOSTOP IMAGE.BIN"}, fillImage, 0, 0, {}},
-        {"VERIFYKEY against other data", {"VERIFYKEY NOSTOP IMAGE.BIN"}, {}, 1, 1, {}},
-        {"READKEY into a binary file",
-         {"READKEY NOSTOP OUT.BIN"},
-         fillImage,
-         0,
-         0,
-         [this] {
-             const Bytes read = runner.ReadFile("OUT.BIN");
-             ASSERT_EQ(read.size(), 0x20000u);
-             EXPECT_EQ(Bytes(read.begin(), read.begin() + kImageSize), image);
-         }},
-        {"BLANKKEY on a blank device", {"BLANKKEY NOSTOP"}, {}, 0, 0, {}},
-        {"BLANKKEY on a programmed device", {"BLANKKEY NOSTOP"}, fillImage, 1, 0, {}},
-        {"ERASEKEY erases",
-         {"ERASEKEY NOSTOP"},
-         fillImage,
-         0,
-         0,
-         [this] { EXPECT_EQ(ChipBytes(0, 4), Bytes(4, 0xFF)); }},
-        {"ERASEKEY on a device that stays programmed",
-         {"ERASEKEY NOSTOP"},
-         [this] {
-             Chip().Fill(0, image);
-             Chip().failErase = true;
-         },
-         1,
-         0,
-         {}},
+template <> std::vector<StatementCase> StatementsTest<VireoStatements>::OwnCases() {
+    return {
         {"CKSUMKEY without a value", {"CKSUMKEY"}, {}, 0, 0, {}},
-        {"APPEND programs the range",
-         {"APPEND NOSTOP 100 1FF IMAGE.BIN 0"},
-         {},
-         0,
-         0,
-         [this] {
-             EXPECT_EQ(ChipBytes(0x100, 0x100), Bytes(image.begin(), image.begin() + 0x100));
-             EXPECT_EQ(Chip().Get(0xFF), 0xFF);
-         }},
         {"TYPENAME names the device",
          {"TYPENAME \"MY PART\""},
          {},
          0,
          0,
          [this] { EXPECT_EQ(runner.state.TypeName, "MY PART"); }},
-        {"TYPE of a code no record has",
-         {"TYPE FFF0"},
-         {},
-         2,
-         0,
-         [this] { EXPECT_FALSE(Ctrl().GetDeviceTypeDlg().IsTypeSet()); }},
     };
-    for (const StatementCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Chip() = CEmulatedChip(0x20000);
-        if (c.arrange)
-            c.arrange();
-        const CScriptState& state = Run(c.lines);
-        EXPECT_EQ(ranToEnd, 1) << ::testing::PrintToString(BoxTexts(Ui()));
-        EXPECT_EQ(state.ErrorLevel, c.errorLevel);
-        EXPECT_EQ(state.FailureCount, c.failures);
-        EXPECT_EQ(runner.report.GetFailureCount(), c.failures);
-        if (c.check)
-            c.check();
-        Ui().boxes.clear();
-    }
 }
+
+// The Vireo's programmer is stopped by the operator where the operation moves data, and
+// ends with an error status where it works alone.
+const std::vector<FaultCase>& VireoStatements::FaultCases() {
+    static const std::vector<FaultCase> cases = {
+        {"PROGKEY NOSTOP IMAGE.BIN", "HXB", Abort::BY_OPERATOR},
+        {"VERIFYKEY NOSTOP IMAGE.BIN", "FXR", Abort::BY_OPERATOR},
+        {"READKEY NOSTOP OUT.BIN", "FXR", Abort::BY_OPERATOR},
+        {"BLANKKEY NOSTOP", "HXB", Abort::BY_PROGRAMMER},
+        {"ERASEKEY NOSTOP", "HXE", Abort::BY_PROGRAMMER},
+        // The sum of the blank device: only the fault makes it fail.
+        {"CKSUMKEY 1FE0000 NOSTOP", "HXA", Abort::BY_PROGRAMMER},
+        {"APPEND NOSTOP 0 FF IMAGE.BIN 0", "FXP", Abort::BY_OPERATOR},
+    };
+    return cases;
+}
+
+namespace {
+
+using VireoStatementsTest = StatementsTest<VireoStatements>;
+
+uint32_t Sum(const Bytes& bytes) { return std::accumulate(bytes.begin(), bytes.end(), 0u); }
 
 TEST_F(VireoStatementsTest, ChecksumAgainstAnExpectedValue) {
     Chip().Fill(0, image);
@@ -355,48 +258,5 @@ TEST_F(VireoStatementsTest, PlayJamTakesItsResultFromThePlayer) {
     EXPECT_FALSE(runner.report.IsSettingsShown());
 }
 
-// A refusal of a step of each operation, and an abort: by the operator where the operation
-// moves data (the report's Abort is looked at between blocks), by the programmer where it
-// works alone (the long operation ends with an error status). The operation fails, and the
-// script goes on with ERRORLEVEL 1.
-TEST_F(VireoStatementsTest, ARefusedOrAbortedOperationFailsAndTheScriptGoesOn) {
-    enum Abort { BY_OPERATOR, BY_PROGRAMMER };
-    const struct {
-        const char* statement;
-        const char* command; // the step the programmer refuses
-        Abort abort;
-    } operations[] = {
-        {"PROGKEY NOSTOP IMAGE.BIN", "HXB", BY_OPERATOR},
-        {"VERIFYKEY NOSTOP IMAGE.BIN", "FXR", BY_OPERATOR},
-        {"READKEY NOSTOP OUT.BIN", "FXR", BY_OPERATOR},
-        {"BLANKKEY NOSTOP", "HXB", BY_PROGRAMMER},
-        {"ERASEKEY NOSTOP", "HXE", BY_PROGRAMMER},
-        // The sum of the blank device: only the fault makes it fail.
-        {"CKSUMKEY 1FE0000 NOSTOP", "HXA", BY_PROGRAMMER},
-        {"APPEND NOSTOP 0 FF IMAGE.BIN 0", "FXP", BY_OPERATOR},
-    };
-    for (const auto& op : operations)
-        for (const bool abort : {false, true}) {
-            SCOPED_TRACE(std::string(op.statement) + (abort ? ", aborted" : ", refused"));
-            Chip() = CEmulatedChip(0x20000);
-            if (!abort) {
-                emulator->Faults().refusePrefix = op.command;
-                emulator->Faults().refuseLetter = 'X';
-            } else if (op.abort == BY_OPERATOR) {
-                harness->AbortAfterPolls(0);
-            } else {
-                emulator->Faults().statusCode = HSC_DEVICE_ERROR;
-            }
-            // STATUS leaves ERRORLEVEL as the operation left it, and shows that it ran.
-            const CScriptState& state = Run({op.statement, "STATUS ON"});
-            EXPECT_EQ(ranToEnd, 1) << ::testing::PrintToString(outcome.errors);
-            EXPECT_EQ(state.ErrorLevel, 1) << ::testing::PrintToString(outcome.errors);
-            EXPECT_TRUE(runner.report.IsSettingsShown());
-            // The operation showed that it failed.
-            EXPECT_TRUE(CControllerHarness::Failed(outcome));
-            emulator->Faults() = EmulatorFaults{};
-            Ui().boxes.clear();
-        }
-}
-
 } // namespace
+} // namespace family_statements

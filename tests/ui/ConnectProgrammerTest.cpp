@@ -17,6 +17,7 @@
 #include "platform/StringTable.h"
 #include "tests/link/ScriptedConnectionWindows.h"
 #include "tests/link/ScriptedTransport.h"
+#include "tests/support/ConnectedFrameTest.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
@@ -34,27 +35,12 @@ using Windows = CScriptedConnectionWindows;
 
 namespace {
 
-class ConnectProgrammerTest : public ::testing::Test {
+class ConnectProgrammerTest : public ConnectedFrameTest {
 protected:
-    void SetUp() override {
-        ResetSettings();
-        Shell() = CShellState{};
-        // No parallel port and no usb library: only the transport a test attaches answers.
-        WriteProfileInt("Communications", "GotParallelPort", 0);
-        SetUsbLinkLoader([]() -> std::unique_ptr<IUsbLink> { return nullptr; });
-    }
-    void TearDown() override {
-        SetUsbLinkLoader(nullptr);
-        Shell() = CShellState{};
-    }
     std::string Log(CMainFrame&) { return ReadFileText(EventLog().GetPath()); }
     QString ModelShown(CMainFrame& frame) {
         return Find<QGroupBox>(frame.ProgrammerBar(), "modelBox")->title();
     }
-
-    CRecordingUi m_ui;
-    CScopedFakeClock m_clock;
-    Windows m_windows;
 };
 
 TEST_F(ConnectProgrammerTest, FirstStartAsksAndOffLineConnectsNothing) {

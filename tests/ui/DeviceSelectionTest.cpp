@@ -20,6 +20,7 @@
 #include "platform/ShellState.h"
 #include "tests/devices/DeviceTestSupport.h"
 #include "tests/link/ScriptedConnectionWindows.h"
+#include "tests/support/ConnectedFrameTest.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
@@ -90,13 +91,10 @@ void TypeName(QDialog& window, const QString& text) {
 
 void Click(QDialog& window, const char* button) { Find<QPushButton>(window, button)->click(); }
 
-class DeviceSelection : public ::testing::Test {
+class DeviceSelection : public ConnectedFrameTest {
 protected:
     void SetUp() override {
-        ResetSettings();
-        Shell() = CShellState{};
-        WriteProfileInt("Communications", "GotParallelPort", 0);
-        SetUsbLinkLoader([]() -> std::unique_ptr<IUsbLink> { return nullptr; });
+        ConnectedFrameTest::SetUp();
         InstallDeviceWindows();
         // The scan dispatches the window's events between records, as the program's does.
         m_ui.onPump = [] {
@@ -106,8 +104,7 @@ protected:
     }
     void TearDown() override {
         SetDeviceWindows(nullptr);
-        SetUsbLinkLoader(nullptr);
-        Shell() = CShellState{};
+        ConnectedFrameTest::TearDown();
     }
 
     // The main window on line with an emulated Vireo over USB.
@@ -145,9 +142,6 @@ protected:
     uint16_t SelectedCode(CMainFrame& frame) { return Device(frame).GetDeviceCode(); }
 
     std::unique_ptr<CProgrammerEmulator> m_emulator;
-    CRecordingUi m_ui;
-    CScopedFakeClock m_clock;
-    Windows m_windows;
 };
 
 // ---- The list ----------------------------------------------------------------------------------

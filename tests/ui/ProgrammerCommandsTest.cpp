@@ -15,6 +15,7 @@
 #include "platform/Profile.h"
 #include "platform/ShellState.h"
 #include "tests/link/ScriptedConnectionWindows.h"
+#include "tests/support/ConnectedFrameTest.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
@@ -26,35 +27,11 @@ using Windows = CScriptedConnectionWindows;
 
 namespace {
 
-class ProgrammerCommands : public ::testing::Test {
+class ProgrammerCommands : public ConnectedFrameTest {
 protected:
-    void SetUp() override {
-        ResetSettings();
-        Shell() = CShellState{};
-        WriteProfileInt("Communications", "GotParallelPort", 0);
-        SetUsbLinkLoader([]() -> std::unique_ptr<IUsbLink> { return nullptr; });
-    }
-    void TearDown() override {
-        SetUsbLinkLoader(nullptr);
-        Shell() = CShellState{};
-    }
-
-    std::unique_ptr<CMainFrame> Connect(CProgrammerEmulator& emulator) {
-        auto frame = std::make_unique<CMainFrame>();
-        frame->GetComPort().AttachTransport(std::make_unique<CEmulatorTransport>(emulator));
-        m_windows.modeSelect.push_back(Windows::Press(CONNECTION_ONLINE));
-        EXPECT_EQ(frame->ConnectProgrammer(), CONNECTION_ONLINE);
-        frame->UpdateCommands();
-        return frame;
-    }
-
     // The log written since the mark.
     std::string LogSince(size_t mark) { return ReadFileText(EventLog().GetPath()).substr(mark); }
     size_t LogMark() { return ReadFileText(EventLog().GetPath()).size(); }
-
-    CRecordingUi m_ui;
-    CScopedFakeClock m_clock;
-    Windows m_windows;
 };
 
 TEST_F(ProgrammerCommands, VireoCommandsReachTheController) {

@@ -22,6 +22,7 @@
 #include "script/ScriptLanguage.h"
 #include "script/ui/QtScriptShell.h"
 #include "tests/link/ScriptedConnectionWindows.h"
+#include "tests/support/ConnectedFrameTest.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
@@ -34,38 +35,23 @@ using Windows = CScriptedConnectionWindows;
 
 namespace {
 
-class ScriptCommands : public ::testing::Test {
+class ScriptCommands : public ConnectedFrameTest {
 protected:
     void SetUp() override {
-        ResetSettings();
-        Shell() = CShellState{};
-        WriteProfileInt("Communications", "GotParallelPort", 0);
-        SetUsbLinkLoader([]() -> std::unique_ptr<IUsbLink> { return nullptr; });
-        m_shell = SetScriptShell(&m_windows);
+        ConnectedFrameTest::SetUp();
+        m_shell = SetScriptShell(&m_scriptWindows);
         m_language = SetScriptLanguage(&m_scripts);
         folder = MakeTestFolder("script-commands");
     }
     void TearDown() override {
         SetScriptLanguage(m_language);
         SetScriptShell(m_shell);
-        SetUsbLinkLoader(nullptr);
-        Shell() = CShellState{};
+        ConnectedFrameTest::TearDown();
     }
 
-    std::unique_ptr<CMainFrame> Connect(CProgrammerEmulator& emulator) {
-        auto frame = std::make_unique<CMainFrame>();
-        frame->GetComPort().AttachTransport(std::make_unique<CEmulatorTransport>(emulator));
-        m_connection.modeSelect.push_back(Windows::Press(CONNECTION_ONLINE));
-        EXPECT_EQ(frame->ConnectProgrammer(), CONNECTION_ONLINE);
-        frame->UpdateCommands();
-        return frame;
-    }
     std::string Log() { return ReadFileText(EventLog().GetPath()); }
 
-    CRecordingUi m_ui;
-    CScopedFakeClock m_clock;
-    Windows m_connection;
-    CQtScriptShell m_windows;
+    CQtScriptShell m_scriptWindows;
     CScriptLanguage m_scripts;
     IScriptShell* m_shell = nullptr;
     IScriptLanguage* m_language = nullptr;
@@ -124,10 +110,10 @@ TEST_F(ScriptCommands, ARunLeavesTheRecentFileListAsItFoundIt) {
     recent.Add("/jobs/older.hex");
     recent.Add("/jobs/newer.hex");
     const std::vector<std::string> before = recent.Files();
-    m_windows.KeepRecentFiles();
+    m_scriptWindows.KeepRecentFiles();
     // What a script opens goes into the list meanwhile.
     recent.Add("/jobs/by-the-script.hex");
-    m_windows.RestoreRecentFiles();
+    m_scriptWindows.RestoreRecentFiles();
     EXPECT_EQ(recent.Files(), before);
     CRecentFiles reread;
     reread.Load();
@@ -149,8 +135,8 @@ TEST_F(ScriptCommands, AScriptGivenToASecondStartFailsForTheShell) {
 
 TEST_F(ScriptCommands, ASecondStartHandsItsFileAndItsScriptToTheFirst) {
     WriteProfileInt("Tip", "StartUp", 1);
-    m_connection.modeSelect.push_back(Windows::Press(CONNECTION_DEMO));
-    m_connection.demoMode.push_back([](CDemoModeDlg& demo) { demo.Choose(0); });
+    m_windows.modeSelect.push_back(Windows::Press(CONNECTION_DEMO));
+    m_windows.demoMode.push_back([](CDemoModeDlg& demo) { demo.Choose(0); });
     CQelApp first(QStringList{});
     ASSERT_TRUE(first.Start());
     ASSERT_EQ(Shell().family, FAMILY_VIREO);
@@ -181,7 +167,7 @@ TEST_F(ScriptCommands, ASecondStartHandsItsFileAndItsScriptToTheFirst) {
 
 TEST_F(ScriptCommands, AScriptHandedToAProgramWithoutScriptsIsRefusedAloud) {
     WriteProfileInt("Tip", "StartUp", 1);
-    m_connection.modeSelect.push_back(Windows::Press(CONNECTION_OFFLINE));
+    m_windows.modeSelect.push_back(Windows::Press(CONNECTION_OFFLINE));
     CQelApp first(QStringList{});
     ASSERT_TRUE(first.Start());
     ASSERT_EQ(Shell().family, FAMILY_NONE);
@@ -195,7 +181,7 @@ TEST_F(ScriptCommands, AScriptHandedToAProgramWithoutScriptsIsRefusedAloud) {
 }
 
 TEST_F(ScriptCommands, AScriptOfAProgramAbortedAtTheConnectionFailsForTheShell) {
-    m_connection.modeSelect.push_back(Windows::Press(CONNECTION_ABORT));
+    m_windows.modeSelect.push_back(Windows::Press(CONNECTION_ABORT));
     CQelApp app(QStringList{QString::fromStdString(folder + "JOB.SCR")});
     EXPECT_TRUE(app.Start());
     EXPECT_EQ(app.ExitStatus(), 2);
@@ -206,7 +192,7 @@ TEST_F(ScriptCommands, AStartWithoutAPrivateTemporaryFolderSaysSo) {
     WriteFileText(folder + "plain", "");
     setenv("TMPDIR", (folder + "plain").c_str(), 1);
     DropTempFolder();
-    m_connection.modeSelect.push_back(Windows::Press(CONNECTION_ABORT));
+    m_windows.modeSelect.push_back(Windows::Press(CONNECTION_ABORT));
     CQelApp app(QStringList{});
     EXPECT_TRUE(app.Start());
     setenv("TMPDIR", previous.c_str(), 1);

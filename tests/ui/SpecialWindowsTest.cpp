@@ -16,6 +16,7 @@
 #include "specials/ui/SpecialWindow.h"
 #include "tests/controllers/HalcyonFixture.h"
 #include "tests/link/ScriptedConnectionWindows.h"
+#include "tests/support/ConnectedFrameTest.h"
 #include "tests/support/GuiTest.h"
 #include "tests/ui/SpecialWindowFixture.h"
 
@@ -276,32 +277,16 @@ TEST_F(HalcyonSpecialWindows, ProgAndAutoReachEverySocket) {
 
 // ---- The Special button of the main window ------------------------------------------------------
 
-class MainFrameSpecials : public ::testing::Test {
+class MainFrameSpecials : public ConnectedFrameTest {
 protected:
     void SetUp() override {
-        ResetSettings();
-        Shell() = CShellState{};
-        WriteProfileInt("Communications", "GotParallelPort", 0);
-        SetUsbLinkLoader([]() -> std::unique_ptr<IUsbLink> { return nullptr; });
+        ConnectedFrameTest::SetUp();
         InstallSpecialWindows();
     }
     void TearDown() override {
         SetSpecialWindows(nullptr);
-        SetUsbLinkLoader(nullptr);
-        Shell() = CShellState{};
+        ConnectedFrameTest::TearDown();
     }
-    std::unique_ptr<CMainFrame> Connect(CProgrammerEmulator& emulator) {
-        auto frame = std::make_unique<CMainFrame>();
-        frame->GetComPort().AttachTransport(std::make_unique<CEmulatorTransport>(emulator));
-        m_windows.modeSelect.push_back(CScriptedConnectionWindows::Press(CONNECTION_ONLINE));
-        EXPECT_EQ(frame->ConnectProgrammer(), CONNECTION_ONLINE);
-        frame->UpdateCommands();
-        return frame;
-    }
-
-    CRecordingUi m_ui;
-    CScopedFakeClock m_clock;
-    CScriptedConnectionWindows m_windows;
 };
 
 TEST_F(MainFrameSpecials, TheSpecialButtonOpensTheDialogOfTheSelectedDevice) {

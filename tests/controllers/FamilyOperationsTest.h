@@ -1,0 +1,81 @@
+#pragma once
+// The device operations every host-protocol family runs alike, end to end against the
+// family's emulated programmer: one fixture for all families, each family a row of what
+// differs (its device fixture and sample devices, where a test programs or changes a byte)
+// and the checks only its programmer allows.
+
+#include "tests/controllers/GarnetDeviceFixture.h"
+#include "tests/controllers/VireoDeviceFixture.h"
+
+#include <string>
+#include <vector>
+
+namespace family_operations {
+
+using Bytes = std::vector<uint8_t>;
+using Lines = std::vector<std::string>;
+using Outcome = CControllerHarness::Outcome;
+
+struct GarnetOperations {
+    using Fixture = GarnetDeviceFixture;
+    using Device = GarnetDevice;
+    static constexpr const char* kName = "Garnet";
+    // The byte a blank check finds programmed, and the byte a verify finds changed.
+    static constexpr uint32_t kProgrammedAt = 0x123;
+    static constexpr uint32_t kDifferAt = 0x202;
+    static std::vector<Device> Devices() {
+        return {std::begin(Fixture::kAll), std::end(Fixture::kAll)};
+    }
+    static bool IsWordWide(const Device& device) { return device.code == Fixture::kEprom16.code; }
+    // Where a blank check finds fuse 21 programmed: a JEDEC device counts in fuses.
+    static std::string Fuse21At(const Device&) { return "16"; }
+};
+
+struct VireoOperations {
+    using Fixture = VireoDeviceFixture;
+    using Device = VireoDevice;
+    static constexpr const char* kName = "Vireo";
+    static constexpr uint32_t kProgrammedAt = 0x1234;
+    // Device address 0x1001 of a 16-bit device.
+    static constexpr uint32_t kDifferAt = 0x2002;
+    static std::vector<Device> Devices() { return {kEprom8, kEprom16, kFlash, kGal, kPof}; }
+    static bool IsWordWide(const Device& device) { return device.code == kEprom16.code; }
+    // A JEDEC device counts in fuses, the others in bytes of the fuse map.
+    static std::string Fuse21At(const Device& device) {
+        return device.code == kGal.code ? "16" : "00000002";
+    }
+};
+
+template <class Family> class OperationsTest : public Family::Fixture {
+protected:
+    using FamilyDevice = typename Family::Device;
+
+    // What the family's programmer was sent for a blank check of a blank device.
+    void CheckBlankCheckLines(const FamilyDevice& device, const Lines& sent);
+    // The checksum a fuse device's report shows, against the fuse map read into the window.
+    void CheckFuseChecksum(const Outcome& sum, CObjDoc* read);
+    // What a verify that passed shows and sends beyond what every family shows.
+    void CheckVerifyPassed(const FamilyDevice& device, const Outcome& same, CObjDoc* file,
+                           const Lines& sent);
+};
+
+template <>
+void OperationsTest<GarnetOperations>::CheckBlankCheckLines(const GarnetDevice& device,
+                                                            const Lines& sent);
+template <>
+void OperationsTest<VireoOperations>::CheckBlankCheckLines(const VireoDevice& device,
+                                                           const Lines& sent);
+template <>
+void OperationsTest<GarnetOperations>::CheckFuseChecksum(const Outcome& sum, CObjDoc* read);
+template <>
+void OperationsTest<VireoOperations>::CheckFuseChecksum(const Outcome& sum, CObjDoc* read);
+template <>
+void OperationsTest<GarnetOperations>::CheckVerifyPassed(const GarnetDevice& device,
+                                                         const Outcome& same, CObjDoc* file,
+                                                         const Lines& sent);
+template <>
+void OperationsTest<VireoOperations>::CheckVerifyPassed(const VireoDevice& device,
+                                                        const Outcome& same, CObjDoc* file,
+                                                        const Lines& sent);
+
+} // namespace family_operations
