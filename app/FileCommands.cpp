@@ -20,10 +20,10 @@
 #include "platform/ShellState.h"
 #include "platform/UiServices.h"
 #include "view/CompareObjDlg.h"
-#include "view/CompareObjWindow.h"
 #include "view/MergeDlg.h"
-#include "view/MergeWindow.h"
 #include "view/ObjView.h"
+#include "view/ui/CompareObjWindow.h"
+#include "view/ui/MergeWindow.h"
 
 #include <QMdiSubWindow>
 #include <QPageSetupDialog>

@@ -19,7 +19,7 @@
 #include "app/WindowPlacement.h"
 #include "buffer/FileDefaults.h"
 #include "buffer/ObjDoc.h"
-#include "controllers/ScriptLanguage.h"
+#include "controllers/ScriptController.h"
 #include "devices/DeviceStatusText.h"
 #include "controllers/ui/SvgPicture.h"
 #include "link/DemoModeDlg.h"

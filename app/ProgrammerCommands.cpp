@@ -11,7 +11,7 @@
 #include "controllers/GarnetCtrl.h"
 #include "controllers/HalcyonCtrl.h"
 #include "controllers/PelicanCtrl.h"
-#include "controllers/ScriptLanguage.h"
+#include "controllers/ScriptController.h"
 #include "controllers/VireoCtrl.h"
 #include "controllers/ui/ProgSettingsWindow.h"
 #include "platform/Log.h"

@@ -9,7 +9,7 @@
 #include "app/TipWindow.h"
 #include "buffer/FileDefaults.h"
 #include "buffer/FileExtDlg.h"
-#include "controllers/ScriptLanguage.h"
+#include "controllers/ScriptController.h"
 #include "platform/EchoingUi.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"

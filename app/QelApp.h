@@ -6,7 +6,7 @@
 // result told to the later start's shell.
 
 #include "app/SingleInstance.h"
-#include "controllers/ScriptLanguage.h"
+#include "controllers/ScriptController.h"
 
 #include <QString>
 #include <QStringList>

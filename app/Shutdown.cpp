@@ -1,7 +1,7 @@
 #include "app/Shutdown.h"
 
 #include "app/MainFrame.h"
-#include "controllers/ScriptLanguage.h"
+#include "controllers/ScriptController.h"
 #include "platform/Log.h"
 #include "platform/Termination.h"
 

@@ -14,7 +14,7 @@
 #include "controllers/GenericSpecial.h"
 #include "controllers/OperationFrame.h"
 #include "controllers/ProgSettingsDlg.h"
-#include "controllers/ScriptLanguage.h"
+#include "controllers/ScriptController.h"
 #include "controllers/SerialNumDlg.h"
 #include "devices/DeviceTypeDlg.h"
 #include "devices/DeviceTypeOwner.h"
@@ -275,7 +275,7 @@ private:
     bool ReadyForRam(bool needsType) const;
     COperationReport* Report() const { return m_frame.Report(); }
     // The long operation, "HL" and the socket report of the bodies that need nothing else.
-    int RunAndReport(int reportOperation, int (CHostProt::*operation)(COperationReport*));
+    int RunAndReport(int reportOperation, int (CHostProt::*operation)(IHostReport*));
     // The socket report of the status record; sockets with nothing to report stop showing
     // "running". 0 when the record holds no status.
     int BuildSocketReport();

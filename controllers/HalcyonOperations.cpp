@@ -30,7 +30,7 @@ int CHalcyonCtrl::BuildSocketReport() {
 }
 
 int CHalcyonCtrl::RunAndReport(int reportOperation,
-                               int (CHostProt::*operation)(COperationReport*)) {
+                               int (CHostProt::*operation)(IHostReport*)) {
     SetReportOperation(reportOperation);
     SetAllSocketLamps(true);
     return (m_protocol.*operation)(Report()) && m_protocol.GetStatus() && BuildSocketReport();

@@ -1,7 +1,9 @@
 #pragma once
-// The operation report: the seam of every device operation. Controllers and the host
-// protocol talk to this interface; the single-site and gang dialogs sit behind it in the
-// program, a headless report in tests and tools.
+// The operation report: the seam of every device operation. Controllers talk to this
+// interface, the host protocol and the JTAG players to its IHostReport part; the single-site
+// and gang dialogs sit behind it in the program, a headless report in tests and tools.
+
+#include "link/HostReport.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,7 +27,9 @@ public:
     virtual bool UsesJtagAdapter() const { return false; }
 };
 
-class COperationReport {
+// The report as the controllers drive it; what the host protocol and the JTAG players write
+// into it is IHostReport.
+class COperationReport : public IHostReport {
 public:
     virtual ~COperationReport() = default;
 
@@ -41,30 +45,13 @@ public:
     virtual int DoModal() = 0;
     // Log line 1114, progress 100, OK and Show Report enabled.
     virtual void Finish() = 0;
-    // 1 once the user pressed Abort.
-    virtual int IsAborted() = 0;
-    // A step name from the string table (1101 to 1117).
-    virtual void AddLogId(uint32_t id) = 0;
-    // A line of the single-site report's operation log.
-    virtual void AddLog(const std::string& text) = 0;
-    // 0..100; other values are clamped.
-    virtual void SetProgress(int percent) = 0;
     virtual void SetStatus(const std::string& text) = 0;
-    virtual void SetStatusId(uint32_t id) = 0;
     virtual void SetSubStatus(const std::string& text) = 0;
     virtual void SetAddressRange(uint32_t fileFrom, uint32_t fileTo, uint32_t deviceFrom,
                                  uint32_t deviceTo) = 0;
     virtual void SetDeviceText(const std::string& text) = 0;
     virtual void SetChecksum(uint32_t value, int digits, int socket) = 0;
     virtual void SetCrc(uint32_t value, int digits) = 0;
-    // Colour 1 green, 2 red, any other value neutral.
-    virtual void SetResultText(const std::string& text, int socket, int colour) = 0;
-    // 0 off, 1 on, 2 to 7 blink patterns.
-    virtual void SetLampState(int state, int socket) = 0;
-    // 0 none, 1 passed, 2 failed, other values information.
-    virtual void SetOverallResult(int result) = 0;
-    virtual void AddCounts(int good, int bad) = 0;
-    virtual void ShowMasterChecksums(int on) = 0;
 };
 
 // Makes the reports core code opens; the program installs its dialogs, tests and tools keep

@@ -1,7 +1,7 @@
 #include "controllers/SelectScriptDlg.h"
 
 #include "controllers/ModelSettingsKey.h"
-#include "controllers/ScriptLanguage.h"
+#include "controllers/ScriptController.h"
 #include "platform/RegistryKey.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"

@@ -90,7 +90,7 @@ int CVireoCtrl::FuseImageNotBlank(const uint8_t* image, uint32_t& position) cons
     return 0;
 }
 
-int CVireoCtrl::RunProgrammerStep(int (CHostProt::*step)(COperationReport*)) {
+int CVireoCtrl::RunProgrammerStep(int (CHostProt::*step)(IHostReport*)) {
     if (!IsStatusOk())
         return 1;
     return m_protocol.SetTransferKind(0) && (m_protocol.*step)(Report()) ? 1 : 0;

@@ -20,7 +20,7 @@
 #include "controllers/ManualProgDlg.h"
 #include "controllers/OperationFrame.h"
 #include "controllers/ProgSettingsDlg.h"
-#include "controllers/ScriptLanguage.h"
+#include "controllers/ScriptController.h"
 #include "controllers/SerialNumDlg.h"
 #include "controllers/VireoSpecialSettings.h"
 #include "devices/DeviceTypeDlg.h"
@@ -449,7 +449,7 @@ private:
     int RunVerifyPasses(PassBody pass, CObjFile& buffer);
     // "HD00" and an operation of the programmer, while socket 0 holds no failure; 0 when an
     // exchange failed.
-    int RunProgrammerStep(int (CHostProt::*step)(COperationReport*));
+    int RunProgrammerStep(int (CHostProt::*step)(IHostReport*));
     // The bytes of a download, block by block (offset, count).
     using BlockSource = std::function<const uint8_t*(uint32_t offset, uint32_t count)>;
     // 0 after a message; 1 also when a refusal or an abort ended the pass (noted in the frame).

@@ -5,6 +5,7 @@
 #include "devices/DeviceRecord.h"
 #include "devices/DeviceStatusText.h"
 #include "devices/DeviceTables.h"
+#include "devices/TextMap.h"
 #include "platform/RegistryKey.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
@@ -40,6 +41,7 @@ std::string Name(uint32_t id) { return LoadString(id); }
 
 CDeviceTypeDlg::CDeviceTypeDlg(IDeviceTypeOwner* owner) : m_owner(owner) {
     m_info.DisplayName = LoadString(IDS_NO_DEVICE_SELECTED);
+    InstallTextMapInReaders();
 }
 
 CDeviceTypeDlg::~CDeviceTypeDlg() {

@@ -2,6 +2,7 @@
 
 #include "devices/DeviceTypeDlg.h"
 #include "devices/TransformLibrary.h"
+#include "formats/FuseText.h"
 #include "platform/CurrentDevice.h"
 #include "platform/ShellState.h"
 
@@ -71,9 +72,21 @@ int ExtractForDevice(XformTextKind kind, const uint8_t* data, size_t dataLen, ui
     return CTextMap::Extract(kind, device.transformNumber, data, dataLen, headerText);
 }
 
+int ExtractForReaders(FuseTextKind kind, const uint8_t* data, size_t dataLen, uint32_t fuseCount,
+                      char* header, size_t capacity) {
+    return kind == FuseTextKind::Jedec
+               ? XformExtractBytes(data, dataLen, fuseCount, header, capacity)
+               : XformExtractText(data, dataLen, fuseCount, header, capacity);
+}
+
 } // namespace
 
-void SetXformTextDeviceSource(XformTextDeviceSource source) { DeviceSource() = std::move(source); }
+void InstallTextMapInReaders() { SetFuseTextExtractor(&ExtractForReaders); }
+
+void SetXformTextDeviceSource(XformTextDeviceSource source) {
+    DeviceSource() = std::move(source);
+    InstallTextMapInReaders();
+}
 
 XformTextDevice CurrentXformTextDevice() {
     if (DeviceSource())

@@ -23,6 +23,11 @@ using XformTextDeviceSource = std::function<XformTextDevice()>;
 void SetXformTextDeviceSource(XformTextDeviceSource source);
 XformTextDevice CurrentXformTextDevice();
 
+// Lets the JEDEC and POF readers, which sit below this layer, fill user signatures through
+// the extractions below. Done when a device model is made and when a source is installed:
+// until then no device can be selected, and the readers find no signature either way.
+void InstallTextMapInReaders();
+
 enum class XformTextKind {
     Jedec, // operations in the descriptors; unprintable characters become 0xFA
     Pof,   // plain bit indexes; unprintable characters become '.'

@@ -1,10 +1,10 @@
 #include "formats/CSrcFileWrite.h"
 
 namespace {
-constexpr uint32_t kValuesPerLine = 16;
+constexpr uint32_t kCSrcValuesPerLine = 16;
 }
 
-CCSrcFileWrite::CCSrcFileWrite(CObjFile* buffer) : CRunFileWrite(buffer, kValuesPerLine) {
+CCSrcFileWrite::CCSrcFileWrite(CObjFile* buffer) : CRunFileWrite(buffer, kCSrcValuesPerLine) {
     SetFormat(FORMAT_C_SOURCE);
 }
 

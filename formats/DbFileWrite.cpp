@@ -1,10 +1,10 @@
 #include "formats/DbFileWrite.h"
 
 namespace {
-constexpr uint32_t kValuesPerLine = 8;
+constexpr uint32_t kDbValuesPerLine = 8;
 }
 
-CDbFileWrite::CDbFileWrite(CObjFile* buffer) : CRunFileWrite(buffer, kValuesPerLine) {
+CDbFileWrite::CDbFileWrite(CObjFile* buffer) : CRunFileWrite(buffer, kDbValuesPerLine) {
     SetFormat(FORMAT_ASM_HEX);
 }
 

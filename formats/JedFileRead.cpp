@@ -1,7 +1,7 @@
 #include "formats/JedFileRead.h"
 
 #include "buffer/ObjFile.h"
-#include "devices/TextMap.h"
+#include "formats/FuseText.h"
 #include "platform/UiServices.h"
 
 #include <algorithm>
@@ -430,7 +430,8 @@ void CJedFileRead::CheckFuseChecksum() const {
 
 void CJedFileRead::ExtractUserSignature() {
     CObjFile* buffer = GetBuffer();
-    int found = XformExtractBytes(GetDataBuffer(), buffer->GetWindowSize(), buffer->GetFuseCount(),
-                                  buffer->GetHeaderText(), CObjFile::kHeaderSize);
+    int found = ExtractFuseText(FuseTextKind::Jedec, GetDataBuffer(), buffer->GetWindowSize(),
+                                buffer->GetFuseCount(), buffer->GetHeaderText(),
+                                CObjFile::kHeaderSize);
     buffer->SetUserSigBits(found ? 1 : 0);
 }

@@ -1,7 +1,7 @@
 #include "formats/PofFileRead.h"
 
 #include "buffer/ObjFile.h"
-#include "devices/TextMap.h"
+#include "formats/FuseText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -304,7 +304,8 @@ int CPofFileRead::ReadCrcPacket() {
 
 void CPofFileRead::ExtractUserSignature() {
     CObjFile* buffer = GetBuffer();
-    int found = XformExtractText(GetDataBuffer(), buffer->GetWindowSize(), buffer->GetFuseCount(),
-                                 buffer->GetHeaderText(), CObjFile::kHeaderSize);
+    int found = ExtractFuseText(FuseTextKind::Pof, GetDataBuffer(), buffer->GetWindowSize(),
+                                buffer->GetFuseCount(), buffer->GetHeaderText(),
+                                CObjFile::kHeaderSize);
     buffer->SetUserSigBits(found ? 1 : 0);
 }

@@ -1,8 +1,8 @@
 #include "jtag/JamPortHost.h"
 
-#include "controllers/OperationReport.h"
 #include "jtag/JamChars.h"
 #include "jtag/JamTypes.h"
+#include "link/HostReport.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -11,14 +11,14 @@
 #include <cstdint>
 #include <string>
 
-class COperationReport;
+class IHostReport;
 
 class CJamPortHost : public IJamHost {
 public:
-    explicit CJamPortHost(IJtagPinLink& link, COperationReport* report = nullptr)
+    explicit CJamPortHost(IJtagPinLink& link, IHostReport* report = nullptr)
         : m_link(link), m_report(report), m_abort(report) {}
 
-    void SetReport(COperationReport* report) {
+    void SetReport(IHostReport* report) {
         m_report = report;
         m_abort.SetReport(report);
     }
@@ -46,7 +46,7 @@ private:
     void AddLine(const std::string& text);
 
     IJtagPinLink& m_link;
-    COperationReport* m_report;
+    IHostReport* m_report;
     CJtagAbortPoll m_abort;
     int m_progress = 0;
     int m_isrvpp = -1;

@@ -1,6 +1,6 @@
 #include "jtag/JtagAbortPoll.h"
 
-#include "controllers/OperationReport.h"
+#include "link/HostReport.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-class COperationReport;
+class IHostReport;
 
 class CJtagAbortPoll {
 public:
@@ -14,9 +14,9 @@ public:
     // The longest sleep between two polls of a wait.
     static constexpr uint64_t kWaitSliceUs = 10000;
 
-    explicit CJtagAbortPoll(COperationReport* report = nullptr) : m_report(report) {}
+    explicit CJtagAbortPoll(IHostReport* report = nullptr) : m_report(report) {}
 
-    void SetReport(COperationReport* report) { m_report = report; }
+    void SetReport(IHostReport* report) { m_report = report; }
     // Whether the operator pressed Abort (never without a report).
     bool Aborted();
     // Lets at least the microseconds pass on the program's clock, looking for Abort between
@@ -24,7 +24,7 @@ public:
     bool Wait(uint64_t microseconds);
 
 private:
-    COperationReport* m_report;
+    IHostReport* m_report;
     uint64_t m_lastPumpUs = 0;
     bool m_pumped = false;
 };

@@ -1,7 +1,7 @@
 #include "jtag/XsvfPlayer.h"
 
-#include "controllers/OperationReport.h"
 #include "jtag/JamTypes.h"
+#include "link/HostReport.h"
 
 #include <cctype>
 #include <cstdio>

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-class COperationReport;
+class IHostReport;
 
 // The player's errors; each has its message (XsvfPlayer::ErrorText).
 enum XsvfError : int {
@@ -80,7 +80,7 @@ public:
     // Shifts look for Abort after this many bits.
     static constexpr uint32_t kBitsBetweenPolls = 256;
 
-    CXsvfPlayer(IJtagPinLink& link, COperationReport* report)
+    CXsvfPlayer(IJtagPinLink& link, IHostReport* report)
         : m_link(link), m_report(report), m_abort(report) {}
 
     // Plays size bytes from the source; the run's error. The report gets the outcome's lines
@@ -150,7 +150,7 @@ private:
     void DoEndState(uint8_t& state, uint8_t pause);
 
     IJtagPinLink& m_link;
-    COperationReport* m_report;
+    IHostReport* m_report;
     CJtagAbortPoll m_abort;
     const ByteSource* m_source = nullptr;
     uint32_t m_size = 0;

@@ -2,8 +2,8 @@
 
 #include "link/HostProt.h"
 
-#include "controllers/OperationReport.h"
 #include "link/HexFields.h"
+#include "link/HostReport.h"
 #include "link/LinkMessages.h"
 #include "platform/ShellState.h"
 #include "platform/UiServices.h"
@@ -110,7 +110,7 @@ int CHostProt::AskWord(const std::string& command, uint16_t demo, uint16_t& out)
     return 1;
 }
 
-void CHostProt::CompleteStep(COperationReport* report) {
+void CHostProt::CompleteStep(IHostReport* report) {
     if (!report)
         return;
     report->AddLogId(IDS_STEP_OPERATION_COMPLETE);
@@ -136,7 +136,7 @@ uint32_t CHostProt::PhaseStepId(char letter) {
     }
 }
 
-void CHostProt::ShowPhase(COperationReport* report, char letter) {
+void CHostProt::ShowPhase(IHostReport* report, char letter) {
     if (report)
         report->AddLogId(PhaseStepId(letter));
 }
@@ -165,7 +165,7 @@ bool CHostProt::DropLine(bool pump, size_t& left) {
     return !lost;
 }
 
-int CHostProt::RunOperation(COperationReport* report, const std::string& text) {
+int CHostProt::RunOperation(IHostReport* report, const std::string& text) {
     const std::string line = "H" + text;
     if (!HavePort())
         return 0;

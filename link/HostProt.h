@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-class COperationReport;
+class IHostReport;
 
 // What the protocol asks of the controller that owns it: the selected device's file kind.
 class IHostProtOwner {
@@ -61,14 +61,14 @@ public:
     int GetMasterMismatch() const { return m_masterMismatch; }
 
     // Long operations: "H" and the text, then 'Y' (and a phase stream) or 'N' and a letter.
-    int RunOperation(COperationReport* report, const std::string& text);
-    void ShowPhase(COperationReport* report, char letter);
+    int RunOperation(IHostReport* report, const std::string& text);
+    void ShowPhase(IHostReport* report, char letter);
     static uint32_t PhaseStepId(char letter);
 
     // Block transfers.
     void InitTransfer(uint32_t total);
     int StartDownload(uint32_t address, uint32_t count, int& result, bool shortForm);
-    int SendData(const uint8_t* data, uint32_t count, COperationReport* report, int& result,
+    int SendData(const uint8_t* data, uint32_t count, IHostReport* report, int& result,
                  bool shortForm);
     // A byte the caller sent itself with CComPort::PutC, which the port does not count: it
     // goes into the download's checksum as well as its data sum.
@@ -78,7 +78,7 @@ public:
     }
     int EndDownload(int& result, bool shortForm);
     uint32_t GetDownloadSum() const { return m_downloadDataSum; }
-    int Upload(uint32_t address, uint32_t count, uint8_t* buffer, COperationReport* report,
+    int Upload(uint32_t address, uint32_t count, uint8_t* buffer, IHostReport* report,
                int& result, bool shortAllowed, bool fillStatus);
     void DrainInput();
 
@@ -109,21 +109,21 @@ public:
     int SetSocketCode(int socket, int code);
 
     // Long operations by name.
-    int RunChecksumXA(COperationReport* report);
-    int RunBlankCheckXB(COperationReport* report);
-    int RunEraseXE(COperationReport* report);
-    int RunIdentifyF(COperationReport* report, uint16_t value);
-    int RunProgramXP(COperationReport* report);
-    int RunRamFillXK(COperationReport* report, uint32_t from, uint32_t to, uint16_t value);
-    int RunRamTestXT(COperationReport* report, int pattern);
-    int RunAutoTypeA(COperationReport* report);
-    int RunBlankCheckB(COperationReport* report);
-    int RunChecksumC(COperationReport* report);
-    int RunEraseE(COperationReport* report);
-    int RunReadR(COperationReport* report);
-    int RunVerifyV(COperationReport* report);
-    int RunProgramStepY(COperationReport* report);
-    int RunProgramStepZ(COperationReport* report);
+    int RunChecksumXA(IHostReport* report);
+    int RunBlankCheckXB(IHostReport* report);
+    int RunEraseXE(IHostReport* report);
+    int RunIdentifyF(IHostReport* report, uint16_t value);
+    int RunProgramXP(IHostReport* report);
+    int RunRamFillXK(IHostReport* report, uint32_t from, uint32_t to, uint16_t value);
+    int RunRamTestXT(IHostReport* report, int pattern);
+    int RunAutoTypeA(IHostReport* report);
+    int RunBlankCheckB(IHostReport* report);
+    int RunChecksumC(IHostReport* report);
+    int RunEraseE(IHostReport* report);
+    int RunReadR(IHostReport* report);
+    int RunVerifyV(IHostReport* report);
+    int RunProgramStepY(IHostReport* report);
+    int RunProgramStepZ(IHostReport* report);
 
     // Programmer settings.
     int SetMountCheck(int on, uint32_t& value);
@@ -153,11 +153,11 @@ public:
     uint32_t GetBufferSize();
 
     // Special functions and Garnet ranges.
-    int SendSpecialHXS(COperationReport* report, const SpecialBlock& data, SpecialBlock& answer);
-    int SendSpecialHS(COperationReport* report, const SpecialBlock& data);
-    int SendSpecialS(COperationReport* report, const SpecialBlock& data);
-    int BlankCheckRange(COperationReport* report, uint32_t start, uint32_t count);
-    int ChecksumRange(COperationReport* report, uint32_t start, uint32_t count);
+    int SendSpecialHXS(IHostReport* report, const SpecialBlock& data, SpecialBlock& answer);
+    int SendSpecialHS(IHostReport* report, const SpecialBlock& data);
+    int SendSpecialS(IHostReport* report, const SpecialBlock& data);
+    int BlankCheckRange(IHostReport* report, uint32_t start, uint32_t count);
+    int ChecksumRange(IHostReport* report, uint32_t start, uint32_t count);
 
     // JTAG pass-through.
     int JamStart();
@@ -166,8 +166,8 @@ public:
     // The status record and the socket report.
     int ParseStatus(const std::string& line);
     void SetDemoStatus();
-    int ReportStatusError(COperationReport* report);
-    int BuildSocketReport(COperationReport* report);
+    int ReportStatusError(IHostReport* report);
+    int BuildSocketReport(IHostReport* report);
     int IsFuseDevice() const;
     int IsJedecDevice() const;
 
@@ -210,7 +210,7 @@ private:
     int StatusCommand(const char* command, bool demoStatus);
     int DemoPreset(int status, int sockets, uint32_t value = 0, bool setValue = false);
     int GarnetRefusal(char letter, bool allowV);
-    void CompleteStep(COperationReport* report);
+    void CompleteStep(IHostReport* report);
     // Long-operation helpers.
     int WaitByte(bool pump, bool& lost);
     // The next character of a reply line, of which left characters may still come: a line
@@ -225,8 +225,8 @@ private:
     int ReadEarlyReply(bool shortForm);
     void SetFillStatus(int status, int code, uint32_t value);
     void TransferFailure(const std::string& text);
-    void ShowDownloadStep(COperationReport* report);
-    void SetTransferProgress(COperationReport* report, uint64_t done, uint64_t total);
+    void ShowDownloadStep(IHostReport* report);
+    void SetTransferProgress(IHostReport* report, uint64_t done, uint64_t total);
 
     int m_transferKind = 0;
     CComPort* m_port = nullptr;

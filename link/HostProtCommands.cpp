@@ -1,8 +1,8 @@
 // The command set: one method per command line.
 
-#include "controllers/OperationReport.h"
 #include "link/HexFields.h"
 #include "link/HostProt.h"
+#include "link/HostReport.h"
 #include "link/LinkMessages.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
@@ -162,61 +162,61 @@ int CHostProt::DemoPreset(int status, int sockets, uint32_t value, bool setValue
     return 1;
 }
 
-int CHostProt::RunChecksumXA(COperationReport* r) {
+int CHostProt::RunChecksumXA(IHostReport* r) {
     DemoPreset(6, 1);
     return RunOperation(r, "XA");
 }
-int CHostProt::RunBlankCheckXB(COperationReport* r) {
+int CHostProt::RunBlankCheckXB(IHostReport* r) {
     DemoPreset(5, 1);
     return RunOperation(r, "XB");
 }
-int CHostProt::RunEraseXE(COperationReport* r) {
+int CHostProt::RunEraseXE(IHostReport* r) {
     DemoPreset(9, 1);
     return RunOperation(r, "XE");
 }
-int CHostProt::RunIdentifyF(COperationReport* r, uint16_t value) {
+int CHostProt::RunIdentifyF(IHostReport* r, uint16_t value) {
     if (Demo()) {
         DemoPreset(11, 1);
         m_status.deviceCode = 0xC013;
     }
     return RunOperation(r, Format("F0000%04X", value));
 }
-int CHostProt::RunProgramXP(COperationReport* r) {
+int CHostProt::RunProgramXP(IHostReport* r) {
     DemoPreset(1, 1);
     return RunOperation(r, "XP");
 }
-int CHostProt::RunRamFillXK(COperationReport* r, uint32_t from, uint32_t to, uint16_t value) {
+int CHostProt::RunRamFillXK(IHostReport* r, uint32_t from, uint32_t to, uint16_t value) {
     return RunOperation(r, Format("XK%02X%08X%08X%04X%04X", 4, from, to, 2, value));
 }
-int CHostProt::RunRamTestXT(COperationReport* r, int pattern) {
+int CHostProt::RunRamTestXT(IHostReport* r, int pattern) {
     return RunOperation(r, Format("XT%02X%02X", pattern & 0xFF, 0));
 }
-int CHostProt::RunAutoTypeA(COperationReport* r) {
+int CHostProt::RunAutoTypeA(IHostReport* r) {
     DemoPreset(11, 16);
     return RunOperation(r, "A");
 }
-int CHostProt::RunBlankCheckB(COperationReport* r) {
+int CHostProt::RunBlankCheckB(IHostReport* r) {
     DemoPreset(5, 16);
     return RunOperation(r, "B");
 }
-int CHostProt::RunChecksumC(COperationReport* r) {
+int CHostProt::RunChecksumC(IHostReport* r) {
     DemoPreset(6, 16, 0x87654321, true);
     return RunOperation(r, "C");
 }
-int CHostProt::RunEraseE(COperationReport* r) {
+int CHostProt::RunEraseE(IHostReport* r) {
     DemoPreset(9, 16);
     return RunOperation(r, "E");
 }
-int CHostProt::RunReadR(COperationReport* r) {
+int CHostProt::RunReadR(IHostReport* r) {
     DemoPreset(9, 16);
     return RunOperation(r, "R");
 }
-int CHostProt::RunVerifyV(COperationReport* r) {
+int CHostProt::RunVerifyV(IHostReport* r) {
     DemoPreset(2, 16);
     return RunOperation(r, "V");
 }
-int CHostProt::RunProgramStepY(COperationReport* r) { return RunOperation(r, "Y"); }
-int CHostProt::RunProgramStepZ(COperationReport* r) { return RunOperation(r, "Z"); }
+int CHostProt::RunProgramStepY(IHostReport* r) { return RunOperation(r, "Y"); }
+int CHostProt::RunProgramStepZ(IHostReport* r) { return RunOperation(r, "Z"); }
 
 // ---- programmer settings ----
 
@@ -365,7 +365,7 @@ const CHostProt::Refusals kSpecialRefusals = {{'C', IDS_CONTROL_DISCONTINUITY},
                                               {'V', IDS_SPECIAL_NOT_VALID}};
 } // namespace
 
-int CHostProt::SendSpecialHXS(COperationReport* report, const SpecialBlock& data,
+int CHostProt::SendSpecialHXS(IHostReport* report, const SpecialBlock& data,
                               SpecialBlock& answer) {
     const std::string command = "HXS" + EncodeBlock(data);
     std::string reply;
@@ -394,7 +394,7 @@ int CHostProt::SendSpecialHXS(COperationReport* report, const SpecialBlock& data
     return 1;
 }
 
-int CHostProt::SendSpecialHS(COperationReport* report, const SpecialBlock& data) {
+int CHostProt::SendSpecialHS(IHostReport* report, const SpecialBlock& data) {
     std::string reply;
     if (!Exchange("HS" + EncodeBlock(data), reply, kSpecialRefusals))
         return 0;
@@ -417,7 +417,7 @@ int CHostProt::GarnetRefusal(char letter, bool allowV) {
     }
 }
 
-int CHostProt::SendSpecialS(COperationReport* report, const SpecialBlock& data) {
+int CHostProt::SendSpecialS(IHostReport* report, const SpecialBlock& data) {
     ShowPhase(report, m_operation == ROP_ERASE ? 'E' : 'S');
     const std::string command = "S" + EncodeBlock(data);
     std::string reply;
@@ -434,7 +434,7 @@ int CHostProt::SendSpecialS(COperationReport* report, const SpecialBlock& data) 
     return 0;
 }
 
-int CHostProt::BlankCheckRange(COperationReport* report, uint32_t start, uint32_t count) {
+int CHostProt::BlankCheckRange(IHostReport* report, uint32_t start, uint32_t count) {
     const std::string command = Format("FB%06X%06X", count & 0xFFFFFF, start & 0xFFFFFF);
     std::string reply;
     if (!Send(command, reply))
@@ -461,7 +461,7 @@ int CHostProt::BlankCheckRange(COperationReport* report, uint32_t start, uint32_
     return 0;
 }
 
-int CHostProt::ChecksumRange(COperationReport* report, uint32_t start, uint32_t count) {
+int CHostProt::ChecksumRange(IHostReport* report, uint32_t start, uint32_t count) {
     ShowPhase(report, 'C');
     const std::string command = Format("FC%06X%06X", count & 0xFFFFFF, start & 0xFFFFFF);
     std::string reply;

@@ -1,8 +1,8 @@
 // The programmer's status record: the status line, and the socket report built from it.
 
-#include "controllers/OperationReport.h"
 #include "link/HexFields.h"
 #include "link/HostProt.h"
+#include "link/HostReport.h"
 #include "link/LinkMessages.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -190,7 +190,7 @@ void CHostProt::SetDemoStatus() {
     m_status.masterValues[0] = 0x12345678;
 }
 
-int CHostProt::ReportStatusError(COperationReport* report) {
+int CHostProt::ReportStatusError(IHostReport* report) {
     const int status = m_status.statusCode;
     if (status < 0 || !(status & 0x80))
         return 1;
@@ -215,7 +215,7 @@ int CHostProt::IsJedecDevice() const {
     return m_family != 2 && m_owner && m_owner->IsJedecDevice() ? 1 : 0;
 }
 
-int CHostProt::BuildSocketReport(COperationReport* report) {
+int CHostProt::BuildSocketReport(IHostReport* report) {
     if (m_status.statusCode == HSC_NONE)
         return 0;
     int good = 0, bad = 0, failed = 0, overall = 0;

@@ -1,8 +1,8 @@
 // Block transfers: downloads ("FP", "FXP") and uploads ("FR", "FXR") with their checksums.
 
-#include "controllers/OperationReport.h"
 #include "link/HexFields.h"
 #include "link/HostProt.h"
+#include "link/HostReport.h"
 #include "link/LinkMessages.h"
 #include "link/LinkTimeout.h"
 #include "platform/Clock.h"
@@ -32,12 +32,12 @@ void CHostProt::TransferFailure(const std::string& text) {
         LinkFailure(IDS_COMMS_FAILURE_IN, text);
 }
 
-void CHostProt::SetTransferProgress(COperationReport* report, uint64_t done, uint64_t total) {
+void CHostProt::SetTransferProgress(IHostReport* report, uint64_t done, uint64_t total) {
     if (report && total > 0)
         report->SetProgress(static_cast<int>(std::min<uint64_t>(done * 100 / total, 100)));
 }
 
-void CHostProt::ShowDownloadStep(COperationReport* report) {
+void CHostProt::ShowDownloadStep(IHostReport* report) {
     switch (m_transferKind) {
     case 16: report->AddLogId(1111); break;
     case 17: report->AddLogId(1107); break;
@@ -145,7 +145,7 @@ int CHostProt::StartDownload(uint32_t address, uint32_t count, int& result, bool
     return 1;
 }
 
-int CHostProt::SendData(const uint8_t* data, uint32_t count, COperationReport* report, int& result,
+int CHostProt::SendData(const uint8_t* data, uint32_t count, IHostReport* report, int& result,
                         bool shortForm) {
     for (uint32_t i = 0; i < count; ++i)
         m_downloadDataSum += data[i];
@@ -247,7 +247,7 @@ void CHostProt::DrainInput() {
     }
 }
 
-int CHostProt::Upload(uint32_t address, uint32_t count, uint8_t* buffer, COperationReport* report,
+int CHostProt::Upload(uint32_t address, uint32_t count, uint8_t* buffer, IHostReport* report,
                       int& result, bool shortAllowed, bool fillStatus) {
     if (m_uploadTotal == 0)
         m_uploadTotal = count;

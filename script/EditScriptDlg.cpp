@@ -1,6 +1,6 @@
 #include "script/EditScriptDlg.h"
 
-#include "controllers/ScriptLanguage.h"
+#include "controllers/ScriptController.h"
 #include "platform/FileUtil.h"
 #include "platform/StringTable.h"
 #include "platform/UiServices.h"

@@ -8,7 +8,7 @@
 // controller. Written once for every family: the families differ in their keyword tables and
 // their hosts.
 
-#include "controllers/ScriptLanguage.h"
+#include "controllers/ScriptController.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptState.h"
 #include "script/ScriptText.h"

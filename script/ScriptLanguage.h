@@ -3,7 +3,7 @@
 // script in the job report through the family's host, and opens the Select Active Script and
 // Edit Script dialogs. Each family's script state lives here from run to run.
 
-#include "controllers/ScriptLanguage.h"
+#include "controllers/ScriptController.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptState.h"
 

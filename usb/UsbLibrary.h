@@ -3,9 +3,9 @@
 // adapter. The exports forward to it.
 
 #include "usb/AdapterTable.h"
+#include "usb/UsbAdapterLink.h"
 #include "usb/UsbBackend.h"
 #include "usb/UsbClock.h"
-#include "usb/UsbLink.h"
 
 #include <memory>
 #include <mutex>
@@ -19,7 +19,7 @@ public:
     int TidyUpForExitDll();
 
     CAdapterTable& Table() { return m_table; }
-    CUsbLink& Link() { return m_link; }
+    CUsbAdapterLink& Link() { return m_link; }
     CUsbClock& Clock() { return m_clock; }
 
 private:
@@ -32,6 +32,6 @@ private:
     bool m_initialised = false;
     CUsbClock m_clock;
     CAdapterTable m_table;
-    CUsbLink m_link{m_table, m_clock};
+    CUsbAdapterLink m_link{m_table, m_clock};
     std::unique_ptr<IUsbBackend> m_backend;
 };

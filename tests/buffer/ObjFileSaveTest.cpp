@@ -3,7 +3,7 @@
 
 #include "buffer/FileIoStrings.h"
 #include "buffer/FileParams.h"
-#include "buffer/FormatFactory.h"
+#include "formats/FormatFactory.h"
 #include "formats/IhexFileWrite.h"
 #include "tests/formats/FormatTestSupport.h"
 #include "tests/support/ScopedFileFailures.h"

@@ -1,6 +1,6 @@
 // The factory table: each row makes the reader and writer of its own format.
 
-#include "buffer/FormatFactory.h"
+#include "formats/FormatFactory.h"
 #include "buffer/ObjFileRead.h"
 #include "buffer/ObjFileWrite.h"
 #include "tests/formats/FormatTestSupport.h"

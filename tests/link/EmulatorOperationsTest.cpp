@@ -13,7 +13,7 @@ protected:
         ASSERT_EQ(prot.SetDeviceType(0x42), 1);
     }
     // Runs an operation and reads the status line.
-    void Run(int (CHostProt::*op)(COperationReport*)) {
+    void Run(int (CHostProt::*op)(IHostReport*)) {
         ASSERT_EQ((prot.*op)(nullptr), 1);
         ASSERT_EQ(prot.GetStatus(), 1);
     }

@@ -2,7 +2,7 @@
 // A controller that runs scripts, for the tests of the script dialogs: it keeps its active
 // script and counts what the dialogs ask of it.
 
-#include "controllers/ScriptLanguage.h"
+#include "controllers/ScriptController.h"
 #include "platform/ShellState.h"
 
 #include <functional>

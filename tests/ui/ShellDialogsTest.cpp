@@ -20,9 +20,9 @@
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestEnvironment.h"
 #include "view/CompareObjDlg.h"
-#include "view/CompareObjWindow.h"
 #include "view/MergeDlg.h"
-#include "view/MergeWindow.h"
+#include "view/ui/CompareObjWindow.h"
+#include "view/ui/MergeWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

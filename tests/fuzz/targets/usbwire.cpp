@@ -10,8 +10,8 @@
 #include "usb/AdapterTable.h"
 #include "usb/EmulatorPipe.h"
 #include "usb/EmulatorWire.h"
+#include "usb/UsbAdapterLink.h"
 #include "usb/UsbClock.h"
-#include "usb/UsbLink.h"
 
 #include <cstdint>
 #include <memory>
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     table.AdapterArrived(kAdapterPath);
     CFuzzBackend backend(std::string(outputBytes.begin(), outputBytes.end()), inputSaid, clock);
     {
-        CUsbLink link(table, clock);
+        CUsbAdapterLink link(table, clock);
         link.SetBackend(&backend);
         if (link.Open()) {
             CFuzzInput calls(callBytes.data(), callBytes.size());
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 }
                 case 5: link.GetC(); break;
                 case 6: {
-                    char buffer[CUsbLink::kInputSize + 16];
+                    char buffer[CUsbAdapterLink::kInputSize + 16];
                     unsigned count = calls.Byte() + 16u;
                     link.GetBuf(buffer, &count);
                     break;

@@ -4,7 +4,7 @@
 
 #include "tests/support/FakeClock.h"
 #include "usb/LibusbPipe.h"
-#include "usb/UsbLink.h"
+#include "usb/UsbAdapterLink.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ struct FakeBus {
         const int taken = std::min(length, accept);
         accept = INT_MAX;
         for (int i = 0; i + 1 < taken; ++i)
-            if (data[i] == CUsbLink::kEscape && data[i + 1] == 0)
+            if (data[i] == CUsbAdapterLink::kEscape && data[i + 1] == 0)
                 answer.push_back('\n');
         wire.insert(wire.end(), data, data + taken);
         *transferred = taken;
@@ -92,29 +92,29 @@ TEST(PartialWrite, TheProgrammerReceivesEveryByteOnce) {
     struct Case {
         const char* name;
         // Puts bytes into the link; the write they cause is taken only in part.
-        std::function<void(CUsbLink&)> failing;
+        std::function<void(CUsbAdapterLink&)> failing;
         // Puts the rest out once the bus takes everything.
-        std::function<void(CUsbLink&)> retry;
+        std::function<void(CUsbAdapterLink&)> retry;
         std::vector<uint8_t> wire;
     };
     const std::vector<uint8_t> data = Pattern(300);
     std::vector<uint8_t> withControl(data.begin(), data.begin() + 127);
-    withControl.insert(withControl.end(), {CUsbLink::kEscape, 1});
+    withControl.insert(withControl.end(), {CUsbAdapterLink::kEscape, 1});
     const Case cases[] = {
         {"a full buffer of data",
-         [&](CUsbLink& link) {
+         [&](CUsbAdapterLink& link) {
              int count = 300;
              EXPECT_EQ(link.PutBuf(reinterpret_cast<const char*>(data.data()), &count), 0);
          },
-         [](CUsbLink& link) { EXPECT_EQ(link.PutCFlush(), 1); },
+         [](CUsbAdapterLink& link) { EXPECT_EQ(link.PutCFlush(), 1); },
          std::vector<uint8_t>(data.begin(), data.begin() + 128)},
         {"a control code that fills the buffer",
-         [&](CUsbLink& link) {
+         [&](CUsbAdapterLink& link) {
              int count = 127;
              EXPECT_EQ(link.PutBuf(reinterpret_cast<const char*>(data.data()), &count), 1);
              EXPECT_EQ(link.PutCtrlAndFlush(1), 0);
          },
-         [](CUsbLink& link) { EXPECT_EQ(link.PutCtrlAndFlush(1), 1); }, withControl},
+         [](CUsbAdapterLink& link) { EXPECT_EQ(link.PutCtrlAndFlush(1), 1); }, withControl},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,7 +125,7 @@ TEST(PartialWrite, TheProgrammerReceivesEveryByteOnce) {
         CFakeBusBackend backend(bus);
         CAdapterTable table;
         ASSERT_TRUE(backend.Start(table));
-        CUsbLink link(table, usbClock);
+        CUsbAdapterLink link(table, usbClock);
         link.SetBackend(&backend);
         ASSERT_EQ(link.Open(), 1);
         bus.wire.clear();

@@ -20,7 +20,7 @@
 #include <mutex>
 #include <thread>
 
-class CUsbLink {
+class CUsbAdapterLink {
 public:
     static constexpr size_t kOutputSize = 128;
     static constexpr size_t kInputSize = 256;
@@ -36,10 +36,10 @@ public:
     static constexpr uint32_t kHandshakeMs = 1000;
     static constexpr size_t kLongestPath = 255;
 
-    CUsbLink(CAdapterTable& table, const CUsbClock& clock) : m_table(table), m_clock(clock) {}
-    ~CUsbLink();
-    CUsbLink(const CUsbLink&) = delete;
-    CUsbLink& operator=(const CUsbLink&) = delete;
+    CUsbAdapterLink(CAdapterTable& table, const CUsbClock& clock) : m_table(table), m_clock(clock) {}
+    ~CUsbAdapterLink();
+    CUsbAdapterLink(const CUsbAdapterLink&) = delete;
+    CUsbAdapterLink& operator=(const CUsbAdapterLink&) = delete;
 
     void SetBackend(IUsbBackend* backend) { m_backend = backend; }
 

@@ -1,4 +1,4 @@
-#include "buffer/FormatFactory.h"
+#include "formats/FormatFactory.h"
 
 #include "buffer/ObjFile.h"
 #include "buffer/ObjFileRead.h"

@@ -1,12 +1,12 @@
-#include "usb/UsbLink.h"
+#include "usb/UsbAdapterLink.h"
 
 #include <algorithm>
 #include <chrono>
 #include <string>
 
-CUsbLink::~CUsbLink() { StopReader(); }
+CUsbAdapterLink::~CUsbAdapterLink() { StopReader(); }
 
-int CUsbLink::Open() {
+int CUsbAdapterLink::Open() {
     // A second open without a close starts from a closed link; no reader is left over.
     StopReader();
     if (m_input || m_output)
@@ -36,7 +36,7 @@ int CUsbLink::Open() {
     return 0;
 }
 
-bool CUsbLink::Handshake() {
+bool CUsbAdapterLink::Handshake() {
     uint64_t start = m_clock.NowMs();
     while (m_clock.NowMs() - start < kHandshakeMs) {
         if (GetC() < 0 && m_readFailed.load(std::memory_order_acquire))
@@ -55,7 +55,7 @@ bool CUsbLink::Handshake() {
     return false;
 }
 
-int CUsbLink::Close() {
+int CUsbAdapterLink::Close() {
     StopReader();
     m_input.reset();
     m_output.reset();
@@ -65,7 +65,7 @@ int CUsbLink::Close() {
 
 // What went out leaves the buffer, also when the write failed part way: only the rest is
 // written again.
-bool CUsbLink::WriteOutput() {
+bool CUsbAdapterLink::WriteOutput() {
     size_t written = 0;
     const bool whole = m_output && m_output->Write(m_outBuffer.data(), m_outCount, written);
     written = whole ? m_outCount : std::min(written, m_outCount);
@@ -75,7 +75,7 @@ bool CUsbLink::WriteOutput() {
     return m_outCount == 0;
 }
 
-bool CUsbLink::Append(uint8_t byte) {
+bool CUsbAdapterLink::Append(uint8_t byte) {
     // A full buffer that could not be written takes nothing more.
     if (m_outCount == kOutputSize && !WriteOutput())
         return false;
@@ -88,7 +88,7 @@ bool CUsbLink::Append(uint8_t byte) {
 // Appends the escape and its second byte as one unit: when the escape fills the buffer and
 // that write fails, the escape (the last byte, never written) is taken back, so that a later
 // flush never sends half a pair.
-bool CUsbLink::AppendEscaped(uint8_t second) {
+bool CUsbAdapterLink::AppendEscaped(uint8_t second) {
     if (m_outCount == kOutputSize && !WriteOutput())
         return false;
     m_outBuffer[m_outCount++] = kEscape;
@@ -102,25 +102,25 @@ bool CUsbLink::AppendEscaped(uint8_t second) {
     return true;
 }
 
-int CUsbLink::PutC(int byte) {
+int CUsbAdapterLink::PutC(int byte) {
     uint8_t value = static_cast<uint8_t>(byte & 0xFF);
     bool written = value == kEscape ? AppendEscaped(kEscape) : Append(value);
     return written ? 1 : 0;
 }
 
-int CUsbLink::PutCFlush() {
+int CUsbAdapterLink::PutCFlush() {
     if (m_outCount == 0)
         return 1;
     return WriteOutput() ? 1 : 0;
 }
 
-int CUsbLink::PutCtrlAndFlush(int code) {
+int CUsbAdapterLink::PutCtrlAndFlush(int code) {
     if (!AppendEscaped(static_cast<uint8_t>(code & 0xFF)))
         return 0;
     return PutCFlush();
 }
 
-int CUsbLink::PutS(const char* text) {
+int CUsbAdapterLink::PutS(const char* text) {
     if (!IsOpen() || !text)
         return 0;
     bool sent = true;
@@ -135,7 +135,7 @@ int CUsbLink::PutS(const char* text) {
     return PutCFlush() && sent ? 1 : 0;
 }
 
-int CUsbLink::PutBuf(const char* data, const int* count) {
+int CUsbAdapterLink::PutBuf(const char* data, const int* count) {
     if (!data || !count)
         return 0;
     for (int i = 0; i < *count; ++i) {
@@ -147,16 +147,16 @@ int CUsbLink::PutBuf(const char* data, const int* count) {
     return 1;
 }
 
-void CUsbLink::AddToChecksum(uint32_t value) {
+void CUsbAdapterLink::AddToChecksum(uint32_t value) {
     m_checksum.fetch_add(value, std::memory_order_acq_rel);
 }
 
-int CUsbLink::ClearChecksum() {
+int CUsbAdapterLink::ClearChecksum() {
     m_checksum.store(0, std::memory_order_release);
     return 1;
 }
 
-bool CUsbLink::FillInput(uint32_t waitMs) {
+bool CUsbAdapterLink::FillInput(uint32_t waitMs) {
     if (!m_input || m_readFailed.load(std::memory_order_acquire)) {
         m_readFailed.store(true, std::memory_order_release);
         return false;
@@ -176,7 +176,7 @@ bool CUsbLink::FillInput(uint32_t waitMs) {
     return true;
 }
 
-bool CUsbLink::EnsureInput() {
+bool CUsbAdapterLink::EnsureInput() {
     if (m_inCount.load(std::memory_order_acquire) > 0)
         return true;
     if (m_background.load(std::memory_order_acquire))
@@ -184,7 +184,7 @@ bool CUsbLink::EnsureInput() {
     return FillInput();
 }
 
-bool CUsbLink::TakeByte(uint8_t& byte) {
+bool CUsbAdapterLink::TakeByte(uint8_t& byte) {
     uint32_t waiting = m_inCount.load(std::memory_order_acquire);
     if (waiting == 0)
         return false;
@@ -196,20 +196,20 @@ bool CUsbLink::TakeByte(uint8_t& byte) {
 }
 
 // Wakes the reader thread: the buffer is empty again.
-void CUsbLink::Handed() {
+void CUsbAdapterLink::Handed() {
     if (!m_background.load(std::memory_order_acquire))
         return;
     { std::lock_guard<std::mutex> guard(m_wakeLock); }
     m_wake.notify_one();
 }
 
-int CUsbLink::GetC() {
+int CUsbAdapterLink::GetC() {
     EnsureInput();
     uint8_t byte = 0;
     return TakeByte(byte) ? byte : -1;
 }
 
-int CUsbLink::IsC() {
+int CUsbAdapterLink::IsC() {
     if (m_inCount.load(std::memory_order_acquire) == 0 &&
         !m_background.load(std::memory_order_acquire)) {
         if (FillInput() && m_inCount.load(std::memory_order_acquire) == 0)
@@ -218,7 +218,7 @@ int CUsbLink::IsC() {
     return m_inCount.load(std::memory_order_acquire) > 0 ? 1 : 0;
 }
 
-int CUsbLink::GetBuf(char* destination, unsigned* count) {
+int CUsbAdapterLink::GetBuf(char* destination, unsigned* count) {
     if (!count)
         return 0;
     if (!destination) {
@@ -246,7 +246,7 @@ int CUsbLink::GetBuf(char* destination, unsigned* count) {
     return 1;
 }
 
-int CUsbLink::DropWaiting() {
+int CUsbAdapterLink::DropWaiting() {
     int dropped = static_cast<int>(m_inCount.load(std::memory_order_acquire));
     if (dropped > 0) {
         m_inCount.store(0, std::memory_order_release);
@@ -266,7 +266,7 @@ int CUsbLink::DropWaiting() {
     return dropped;
 }
 
-int CUsbLink::BackgroundReading(int on) {
+int CUsbAdapterLink::BackgroundReading(int on) {
     if (on) {
         StartReader();
         return 1;
@@ -275,7 +275,7 @@ int CUsbLink::BackgroundReading(int on) {
     return 0;
 }
 
-void CUsbLink::StartReader() {
+void CUsbAdapterLink::StartReader() {
     if (m_background.load(std::memory_order_acquire))
         return;
     if (m_reader.joinable())
@@ -285,7 +285,7 @@ void CUsbLink::StartReader() {
     m_reader = std::thread([this] { ReaderLoop(); });
 }
 
-void CUsbLink::StopReader() {
+void CUsbAdapterLink::StopReader() {
     m_run.store(false, std::memory_order_release);
     { std::lock_guard<std::mutex> guard(m_wakeLock); }
     m_wake.notify_one();
@@ -294,7 +294,7 @@ void CUsbLink::StopReader() {
     m_background.store(false, std::memory_order_release);
 }
 
-void CUsbLink::ReaderLoop() {
+void CUsbAdapterLink::ReaderLoop() {
     while (m_run.load(std::memory_order_acquire)) {
         if (m_inCount.load(std::memory_order_acquire) > 0) {
             std::unique_lock<std::mutex> lock(m_wakeLock);

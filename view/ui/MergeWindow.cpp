@@ -1,7 +1,7 @@
-#include "view/MergeWindow.h"
+#include "view/ui/MergeWindow.h"
 
-#include "view/CompareObjWindow.h"
 #include "view/MergeDlg.h"
+#include "view/ui/CompareObjWindow.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

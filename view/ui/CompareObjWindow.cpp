@@ -1,4 +1,4 @@
-#include "view/CompareObjWindow.h"
+#include "view/ui/CompareObjWindow.h"
 
 #include "view/CompareObjDlg.h"
 

@@ -1,4 +1,4 @@
-#include "controllers/ScriptLanguage.h"
+#include "controllers/ScriptController.h"
 
 #include "platform/Log.h"
 
