@@ -21,6 +21,9 @@ include([==[${PROJECT_SOURCE_DIR}/cmake/QelSuiteTests.cmake]==])
     if(QEL_SANITIZE)
         target_link_options(${target} PRIVATE -no-pie)
     endif()
+    # Line tables are all a sanitizer's report of a test needs; the program and its libraries
+    # keep full debugging information.
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-g1>)
 endfunction()
 
 # qel_add_test(<name> SOURCES ... LIBS ...)
