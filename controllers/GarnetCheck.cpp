@@ -13,17 +13,7 @@ constexpr int kStatusChecksum = 6;
 constexpr int kFamilyEraseTwo = 2;
 } // namespace
 
-uint16_t CGarnetCtrl::ByteSum(const uint8_t* bytes, uint32_t count) {
-    return FuseImage::ByteSum(bytes, count);
-}
-
 // ---- Fuse images ---------------------------------------------------------------------------
-
-bool CGarnetCtrl::FuseDataFits(uint64_t bytes) const { return FuseImage::DataFits(bytes); }
-
-bool CGarnetCtrl::WindowHoldsFuseImage(uint32_t windowSize) const {
-    return FuseImage::WindowHoldsImage(windowSize);
-}
 
 int CGarnetCtrl::UploadFuseImage(uint32_t logId, std::vector<uint8_t>& raw, bool& used) {
     used = false;

@@ -54,10 +54,6 @@ int CVireoCtrl::ScanBlankImage(const uint8_t* image, uint32_t imageSize, uint32_
     return 0;
 }
 
-uint16_t CVireoCtrl::ByteSum(const uint8_t* bytes, uint32_t count) {
-    return FuseImage::ByteSum(bytes, count);
-}
-
 uint16_t CVireoCtrl::FuseFieldSum(const uint8_t* bytes, uint32_t fuseCount, uint32_t eBits) {
     // The JEDEC E-field sum over exactly the bytes it covers.
     const uint32_t size = CJedFileRead::EAreaStart(fuseCount) + (eBits + 7) / 8;

@@ -168,12 +168,6 @@ int CVireoCtrl::ReadMemoryInto(bool compare) {
     return 0;
 }
 
-bool CVireoCtrl::FuseDataFits(uint64_t bytes) const { return FuseImage::DataFits(bytes); }
-
-bool CVireoCtrl::WindowHoldsFuseImage(uint32_t windowSize) const {
-    return FuseImage::WindowHoldsImage(windowSize);
-}
-
 int CVireoCtrl::ReadFuseDevice() {
     m_frame.BeginBody();
     m_frame.SetTargetDocument(nullptr);
