@@ -37,6 +37,7 @@ constexpr HostFamilyTraits kGarnetTraits{FAMILY_GARNET,
                                          true,
                                          CGarnetCtrl::kHostVersion,
                                          0,
+                                         true,
                                          FRAME_ONLINE_ONLY,
                                          true};
 

@@ -112,7 +112,7 @@ public:
     int WriteSerialIfActive();
     int ReportSerial();
     int ReportSerialIfActive();
-    int AnySpecialEnabled() const { return 0; }
+    int AnySpecialEnabled() const override { return 0; }
     // A new device: the special values cleared and set to the family's; the Auto flags, which
     // the Garnet never performs, stay as they are.
     void SetSpecialDefaults(int family, int variant);

@@ -36,6 +36,7 @@ constexpr HostFamilyTraits kHalcyonTraits{FAMILY_HALCYON,
                                           false,
                                           0,
                                           kGangHostFlag,
+                                          true,
                                           FRAME_ONLINE_OR_DEMO,
                                           false};
 

@@ -142,7 +142,7 @@ public:
     int CheckSerialTransferResult(int transferResult, int socket);
 
     // ---- Special-function settings -------------------------------------------------------------
-    int AnySpecialEnabled() const;
+    int AnySpecialEnabled() const override;
     int GetSpecialEnable(int index) const;
     // Stores the Auto enable of special index 0 to 4 and sends it ("HML"); 1 when accepted.
     int SetSpecialEnable(int index, int on) override;

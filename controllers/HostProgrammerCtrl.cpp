@@ -83,6 +83,19 @@ void CHostProgrammerCtrl::SetUpMembers() {
     m_protocol.SetSocketCount(GetSocketCount(m_model));
 }
 
+void CHostProgrammerCtrl::Start(int model) {
+    if (m_traits.modelFromFrame)
+        m_model = model;
+    Connect();
+    m_device.ShowDeviceInStatusBar();
+}
+
+void CHostProgrammerCtrl::SaveModelSettings() {
+    SaveFamilySettings(-1);
+    m_settings.SaveSettings(-1);
+    m_device.SaveTypeSettings(-1);
+}
+
 int CHostProgrammerCtrl::Disconnect() {
     m_device.CloseDatabase();
     return GetConnectionMode();

@@ -8,6 +8,7 @@
 #include "buffer/DocServices.h"
 #include "controllers/OperationFrame.h"
 #include "controllers/ProgSettingsDlg.h"
+#include "controllers/ProgrammerController.h"
 #include "controllers/ScriptLanguage.h"
 #include "controllers/SerialNumDlg.h"
 #include "devices/DeviceTypeDlg.h"
@@ -36,13 +37,16 @@ struct HostFamilyTraits {
     // The host version told at connect (0: the program's own), with these bits set.
     uint16_t hostVersion;
     uint16_t hostVersionFlags;
+    // Connect takes the model the main window found (else the identities' first).
+    bool modelFromFrame;
     // The connection modes in which a settings restore applies the stored device.
     FrameModes restoreDeviceModes;
     // Settings the programmer refuses fail the restore.
     bool refusedSettingsFailLoad;
 };
 
-class CHostProgrammerCtrl : public IFrameController,
+class CHostProgrammerCtrl : public IProgrammerController,
+                            public IFrameController,
                             public IDeviceTypeOwner,
                             public IHostProtOwner,
                             public IDocumentController,
@@ -63,7 +67,7 @@ public:
     // with a message and disconnects), sets the members up for the model, prepares the
     // programmer and loads the settings; the connection mode.
     int Connect();
-    int Disconnect();
+    int Disconnect() override;
     // Restores the settings of the model (slot -1) or of a favourite (0 to 9); 0 when the
     // stored device type cannot be applied (or, where the family says so, the settings
     // cannot be sent).
@@ -74,14 +78,23 @@ public:
     // ---- Device type -------------------------------------------------------------------------
     // Applies the device selected in the model to the programmer; 1, or 0 when refused.
     virtual int SetDeviceType() = 0;
-    int ChooseDeviceType() { return m_device.DoModal(); }
-    CDeviceTypeDlg& GetDeviceTypeDlg() { return m_device; }
-    CProgSettingsDlg& GetProgSettings() { return m_settings; }
+    int ChooseDeviceType() override { return m_device.DoModal(); }
+    CDeviceTypeDlg& GetDeviceTypeDlg() override { return m_device; }
+    CProgSettingsDlg& GetProgSettings() override { return m_settings; }
     CSerialNumDlg& GetSerialNumbering() { return m_serial; }
     CHostProt& GetProtocol() { return m_protocol; }
     COperationFrame& GetFrame() { return m_frame; }
     const std::string& GetActiveScript() const { return m_activeScript; }
     void SetReportOperation(int operation);
+    // An Auto special function is enabled for the next Program.
+    virtual int AnySpecialEnabled() const = 0;
+
+    // ---- IProgrammerController ---------------------------------------------------------------
+    void Start(int model) override;
+    void SaveModelSettings() override;
+    bool SerialArmed() override { return m_device.IsTypeSet() && m_serial.IsActive() != 0; }
+    bool SpecialArmed() override { return m_device.IsTypeSet() && AnySpecialEnabled() != 0; }
+    IScriptController* Scripts() override { return this; }
 
     // ---- Scripts -----------------------------------------------------------------------------
     int ScriptFamily() const override { return m_traits.family; }

@@ -25,6 +25,7 @@ constexpr HostFamilyTraits kVireoTraits{FAMILY_VIREO,
                                         false,
                                         0,
                                         0,
+                                        false,
                                         FRAME_ONLINE_OR_DEMO,
                                         false};
 

@@ -142,7 +142,7 @@ public:
     // "HK", "HW0000", "HG" and the transform selector: the first steps of every body.
     int BeginOperation();
     int IsStatusOk() const override;
-    int AnySpecialEnabled() const { return m_specials.AnyEnabled() ? 1 : 0; }
+    int AnySpecialEnabled() const override { return m_specials.AnyEnabled() ? 1 : 0; }
 
     // ---- Special functions (VireoSpecials.cpp) -------------------------------------------------
     // The Special command: the family's dialog; 1 when one was shown.
