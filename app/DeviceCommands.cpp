@@ -1,41 +1,19 @@
 #include "app/DeviceCommands.h"
 
 #include "app/MainFrame.h"
-#include "controllers/HalcyonCtrl.h"
-#include "controllers/VireoCtrl.h"
 #include "devices/FavouritesDlg.h"
 #include "platform/ShellState.h"
 
-namespace {
-
-// The current-device model of the family in force and its owner; null for a family this
-// program has no controller for.
-CDeviceTypeDlg* FamilyDevice(CMainFrame& frame) {
-    switch (Shell().family) {
-    case FAMILY_VIREO: return &frame.Vireo().GetDeviceTypeDlg();
-    case FAMILY_HALCYON: return &frame.Halcyon().GetDeviceTypeDlg();
-    case FAMILY_GARNET: return &frame.Garnet().GetDeviceTypeDlg();
-    case FAMILY_PELICAN: return &frame.Pelican().GetDeviceTypeDlg();
-    default: return nullptr;
-    }
-}
-
-} // namespace
-
 void ChooseDeviceType(CMainFrame& frame) {
-    switch (Shell().family) {
-    case FAMILY_VIREO: frame.Vireo().ChooseDeviceType(); break;
-    case FAMILY_HALCYON: frame.Halcyon().ChooseDeviceType(); break;
-    case FAMILY_GARNET: frame.Garnet().ChooseDeviceType(); break;
-    case FAMILY_PELICAN: frame.Pelican().ChooseDeviceType(); break;
-    default: break;
-    }
+    if (IProgrammerController* controller = frame.Controller())
+        controller->ChooseDeviceType();
 }
 
 void ShowFavourites(CMainFrame& frame) {
-    CDeviceTypeDlg* device = FamilyDevice(frame);
-    if (!device)
+    IProgrammerController* controller = frame.Controller();
+    if (!controller)
         return;
+    CDeviceTypeDlg* device = &controller->GetDeviceTypeDlg();
     CFavouritesDlg favourites(device->GetOwner());
     favourites.DoModal();
     if (Shell().onLine)

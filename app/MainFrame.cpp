@@ -184,27 +184,12 @@ void CMainFrame::CreateBars() {
 
     m_progBar = new CProgBar(m_actions, this);
     m_progBar->serialArmed = [this] {
-        switch (Shell().family) {
-        case FAMILY_VIREO:
-            return m_vireo.GetDeviceTypeDlg().IsTypeSet() &&
-                   m_vireo.GetSerialNumbering().IsActive() != 0;
-        case FAMILY_HALCYON:
-            return m_halcyon.GetDeviceTypeDlg().IsTypeSet() &&
-                   m_halcyon.GetSerialNumbering().IsActive() != 0;
-        case FAMILY_GARNET:
-            return m_garnet.GetDeviceTypeDlg().IsTypeSet() &&
-                   m_garnet.GetSerialNumbering().IsActive();
-        default: return false;
-        }
+        IProgrammerController* controller = Controller();
+        return controller && controller->SerialArmed();
     };
     m_progBar->specialArmed = [this] {
-        switch (Shell().family) {
-        case FAMILY_VIREO:
-            return m_vireo.GetDeviceTypeDlg().IsTypeSet() && m_vireo.AnySpecialEnabled() != 0;
-        case FAMILY_HALCYON:
-            return m_halcyon.GetDeviceTypeDlg().IsTypeSet() && m_halcyon.AnySpecialEnabled() != 0;
-        default: return false;
-        }
+        IProgrammerController* controller = Controller();
+        return controller && controller->SpecialArmed();
     };
     m_progBar->onHiddenTest = [] {
         CDirectCommsDlg test;
@@ -452,66 +437,36 @@ void CMainFrame::StartController() {
     // identified and shown, and its commands stay disabled.
     // The status bar shows the device of the programmer now in force, which may have none
     // selected: never the one of the programmer before.
-    switch (Shell().family) {
-    case FAMILY_VIREO:
-        m_vireo.Connect();
-        m_vireo.GetDeviceTypeDlg().ShowDeviceInStatusBar();
-        break;
-    case FAMILY_HALCYON:
-        m_halcyon.SetModel(Shell().model);
-        m_halcyon.Connect();
-        m_halcyon.GetDeviceTypeDlg().ShowDeviceInStatusBar();
-        break;
-    case FAMILY_GARNET:
-        m_garnet.SetModel(Shell().model);
-        m_garnet.Connect();
-        m_garnet.GetDeviceTypeDlg().ShowDeviceInStatusBar();
-        break;
-    case FAMILY_PELICAN:
-        m_pelican.Connect();
-        m_pelican.GetDeviceTypeDlg().ShowDeviceInStatusBar();
-        break;
-    default: DeviceStatusText().Clear(); break;
-    }
+    if (IProgrammerController* controller = Controller())
+        controller->Start(Shell().model);
+    else
+        DeviceStatusText().Clear();
     m_progBar->SetModel(Shell().model);
     m_progBar->RefreshSerialIndicator();
     m_progBar->RefreshSpecialIndicator();
 }
 
-void CMainFrame::StopController() {
+IProgrammerController* CMainFrame::Controller() {
     switch (Shell().family) {
-    case FAMILY_VIREO: m_vireo.Disconnect(); break;
-    case FAMILY_HALCYON: m_halcyon.Disconnect(); break;
-    case FAMILY_GARNET: m_garnet.Disconnect(); break;
-    case FAMILY_PELICAN: m_pelican.Disconnect(); break;
-    default: break;
+    case FAMILY_VIREO: return &m_vireo;
+    case FAMILY_HALCYON: return &m_halcyon;
+    case FAMILY_GARNET: return &m_garnet;
+    case FAMILY_PELICAN: return &m_pelican;
+    default: return nullptr;
     }
+}
+
+void CMainFrame::StopController() {
+    if (IProgrammerController* controller = Controller())
+        controller->Disconnect();
 }
 
 void CMainFrame::SaveFamilySettings() {
     const int mode = GetConnectionMode();
     if (mode != CONNECTION_ONLINE && mode != CONNECTION_DEMO)
         return;
-    switch (Shell().family) {
-    case FAMILY_VIREO:
-        m_vireo.SaveSpecialSettings(-1);
-        m_vireo.GetProgSettings().SaveSettings(-1);
-        m_vireo.GetDeviceTypeDlg().SaveTypeSettings(-1);
-        break;
-    case FAMILY_HALCYON:
-        m_halcyon.GetProgSettings().SaveSettings(-1);
-        m_halcyon.GetDeviceTypeDlg().SaveTypeSettings(-1);
-        break;
-    case FAMILY_GARNET:
-        m_garnet.GetProgSettings().SaveSettings(-1);
-        m_garnet.GetDeviceTypeDlg().SaveTypeSettings(-1);
-        break;
-    case FAMILY_PELICAN:
-        m_pelican.GetProgSettings().SaveSettings(-1);
-        m_pelican.GetDeviceTypeDlg().SaveTypeSettings(-1);
-        break;
-    default: break;
-    }
+    if (IProgrammerController* controller = Controller())
+        controller->SaveModelSettings();
     StopController();
 }
 

@@ -51,6 +51,8 @@ public:
     CHalcyonCtrl& Halcyon() { return m_halcyon; }
     CGarnetCtrl& Garnet() { return m_garnet; }
     CPelicanCtrl& Pelican() { return m_pelican; }
+    // The controller of the family in force; null for a family this program has none for.
+    IProgrammerController* Controller();
 
     // ---- Windows and commands ------------------------------------------------------------------
     CDocManager& Documents() { return *m_documents; }

@@ -190,13 +190,25 @@ std::map<int, Operation> PelicanOperations(CMainFrame& frame) {
     return ops;
 }
 
+// Each family's operations, by family.
+struct FamilyOperations {
+    int family;
+    std::map<int, Operation> (*build)(CMainFrame& frame);
+};
+constexpr FamilyOperations kFamilyOperations[] = {
+    {FAMILY_VIREO, VireoOperations},
+    {FAMILY_HALCYON, HalcyonOperations},
+    {FAMILY_GARNET, GarnetOperations},
+    {FAMILY_PELICAN, PelicanOperations},
+};
+
 // A child of the main window: its handlers refer to it as long as the window lives.
 class CProgrammerCommands : public QObject {
 public:
-    explicit CProgrammerCommands(CMainFrame& frame)
-        : QObject(&frame), m_frame(frame), m_vireo(VireoOperations(frame)),
-          m_halcyon(HalcyonOperations(frame)), m_garnet(GarnetOperations(frame)),
-          m_pelican(PelicanOperations(frame)) {}
+    explicit CProgrammerCommands(CMainFrame& frame) : QObject(&frame), m_frame(frame) {
+        for (const FamilyOperations& row : kFamilyOperations)
+            m_operations[row.family] = row.build(frame);
+    }
 
     void Register() {
         for (const CommandLog& command : kCommands)
@@ -207,13 +219,8 @@ public:
 
 private:
     const std::map<int, Operation>* Operations() const {
-        switch (Shell().family) {
-        case FAMILY_VIREO: return &m_vireo;
-        case FAMILY_HALCYON: return &m_halcyon;
-        case FAMILY_GARNET: return &m_garnet;
-        case FAMILY_PELICAN: return &m_pelican;
-        default: return nullptr;
-        }
+        const auto it = m_operations.find(Shell().family);
+        return it != m_operations.end() ? &it->second : nullptr;
     }
 
     void Run(const CommandLog& command) {
@@ -233,14 +240,8 @@ private:
         state.family = Shell().family;
         state.onLine = Shell().onLine;
         state.usbLink = m_frame.GetComPort().GetPortClass() == PORT_USB;
-        if (state.family == FAMILY_VIREO)
-            state.device = &m_frame.Vireo().GetDeviceTypeDlg();
-        else if (state.family == FAMILY_HALCYON)
-            state.device = &m_frame.Halcyon().GetDeviceTypeDlg();
-        else if (state.family == FAMILY_GARNET)
-            state.device = &m_frame.Garnet().GetDeviceTypeDlg();
-        else if (state.family == FAMILY_PELICAN)
-            state.device = &m_frame.Pelican().GetDeviceTypeDlg();
+        if (IProgrammerController* controller = m_frame.Controller())
+            state.device = &controller->GetDeviceTypeDlg();
         IScriptController* scripts = ScriptControllerOf(m_frame);
         state.scriptSet = scripts && !scripts->ScriptFileName().empty();
         const std::optional<bool> enabled = CommandRules::Enabled(id, state);
@@ -264,21 +265,15 @@ private:
     }
 
     CMainFrame& m_frame;
-    std::map<int, Operation> m_vireo;
-    std::map<int, Operation> m_halcyon;
-    std::map<int, Operation> m_garnet;
-    std::map<int, Operation> m_pelican;
+    // The operations of each family, by family.
+    std::map<int, std::map<int, Operation>> m_operations;
 };
 
 } // namespace
 
 IScriptController* ScriptControllerOf(CMainFrame& frame) {
-    switch (Shell().family) {
-    case FAMILY_VIREO: return &frame.Vireo();
-    case FAMILY_HALCYON: return &frame.Halcyon();
-    case FAMILY_GARNET: return &frame.Garnet();
-    default: return nullptr;
-    }
+    IProgrammerController* controller = frame.Controller();
+    return controller ? controller->Scripts() : nullptr;
 }
 
 void RegisterProgrammerCommands(CMainFrame& frame) { (new CProgrammerCommands(frame))->Register(); }

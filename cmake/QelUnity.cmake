@@ -7,6 +7,7 @@ set(qel_unity_alone
     buffer/FileDefaultsDlg.cpp
     buffer/FileExtDlg.cpp
     buffer/FormatLists.cpp
+    controllers/HostProgrammerCtrl.cpp
     controllers/SerialNumDlg.cpp
     controllers/VireoCtrl.cpp
     controllers/VireoProgram.cpp

@@ -2,6 +2,7 @@
 // share with the read, the verify and programming.
 
 #include "controllers/ControllerMessages.h"
+#include "controllers/FuseImage.h"
 #include "controllers/GarnetCtrl.h"
 #include "devices/XformTypes.h"
 #include "platform/UiServices.h"
@@ -12,28 +13,7 @@ constexpr int kStatusChecksum = 6;
 constexpr int kFamilyEraseTwo = 2;
 } // namespace
 
-uint16_t CGarnetCtrl::ByteSum(const uint8_t* bytes, uint32_t count) {
-    uint16_t sum = 0;
-    for (uint32_t i = 0; i < count; ++i)
-        sum = static_cast<uint16_t>(sum + bytes[i]);
-    return sum;
-}
-
 // ---- Fuse images ---------------------------------------------------------------------------
-
-bool CGarnetCtrl::FuseDataFits(uint64_t bytes) const {
-    if (bytes <= kXformBufferSize)
-        return true;
-    ErrorBoxNumber(IDS_CTRL_FUSE_DATA_TOO_LARGE, static_cast<long>(bytes));
-    return false;
-}
-
-bool CGarnetCtrl::WindowHoldsFuseImage(uint32_t windowSize) const {
-    if (windowSize >= kXformBufferSize)
-        return true;
-    ErrorBoxNumber(IDS_CTRL_FUSE_DATA_TOO_LARGE, static_cast<long>(kXformBufferSize));
-    return false;
-}
 
 int CGarnetCtrl::UploadFuseImage(uint32_t logId, std::vector<uint8_t>& raw, bool& used) {
     used = false;
@@ -68,21 +48,7 @@ int CGarnetCtrl::UploadCheckImage(uint32_t logId, std::vector<uint8_t>& image, b
 }
 
 int CGarnetCtrl::FuseImageNotBlank(const uint8_t* image, uint32_t& position) const {
-    const uint32_t fuses = m_device.GetDeviceInfo().Size;
-    const uint8_t blank = static_cast<uint8_t>(m_device.GetDataMask());
-    const uint32_t whole = fuses / 8;
-    for (uint32_t i = 0; i < whole; ++i)
-        if (image[i] != blank) {
-            position = m_device.IsJedec() ? i * 8 : i;
-            return 1;
-        }
-    const uint32_t rest = fuses % 8;
-    const uint8_t mask = static_cast<uint8_t>((1u << rest) - 1);
-    if (rest && ((image[whole] ^ blank) & mask)) {
-        position = fuses - rest;
-        return 1;
-    }
-    return 0;
+    return FuseImage::BitMapNotBlank(m_device, image, position);
 }
 
 // ---- Blank check ---------------------------------------------------------------------------

@@ -25,16 +25,21 @@ constexpr uint32_t IDS_FIT_ADAPTER = 449;
 constexpr int kParameterCount = 12;
 
 // The identity texts of the Garnet models, in the order they are compared.
-struct Identity {
-    const char* text;
-    int model;
-};
-constexpr Identity kIdentities[] = {
+constexpr HostIdentity kGarnetIdentities[] = {
     {"Garnet", MODEL_GARNET},
     {"GarnetA", MODEL_GARNET_A},
     {"GarnetB", MODEL_GARNET_B},
     {"GarnetC", MODEL_GARNET_C},
 };
+constexpr HostFamilyTraits kGarnetTraits{FAMILY_GARNET,
+                                         CXforms::XFORMS_GARNET,
+                                         kGarnetIdentities,
+                                         true,
+                                         CGarnetCtrl::kHostVersion,
+                                         0,
+                                         true,
+                                         FRAME_ONLINE_ONLY,
+                                         true};
 
 // The adapters whose hint shows a designation of the catalogue rather than the number.
 constexpr uint16_t kDesignatedAdapters[] = {13, 14, 15, 23, 24, 33, 39, 72, 82, 97};
@@ -61,99 +66,16 @@ const FrameCommand kVerifyCommand{CGarnetCtrl::OP_VERIFY,
 
 bool OnLine() { return GetConnectionMode() == CONNECTION_ONLINE; }
 
-bool OnLineOrDemo() {
-    const int mode = GetConnectionMode();
-    return mode == CONNECTION_ONLINE || mode == CONNECTION_DEMO;
-}
-
 } // namespace
 
-CGarnetCtrl::CGarnetCtrl() : m_device(this), m_frame(*this) {
-    m_xforms.SetOwner(&m_device, CXforms::XFORMS_GARNET);
-    m_protocol.SetOwner(this);
-    m_settings.SetController(this);
-    m_serial.SetOwner(this);
-    SetFamilyController(FAMILY_GARNET, this);
-}
+CGarnetCtrl::CGarnetCtrl() : CHostProgrammerCtrl(kGarnetTraits) {}
 
-CGarnetCtrl::~CGarnetCtrl() {
-    if (GetFamilyController(FAMILY_GARNET) == this)
-        SetFamilyController(FAMILY_GARNET, nullptr);
-}
+CGarnetCtrl::~CGarnetCtrl() = default;
 
 // ---- Connection and settings ---------------------------------------------------------------
 
 int CGarnetCtrl::ModelOfIdentity(const std::string& identity) {
-    for (const Identity& entry : kIdentities)
-        if (EqualNoCase(identity, entry.text))
-            return entry.model;
-    return MODEL_NONE;
-}
-
-int CGarnetCtrl::Connect() {
-    m_protocol.AttachPort();
-    if (OnLine()) {
-        std::string identity;
-        if (!m_protocol.SendHostVersion(kHostVersion, m_hostVersionReply) ||
-            !m_protocol.GetFirmwareVersion(m_firmwareVersion) || !m_protocol.GetIdent(identity))
-            return Disconnect();
-        const int model = ModelOfIdentity(identity);
-        if (model == MODEL_NONE) {
-            ErrorBox(IDS_CTRL_WRONG_PROGRAMMER);
-            return Disconnect();
-        }
-        m_model = model;
-    }
-    m_settings.SetFamily(FAMILY_GARNET);
-    m_settings.SetModel(m_model);
-    m_device.SetFamily(FAMILY_GARNET);
-    m_device.SetModel(m_model);
-    m_protocol.SetFamily(FAMILY_GARNET);
-    m_device.OpenDatabase();
-    m_serial.SetModel(m_model);
-    m_serial.SetFamily(FAMILY_GARNET);
-    m_protocol.SetSocketCount(GetSocketCount(m_model));
-    LoadSettings(-1);
-    return GetConnectionMode();
-}
-
-int CGarnetCtrl::Disconnect() {
-    m_device.CloseDatabase();
-    return GetConnectionMode();
-}
-
-int CGarnetCtrl::LoadSettings(int slot) {
-    m_serial.LoadFavourite(slot);
-    FileDefaults().LoadSettings();
-    m_device.LoadFilterSettings(slot);
-    CSelectScriptDlg script(m_activeScript);
-    script.SetModel(m_model);
-    script.SetFamily(FAMILY_GARNET);
-    script.LoadScriptSetting(slot);
-    if (OnLine()) {
-        uint16_t code = 0, adapter = 0;
-        if (m_device.ReadStoredDevice(slot, code, adapter)) {
-            // A stored device the programmer refuses is a failed restore, whatever the mode.
-            if (code != 0 && !SetDeviceTypeByCode(code))
-                return 0;
-            m_device.LoadDeviceDisplay(slot);
-        }
-    }
-    m_settings.LoadSettings(slot);
-    m_settings.LogSettings();
-    if (OnLineOrDemo() && m_device.IsTypeSet() && !m_settings.ApplyAll())
-        return 0;
-    return 1;
-}
-
-void CGarnetCtrl::SaveToFavourite(int slot) {
-    m_device.SaveTypeSettings(slot);
-    m_settings.SaveSettings(slot);
-    m_serial.SaveFavourite(slot);
-    CSelectScriptDlg script(m_activeScript);
-    script.SetModel(m_model);
-    script.SetFamily(FAMILY_GARNET);
-    script.SaveScriptSetting(slot);
+    return ModelIn(kGarnetTraits, identity);
 }
 
 // ---- Device type ---------------------------------------------------------------------------
@@ -240,11 +162,6 @@ int CGarnetCtrl::SetDeviceType() {
 
 // ---- Operation plumbing --------------------------------------------------------------------
 
-void CGarnetCtrl::SetReportOperation(int operation) {
-    m_reportOperation = operation;
-    m_protocol.SetOperation(operation);
-}
-
 void CGarnetCtrl::ResetStatus(int operation) {
     HostStatusRecord& status = m_protocol.Status();
     status = HostStatusRecord{};
@@ -285,8 +202,6 @@ int CGarnetCtrl::RunOperation(int operationCode) {
     default: return 0;
     }
 }
-
-int CGarnetCtrl::ReportFamily() const { return FAMILY_GARNET; }
 
 bool CGarnetCtrl::AcceptsFormat(int fileKind, int readerFormat, int formatVariant) const {
     // The Garnet takes no file for a device that requires Intel hex.

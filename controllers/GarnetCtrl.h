@@ -10,21 +10,12 @@
 // (the program cycles), GarnetAppend.cpp (append and manual programming) and
 // EpromIndexAppend.cpp (the append of a block to an EPROM that carries an index).
 
-#include "buffer/DocServices.h"
 #include "controllers/AppendSpecDlg.h"
 #include "controllers/GenericSpecial.h"
+#include "controllers/HostProgrammerCtrl.h"
 #include "controllers/ManualProgDlg.h"
-#include "controllers/OperationFrame.h"
-#include "controllers/ProgSettingsDlg.h"
-#include "controllers/ScriptController.h"
-#include "controllers/SerialNumDlg.h"
-#include "devices/DeviceTypeDlg.h"
-#include "devices/DeviceTypeOwner.h"
 #include "devices/ObjFileImage.h"
-#include "devices/Xforms.h"
-#include "link/HostProt.h"
 #include "platform/ShellState.h"
-#include "specials/SpecialController.h"
 
 #include <array>
 #include <cstdint>
@@ -33,15 +24,9 @@
 #include <string>
 #include <vector>
 
-class CGarnetCtrl : public IFrameController,
-                    public IDeviceTypeOwner,
-                    public IHostProtOwner,
-                    public IDocumentController,
+class CGarnetCtrl : public CHostProgrammerCtrl,
                     public IAppendController,
-                    public IManualProgrammer,
-                    public IScriptController,
-                    public ISerialNumberOwner,
-                    public ISpecialController {
+                    public IManualProgrammer {
 public:
     // The operation codes the Garnet runs.
     enum : int {
@@ -73,45 +58,19 @@ public:
     CGarnetCtrl& operator=(const CGarnetCtrl&) = delete;
 
     // ---- Connection and settings -----------------------------------------------------------
-    // The model the main frame found; on line Connect replaces it by the identified one.
-    void SetModel(int model) { m_model = model; }
-    int GetModel() const { return m_model; }
-    // Identifies the programmer when on line, sets the members up and loads the settings; the
-    // connection mode.
-    int Connect();
-    int Disconnect();
-    // Restores the settings of the model (slot -1) or of a favourite (0 to 9): 1, or 0 when
-    // the stored device type could not be applied or the settings could not be sent.
-    int LoadSettings(int slot);
     // The model of an identity text (the letters compared without case); 0 for none.
     static int ModelOfIdentity(const std::string& identity);
 
     // ---- Device type -------------------------------------------------------------------------
-    int ChooseDeviceType() { return m_device.DoModal(); }
     // On line only; a code no record has leaves the device as it was and answers 1.
     int SetDeviceTypeByCode(uint16_t code);
     // Sends the selected device to the programmer: its type code, its parameter block and
     // the adapter hint; 1, or 0 when the programmer refused.
-    int SetDeviceType();
+    int SetDeviceType() override;
     // The text of the adapter hint: none for 0, the catalogue's designation where it has one.
     static std::string AdapterText(uint16_t adapter);
     // The value of parameter k (1 to 12) of the parameter block.
     static uint32_t ParameterValue(const DeviceInfo& info, int k);
-    CDeviceTypeDlg& GetDeviceTypeDlg() { return m_device; }
-    CProgSettingsDlg& GetProgSettings() { return m_settings; }
-    CSerialNumDlg& GetSerialNumbering() { return m_serial; }
-    CHostProt& GetProtocol() { return m_protocol; }
-    COperationFrame& GetFrame() { return m_frame; }
-    const std::string& GetActiveScript() const { return m_activeScript; }
-
-    // ---- Scripts (GarnetScript.cpp) ------------------------------------------------------------
-    int ScriptFamily() const override;
-    int ScriptModel() const override { return m_model; }
-    std::string& ScriptFileName() override { return m_activeScript; }
-    int SelectScript() override;
-    int RunScriptButton() override;
-    ScriptRunResult RunScript(const std::string& path) override;
-    int EditScript() override;
 
     // ---- Commands (1 when the report ran, 0 when a check stopped it) -------------------------
     int ReadDevice();
@@ -135,7 +94,6 @@ public:
     int ShowLastReport();
 
     // ---- Operation plumbing ------------------------------------------------------------------
-    void SetReportOperation(int operation);
     // A status record for a new operation: status code op, every socket idle, no checksum.
     void ResetStatus(int operation);
     int IsStatusOk() const override;
@@ -145,7 +103,6 @@ public:
     // ---- Serial numbers (GarnetSerial.cpp) -----------------------------------------------------
     int OpenSerialNumbering();
     int ProgramSerialNumber() override;
-    const CDeviceTypeDlg& SerialDevice() const override { return m_device; }
     int DoSerialNumbering();
     // The number's bytes into the device ("FP"), then the next number written to the control
     // file. A transfer the programmer refuses is reported and fails the socket, and the
@@ -155,7 +112,7 @@ public:
     int WriteSerialIfActive();
     int ReportSerial();
     int ReportSerialIfActive();
-    int AnySpecialEnabled() const { return 0; }
+    int AnySpecialEnabled() const override { return 0; }
     // A new device: the special values cleared and set to the family's; the Auto flags, which
     // the Garnet never performs, stay as they are.
     void SetSpecialDefaults(int family, int variant);
@@ -174,7 +131,6 @@ public:
 
     // ---- ISpecialController --------------------------------------------------------------------
     int SpecialModel() const override { return 3; }
-    CDeviceTypeDlg& SpecialDevice() override { return m_device; }
     int GetSpecialFlag(int index) const override {
         return index >= 0 && index < 5 ? m_specialFlags[static_cast<size_t>(index)] : 0;
     }
@@ -218,39 +174,19 @@ public:
     int ProgramFuseDevice();
     int DoAppendProgram();
     int DoLastReport();
-    static uint16_t ByteSum(const uint8_t* bytes, uint32_t count);
 
     // ---- IFrameController ----------------------------------------------------------------------
     int RunOperation(int operationCode) override;
-    CDeviceTypeDlg& DeviceModel() override { return m_device; }
-    CHostProt* Protocol() override { return &m_protocol; }
     // Every Garnet model reports as the Garnet.
     int ReportModel() const override { return MODEL_GARNET; }
-    int ReportFamily() const override;
     bool AcceptsFormat(int fileKind, int readerFormat, int formatVariant) const override;
-    bool SerialNumberingActive() const override { return m_serial.IsActive() != 0; }
-    bool SerialNumbersWordWidth() const override { return m_serial.IsWordWidth() != 0; }
 
     // ---- IDeviceTypeOwner ----------------------------------------------------------------------
-    int GetReportOperation() const override { return m_reportOperation; }
     IDeviceImage* GetOperationImage() const override;
-    int GetChecksumWidth() const override { return m_settings.GetChecksumWidth(); }
-    int ApplySelectedDevice() override { return SetDeviceType(); }
-    // Only a code that became the selected device counts.
-    int SelectDeviceByCode(uint16_t code) override {
-        return SetDeviceTypeByCode(code) && m_device.GetDeviceCode() == code ? 1 : 0;
-    }
-    void ResetSettingsToDevice() override { m_settings.ResetToDeviceDefaults(); }
-    void SaveToFavourite(int slot) override;
-    int LoadFromFavourite(int slot) override { return LoadSettings(slot); }
 
     // ---- IHostProtOwner ------------------------------------------------------------------------
     bool IsFuseDevice() const override { return m_device.IsJedecOrPof(); }
     bool IsJedecDevice() const override { return m_device.IsJedec(); }
-
-    // ---- IDocumentController -------------------------------------------------------------------
-    void SetCurrentDocument(CObjDoc* document) override { m_frame.SetTargetDocument(document); }
-    CObjDoc* GetCurrentDocument() const override { return m_frame.GetTargetDocument(); }
 
     // ---- IAppendController: the append range in bytes ----------------------------------------
     uint32_t GetAppendDeviceStart() const override { return m_appendDeviceStart; }
@@ -261,6 +197,8 @@ public:
     void SetAppendFileStart(uint32_t bytes) override { m_appendFileStart = bytes; }
 
     // ---- IManualProgrammer ---------------------------------------------------------------------
+    // The model the append and manual dialogs work on (as the frame's).
+    CDeviceTypeDlg& DeviceModel() override { return m_device; }
     bool ReadLocation(uint32_t address, uint8_t* bytes, uint32_t count) override;
     bool ProgramLocation(uint32_t address, const uint8_t* bytes, uint32_t count,
                          int& result) override;
@@ -270,8 +208,10 @@ public:
     // The Garnet needs nothing when manual programming ends.
     void EndManual() override {}
 
+protected:
+    int SelectStoredDevice(uint16_t code, uint16_t) override { return SetDeviceTypeByCode(code); }
+
 private:
-    COperationReport* Report() const { return m_frame.Report(); }
     // The checks of a command the frame has no row for: on line, a device type, the device's
     // flags; false after the beep or message.
     bool CheckWriteCommand(uint8_t forbiddenFlags3);
@@ -301,9 +241,6 @@ private:
     uint32_t DeviceAddress(uint32_t byteAddress) const;
 
     // Fuse images.
-    bool FuseDataFits(uint64_t bytes) const;
-    // A buffer window too small to be mapped as a whole fuse image is refused (message).
-    bool WindowHoldsFuseImage(uint32_t windowSize) const;
     // The raw fuse image of the device (selector parameter B bytes) into raw; used tells
     // whether the upload came whole. 0 after a message.
     int UploadFuseImage(uint32_t logId, std::vector<uint8_t>& raw, bool& used);
@@ -347,16 +284,7 @@ private:
     // Members, in the order they are built.
     int m_compareMode = 0;
     uint32_t m_expectedChecksum = 0;
-    CXforms m_xforms;
-    CHostProt m_protocol;
-    CProgSettingsDlg m_settings;
-    CSerialNumDlg m_serial;
-    CDeviceTypeDlg m_device;
-    COperationFrame m_frame;
-    uint16_t m_hostVersionReply = 0;
-    uint16_t m_firmwareVersion = 0;
     CObjDoc* m_compareSource = nullptr;
-    int m_reportOperation = ROP_NONE;
     uint32_t m_appendDeviceStart = 0;
     uint32_t m_appendLength = 0;
     uint32_t m_appendFileStart = 0;
@@ -366,11 +294,9 @@ private:
     bool m_setMode = false;
     bool m_setDeclined = false;
     int m_setDeviceCounter = 0;
-    int m_model = 0;
     std::array<int, 5> m_specialFlags{};
     std::array<uint32_t, 5> m_specialValues{};
     SpecialOpArgs m_specialArgs;
     GenericSpecial m_generic;
-    std::string m_activeScript;
     mutable std::optional<CObjFileImage> m_operationImage;
 };

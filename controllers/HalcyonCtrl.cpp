@@ -21,11 +21,7 @@
 namespace {
 
 // The identities a Halcyon answers to "D", in the order they are compared.
-struct Identity {
-    const char* text;
-    int model;
-};
-constexpr Identity kIdentities[] = {
+constexpr HostIdentity kHalcyonIdentities[] = {
     {"Halcyon20", MODEL_HALCYON20}, {"Halcyon40", MODEL_HALCYON40}, {"Halcyon30", MODEL_HALCYON30},
     {"Halcyon50", MODEL_HALCYON50}, {"Halcyon60", MODEL_HALCYON60}, {"Halcyon10", MODEL_HALCYON10},
     {"Halcyon90", MODEL_HALCYON90},
@@ -33,6 +29,16 @@ constexpr Identity kIdentities[] = {
 
 // The host tells the programmer it is the gang version of the program.
 constexpr uint16_t kGangHostFlag = 0x8000;
+
+constexpr HostFamilyTraits kHalcyonTraits{FAMILY_HALCYON,
+                                          CXforms::XFORMS_HALCYON,
+                                          kHalcyonIdentities,
+                                          false,
+                                          0,
+                                          kGangHostFlag,
+                                          true,
+                                          FRAME_ONLINE_OR_DEMO,
+                                          false};
 
 // The RAM a device needs: the smallest module from 256 KiB up that holds memory area 4.
 constexpr uint32_t kSmallestModule = 0x40000;
@@ -63,99 +69,18 @@ const FrameCommand kAutoTypeCommand{CHalcyonCtrl::OP_AUTO_TYPE, IDS_TITLE_AUTO_T
 
 } // namespace
 
-CHalcyonCtrl::CHalcyonCtrl() : m_device(this), m_frame(*this) {
-    m_xforms.SetOwner(&m_device, CXforms::XFORMS_HALCYON);
-    m_protocol.SetOwner(this);
-    m_settings.SetController(this);
-    m_serial.SetOwner(this);
-    SetFamilyController(FAMILY_HALCYON, this);
+CHalcyonCtrl::CHalcyonCtrl() : CHostProgrammerCtrl(kHalcyonTraits) {
     Shell().halcyonBufferClearSetting = [this] { return m_settings.GetBufferClearSetting(); };
 }
 
 CHalcyonCtrl::~CHalcyonCtrl() {
-    if (GetFamilyController(FAMILY_HALCYON) == this) {
-        SetFamilyController(FAMILY_HALCYON, nullptr);
+    if (GetFamilyController(FAMILY_HALCYON) == this)
         Shell().halcyonBufferClearSetting = nullptr;
-    }
 }
-
-int CHalcyonCtrl::ReportFamily() const { return FAMILY_HALCYON; }
 
 bool CHalcyonCtrl::OnLineOrDemo() {
     const int mode = GetConnectionMode();
     return mode == CONNECTION_ONLINE || mode == CONNECTION_DEMO;
-}
-
-// ---- Connection and settings ---------------------------------------------------------------
-
-int CHalcyonCtrl::Connect() {
-    m_protocol.AttachPort();
-    if (GetConnectionMode() == CONNECTION_ONLINE) {
-        uint16_t reply = 0;
-        std::string identity;
-        const uint16_t version = static_cast<uint16_t>(GetProgramVersion() | kGangHostFlag);
-        if (!m_protocol.SendHostVersion(version, reply) || !m_protocol.GetFirmwareVersion(reply) ||
-            !m_protocol.GetIdent(identity))
-            return Disconnect();
-        const Identity* found = nullptr;
-        for (const Identity& row : kIdentities)
-            if (!found && identity == row.text)
-                found = &row;
-        if (!found) {
-            ErrorBox(IDS_CTRL_WRONG_PROGRAMMER);
-            return Disconnect();
-        }
-        m_model = found->model;
-    }
-    m_settings.SetFamily(FAMILY_HALCYON);
-    m_settings.SetModel(m_model);
-    m_device.SetFamily(FAMILY_HALCYON);
-    m_device.SetModel(m_model);
-    m_protocol.SetFamily(FAMILY_HALCYON);
-    m_device.OpenDatabase();
-    m_serial.SetModel(m_model);
-    m_serial.SetFamily(FAMILY_HALCYON);
-    m_protocol.SetSocketCount(GetSocketCount(m_model));
-    LoadSettings(-1);
-    return GetConnectionMode();
-}
-
-int CHalcyonCtrl::Disconnect() {
-    m_device.CloseDatabase();
-    return GetConnectionMode();
-}
-
-void CHalcyonCtrl::SaveToFavourite(int slot) {
-    m_device.SaveTypeSettings(slot);
-    m_settings.SaveSettings(slot);
-    m_serial.SaveFavourite(slot);
-    CSelectScriptDlg script(m_activeScript);
-    script.SetModel(m_model);
-    script.SetFamily(FAMILY_HALCYON);
-    script.SaveScriptSetting(slot);
-}
-
-int CHalcyonCtrl::LoadSettings(int slot) {
-    m_serial.LoadFavourite(slot);
-    FileDefaults().LoadSettings();
-    m_device.LoadFilterSettings(slot);
-    CSelectScriptDlg script(m_activeScript);
-    script.SetModel(m_model);
-    script.SetFamily(FAMILY_HALCYON);
-    script.LoadScriptSetting(slot);
-    if (OnLineOrDemo()) {
-        uint16_t code = 0, adapter = 0;
-        if (m_device.ReadStoredDevice(slot, code, adapter)) {
-            if (code != 0 && !SetDeviceTypeByCode(code))
-                return 0;
-            m_device.LoadDeviceDisplay(slot);
-        }
-    }
-    m_settings.LoadSettings(slot);
-    m_settings.LogSettings();
-    if (OnLineOrDemo() && m_device.IsTypeSet())
-        m_settings.ApplyAll();
-    return 1;
 }
 
 // ---- Device type ---------------------------------------------------------------------------
@@ -215,11 +140,6 @@ int CHalcyonCtrl::SetDeviceType() {
 }
 
 // ---- What every operation shares -----------------------------------------------------------
-
-void CHalcyonCtrl::SetReportOperation(int operation) {
-    m_reportOperation = operation;
-    m_protocol.SetOperation(operation);
-}
 
 int CHalcyonCtrl::QueryStatus() { return m_protocol.ClearStatus(); }
 

@@ -10,17 +10,8 @@
 // HalcyonOperations.cpp (the device operations) and HalcyonRam.cpp (upload, download, RAM
 // fill).
 
-#include "buffer/DocServices.h"
 #include "controllers/GenericSpecial.h"
-#include "controllers/OperationFrame.h"
-#include "controllers/ProgSettingsDlg.h"
-#include "controllers/ScriptController.h"
-#include "controllers/SerialNumDlg.h"
-#include "devices/DeviceTypeDlg.h"
-#include "devices/DeviceTypeOwner.h"
-#include "devices/Xforms.h"
-#include "link/HostProt.h"
-#include "specials/SpecialController.h"
+#include "controllers/HostProgrammerCtrl.h"
 
 #include <array>
 #include <cstdint>
@@ -30,13 +21,7 @@
 class CObjDoc;
 class CObjFile;
 
-class CHalcyonCtrl : public IFrameController,
-                     public IDeviceTypeOwner,
-                     public IHostProtOwner,
-                     public IDocumentController,
-                     public IScriptController,
-                     public ISerialNumberOwner,
-                     public ISpecialController {
+class CHalcyonCtrl : public CHostProgrammerCtrl {
 public:
     // The operation codes the Halcyon runs.
     enum : int {
@@ -64,20 +49,6 @@ public:
     CHalcyonCtrl(const CHalcyonCtrl&) = delete;
     CHalcyonCtrl& operator=(const CHalcyonCtrl&) = delete;
 
-    // ---- Connection and settings -------------------------------------------------------------
-    // The model the main frame identified, before Connect.
-    void SetModel(int model) { m_model = model; }
-    int GetModel() const { return m_model; }
-    // On line: exchanges version and identity (an identity that names no Halcyon is refused
-    // with message 174 and disconnects); then sets the members up for the model and loads the
-    // settings. The connection mode.
-    int Connect();
-    // Releases the device list; the connection mode.
-    int Disconnect();
-    // Restores the settings of the model (slot -1) or of a favourite (0 to 9); 0 when the
-    // stored device type is refused.
-    int LoadSettings(int slot);
-
     // ---- Device type ---------------------------------------------------------------------------
     // Selects the first device of the code the model supports and applies it; 1 also when no
     // record has the code (the selector's message shown), 0 off line or when refused.
@@ -85,24 +56,7 @@ public:
     // Applies the selected device: "HT" (a refused type leaves no device), its special
     // defaults, and the check that the programmer's RAM holds what the device needs (refused
     // with a message and no device: 0).
-    int SetDeviceType();
-    // The device type selection dialog on this controller's model.
-    int ChooseDeviceType() { return m_device.DoModal(); }
-    CDeviceTypeDlg& GetDeviceTypeDlg() { return m_device; }
-    CProgSettingsDlg& GetProgSettings() { return m_settings; }
-    CSerialNumDlg& GetSerialNumbering() { return m_serial; }
-    CHostProt& GetProtocol() { return m_protocol; }
-    COperationFrame& GetFrame() { return m_frame; }
-    const std::string& GetActiveScript() const { return m_activeScript; }
-
-    // ---- Scripts (HalcyonScript.cpp) ------------------------------------------------------------
-    int ScriptFamily() const override;
-    int ScriptModel() const override { return m_model; }
-    std::string& ScriptFileName() override { return m_activeScript; }
-    int SelectScript() override;
-    int RunScriptButton() override;
-    ScriptRunResult RunScript(const std::string& path) override;
-    int EditScript() override;
+    int SetDeviceType() override;
 
     // ---- Commands (1 when the report ran, 0 when a check stopped it) ---------------------------
     int ReadDevice();
@@ -155,7 +109,6 @@ public:
     void SetRamPattern(int pattern) { m_ramPattern = pattern; }
 
     // ---- What every operation shares -----------------------------------------------------------
-    void SetReportOperation(int operation);
     void SetReportTitle(uint32_t id) { m_frame.SetReportTitle(id); }
     // "HK"; 1 when it succeeded.
     int QueryStatus();
@@ -176,7 +129,6 @@ public:
     // ---- Serial numbers (HalcyonSerial.cpp) ----------------------------------------------------
     int OpenSerialNumbering();
     int ProgramSerialNumber() override;
-    const CDeviceTypeDlg& SerialDevice() const override { return m_device; }
     int DoSerialNumbering();
     // Each usable socket in turn gets the next number; a socket whose device refuses its
     // number is marked failed and does not use it up. 0 when a command failed, a transfer
@@ -190,7 +142,7 @@ public:
     int CheckSerialTransferResult(int transferResult, int socket);
 
     // ---- Special-function settings -------------------------------------------------------------
-    int AnySpecialEnabled() const;
+    int AnySpecialEnabled() const override;
     int GetSpecialEnable(int index) const;
     // Stores the Auto enable of special index 0 to 4 and sends it ("HML"); 1 when accepted.
     int SetSpecialEnable(int index, int on) override;
@@ -211,7 +163,6 @@ public:
 
     // ---- ISpecialController --------------------------------------------------------------------
     int SpecialModel() const override { return 2; }
-    CDeviceTypeDlg& SpecialDevice() override { return m_device; }
     int GetSpecialFlag(int index) const override { return GetSpecialEnable(index); }
     void StoreSpecialFlag(int index, int on) override;
     void SetSpecialValue(int index, uint32_t value) override;
@@ -236,44 +187,26 @@ public:
     // ---- IFrameController ----------------------------------------------------------------------
     int RunOperation(int operationCode) override;
     void OnReportClosing() override { m_frame.ReturnProgrammerToIdle(); }
-    CDeviceTypeDlg& DeviceModel() override { return m_device; }
-    CHostProt* Protocol() override { return &m_protocol; }
     int ReportModel() const override { return m_model; }
-    int ReportFamily() const override;
     int MasterSplit() const override { return m_settings.GetMasterSplit(); }
-    bool SerialNumberingActive() const override { return m_serial.IsActive() != 0; }
-    bool SerialNumbersWordWidth() const override { return m_serial.IsWordWidth() != 0; }
 
     // ---- IDeviceTypeOwner ----------------------------------------------------------------------
     int GetAutoSpecial(int n) const override { return GetSpecialEnable(n - 1); }
-    int GetReportOperation() const override { return m_reportOperation; }
-    int GetChecksumWidth() const override { return m_settings.GetChecksumWidth(); }
-    int ApplySelectedDevice() override { return SetDeviceType(); }
-    // Only a code that became the selected device counts: a code no record has keeps the
-    // device before (and its message has been shown).
-    int SelectDeviceByCode(uint16_t code) override {
-        return SetDeviceTypeByCode(code) && m_device.GetDeviceCode() == code ? 1 : 0;
-    }
-    void ResetSettingsToDevice() override { m_settings.ResetToDeviceDefaults(); }
     bool CanAutoTypeSelect() const override { return true; }
     int AutoTypeSelect() override;
-    void SaveToFavourite(int slot) override;
-    int LoadFromFavourite(int slot) override { return LoadSettings(slot); }
 
     // ---- IHostProtOwner: the socket report shows every Halcyon device as a memory. ------------
     bool IsFuseDevice() const override { return false; }
     bool IsJedecDevice() const override { return false; }
 
-    // ---- IDocumentController -------------------------------------------------------------------
-    void SetCurrentDocument(CObjDoc* document) override { m_frame.SetTargetDocument(document); }
-    CObjDoc* GetCurrentDocument() const override { return m_frame.GetTargetDocument(); }
+protected:
+    int SelectStoredDevice(uint16_t code, uint16_t) override { return SetDeviceTypeByCode(code); }
 
 private:
     static bool OnLineOrDemo();
     // The RAM commands run on line or in demo mode (else a beep), most with a device type
     // (else message 168).
     bool ReadyForRam(bool needsType) const;
-    COperationReport* Report() const { return m_frame.Report(); }
     // The long operation, "HL" and the socket report of the bodies that need nothing else.
     int RunAndReport(int reportOperation, int (CHostProt::*operation)(IHostReport*));
     // The socket report of the status record; sockets with nothing to report stop showing
@@ -305,13 +238,6 @@ private:
     // One run of defined bytes into the RAM; 0 after a message.
     int DownloadRun(const uint8_t* data, uint32_t count, uint32_t ramAddress);
 
-    CXforms m_xforms;
-    CHostProt m_protocol;
-    CProgSettingsDlg m_settings;
-    CSerialNumDlg m_serial;
-    CDeviceTypeDlg m_device;
-    COperationFrame m_frame;
-    int m_reportOperation = ROP_NONE;
     uint32_t m_transferStart = 0;
     uint32_t m_transferLength = 0;
     uint32_t m_fileStart = 0;
@@ -321,10 +247,8 @@ private:
     std::array<uint32_t, kSpecials> m_specialValues{};
     // The generic special operation's index and data.
     GenericSpecial m_generic;
-    std::string m_activeScript;
     uint32_t m_uploadHighest = 0;
     int m_uploadSource = kSourceRam;
     bool m_uploadAll = true;
     int m_ramPattern = 0;
-    int m_model = 0;
 };

@@ -9,6 +9,7 @@
 #include "buffer/DocServices.h"
 #include "controllers/OperationFrame.h"
 #include "controllers/PelicanBus.h"
+#include "controllers/ProgrammerController.h"
 #include "controllers/ProgSettingsDlg.h"
 #include "devices/DeviceTypeDlg.h"
 #include "devices/DeviceTypeOwner.h"
@@ -16,7 +17,10 @@
 
 #include <cstdint>
 
-class CPelicanCtrl : public IFrameController, public IDeviceTypeOwner, public IDocumentController {
+class CPelicanCtrl : public IProgrammerController,
+                     public IFrameController,
+                     public IDeviceTypeOwner,
+                     public IDocumentController {
 public:
     enum : int { OP_READ = 1, OP_BLANK_CHECK = 2, OP_CHECKSUM = 4 };
     // Reads move at most this much per block.
@@ -31,16 +35,28 @@ public:
     // Sets the bus and the models up and, on line or in demo mode, selects the device stored
     // in the settings; the connection mode.
     int Connect();
-    int Disconnect();
-    int ChooseDeviceType() { return m_device.DoModal(); }
+    int Disconnect() override;
+    int ChooseDeviceType() override { return m_device.DoModal(); }
     // On line or in demo mode; a code no record has leaves the device as it was and answers 1.
     int SetDeviceTypeByCode(uint16_t code);
     // Shows the selected device; nothing goes to the hardware. 1, or 0 off line.
     int SetDeviceType();
-    CDeviceTypeDlg& GetDeviceTypeDlg() { return m_device; }
-    CProgSettingsDlg& GetProgSettings() { return m_settings; }
+    CDeviceTypeDlg& GetDeviceTypeDlg() override { return m_device; }
+    CProgSettingsDlg& GetProgSettings() override { return m_settings; }
     CPelicanBus& GetBus() { return m_bus; }
     COperationFrame& GetFrame() { return m_frame; }
+
+    // ---- IProgrammerController: no serial numbers, special functions or scripts ---------------
+    void Start(int) override {
+        Connect();
+        m_device.ShowDeviceInStatusBar();
+    }
+    void SaveModelSettings() override {
+        m_settings.SaveSettings(-1);
+        m_device.SaveTypeSettings(-1);
+    }
+    bool SerialArmed() override { return false; }
+    bool SpecialArmed() override { return false; }
 
     // ---- Commands (1 when the report ran, 0 when a check stopped it) -------------------------
     int ReadDevice();

@@ -2,6 +2,7 @@
 // share with programming.
 
 #include "controllers/ControllerMessages.h"
+#include "controllers/FuseImage.h"
 #include "controllers/VireoCtrl.h"
 #include "devices/XformTypes.h"
 #include "formats/JedFileRead.h"
@@ -53,13 +54,6 @@ int CVireoCtrl::ScanBlankImage(const uint8_t* image, uint32_t imageSize, uint32_
     return 0;
 }
 
-uint16_t CVireoCtrl::ByteSum(const uint8_t* bytes, uint32_t count) {
-    uint16_t sum = 0;
-    for (uint32_t i = 0; i < count; ++i)
-        sum = static_cast<uint16_t>(sum + bytes[i]);
-    return sum;
-}
-
 uint16_t CVireoCtrl::FuseFieldSum(const uint8_t* bytes, uint32_t fuseCount, uint32_t eBits) {
     // The JEDEC E-field sum over exactly the bytes it covers.
     const uint32_t size = CJedFileRead::EAreaStart(fuseCount) + (eBits + 7) / 8;
@@ -74,20 +68,7 @@ int CVireoCtrl::FuseImageNotBlank(const uint8_t* image, uint32_t& position) cons
     const uint32_t fuses = m_device.GetDeviceInfo().Size;
     if (m_device.GetFileKind() == FORMAT_POF_7)
         return ScanBlankImage(image, kXformBufferSize, position, fuses);
-    const uint8_t blank = static_cast<uint8_t>(m_device.GetDataMask());
-    const uint32_t whole = fuses / 8;
-    for (uint32_t i = 0; i < whole; ++i)
-        if (image[i] != blank) {
-            position = FusePosition(i);
-            return 1;
-        }
-    const uint32_t rest = fuses % 8;
-    const uint8_t mask = static_cast<uint8_t>((1u << rest) - 1);
-    if (rest && ((image[whole] ^ blank) & mask)) {
-        position = fuses & ~7u;
-        return 1;
-    }
-    return 0;
+    return FuseImage::BitMapNotBlank(m_device, image, position);
 }
 
 int CVireoCtrl::RunProgrammerStep(int (CHostProt::*step)(IHostReport*)) {

@@ -17,7 +17,17 @@
 namespace {
 
 constexpr uint16_t kJtagAdapter = 9995;
-constexpr const char* kIdentity = "Vireo";
+
+constexpr HostIdentity kVireoIdentities[] = {{"Vireo", MODEL_VIREO}};
+constexpr HostFamilyTraits kVireoTraits{FAMILY_VIREO,
+                                        CXforms::XFORMS_VIREO,
+                                        kVireoIdentities,
+                                        false,
+                                        0,
+                                        0,
+                                        false,
+                                        FRAME_ONLINE_OR_DEMO,
+                                        false};
 
 // The commands of the Vireo, as rows of the operation frame.
 const FrameCommand kReadCommand{CVireoCtrl::OP_READ, IDS_TITLE_READ, FRAME_ONLINE_OR_DEMO, true,
@@ -53,93 +63,13 @@ bool OnLineOrDemo() {
 
 } // namespace
 
-CVireoCtrl::CVireoCtrl() : m_device(this), m_frame(*this) {
-    m_xforms.SetOwner(&m_device, CXforms::XFORMS_VIREO);
-    m_protocol.SetOwner(this);
-    m_settings.SetController(this);
-    m_serial.SetOwner(this);
-    SetFamilyController(FAMILY_VIREO, this);
-}
+CVireoCtrl::CVireoCtrl() : CHostProgrammerCtrl(kVireoTraits) { m_model = MODEL_VIREO; }
 
-CVireoCtrl::~CVireoCtrl() {
-    if (GetFamilyController(FAMILY_VIREO) == this)
-        SetFamilyController(FAMILY_VIREO, nullptr);
-}
+CVireoCtrl::~CVireoCtrl() = default;
 
 // ---- Connection and settings ---------------------------------------------------------------
 
-int CVireoCtrl::Connect() {
-    m_protocol.AttachPort();
-    if (GetConnectionMode() == CONNECTION_ONLINE) {
-        uint16_t reply = 0;
-        std::string identity;
-        if (!m_protocol.SendHostVersion(GetProgramVersion(), reply) ||
-            !m_protocol.GetFirmwareVersion(reply) || !m_protocol.GetIdent(identity))
-            return Disconnect();
-        if (identity != kIdentity) {
-            ErrorBox(IDS_CTRL_WRONG_PROGRAMMER);
-            return Disconnect();
-        }
-    }
-    m_settings.SetFamily(FAMILY_VIREO);
-    m_settings.SetModel(MODEL_VIREO);
-    m_device.SetModel(MODEL_VIREO);
-    m_device.SetFamily(FAMILY_VIREO);
-    m_protocol.SetFamily(FAMILY_VIREO);
-    m_device.OpenDatabase();
-    m_serial.SetModel(MODEL_VIREO);
-    m_serial.SetFamily(FAMILY_VIREO);
-    m_protocol.SetSocketCount(GetSocketCount(MODEL_VIREO));
-    const int mode = GetConnectionMode();
-    if (mode != CONNECTION_ONLINE && mode != CONNECTION_DEMO) {
-        LoadSettings(-1);
-        return mode;
-    }
-    if (!DownloadRRecord(1))
-        return Disconnect();
-    LoadSettings(-1);
-    return GetConnectionMode();
-}
-
-int CVireoCtrl::Disconnect() {
-    m_device.CloseDatabase();
-    return GetConnectionMode();
-}
-
-int CVireoCtrl::LoadSettings(int slot) {
-    m_serial.LoadFavourite(slot);
-    m_device.LoadFilterSettings(slot);
-    FileDefaults().LoadSettings();
-    CSelectScriptDlg script(m_activeScript);
-    script.SetModel(MODEL_VIREO);
-    script.SetFamily(FAMILY_VIREO);
-    script.LoadScriptSetting(slot);
-    if (OnLineOrDemo()) {
-        uint16_t code = 0, adapter = 0;
-        if (m_device.ReadStoredDevice(slot, code, adapter)) {
-            if (code != 0 && !SetDeviceTypeByCode(code, adapter))
-                return 0;
-            m_device.LoadDeviceDisplay(slot);
-        }
-    }
-    LoadSpecialSettings(slot);
-    m_settings.LoadSettings(slot);
-    m_settings.LogSettings();
-    if (OnLineOrDemo() && m_device.IsTypeSet())
-        m_settings.ApplyAll();
-    return 1;
-}
-
-void CVireoCtrl::SaveToFavourite(int slot) {
-    m_device.SaveTypeSettings(slot);
-    SaveSpecialSettings(slot);
-    m_settings.SaveSettings(slot);
-    m_serial.SaveFavourite(slot);
-    CSelectScriptDlg script(m_activeScript);
-    script.SetModel(MODEL_VIREO);
-    script.SetFamily(FAMILY_VIREO);
-    script.SaveScriptSetting(slot);
-}
+int CVireoCtrl::PrepareProgrammer() { return OnLineOrDemo() ? DownloadRRecord(1) : 1; }
 
 // ---- Device type ---------------------------------------------------------------------------
 
@@ -211,11 +141,6 @@ int CVireoCtrl::SetDeviceType() {
 
 // ---- Operation plumbing --------------------------------------------------------------------
 
-void CVireoCtrl::SetReportOperation(int operation) {
-    m_reportOperation = operation;
-    m_protocol.SetOperation(operation);
-}
-
 int CVireoCtrl::BeginOperation() {
     if (!m_protocol.ClearStatus())
         return 0;
@@ -267,8 +192,6 @@ bool CVireoCtrl::UsesJtagAdapter() const {
 }
 
 int CVireoCtrl::ReportModel() const { return MODEL_VIREO; }
-
-int CVireoCtrl::ReportFamily() const { return FAMILY_VIREO; }
 
 IDeviceImage* CVireoCtrl::GetOperationImage() const {
     CObjFile* buffer = m_frame.GetTargetBuffer();

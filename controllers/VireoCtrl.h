@@ -14,22 +14,13 @@
 // VireoJtag.cpp (JAM/STAPL and XSVF files played on JTAG devices) and VireoAutoType.cpp (the
 // device selected by its signature).
 
-#include "buffer/DocServices.h"
 #include "controllers/AppendSpecDlg.h"
 #include "controllers/GenericSpecial.h"
+#include "controllers/HostProgrammerCtrl.h"
 #include "controllers/ManualProgDlg.h"
-#include "controllers/OperationFrame.h"
-#include "controllers/ProgSettingsDlg.h"
-#include "controllers/ScriptController.h"
-#include "controllers/SerialNumDlg.h"
 #include "controllers/VireoSpecialSettings.h"
-#include "devices/DeviceTypeDlg.h"
-#include "devices/DeviceTypeOwner.h"
 #include "devices/ObjFileImage.h"
 #include "devices/TypeBySigDlg.h"
-#include "devices/Xforms.h"
-#include "link/HostProt.h"
-#include "specials/SpecialController.h"
 
 #include <cstdint>
 #include <ctime>
@@ -38,15 +29,9 @@
 #include <string>
 #include <vector>
 
-class CVireoCtrl : public IFrameController,
-                   public IDeviceTypeOwner,
-                   public IHostProtOwner,
-                   public IDocumentController,
+class CVireoCtrl : public CHostProgrammerCtrl,
                    public IAppendController,
                    public IManualProgrammer,
-                   public IScriptController,
-                   public ISerialNumberOwner,
-                   public ISpecialController,
                    public IAutoTypeController {
 public:
     // The operation codes the Vireo runs.
@@ -86,28 +71,14 @@ public:
     CVireoCtrl(const CVireoCtrl&) = delete;
     CVireoCtrl& operator=(const CVireoCtrl&) = delete;
 
-    // ---- Connection and settings -----------------------------------------------------------
-    // Attaches to the main frame's port, checks the programmer's identity when on line, sets
-    // the members up for the Vireo, downloads device-data record 1 and loads the settings.
-    int Connect();
-    int Disconnect();
-    // Restores the settings of the model (slot -1) or of a favourite (0 to 9); 0 when the
-    // stored device type cannot be applied.
-    int LoadSettings(int slot);
+    // Connect downloads device-data record 1 before the settings are loaded.
 
     // ---- Device type -------------------------------------------------------------------------
     int SetDeviceTypeByCode(uint16_t code, uint16_t adapter);
     // Applies the device selected in the current-device model to the programmer. When the
     // programmer cannot take it (its data cannot be downloaded, or "HT" is refused) the device
     // the programmer held before is selected and applied again (or none), and the result is 0.
-    int SetDeviceType();
-    // The device type selection dialog on this controller's model.
-    int ChooseDeviceType() { return m_device.DoModal(); }
-    CDeviceTypeDlg& GetDeviceTypeDlg() { return m_device; }
-    CProgSettingsDlg& GetProgSettings() { return m_settings; }
-    CSerialNumDlg& GetSerialNumbering() { return m_serial; }
-    CHostProt& GetProtocol() { return m_protocol; }
-    COperationFrame& GetFrame() { return m_frame; }
+    int SetDeviceType() override;
 
     // ---- Device-data files -------------------------------------------------------------------
     // Record n of a device-data file is in the programmer: 1, or 0 after a message.
@@ -168,11 +139,10 @@ public:
     uint16_t GetAutoTypeAdapter() const { return m_autoTypeAdapter; }
 
     // ---- Operation plumbing ------------------------------------------------------------------
-    void SetReportOperation(int operation);
     // "HK", "HW0000", "HG" and the transform selector: the first steps of every body.
     int BeginOperation();
     int IsStatusOk() const override;
-    int AnySpecialEnabled() const { return m_specials.AnyEnabled() ? 1 : 0; }
+    int AnySpecialEnabled() const override { return m_specials.AnyEnabled() ? 1 : 0; }
 
     // ---- Special functions (VireoSpecials.cpp) -------------------------------------------------
     // The Special command: the family's dialog; 1 when one was shown.
@@ -183,16 +153,9 @@ public:
     void LoadSpecialSettings(int slot) { m_specials.Load(slot, m_frame.specialsExamined); }
     void SaveSpecialSettings(int slot) const { m_specials.Save(slot, m_frame.specialsExamined); }
     CVireoSpecialSettings& GetSpecialSettings() { return m_specials; }
-    const std::string& GetActiveScript() const { return m_activeScript; }
 
-    // ---- Scripts (VireoScript.cpp) -------------------------------------------------------------
-    int ScriptFamily() const override;
+    // ---- Scripts -------------------------------------------------------------------------------
     int ScriptModel() const override { return 1; }
-    std::string& ScriptFileName() override { return m_activeScript; }
-    int SelectScript() override;
-    int RunScriptButton() override;
-    ScriptRunResult RunScript(const std::string& path) override;
-    int EditScript() override;
 
     // ---- Bodies --------------------------------------------------------------------------------
     int DoReadDevice();
@@ -259,7 +222,6 @@ public:
     // The "Serial Numbering" window: 1 when it ran.
     int OpenSerialNumbering();
     int ProgramSerialNumber() override;
-    const CDeviceTypeDlg& SerialDevice() const override { return m_device; }
     // The serial-number operation's body (code 13).
     int DoSerialNumbering();
     // The number's bytes into the device in the socket, then the next number written to the
@@ -290,6 +252,8 @@ public:
     void SetAppendFileStart(uint32_t bytes) override { m_appendFileStart = bytes; }
 
     // ---- IManualProgrammer ---------------------------------------------------------------------
+    // The model the append and manual dialogs work on (as the frame's).
+    CDeviceTypeDlg& DeviceModel() override { return m_device; }
     bool ReadLocation(uint32_t address, uint8_t* bytes, uint32_t count) override;
     bool ProgramLocation(uint32_t address, const uint8_t* bytes, uint32_t count,
                          int& result) override;
@@ -303,7 +267,6 @@ public:
     // length nor past imageSize: 1 not blank at position, 0 blank.
     static int ScanBlankImage(const uint8_t* image, uint32_t imageSize, uint32_t& position,
                               uint32_t length);
-    static uint16_t ByteSum(const uint8_t* bytes, uint32_t count);
     // The sum of the E field behind n fuses: (e + 7) / 8 bytes, each bit-reversed and rotated
     // left by n mod 8.
     static uint16_t FuseFieldSum(const uint8_t* bytes, uint32_t fuseCount, uint32_t eBits);
@@ -321,32 +284,15 @@ public:
     int RunOperation(int operationCode) override;
     void OnReportClosing() override;
     bool UsesJtagAdapter() const override;
-    CDeviceTypeDlg& DeviceModel() override { return m_device; }
-    CHostProt* Protocol() override { return &m_protocol; }
     int ReportModel() const override;
-    int ReportFamily() const override;
-    bool SerialNumberingActive() const override { return m_serial.IsActive() != 0; }
-    bool SerialNumbersWordWidth() const override { return m_serial.IsWordWidth() != 0; }
 
     // ---- IDeviceTypeOwner ----------------------------------------------------------------------
     int GetAutoSpecial(int n) const override { return m_specials.GetAutoSpecial(n); }
     uint32_t GetCartridgeRamSize() const override { return m_specials.GetCartridgeRamSize(); }
-    int GetReportOperation() const override { return m_reportOperation; }
     IDeviceImage* GetOperationImage() const override;
-    int GetChecksumWidth() const override { return m_settings.GetChecksumWidth(); }
-    int ApplySelectedDevice() override { return SetDeviceType(); }
-    // Only a code that became the selected device counts: a code no record has keeps the
-    // device before (and its message has been shown).
-    int SelectDeviceByCode(uint16_t code) override {
-        return SetDeviceTypeByCode(code, 0) && m_device.GetDeviceCode() == code ? 1 : 0;
-    }
-    void ResetSettingsToDevice() override { m_settings.ResetToDeviceDefaults(); }
-    void SaveToFavourite(int slot) override;
-    int LoadFromFavourite(int slot) override { return LoadSettings(slot); }
 
     // ---- ISpecialController ---------------------------------------------------------------------
     int SpecialModel() const override { return 1; }
-    CDeviceTypeDlg& SpecialDevice() override { return m_device; }
     int GetSpecialFlag(int index) const override { return m_specials.GetAutoSpecial(index + 1); }
     int SetSpecialEnable(int index, int on) override;
     void StoreSpecialFlag(int index, int on) override { m_specials.SetAutoSpecial(index + 1, on); }
@@ -365,15 +311,18 @@ public:
     bool IsFuseDevice() const override { return m_device.IsJedecOrPof(); }
     bool IsJedecDevice() const override { return m_device.IsJedec(); }
 
-    // ---- IDocumentController -------------------------------------------------------------------
-    void SetCurrentDocument(CObjDoc* document) override { m_frame.SetTargetDocument(document); }
-    CObjDoc* GetCurrentDocument() const override { return m_frame.GetTargetDocument(); }
+protected:
+    int SelectStoredDevice(uint16_t code, uint16_t adapter) override {
+        return SetDeviceTypeByCode(code, adapter);
+    }
+    int PrepareProgrammer() override;
+    void LoadFamilySettings(int slot) override { LoadSpecialSettings(slot); }
+    void SaveFamilySettings(int slot) const override { SaveSpecialSettings(slot); }
 
 private:
     // What a body does with the data of an upload.
     enum UploadVerdict { UPLOAD_USE, UPLOAD_SKIP, UPLOAD_STOP };
 
-    COperationReport* Report() const { return m_frame.Report(); }
     // The device's code, adapter and data downloaded and "HT"/"HMK" sent; 0 after a message.
     int ApplyToProgrammer(bool& typeRefused);
     // Selects and applies again the device the programmer held before; none when that fails.
@@ -407,10 +356,6 @@ private:
     int ReportDoneAndGetStatus(uint32_t value = 0);
     // The socket report, Finish and the result rule.
     int FinishWithReport();
-    // Refuses (message) fuse data that would not fit the 0x80000-byte work areas, and a
-    // buffer window too small to be mapped as a whole fuse image.
-    bool FuseDataFits(uint64_t bytes) const;
-    bool WindowHoldsFuseImage(uint32_t windowSize) const;
     // The upload of the device's fuse data (selector parameter B bytes) into raw, a whole
     // work area, under the step name logId (0: none); used tells whether the data came whole.
     // 0 after a message.
@@ -485,16 +430,9 @@ private:
     // Members, in the order they are built.
     int m_compareMode = 0;
     uint16_t m_autoTypeAdapter = 0;
-    CXforms m_xforms;
-    CHostProt m_protocol;
-    CProgSettingsDlg m_settings;
-    CSerialNumDlg m_serial;
-    CDeviceTypeDlg m_device;
     int m_lastRRecord = 0;
     int m_lastXRecord = 0;
-    COperationFrame m_frame;
     CObjDoc* m_compareSource = nullptr;
-    int m_reportOperation = ROP_NONE;
     uint32_t m_appendDeviceStart = 0;
     uint32_t m_appendByteCount = 0;
     uint32_t m_appendFileStart = 0;
@@ -510,7 +448,6 @@ private:
     bool m_setMode = false;
     bool m_setDeclined = false;
     uint32_t m_setDeviceNumber = 0;
-    std::string m_activeScript;
     // The device the programmer holds: what a refused selection goes back to.
     uint16_t m_appliedCode = 0;
     uint16_t m_appliedAdapter = 0;

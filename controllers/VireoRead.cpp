@@ -4,6 +4,7 @@
 #include "buffer/FileDefaults.h"
 #include "buffer/ObjDoc.h"
 #include "controllers/ControllerMessages.h"
+#include "controllers/FuseImage.h"
 #include "controllers/VireoCtrl.h"
 
 #include "buffer/FileCompare.h"
@@ -165,20 +166,6 @@ int CVireoCtrl::ReadMemoryInto(bool compare) {
     if (IReportDocument* report = shell ? shell->NewReportDocument() : nullptr)
         FileCompare::CompareFiles(*m_compareSource, *document, *report, true);
     return 0;
-}
-
-bool CVireoCtrl::FuseDataFits(uint64_t bytes) const {
-    if (bytes <= kXformBufferSize)
-        return true;
-    ErrorBoxNumber(IDS_CTRL_FUSE_DATA_TOO_LARGE, static_cast<long>(bytes));
-    return false;
-}
-
-bool CVireoCtrl::WindowHoldsFuseImage(uint32_t windowSize) const {
-    if (windowSize >= kXformBufferSize)
-        return true;
-    ErrorBoxNumber(IDS_CTRL_FUSE_DATA_TOO_LARGE, static_cast<long>(kXformBufferSize));
-    return false;
 }
 
 int CVireoCtrl::ReadFuseDevice() {

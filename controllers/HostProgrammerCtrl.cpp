@@ -1,0 +1,179 @@
+// The host-protocol programmers' common part: construction, connection, settings, favourites
+// and the script entry points.
+
+#include "controllers/HostProgrammerCtrl.h"
+
+#include "buffer/FileDefaults.h"
+#include "controllers/ControllerMessages.h"
+#include "controllers/FuseImage.h"
+#include "controllers/SelectScriptDlg.h"
+#include "platform/ShellState.h"
+#include "platform/TextUtil.h"
+#include "platform/UiServices.h"
+#include "platform/Version.h"
+
+namespace {
+
+bool InModes(FrameModes modes) {
+    const int mode = GetConnectionMode();
+    if (modes == FRAME_ONLINE_ONLY)
+        return mode == CONNECTION_ONLINE;
+    return mode == CONNECTION_ONLINE || mode == CONNECTION_DEMO;
+}
+
+} // namespace
+
+CHostProgrammerCtrl::CHostProgrammerCtrl(const HostFamilyTraits& traits)
+    : m_device(this), m_frame(*this), m_traits(traits) {
+    m_xforms.SetOwner(&m_device, traits.xformsKind);
+    m_protocol.SetOwner(this);
+    m_settings.SetController(this);
+    m_serial.SetOwner(this);
+    SetFamilyController(traits.family, this);
+}
+
+CHostProgrammerCtrl::~CHostProgrammerCtrl() {
+    if (GetFamilyController(m_traits.family) == this)
+        SetFamilyController(m_traits.family, nullptr);
+}
+
+// ---- Connection and settings ---------------------------------------------------------------
+
+int CHostProgrammerCtrl::ModelIn(const HostFamilyTraits& traits, const std::string& identity) {
+    for (const HostIdentity& row : traits.identities)
+        if (traits.identityIgnoresCase ? EqualNoCase(identity, row.text) : identity == row.text)
+            return row.model;
+    return MODEL_NONE;
+}
+
+int CHostProgrammerCtrl::Connect() {
+    m_protocol.AttachPort();
+    if (GetConnectionMode() == CONNECTION_ONLINE) {
+        const uint16_t version = static_cast<uint16_t>(
+            (m_traits.hostVersion ? m_traits.hostVersion : GetProgramVersion()) |
+            m_traits.hostVersionFlags);
+        std::string identity;
+        if (!m_protocol.SendHostVersion(version, m_hostVersionReply) ||
+            !m_protocol.GetFirmwareVersion(m_firmwareVersion) || !m_protocol.GetIdent(identity))
+            return Disconnect();
+        const int model = ModelIn(m_traits, identity);
+        if (model == MODEL_NONE) {
+            ErrorBox(IDS_CTRL_WRONG_PROGRAMMER);
+            return Disconnect();
+        }
+        m_model = model;
+    }
+    SetUpMembers();
+    if (!PrepareProgrammer())
+        return Disconnect();
+    LoadSettings(-1);
+    return GetConnectionMode();
+}
+
+void CHostProgrammerCtrl::SetUpMembers() {
+    const int family = m_traits.family;
+    m_settings.SetFamily(family);
+    m_settings.SetModel(m_model);
+    m_device.SetFamily(family);
+    m_device.SetModel(m_model);
+    m_protocol.SetFamily(family);
+    m_device.OpenDatabase();
+    m_serial.SetModel(m_model);
+    m_serial.SetFamily(family);
+    m_protocol.SetSocketCount(GetSocketCount(m_model));
+}
+
+void CHostProgrammerCtrl::Start(int model) {
+    if (m_traits.modelFromFrame)
+        m_model = model;
+    Connect();
+    m_device.ShowDeviceInStatusBar();
+}
+
+void CHostProgrammerCtrl::SaveModelSettings() {
+    SaveFamilySettings(-1);
+    m_settings.SaveSettings(-1);
+    m_device.SaveTypeSettings(-1);
+}
+
+int CHostProgrammerCtrl::Disconnect() {
+    m_device.CloseDatabase();
+    return GetConnectionMode();
+}
+
+int CHostProgrammerCtrl::LoadSettings(int slot) {
+    m_serial.LoadFavourite(slot);
+    FileDefaults().LoadSettings();
+    m_device.LoadFilterSettings(slot);
+    LoadScriptSetting(slot);
+    if (InModes(m_traits.restoreDeviceModes)) {
+        uint16_t code = 0, adapter = 0;
+        if (m_device.ReadStoredDevice(slot, code, adapter)) {
+            // A stored device the programmer refuses is a failed restore, whatever the mode.
+            if (code != 0 && !SelectStoredDevice(code, adapter))
+                return 0;
+            m_device.LoadDeviceDisplay(slot);
+        }
+    }
+    LoadFamilySettings(slot);
+    m_settings.LoadSettings(slot);
+    m_settings.LogSettings();
+    if (InModes(FRAME_ONLINE_OR_DEMO) && m_device.IsTypeSet() && !m_settings.ApplyAll() &&
+        m_traits.refusedSettingsFailLoad)
+        return 0;
+    return 1;
+}
+
+void CHostProgrammerCtrl::SaveToFavourite(int slot) {
+    m_device.SaveTypeSettings(slot);
+    SaveFamilySettings(slot);
+    m_settings.SaveSettings(slot);
+    m_serial.SaveFavourite(slot);
+    SaveScriptSetting(slot);
+}
+
+void CHostProgrammerCtrl::LoadScriptSetting(int slot) {
+    CSelectScriptDlg script(m_activeScript);
+    script.SetModel(m_model);
+    script.SetFamily(m_traits.family);
+    script.LoadScriptSetting(slot);
+}
+
+void CHostProgrammerCtrl::SaveScriptSetting(int slot) {
+    CSelectScriptDlg script(m_activeScript);
+    script.SetModel(m_model);
+    script.SetFamily(m_traits.family);
+    script.SaveScriptSetting(slot);
+}
+
+void CHostProgrammerCtrl::SetReportOperation(int operation) {
+    m_reportOperation = operation;
+    m_protocol.SetOperation(operation);
+}
+
+// ---- Scripts -------------------------------------------------------------------------------
+
+int CHostProgrammerCtrl::SelectScript() {
+    SelectActiveScript(*this);
+    return 1;
+}
+
+int CHostProgrammerCtrl::RunScriptButton() { return RunScriptButtonLogged(*this); }
+
+ScriptRunResult CHostProgrammerCtrl::RunScript(const std::string& path) {
+    return RunScriptLogged(*this, path);
+}
+
+int CHostProgrammerCtrl::EditScript() { return EditActiveScript(*this); }
+
+// ---- Fuse images ---------------------------------------------------------------------------
+
+uint16_t CHostProgrammerCtrl::ByteSum(const uint8_t* bytes, uint32_t count) {
+    return FuseImage::ByteSum(bytes, count);
+}
+
+bool CHostProgrammerCtrl::FuseDataFits(uint64_t bytes) const { return FuseImage::DataFits(bytes); }
+
+bool CHostProgrammerCtrl::WindowHoldsFuseImage(uint32_t windowSize) const {
+    return FuseImage::WindowHoldsImage(windowSize);
+}

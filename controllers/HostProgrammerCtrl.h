@@ -1,0 +1,176 @@
+#pragma once
+// What the host-protocol programmers (Vireo, Garnet, Halcyon) have in common: the device model,
+// the protocol, the programmer settings, the serial numbers, the transforms and the operation
+// frame; the connection, the settings restore and the favourites; the active script. Each
+// family gives one row of HostFamilyTraits (its identities, the connection modes its steps run
+// in, what may fail a load) and adds its operations.
+
+#include "buffer/DocServices.h"
+#include "controllers/OperationFrame.h"
+#include "controllers/ProgSettingsDlg.h"
+#include "controllers/ProgrammerController.h"
+#include "controllers/ScriptController.h"
+#include "controllers/SerialNumDlg.h"
+#include "devices/DeviceTypeDlg.h"
+#include "devices/DeviceTypeOwner.h"
+#include "devices/Xforms.h"
+#include "link/HostProt.h"
+#include "specials/SpecialController.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+// An identity text a programmer answers and the model it names.
+struct HostIdentity {
+    const char* text;
+    int model;
+};
+
+// One family of host-protocol programmers, as data.
+struct HostFamilyTraits {
+    int family;
+    int xformsKind; // CXforms::XFORMS_...
+    // The identities compared in this order; the first that matches names the model.
+    std::span<const HostIdentity> identities;
+    bool identityIgnoresCase;
+    // The host version told at connect (0: the program's own), with these bits set.
+    uint16_t hostVersion;
+    uint16_t hostVersionFlags;
+    // Connect takes the model the main window found (else the identities' first).
+    bool modelFromFrame;
+    // The connection modes in which a settings restore applies the stored device.
+    FrameModes restoreDeviceModes;
+    // Settings the programmer refuses fail the restore.
+    bool refusedSettingsFailLoad;
+};
+
+class CHostProgrammerCtrl : public IProgrammerController,
+                            public IFrameController,
+                            public IDeviceTypeOwner,
+                            public IHostProtOwner,
+                            public IDocumentController,
+                            public IScriptController,
+                            public ISerialNumberOwner,
+                            public ISpecialController {
+public:
+    explicit CHostProgrammerCtrl(const HostFamilyTraits& traits);
+    ~CHostProgrammerCtrl() override;
+    CHostProgrammerCtrl(const CHostProgrammerCtrl&) = delete;
+    CHostProgrammerCtrl& operator=(const CHostProgrammerCtrl&) = delete;
+
+    // ---- Connection and settings -----------------------------------------------------------
+    // The model the main frame found; on line Connect replaces it by the identified one.
+    void SetModel(int model) { m_model = model; }
+    int GetModel() const { return m_model; }
+    // Identifies the programmer when on line (an identity of another programmer is refused
+    // with a message and disconnects), sets the members up for the model, prepares the
+    // programmer and loads the settings; the connection mode.
+    int Connect();
+    int Disconnect() override;
+    // Restores the settings of the model (slot -1) or of a favourite (0 to 9); 0 when the
+    // stored device type cannot be applied (or, where the family says so, the settings
+    // cannot be sent).
+    int LoadSettings(int slot);
+    // The model a family's identity text names; MODEL_NONE for none.
+    static int ModelIn(const HostFamilyTraits& traits, const std::string& identity);
+
+    // ---- Device type -------------------------------------------------------------------------
+    // Applies the device selected in the model to the programmer; 1, or 0 when refused.
+    virtual int SetDeviceType() = 0;
+    int ChooseDeviceType() override { return m_device.DoModal(); }
+    CDeviceTypeDlg& GetDeviceTypeDlg() override { return m_device; }
+    CProgSettingsDlg& GetProgSettings() override { return m_settings; }
+    CSerialNumDlg& GetSerialNumbering() { return m_serial; }
+    CHostProt& GetProtocol() { return m_protocol; }
+    COperationFrame& GetFrame() { return m_frame; }
+    const std::string& GetActiveScript() const { return m_activeScript; }
+    void SetReportOperation(int operation);
+    // An Auto special function is enabled for the next Program.
+    virtual int AnySpecialEnabled() const = 0;
+
+    // ---- IProgrammerController ---------------------------------------------------------------
+    void Start(int model) override;
+    void SaveModelSettings() override;
+    bool SerialArmed() override { return m_device.IsTypeSet() && m_serial.IsActive() != 0; }
+    bool SpecialArmed() override { return m_device.IsTypeSet() && AnySpecialEnabled() != 0; }
+    IScriptController* Scripts() override { return this; }
+
+    // ---- Scripts -----------------------------------------------------------------------------
+    int ScriptFamily() const override { return m_traits.family; }
+    int ScriptModel() const override { return m_model; }
+    std::string& ScriptFileName() override { return m_activeScript; }
+    int SelectScript() override;
+    int RunScriptButton() override;
+    ScriptRunResult RunScript(const std::string& path) override;
+    int EditScript() override;
+
+    // ---- Fuse images -------------------------------------------------------------------------
+    static uint16_t ByteSum(const uint8_t* bytes, uint32_t count);
+
+    // ---- IFrameController ----------------------------------------------------------------------
+    CDeviceTypeDlg& DeviceModel() override { return m_device; }
+    CHostProt* Protocol() override { return &m_protocol; }
+    int ReportFamily() const override { return m_traits.family; }
+    bool SerialNumberingActive() const override { return m_serial.IsActive() != 0; }
+    bool SerialNumbersWordWidth() const override { return m_serial.IsWordWidth() != 0; }
+
+    // ---- IDeviceTypeOwner ----------------------------------------------------------------------
+    int GetReportOperation() const override { return m_reportOperation; }
+    int GetChecksumWidth() const override { return m_settings.GetChecksumWidth(); }
+    int ApplySelectedDevice() override { return SetDeviceType(); }
+    // Only a code that became the selected device counts: a code no record has keeps the
+    // device before (and its message has been shown).
+    int SelectDeviceByCode(uint16_t code) override {
+        return SelectStoredDevice(code, 0) && m_device.GetDeviceCode() == code ? 1 : 0;
+    }
+    void ResetSettingsToDevice() override { m_settings.ResetToDeviceDefaults(); }
+    void SaveToFavourite(int slot) override;
+    int LoadFromFavourite(int slot) override { return LoadSettings(slot); }
+
+    // ---- ISerialNumberOwner, ISpecialController ------------------------------------------------
+    const CDeviceTypeDlg& SerialDevice() const override { return m_device; }
+    CDeviceTypeDlg& SpecialDevice() override { return m_device; }
+
+    // ---- IDocumentController -------------------------------------------------------------------
+    void SetCurrentDocument(CObjDoc* document) override { m_frame.SetTargetDocument(document); }
+    CObjDoc* GetCurrentDocument() const override { return m_frame.GetTargetDocument(); }
+
+protected:
+    // The device of a code selected and applied, as the family does it; 1 also when no record
+    // has the code (its message shown), 0 when refused.
+    virtual int SelectStoredDevice(uint16_t code, uint16_t adapter) = 0;
+    // What the programmer needs once connected, before the settings are loaded; 0 disconnects.
+    virtual int PrepareProgrammer() { return 1; }
+    // The family's own settings of a slot, restored after the device and saved after it.
+    virtual void LoadFamilySettings(int) {}
+    virtual void SaveFamilySettings(int) const {}
+
+    COperationReport* Report() const { return m_frame.Report(); }
+    // Refuses (message) fuse data that would not fit the 0x80000-byte work areas, and a
+    // buffer window too small to be mapped as a whole fuse image.
+    bool FuseDataFits(uint64_t bytes) const;
+    bool WindowHoldsFuseImage(uint32_t windowSize) const;
+
+    // Members, in the order they are built.
+    CXforms m_xforms;
+    CHostProt m_protocol;
+    CProgSettingsDlg m_settings;
+    CSerialNumDlg m_serial;
+    CDeviceTypeDlg m_device;
+    COperationFrame m_frame;
+    int m_reportOperation = ROP_NONE;
+    int m_model = 0;
+    uint16_t m_hostVersionReply = 0;
+    uint16_t m_firmwareVersion = 0;
+    std::string m_activeScript;
+
+private:
+    // The members told the family and the model.
+    void SetUpMembers();
+    // The active script's setting of a slot.
+    void LoadScriptSetting(int slot);
+    void SaveScriptSetting(int slot);
+
+    const HostFamilyTraits& m_traits;
+};
