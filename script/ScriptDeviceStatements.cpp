@@ -146,8 +146,14 @@ void CScriptStatementContext::CloseAllDocuments() {
         shell->CloseAllDocuments(false);
 }
 
-int CScriptStatementContext::NoTypeLevel() const {
-    return m_device.Family() == FAMILY_HALCYON ? 1 : 2;
+int CScriptStatementContext::NoTypeLevel() const { return m_rules.noTypeLevel; }
+
+void CScriptStatementContext::TakeOperationLevel(int ran) {
+    if (m_rules.level == ScriptLevelRule::Gang)
+        m_state.ErrorLevel =
+            ran ? GangLevel() : GangErrorLevel(m_device.Status(), m_device.SocketCount());
+    else if (StatusFailed() || SocketFailed(0) || (ran && !m_device.LastOperationPassed()))
+        m_state.ErrorLevel = 1;
 }
 
 // ---- The file argument -------------------------------------------------------------------------
@@ -334,9 +340,7 @@ int CScriptStatementContext::BlankKey(std::string_view text) {
     m_state.ErrorLevel = 0;
     if (!OptionalNoStop(text))
         return 1;
-    const int ran = m_device.BlankCheck();
-    if (StatusFailed() || SocketFailed(0) || (ran && !m_device.LastOperationPassed()))
-        m_state.ErrorLevel = 1;
+    TakeOperationLevel(m_device.BlankCheck());
     return 0;
 }
 
@@ -350,9 +354,7 @@ int CScriptStatementContext::EraseKey(std::string_view text) {
         m_state.ErrorLevel = 1;
         return 0;
     }
-    const int ran = m_device.EraseDevice();
-    if (StatusFailed() || SocketFailed(0) || (ran && !m_device.LastOperationPassed()))
-        m_state.ErrorLevel = 1;
+    TakeOperationLevel(m_device.EraseDevice());
     return 0;
 }
 
@@ -364,7 +366,7 @@ int CScriptStatementContext::AfterTypeChange(bool jtag) {
     m_state.TypeName = device.IsTypeSet() ? device.GetDeviceInfo().Name : std::string();
     report.SetDeviceName(m_state.TypeName);
     report.ShowAdapter(m_run.Host().AdapterText());
-    if (m_state.ErrorLevel != 0 || m_device.Family() == FAMILY_GARNET)
+    if (m_state.ErrorLevel != 0 || !m_rules.resendAfterType)
         return 0;
     CProgSettingsDlg& settings = m_device.ProgSettings();
     int32_t low = 0, high = 0;
@@ -424,7 +426,7 @@ int CScriptStatementContext::Type(std::string_view text) {
     if (operand == "?" || operand == "??") {
         m_device.ChooseDeviceType();
     } else if (operand.substr(0, 4) == "AUTO") {
-        if (m_device.Family() == FAMILY_GARNET)
+        if (!m_rules.typeAuto)
             return Error(IDS_INVALID_BATCH_COMMAND);
         return AutoKey(operand.substr(4));
     } else {
@@ -441,7 +443,7 @@ int CScriptStatementContext::Type(std::string_view text) {
     }
     if (!m_device.DeviceType().IsTypeSet())
         m_state.ErrorLevel = NoTypeLevel();
-    return AfterTypeChange(m_device.Family() == FAMILY_VIREO);
+    return AfterTypeChange(m_rules.typeShowsJtag);
 }
 
 int CScriptStatementContext::TypeName(std::string_view text) {
@@ -632,31 +634,6 @@ int CScriptStatementContext::GangChecksumKey(std::string_view text) {
     return 0;
 }
 
-int CScriptStatementContext::GangBlankKey(std::string_view text) {
-    m_state.ErrorLevel = 0;
-    if (!OptionalNoStop(text))
-        return 1;
-    const int ran = m_device.BlankCheck();
-    m_state.ErrorLevel =
-        ran ? GangLevel() : GangErrorLevel(m_device.Status(), m_device.SocketCount());
-    return 0;
-}
-
-int CScriptStatementContext::GangEraseKey(std::string_view text) {
-    m_state.ErrorLevel = 0;
-    if (!OptionalNoStop(text))
-        return 1;
-    if (!m_device.DeviceType().IsErasable()) {
-        m_run.ScriptErrorBox(IDS_SCRIPT_NOT_ERASABLE);
-        m_state.ErrorLevel = 1;
-        return 0;
-    }
-    const int ran = m_device.EraseDevice();
-    m_state.ErrorLevel =
-        ran ? GangLevel() : GangErrorLevel(m_device.Status(), m_device.SocketCount());
-    return 0;
-}
-
 // ---- The programmer's RAM ----------------------------------------------------------------------
 
 int CScriptStatementContext::Download(std::string_view text) {
@@ -783,10 +760,8 @@ constexpr DeviceStatementRow kRows[] = {
     {"READKEY", HALCYON, &CScriptStatementContext::GangReadKey},
     {"CKSUMKEY", SINGLE, &CScriptStatementContext::ChecksumKey},
     {"CKSUMKEY", HALCYON, &CScriptStatementContext::GangChecksumKey},
-    {"BLANKKEY", SINGLE, &CScriptStatementContext::BlankKey},
-    {"BLANKKEY", HALCYON, &CScriptStatementContext::GangBlankKey},
-    {"ERASEKEY", SINGLE, &CScriptStatementContext::EraseKey},
-    {"ERASEKEY", HALCYON, &CScriptStatementContext::GangEraseKey},
+    {"BLANKKEY", ALL, &CScriptStatementContext::BlankKey},
+    {"ERASEKEY", ALL, &CScriptStatementContext::EraseKey},
     {"AUTOKEY", VIREO | HALCYON, &CScriptStatementContext::AutoKey},
     {"TYPE", ALL, &CScriptStatementContext::Type},
     {"TYPENAME", ALL, &CScriptStatementContext::TypeName},

@@ -23,7 +23,7 @@ constexpr int64_t kLongestPowerUpDelay = 5000;
 } // namespace
 
 void CScriptStatementContext::ClearLevelUnlessGang() {
-    if (m_device.Family() != FAMILY_HALCYON)
+    if (m_rules.level != ScriptLevelRule::Gang)
         m_state.ErrorLevel = 0;
 }
 

@@ -1,11 +1,13 @@
 // The operands of the device and setting statements, wrong in every way each statement can
 // find: a line that ends at the keyword, a word of no set, a number too large, a word too
 // many. Each error is shown with its line and ends the run, on a single-socket and on the gang
-// programmer.
+// programmer. And the ERRORLEVEL each family leaves when a device type is missing.
 
 #include "platform/StringTable.h"
+#include "script/GarnetScriptHost.h"
 #include "script/HalcyonScriptHost.h"
 #include "script/VireoScriptHost.h"
+#include "tests/controllers/GarnetFixture.h"
 #include "tests/controllers/HalcyonFixture.h"
 #include "tests/controllers/VireoFixture.h"
 #include "tests/script/ScriptRunner.h"
@@ -23,6 +25,9 @@ constexpr uint32_t kTooMany = 10401;
 constexpr uint32_t kTooFew = 10402;
 constexpr uint32_t kInvalid = 10403;
 constexpr uint32_t kOutOfRange = 10433;
+
+// A device code the database lacks: no device type is left.
+constexpr const char* kUnknownType = "TYPE FFFF";
 
 // The run ended at the second line with the message of the case.
 void ExpectEndedAtLine2(int ranToEnd, const CScriptRunner& runner, const CRecordingUi& ui,
@@ -129,6 +134,13 @@ TEST_F(VireoOperandsTest, WrongOperandsShowTheirErrorAndEndTheRun) {
     }
 }
 
+// A missing device type leaves ERRORLEVEL 2 on the single-socket programmers.
+TEST_F(VireoOperandsTest, ATypeTheDatabaseLacksLeavesErrorLevelTwo) {
+    Run(kUnknownType);
+    EXPECT_EQ(ranToEnd, 1);
+    EXPECT_EQ(runner.state.ErrorLevel, 2);
+}
+
 class HalcyonOperandsTest : public HalcyonFixture {
 protected:
     void SetUp() override {
@@ -181,6 +193,35 @@ TEST_F(HalcyonOperandsTest, WrongOperandsShowTheirErrorAndEndTheRun) {
         Run(c.line);
         ExpectEndedAtLine2(ranToEnd, runner, Ui(), c);
     }
+}
+
+// The gang programmer leaves ERRORLEVEL 1 for a missing device type.
+TEST_F(HalcyonOperandsTest, ATypeTheDatabaseLacksLeavesErrorLevelOne) {
+    Run(kUnknownType);
+    EXPECT_EQ(ranToEnd, 1);
+    EXPECT_EQ(runner.state.ErrorLevel, 1);
+}
+
+class GarnetOperandsTest : public GarnetFixture {
+protected:
+    void SetUp() override {
+        GarnetFixture::SetUp();
+        ASSERT_EQ(Ctrl().Connect(), CONNECTION_ONLINE);
+    }
+    void Run(const char* line) {
+        CGarnetScriptHost host(Ctrl());
+        const Lines script{line, "STATUS ON"};
+        harness->Run([&] { return ranToEnd = runner.Run(host, script); });
+    }
+
+    CScriptRunner runner{"garnet-operands"};
+    int ranToEnd = 0;
+};
+
+TEST_F(GarnetOperandsTest, ATypeTheDatabaseLacksLeavesErrorLevelTwo) {
+    Run(kUnknownType);
+    EXPECT_EQ(ranToEnd, 1);
+    EXPECT_EQ(runner.state.ErrorLevel, 2);
 }
 
 } // namespace
