@@ -126,6 +126,20 @@ TEST_F(VireoOperandsTest, WrongOperandsShowTheirErrorAndEndTheRun) {
         {"STATUS", kTooFew},
         {"STATUS MAYBE", kInvalid},
         {"STATUS OFF X", kTooMany},
+        {"GOTO", kTooFew},
+        {"IF", kTooFew},
+        {"IF MAYBE", kInvalid},
+        {"ELSE X", kTooMany},
+        {"ENDIF X", kTooMany},
+        {"EXIT X", kTooMany},
+        {"NOEXIT X", kTooMany},
+        {"NEW X", kTooMany},
+        {"WAIT", kTooFew},
+        {"RUN", kTooFew},
+        {"DELETE", kTooFew},
+        {"RENAME", kTooFew},
+        {"SOUND TRUMPET", kInvalid},
+        {"SOUND HAND X", kTooMany},
     };
     for (const OperandCase& c : cases) {
         SCOPED_TRACE(c.line);
