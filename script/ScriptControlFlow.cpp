@@ -9,6 +9,7 @@
 #include "platform/WindowsPath.h"
 #include "script/JobReportDlg.h"
 #include "script/ScriptMessages.h"
+#include "script/ScriptOperands.h"
 #include "script/ScriptProcess.h"
 
 #include <cerrno>
@@ -57,11 +58,10 @@ std::string CScriptInterpreter::LabelOf(const std::string& line) {
 }
 
 int CScriptInterpreter::ScriptGoto(std::string_view text) {
-    if (text.empty()) {
-        ScriptError(IDS_TOO_FEW_PARAMETERS);
+    CScriptOperands operands(*this, text);
+    if (!operands.Open())
         return 1;
-    }
-    const std::string_view rest = text.substr(1);
+    const std::string_view rest = operands.Rest();
     const size_t word = ScriptSkipWord(rest);
     if (word == 0 || word > kLabelLimit || word != rest.size()) {
         ScriptError(IDS_INVALID_BATCH_COMMAND);
@@ -108,19 +108,15 @@ int CScriptInterpreter::ScriptGoto(std::string_view text) {
 // ---- IF, ELSE, ENDIF ---------------------------------------------------------------------------
 
 int CScriptInterpreter::ScriptIf(std::string_view text) {
-    if (text.empty()) {
-        ScriptError(IDS_TOO_FEW_PARAMETERS);
+    CScriptOperands operands(*this, text);
+    if (!operands.Open())
         return 1;
-    }
-    const std::string_view condition = text.substr(1);
-    size_t consumed = 0;
-    const ScriptKeyword* word =
-        m_keywords.Find(ScriptKeywordSet::IfConditions, condition, consumed);
+    const ScriptKeyword* word = operands.Keyword(ScriptKeywordSet::IfConditions);
     if (!word) {
         ScriptError(IDS_INVALID_BATCH_COMMAND);
         return 1;
     }
-    std::string_view after = condition.substr(consumed);
+    std::string_view after = operands.Rest();
     const std::string_view name = word->keyword;
     bool holds = false;
     if (name == "OTHERREPLY")
@@ -158,6 +154,7 @@ int CScriptInterpreter::ScriptIf(std::string_view text) {
         if (!holds)
             return 0;
         const std::string_view jump = after.substr(1);
+        size_t consumed = 0;
         const int code = ScriptLookupStatement(jump, consumed);
         if (code != StatementCode("GOTO")) {
             ScriptError(IDS_INVALID_BATCH_COMMAND);
@@ -204,10 +201,8 @@ int CScriptInterpreter::SkipSection(bool elseAllowed) {
 }
 
 int CScriptInterpreter::ScriptElse(std::string_view text) {
-    if (!text.empty()) {
-        ScriptError(IDS_TOO_MANY_PARAMETERS);
+    if (!CScriptOperands(*this, text).End())
         return 1;
-    }
     if (m_state.IfState != 1) {
         ScriptError(IDS_NO_CORRESPONDING_IF);
         return 1;
@@ -216,10 +211,8 @@ int CScriptInterpreter::ScriptElse(std::string_view text) {
 }
 
 int CScriptInterpreter::ScriptEndIf(std::string_view text) {
-    if (!text.empty()) {
-        ScriptError(IDS_TOO_MANY_PARAMETERS);
+    if (!CScriptOperands(*this, text).End())
         return 1;
-    }
     if (m_state.IfState == 0) {
         ScriptError(IDS_NO_CORRESPONDING_IF);
         return 1;
@@ -231,40 +224,33 @@ int CScriptInterpreter::ScriptEndIf(std::string_view text) {
 // ---- EXIT, NOEXIT, NEW, WAIT -------------------------------------------------------------------
 
 int CScriptInterpreter::ScriptExit(std::string_view text) {
-    if (!text.empty()) {
-        ScriptError(IDS_TOO_MANY_PARAMETERS);
+    if (!CScriptOperands(*this, text).End())
         return 1;
-    }
     return -1;
 }
 
 int CScriptInterpreter::ScriptNoExit(std::string_view text) {
-    if (!text.empty()) {
-        ScriptError(IDS_TOO_MANY_PARAMETERS);
+    if (!CScriptOperands(*this, text).End())
         return 1;
-    }
     m_state.NoExit = true;
     m_report.SetNoExit(1);
     return 0;
 }
 
 int CScriptInterpreter::ScriptNew(std::string_view text) {
-    if (!text.empty()) {
-        ScriptError(IDS_TOO_MANY_PARAMETERS);
+    if (!CScriptOperands(*this, text).End())
         return 1;
-    }
     ScriptReset();
     return 0;
 }
 
 int CScriptInterpreter::ScriptWait(std::string_view text) {
-    if (text.empty()) {
-        ScriptError(IDS_TOO_FEW_PARAMETERS);
+    CScriptOperands operands(*this, text);
+    if (!operands.Open())
         return 1;
-    }
     int64_t seconds = 0;
     size_t consumed = 0;
-    if (!ScriptReadDecimal(text.substr(1), seconds, consumed)) {
+    if (!ScriptReadDecimal(operands.Rest(), seconds, consumed)) {
         ScriptError(IDS_INVALID_BATCH_COMMAND);
         return 1;
     }
@@ -283,12 +269,11 @@ int CScriptInterpreter::ScriptWait(std::string_view text) {
 
 int CScriptInterpreter::ScriptRun(std::string_view text, int mode) {
     m_state.ErrorLevel = 0;
-    if (text.empty()) {
-        ScriptError(IDS_TOO_FEW_PARAMETERS);
+    CScriptOperands operands(*this, text);
+    if (!operands.Open())
         return 1;
-    }
     int exitCode = 0;
-    const std::string_view commandLine = text.substr(1);
+    const std::string_view commandLine = operands.Rest();
     const ProgramRun run = RunProgramAndWait(commandLine, mode == 1, exitCode,
                                              [this] { return m_report.IsAborted(); });
     if (run == ProgramRun::NotStarted) {
@@ -304,10 +289,8 @@ int CScriptInterpreter::ScriptRun(std::string_view text, int mode) {
 }
 
 int CScriptInterpreter::ScriptDelete(std::string_view text) {
-    if (text.empty()) {
-        ScriptError(IDS_TOO_FEW_PARAMETERS);
+    if (!CScriptOperands(*this, text).Open())
         return 1;
-    }
     std::string name;
     if (text.size() > 1 && text[1] == '"') {
         const size_t close = text.find('"', 2);
@@ -333,10 +316,8 @@ int CScriptInterpreter::ScriptDelete(std::string_view text) {
 }
 
 int CScriptInterpreter::ScriptRename(std::string_view text) {
-    if (text.empty()) {
-        ScriptError(IDS_TOO_FEW_PARAMETERS);
+    if (!CScriptOperands(*this, text).Open())
         return 1;
-    }
     std::string from;
     std::string to;
     if (text.size() > 1 && text[1] == '"') {
@@ -392,16 +373,16 @@ int CScriptInterpreter::ScriptSound(std::string_view text) {
         MessageBeep(BeepKind::Plain);
         return 0;
     }
-    size_t consumed = 0;
-    const ScriptKeyword* word = m_keywords.Find(ScriptKeywordSet::Sounds, text.substr(1), consumed);
+    CScriptOperands operands(*this, text);
+    if (!operands.Open())
+        return 1;
+    const ScriptKeyword* word = operands.Keyword(ScriptKeywordSet::Sounds);
     if (!word) {
         ScriptError(IDS_INVALID_BATCH_COMMAND);
         return 1;
     }
-    if (1 + consumed < text.size()) {
-        ScriptError(IDS_TOO_MANY_PARAMETERS);
+    if (!operands.End())
         return 1;
-    }
     for (const SoundName& sound : kSounds)
         if (std::string_view(word->keyword) == sound.keyword)
             PlayNamedSound(sound.sound);

@@ -17,6 +17,7 @@
 #include "platform/WindowsPath.h"
 #include "script/JobReportDlg.h"
 #include "script/ScriptMessages.h"
+#include "script/ScriptOperands.h"
 #include "script/ScriptStatementContext.h"
 
 #include <algorithm>
@@ -68,16 +69,7 @@ bool CScriptStatementContext::NoTypeGoesOn() {
 }
 
 bool CScriptStatementContext::OptionalNoStop(std::string_view text) {
-    if (text.empty())
-        return true;
-    size_t consumed = 0;
-    if (text[0] == ' ' && m_run.ScriptIsNoStop(text.substr(1), consumed) &&
-        1 + consumed == text.size()) {
-        m_run.SetNoStop(true);
-        return true;
-    }
-    m_run.ScriptError(IDS_TOO_MANY_PARAMETERS);
-    return false;
+    return CScriptOperands(m_run, text).OptionalNoStop();
 }
 
 bool CScriptStatementContext::ReadHex(std::string_view text, uint32_t& value, size_t& consumed,
@@ -154,28 +146,29 @@ void CScriptStatementContext::CloseAllDocuments() {
         shell->CloseAllDocuments(false);
 }
 
-int CScriptStatementContext::NoTypeLevel() const {
-    return m_device.Family() == FAMILY_HALCYON ? 1 : 2;
+int CScriptStatementContext::NoTypeLevel() const { return m_rules.noTypeLevel; }
+
+void CScriptStatementContext::TakeOperationLevel(int ran) {
+    if (m_rules.level == ScriptLevelRule::Gang)
+        m_state.ErrorLevel =
+            ran ? GangLevel() : GangErrorLevel(m_device.Status(), m_device.SocketCount());
+    else if (StatusFailed() || SocketFailed(0) || (ran && !m_device.LastOperationPassed()))
+        m_state.ErrorLevel = 1;
 }
 
 // ---- The file argument -------------------------------------------------------------------------
 
 CScriptStatementContext::FileArgument
 CScriptStatementContext::ReadFileArgument(std::string_view text, std::string& name) {
-    if (text.empty()) {
-        Error(IDS_TOO_FEW_PARAMETERS);
+    CScriptOperands operands(m_run, text);
+    if (!operands.Open())
+        return FileArgument::Error;
+    operands.LeadingNoStop();
+    if (operands.AtEnd()) {
+        operands.Fail(IDS_TOO_FEW_PARAMETERS);
         return FileArgument::Error;
     }
-    std::string_view rest = text.substr(1);
-    size_t consumed = 0;
-    if (m_run.ScriptIsNoStop(rest, consumed)) {
-        m_run.SetNoStop(true);
-        rest = rest.substr(std::min(rest.size(), consumed + 1));
-    }
-    if (rest.empty()) {
-        Error(IDS_TOO_FEW_PARAMETERS);
-        return FileArgument::Error;
-    }
+    const std::string_view rest = operands.Rest();
     if (rest == "??" || (rest == "?" && m_state.NoFileChosen))
         return FileArgument::Ask;
     if (rest == "?") {
@@ -317,25 +310,15 @@ int CScriptStatementContext::ReadKey(std::string_view text) {
 // ---- CKSUMKEY, BLANKKEY, ERASEKEY --------------------------------------------------------------
 
 int CScriptStatementContext::ReadChecksumOperand(std::string_view text, uint32_t& value) {
-    if (text.empty())
+    CScriptOperands operands(m_run, text);
+    if (operands.AtEnd())
         return 0;
-    size_t consumed = 0;
     bool tooLarge = false;
-    if (!ReadHex(text, value, consumed, &tooLarge) || tooLarge || value == 0xFFFFFFFFu) {
-        Error(IDS_TOO_MANY_PARAMETERS);
+    if (!operands.Hex(value, &tooLarge) || tooLarge || value == 0xFFFFFFFFu) {
+        operands.Fail(IDS_TOO_MANY_PARAMETERS);
         return -1;
     }
-    std::string_view rest = text.substr(consumed);
-    if (!rest.empty()) {
-        size_t word = 0;
-        if (rest[0] != ' ' || !m_run.ScriptIsNoStop(rest.substr(1), word) ||
-            1 + word != rest.size()) {
-            Error(IDS_TOO_MANY_PARAMETERS);
-            return -1;
-        }
-        m_run.SetNoStop(true);
-    }
-    return 1;
+    return operands.OptionalNoStop() ? 1 : -1;
 }
 
 int CScriptStatementContext::ChecksumKey(std::string_view text) {
@@ -357,9 +340,7 @@ int CScriptStatementContext::BlankKey(std::string_view text) {
     m_state.ErrorLevel = 0;
     if (!OptionalNoStop(text))
         return 1;
-    const int ran = m_device.BlankCheck();
-    if (StatusFailed() || SocketFailed(0) || (ran && !m_device.LastOperationPassed()))
-        m_state.ErrorLevel = 1;
+    TakeOperationLevel(m_device.BlankCheck());
     return 0;
 }
 
@@ -373,9 +354,7 @@ int CScriptStatementContext::EraseKey(std::string_view text) {
         m_state.ErrorLevel = 1;
         return 0;
     }
-    const int ran = m_device.EraseDevice();
-    if (StatusFailed() || SocketFailed(0) || (ran && !m_device.LastOperationPassed()))
-        m_state.ErrorLevel = 1;
+    TakeOperationLevel(m_device.EraseDevice());
     return 0;
 }
 
@@ -387,7 +366,7 @@ int CScriptStatementContext::AfterTypeChange(bool jtag) {
     m_state.TypeName = device.IsTypeSet() ? device.GetDeviceInfo().Name : std::string();
     report.SetDeviceName(m_state.TypeName);
     report.ShowAdapter(m_run.Host().AdapterText());
-    if (m_state.ErrorLevel != 0 || m_device.Family() == FAMILY_GARNET)
+    if (m_state.ErrorLevel != 0 || !m_rules.resendAfterType)
         return 0;
     CProgSettingsDlg& settings = m_device.ProgSettings();
     int32_t low = 0, high = 0;
@@ -440,20 +419,20 @@ int CScriptStatementContext::AutoKey(std::string_view text) {
 int CScriptStatementContext::Type(std::string_view text) {
     m_state.ErrorLevel = 0;
     m_device.SetDeviceTypeByCode(0);
-    if (text.empty())
-        return Error(IDS_TOO_FEW_PARAMETERS);
-    const std::string_view operand = text.substr(1);
+    CScriptOperands operands(m_run, text);
+    if (!operands.Open())
+        return 1;
+    const std::string_view operand = operands.Rest();
     if (operand == "?" || operand == "??") {
         m_device.ChooseDeviceType();
     } else if (operand.substr(0, 4) == "AUTO") {
-        if (m_device.Family() == FAMILY_GARNET)
+        if (!m_rules.typeAuto)
             return Error(IDS_INVALID_BATCH_COMMAND);
         return AutoKey(operand.substr(4));
     } else {
         uint32_t code = 0;
-        size_t consumed = 0;
         bool tooLarge = false;
-        if (!ReadHex(operand, code, consumed, &tooLarge) || consumed != operand.size())
+        if (!operands.Hex(code, &tooLarge) || !operands.AtEnd())
             return Error(IDS_INVALID_BATCH_COMMAND);
         // A longer code is no device code: its low 16 bits would select another device.
         if (tooLarge || code > 0xFFFF)
@@ -464,18 +443,19 @@ int CScriptStatementContext::Type(std::string_view text) {
     }
     if (!m_device.DeviceType().IsTypeSet())
         m_state.ErrorLevel = NoTypeLevel();
-    return AfterTypeChange(m_device.Family() == FAMILY_VIREO);
+    return AfterTypeChange(m_rules.typeShowsJtag);
 }
 
 int CScriptStatementContext::TypeName(std::string_view text) {
     m_state.ErrorLevel = 0;
     if (NoTypeGoesOn())
         return 0;
-    if (text.empty())
-        return Error(IDS_TOO_FEW_PARAMETERS);
-    if (text.size() < 2 || text[1] != '"')
+    CScriptOperands operands(m_run, text);
+    if (!operands.Open())
+        return 1;
+    if (operands.Rest().empty() || operands.Rest()[0] != '"')
         return Error(IDS_INVALID_LINE_IN_QUOTES);
-    const std::string_view rest = text.substr(2);
+    const std::string_view rest = operands.Rest().substr(1);
     m_state.TypeName = rest.substr(0, std::min(rest.find('"'), kTypeNameLimit));
     m_run.JobReport().SetDeviceName(m_state.TypeName);
     return 0;
@@ -486,12 +466,11 @@ int CScriptStatementContext::TypeName(std::string_view text) {
 bool CScriptStatementContext::ReadRangeOperands(std::string_view text, uint32_t& start,
                                                 uint32_t& end, std::string& name,
                                                 uint32_t& fileStart) {
-    std::string_view rest = text.substr(1);
-    size_t consumed = 0;
-    if (m_run.ScriptIsNoStop(rest, consumed)) {
-        m_run.SetNoStop(true);
-        rest = rest.substr(std::min(rest.size(), consumed + 1));
-    }
+    CScriptOperands operands(m_run, text);
+    if (!operands.Open())
+        return false;
+    operands.LeadingNoStop();
+    const std::string_view rest = operands.Rest();
     // Hexadecimal numbers as "%x" reads them one after the other: how many, and whether
     // anything follows them.
     auto numbers = [](std::string_view from, uint32_t* values, int wanted, int& read) {
@@ -579,8 +558,6 @@ int CScriptStatementContext::Append(std::string_view text) {
     m_state.ErrorLevel = 0;
     if (NoTypeGoesOn())
         return 0;
-    if (text.empty())
-        return Error(IDS_TOO_FEW_PARAMETERS);
     uint32_t start = 0, end = 0, fileStart = 0;
     std::string name;
     if (!ReadRangeOperands(text, start, end, name, fileStart))
@@ -631,8 +608,8 @@ int CScriptStatementContext::GangReadKey(std::string_view text) {
     m_state.ErrorLevel = 0;
     if (NoTypeGoesOn())
         return 0;
-    if (!text.empty())
-        return Error(IDS_TOO_MANY_PARAMETERS);
+    if (!CScriptOperands(m_run, text).End())
+        return 1;
     if (!m_device.ReadDevice())
         return 1;
     m_state.ErrorLevel = GangLevel();
@@ -657,31 +634,6 @@ int CScriptStatementContext::GangChecksumKey(std::string_view text) {
     return 0;
 }
 
-int CScriptStatementContext::GangBlankKey(std::string_view text) {
-    m_state.ErrorLevel = 0;
-    if (!OptionalNoStop(text))
-        return 1;
-    const int ran = m_device.BlankCheck();
-    m_state.ErrorLevel =
-        ran ? GangLevel() : GangErrorLevel(m_device.Status(), m_device.SocketCount());
-    return 0;
-}
-
-int CScriptStatementContext::GangEraseKey(std::string_view text) {
-    m_state.ErrorLevel = 0;
-    if (!OptionalNoStop(text))
-        return 1;
-    if (!m_device.DeviceType().IsErasable()) {
-        m_run.ScriptErrorBox(IDS_SCRIPT_NOT_ERASABLE);
-        m_state.ErrorLevel = 1;
-        return 0;
-    }
-    const int ran = m_device.EraseDevice();
-    m_state.ErrorLevel =
-        ran ? GangLevel() : GangErrorLevel(m_device.Status(), m_device.SocketCount());
-    return 0;
-}
-
 // ---- The programmer's RAM ----------------------------------------------------------------------
 
 int CScriptStatementContext::Download(std::string_view text) {
@@ -692,8 +644,6 @@ int CScriptStatementContext::Download(std::string_view text) {
     }
     if (NoTypeGoesOn())
         return 0;
-    if (text.empty())
-        return Error(IDS_TOO_FEW_PARAMETERS);
     uint32_t start = 0, end = 0, fileStart = 0;
     std::string name;
     if (!ReadRangeOperands(text, start, end, name, fileStart))
@@ -717,22 +667,19 @@ int CScriptStatementContext::Upload(std::string_view text) {
 }
 
 int CScriptStatementContext::ClearRam(std::string_view text) {
-    if (!text.empty())
-        return Error(IDS_TOO_MANY_PARAMETERS);
+    if (!CScriptOperands(m_run, text).End())
+        return 1;
     m_device.ClearRamBuffer();
     return 0;
 }
 
 int CScriptStatementContext::MasterSplit(std::string_view text) {
-    if (text.empty())
-        return Error(IDS_TOO_FEW_PARAMETERS);
-    const std::string_view rest = text.substr(1);
-    const auto set = m_run.Keywords().Set(ScriptKeywordSet::MasterSplit);
-    size_t consumed = 0;
-    const ScriptKeyword* word = ScriptFind(set, rest, consumed);
-    if (!word || consumed < rest.size())
+    CScriptOperands operands(m_run, text);
+    if (!operands.Open())
+        return 1;
+    const int setting = operands.KeywordIndex(ScriptKeywordSet::MasterSplit);
+    if (setting < 0 || !operands.AtEnd())
         return Error(IDS_TOO_MANY_PARAMETERS);
-    const int setting = static_cast<int>(word - set.data());
     m_state.MasterSplitSetting = setting;
     int inForce = setting;
     m_device.ProgSettings().SetMasterSplit(inForce);
@@ -742,12 +689,11 @@ int CScriptStatementContext::MasterSplit(std::string_view text) {
 }
 
 int CScriptStatementContext::AddressRange(std::string_view text) {
-    if (text.empty())
-        return Error(IDS_TOO_FEW_PARAMETERS);
+    CScriptOperands operands(m_run, text);
+    if (!operands.Open())
+        return 1;
     uint32_t from = 0, to = 0;
-    size_t first = 0, second = 0;
-    const std::string_view rest = text.substr(1);
-    if (!ReadHex(rest, from, first) || !ReadHex(rest.substr(first), to, second))
+    if (!operands.Hex(from) || !operands.Hex(to))
         return Error(IDS_TOO_FEW_PARAMETERS);
     m_device.ProgSettings().SetAddressRange(from, to);
     return 0;
@@ -755,12 +701,10 @@ int CScriptStatementContext::AddressRange(std::string_view text) {
 
 int CScriptStatementContext::MonitorChecksum(std::string_view text) {
     m_state.ErrorLevel = 0;
-    if (text.empty())
-        return Error(IDS_TOO_FEW_PARAMETERS);
-    const std::string_view rest = text.substr(1);
-    size_t consumed = 0;
-    const ScriptKeyword* word =
-        m_run.Keywords().Find(ScriptKeywordSet::ChecksumMonitor, rest, consumed);
+    CScriptOperands operands(m_run, text);
+    if (!operands.Open())
+        return 1;
+    const ScriptKeyword* word = operands.Keyword(ScriptKeywordSet::ChecksumMonitor);
     if (!word)
         return Error(IDS_INVALID_BATCH_COMMAND);
     CProgSettingsDlg& settings = m_device.ProgSettings();
@@ -777,9 +721,7 @@ int CScriptStatementContext::MonitorChecksum(std::string_view text) {
         m_state.MasterChecksumValue = value;
     } else {
         uint32_t value = 0;
-        size_t used = 0;
-        const std::string_view after = rest.substr(consumed);
-        if (after.empty() || after[0] != ' ' || !ReadHex(after.substr(1), value, used))
+        if (!operands.Blank() || !operands.Hex(value))
             return Error(IDS_INVALID_BATCH_COMMAND);
         m_state.ChecksumMonitorSetting = 1;
         settings.SetChecksumMonitor(true);
@@ -818,10 +760,8 @@ constexpr DeviceStatementRow kRows[] = {
     {"READKEY", HALCYON, &CScriptStatementContext::GangReadKey},
     {"CKSUMKEY", SINGLE, &CScriptStatementContext::ChecksumKey},
     {"CKSUMKEY", HALCYON, &CScriptStatementContext::GangChecksumKey},
-    {"BLANKKEY", SINGLE, &CScriptStatementContext::BlankKey},
-    {"BLANKKEY", HALCYON, &CScriptStatementContext::GangBlankKey},
-    {"ERASEKEY", SINGLE, &CScriptStatementContext::EraseKey},
-    {"ERASEKEY", HALCYON, &CScriptStatementContext::GangEraseKey},
+    {"BLANKKEY", ALL, &CScriptStatementContext::BlankKey},
+    {"ERASEKEY", ALL, &CScriptStatementContext::EraseKey},
     {"AUTOKEY", VIREO | HALCYON, &CScriptStatementContext::AutoKey},
     {"TYPE", ALL, &CScriptStatementContext::Type},
     {"TYPENAME", ALL, &CScriptStatementContext::TypeName},

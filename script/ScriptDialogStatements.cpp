@@ -10,6 +10,7 @@
 #include "script/JobReportDlg.h"
 #include "script/ScriptDevice.h"
 #include "script/ScriptMessages.h"
+#include "script/ScriptOperands.h"
 
 #include <algorithm>
 #include <climits>
@@ -86,21 +87,16 @@ int CScriptInterpreter::DoneSockets() {
 }
 
 int CScriptInterpreter::OnOffOperand(std::string_view text) {
-    if (text.empty()) {
-        ScriptError(IDS_TOO_FEW_PARAMETERS);
+    CScriptOperands operands(*this, text);
+    if (!operands.Open())
         return -1;
-    }
-    const std::string_view rest = text.substr(1);
-    size_t consumed = 0;
-    const ScriptKeyword* word = m_keywords.Find(ScriptKeywordSet::OffOn, rest, consumed);
+    const ScriptKeyword* word = operands.Keyword(ScriptKeywordSet::OffOn);
     if (!word) {
         ScriptError(IDS_INVALID_BATCH_COMMAND);
         return -1;
     }
-    if (consumed < rest.size()) {
-        ScriptError(IDS_TOO_MANY_PARAMETERS);
+    if (!operands.End())
         return -1;
-    }
     return std::string_view(word->keyword) == "ON" ? 1 : 0;
 }
 

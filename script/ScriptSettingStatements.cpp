@@ -10,6 +10,7 @@
 #include "platform/ShellState.h"
 #include "script/JobReportDlg.h"
 #include "script/ScriptMessages.h"
+#include "script/ScriptOperands.h"
 
 namespace {
 
@@ -19,18 +20,10 @@ constexpr int kAccessTimes[] = {0, 0xFFFF, 0xFFFE};
 constexpr int kChecksumWidths[] = {8, 16, 32};
 constexpr int64_t kLongestPowerUpDelay = 5000;
 
-// The index of the word in its set; -1 when none matches.
-int IndexInSet(const CScriptInterpreter& run, ScriptKeywordSet set, std::string_view text,
-               size_t& consumed) {
-    const auto entries = run.Keywords().Set(set);
-    const ScriptKeyword* word = ScriptFind(entries, text, consumed);
-    return word ? static_cast<int>(word - entries.data()) : -1;
-}
-
 } // namespace
 
 void CScriptStatementContext::ClearLevelUnlessGang() {
-    if (m_device.Family() != FAMILY_HALCYON)
+    if (m_rules.level != ScriptLevelRule::Gang)
         m_state.ErrorLevel = 0;
 }
 
@@ -44,15 +37,14 @@ void CScriptStatementContext::ShowVerifyVoltages() {
 
 int CScriptStatementContext::FileFormat(std::string_view text) {
     ClearLevelUnlessGang();
-    if (text.empty())
-        return Error(IDS_TOO_FEW_PARAMETERS);
-    const std::string_view rest = text.substr(1);
-    size_t consumed = 0;
-    const ScriptKeyword* word = m_run.Keywords().Find(ScriptKeywordSet::Formats, rest, consumed);
+    CScriptOperands operands(m_run, text);
+    if (!operands.Open())
+        return 1;
+    const ScriptKeyword* word = operands.Keyword(ScriptKeywordSet::Formats);
     if (!word)
         return Error(IDS_INVALID_BATCH_COMMAND);
-    if (consumed < rest.size())
-        return Error(IDS_TOO_MANY_PARAMETERS);
+    if (!operands.End())
+        return 1;
     FileDefaults().SetFormat(ScriptFormatCode(word->keyword));
     m_state.DefaultFormat = FileDefaults().GetFormat();
     m_run.JobReport().SetFormat(m_state.DefaultFormat);
@@ -61,12 +53,12 @@ int CScriptStatementContext::FileFormat(std::string_view text) {
 
 int CScriptStatementContext::FileAddress(std::string_view text) {
     ClearLevelUnlessGang();
-    if (text.empty())
-        return Error(IDS_TOO_FEW_PARAMETERS);
+    CScriptOperands operands(m_run, text);
+    if (!operands.Open())
+        return 1;
     uint32_t address = 0;
-    size_t consumed = 0;
     bool tooLarge = false;
-    if (!ReadHex(text.substr(1), address, consumed, &tooLarge))
+    if (!operands.Hex(address, &tooLarge))
         return Error(IDS_INVALID_BATCH_COMMAND);
     if (tooLarge)
         return Error(IDS_NUMBER_OUT_OF_RANGE);
@@ -78,10 +70,10 @@ int CScriptStatementContext::FileAddress(std::string_view text) {
 
 int CScriptStatementContext::Polarity(std::string_view text) {
     ClearLevelUnlessGang();
-    if (text.empty())
-        return Error(IDS_TOO_FEW_PARAMETERS);
-    size_t consumed = 0;
-    const int polarity = IndexInSet(m_run, ScriptKeywordSet::Polarity, text.substr(1), consumed);
+    CScriptOperands operands(m_run, text);
+    if (!operands.Open())
+        return 1;
+    const int polarity = operands.KeywordIndex(ScriptKeywordSet::Polarity);
     if (polarity < 0)
         return Error(IDS_INVALID_BATCH_COMMAND);
     FileDefaults().SetPolarity(polarity);
@@ -92,10 +84,10 @@ int CScriptStatementContext::Polarity(std::string_view text) {
 
 int CScriptStatementContext::ByteSelect(std::string_view text) {
     ClearLevelUnlessGang();
-    if (text.empty())
-        return Error(IDS_TOO_FEW_PARAMETERS);
-    size_t consumed = 0;
-    const int select = IndexInSet(m_run, ScriptKeywordSet::ByteSelect, text.substr(1), consumed);
+    CScriptOperands operands(m_run, text);
+    if (!operands.Open())
+        return 1;
+    const int select = operands.KeywordIndex(ScriptKeywordSet::ByteSelect);
     if (select < 0)
         return Error(IDS_INVALID_BATCH_COMMAND);
     FileDefaults().SetByteSelect(select);
@@ -105,18 +97,17 @@ int CScriptStatementContext::ByteSelect(std::string_view text) {
 }
 
 int CScriptStatementContext::EmptyFill(std::string_view text) {
-    if (text.empty())
-        return Error(IDS_TOO_FEW_PARAMETERS);
-    const std::string_view rest = text.substr(1);
+    CScriptOperands operands(m_run, text);
+    if (!operands.Open())
+        return 1;
     CFileDefaults& defaults = FileDefaults();
-    if (rest == "DEFAULT") {
+    if (operands.Rest() == "DEFAULT") {
         defaults.SetFillMode(0);
         defaults.SetFillValue(0);
     } else {
         // Every family fills with the number given, as the gang programmer always did.
         uint32_t value = 0;
-        size_t consumed = 0;
-        if (!ReadHex(rest, value, consumed))
+        if (!operands.Hex(value))
             return Error(IDS_INVALID_BATCH_COMMAND);
         defaults.SetFillMode(1);
         defaults.SetFillValue(value & 0xFFFF);
@@ -175,9 +166,10 @@ int CScriptStatementContext::VerifyCheck(std::string_view text) {
 
 int CScriptStatementContext::VerifyLevel(std::string_view text) {
     ClearLevelUnlessGang();
-    if (text.empty())
-        return Error(IDS_TOO_FEW_PARAMETERS);
-    const std::string_view rest = text.substr(1);
+    CScriptOperands operands(m_run, text);
+    if (!operands.Open())
+        return 1;
+    const std::string_view rest = operands.Rest();
     const auto levels = m_run.Keywords().Set(ScriptKeywordSet::VerifyLevels);
     // The operand is one of the forms; what follows it is of no concern.
     const ScriptKeyword* word = nullptr;
@@ -201,10 +193,11 @@ int CScriptStatementContext::VerifyLevel(std::string_view text) {
 
 int CScriptStatementContext::VerifyVoltage(std::string_view text, bool low) {
     ClearLevelUnlessGang();
-    if (text.empty())
-        return Error(IDS_TOO_FEW_PARAMETERS);
+    CScriptOperands operands(m_run, text);
+    if (!operands.Open())
+        return 1;
     int volts = 0;
-    if (!ScriptParseVoltage(text.substr(1), volts))
+    if (!ScriptParseVoltage(operands.Rest(), volts))
         return Error(IDS_INVALID_BATCH_COMMAND);
     const int newLow = low ? volts : m_state.VerifyLow;
     const int newHigh = low ? m_state.VerifyHigh : volts;
@@ -223,10 +216,11 @@ int CScriptStatementContext::VerifyHigh(std::string_view text) {
 
 int CScriptStatementContext::JtagVoltage(std::string_view text) {
     ClearLevelUnlessGang();
-    if (text.empty())
-        return Error(IDS_TOO_FEW_PARAMETERS);
+    CScriptOperands operands(m_run, text);
+    if (!operands.Open())
+        return 1;
     int volts = 0;
-    if (!ScriptParseVoltage(text.substr(1), volts))
+    if (!ScriptParseVoltage(operands.Rest(), volts))
         return Error(IDS_INVALID_BATCH_COMMAND);
     CProgSettingsDlg& settings = m_device.ProgSettings();
     if (!settings.SetJtagVcc(volts))
@@ -239,12 +233,11 @@ int CScriptStatementContext::JtagVoltage(std::string_view text) {
 // ---- Other programmer settings -----------------------------------------------------------------
 
 int CScriptStatementContext::AccessTime(std::string_view text) {
-    if (text.empty())
-        return Error(IDS_TOO_FEW_PARAMETERS);
-    const std::string_view rest = text.substr(1);
-    size_t consumed = 0;
-    const int index = IndexInSet(m_run, ScriptKeywordSet::AccessTime, rest, consumed);
-    if (index < 0 || consumed < rest.size())
+    CScriptOperands operands(m_run, text);
+    if (!operands.Open())
+        return 1;
+    const int index = operands.KeywordIndex(ScriptKeywordSet::AccessTime);
+    if (index < 0 || !operands.AtEnd())
         return Error(IDS_TOO_MANY_PARAMETERS);
     int value = kAccessTimes[index];
     m_device.ProgSettings().SetAccessTime(value);
@@ -253,11 +246,12 @@ int CScriptStatementContext::AccessTime(std::string_view text) {
 
 int CScriptStatementContext::PowerUpDelay(std::string_view text) {
     ClearLevelUnlessGang();
-    if (text.empty())
-        return Error(IDS_TOO_FEW_PARAMETERS);
+    CScriptOperands operands(m_run, text);
+    if (!operands.Open())
+        return 1;
     int64_t ms = 0;
     size_t consumed = 0;
-    if (!ScriptReadDecimal(text.substr(1), ms, consumed) || ms < 0 || ms > kLongestPowerUpDelay)
+    if (!ScriptReadDecimal(operands.Rest(), ms, consumed) || ms < 0 || ms > kLongestPowerUpDelay)
         return Error(IDS_INVALID_BATCH_COMMAND);
     int delay = static_cast<int>(ms);
     m_device.ProgSettings().SetPowerDelay(delay);
@@ -266,10 +260,10 @@ int CScriptStatementContext::PowerUpDelay(std::string_view text) {
 
 int CScriptStatementContext::ChecksumWidth(std::string_view text) {
     ClearLevelUnlessGang();
-    if (text.empty())
-        return Error(IDS_TOO_FEW_PARAMETERS);
-    size_t consumed = 0;
-    const int index = IndexInSet(m_run, ScriptKeywordSet::ChecksumWidth, text.substr(1), consumed);
+    CScriptOperands operands(m_run, text);
+    if (!operands.Open())
+        return 1;
+    const int index = operands.KeywordIndex(ScriptKeywordSet::ChecksumWidth);
     if (index < 0)
         return Error(IDS_INVALID_BATCH_COMMAND);
     CProgSettingsDlg& settings = m_device.ProgSettings();
@@ -285,18 +279,17 @@ int CScriptStatementContext::HardwareAddress(std::string_view text) {
     if (NoTypeGoesOn())
         return 0;
     m_state.ErrorLevel = 0;
-    if (text.empty())
-        return Error(IDS_TOO_FEW_PARAMETERS);
-    const std::string_view rest = text.substr(1);
+    CScriptOperands operands(m_run, text);
+    if (!operands.Open())
+        return 1;
     uint32_t address = 0;
-    size_t consumed = 0;
     bool tooLarge = false;
-    if (!ReadHex(rest, address, consumed, &tooLarge))
+    if (!operands.Hex(address, &tooLarge))
         return Error(IDS_TOO_FEW_PARAMETERS);
     if (tooLarge)
         return Error(IDS_NUMBER_OUT_OF_RANGE);
-    if (rest.substr(consumed).find_first_not_of(' ') != std::string_view::npos)
-        return Error(IDS_TOO_MANY_PARAMETERS);
+    if (!operands.EndAfterBlanks())
+        return 1;
     int value = static_cast<int>(address);
     m_device.ProgSettings().SetHardwareAddress(value);
     return 0;

@@ -12,6 +12,7 @@
 #include "platform/UiServices.h"
 #include "platform/WindowsPath.h"
 #include "script/ScriptMessages.h"
+#include "script/ScriptOperands.h"
 #include "specials/SpecialController.h"
 #include "specials/SpecialWindows.h"
 
@@ -82,12 +83,12 @@ int CScriptStatementContext::SpecialAuto(std::string_view text) {
     m_state.ErrorLevel = 0;
     if (NoTypeGoesOn())
         return 0;
-    if (text.empty())
-        return Error(IDS_TOO_FEW_PARAMETERS);
-    std::string_view rest = text.substr(1);
+    CScriptOperands operands(m_run, text);
+    if (!operands.Open())
+        return 1;
+    operands.LeadingNoStop(false);
+    const std::string_view rest = operands.Rest();
     size_t consumed = 0;
-    if (m_run.ScriptIsNoStop(rest, consumed))
-        rest = rest.substr(std::min(rest.size(), consumed + 1));
     const ScriptKeyword* mode =
         m_run.Keywords().Find(ScriptKeywordSet::SpecialMode, rest, consumed);
     if (mode && consumed == rest.size())
@@ -124,14 +125,12 @@ int CScriptStatementContext::SpecialManual(std::string_view text) {
     m_state.ErrorLevel = 0;
     if (NoTypeGoesOn())
         return 0;
-    if (text.empty())
-        return Error(IDS_TOO_FEW_PARAMETERS);
-    std::string_view rest = text.substr(1);
+    CScriptOperands line(m_run, text);
+    if (!line.Open())
+        return 1;
+    line.LeadingNoStop();
+    const std::string_view rest = line.Rest();
     size_t consumed = 0;
-    if (m_run.ScriptIsNoStop(rest, consumed)) {
-        m_run.SetNoStop(true);
-        rest = rest.substr(std::min(rest.size(), consumed + 1));
-    }
     const ScriptKeyword* mode =
         m_run.Keywords().Find(ScriptKeywordSet::SpecialMode, rest, consumed);
     if (mode && consumed == rest.size())
@@ -163,17 +162,15 @@ int CScriptStatementContext::SerialNumber(std::string_view text) {
     m_state.ErrorLevel = 0;
     if (NoTypeGoesOn())
         return 0;
-    if (text.empty())
-        return Error(IDS_TOO_FEW_PARAMETERS);
-    const std::string_view rest = text.substr(1);
-    size_t consumed = 0;
-    const ScriptKeyword* word =
-        m_run.Keywords().Find(ScriptKeywordSet::SerialNumbering, rest, consumed);
+    CScriptOperands operands(m_run, text);
+    if (!operands.Open())
+        return 1;
+    const ScriptKeyword* word = operands.Keyword(ScriptKeywordSet::SerialNumbering);
     if (!word)
         return Error(IDS_INVALID_BATCH_COMMAND);
     CSerialNumDlg& serial = m_device.SerialNumbering();
     const std::string_view action = word->keyword;
-    const std::string_view after = rest.substr(consumed);
+    const std::string_view after = operands.Rest();
     if (action == "FILE") {
         if (after.size() < 2)
             return Error(IDS_TOO_FEW_PARAMETERS);
@@ -193,8 +190,8 @@ int CScriptStatementContext::SerialNumber(std::string_view text) {
         }
         return serial.LoadFile(ResolveWindowsPath(name)) ? 0 : 1;
     }
-    if (!after.empty())
-        return Error(IDS_TOO_MANY_PARAMETERS);
+    if (!operands.End())
+        return 1;
     if (!serial.IsFileLoaded())
         return Error(IDS_SPECIFY_SERIAL_FILE);
     if (action == "CHANGE")
@@ -208,16 +205,14 @@ int CScriptStatementContext::PlayJam(std::string_view text) {
     m_state.ErrorLevel = 0;
     if (NoTypeGoesOn())
         return 0;
-    if (text.empty())
+    CScriptOperands operands(m_run, text);
+    if (!operands.Open())
+        return 1;
+    operands.LeadingNoStop();
+    if (operands.AtEnd())
         return Error(IDS_TOO_FEW_PARAMETERS);
-    std::string_view rest = text.substr(1);
+    const std::string_view rest = operands.Rest();
     size_t consumed = 0;
-    if (m_run.ScriptIsNoStop(rest, consumed)) {
-        m_run.SetNoStop(true);
-        rest = rest.substr(std::min(rest.size(), consumed + 1));
-    }
-    if (rest.empty())
-        return Error(IDS_TOO_FEW_PARAMETERS);
     const int action = ScriptLookupAction(rest, consumed);
     const std::string operand =
         " " + std::string(action >= 0 ? rest.substr(std::min(rest.size(), consumed + 1)) : rest);

@@ -5,6 +5,7 @@
 // operand readers, the file argument) is here.
 
 #include "script/ScriptDevice.h"
+#include "script/ScriptFamilyRules.h"
 #include "script/ScriptInterpreter.h"
 
 #include <cstdint>
@@ -17,7 +18,8 @@ struct HostStatusRecord;
 class CScriptStatementContext {
 public:
     CScriptStatementContext(CScriptInterpreter& run, IScriptDevice& device)
-        : m_run(run), m_device(device), m_state(run.State()) {}
+        : m_run(run), m_device(device), m_state(run.State()),
+          m_rules(ScriptRulesOf(device.Family())) {}
 
     // ---- Device statements (ScriptDeviceStatements.cpp) ------------------------------------
     int ProgKey(std::string_view text);
@@ -35,8 +37,6 @@ public:
     int GangVerifyKey(std::string_view text);
     int GangReadKey(std::string_view text);
     int GangChecksumKey(std::string_view text);
-    int GangBlankKey(std::string_view text);
-    int GangEraseKey(std::string_view text);
     int Download(std::string_view text);
     int Upload(std::string_view text);
     int ClearRam(std::string_view text);
@@ -102,6 +102,8 @@ private:
     bool OperationFailed() const;
     // ERRORLEVEL 1 on a failure, and one more failure counted when it was the device's.
     void TakeSingleResult();
+    // The ERRORLEVEL of BLANKKEY and ERASEKEY by the family's rule; ran: the operation started.
+    void TakeOperationLevel(int ran);
     // The gang ERRORLEVEL of the operation that ran.
     int GangLevel() const;
     // The file-using single-socket operation: PROGKEY and VERIFYKEY.
@@ -133,4 +135,5 @@ private:
     CScriptInterpreter& m_run;
     IScriptDevice& m_device;
     CScriptState& m_state;
+    const ScriptFamilyRules& m_rules;
 };

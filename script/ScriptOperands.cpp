@@ -1,0 +1,79 @@
+// The operand cursor of the script statements.
+
+#include "script/ScriptOperands.h"
+
+#include "script/ScriptInterpreter.h"
+#include "script/ScriptMessages.h"
+#include "script/ScriptStatementContext.h"
+
+#include <algorithm>
+
+bool CScriptOperands::Fail(uint32_t id) const {
+    m_run.ScriptError(id);
+    return false;
+}
+
+bool CScriptOperands::Open() {
+    if (m_rest.empty())
+        return Fail(IDS_TOO_FEW_PARAMETERS);
+    m_rest.remove_prefix(1);
+    return true;
+}
+
+bool CScriptOperands::LeadingNoStop(bool setNoStop) {
+    size_t consumed = 0;
+    if (!m_run.ScriptIsNoStop(m_rest, consumed))
+        return false;
+    if (setNoStop)
+        m_run.SetNoStop(true);
+    m_rest.remove_prefix(std::min(m_rest.size(), consumed + 1));
+    return true;
+}
+
+bool CScriptOperands::OptionalNoStop() {
+    if (m_rest.empty())
+        return true;
+    size_t consumed = 0;
+    if (m_rest[0] == ' ' && m_run.ScriptIsNoStop(m_rest.substr(1), consumed) &&
+        1 + consumed == m_rest.size()) {
+        m_run.SetNoStop(true);
+        m_rest = {};
+        return true;
+    }
+    return Fail(IDS_TOO_MANY_PARAMETERS);
+}
+
+const ScriptKeyword* CScriptOperands::Keyword(ScriptKeywordSet set) {
+    size_t consumed = 0;
+    const ScriptKeyword* word = m_run.Keywords().Find(set, m_rest, consumed);
+    if (word)
+        m_rest.remove_prefix(consumed);
+    return word;
+}
+
+int CScriptOperands::KeywordIndex(ScriptKeywordSet set) {
+    const ScriptKeyword* word = Keyword(set);
+    return word ? static_cast<int>(word - m_run.Keywords().Set(set).data()) : -1;
+}
+
+bool CScriptOperands::Hex(uint32_t& value, bool* tooLarge) {
+    size_t consumed = 0;
+    if (!CScriptStatementContext::ReadHex(m_rest, value, consumed, tooLarge))
+        return false;
+    m_rest.remove_prefix(consumed);
+    return true;
+}
+
+bool CScriptOperands::Blank() {
+    if (m_rest.empty() || m_rest[0] != ' ')
+        return false;
+    m_rest.remove_prefix(1);
+    return true;
+}
+
+bool CScriptOperands::End() { return AtEnd() || Fail(IDS_TOO_MANY_PARAMETERS); }
+
+bool CScriptOperands::EndAfterBlanks() {
+    return m_rest.find_first_not_of(' ') == std::string_view::npos ||
+           Fail(IDS_TOO_MANY_PARAMETERS);
+}
