@@ -64,6 +64,7 @@ set(qel_unity_alone
     tests/jtag/JamStatusTest.cpp
     tests/script/HalcyonStatementsTest.cpp
     tests/script/ScriptControlFlowTest.cpp
+    tests/script/StatementOperandsTest.cpp
     tests/script/VireoStatementsTest.cpp
     tests/tools/QelConvProcessTest.cpp
     tests/usb/EmulatorProgramTest.cpp

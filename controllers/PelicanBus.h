@@ -12,12 +12,12 @@
 // acknowledge is sampled: a device that does not answer (an empty socket) ends the operation
 // with socket code 2 and status 148 ("No device in socket").
 
+#include "controllers/OperationReport.h"
 #include "link/HostProt.h"
 
 #include <cstdint>
 
 class CComPort;
-class COperationReport;
 
 class CPelicanBus {
 public:
