@@ -22,7 +22,7 @@ printf 'RUN TRUE\r\nRUN FALSE\r\n' > "$work/jobs/failing.scr"
 # Runs qel with the script; its exit status.
 run() {
     local status=0
-    timeout 60 xvfb-run -a -s "-screen 0 1280x800x24" "$qel" "$1" > "$work/qel.out" 2>&1 || status=$?
+    timeout 60 xvfb-run -a -s "-screen 0 1280x800x24 -noreset" "$qel" "$1" > "$work/qel.out" 2>&1 || status=$?
     echo "$status"
 }
 

@@ -12,7 +12,7 @@ data=$3
 
 if [ -z "${QEL_XVFB_SESSION:-}" ]; then
     export QEL_XVFB_SESSION=1
-    exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+    exec xvfb-run -a -s "-screen 0 1280x800x24 -noreset" "$0" "$@"
 fi
 
 source "$(dirname "$0")/emulated-vireo.sh"

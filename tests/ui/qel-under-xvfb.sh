@@ -11,7 +11,7 @@ data=$3
 source "$(dirname "$0")/emulated-vireo.sh"
 start_emulated_vireo "$emulator" "$data"
 
-xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+xvfb-run -a -s "-screen 0 1280x800x24 -noreset" bash -c '
     "$1" > "$2/qel.out" 2>&1 &
     app=$!
     for _ in $(seq 300); do
