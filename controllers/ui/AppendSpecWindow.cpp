@@ -10,8 +10,8 @@
 
 CAppendSpecWindow::CAppendSpecWindow(CAppendSpecDlg& model, QWidget* parent)
     : QDialog(parent), m_model(model) {
-    setObjectName("appendSpecification");
-    setWindowTitle("Append Program Specification");
+    setObjectName("appendRanges");
+    setWindowTitle("Append Program Ranges");
 
     auto* help = new QLabel(QString::fromStdString(m_model.GetHelpText()), this);
     help->setObjectName("helpText");

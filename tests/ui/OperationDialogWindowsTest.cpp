@@ -56,7 +56,7 @@ protected:
     CDeviceTypeDlg device;
 };
 
-TEST_F(OperationDialogWindows, AppendSpecificationTakesTheRangeTyped) {
+TEST_F(OperationDialogWindows, AppendRangesTakesTheRangeTyped) {
     Select(0x10000, 16);
     CAppendTarget target(device);
     target.count = 0x200;
@@ -64,7 +64,7 @@ TEST_F(OperationDialogWindows, AppendSpecificationTakesTheRangeTyped) {
     CAppendSpecDlg dialog;
     dialog.SetController(&target, 7);
     GuiTest::OnNextModal([&](QDialog& d) {
-        EXPECT_EQ(d.windowTitle(), "Append Program Specification");
+        EXPECT_EQ(d.windowTitle(), "Append Program Ranges");
         EXPECT_EQ(Find<QLabel>(d, "helpText")->text().toStdString(), LoadString(3520));
         auto* to = Find<QLineEdit>(d, "toEdit");
         EXPECT_EQ(Find<QLineEdit>(d, "fromEdit")->text(), "00000000");
