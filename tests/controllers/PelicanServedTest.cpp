@@ -11,6 +11,7 @@
 #include "platform/Profile.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
+#include "tests/controllers/PelicanOnLine.h"
 #include "tests/controllers/VireoHarness.h"
 #include "tests/support/FakeClock.h"
 #include "tools/qel-emulator/EmulatedPelican.h"
@@ -33,13 +34,8 @@ constexpr uint32_t kPage = 16;
 class PelicanServed : public ::testing::Test {
 protected:
     void SetUp() override {
-        Shell() = CShellState{};
-        Shell().connectionMode = CONNECTION_ONLINE;
-        Shell().family = FAMILY_PELICAN;
-        Shell().model = MODEL_PELICAN;
-        Shell().onLine = true;
+        PutPelicanOnLine();
         harness = std::make_unique<CVireoHarness>();
-        WriteProfileInt("Communications", "GotParallelPort", 1);
         server = std::make_unique<CParportServer>(MakeTestFolder("lpt") + "parport.sock");
         ASSERT_TRUE(server->Start());
         ASSERT_TRUE(server->Plug(1, served));

@@ -11,6 +11,7 @@
 #include "platform/Profile.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
+#include "tests/controllers/PelicanOnLine.h"
 #include "tests/controllers/VireoHarness.h"
 #include "tests/support/FakeClock.h"
 
@@ -99,13 +100,8 @@ void ShortestLevels(const std::vector<CPelicanParport::Access>& trace, uint64_t&
 class PelicanTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Shell() = CShellState{};
-        Shell().connectionMode = CONNECTION_ONLINE;
-        Shell().family = FAMILY_PELICAN;
-        Shell().model = MODEL_PELICAN;
-        Shell().onLine = true;
+        PutPelicanOnLine();
         harness = std::make_unique<CVireoHarness>();
-        WriteProfileInt("Communications", "GotParallelPort", 1);
         const std::string devices = MakeTestFolder("dev");
         WriteFileText(devices + "parport0", "");
         port.SetDriverFactory([this, devices] {
