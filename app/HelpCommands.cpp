@@ -1,6 +1,6 @@
 #include "app/HelpCommands.h"
 
-#include "app/CommandTable.h"
+#include "ui/CommandTable.h"
 #include "app/HelpKeys.h"
 #include "app/HelpTopics.h"
 #include "app/MainFrame.h"

@@ -1,6 +1,6 @@
 #include "app/HelpKeys.h"
 
-#include "app/CommandTable.h"
+#include "ui/CommandTable.h"
 #include "app/HelpTopics.h"
 #include "platform/UiServices.h"
 

@@ -1,6 +1,6 @@
 #include "app/LogoMdiClient.h"
 
-#include "controllers/ui/SvgPicture.h"
+#include "ui/SvgPicture.h"
 
 #include <QMdiSubWindow>
 #include <QPainter>

@@ -5,8 +5,8 @@
 #include "app/ChildFrameObj.h"
 #include "app/ChildFrameRprt.h"
 #include "app/CommandGroups.h"
-#include "app/CommandIcons.h"
-#include "app/CommandTable.h"
+#include "ui/CommandIcons.h"
+#include "ui/CommandTable.h"
 #include "app/DocManager.h"
 #include "app/LogoMdiClient.h"
 #include "app/MainStatusBar.h"
@@ -14,14 +14,14 @@
 #include "app/MenuPromptStyle.h"
 #include "app/ModelIdentity.h"
 #include "app/ProgBar.h"
-#include "app/RecentFiles.h"
+#include "ui/RecentFiles.h"
 #include "app/ToolbarRows.h"
 #include "app/WindowPlacement.h"
 #include "buffer/FileDefaults.h"
 #include "buffer/ObjDoc.h"
 #include "controllers/ScriptController.h"
 #include "devices/DeviceStatusText.h"
-#include "controllers/ui/SvgPicture.h"
+#include "ui/SvgPicture.h"
 #include "link/DemoModeDlg.h"
 #include "link/DirectCommsDlg.h"
 #include "link/HostProt.h"
@@ -80,6 +80,8 @@ QString Caption(const CommandRow& row) { return QString::fromUtf8(row.caption).t
 } // namespace
 
 CMainFrame* MainFrame() { return g_mainFrame; }
+
+CRecentFiles* MainFrameRecentFiles() { return g_mainFrame ? &g_mainFrame->RecentFiles() : nullptr; }
 
 CMainFrame::CMainFrame()
     : m_log(std::make_unique<CLog>()), m_adapterWatch(std::make_unique<CAdapterWatch>()) {

@@ -147,3 +147,5 @@ private:
 
 // The program's main window; null before it is created.
 CMainFrame* MainFrame();
+// Its recent-file list; null without a main window.
+CRecentFiles* MainFrameRecentFiles();

@@ -1,6 +1,6 @@
 #include "app/ProgBar.h"
 
-#include "app/CommandTable.h"
+#include "ui/CommandTable.h"
 #include "platform/ShellState.h"
 
 #include <QAction>

@@ -21,7 +21,7 @@ namespace {
 
 constexpr uint32_t IDS_TOO_MANY_FILES = 434;
 constexpr uint32_t IDS_TOO_BIG_TO_DISPLAY = 438;
-constexpr uint32_t IDS_CANT_OPEN_FILE = 407;
+constexpr uint32_t IDS_CANT_OPEN_REPORT_FILE = 407;
 constexpr uint32_t IDS_REPORT_WRITE_FAILED = 60710;
 constexpr size_t kBlockSize = 1 << 16;
 
@@ -79,7 +79,7 @@ bool CRprtDoc::OnOpenDocument(const std::string& path) {
     std::filesystem::copy_file(path, m_tempPath, std::filesystem::copy_options::overwrite_existing,
                                error);
     if (error) {
-        ErrorBoxText(IDS_CANT_OPEN_FILE, path);
+        ErrorBoxText(IDS_CANT_OPEN_REPORT_FILE, path);
         return false;
     }
     m_modified = false;

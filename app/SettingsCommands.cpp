@@ -1,6 +1,6 @@
 #include "app/SettingsCommands.h"
 
-#include "app/CommandTable.h"
+#include "ui/CommandTable.h"
 #include "app/DocManager.h"
 #include "app/MainFrame.h"
 #include "buffer/CurProp.h"

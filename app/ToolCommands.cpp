@@ -2,7 +2,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/AboutWindow.h"
-#include "app/CommandTable.h"
+#include "ui/CommandTable.h"
 #include "app/DocManager.h"
 #include "app/EventLogDlg.h"
 #include "app/EventLogWindow.h"

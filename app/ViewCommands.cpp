@@ -1,7 +1,7 @@
 #include "app/ViewCommands.h"
 
 #include "app/ChildFrameObj.h"
-#include "app/CommandTable.h"
+#include "ui/CommandTable.h"
 #include "app/LogoMdiClient.h"
 #include "app/MainFrame.h"
 #include "view/ObjView.h"

@@ -2,6 +2,7 @@
 
 #include "app/HelpKeys.h"
 #include "app/MainFrame.h"
+#include "app/ProgBar.h"
 #include "app/QelApp.h"
 #include "app/QtUiServices.h"
 #include "app/Shutdown.h"
@@ -31,8 +32,11 @@ int main(int argc, char** argv) {
     InstallConnectionWindows();
     InstallDeviceWindows();
     InstallPlayJamWindows();
-    InstallScriptWindows();
-    InstallSpecialWindows();
+    InstallScriptWindows(MainFrameRecentFiles);
+    InstallSpecialWindows([] {
+        if (CMainFrame* frame = MainFrame())
+            frame->ProgrammerBar().RefreshSpecialIndicator();
+    });
     CQelApp app(QApplication::arguments().mid(1));
     // A signal ends the program even while a modal window of the start is up; the main
     // window closes once the main loop runs.

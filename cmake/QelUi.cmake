@@ -1,8 +1,9 @@
-# The program's windows: every */ui/ folder with app/ and view/, as one Qt library. Core code
-# never sees Qt; this library sits on top of it.
+# The program's windows: the parts they share (ui/), every */ui/ folder with app/ and view/,
+# as one Qt library. Core code never sees Qt; this library sits on top of it.
 find_package(Qt6 REQUIRED COMPONENTS Widgets Svg Network PrintSupport)
 
 file(GLOB qel_ui_sources CONFIGURE_DEPENDS
+     ${PROJECT_SOURCE_DIR}/ui/*.cpp
      ${PROJECT_SOURCE_DIR}/*/ui/*.cpp
      ${PROJECT_SOURCE_DIR}/app/*.cpp
      ${PROJECT_SOURCE_DIR}/view/*.cpp)

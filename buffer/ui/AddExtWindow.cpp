@@ -1,7 +1,7 @@
 #include "buffer/ui/AddExtWindow.h"
 
-#include "app/CommandTable.h"
-#include "app/DialogParts.h"
+#include "ui/CommandTable.h"
+#include "ui/DialogParts.h"
 #include "buffer/AddExtDlg.h"
 #include "buffer/ui/FileSettingsControls.h"
 

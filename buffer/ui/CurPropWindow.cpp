@@ -1,8 +1,8 @@
 #include "buffer/ui/CurPropWindow.h"
 
-#include "app/CommandTable.h"
-#include "app/DialogParts.h"
-#include "app/SheetPages.h"
+#include "ui/CommandTable.h"
+#include "ui/DialogParts.h"
+#include "ui/SheetPages.h"
 #include "buffer/CurProp.h"
 #include "buffer/ui/FileSettingsControls.h"
 

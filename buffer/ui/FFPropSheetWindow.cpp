@@ -1,8 +1,8 @@
 #include "buffer/ui/FFPropSheetWindow.h"
 
-#include "app/CommandTable.h"
-#include "app/DialogParts.h"
-#include "app/SheetPages.h"
+#include "ui/CommandTable.h"
+#include "ui/DialogParts.h"
+#include "ui/SheetPages.h"
 #include "buffer/FFPropSheet.h"
 #include "platform/StringTable.h"
 

@@ -1,7 +1,7 @@
 #include "buffer/ui/FileColoursWindow.h"
 
-#include "app/CommandTable.h"
-#include "app/DialogParts.h"
+#include "ui/CommandTable.h"
+#include "ui/DialogParts.h"
 #include "buffer/ColourRef.h"
 #include "buffer/FileColoursDlg.h"
 #include "buffer/ui/ColourListBox.h"

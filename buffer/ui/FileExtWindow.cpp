@@ -1,7 +1,7 @@
 #include "buffer/ui/FileExtWindow.h"
 
-#include "app/CommandTable.h"
-#include "app/DialogParts.h"
+#include "ui/CommandTable.h"
+#include "ui/DialogParts.h"
 #include "buffer/AddExtDlg.h"
 #include "buffer/FileExtDlg.h"
 #include "buffer/FormatLists.h"

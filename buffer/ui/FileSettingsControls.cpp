@@ -1,6 +1,6 @@
 #include "buffer/ui/FileSettingsControls.h"
 
-#include "app/DialogParts.h"
+#include "ui/DialogParts.h"
 #include "buffer/FileParams.h"
 #include "buffer/FillValueEdits.h"
 #include "buffer/FormatLists.h"

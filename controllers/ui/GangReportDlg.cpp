@@ -2,7 +2,7 @@
 
 #include "controllers/GangReportModel.h"
 #include "controllers/ui/GangSocketArea.h"
-#include "controllers/ui/SvgPicture.h"
+#include "ui/SvgPicture.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

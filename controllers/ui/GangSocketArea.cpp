@@ -1,6 +1,6 @@
 #include "controllers/ui/GangSocketArea.h"
 
-#include "app/DialogUnits.h"
+#include "ui/DialogUnits.h"
 #include "controllers/GangReportModel.h"
 #include "controllers/ui/ReportLamp.h"
 

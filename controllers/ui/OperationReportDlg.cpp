@@ -3,7 +3,7 @@
 #include "controllers/OperationReportModel.h"
 #include "controllers/ui/OperationLogDlg.h"
 #include "controllers/ui/ReportLamp.h"
-#include "controllers/ui/SvgPicture.h"
+#include "ui/SvgPicture.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #include "controllers/ui/ReportDlgBase.h"
 
 #include "controllers/ReportModel.h"
-#include "controllers/ui/SvgPicture.h"
+#include "ui/SvgPicture.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

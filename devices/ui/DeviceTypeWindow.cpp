@@ -1,6 +1,6 @@
 #include "devices/ui/DeviceTypeWindow.h"
 
-#include "app/DialogParts.h"
+#include "ui/DialogParts.h"
 #include "devices/DeviceDatabase.h"
 #include "devices/DeviceDetails.h"
 #include "devices/DeviceRecord.h"

@@ -1,6 +1,6 @@
 #include "devices/ui/TypeByCodeWindow.h"
 
-#include "app/DialogParts.h"
+#include "ui/DialogParts.h"
 #include "devices/TypeByCodeDlg.h"
 
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
 #include "script/ui/JobReportWindow.h"
 
-#include "app/DialogUnits.h"
+#include "ui/DialogUnits.h"
 #include "script/ui/JobListBox.h"
 
 #include <QApplication>

@@ -1,11 +1,10 @@
 #include "script/ui/QtScriptShell.h"
 
-#include "app/MainFrame.h"
-#include "app/RecentFiles.h"
 #include "script/ScriptLanguage.h"
 #include "script/ui/EditScriptWindow.h"
 #include "script/ui/JobReportWindow.h"
 #include "script/ui/SelectScriptWindow.h"
+#include "ui/RecentFiles.h"
 
 #include <QApplication>
 
@@ -27,26 +26,28 @@ void CQtScriptShell::RunEditScript(CEditScriptDlg& dialog) {
 }
 
 void CQtScriptShell::KeepRecentFiles() {
-    m_kept = MainFrame() != nullptr;
+    const CRecentFiles* recent = RecentFiles();
+    m_kept = recent != nullptr;
     if (m_kept)
-        m_recentFiles = MainFrame()->RecentFiles().Files();
+        m_recentFiles = recent->Files();
 }
 
 void CQtScriptShell::RestoreRecentFiles() {
-    if (!m_kept || !MainFrame())
+    CRecentFiles* recent = RecentFiles();
+    if (!m_kept || !recent)
         return;
     m_kept = false;
-    CRecentFiles& recent = MainFrame()->RecentFiles();
-    const std::vector<std::string> opened = recent.Files();
+    const std::vector<std::string> opened = recent->Files();
     for (const std::string& path : opened)
-        recent.Remove(path);
+        recent->Remove(path);
     // Added oldest first, so the newest ends in front again.
     for (auto path = m_recentFiles.rbegin(); path != m_recentFiles.rend(); ++path)
-        recent.Add(*path);
+        recent->Add(*path);
 }
 
-void InstallScriptWindows() {
+void InstallScriptWindows(RecentFilesSource recentFiles) {
     static CQtScriptShell shell;
+    shell = CQtScriptShell(std::move(recentFiles));
     static CScriptLanguage language;
     SetScriptShell(&shell);
     SetScriptLanguage(&language);

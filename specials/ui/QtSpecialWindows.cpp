@@ -1,6 +1,5 @@
 #include "specials/ui/QtSpecialWindows.h"
 
-#include "app/ProgBar.h"
 #include "platform/UiServices.h"
 #include "specials/SpecialDlg.h"
 #include "specials/ui/SpecialWindow.h"
@@ -22,9 +21,11 @@ int CQtSpecialWindows::Run(CSpecialDlg& dialog) {
 }
 
 void CQtSpecialWindows::RefreshSpecialIndicator() {
-    for (QWidget* top : QApplication::topLevelWidgets())
-        for (CProgBar* bar : top->findChildren<CProgBar*>())
-            bar->RefreshSpecialIndicator();
+    if (refreshIndicator)
+        refreshIndicator();
 }
 
-void InstallSpecialWindows() { SetSpecialWindows(&g_windows); }
+void InstallSpecialWindows(std::function<void()> refreshIndicator) {
+    g_windows.refreshIndicator = std::move(refreshIndicator);
+    SetSpecialWindows(&g_windows);
+}

@@ -5,12 +5,17 @@
 
 #include "specials/SpecialWindows.h"
 
+#include <functional>
+
 class QWidget;
 
 class CQtSpecialWindows : public ISpecialWindows {
 public:
     int Run(CSpecialDlg& dialog) override;
     void RefreshSpecialIndicator() override;
+
+    // What repaints the indicator; the main window gives it, as it owns the bar.
+    std::function<void()> refreshIndicator;
 };
 
 // A window of its own for one special dialog: it runs the model modally over parent and
@@ -19,4 +24,5 @@ using SpecialWindowRunner = int (*)(CSpecialDlg& dialog, QWidget* parent);
 // The runner of an IDD from the window table; null for the switch-shaped window.
 SpecialWindowRunner FindSpecialWindow(int idd);
 
-void InstallSpecialWindows();
+// refreshIndicator repaints the programmer bar's special indicator; may be empty.
+void InstallSpecialWindows(std::function<void()> refreshIndicator = {});

@@ -4,7 +4,7 @@
 
 #include "app/ChildFrameObj.h"
 #include "app/ChildFrameRprt.h"
-#include "app/CommandTable.h"
+#include "ui/CommandTable.h"
 #include "app/DocManager.h"
 #include "app/EventLogDlg.h"
 #include "app/ExternalPrograms.h"

@@ -3,7 +3,7 @@
 // window, "What's This?" on commands, Device Note and View Device Note, and the help window
 // itself, which stays usable in front of a modal dialog.
 
-#include "app/CommandTable.h"
+#include "ui/CommandTable.h"
 #include "app/DocManager.h"
 #include "app/HelpKeys.h"
 #include "app/HelpTopics.h"

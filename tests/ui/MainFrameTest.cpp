@@ -3,7 +3,7 @@
 
 #include "app/MainFrame.h"
 #include "app/ChildFrameObj.h"
-#include "app/CommandTable.h"
+#include "ui/CommandTable.h"
 #include "app/DocManager.h"
 #include "app/LogoMdiClient.h"
 #include "app/MainStatusBar.h"

@@ -4,7 +4,7 @@
 // inside the workspace.
 
 #include "app/ChildFrameObj.h"
-#include "app/CommandTable.h"
+#include "ui/CommandTable.h"
 #include "app/DocManager.h"
 #include "app/LogoMdiClient.h"
 #include "app/MainFrame.h"

@@ -4,7 +4,7 @@
 // dialog is saved there to be looked at.
 
 #include "app/ChildFrameObj.h"
-#include "app/CommandTable.h"
+#include "ui/CommandTable.h"
 #include "app/DocManager.h"
 #include "app/LogoMdiClient.h"
 #include "app/MainFrame.h"

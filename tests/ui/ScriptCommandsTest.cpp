@@ -5,7 +5,7 @@
 
 #include "app/MainFrame.h"
 #include "app/QelApp.h"
-#include "app/RecentFiles.h"
+#include "ui/RecentFiles.h"
 #include "app/SingleInstance.h"
 #include "buffer/ObjDoc.h"
 #include "app/DocManager.h"
@@ -51,7 +51,7 @@ protected:
 
     std::string Log() { return ReadFileText(EventLog().GetPath()); }
 
-    CQtScriptShell m_scriptWindows;
+    CQtScriptShell m_scriptWindows{MainFrameRecentFiles};
     CScriptLanguage m_scripts;
     IScriptShell* m_shell = nullptr;
     IScriptLanguage* m_language = nullptr;

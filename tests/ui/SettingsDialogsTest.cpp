@@ -2,7 +2,7 @@
 // edits what it names, keeps it across a restart and refuses bad values with its message.
 // With QEL_SCREENSHOT_DIR set, every dialog and every page of the sheets is saved there.
 
-#include "app/CommandTable.h"
+#include "ui/CommandTable.h"
 #include "app/DocManager.h"
 #include "app/LogoMdiClient.h"
 #include "app/MainFrame.h"

@@ -1,7 +1,7 @@
 // The shell's small parts: the tip of the day going round its file, the recent-file list and
 // the stored window placement.
 
-#include "app/RecentFiles.h"
+#include "ui/RecentFiles.h"
 #include "app/TipDlg.h"
 #include "app/TipWindow.h"
 #include "app/WindowPlacement.h"

@@ -2,8 +2,8 @@
 // our own, never a stand-in), the pictures differ from each other at both sizes, and a main
 // window 1000 pixels wide still reaches every button.
 
-#include "app/CommandIcons.h"
-#include "app/CommandTable.h"
+#include "ui/CommandIcons.h"
+#include "ui/CommandTable.h"
 #include "app/MainFrame.h"
 #include "app/MenuLayout.h"
 #include "platform/ShellState.h"

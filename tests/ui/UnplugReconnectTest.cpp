@@ -3,7 +3,7 @@
 // shows the loss at once, a command after it says one thing, and the programmer coming back
 // is offered for reconnection, which restores the device type.
 
-#include "app/CommandTable.h"
+#include "ui/CommandTable.h"
 #include "app/DocManager.h"
 #include "app/MainFrame.h"
 #include "app/MainStatusBar.h"

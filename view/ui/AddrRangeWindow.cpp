@@ -1,6 +1,6 @@
 #include "view/ui/AddrRangeWindow.h"
 
-#include "app/DialogParts.h"
+#include "ui/DialogParts.h"
 #include "view/AddrRangeDlg.h"
 #include "view/ui/ViewDialogParts.h"
 

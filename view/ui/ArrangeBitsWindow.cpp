@@ -1,6 +1,6 @@
 #include "view/ui/ArrangeBitsWindow.h"
 
-#include "app/DialogParts.h"
+#include "ui/DialogParts.h"
 #include "view/ArrangeBitsDlg.h"
 #include "view/ui/ViewDialogParts.h"
 

@@ -1,6 +1,6 @@
 #include "view/ui/FillBlockWindow.h"
 
-#include "app/DialogParts.h"
+#include "ui/DialogParts.h"
 #include "view/FillBlockDlg.h"
 #include "view/ui/ViewDialogParts.h"
 

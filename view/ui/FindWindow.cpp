@@ -1,6 +1,6 @@
 #include "view/ui/FindWindow.h"
 
-#include "app/DialogParts.h"
+#include "ui/DialogParts.h"
 #include "view/FindDlg.h"
 #include "view/ui/ViewDialogParts.h"
 

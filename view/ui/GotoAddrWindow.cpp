@@ -1,6 +1,6 @@
 #include "view/ui/GotoAddrWindow.h"
 
-#include "app/DialogParts.h"
+#include "ui/DialogParts.h"
 #include "view/GotoAddrDlg.h"
 #include "view/ui/ViewDialogParts.h"
 

@@ -1,6 +1,6 @@
 #include "view/ui/PasteSpecialWindow.h"
 
-#include "app/DialogParts.h"
+#include "ui/DialogParts.h"
 #include "view/PasteSpecialDlg.h"
 #include "view/ui/ViewDialogParts.h"
 

@@ -1,6 +1,6 @@
 #include "view/ui/ViewDialogParts.h"
 
-#include "app/DialogParts.h"
+#include "ui/DialogParts.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
-#include "app/CommandIcons.h"
+#include "ui/CommandIcons.h"
 
-#include "app/CommandIconEngine.h"
-#include "app/CommandTable.h"
+#include "ui/CommandIconEngine.h"
+#include "ui/CommandTable.h"
 
 #include <QStandardPaths>
 

@@ -1,6 +1,6 @@
-#include "app/SheetPages.h"
+#include "ui/SheetPages.h"
 
-#include "app/DialogParts.h"
+#include "ui/DialogParts.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

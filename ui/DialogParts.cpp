@@ -1,7 +1,7 @@
-#include "app/DialogParts.h"
+#include "ui/DialogParts.h"
 
-#include "app/CommandIcons.h"
-#include "app/CommandTable.h"
+#include "ui/CommandIcons.h"
+#include "ui/CommandTable.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "controllers/ui/SvgPicture.h"
+#include "ui/SvgPicture.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "app/CommandIconEngine.h"
+#include "ui/CommandIconEngine.h"
 
-#include "controllers/ui/SvgPicture.h"
+#include "ui/SvgPicture.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/RecentFiles.h"
+#include "ui/RecentFiles.h"
 
 #include "platform/Profile.h"
 
