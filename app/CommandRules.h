@@ -1,6 +1,6 @@
 #pragma once
 // Whether each programmer command is enabled, by the connected family, the link state and
-// the selected device, as the main window's update rules decide it.
+// the selected device: the family's rule in the command's row (ui/CommandTable.cpp).
 
 #include <optional>
 

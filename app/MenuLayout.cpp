@@ -1,9 +1,11 @@
 #include "app/MenuLayout.h"
 
+#include "ui/CommandId.h"
+
 namespace {
 
-constexpr int kSeparator = 0;
-constexpr int kRecentFiles = 57616;
+constexpr CommandId kSeparator = ID_NONE;
+constexpr CommandId kRecentFiles = ID_FILE_RECENT;
 
 MenuEntry Cmd(int id) { return {id, {}, {}}; }
 MenuEntry Sub(const char* title, std::vector<MenuEntry> entries) {
@@ -19,31 +21,42 @@ std::vector<MenuEntry> Ids(std::initializer_list<int> ids) {
 // The Alt keys of the programmer bar (T, R, B, C, V, E, P, S, N, M, A) are its commands, so
 // no menu title takes one of them.
 std::vector<MenuEntry> ProgrammerMenu(bool objectWindow) {
-    std::vector<MenuEntry> menu = Ids({32795, kSeparator, 32779, 32811, 32780, kSeparator});
+    std::vector<MenuEntry> menu = Ids({ID_PROG_COMMS_MODE, kSeparator, ID_PROG_LAST_REPORT,
+                                       ID_PROG_SELECT_SCRIPT, ID_PROG_RUN_SCRIPT, kSeparator});
     if (objectWindow) {
-        for (int id : {32864, 32859, kSeparator})
+        for (int id : {ID_PROG_PLAY_JAM, ID_PROG_PLAY_XSVF, kSeparator})
             menu.push_back(Cmd(id));
     }
-    menu.push_back(Sub("&Type", Ids({32792, 32793})));
-    for (int id : {32884, 32782, 32783, 32784, 32785, 32860, 32786, 32787, 32788, 32789, 32790,
-                   32815, 32816, 32797, 32866})
+    menu.push_back(Sub("&Type", Ids({ID_PROG_TYPE_MENU, ID_PROG_TYPE_AUTO})));
+    for (int id :
+         {ID_PROG_FAVOURITES, ID_PROG_READ, ID_PROG_BLANK, ID_PROG_CHECKSUM, ID_PROG_VERIFY,
+          ID_PROG_COMPARE, ID_PROG_ERASE, ID_PROG_PROGRAM, ID_PROG_SPECIAL, ID_PROG_MANUAL,
+          ID_PROG_APPEND, ID_PROG_UPLOAD, ID_PROG_DOWNLOAD, ID_PROG_SERIAL, ID_PROG_PLAY})
         menu.push_back(Cmd(id));
     return menu;
 }
 
 std::vector<MenuEntry> SettingsMenu(bool document) {
-    return document ? Ids({32775, 32772, 32773, 32774, 32821, 32796, 32878})
-                    : Ids({32775, 32772, 32774, 32821, 32796, 32878});
+    return document
+               ? Ids({ID_SETTINGS_PROGRAMMER, ID_SETTINGS_FILE_DEFAULTS, ID_SETTINGS_CURRENT_FILE,
+                      ID_SETTINGS_EXTENSIONS, ID_SETTINGS_FILE_FORMATS, ID_SETTINGS_COLOURS,
+                      ID_SETTINGS_LOGGING})
+               : Ids({ID_SETTINGS_PROGRAMMER, ID_SETTINGS_FILE_DEFAULTS, ID_SETTINGS_EXTENSIONS,
+                      ID_SETTINGS_FILE_FORMATS, ID_SETTINGS_COLOURS, ID_SETTINGS_LOGGING});
 }
 
-const std::vector<MenuEntry> kViewMenu = Ids({32851, 32850});
-const std::vector<MenuEntry> kToolsMenu = Ids({32868});
-const std::vector<MenuEntry> kHelpMenu = Ids({118, kSeparator, 57666, 32794, kSeparator, 57664});
-const std::vector<MenuEntry> kWindowMenu = Ids({57648, 57650, 57651, 32817, 32855, 57649});
+const std::vector<MenuEntry> kViewMenu = Ids({ID_VIEW_STANDARD_BAR, ID_VIEW_EDIT_BAR});
+const std::vector<MenuEntry> kToolsMenu = Ids({ID_TOOLS_CALCULATOR});
+const std::vector<MenuEntry> kHelpMenu =
+    Ids({ID_APP_TIP, kSeparator, ID_HELP_INDEX, ID_HELP_DEVICE_NOTE, kSeparator, ID_APP_ABOUT});
+const std::vector<MenuEntry> kWindowMenu =
+    Ids({ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE, ID_WINDOW_CLOSE_ALL,
+         ID_WINDOW_CLOSE_ALL_NO_SAVE, ID_WINDOW_ARRANGE});
 
 const std::vector<MenuTitle> kNoDocument = {
-    {"&File", Ids({57601, 32852, kSeparator, 57606, kSeparator, kRecentFiles, kSeparator, 57665})},
-    {"Edit", Ids({32814})},
+    {"&File", Ids({ID_FILE_OPEN, ID_FILE_NEW, kSeparator, ID_FILE_PRINT_SETUP, kSeparator,
+                   kRecentFiles, kSeparator, ID_APP_EXIT})},
+    {"Edit", Ids({ID_EDIT_RAM_BUFFER})},
     {"View", kViewMenu},
     {"Programmer", ProgrammerMenu(false)},
     {"Settings", SettingsMenu(false)},
@@ -52,11 +65,33 @@ const std::vector<MenuTitle> kNoDocument = {
 };
 
 const std::vector<MenuTitle> kObjectWindow = {
-    {"&File", Ids({57601, 32852, 57602, 57603, 57604, kSeparator, 57607, 57609, 57606, kSeparator,
-                   kRecentFiles, kSeparator, 57665})},
-    {"Edit", Ids({57643,      32822, 57636, 32885, 32824, 32827,      32838, 32842,
-                  kSeparator, 32814, 32829, 57634, 32876, 57637,      57639, 32871,
-                  32834,      32836, 32846, 32848, 32881, kSeparator, 32854, 32869})},
+    {"&File", Ids({ID_FILE_OPEN, ID_FILE_NEW, ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS,
+                   kSeparator, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP,
+                   kSeparator, kRecentFiles, kSeparator, ID_APP_EXIT})},
+    {"Edit", Ids({ID_EDIT_UNDO,
+                  ID_EDIT_GOTO,
+                  ID_EDIT_FIND,
+                  ID_EDIT_FIND_NEXT,
+                  ID_EDIT_PATCH,
+                  ID_EDIT_TOGGLE_EDIT_MODE,
+                  ID_EDIT_ADD_PAGE,
+                  ID_EDIT_SELECT_ALL,
+                  kSeparator,
+                  ID_EDIT_RAM_BUFFER,
+                  ID_EDIT_DEFINE_BLOCK,
+                  ID_EDIT_COPY,
+                  ID_EDIT_BLOCK_TO_NEW_FILE,
+                  ID_EDIT_PASTE,
+                  ID_EDIT_PASTE_SPECIAL,
+                  ID_EDIT_PATTERN_PASTE,
+                  ID_EDIT_KILL_BLOCK,
+                  ID_EDIT_FILL_BLOCK,
+                  ID_EDIT_CHECKSUM_BLOCK,
+                  ID_EDIT_ARRANGE_BITS,
+                  ID_EDIT_REVERSE_VALUES,
+                  kSeparator,
+                  ID_EDIT_COMPARE_FILES,
+                  ID_EDIT_MERGE_FILES})},
     {"View", kViewMenu},
     {"Programmer", ProgrammerMenu(true)},
     {"&Window", kWindowMenu},
@@ -66,9 +101,11 @@ const std::vector<MenuTitle> kObjectWindow = {
 };
 
 const std::vector<MenuTitle> kReportWindow = {
-    {"&File", Ids({57601, 32852, 57602, 57603, 57604, kSeparator, 57607, 57609, 57606, kSeparator,
-                   kRecentFiles, kSeparator, 57612, kSeparator, 57665})},
-    {"Edit", Ids({57643, 32822, 57636, 32842, kSeparator, 32814, kSeparator, 32854})},
+    {"&File", Ids({ID_FILE_OPEN, ID_FILE_NEW, ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS,
+                   kSeparator, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP,
+                   kSeparator, kRecentFiles, kSeparator, ID_FILE_SEND, kSeparator, ID_APP_EXIT})},
+    {"Edit", Ids({ID_EDIT_UNDO, ID_EDIT_GOTO, ID_EDIT_FIND, ID_EDIT_SELECT_ALL, kSeparator,
+                  ID_EDIT_RAM_BUFFER, kSeparator, ID_EDIT_COMPARE_FILES})},
     {"View", kViewMenu},
     {"Programmer", ProgrammerMenu(false)},
     {"&Window", kWindowMenu},
@@ -77,15 +114,56 @@ const std::vector<MenuTitle> kReportWindow = {
     {"&Help", kHelpMenu},
 };
 
-const std::vector<int> kStandardToolbar = {
-    32852, 57601, 57603,      57607, kSeparator, 32883,      32775, 32772,
-    32774, 32796, 32793,      32884, 32794,      kSeparator, 32864, kSeparator,
-    32811, 32780, kSeparator, 32795, kSeparator, 57669};
+const std::vector<int> kStandardToolbar = {ID_FILE_NEW,
+                                           ID_FILE_OPEN,
+                                           ID_FILE_SAVE,
+                                           ID_FILE_PRINT,
+                                           kSeparator,
+                                           ID_TOOLS_OPTIONS,
+                                           ID_SETTINGS_PROGRAMMER,
+                                           ID_SETTINGS_FILE_DEFAULTS,
+                                           ID_SETTINGS_EXTENSIONS,
+                                           ID_SETTINGS_COLOURS,
+                                           ID_PROG_TYPE_AUTO,
+                                           ID_PROG_FAVOURITES,
+                                           ID_HELP_DEVICE_NOTE,
+                                           kSeparator,
+                                           ID_PROG_PLAY_JAM,
+                                           kSeparator,
+                                           ID_PROG_SELECT_SCRIPT,
+                                           ID_PROG_RUN_SCRIPT,
+                                           kSeparator,
+                                           ID_PROG_COMMS_MODE,
+                                           kSeparator,
+                                           ID_HELP_CONTEXT};
 
-const std::vector<int> kEditToolbar = {
-    57643, 32822, 57636,      32885, 57634,      57637, 57639, 32871,      kSeparator,
-    32773, 32827, 32824,      32838, kSeparator, 32829, 32834, 32836,      32846,
-    32881, 32848, kSeparator, 32860, 32854,      32876, 32869, kSeparator, 32868};
+const std::vector<int> kEditToolbar = {ID_EDIT_UNDO,
+                                       ID_EDIT_GOTO,
+                                       ID_EDIT_FIND,
+                                       ID_EDIT_FIND_NEXT,
+                                       ID_EDIT_COPY,
+                                       ID_EDIT_PASTE,
+                                       ID_EDIT_PASTE_SPECIAL,
+                                       ID_EDIT_PATTERN_PASTE,
+                                       kSeparator,
+                                       ID_SETTINGS_CURRENT_FILE,
+                                       ID_EDIT_TOGGLE_EDIT_MODE,
+                                       ID_EDIT_PATCH,
+                                       ID_EDIT_ADD_PAGE,
+                                       kSeparator,
+                                       ID_EDIT_DEFINE_BLOCK,
+                                       ID_EDIT_KILL_BLOCK,
+                                       ID_EDIT_FILL_BLOCK,
+                                       ID_EDIT_CHECKSUM_BLOCK,
+                                       ID_EDIT_REVERSE_VALUES,
+                                       ID_EDIT_ARRANGE_BITS,
+                                       kSeparator,
+                                       ID_PROG_COMPARE,
+                                       ID_EDIT_COMPARE_FILES,
+                                       ID_EDIT_BLOCK_TO_NEW_FILE,
+                                       ID_EDIT_MERGE_FILES,
+                                       kSeparator,
+                                       ID_TOOLS_CALCULATOR};
 
 } // namespace
 

@@ -73,25 +73,25 @@ public:
     static uint32_t ParameterValue(const DeviceInfo& info, int k);
 
     // ---- Commands (1 when the report ran, 0 when a check stopped it) -------------------------
-    int ReadDevice();
-    int BlankCheck();
-    int EraseDevice();
-    int Checksum();
+    int ReadDevice() override;
+    int BlankCheck() override;
+    int EraseDevice() override;
+    int Checksum() override;
     int ChecksumVerify(uint32_t expected);
     // 0 verify against the active object window; 1 compare: read the device into a new
     // window and report the differences.
-    int VerifyDevice(int compare);
-    int ProgramDevice();
+    int VerifyDevice(int compare) override;
+    int ProgramDevice() override;
     // Append: the append range dialog, or the EPROM-index append when the marker
     // file is in the data folder.
-    int AppendProgram();
+    int AppendProgram() override;
     // Checks and stores an append range in device addresses, then appends; 1 when the append
     // report ran.
     int SetAppendRange(uint32_t deviceStart, uint32_t deviceEnd, uint32_t fileStart);
     // The append report over the stored range (operation 8).
     int StartAppendProgram();
-    int ManualProgram();
-    int ShowLastReport();
+    int ManualProgram() override;
+    int ShowLastReport() override;
 
     // ---- Operation plumbing ------------------------------------------------------------------
     // A status record for a new operation: status code op, every socket idle, no checksum.
@@ -101,7 +101,7 @@ public:
     void MarkSocketOkIfIdle();
 
     // ---- Serial numbers (GarnetSerial.cpp) -----------------------------------------------------
-    int OpenSerialNumbering();
+    int OpenSerialNumbering() override;
     int ProgramSerialNumber() override;
     int DoSerialNumbering();
     // The number's bytes into the device ("FP"), then the next number written to the control
@@ -118,7 +118,7 @@ public:
     void SetSpecialDefaults(int family, int variant);
 
     // ---- Special functions (GarnetSpecials.cpp) ------------------------------------------------
-    int OnSpecial();
+    int OnSpecial() override;
     // The script's SPECIAL MANUAL n [value]: the function of the device's family, the result
     // of RunSpecialFunction; -1 for a family or number the Garnet has none of, which the
     // script reports as its error 10421.

@@ -59,23 +59,25 @@ public:
     int SetDeviceType() override;
 
     // ---- Commands (1 when the report ran, 0 when a check stopped it) ---------------------------
-    int ReadDevice();
-    int BlankCheck();
-    int Checksum();
+    int ReadDevice() override;
+    int BlankCheck() override;
+    int Checksum() override;
     int ChecksumVerify(uint32_t expected);
-    int EraseDevice();
+    int EraseDevice() override;
     int VerifyDevice();
+    // The command table never asks a Halcyon for a compare.
+    int VerifyDevice(int /*compare*/) override { return VerifyDevice(); }
     // Runs again while the report's Repeat asks for it.
-    int ProgramDevice();
-    int ShowLastReport() { return m_frame.ShowLastReport(); }
+    int ProgramDevice() override;
+    int ShowLastReport() override { return m_frame.ShowLastReport(); }
     // The programmer RAM: the Upload Data dialog, then the upload into a new object window.
-    int UploadData();
+    int UploadData() override;
     // The script's upload: the whole RAM the device needs.
     int UploadBuffer();
     int StartUpload();
     // The active object window (or a file opened now) through the Send Data dialog into the
     // RAM.
-    int DownloadData();
+    int DownloadData() override;
     // The script's download: RAM start and end and file start in address units; 0 when the
     // range is refused (message 126, or 430 without RAM).
     int SetDownloadRange(uint32_t ramStart, uint32_t ramEnd, uint32_t fileStart);
@@ -85,7 +87,7 @@ public:
     int AcceptDownloadRange(uint32_t ramStart, uint32_t ramEnd, uint32_t fileStart, bool clear);
     int StartDownload();
     // The Ram Buffer Functions dialog, then the RAM cleared or filled with a test pattern.
-    int RamBufferFunctions();
+    int RamBufferFunctions() override;
     int ClearRamBuffer();
     int StartRamFill();
 
@@ -127,7 +129,7 @@ public:
     uint32_t TransferResultMessage(int transferResult);
 
     // ---- Serial numbers (HalcyonSerial.cpp) ----------------------------------------------------
-    int OpenSerialNumbering();
+    int OpenSerialNumbering() override;
     int ProgramSerialNumber() override;
     int DoSerialNumbering();
     // Each usable socket in turn gets the next number; a socket whose device refuses its
@@ -158,7 +160,7 @@ public:
     // script runs) message 448 says so. 0 when one cannot be read (message shown).
     int CheckSpecialEnables();
     // The Special command (HalcyonSpecials.cpp): the family's dialog; 1 when one was shown.
-    int OnSpecial();
+    int OnSpecial() override;
     int DoGenericSpecial();
 
     // ---- ISpecialController --------------------------------------------------------------------

@@ -79,6 +79,7 @@ public:
     // Applies the device selected in the model to the programmer; 1, or 0 when refused.
     virtual int SetDeviceType() = 0;
     int ChooseDeviceType() override { return m_device.DoModal(); }
+    IDeviceTypeOwner& DeviceTypeOwner() override { return *this; }
     CDeviceTypeDlg& GetDeviceTypeDlg() override { return m_device; }
     CProgSettingsDlg& GetProgSettings() override { return m_settings; }
     CSerialNumDlg& GetSerialNumbering() { return m_serial; }

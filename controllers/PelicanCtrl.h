@@ -37,6 +37,7 @@ public:
     int Connect();
     int Disconnect() override;
     int ChooseDeviceType() override { return m_device.DoModal(); }
+    IDeviceTypeOwner& DeviceTypeOwner() override { return *this; }
     // On line or in demo mode; a code no record has leaves the device as it was and answers 1.
     int SetDeviceTypeByCode(uint16_t code);
     // Shows the selected device; nothing goes to the hardware. 1, or 0 off line.
@@ -59,9 +60,9 @@ public:
     bool SpecialArmed() override { return false; }
 
     // ---- Commands (1 when the report ran, 0 when a check stopped it) -------------------------
-    int ReadDevice();
-    int BlankCheck();
-    int Checksum();
+    int ReadDevice() override;
+    int BlankCheck() override;
+    int Checksum() override;
 
     // ---- Operation plumbing ------------------------------------------------------------------
     void SetReportOperation(int operation);

@@ -1,10 +1,11 @@
 #pragma once
 // What the main window asks of the controller of the programmer family in force, whichever
 // family it is: connection, the current-device model, the programmer settings, what the
-// programmer bar shows and the script entry points.
+// programmer bar shows, the operations of the programmer commands and the script entry points.
 
 class CDeviceTypeDlg;
 class CProgSettingsDlg;
+class IDeviceTypeOwner;
 class IScriptController;
 
 class IProgrammerController {
@@ -22,6 +23,32 @@ public:
     virtual CProgSettingsDlg& GetProgSettings() = 0;
     // The device type selection dialog on this controller's model.
     virtual int ChooseDeviceType() = 0;
+    // What owns the device type: automatic selection by the device's signature.
+    virtual IDeviceTypeOwner& DeviceTypeOwner() = 0;
+
+    // The operations the programmer commands call, by the names the families give them. The
+    // command table (ui/CommandTable.cpp) says which of them each family has; one a family
+    // lacks does nothing.
+    virtual int ReadDevice() { return 0; }
+    virtual int BlankCheck() { return 0; }
+    virtual int Checksum() { return 0; }
+    // compare: the differences of device and file, as a report, instead of a verify.
+    virtual int VerifyDevice(int /*compare*/) { return 0; }
+    virtual int EraseDevice() { return 0; }
+    virtual int ProgramDevice() { return 0; }
+    virtual int OnSpecial() { return 0; }
+    virtual int OpenSerialNumbering() { return 0; }
+    virtual int ManualProgram() { return 0; }
+    virtual int AppendProgram() { return 0; }
+    virtual int ShowLastReport() { return 0; }
+    // The programmer's own RAM buffer.
+    virtual int UploadData() { return 0; }
+    virtual int DownloadData() { return 0; }
+    virtual int RamBufferFunctions() { return 0; }
+    // JTAG players. PlayJam's index: an action of the file, or one of these.
+    enum : int { JAM_INTERACTIVE = -2, JAM_DEFAULT_FLOW = -1 };
+    virtual int PlayJam(int /*index*/) { return 0; }
+    virtual int OnPlayXsvf() { return 0; }
 
     // The programmer bar's indicators: a device is selected and serial numbering, or an
     // Auto special function, applies to the next Program.

@@ -55,8 +55,6 @@ public:
         OP_PLAY_XSVF = 35,
         OP_PLAY_JAM = 36,
     };
-    // PlayJam's ways in: the Play JAM File dialog, and the program's default flow.
-    enum : int { JAM_INTERACTIVE = -2, JAM_DEFAULT_FLOW = -1 };
     // The device-data kinds ("HD" codes) and files.
     enum : int { KIND_R_RECORD = 128, KIND_X_RECORD = 160 };
     static constexpr uint32_t kRRecordAddress = 0x1000;
@@ -92,31 +90,31 @@ public:
     int GetLastXRecord() const { return m_lastXRecord; }
 
     // ---- Commands (1 when the report ran, 0 when a check stopped it) -------------------------
-    int ReadDevice();
-    int BlankCheck();
-    int EraseDevice();
-    int Checksum();
+    int ReadDevice() override;
+    int BlankCheck() override;
+    int EraseDevice() override;
+    int Checksum() override;
     int ChecksumVerify(uint32_t expected);
     // 0 verify against the active object window; 1 compare: read the device into a new
     // window and report the differences.
-    int VerifyDevice(int compare);
+    int VerifyDevice(int compare) override;
     // Programs the active object window into the device, again while Repeat or the next
     // device of a set asks for it.
-    int ProgramDevice();
+    int ProgramDevice() override;
     // Append: the range dialog, whose Program starts the append.
-    int AppendProgram();
+    int AppendProgram() override;
     // The script's APPEND: device words from..to from file word fileFrom, then the append.
     int SetAppendRange(uint32_t deviceFrom, uint32_t deviceTo, uint32_t fileFrom);
     // Manual programming: the programmer prepared, then the dialog.
-    int ManualProgram();
-    int ShowLastReport() { return m_frame.ShowLastReport(); }
+    int ManualProgram() override;
+    int ShowLastReport() override { return m_frame.ShowLastReport(); }
 
     // ---- JTAG devices (VireoJtag.cpp) ----------------------------------------------------------
     // Play XSVF File: the active XSVF file played on the device.
-    int OnPlayXsvf();
+    int OnPlayXsvf() override;
     // Play JAM/STAPL File: JAM_INTERACTIVE asks for the action and the procedures, an action
     // index (0 to 13) runs that action, JAM_DEFAULT_FLOW the program's own flow.
-    int PlayJam(int index);
+    int PlayJam(int index) override;
     int PlayJamAction(int index) { return PlayJam(index); }
     // The action names by index.
     static const char* JamActionName(int index);
@@ -146,7 +144,7 @@ public:
 
     // ---- Special functions (VireoSpecials.cpp) -------------------------------------------------
     // The Special command: the family's dialog; 1 when one was shown.
-    int OnSpecial();
+    int OnSpecial() override;
     // A new device: the family's Auto flags and values, the flags sent ("HML") until one is
     // refused.
     void SetSpecialDefaults(int family, int variant);
@@ -220,7 +218,7 @@ public:
 
     // ---- Serial numbers (VireoSerial.cpp) ------------------------------------------------------
     // The "Serial Numbering" window: 1 when it ran.
-    int OpenSerialNumbering();
+    int OpenSerialNumbering() override;
     int ProgramSerialNumber() override;
     // The serial-number operation's body (code 13).
     int DoSerialNumbering();

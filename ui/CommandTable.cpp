@@ -1,115 +1,224 @@
 #include "ui/CommandTable.h"
 
+#include "devices/DeviceTypeDlg.h"
+
 #include <algorithm>
 
 namespace {
 
+using enum CommandOp;
+
+// The device tests of the rules.
+constexpr DeviceTest kCanRead = &CDeviceTypeDlg::CanRead;
+constexpr DeviceTest kIsErasable = &CDeviceTypeDlg::IsErasable;
+constexpr DeviceTest kCanPlayJam = &CDeviceTypeDlg::CanPlayJam;
+constexpr DeviceTest kCanPlayXsvf = &CDeviceTypeDlg::CanPlayXsvf;
+constexpr DeviceTest kCanPlayJamOrXsvf = &CDeviceTypeDlg::CanPlayJamOrXsvf;
+
+// One family's rule and operation.
+constexpr FamilyCommand Off{};
+constexpr FamilyCommand Always(CommandOp op) { return {CommandRule::ON, nullptr, op}; }
+constexpr FamilyCommand OnLine(CommandOp op) { return {CommandRule::ON_LINE, nullptr, op}; }
+constexpr FamilyCommand OnLineIf(DeviceTest test, CommandOp op) {
+    return {CommandRule::ON_LINE_DEVICE, test, op};
+}
+constexpr FamilyCommand OffUsbIf(DeviceTest test, CommandOp op) {
+    return {CommandRule::ON_LINE_DEVICE_NO_USB, test, op};
+}
+constexpr FamilyCommand WithScript(CommandOp op) {
+    return {CommandRule::ON_LINE_SCRIPT, nullptr, op};
+}
+constexpr FamilyCommand WithNote(CommandOp op) { return {CommandRule::DEVICE_NOTE, nullptr, op}; }
+constexpr FamilyCommand Unchanged(CommandOp op = NONE) {
+    return {CommandRule::UNCHANGED, nullptr, op};
+}
+
+// The device operations, on line with a device that has them, as the button and the menu item
+// share them.
+constexpr FamilyCommand kBlank = OnLineIf(&CDeviceTypeDlg::CanBlankCheck, BLANK);
+constexpr FamilyCommand kChecksum = OnLineIf(&CDeviceTypeDlg::CanChecksum, CHECKSUM);
+constexpr FamilyCommand kVerify = OnLineIf(&CDeviceTypeDlg::CanVerify, VERIFY);
+constexpr FamilyCommand kErase = OnLineIf(&CDeviceTypeDlg::CanErase, ERASE);
+constexpr FamilyCommand kProgram = OnLineIf(&CDeviceTypeDlg::CanProgram, PROGRAM);
+constexpr FamilyCommand kSpecial = OnLineIf(&CDeviceTypeDlg::HasSpecialFunctions, SPECIAL);
+constexpr FamilyCommand kSerial = OnLineIf(&CDeviceTypeDlg::CanSerialNumber, SERIAL_NUMBERING);
+constexpr FamilyCommand kManual = OnLineIf(&CDeviceTypeDlg::CanManual, MANUAL);
+constexpr FamilyCommand kAppend = OnLineIf(&CDeviceTypeDlg::CanAppend, APPEND);
+
+constexpr bool kWithFile = true;
+constexpr bool kLineOnly = false;
+
+// A programmer command: its row, the line it writes to the event log (with the active object
+// file when logFile is set) and what it is for each family: none, Vireo, Halcyon, Garnet,
+// Pelican.
+CommandRow Programmer(CommandRow row, const char* logLine, bool logFile, FamilyCommands families) {
+    row.programmer = true;
+    row.logLine = logLine;
+    row.logFile = logFile;
+    row.families = families;
+    return row;
+}
+
 const std::vector<CommandRow> kRows = {
     // File and window
-    {57601, "&Open...", "Ctrl+O", "document-open", "open"},
-    {32852, "&New...", "Ctrl+N", "document-new", "new"},
-    {57602, "&Close", nullptr, "window-close", nullptr},
-    {57603, "&Save", "Ctrl+S", "document-save", "save"},
-    {57604, "Save &As...", nullptr, "document-save-as", nullptr},
-    {57606, "P&rint Setup...", nullptr, "document-print", nullptr},
-    {57607, "&Print...", "Ctrl+P", "document-print", "print"},
-    {57609, "Print Pre&view", nullptr, "document-print-preview", nullptr},
-    {57612, "Send...", nullptr, "mail-send", nullptr},
-    {57665, "E&xit", "Ctrl+Q", "application-exit", nullptr},
-    {57648, "&New Window", nullptr, "window-new", nullptr},
-    {57650, "&Cascade", nullptr, nullptr, nullptr},
-    {57651, "&Tile", nullptr, nullptr, nullptr},
-    {57649, "&Arrange Icons", nullptr, nullptr, nullptr},
-    {32817, "Close &All", nullptr, nullptr, nullptr},
-    {32855, "Close All (&Don't Save)", nullptr, nullptr, nullptr},
+    {ID_FILE_OPEN, "&Open...", "Ctrl+O", "document-open", "open"},
+    {ID_FILE_NEW, "&New...", "Ctrl+N", "document-new", "new"},
+    {ID_FILE_CLOSE, "&Close", nullptr, "window-close", nullptr},
+    {ID_FILE_SAVE, "&Save", "Ctrl+S", "document-save", "save"},
+    {ID_FILE_SAVE_AS, "Save &As...", nullptr, "document-save-as", nullptr},
+    {ID_FILE_PRINT_SETUP, "P&rint Setup...", nullptr, "document-print", nullptr},
+    {ID_FILE_PRINT, "&Print...", "Ctrl+P", "document-print", "print"},
+    {ID_FILE_PRINT_PREVIEW, "Print Pre&view", nullptr, "document-print-preview", nullptr},
+    {ID_FILE_SEND, "Send...", nullptr, "mail-send", nullptr},
+    {ID_APP_EXIT, "E&xit", "Ctrl+Q", "application-exit", nullptr},
+    {ID_WINDOW_NEW, "&New Window", nullptr, "window-new", nullptr},
+    {ID_WINDOW_CASCADE, "&Cascade", nullptr, nullptr, nullptr},
+    {ID_WINDOW_TILE, "&Tile", nullptr, nullptr, nullptr},
+    {ID_WINDOW_ARRANGE, "&Arrange Icons", nullptr, nullptr, nullptr},
+    {ID_WINDOW_CLOSE_ALL, "Close &All", nullptr, nullptr, nullptr},
+    {ID_WINDOW_CLOSE_ALL_NO_SAVE, "Close All (&Don't Save)", nullptr, nullptr, nullptr},
     // Edit
-    {57643, "&Undo", "Ctrl+Z", "edit-undo", "undo"},
-    {32822, "&Goto...", "Ctrl+G", "go-jump", "goto"},
-    {57636, "&Find...", "Ctrl+F", "edit-find", "find"},
-    {32885, "Find &Next", "F3", "go-down-search", "find-next"},
-    {32824, "&Patch...", nullptr, nullptr, "patch"},
-    {32827, "&Toggle Edit Mode", "Ctrl+T", nullptr, "edit-mode"},
-    {32838, "Add Pa&ge", nullptr, nullptr, "add-page"},
-    {32842, "Select A&ll", "Ctrl+A", "edit-select-all", nullptr},
-    {32814, "&RAM Buffer...", nullptr, nullptr, nullptr},
-    {32829, "&Define Block...", nullptr, nullptr, "define-block"},
-    {57634, "&Copy Block", "Ctrl+C", "edit-copy", "copy"},
-    {57635, "Cu&t", "Ctrl+X;Shift+Del", "edit-cut", nullptr},
-    {32876, "Block To New &File", "Ctrl+K", nullptr, "block-to-new"},
-    {57637, "Pa&ste", "Ctrl+V", "edit-paste", "paste"},
-    {57639, "Paste Sp&ecial...", "Ctrl+B", nullptr, "paste-special"},
-    {32871, "Pattern Pas&te", "Ctrl+E", nullptr, "pattern-paste"},
-    {32834, "&Kill Block", nullptr, "edit-delete", "delete"},
-    {32836, "F&ill Block With...", nullptr, nullptr, "fill-block"},
-    {32846, "Chec&ksum Block", nullptr, nullptr, "checksum-block"},
-    {32848, "Arrange &Bits...", nullptr, nullptr, "arrange-bits"},
-    {32881, "&Reverse Values", nullptr, nullptr, "reverse"},
-    {32854, "Co&mpare Files...", nullptr, nullptr, "compare-files"},
-    {32869, "M&erge Files...", nullptr, nullptr, "merge-files"},
+    {ID_EDIT_UNDO, "&Undo", "Ctrl+Z", "edit-undo", "undo"},
+    {ID_EDIT_GOTO, "&Goto...", "Ctrl+G", "go-jump", "goto"},
+    {ID_EDIT_FIND, "&Find...", "Ctrl+F", "edit-find", "find"},
+    {ID_EDIT_FIND_NEXT, "Find &Next", "F3", "go-down-search", "find-next"},
+    {ID_EDIT_PATCH, "&Patch...", nullptr, nullptr, "patch"},
+    {ID_EDIT_TOGGLE_EDIT_MODE, "&Toggle Edit Mode", "Ctrl+T", nullptr, "edit-mode"},
+    {ID_EDIT_ADD_PAGE, "Add Pa&ge", nullptr, nullptr, "add-page"},
+    {ID_EDIT_SELECT_ALL, "Select A&ll", "Ctrl+A", "edit-select-all", nullptr},
+    Programmer({ID_EDIT_RAM_BUFFER, "&RAM Buffer...", nullptr, nullptr, nullptr}, nullptr,
+               kLineOnly, {Off, Off, OnLine(RAM_BUFFER), Off, Off}),
+    {ID_EDIT_DEFINE_BLOCK, "&Define Block...", nullptr, nullptr, "define-block"},
+    {ID_EDIT_COPY, "&Copy Block", "Ctrl+C", "edit-copy", "copy"},
+    {ID_EDIT_CUT, "Cu&t", "Ctrl+X;Shift+Del", "edit-cut", nullptr},
+    {ID_EDIT_BLOCK_TO_NEW_FILE, "Block To New &File", "Ctrl+K", nullptr, "block-to-new"},
+    {ID_EDIT_PASTE, "Pa&ste", "Ctrl+V", "edit-paste", "paste"},
+    {ID_EDIT_PASTE_SPECIAL, "Paste Sp&ecial...", "Ctrl+B", nullptr, "paste-special"},
+    {ID_EDIT_PATTERN_PASTE, "Pattern Pas&te", "Ctrl+E", nullptr, "pattern-paste"},
+    {ID_EDIT_KILL_BLOCK, "&Kill Block", nullptr, "edit-delete", "delete"},
+    {ID_EDIT_FILL_BLOCK, "F&ill Block With...", nullptr, nullptr, "fill-block"},
+    {ID_EDIT_CHECKSUM_BLOCK, "Chec&ksum Block", nullptr, nullptr, "checksum-block"},
+    {ID_EDIT_ARRANGE_BITS, "Arrange &Bits...", nullptr, nullptr, "arrange-bits"},
+    {ID_EDIT_REVERSE_VALUES, "&Reverse Values", nullptr, nullptr, "reverse"},
+    {ID_EDIT_COMPARE_FILES, "Co&mpare Files...", nullptr, nullptr, "compare-files"},
+    {ID_EDIT_MERGE_FILES, "M&erge Files...", nullptr, nullptr, "merge-files"},
     // View
-    {32851, "&Standard Toolbar", nullptr, nullptr, nullptr},
-    {32850, "&Edit Toolbar", nullptr, nullptr, nullptr},
+    {ID_VIEW_STANDARD_BAR, "&Standard Toolbar", nullptr, nullptr, nullptr},
+    {ID_VIEW_EDIT_BAR, "&Edit Toolbar", nullptr, nullptr, nullptr},
     // Programmer
-    {32795, "&Comms Mode", nullptr, "view-refresh", "restart-comms"},
-    {32779, "&Last Report", nullptr, nullptr, nullptr},
-    {32811, "Select Script...", nullptr, nullptr, "select-script"},
-    {32780, "Run &Script", nullptr, "system-run", "run-script"},
-    {32864, "Play &JAM File...", nullptr, "media-playback-start", "play"},
-    {32859, "Play &XSVF File", nullptr, nullptr, nullptr},
-    {32792, "&Menu...", nullptr, nullptr, nullptr},
-    {32793, "&Auto...", nullptr, nullptr, "auto-type"},
-    {32884, "Fa&vourites...", nullptr, nullptr, "favourites"},
-    {32782, "&Read", nullptr, nullptr, nullptr},
-    {32783, "&Blank", nullptr, nullptr, nullptr},
-    {32784, "&Checksum", nullptr, nullptr, nullptr},
-    {32785, "&Verify", nullptr, nullptr, nullptr},
-    {32860, "C&ompare", nullptr, nullptr, "compare-device"},
-    {32786, "&Erase", nullptr, nullptr, nullptr},
-    {32787, "&Program", nullptr, nullptr, nullptr},
-    {32788, "&Special...", nullptr, nullptr, nullptr},
-    {32789, "&Manual...", nullptr, nullptr, nullptr},
-    {32790, "&Append...", nullptr, nullptr, nullptr},
-    {32815, "&Upload...", nullptr, nullptr, nullptr},
-    {32816, "&Download...", nullptr, nullptr, nullptr},
-    {32797, "Serial &Numbering...", nullptr, nullptr, nullptr},
-    {32866, "Pla&y...", nullptr, nullptr, nullptr},
+    {ID_PROG_COMMS_MODE, "&Comms Mode", nullptr, "view-refresh", "restart-comms"},
+    Programmer(
+        {ID_PROG_LAST_REPORT, "&Last Report", nullptr, nullptr, nullptr}, nullptr, kLineOnly,
+        {Off, OnLine(LAST_REPORT), OnLine(LAST_REPORT), OnLine(LAST_REPORT), OnLine(NOTHING)}),
+    Programmer({ID_PROG_SELECT_SCRIPT, "Select Script...", nullptr, nullptr, "select-script"},
+               nullptr, kLineOnly,
+               {Off, OnLine(SELECT_SCRIPT), OnLine(SELECT_SCRIPT), OnLine(SELECT_SCRIPT),
+                OnLine(NOTHING)}),
+    Programmer({ID_PROG_RUN_SCRIPT, "Run &Script", nullptr, "system-run", "run-script"}, nullptr,
+               kLineOnly,
+               {Unchanged(), WithScript(RUN_SCRIPT), WithScript(RUN_SCRIPT), WithScript(RUN_SCRIPT),
+                Unchanged()}),
+    Programmer({ID_PROG_PLAY_JAM, "Play &JAM File...", nullptr, "media-playback-start", "play"},
+               "> Play Button", kLineOnly, {Off, OnLineIf(kCanPlayJam, PLAY), Off, Off, Off}),
+    Programmer({ID_PROG_PLAY_XSVF, "Play &XSVF File", nullptr, nullptr, nullptr}, nullptr,
+               kLineOnly, {Off, OnLineIf(kCanPlayXsvf, PLAY_XSVF), Off, Off, Off}),
+    Programmer({ID_PROG_TYPE_MENU, "&Menu...", nullptr, nullptr, nullptr}, "> Type Button",
+               kLineOnly, {OnLine(NONE), OnLine(TYPE), OnLine(TYPE), OnLine(TYPE), OnLine(TYPE)}),
+    Programmer({ID_PROG_TYPE_AUTO, "&Auto...", nullptr, nullptr, "auto-type"}, nullptr, kLineOnly,
+               {Off, OnLine(AUTO_TYPE), OnLine(AUTO_TYPE), Off, Off}),
+    Programmer(
+        {ID_PROG_FAVOURITES, "Fa&vourites...", nullptr, nullptr, "favourites"}, nullptr, kLineOnly,
+        {Off, OnLine(FAVOURITES), OnLine(FAVOURITES), OnLine(FAVOURITES), OnLine(FAVOURITES)}),
+    Programmer({ID_PROG_READ, "&Read", nullptr, nullptr, nullptr}, "> Read Button", kLineOnly,
+               {Off, OnLineIf(kCanRead, READ), OnLineIf(kCanRead, NOTHING),
+                OnLineIf(kCanRead, READ), Off}),
+    Programmer({ID_PROG_BLANK, "&Blank", nullptr, nullptr, nullptr}, "> Blank Button", kLineOnly,
+               {Off, kBlank, kBlank, kBlank, kBlank}),
+    Programmer({ID_PROG_CHECKSUM, "&Checksum", nullptr, nullptr, nullptr}, "> Cksum Button",
+               kLineOnly, {Off, kChecksum, kChecksum, kChecksum, kChecksum}),
+    Programmer({ID_PROG_VERIFY, "&Verify", nullptr, nullptr, nullptr}, "> Verify Button", kWithFile,
+               {Off, kVerify, kVerify, kVerify, Off}),
+    Programmer({ID_PROG_COMPARE, "C&ompare", nullptr, nullptr, "compare-device"}, nullptr,
+               kLineOnly,
+               {Off, OnLineIf(kCanRead, COMPARE), Off, OnLineIf(kCanRead, COMPARE), Off}),
+    Programmer({ID_PROG_ERASE, "&Erase", nullptr, nullptr, nullptr}, "> Erase Button", kLineOnly,
+               {Off, OnLineIf(kIsErasable, ERASE), kErase, kErase, Off}),
+    Programmer({ID_PROG_PROGRAM, "&Program", nullptr, nullptr, nullptr}, "> Prog Button", kWithFile,
+               {Off, kProgram, kProgram, kProgram, Off}),
+    Programmer({ID_PROG_SPECIAL, "&Special...", nullptr, nullptr, nullptr}, "> Special Button",
+               kLineOnly, {Off, kSpecial, kSpecial, kSpecial, Off}),
+    Programmer({ID_PROG_MANUAL, "&Manual...", nullptr, nullptr, nullptr}, "> Manual Button",
+               kLineOnly, {Off, kManual, Off, kManual, Off}),
+    Programmer({ID_PROG_APPEND, "&Append...", nullptr, nullptr, nullptr}, "> Append Button",
+               kWithFile, {Off, kAppend, OnLine(NOTHING), kAppend, Off}),
+    Programmer({ID_PROG_UPLOAD, "&Upload...", nullptr, nullptr, nullptr}, "> Upload Button",
+               kLineOnly, {Off, Off, OnLine(UPLOAD), Off, Off}),
+    Programmer({ID_PROG_DOWNLOAD, "&Download...", nullptr, nullptr, nullptr}, "> Downld Button",
+               kWithFile, {Off, Off, OnLine(DOWNLOAD), Off, Off}),
+    Programmer({ID_PROG_SERIAL, "Serial &Numbering...", nullptr, nullptr, nullptr},
+               "> Serno Button", kLineOnly, {Off, kSerial, kSerial, kSerial, Off}),
+    {ID_PROG_PLAY, "Pla&y...", nullptr, nullptr, nullptr},
     // Settings and tools
-    {32775, "&Programmer...", nullptr, "preferences-system", "programmer-settings"},
-    {32772, "&File Defaults...", nullptr, nullptr, "file-defaults"},
-    {32773, "&Current File...", nullptr, "document-properties", "current-file"},
-    {32774, "File &Extensions...", nullptr, nullptr, "file-extensions"},
-    {32821, "File F&ormats...", nullptr, nullptr, "file-formats"},
-    {32796, "C&olours...", nullptr, "preferences-desktop-color", "colours"},
-    {32878, "&Logging...", nullptr, nullptr, nullptr},
-    {32868, "&Calculator", nullptr, "accessories-calculator", "calculator"},
+    Programmer({ID_SETTINGS_PROGRAMMER, "&Programmer...", nullptr, "preferences-system",
+                "programmer-settings"},
+               "> Programmer Settings Button", kLineOnly,
+               {Always(NONE), Always(PROGRAMMER_SETTINGS), Always(PROGRAMMER_SETTINGS), Off,
+                Always(NOTHING)}),
+    {ID_SETTINGS_FILE_DEFAULTS, "&File Defaults...", nullptr, nullptr, "file-defaults"},
+    {ID_SETTINGS_CURRENT_FILE, "&Current File...", nullptr, "document-properties", "current-file"},
+    {ID_SETTINGS_EXTENSIONS, "File &Extensions...", nullptr, nullptr, "file-extensions"},
+    {ID_SETTINGS_FILE_FORMATS, "File F&ormats...", nullptr, nullptr, "file-formats"},
+    {ID_SETTINGS_COLOURS, "C&olours...", nullptr, "preferences-desktop-color", "colours"},
+    {ID_SETTINGS_LOGGING, "&Logging...", nullptr, nullptr, nullptr},
+    {ID_TOOLS_CALCULATOR, "&Calculator", nullptr, "accessories-calculator", "calculator"},
     // No menu of ours lists these two: a localised menu may.
-    {32820, "&Edit Current File", nullptr, "accessories-text-editor", nullptr},
-    {32791, "Object File &Editor", nullptr, "accessories-text-editor", nullptr},
-    {32883, "&Options", nullptr, nullptr, "options"},
+    {ID_TOOLS_EDIT_CURRENT_FILE, "&Edit Current File", nullptr, "accessories-text-editor", nullptr},
+    {ID_TOOLS_OBJECT_EDITOR, "Object File &Editor", nullptr, "accessories-text-editor", nullptr},
+    {ID_TOOLS_OPTIONS, "&Options", nullptr, nullptr, "options"},
     // Help
-    {118, "&Tip of the Day", nullptr, "help-hint", nullptr},
-    {57666, "&Index", nullptr, "help-contents", nullptr},
+    {ID_APP_TIP, "&Tip of the Day", nullptr, "help-hint", nullptr},
+    {ID_HELP_INDEX, "&Index", nullptr, "help-contents", nullptr},
     // F1: the topic of the window in use. No menu lists it.
-    {57670, "&Help", "F1", "help-contents", nullptr},
-    {32794, "&Device Note", nullptr, nullptr, "device-note"},
-    {57669, "&What's This?", "Shift+F1", "help-whatsthis", "whats-this"},
-    {57664, "&About OSTRAVIX...", nullptr, "help-about", nullptr},
+    {ID_HELP, "&Help", "F1", "help-contents", nullptr},
+    Programmer({ID_HELP_DEVICE_NOTE, "&Device Note", nullptr, nullptr, "device-note"}, nullptr,
+               kLineOnly,
+               {Unchanged(), WithNote(DEVICE_NOTE), WithNote(DEVICE_NOTE), WithNote(DEVICE_NOTE),
+                Unchanged()}),
+    {ID_HELP_CONTEXT, "&What's This?", "Shift+F1", "help-whatsthis", "whats-this"},
+    {ID_APP_ABOUT, "&About OSTRAVIX...", nullptr, "help-about", nullptr},
     // The programmer bar's buttons: their Alt keys are the mnemonics of their captions
-    {35000, "  &Type...", nullptr, nullptr, nullptr},
-    {35001, "&Read", nullptr, nullptr, nullptr},
-    {35021, "&Read", nullptr, nullptr, nullptr},
-    {35002, "&Blank", nullptr, nullptr, nullptr},
-    {35003, "&Cksum", nullptr, nullptr, nullptr},
-    {35004, "&Verify", nullptr, nullptr, nullptr},
-    {35005, "&Erase", nullptr, nullptr, nullptr},
-    {35006, "&Prog", nullptr, nullptr, nullptr},
-    {35007, "&Special...", nullptr, nullptr, nullptr},
-    {35008, " S/&N...", nullptr, nullptr, nullptr},
-    {35009, "&Manual...", nullptr, nullptr, nullptr},
-    {35029, "&Downld...", nullptr, nullptr, nullptr},
-    {35010, "&Append..", nullptr, nullptr, nullptr},
-    {35030, "&Upload...", nullptr, nullptr, nullptr},
-    {35011, " Pla&y...", nullptr, nullptr, nullptr},
+    Programmer({ID_BAR_TYPE, "  &Type...", nullptr, nullptr, nullptr}, "> Type Button", kLineOnly,
+               {OnLine(NONE), OnLine(TYPE), OnLine(TYPE), OnLine(TYPE), OnLine(TYPE)}),
+    Programmer({ID_BAR_READ, "&Read", nullptr, nullptr, nullptr}, "> Read Button", kLineOnly,
+               {Off, OnLineIf(kCanRead, READ), OnLineIf(kCanRead, NOTHING),
+                OnLineIf(kCanRead, READ), OnLine(READ)}),
+    Programmer({ID_BAR_READ_BUFFER, "&Read", nullptr, nullptr, nullptr}, "> ReadBuf Button",
+               kLineOnly, {Unchanged(), Unchanged(), Unchanged(READ), Unchanged(), Unchanged()}),
+    Programmer({ID_BAR_BLANK, "&Blank", nullptr, nullptr, nullptr}, "> Blank Button", kLineOnly,
+               {Off, kBlank, kBlank, kBlank, kBlank}),
+    Programmer({ID_BAR_CHECKSUM, "&Cksum", nullptr, nullptr, nullptr}, "> Cksum Button", kLineOnly,
+               {Off, kChecksum, kChecksum, kChecksum, Always(CHECKSUM)}),
+    Programmer({ID_BAR_VERIFY, "&Verify", nullptr, nullptr, nullptr}, "> Verify Button", kWithFile,
+               {Off, kVerify, kVerify, kVerify, Off}),
+    Programmer({ID_BAR_ERASE, "&Erase", nullptr, nullptr, nullptr}, "> Erase Button", kLineOnly,
+               {Off, kErase, kErase, kErase, Off}),
+    Programmer({ID_BAR_PROGRAM, "&Prog", nullptr, nullptr, nullptr}, "> Prog Button", kWithFile,
+               {Off, kProgram, kProgram, kProgram, Off}),
+    Programmer({ID_BAR_SPECIAL, "&Special...", nullptr, nullptr, nullptr}, "> Special Button",
+               kLineOnly, {Off, kSpecial, kSpecial, kSpecial, Off}),
+    Programmer({ID_BAR_SERIAL, " S/&N...", nullptr, nullptr, nullptr}, "> Serno Button", kLineOnly,
+               {Off, kSerial, kSerial, kSerial, Off}),
+    Programmer({ID_BAR_MANUAL, "&Manual...", nullptr, nullptr, nullptr}, "> Manual Button",
+               kLineOnly, {Off, kManual, OnLine(NOTHING), kManual, Off}),
+    Programmer({ID_BAR_DOWNLOAD, "&Downld...", nullptr, nullptr, nullptr}, "> Downld Button",
+               kWithFile,
+               {Unchanged(), Unchanged(), Unchanged(DOWNLOAD), Unchanged(), Unchanged()}),
+    Programmer({ID_BAR_APPEND, "&Append..", nullptr, nullptr, nullptr}, "> Append Button",
+               kWithFile, {Off, kAppend, OnLine(NOTHING), kAppend, Off}),
+    Programmer({ID_BAR_UPLOAD, "&Upload...", nullptr, nullptr, nullptr}, "> Upload Button",
+               kLineOnly, {Unchanged(), Unchanged(), Unchanged(UPLOAD), Unchanged(), Unchanged()}),
+    Programmer({ID_BAR_PLAY, " Pla&y...", nullptr, nullptr, nullptr}, "> Play Button", kLineOnly,
+               {Off, OffUsbIf(kCanPlayJamOrXsvf, PLAY), Off, Off, Off}),
 };
 
 } // namespace

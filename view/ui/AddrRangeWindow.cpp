@@ -1,5 +1,6 @@
 #include "view/ui/AddrRangeWindow.h"
 
+#include "ui/CommandId.h"
 #include "ui/DialogParts.h"
 #include "view/AddrRangeDlg.h"
 #include "view/ui/ViewDialogParts.h"
@@ -12,7 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int ID_EDIT_DEFINE_BLOCK = 32829;
 constexpr int kDigits = 8;
 } // namespace
 

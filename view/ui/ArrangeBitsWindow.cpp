@@ -1,5 +1,6 @@
 #include "view/ui/ArrangeBitsWindow.h"
 
+#include "ui/CommandId.h"
 #include "ui/DialogParts.h"
 #include "view/ArrangeBitsDlg.h"
 #include "view/ui/ViewDialogParts.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int ID_EDIT_ARRANGE_BITS = 32848;
 constexpr int kBitsPerRow = 8;
 constexpr int kRowsPerGroup = 3;
 

@@ -1,5 +1,6 @@
 #include "view/ui/FillBlockWindow.h"
 
+#include "ui/CommandId.h"
 #include "ui/DialogParts.h"
 #include "view/FillBlockDlg.h"
 #include "view/ui/ViewDialogParts.h"
@@ -9,10 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
-
-namespace {
-constexpr int ID_EDIT_FILL_BLOCK = 32836;
-} // namespace
 
 CFillBlockWindow::CFillBlockWindow(CFillBlockDlg& model, QWidget* parent)
     : QDialog(parent), m_model(model) {

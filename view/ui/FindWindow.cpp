@@ -1,5 +1,6 @@
 #include "view/ui/FindWindow.h"
 
+#include "ui/CommandId.h"
 #include "ui/DialogParts.h"
 #include "view/FindDlg.h"
 #include "view/ui/ViewDialogParts.h"
@@ -11,10 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-constexpr int ID_EDIT_FIND = 57636;
-} // namespace
 
 CFindWindow::CFindWindow(CFindDlg& model, QWidget* parent) : QDialog(parent), m_model(model) {
     setObjectName("find");

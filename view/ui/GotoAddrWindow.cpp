@@ -1,5 +1,6 @@
 #include "view/ui/GotoAddrWindow.h"
 
+#include "ui/CommandId.h"
 #include "ui/DialogParts.h"
 #include "view/GotoAddrDlg.h"
 #include "view/ui/ViewDialogParts.h"
@@ -13,7 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int ID_EDIT_GOTO = 32822;
 constexpr int kDigits = 8;
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "view/ui/PasteSpecialWindow.h"
 
+#include "ui/CommandId.h"
 #include "ui/DialogParts.h"
 #include "view/PasteSpecialDlg.h"
 #include "view/ui/ViewDialogParts.h"
@@ -8,10 +9,6 @@
 #include <QHBoxLayout>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-namespace {
-constexpr int ID_EDIT_PASTE_SPECIAL = 57639;
-} // namespace
 
 CPasteSpecialWindow::CPasteSpecialWindow(CPasteSpecialDlg& model, QWidget* parent)
     : QDialog(parent), m_model(model) {
