@@ -2,6 +2,18 @@
 // What the main window asks of the controller of the programmer family in force, whichever
 // family it is: connection, the current-device model, the programmer settings, what the
 // programmer bar shows, the operations of the programmer commands and the script entry points.
+//
+// A new family of host-protocol programmers touches:
+// - controllers/<Family>Ctrl.{h,cpp}: a CHostProgrammerCtrl with its HostFamilyTraits row and
+//   the operations below that it has;
+// - platform/ShellState.h: its family and models; app/ModelIdentity.cpp: how its models name
+//   themselves;
+// - app/MainFrame: its controller, and one case in CMainFrame::Controller();
+// - ui/CommandTable.cpp: one more cell in each programmer command's row (its rule and
+//   operation), and kFamilies;
+// - script/ScriptFamilyRules.cpp: one row, and a script host (script/<Family>ScriptHost);
+// - data/: its device records; emulator/: an emulated model to test against;
+// - tests: its entry in the typed lists of FamilyStatementsTest and FamilyOperationsTest.
 
 class CDeviceTypeDlg;
 class CProgSettingsDlg;

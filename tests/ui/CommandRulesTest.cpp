@@ -8,6 +8,7 @@
 #include "tests/devices/DeviceTestSupport.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/CommandTable.h"
 
 #include <gtest/gtest.h>
 
@@ -129,5 +130,26 @@ INSTANTIATE_TEST_SUITE_P(Commands, CommandRulesTest, ::testing::ValuesIn(kCases)
                                      ch = '_';
                              return name;
                          });
+
+// The rows are data a new family extends by one cell each: what a slip there would do at run
+// time (an operation no rule can reach, a device rule without its test) is caught here.
+TEST(CommandTableRows, EveryFamilyCellIsReachableAndComplete) {
+    for (const CommandRow& row : CommandTable::Rows()) {
+        for (int family = 0; family < kFamilies; ++family) {
+            const FamilyCommand& cell = row.families[family];
+            SCOPED_TRACE(testing::Message() << "command " << row.id << ", family " << family);
+            if (!row.programmer) {
+                EXPECT_EQ(cell.rule, CommandRule::OFF);
+                EXPECT_EQ(cell.op, CommandOp::NONE);
+                continue;
+            }
+            if (cell.rule == CommandRule::OFF)
+                EXPECT_EQ(cell.op, CommandOp::NONE) << "an operation its rule never enables";
+            const bool testsDevice = cell.rule == CommandRule::ON_LINE_DEVICE ||
+                                     cell.rule == CommandRule::ON_LINE_DEVICE_NO_USB;
+            EXPECT_EQ(cell.test != nullptr, testsDevice);
+        }
+    }
+}
 
 } // namespace
