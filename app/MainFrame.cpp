@@ -205,12 +205,13 @@ void CMainFrame::CreateBars() {
     addDockWidget(Qt::LeftDockWidgetArea, m_progDock);
 }
 
-QMenu* CMainFrame::BuildMenu(const QString& title, const std::vector<MenuEntry>& entries) {
-    auto* menu = new QMenu(title, this);
+QMenu* CMainFrame::BuildMenu(const QString& title, const std::vector<MenuEntry>& entries,
+                             QWidget* parent) {
+    auto* menu = new QMenu(title, parent);
     menu->setStyle(CMenuPromptStyle::Instance());
     for (const MenuEntry& entry : entries) {
         if (!entry.title.empty()) {
-            menu->addMenu(BuildMenu(QString::fromStdString(entry.title), entry.entries));
+            menu->addMenu(BuildMenu(QString::fromStdString(entry.title), entry.entries, menu));
         } else if (entry.id == 0) {
             menu->addSeparator();
         } else if (entry.id == kRecentFiles) {
@@ -250,9 +251,14 @@ void CMainFrame::ShowMenusFor(int bar) {
     if (bar == m_menusFor)
         return;
     m_menusFor = bar;
+    // The menus of the bar before go with it. Later, as one of their commands may be what
+    // changed the bar.
+    for (QAction* title : menuBar()->actions())
+        if (QMenu* menu = title->menu())
+            menu->deleteLater();
     menuBar()->clear();
     for (const MenuTitle& title : MenuLayout::Menus(static_cast<MenuLayout::Bar>(bar)))
-        menuBar()->addMenu(BuildMenu(QString::fromStdString(title.title), title.entries));
+        menuBar()->addMenu(BuildMenu(QString::fromStdString(title.title), title.entries, this));
 }
 
 void CMainFrame::ActiveWindowChanged() {

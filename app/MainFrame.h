@@ -110,7 +110,9 @@ private:
     void CreateActions();
     void CreateBars();
     void CreateShellHandlers();
-    QMenu* BuildMenu(const QString& title, const std::vector<struct MenuEntry>& entries);
+    // A menu and its submenus, owned by parent.
+    QMenu* BuildMenu(const QString& title, const std::vector<struct MenuEntry>& entries,
+                     QWidget* parent);
     void FillRecentFiles(QMenu* menu);
     void ActiveWindowChanged();
     void RestorePlacement();

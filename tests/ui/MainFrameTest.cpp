@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
@@ -70,6 +71,28 @@ TEST_F(MainFrameTest, MenusFollowTheActiveWindow) {
     frame.UpdateCommands();
     GuiTest::WaitUntil([] { return false; }, 50);
     GuiTest::Screenshot(frame, "main-window-vireo");
+}
+
+// A day of opening and closing files must not pile up menus.
+TEST_F(MainFrameTest, TheMenusOfABarGoWhenTheBarChanges) {
+    CMainFrame frame;
+    frame.show();
+    Shell().connectionMode = CONNECTION_OFFLINE;
+    const std::string file = HexFile("a.hex");
+    const auto menus = [&frame] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return frame.findChildren<QMenu*>().size();
+    };
+    const auto noDocumentMenus = menus();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(frame.Documents().OpenDocumentFile(file), nullptr);
+        frame.Workspace().setActiveSubWindow(frame.Workspace().subWindowList().front());
+        ASSERT_TRUE(MenuTitles(frame).contains("&Window"));
+        frame.Documents().CloseAllDocuments(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(MenuTitles(frame).contains("&Window"));
+    }
+    EXPECT_EQ(menus(), noDocumentMenus);
 }
 
 TEST_F(MainFrameTest, ProgrammerBarSwapsItsButtonsByModel) {
