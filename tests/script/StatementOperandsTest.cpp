@@ -1,7 +1,7 @@
-// The operands of the device and setting statements, wrong in every way each statement can
-// find: a line that ends at the keyword, a word of no set, a number too large, a word too
-// many. Each error is shown with its line and ends the run, on a single-socket and on the gang
-// programmer. And the ERRORLEVEL each family leaves when a device type is missing.
+// The operands of the device, setting and operator statements, wrong in every way each
+// statement can find: a line that ends at the keyword, a word of no set, a number too large, a
+// word too many. Each error is shown with its line and ends the run, on a single-socket and on
+// the gang programmer. And the ERRORLEVEL each family leaves when a device type is missing.
 
 #include "platform/StringTable.h"
 #include "script/GarnetScriptHost.h"
@@ -104,6 +104,8 @@ TEST_F(VireoOperandsTest, WrongOperandsShowTheirErrorAndEndTheRun) {
         {"PROGKEY NOSTOP", kTooFew},
         {"VERIFYKEY \"A\" B", kTooMany},
         {"READKEY A\"B", kInvalid},
+        {"READKEY \"A", kInvalid},
+        {"READKEY A B", kTooMany},
         {"APPEND", kTooFew},
         {"APPEND NOSTOP", kTooFew},
         {"APPEND 0 FF FILE.BIN 0 X", kTooMany},
@@ -118,10 +120,39 @@ TEST_F(VireoOperandsTest, WrongOperandsShowTheirErrorAndEndTheRun) {
         {"SERNO CHANGE X", kTooMany},
         {"SERNO FILE", kTooFew},
         {"SERNO FILE \"A\" B", kTooMany},
+        {"SERNO FILE \"A", kInvalid},
+        {"SERNO FILE A\"B", kInvalid},
         {"SPECIAL", kTooFew},
         {"SPECIAL NOSTOP AUTO", kTooFew},
         {"PLAYJAM", kTooFew},
         {"PLAYJAM NOSTOP", kTooFew},
+        // The operator's statements: the blocks, the count panels and the panel switches.
+        {"HEADING X", kTooMany},
+        {"MESSAGE MAYBE", kInvalid},
+        {"MESSAGE GETYESNO X", kTooMany},
+        {"MESSAGE\tGETYESNO X", kTooMany},
+        {"MENU X", kTooMany},
+        {"REQUIRED", kTooFew},
+        {"REQUIRED -5", kTooMany},
+        {"REQUIRED ?X", kTooMany},
+        {"REQUIRED MANY", kInvalid},
+        {"REQUIRED ON X", kTooMany},
+        {"REQUIRED ONX", kInvalid},
+        {"REQUIRED 99999999999", kOutOfRange},
+        {"REQUIRED +99999999999", kOutOfRange},
+        {"PROGRAMMED", kTooFew},
+        {"PROGRAMMED 5", kInvalid},
+        {"PROGRAMMED 05", kTooMany},
+        {"PROGRAMMED ++", kTooMany},
+        {"PROGRAMMED ON X", kTooMany},
+        {"FAILURES", kTooFew},
+        {"FAILURES +", kInvalid},
+        {"FAILURES 0X", kTooMany},
+        {"FAILURES OFFX", kInvalid},
+        {"FAILURES OFF X", kTooMany},
+        {"FILENAMESTATUS", kTooFew},
+        {"FILENAMESTATUS MAYBE", kInvalid},
+        {"FILENAMESTATUS ON X", kTooMany},
         // The statements of the run itself that take ON or OFF.
         {"STATUS", kTooFew},
         {"STATUS MAYBE", kInvalid},
@@ -129,6 +160,9 @@ TEST_F(VireoOperandsTest, WrongOperandsShowTheirErrorAndEndTheRun) {
         {"GOTO", kTooFew},
         {"IF", kTooFew},
         {"IF MAYBE", kInvalid},
+        {"IF ERRORLEVEL = 0 GOT X", kInvalid},
+        {"IF ERRORLEVEL = 0 GOTO", kTooFew},
+        {"IF ERRORLEVEL = 0\tGOTO", kTooFew},
         {"ELSE X", kTooMany},
         {"ENDIF X", kTooMany},
         {"EXIT X", kTooMany},
@@ -138,6 +172,10 @@ TEST_F(VireoOperandsTest, WrongOperandsShowTheirErrorAndEndTheRun) {
         {"RUN", kTooFew},
         {"DELETE", kTooFew},
         {"RENAME", kTooFew},
+        {"RENAME \"A", kInvalid},
+        {"RENAME \"A\" \"B", kInvalid},
+        {"RENAME \"A\"", kTooFew},
+        {"RENAME A\"B C", kInvalid},
         {"SOUND TRUMPET", kInvalid},
         {"SOUND HAND X", kTooMany},
     };
