@@ -56,9 +56,40 @@ int CScriptOperands::KeywordIndex(ScriptKeywordSet set) {
     return word ? static_cast<int>(word - m_run.Keywords().Set(set).data()) : -1;
 }
 
+int CScriptOperands::OnOff() {
+    const ScriptKeyword* word = Keyword(ScriptKeywordSet::OffOn);
+    if (!word)
+        return -1;
+    return std::string_view(word->keyword) == "ON" ? 1 : 0;
+}
+
+bool CScriptOperands::Statement(const char* keyword) {
+    size_t consumed = 0;
+    if (m_run.ScriptLookupStatement(m_rest, consumed) != m_run.StatementCode(keyword))
+        return false;
+    m_rest.remove_prefix(consumed);
+    return true;
+}
+
+char CScriptOperands::Mark(std::string_view marks) {
+    if (m_rest.empty() || marks.find(m_rest[0]) == std::string_view::npos)
+        return '\0';
+    const char mark = m_rest[0];
+    m_rest.remove_prefix(1);
+    return mark;
+}
+
 bool CScriptOperands::Hex(uint32_t& value, bool* tooLarge) {
     size_t consumed = 0;
     if (!CScriptStatementContext::ReadHex(m_rest, value, consumed, tooLarge))
+        return false;
+    m_rest.remove_prefix(consumed);
+    return true;
+}
+
+bool CScriptOperands::Decimal(int64_t& value) {
+    size_t consumed = 0;
+    if (!ScriptReadDecimal(m_rest, value, consumed))
         return false;
     m_rest.remove_prefix(consumed);
     return true;
@@ -74,6 +105,5 @@ bool CScriptOperands::Blank() {
 bool CScriptOperands::End() { return AtEnd() || Fail(IDS_TOO_MANY_PARAMETERS); }
 
 bool CScriptOperands::EndAfterBlanks() {
-    return m_rest.find_first_not_of(' ') == std::string_view::npos ||
-           Fail(IDS_TOO_MANY_PARAMETERS);
+    return m_rest.find_first_not_of(' ') == std::string_view::npos || Fail(IDS_TOO_MANY_PARAMETERS);
 }
