@@ -124,6 +124,9 @@ TEST_F(VireoOperandsTest, WrongOperandsShowTheirErrorAndEndTheRun) {
         {"SERNO FILE A\"B", kInvalid},
         {"SPECIAL", kTooFew},
         {"SPECIAL NOSTOP AUTO", kTooFew},
+        {"SPECIAL NOSTOP", kInvalid},
+        {"SPECIAL AUTOX 1 ON", kInvalid},
+        {"SPECIAL SOMETIMES 1 ON", kInvalid},
         {"PLAYJAM", kTooFew},
         {"PLAYJAM NOSTOP", kTooFew},
         // The operator's statements: the blocks, the count panels and the panel switches.
@@ -260,15 +263,39 @@ protected:
         GarnetFixture::SetUp();
         ASSERT_EQ(Ctrl().Connect(), CONNECTION_ONLINE);
     }
-    void Run(const char* line) {
+    void Run(const char* line) { Run(Lines{line, "STATUS ON"}); }
+    // The line after a device type is selected, then one that shows the run went on.
+    void RunTyped(const char* line) {
+        Ui().boxes.clear();
+        Run(Lines{"TYPE 5951", line, "STATUS ON"});
+    }
+    void Run(const Lines& script) {
         CGarnetScriptHost host(Ctrl());
-        const Lines script{line, "STATUS ON"};
         harness->Run([&] { return ranToEnd = runner.Run(host, script); });
     }
 
     CScriptRunner runner{"garnet-operands"};
     int ranToEnd = 0;
 };
+
+// SPECIAL runs one function at once on the Garnet: its number and at most one value.
+TEST_F(GarnetOperandsTest, WrongOperandsShowTheirErrorAndEndTheRun) {
+    const OperandCase cases[] = {
+        {"SPECIAL", kTooFew},
+        {"SPECIAL MANUAL", kTooFew},
+        {"SPECIAL NOSTOP MANUAL", kTooFew},
+        {"SPECIAL NOSTOP", kInvalid},
+        {"SPECIAL SOMETIMES 1", kInvalid},
+        {"SPECIAL MANUAL X", kInvalid},
+        {"SPECIAL MANUAL 99999999999", kInvalid},
+        {"SPECIAL MANUAL 2 1F 3", kInvalid},
+    };
+    for (const OperandCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        RunTyped(c.line);
+        ExpectEndedAtLine2(ranToEnd, runner, Ui(), c);
+    }
+}
 
 TEST_F(GarnetOperandsTest, ATypeTheDatabaseLacksLeavesErrorLevelTwo) {
     Run(kUnknownType);
