@@ -175,28 +175,16 @@ CScriptStatementContext::ReadFileArgument(std::string_view text, std::string& na
         name = m_state.RememberedFile;
         return FileArgument::Remembered;
     }
-    if (rest[0] == '"') {
-        const size_t close = rest.find('"', 1);
-        if (close == std::string_view::npos) {
-            Error(IDS_INVALID_BATCH_COMMAND);
-            return FileArgument::Error;
-        }
-        if (close + 1 != rest.size()) {
-            Error(IDS_TOO_MANY_PARAMETERS);
-            return FileArgument::Error;
-        }
-        name = rest.substr(1, close - 1);
-        return FileArgument::Named;
-    }
-    if (rest.find('"') != std::string_view::npos) {
-        Error(IDS_INVALID_BATCH_COMMAND);
+    const bool quoted = operands.AtQuote();
+    std::string given;
+    if (!operands.Name(given))
         return FileArgument::Error;
-    }
-    if (rest.find(' ') != std::string_view::npos) {
+    // Only a quoted name may hold a blank.
+    if (!quoted && given.find(' ') != std::string::npos) {
         Error(IDS_TOO_MANY_PARAMETERS);
         return FileArgument::Error;
     }
-    name = rest;
+    name = std::move(given);
     return FileArgument::Named;
 }
 
@@ -453,7 +441,7 @@ int CScriptStatementContext::TypeName(std::string_view text) {
     CScriptOperands operands(m_run, text);
     if (!operands.Open())
         return 1;
-    if (operands.Rest().empty() || operands.Rest()[0] != '"')
+    if (!operands.AtQuote())
         return Error(IDS_INVALID_LINE_IN_QUOTES);
     const std::string_view rest = operands.Rest().substr(1);
     m_state.TypeName = rest.substr(0, std::min(rest.find('"'), kTypeNameLimit));

@@ -281,18 +281,9 @@ int CScriptInterpreter::ScriptAgain(std::string_view text) {
     if (m_state.Reply == REPLY_ESC)
         return -1;
     if (m_state.Reply == REPLY_OK || m_state.Reply == REPLY_YES) {
-        if (text.empty()) {
-            m_text.Rewind();
-        } else {
-            CScriptOperands operands(*this, text);
-            if (!operands.Open())
-                return 1;
-            if (!operands.Statement("GOTO")) {
-                ScriptError(IDS_INVALID_BATCH_COMMAND);
-                return 1;
-            }
-            return ScriptGoto(operands.Rest());
-        }
+        if (!text.empty())
+            return GotoOperand(text);
+        m_text.Rewind();
     }
     return m_report.IsAborted() ? -1 : 0;
 }

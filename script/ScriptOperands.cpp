@@ -7,6 +7,7 @@
 #include "script/ScriptStatementContext.h"
 
 #include <algorithm>
+#include <utility>
 
 bool CScriptOperands::Fail(uint32_t id) const {
     m_run.ScriptError(id);
@@ -92,6 +93,30 @@ bool CScriptOperands::Decimal(int64_t& value) {
     if (!ScriptReadDecimal(m_rest, value, consumed))
         return false;
     m_rest.remove_prefix(consumed);
+    return true;
+}
+
+bool CScriptOperands::Quoted(std::string& text) {
+    const size_t close = AtQuote() ? m_rest.find('"', 1) : std::string_view::npos;
+    if (close == std::string_view::npos)
+        return Fail(IDS_INVALID_BATCH_COMMAND);
+    text = m_rest.substr(1, close - 1);
+    m_rest.remove_prefix(close + 1);
+    return true;
+}
+
+bool CScriptOperands::Name(std::string& name) {
+    if (AtQuote()) {
+        std::string quoted;
+        if (!Quoted(quoted) || !End())
+            return false;
+        name = std::move(quoted);
+        return true;
+    }
+    if (m_rest.find('"') != std::string_view::npos)
+        return Fail(IDS_INVALID_BATCH_COMMAND);
+    name = m_rest;
+    m_rest = {};
     return true;
 }
 
