@@ -130,5 +130,6 @@ bool CScriptOperands::Blank() {
 bool CScriptOperands::End() { return AtEnd() || Fail(IDS_TOO_MANY_PARAMETERS); }
 
 bool CScriptOperands::EndAfterBlanks() {
-    return m_rest.find_first_not_of(' ') == std::string_view::npos || Fail(IDS_TOO_MANY_PARAMETERS);
+    return m_rest.find_first_not_of(' ') == std::string_view::npos ||
+           Fail(IDS_TOO_MANY_PARAMETERS);
 }

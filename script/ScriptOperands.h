@@ -1,8 +1,8 @@
 #pragma once
 // A cursor over the operands of one statement: the blank that opens them, a keyword of a set,
 // ON or OFF, a mark character, a hexadecimal or decimal number, a quoted text or a file name,
-// NOSTOP before or after them, and the end of the line. Each check
-// reports the error the statements have always shown for it (too few or too many parameters)
+// NOSTOP before or after them, and the end of the line. Each check reports the error the
+// statements have always shown for it (too few or too many parameters, an invalid command)
 // and answers false, so that a handler reads as the steps of its statement.
 
 #include "script/ScriptKeywords.h"
