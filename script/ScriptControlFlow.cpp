@@ -105,6 +105,17 @@ int CScriptInterpreter::ScriptGoto(std::string_view text) {
     return 0;
 }
 
+int CScriptInterpreter::GotoOperand(std::string_view text) {
+    CScriptOperands operands(*this, text);
+    if (!operands.Open())
+        return 1;
+    if (!operands.Statement("GOTO")) {
+        ScriptError(IDS_INVALID_BATCH_COMMAND);
+        return 1;
+    }
+    return ScriptGoto(operands.Rest());
+}
+
 // ---- IF, ELSE, ENDIF ---------------------------------------------------------------------------
 
 int CScriptInterpreter::ScriptIf(std::string_view text) {
@@ -153,14 +164,7 @@ int CScriptInterpreter::ScriptIf(std::string_view text) {
         // IF condition GOTO label: the rest is looked at only when the condition holds.
         if (!holds)
             return 0;
-        const std::string_view jump = after.substr(1);
-        size_t consumed = 0;
-        const int code = ScriptLookupStatement(jump, consumed);
-        if (code != StatementCode("GOTO")) {
-            ScriptError(IDS_INVALID_BATCH_COMMAND);
-            return 1;
-        }
-        return ScriptGoto(jump.substr(consumed));
+        return GotoOperand(after);
     }
     if (holds) {
         m_state.IfState = 1;
@@ -191,10 +195,8 @@ int CScriptInterpreter::SkipSection(bool elseAllowed) {
         }
         if (code != elseCode && code != endIfCode)
             continue;
-        if (consumed < line.size()) {
-            ScriptError(IDS_TOO_MANY_PARAMETERS);
+        if (!CScriptOperands(*this, std::string_view(line).substr(consumed)).End())
             return 1;
-        }
         m_state.IfState = code == elseCode ? 2 : 0;
         return 0;
     }
@@ -249,8 +251,7 @@ int CScriptInterpreter::ScriptWait(std::string_view text) {
     if (!operands.Open())
         return 1;
     int64_t seconds = 0;
-    size_t consumed = 0;
-    if (!ScriptReadDecimal(operands.Rest(), seconds, consumed)) {
+    if (!operands.Decimal(seconds)) {
         ScriptError(IDS_INVALID_BATCH_COMMAND);
         return 1;
     }
@@ -289,71 +290,40 @@ int CScriptInterpreter::ScriptRun(std::string_view text, int mode) {
 }
 
 int CScriptInterpreter::ScriptDelete(std::string_view text) {
-    if (!CScriptOperands(*this, text).Open())
+    CScriptOperands operands(*this, text);
+    if (!operands.Open())
         return 1;
     std::string name;
-    if (text.size() > 1 && text[1] == '"') {
-        const size_t close = text.find('"', 2);
-        if (close == std::string_view::npos) {
-            ScriptError(IDS_INVALID_BATCH_COMMAND);
-            return 1;
-        }
-        if (close + 1 < text.size()) {
-            ScriptError(IDS_TOO_MANY_PARAMETERS);
-            return 1;
-        }
-        name = text.substr(2, close - 2);
-    } else {
-        name = text.substr(1);
-        if (name.find('"') != std::string::npos) {
-            ScriptError(IDS_INVALID_BATCH_COMMAND);
-            return 1;
-        }
-    }
+    if (!operands.Name(name))
+        return 1;
     // A file that is not there, or cannot go, is no concern of the script.
     ::unlink(ResolveWindowsPath(name).c_str());
     return 0;
 }
 
 int CScriptInterpreter::ScriptRename(std::string_view text) {
-    if (!CScriptOperands(*this, text).Open())
+    CScriptOperands operands(*this, text);
+    if (!operands.Open())
         return 1;
     std::string from;
     std::string to;
-    if (text.size() > 1 && text[1] == '"') {
-        const size_t close = text.find('"', 2);
-        if (close == std::string_view::npos) {
-            ScriptError(IDS_INVALID_BATCH_COMMAND);
+    if (operands.AtQuote()) {
+        if (!operands.Quoted(from))
             return 1;
-        }
-        from = text.substr(2, close - 2);
-        if (close + 1 >= text.size()) {
+        if (operands.AtEnd()) {
             ScriptError(IDS_TOO_FEW_PARAMETERS);
             return 1;
         }
-        const size_t open = close + 2;
-        if (open >= text.size() || text[open] != '"') {
-            ScriptError(IDS_INVALID_BATCH_COMMAND);
+        // The character between the names opens the second.
+        if (!operands.Open() || !operands.Quoted(to) || !operands.End())
             return 1;
-        }
-        const size_t end = text.find('"', open + 1);
-        if (end == std::string_view::npos) {
-            ScriptError(IDS_INVALID_BATCH_COMMAND);
-            return 1;
-        }
-        to = text.substr(open + 1, end - open - 1);
-        if (end + 1 < text.size()) {
-            ScriptError(IDS_TOO_MANY_PARAMETERS);
-            return 1;
-        }
     } else {
-        const std::string_view names = text.substr(1);
-        if (names.find('"') != std::string_view::npos) {
-            ScriptError(IDS_INVALID_BATCH_COMMAND);
+        // Two bare names read as one, then parted at their blank.
+        std::string names;
+        if (!operands.Name(names))
             return 1;
-        }
         const size_t blank = names.find(' ');
-        if (blank == std::string_view::npos || blank + 1 >= names.size()) {
+        if (blank == std::string::npos || blank + 1 >= names.size()) {
             ScriptError(IDS_TOO_FEW_PARAMETERS);
             return 1;
         }

@@ -175,28 +175,16 @@ CScriptStatementContext::ReadFileArgument(std::string_view text, std::string& na
         name = m_state.RememberedFile;
         return FileArgument::Remembered;
     }
-    if (rest[0] == '"') {
-        const size_t close = rest.find('"', 1);
-        if (close == std::string_view::npos) {
-            Error(IDS_INVALID_BATCH_COMMAND);
-            return FileArgument::Error;
-        }
-        if (close + 1 != rest.size()) {
-            Error(IDS_TOO_MANY_PARAMETERS);
-            return FileArgument::Error;
-        }
-        name = rest.substr(1, close - 1);
-        return FileArgument::Named;
-    }
-    if (rest.find('"') != std::string_view::npos) {
-        Error(IDS_INVALID_BATCH_COMMAND);
+    const bool quoted = operands.AtQuote();
+    std::string given;
+    if (!operands.Name(given))
         return FileArgument::Error;
-    }
-    if (rest.find(' ') != std::string_view::npos) {
+    // Only a quoted name may hold a blank.
+    if (!quoted && given.find(' ') != std::string::npos) {
         Error(IDS_TOO_MANY_PARAMETERS);
         return FileArgument::Error;
     }
-    name = rest;
+    name = std::move(given);
     return FileArgument::Named;
 }
 
@@ -453,7 +441,7 @@ int CScriptStatementContext::TypeName(std::string_view text) {
     CScriptOperands operands(m_run, text);
     if (!operands.Open())
         return 1;
-    if (operands.Rest().empty() || operands.Rest()[0] != '"')
+    if (!operands.AtQuote())
         return Error(IDS_INVALID_LINE_IN_QUOTES);
     const std::string_view rest = operands.Rest().substr(1);
     m_state.TypeName = rest.substr(0, std::min(rest.find('"'), kTypeNameLimit));
@@ -471,20 +459,6 @@ bool CScriptStatementContext::ReadRangeOperands(std::string_view text, uint32_t&
         return false;
     operands.LeadingNoStop();
     const std::string_view rest = operands.Rest();
-    // Hexadecimal numbers as "%x" reads them one after the other: how many, and whether
-    // anything follows them.
-    auto numbers = [](std::string_view from, uint32_t* values, int wanted, int& read) {
-        read = 0;
-        size_t p = 0;
-        while (read < wanted) {
-            size_t used = 0;
-            if (!ReadHex(from.substr(p), values[read], used))
-                return from.substr(p).find_first_not_of(' ') != std::string_view::npos;
-            p += used;
-            ++read;
-        }
-        return from.substr(p).find_first_not_of(' ') != std::string_view::npos;
-    };
     const size_t quote = rest.find('"');
     if (quote == std::string_view::npos) {
         // Device start, device end, the name and the file start, one blank apart.
@@ -522,35 +496,28 @@ bool CScriptStatementContext::ReadRangeOperands(std::string_view text, uint32_t&
         fileStart = values[2];
         return true;
     }
-    uint32_t range[2] = {};
-    int read = 0;
-    const std::string_view before = rest.substr(0, quote);
-    const bool extra = numbers(before, range, 2, read);
-    if (read < 2) {
+    // The device range before the quoted name, the file start after it.
+    CScriptOperands range(m_run, rest.substr(0, quote));
+    uint32_t first = 0, last = 0;
+    if (!range.Hex(first) || !range.Hex(last)) {
         Error(IDS_TOO_FEW_PARAMETERS);
         return false;
     }
-    if (extra) {
-        Error(IDS_TOO_MANY_PARAMETERS);
+    if (!range.EndAfterBlanks())
         return false;
-    }
-    const size_t close = rest.find('"', quote + 1);
-    if (close == std::string_view::npos) {
-        Error(IDS_INVALID_BATCH_COMMAND);
+    CScriptOperands file(m_run, rest.substr(quote));
+    std::string quoted;
+    if (!file.Quoted(quoted))
         return false;
-    }
-    name = rest.substr(quote + 1, close - quote - 1);
-    const bool more = numbers(rest.substr(close + 1), &fileStart, 1, read);
-    if (read < 1) {
+    if (!file.Hex(fileStart)) {
         Error(IDS_TOO_FEW_PARAMETERS);
         return false;
     }
-    if (more) {
-        Error(IDS_TOO_MANY_PARAMETERS);
+    if (!file.EndAfterBlanks())
         return false;
-    }
-    start = range[0];
-    end = range[1];
+    name = std::move(quoted);
+    start = first;
+    end = last;
     return true;
 }
 

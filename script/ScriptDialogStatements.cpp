@@ -42,7 +42,6 @@ struct MenuLine {
 int CScriptInterpreter::ReadQuotedBlock(const char* endKeyword, uint32_t invalidLine,
                                         uint32_t eofMessage, size_t limit,
                                         std::vector<std::string>& quoted) {
-    const int endCode = StatementCode(endKeyword);
     std::string line;
     while (true) {
         const int read = ScriptReadStatementLine(line);
@@ -60,16 +59,12 @@ int CScriptInterpreter::ReadQuotedBlock(const char* endKeyword, uint32_t invalid
                 quoted.push_back(QuotedText(line));
             continue;
         }
-        size_t consumed = 0;
-        if (ScriptLookupStatement(line, consumed) != endCode) {
+        CScriptOperands closing(*this, line);
+        if (!closing.Statement(endKeyword)) {
             ScriptError(invalidLine);
             return 1;
         }
-        if (consumed < line.size()) {
-            ScriptError(IDS_TOO_MANY_PARAMETERS);
-            return 1;
-        }
-        return 0;
+        return closing.End() ? 0 : 1;
     }
 }
 
@@ -90,14 +85,12 @@ int CScriptInterpreter::OnOffOperand(std::string_view text) {
     CScriptOperands operands(*this, text);
     if (!operands.Open())
         return -1;
-    const ScriptKeyword* word = operands.Keyword(ScriptKeywordSet::OffOn);
-    if (!word) {
+    const int on = operands.OnOff();
+    if (on < 0) {
         ScriptError(IDS_INVALID_BATCH_COMMAND);
         return -1;
     }
-    if (!operands.End())
-        return -1;
-    return std::string_view(word->keyword) == "ON" ? 1 : 0;
+    return operands.End() ? on : -1;
 }
 
 int CScriptInterpreter::RunStatement(const char* keyword, std::string_view text) {
@@ -114,10 +107,8 @@ int CScriptInterpreter::RunStatement(const char* keyword, std::string_view text)
 int CScriptInterpreter::ScriptHeading(std::string_view text) {
     for (int i = 0; i < CJobReportDlg::kHeadingLines; ++i)
         m_report.SetHeadingLine(i, "");
-    if (!text.empty()) {
-        ScriptError(IDS_TOO_MANY_PARAMETERS);
+    if (!CScriptOperands(*this, text).End())
         return 1;
-    }
     std::vector<std::string> lines;
     if (ReadQuotedBlock("HEADINGEND", IDS_INVALID_LINE_IN_HEADING, IDS_EOF_IN_HEADING,
                         CJobReportDlg::kHeadingLines, lines))
@@ -130,16 +121,15 @@ int CScriptInterpreter::ScriptHeading(std::string_view text) {
 int CScriptInterpreter::ScriptMessage(std::string_view text) {
     int mode = 0;
     if (!text.empty()) {
-        const std::string_view rest = text.substr(1);
-        size_t consumed = 0;
-        if (!m_keywords.Find(ScriptKeywordSet::MessageOption, rest, consumed)) {
+        CScriptOperands operands(*this, text);
+        if (!operands.Open())
+            return 1;
+        if (!operands.Keyword(ScriptKeywordSet::MessageOption)) {
             ScriptError(IDS_INVALID_BATCH_COMMAND);
             return 1;
         }
-        if (consumed < rest.size()) {
-            ScriptError(IDS_TOO_MANY_PARAMETERS);
+        if (!operands.End())
             return 1;
-        }
         mode = 1;
     }
     std::vector<std::string> lines;
@@ -216,11 +206,8 @@ uint32_t ParseMenuOptions(const CScriptInterpreter& run, std::string_view option
 } // namespace
 
 int CScriptInterpreter::ScriptMenu(std::string_view text) {
-    if (!text.empty()) {
-        ScriptError(IDS_TOO_MANY_PARAMETERS);
+    if (!CScriptOperands(*this, text).End())
         return 1;
-    }
-    const int endCode = StatementCode("MENUEND");
     std::vector<MenuLine> items;
     std::string line;
     while (true) {
@@ -234,17 +221,15 @@ int CScriptInterpreter::ScriptMenu(std::string_view text) {
         ScriptPreprocessLine(line);
         if (line.empty())
             continue;
-        size_t consumed = 0;
-        if (line[0] != '"' && ScriptLookupStatement(line, consumed) == endCode) {
+        CScriptOperands closing(*this, line);
+        if (line[0] != '"' && closing.Statement("MENUEND")) {
             if (std::all_of(items.begin(), items.end(),
                             [](const MenuLine& item) { return item.noOption; })) {
                 ScriptError(IDS_INVALID_BATCH_COMMAND);
                 return 1;
             }
-            if (consumed < line.size()) {
-                ScriptError(IDS_TOO_MANY_PARAMETERS);
+            if (!closing.End())
                 return 1;
-            }
             break;
         }
         if (line[0] != '"') {
@@ -296,17 +281,9 @@ int CScriptInterpreter::ScriptAgain(std::string_view text) {
     if (m_state.Reply == REPLY_ESC)
         return -1;
     if (m_state.Reply == REPLY_OK || m_state.Reply == REPLY_YES) {
-        if (text.empty()) {
-            m_text.Rewind();
-        } else {
-            const std::string_view rest = text.substr(1);
-            size_t consumed = 0;
-            if (ScriptLookupStatement(rest, consumed) != StatementCode("GOTO")) {
-                ScriptError(IDS_INVALID_BATCH_COMMAND);
-                return 1;
-            }
-            return ScriptGoto(rest.substr(consumed));
-        }
+        if (!text.empty())
+            return GotoOperand(text);
+        m_text.Rewind();
     }
     return m_report.IsAborted() ? -1 : 0;
 }
@@ -314,17 +291,13 @@ int CScriptInterpreter::ScriptAgain(std::string_view text) {
 // ---- The count panels --------------------------------------------------------------------------
 
 int CScriptInterpreter::ScriptRequired(std::string_view text) {
-    if (text.empty()) {
-        ScriptError(IDS_TOO_FEW_PARAMETERS);
+    CScriptOperands operands(*this, text);
+    if (!operands.Open())
         return 1;
-    }
-    const std::string_view rest = text.substr(1);
-    if (!rest.empty() && (rest[0] == '-' || rest[0] == '?')) {
-        if (rest.size() > 1) {
-            ScriptError(IDS_TOO_MANY_PARAMETERS);
+    if (const char mark = operands.Mark("-?")) {
+        if (!operands.End())
             return 1;
-        }
-        if (rest[0] == '-') {
+        if (mark == '-') {
             m_state.RequiredCount -= DoneSockets();
             m_report.SetRequiredCount(m_state.RequiredCount);
             return 0;
@@ -343,17 +316,15 @@ int CScriptInterpreter::ScriptRequired(std::string_view text) {
                 return -1;
         }
     }
-    size_t consumed = 0;
-    if (const ScriptKeyword* word = m_keywords.Find(ScriptKeywordSet::OffOn, rest, consumed)) {
-        if (consumed < rest.size()) {
-            ScriptError(IDS_TOO_MANY_PARAMETERS);
+    if (const int on = operands.OnOff(); on >= 0) {
+        if (!operands.End())
             return 1;
-        }
-        m_report.ShowRequired(std::string_view(word->keyword) == "ON" ? 1 : 0);
+        m_report.ShowRequired(on);
         return 0;
     }
+    // What follows the number is of no concern.
     int64_t number = 0;
-    if (!ScriptReadDecimal(rest, number, consumed)) {
+    if (!operands.Decimal(number)) {
         ScriptError(IDS_INVALID_BATCH_COMMAND);
         return 1;
     }
@@ -372,31 +343,23 @@ namespace {
 // What PROGRAMMED and FAILURES do with their operand.
 enum class CountOperand { Error, Plus, Zero, On, Off };
 
-CountOperand ReadCountOperand(const CScriptInterpreter& run, std::string_view text,
-                              bool plusAllowed) {
-    if (text.empty()) {
-        run.ScriptError(IDS_TOO_FEW_PARAMETERS);
+CountOperand ReadCountOperand(CScriptInterpreter& run, std::string_view text, bool plusAllowed) {
+    CScriptOperands operands(run, text);
+    if (!operands.Open())
         return CountOperand::Error;
-    }
-    const std::string_view rest = text.substr(1);
-    if (!rest.empty() && ((plusAllowed && rest[0] == '+') || rest[0] == '0')) {
-        if (rest.size() > 1) {
-            run.ScriptError(IDS_TOO_MANY_PARAMETERS);
+    if (const char mark = operands.Mark(plusAllowed ? "+0" : "0")) {
+        if (!operands.End())
             return CountOperand::Error;
-        }
-        return rest[0] == '+' ? CountOperand::Plus : CountOperand::Zero;
+        return mark == '+' ? CountOperand::Plus : CountOperand::Zero;
     }
-    size_t consumed = 0;
-    const ScriptKeyword* word = run.Keywords().Find(ScriptKeywordSet::OffOn, rest, consumed);
-    if (!word) {
-        run.ScriptError(IDS_INVALID_BATCH_COMMAND);
+    const int on = operands.OnOff();
+    if (on < 0) {
+        operands.Fail(IDS_INVALID_BATCH_COMMAND);
         return CountOperand::Error;
     }
-    if (consumed < rest.size()) {
-        run.ScriptError(IDS_TOO_MANY_PARAMETERS);
+    if (!operands.End())
         return CountOperand::Error;
-    }
-    return std::string_view(word->keyword) == "ON" ? CountOperand::On : CountOperand::Off;
+    return on ? CountOperand::On : CountOperand::Off;
 }
 
 } // namespace

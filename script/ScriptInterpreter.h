@@ -136,6 +136,9 @@ private:
     int RunLines();
     // A label line: nothing follows the label, and it is not inside a conditional section.
     int CheckLabel(const std::string& line);
+    // GOTO and its label after the character that opens them, as IF and AGAIN? take them:
+    // the jump; "Invalid batch command" for another word.
+    int GotoOperand(std::string_view text);
     // Skips the lines of a conditional section up to ELSE (when allowed) or ENDIF; 0 when it
     // stopped there, 1 after an error.
     int SkipSection(bool elseAllowed);

@@ -7,6 +7,7 @@
 #include "script/ScriptStatementContext.h"
 
 #include <algorithm>
+#include <utility>
 
 bool CScriptOperands::Fail(uint32_t id) const {
     m_run.ScriptError(id);
@@ -56,11 +57,66 @@ int CScriptOperands::KeywordIndex(ScriptKeywordSet set) {
     return word ? static_cast<int>(word - m_run.Keywords().Set(set).data()) : -1;
 }
 
+int CScriptOperands::OnOff() {
+    const ScriptKeyword* word = Keyword(ScriptKeywordSet::OffOn);
+    if (!word)
+        return -1;
+    return std::string_view(word->keyword) == "ON" ? 1 : 0;
+}
+
+bool CScriptOperands::Statement(const char* keyword) {
+    size_t consumed = 0;
+    if (m_run.ScriptLookupStatement(m_rest, consumed) != m_run.StatementCode(keyword))
+        return false;
+    m_rest.remove_prefix(consumed);
+    return true;
+}
+
+char CScriptOperands::Mark(std::string_view marks) {
+    if (m_rest.empty() || marks.find(m_rest[0]) == std::string_view::npos)
+        return '\0';
+    const char mark = m_rest[0];
+    m_rest.remove_prefix(1);
+    return mark;
+}
+
 bool CScriptOperands::Hex(uint32_t& value, bool* tooLarge) {
     size_t consumed = 0;
     if (!CScriptStatementContext::ReadHex(m_rest, value, consumed, tooLarge))
         return false;
     m_rest.remove_prefix(consumed);
+    return true;
+}
+
+bool CScriptOperands::Decimal(int64_t& value) {
+    size_t consumed = 0;
+    if (!ScriptReadDecimal(m_rest, value, consumed))
+        return false;
+    m_rest.remove_prefix(consumed);
+    return true;
+}
+
+bool CScriptOperands::Quoted(std::string& text) {
+    const size_t close = AtQuote() ? m_rest.find('"', 1) : std::string_view::npos;
+    if (close == std::string_view::npos)
+        return Fail(IDS_INVALID_BATCH_COMMAND);
+    text = m_rest.substr(1, close - 1);
+    m_rest.remove_prefix(close + 1);
+    return true;
+}
+
+bool CScriptOperands::Name(std::string& name) {
+    if (AtQuote()) {
+        std::string quoted;
+        if (!Quoted(quoted) || !End())
+            return false;
+        name = std::move(quoted);
+        return true;
+    }
+    if (m_rest.find('"') != std::string_view::npos)
+        return Fail(IDS_INVALID_BATCH_COMMAND);
+    name = m_rest;
+    m_rest = {};
     return true;
 }
 

@@ -250,8 +250,7 @@ int CScriptStatementContext::PowerUpDelay(std::string_view text) {
     if (!operands.Open())
         return 1;
     int64_t ms = 0;
-    size_t consumed = 0;
-    if (!ScriptReadDecimal(operands.Rest(), ms, consumed) || ms < 0 || ms > kLongestPowerUpDelay)
+    if (!operands.Decimal(ms) || ms < 0 || ms > kLongestPowerUpDelay)
         return Error(IDS_INVALID_BATCH_COMMAND);
     int delay = static_cast<int>(ms);
     m_device.ProgSettings().SetPowerDelay(delay);

@@ -87,33 +87,26 @@ int CScriptStatementContext::SpecialAuto(std::string_view text) {
     if (!operands.Open())
         return 1;
     operands.LeadingNoStop(false);
-    const std::string_view rest = operands.Rest();
-    size_t consumed = 0;
-    const ScriptKeyword* mode =
-        m_run.Keywords().Find(ScriptKeywordSet::SpecialMode, rest, consumed);
-    if (mode && consumed == rest.size())
+    const ScriptKeyword* mode = operands.Keyword(ScriptKeywordSet::SpecialMode);
+    if (mode && operands.AtEnd())
         return Error(IDS_TOO_FEW_PARAMETERS);
     if (!mode || std::string_view(mode->keyword) != "AUTO")
         return Error(IDS_INVALID_BATCH_COMMAND);
-    const std::string_view after = rest.substr(consumed);
+    const std::string_view after = operands.Rest();
     int64_t number = 0;
-    size_t digits = 0;
-    if (after.size() < 2 || after[0] != ' ' ||
-        !ScriptReadDecimal(after.substr(1), number, digits) || number <= 0)
+    if (!operands.Blank() || !operands.Decimal(number) || number <= 0)
         return Error(IDS_INVALID_BATCH_COMMAND);
     // The ON or OFF word stands two characters after the number's start: one digit and a blank.
-    const std::string_view word = after.size() > 3 ? after.substr(3) : std::string_view();
-    const ScriptKeyword* onOff = m_run.Keywords().Find(ScriptKeywordSet::OffOn, word, consumed);
-    if (!onOff)
+    CScriptOperands setting(m_run, after.size() > 3 ? after.substr(3) : std::string_view());
+    const int on = setting.OnOff();
+    if (on < 0)
         return Error(IDS_INVALID_BATCH_COMMAND);
     uint32_t value = 0;
-    size_t used = 0;
-    ReadHex(word.substr(consumed), value, used);
+    setting.Hex(value);
     if (number > kSpecials || value != 0)
         return Error(IDS_INVALID_FUNCTION_NUMBER);
     const DeviceInfo& info = m_device.DeviceType().GetDeviceInfo();
-    const AutoSpecial special{m_device.Specials(), static_cast<int>(number) - 1,
-                              std::string_view(onOff->keyword) == "ON" ? 1 : 0};
+    const AutoSpecial special{m_device.Specials(), static_cast<int>(number) - 1, on};
     if (const uint32_t error =
             RunAutoSpecial(special, info.Family, info.Variant, m_device.Family() == FAMILY_VIREO))
         return Error(error);
@@ -125,27 +118,21 @@ int CScriptStatementContext::SpecialManual(std::string_view text) {
     m_state.ErrorLevel = 0;
     if (NoTypeGoesOn())
         return 0;
-    CScriptOperands line(m_run, text);
-    if (!line.Open())
+    CScriptOperands operands(m_run, text);
+    if (!operands.Open())
         return 1;
-    line.LeadingNoStop();
-    const std::string_view rest = line.Rest();
-    size_t consumed = 0;
-    const ScriptKeyword* mode =
-        m_run.Keywords().Find(ScriptKeywordSet::SpecialMode, rest, consumed);
-    if (mode && consumed == rest.size())
+    operands.LeadingNoStop();
+    const ScriptKeyword* mode = operands.Keyword(ScriptKeywordSet::SpecialMode);
+    if (mode && operands.AtEnd())
         return Error(IDS_TOO_FEW_PARAMETERS);
     if (!mode)
         return Error(IDS_INVALID_BATCH_COMMAND);
     // "%d %lx %lx": the function's number and at most one value.
-    std::string_view operands = rest.substr(consumed);
     int64_t number = 0;
-    size_t used = 0;
-    if (!ScriptReadDecimal(operands, number, used) || number < INT32_MIN || number > INT32_MAX)
+    if (!operands.Decimal(number) || number < INT32_MIN || number > INT32_MAX)
         return Error(IDS_INVALID_BATCH_COMMAND);
-    operands = operands.substr(used);
     uint32_t value = 0, third = 0;
-    if (ReadHex(operands, value, used) && ReadHex(operands.substr(used), third, used))
+    if (operands.Hex(value) && operands.Hex(third))
         return Error(IDS_INVALID_BATCH_COMMAND);
     const int result = m_device.ExecuteScriptSpecial(static_cast<int>(number), value);
     if (result < 0)
@@ -170,24 +157,14 @@ int CScriptStatementContext::SerialNumber(std::string_view text) {
         return Error(IDS_INVALID_BATCH_COMMAND);
     CSerialNumDlg& serial = m_device.SerialNumbering();
     const std::string_view action = word->keyword;
-    const std::string_view after = operands.Rest();
     if (action == "FILE") {
-        if (after.size() < 2)
+        if (!operands.Open())
+            return 1;
+        if (operands.AtEnd())
             return Error(IDS_TOO_FEW_PARAMETERS);
-        const std::string_view operand = after.substr(1);
         std::string name;
-        if (operand[0] == '"') {
-            const size_t close = operand.find('"', 1);
-            if (close == std::string_view::npos)
-                return Error(IDS_INVALID_BATCH_COMMAND);
-            if (close + 1 != operand.size())
-                return Error(IDS_TOO_MANY_PARAMETERS);
-            name = operand.substr(1, close - 1);
-        } else {
-            if (operand.find('"') != std::string_view::npos)
-                return Error(IDS_INVALID_BATCH_COMMAND);
-            name = operand;
-        }
+        if (!operands.Name(name))
+            return 1;
         return serial.LoadFile(ResolveWindowsPath(name)) ? 0 : 1;
     }
     if (!operands.End())

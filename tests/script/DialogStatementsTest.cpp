@@ -98,6 +98,10 @@ TEST_F(DialogStatements, MessagePromptsAndTheirReplies) {
     ExpectBox(RunScript(Lines({"MESSAGE GETYESNO X", "MESSAGE_END"}), host), "Too many parameters");
     ExpectBox(RunScript(Lines({"MESSAGE", "\"A\""}), host),
               "End of file found within batch MESSAGE");
+    ExpectBox(RunScript(Lines({"MESSAGE", "TEXT", "MESSAGE_END"}), host),
+              "Invalid line in MESSAGE, line 2");
+    ExpectBox(RunScript(Lines({"MESSAGE", "\"A\"", "MESSAGE_END X"}), host),
+              "Too many parameters, line 3");
 }
 
 TEST_F(DialogStatements, MenuLinesTheirOptionsAndTheChoice) {
@@ -135,6 +139,10 @@ TEST_F(DialogStatements, MenuLinesTheirOptionsAndTheChoice) {
         {"empty", Lines({"MENU", "MENU_END"}), "Invalid batch command, line 2"},
         {"unquoted line", Lines({"MENU", "A GOTO B", "MENU_END"}), "Invalid line in quotes"},
         {"text after MENU", Lines({"MENU X", "MENU_END"}), "Too many parameters"},
+        {"text after MENU_END", Lines({"MENU", "\"A\" GOTO B", "MENU_END X"}),
+         "Too many parameters, line 3"},
+        {"text after MENU_END of NO_OPTION lines", Lines({"MENU", "\"A\" NO_OPTION", "MENU_END X"}),
+         "Invalid batch command, line 3"},
     };
     for (const auto& f : faults) {
         SCOPED_TRACE(f.name);
@@ -165,6 +173,8 @@ TEST_F(DialogStatements, AgainRunsTheScriptOnceMore) {
               ScriptEnd::Completed);
     view.answers = {Yes};
     ExpectBox(RunScript(Lines({"AGAIN? GOT X"}), host), "Invalid batch command");
+    view.answers = {Yes};
+    ExpectBox(RunScript(Lines({"AGAIN? GOTO"}), host), "Too few parameters");
     view.answers = {Ok};
     host.trace.clear();
     RunScript(Lines({"AGAIN? GOTO L", "STATUS SKIPPED", ":L", "STATUS L"}), host);

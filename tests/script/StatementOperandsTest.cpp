@@ -1,7 +1,7 @@
-// The operands of the device and setting statements, wrong in every way each statement can
-// find: a line that ends at the keyword, a word of no set, a number too large, a word too
-// many. Each error is shown with its line and ends the run, on a single-socket and on the gang
-// programmer. And the ERRORLEVEL each family leaves when a device type is missing.
+// The operands of the device, setting and operator statements, wrong in every way each
+// statement can find: a line that ends at the keyword, a word of no set, a number too large, a
+// word too many. Each error is shown with its line and ends the run, on a single-socket and on
+// the gang programmer. And the ERRORLEVEL each family leaves when a device type is missing.
 
 #include "platform/StringTable.h"
 #include "script/GarnetScriptHost.h"
@@ -104,6 +104,8 @@ TEST_F(VireoOperandsTest, WrongOperandsShowTheirErrorAndEndTheRun) {
         {"PROGKEY NOSTOP", kTooFew},
         {"VERIFYKEY \"A\" B", kTooMany},
         {"READKEY A\"B", kInvalid},
+        {"READKEY \"A", kInvalid},
+        {"READKEY A B", kTooMany},
         {"APPEND", kTooFew},
         {"APPEND NOSTOP", kTooFew},
         {"APPEND 0 FF FILE.BIN 0 X", kTooMany},
@@ -118,10 +120,42 @@ TEST_F(VireoOperandsTest, WrongOperandsShowTheirErrorAndEndTheRun) {
         {"SERNO CHANGE X", kTooMany},
         {"SERNO FILE", kTooFew},
         {"SERNO FILE \"A\" B", kTooMany},
+        {"SERNO FILE \"A", kInvalid},
+        {"SERNO FILE A\"B", kInvalid},
         {"SPECIAL", kTooFew},
         {"SPECIAL NOSTOP AUTO", kTooFew},
+        {"SPECIAL NOSTOP", kInvalid},
+        {"SPECIAL AUTOX 1 ON", kInvalid},
+        {"SPECIAL SOMETIMES 1 ON", kInvalid},
         {"PLAYJAM", kTooFew},
         {"PLAYJAM NOSTOP", kTooFew},
+        // The operator's statements: the blocks, the count panels and the panel switches.
+        {"HEADING X", kTooMany},
+        {"MESSAGE MAYBE", kInvalid},
+        {"MESSAGE GETYESNO X", kTooMany},
+        {"MESSAGE\tGETYESNO X", kTooMany},
+        {"MENU X", kTooMany},
+        {"REQUIRED", kTooFew},
+        {"REQUIRED -5", kTooMany},
+        {"REQUIRED ?X", kTooMany},
+        {"REQUIRED MANY", kInvalid},
+        {"REQUIRED ON X", kTooMany},
+        {"REQUIRED ONX", kInvalid},
+        {"REQUIRED 99999999999", kOutOfRange},
+        {"REQUIRED +99999999999", kOutOfRange},
+        {"PROGRAMMED", kTooFew},
+        {"PROGRAMMED 5", kInvalid},
+        {"PROGRAMMED 05", kTooMany},
+        {"PROGRAMMED ++", kTooMany},
+        {"PROGRAMMED ON X", kTooMany},
+        {"FAILURES", kTooFew},
+        {"FAILURES +", kInvalid},
+        {"FAILURES 0X", kTooMany},
+        {"FAILURES OFFX", kInvalid},
+        {"FAILURES OFF X", kTooMany},
+        {"FILENAMESTATUS", kTooFew},
+        {"FILENAMESTATUS MAYBE", kInvalid},
+        {"FILENAMESTATUS ON X", kTooMany},
         // The statements of the run itself that take ON or OFF.
         {"STATUS", kTooFew},
         {"STATUS MAYBE", kInvalid},
@@ -129,6 +163,9 @@ TEST_F(VireoOperandsTest, WrongOperandsShowTheirErrorAndEndTheRun) {
         {"GOTO", kTooFew},
         {"IF", kTooFew},
         {"IF MAYBE", kInvalid},
+        {"IF ERRORLEVEL = 0 GOT X", kInvalid},
+        {"IF ERRORLEVEL = 0 GOTO", kTooFew},
+        {"IF ERRORLEVEL = 0\tGOTO", kTooFew},
         {"ELSE X", kTooMany},
         {"ENDIF X", kTooMany},
         {"EXIT X", kTooMany},
@@ -138,6 +175,10 @@ TEST_F(VireoOperandsTest, WrongOperandsShowTheirErrorAndEndTheRun) {
         {"RUN", kTooFew},
         {"DELETE", kTooFew},
         {"RENAME", kTooFew},
+        {"RENAME \"A", kInvalid},
+        {"RENAME \"A\" \"B", kInvalid},
+        {"RENAME \"A\"", kTooFew},
+        {"RENAME A\"B C", kInvalid},
         {"SOUND TRUMPET", kInvalid},
         {"SOUND HAND X", kTooMany},
     };
@@ -222,15 +263,39 @@ protected:
         GarnetFixture::SetUp();
         ASSERT_EQ(Ctrl().Connect(), CONNECTION_ONLINE);
     }
-    void Run(const char* line) {
+    void Run(const char* line) { Run(Lines{line, "STATUS ON"}); }
+    // The line after a device type is selected, then one that shows the run went on.
+    void RunTyped(const char* line) {
+        Ui().boxes.clear();
+        Run(Lines{"TYPE 5951", line, "STATUS ON"});
+    }
+    void Run(const Lines& script) {
         CGarnetScriptHost host(Ctrl());
-        const Lines script{line, "STATUS ON"};
         harness->Run([&] { return ranToEnd = runner.Run(host, script); });
     }
 
     CScriptRunner runner{"garnet-operands"};
     int ranToEnd = 0;
 };
+
+// SPECIAL runs one function at once on the Garnet: its number and at most one value.
+TEST_F(GarnetOperandsTest, WrongOperandsShowTheirErrorAndEndTheRun) {
+    const OperandCase cases[] = {
+        {"SPECIAL", kTooFew},
+        {"SPECIAL MANUAL", kTooFew},
+        {"SPECIAL NOSTOP MANUAL", kTooFew},
+        {"SPECIAL NOSTOP", kInvalid},
+        {"SPECIAL SOMETIMES 1", kInvalid},
+        {"SPECIAL MANUAL X", kInvalid},
+        {"SPECIAL MANUAL 99999999999", kInvalid},
+        {"SPECIAL MANUAL 2 1F 3", kInvalid},
+    };
+    for (const OperandCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        RunTyped(c.line);
+        ExpectEndedAtLine2(ranToEnd, runner, Ui(), c);
+    }
+}
 
 TEST_F(GarnetOperandsTest, ATypeTheDatabaseLacksLeavesErrorLevelTwo) {
     Run(kUnknownType);
