@@ -24,9 +24,7 @@
 #include <string>
 #include <vector>
 
-class CGarnetCtrl : public CHostProgrammerCtrl,
-                    public IAppendController,
-                    public IManualProgrammer {
+class CGarnetCtrl : public CHostProgrammerCtrl, public IAppendController, public IManualProgrammer {
 public:
     // The operation codes the Garnet runs.
     enum : int {
@@ -73,14 +71,8 @@ public:
     static uint32_t ParameterValue(const DeviceInfo& info, int k);
 
     // ---- Commands (1 when the report ran, 0 when a check stopped it) -------------------------
-    int ReadDevice() override;
-    int BlankCheck() override;
-    int EraseDevice() override;
-    int Checksum() override;
-    int ChecksumVerify(uint32_t expected);
-    // 0 verify against the active object window; 1 compare: read the device into a new
-    // window and report the differences.
-    int VerifyDevice(int compare) override;
+    // Read, Blank Check, Erase, Checksum, Checksum Verify, Verify and Last Report are the
+    // common part's, on this family's rows.
     int ProgramDevice() override;
     // Append: the append range dialog, or the EPROM-index append when the marker
     // file is in the data folder.
@@ -91,7 +83,6 @@ public:
     // The append report over the stored range (operation 8).
     int StartAppendProgram();
     int ManualProgram() override;
-    int ShowLastReport() override;
 
     // ---- Operation plumbing ------------------------------------------------------------------
     // A status record for a new operation: status code op, every socket idle, no checksum.
@@ -282,8 +273,6 @@ private:
                          uint32_t fileStart, bool unattended);
 
     // Members, in the order they are built.
-    int m_compareMode = 0;
-    uint32_t m_expectedChecksum = 0;
     CObjDoc* m_compareSource = nullptr;
     uint32_t m_appendDeviceStart = 0;
     uint32_t m_appendLength = 0;

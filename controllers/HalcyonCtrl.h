@@ -59,17 +59,13 @@ public:
     int SetDeviceType() override;
 
     // ---- Commands (1 when the report ran, 0 when a check stopped it) ---------------------------
-    int ReadDevice() override;
-    int BlankCheck() override;
-    int Checksum() override;
-    int ChecksumVerify(uint32_t expected);
-    int EraseDevice() override;
-    int VerifyDevice();
-    // The command table never asks a Halcyon for a compare.
-    int VerifyDevice(int /*compare*/) override { return VerifyDevice(); }
+    // Read, Blank Check, Erase, Checksum, Checksum Verify, Verify and Last Report are the
+    // common part's, on this family's rows. The command table never asks a Halcyon for a
+    // compare.
+    using CHostProgrammerCtrl::VerifyDevice;
+    int VerifyDevice() { return VerifyDevice(0); }
     // Runs again while the report's Repeat asks for it.
     int ProgramDevice() override;
-    int ShowLastReport() override { return m_frame.ShowLastReport(); }
     // The programmer RAM: the Upload Data dialog, then the upload into a new object window.
     int UploadData() override;
     // The script's upload: the whole RAM the device needs.
@@ -244,7 +240,6 @@ private:
     uint32_t m_transferLength = 0;
     uint32_t m_fileStart = 0;
     bool m_clearBeforeDownload = true;
-    uint32_t m_expectedChecksum = 0;
     std::array<int, kSpecials> m_specialEnables{};
     std::array<uint32_t, kSpecials> m_specialValues{};
     // The generic special operation's index and data.

@@ -151,6 +151,18 @@ void CHostProgrammerCtrl::SetReportOperation(int operation) {
     m_protocol.SetOperation(operation);
 }
 
+// ---- Commands ------------------------------------------------------------------------------
+
+int CHostProgrammerCtrl::ChecksumVerify(uint32_t expected) {
+    m_expectedChecksum = expected;
+    return m_frame.RunCommand(m_traits.commands.checksumVerify);
+}
+
+int CHostProgrammerCtrl::VerifyDevice(int compare) {
+    m_compareMode = compare ? 1 : 0;
+    return m_frame.RunCommand(m_traits.commands.verify);
+}
+
 // ---- Scripts -------------------------------------------------------------------------------
 
 int CHostProgrammerCtrl::SelectScript() {

@@ -27,6 +27,16 @@ struct HostIdentity {
     int model;
 };
 
+// The operation frame's rows of the commands every family runs the same way.
+struct HostCommandRows {
+    FrameCommand read;
+    FrameCommand blankCheck;
+    FrameCommand erase;
+    FrameCommand checksum;
+    FrameCommand checksumVerify;
+    FrameCommand verify;
+};
+
 // One family of host-protocol programmers, as data.
 struct HostFamilyTraits {
     int family;
@@ -43,6 +53,7 @@ struct HostFamilyTraits {
     FrameModes restoreDeviceModes;
     // Settings the programmer refuses fail the restore.
     bool refusedSettingsFailLoad;
+    HostCommandRows commands;
 };
 
 class CHostProgrammerCtrl : public IProgrammerController,
@@ -96,6 +107,18 @@ public:
     bool SerialArmed() override { return m_device.IsTypeSet() && m_serial.IsActive() != 0; }
     bool SpecialArmed() override { return m_device.IsTypeSet() && AnySpecialEnabled() != 0; }
     IScriptController* Scripts() override { return this; }
+
+    // ---- Commands (1 when the report ran, 0 when a check stopped it) -------------------------
+    int ReadDevice() override { return m_frame.RunCommand(m_traits.commands.read); }
+    int BlankCheck() override { return m_frame.RunCommand(m_traits.commands.blankCheck); }
+    int EraseDevice() override { return m_frame.RunCommand(m_traits.commands.erase); }
+    int Checksum() override { return m_frame.RunCommand(m_traits.commands.checksum); }
+    // The checksum the device is compared with.
+    int ChecksumVerify(uint32_t expected);
+    // 0 verify against the active object window; 1 compare: read the device into a new
+    // window and report the differences.
+    int VerifyDevice(int compare) override;
+    int ShowLastReport() override { return m_frame.ShowLastReport(); }
 
     // ---- Scripts -----------------------------------------------------------------------------
     int ScriptFamily() const override { return m_traits.family; }
@@ -165,6 +188,9 @@ protected:
     uint16_t m_hostVersionReply = 0;
     uint16_t m_firmwareVersion = 0;
     std::string m_activeScript;
+    // What the running Verify and Checksum Verify were asked for.
+    int m_compareMode = 0;
+    uint32_t m_expectedChecksum = 0;
 
 private:
     // The members told the family and the model.

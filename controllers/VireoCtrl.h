@@ -90,14 +90,8 @@ public:
     int GetLastXRecord() const { return m_lastXRecord; }
 
     // ---- Commands (1 when the report ran, 0 when a check stopped it) -------------------------
-    int ReadDevice() override;
-    int BlankCheck() override;
-    int EraseDevice() override;
-    int Checksum() override;
-    int ChecksumVerify(uint32_t expected);
-    // 0 verify against the active object window; 1 compare: read the device into a new
-    // window and report the differences.
-    int VerifyDevice(int compare) override;
+    // Read, Blank Check, Erase, Checksum, Checksum Verify, Verify and Last Report are the
+    // common part's, on this family's rows.
     // Programs the active object window into the device, again while Repeat or the next
     // device of a set asks for it.
     int ProgramDevice() override;
@@ -107,7 +101,6 @@ public:
     int SetAppendRange(uint32_t deviceFrom, uint32_t deviceTo, uint32_t fileFrom);
     // Manual programming: the programmer prepared, then the dialog.
     int ManualProgram() override;
-    int ShowLastReport() override { return m_frame.ShowLastReport(); }
 
     // ---- JTAG devices (VireoJtag.cpp) ----------------------------------------------------------
     // Play XSVF File: the active XSVF file played on the device.
@@ -426,7 +419,6 @@ private:
     int FillFuseBuffer(CObjFile& buffer, uint8_t* window, uint32_t windowSize);
 
     // Members, in the order they are built.
-    int m_compareMode = 0;
     uint16_t m_autoTypeAdapter = 0;
     int m_lastRRecord = 0;
     int m_lastXRecord = 0;
@@ -434,7 +426,6 @@ private:
     uint32_t m_appendDeviceStart = 0;
     uint32_t m_appendByteCount = 0;
     uint32_t m_appendFileStart = 0;
-    uint32_t m_expectedChecksum = 0;
     CVireoSpecialSettings m_specials;
     // The special operation of the running report: its arguments, and whether the status was
     // bad when its body started.
