@@ -38,7 +38,7 @@ public:
         OP_APPEND = 8,
         OP_PROGRAM = 9,
         OP_LAST_REPORT = 12,
-        OP_SERIAL_NUMBER = 13,
+        OP_SERIAL_NUMBER = kSerialNumberOperation,
         OP_SPECIAL_ADDRESS = 17, // the lowest locked address (family 15)
         OP_SPECIAL_STATUS = 18,  // the status byte (family 16)
         OP_SPECIAL = 30,         // the generic special operation
@@ -92,17 +92,12 @@ public:
     void MarkSocketOkIfIdle();
 
     // ---- Serial numbers (GarnetSerial.cpp) -----------------------------------------------------
-    int OpenSerialNumbering() override;
-    int ProgramSerialNumber() override;
     int DoSerialNumbering();
     // The number's bytes into the device ("FP"), then the next number written to the control
     // file. A transfer the programmer refuses is reported and fails the socket, and the
     // number is not used up. 0 when a command failed or the control file could not be
     // written.
-    int WriteSerialBytes();
-    int WriteSerialIfActive();
-    int ReportSerial();
-    int ReportSerialIfActive();
+    int WriteSerialBytes() override;
     int AnySpecialEnabled() const override { return 0; }
     // A new device: the special values cleared and set to the family's; the Auto flags, which
     // the Garnet never performs, stay as they are.

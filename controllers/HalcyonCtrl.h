@@ -34,7 +34,7 @@ public:
         OP_PROGRAM = 9,
         OP_AUTO_TYPE = 11,
         OP_LAST_REPORT = 12,
-        OP_SERIAL_NUMBER = 13,
+        OP_SERIAL_NUMBER = kSerialNumberOperation,
         OP_UPLOAD = 31,
         OP_DOWNLOAD_START = 32,
         OP_DOWNLOAD = 33,
@@ -125,16 +125,15 @@ public:
     uint32_t TransferResultMessage(int transferResult);
 
     // ---- Serial numbers (HalcyonSerial.cpp) ----------------------------------------------------
-    int OpenSerialNumbering() override;
-    int ProgramSerialNumber() override;
     int DoSerialNumbering();
     // Each usable socket in turn gets the next number; a socket whose device refuses its
     // number is marked failed and does not use it up. 0 when a command failed, a transfer
     // stopped or the control file could not be written.
-    int WriteSerialBytes();
-    int WriteSerialIfActive();
-    int ReportSerial();
-    int ReportSerialIfActive();
+    int WriteSerialBytes() override;
+    // The numbers written, then the programmer's status of the step.
+    int WriteSerialIfActive() override;
+    // Each socket's label, or that the failed devices must be rejected.
+    int ReportSerial() override;
     // A serial-number transfer's result for the socket it went to: device failures and an
     // empty socket become that socket's code, and the other sockets go on.
     int CheckSerialTransferResult(int transferResult, int socket);

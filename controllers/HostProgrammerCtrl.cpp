@@ -7,12 +7,16 @@
 #include "controllers/ControllerMessages.h"
 #include "controllers/FuseImage.h"
 #include "controllers/SelectScriptDlg.h"
+#include "controllers/SerialSteps.h"
 #include "platform/ShellState.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 #include "platform/Version.h"
 
 namespace {
+
+constexpr uint32_t IDS_TITLE_SERIAL = 1309;
+constexpr uint32_t IDS_APPLY_LABEL = 1176;
 
 bool InModes(FrameModes modes) {
     const int mode = GetConnectionMode();
@@ -162,6 +166,32 @@ int CHostProgrammerCtrl::VerifyDevice(int compare) {
     m_compareMode = compare ? 1 : 0;
     return m_frame.RunCommand(m_traits.commands.verify);
 }
+
+// ---- Serial numbers ------------------------------------------------------------------------
+
+int CHostProgrammerCtrl::OpenSerialNumbering() {
+    return CSerialSteps::OpenWindow(m_serial, *this, m_device);
+}
+
+int CHostProgrammerCtrl::ProgramSerialNumber() {
+    static const FrameCommand kSerialCommand{kSerialNumberOperation, IDS_TITLE_SERIAL,
+                                             FRAME_ANY_MODE, false};
+    if (!CSerialSteps::WidthMatches(m_serial, m_device))
+        return 0;
+    return m_frame.RunCommand(kSerialCommand);
+}
+
+int CHostProgrammerCtrl::ReportSerial() {
+    if (CSerialSteps::ShowLabel(*Report(), m_serial, 0, m_protocol.Status().socketCodes[0]))
+        Report()->SetStatusId(IDS_APPLY_LABEL);
+    return 1;
+}
+
+int CHostProgrammerCtrl::WriteSerialIfActive() {
+    return m_serial.IsActive() ? WriteSerialBytes() : 1;
+}
+
+int CHostProgrammerCtrl::ReportSerialIfActive() { return m_serial.IsActive() ? ReportSerial() : 1; }
 
 // ---- Scripts -------------------------------------------------------------------------------
 

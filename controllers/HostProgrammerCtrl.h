@@ -120,6 +120,21 @@ public:
     int VerifyDevice(int compare) override;
     int ShowLastReport() override { return m_frame.ShowLastReport(); }
 
+    // ---- Serial numbers ------------------------------------------------------------------------
+    // The "Serial Numbering" window: 1 when it ran.
+    int OpenSerialNumbering() override;
+    // The serial-number operation, when the file's width is the device's.
+    int ProgramSerialNumber() override;
+    // The next numbers into the devices in the sockets, as the family writes them; a number a
+    // device refuses is not used up. 0 when a command failed, a transfer stopped the body or
+    // the control file could not be written.
+    virtual int WriteSerialBytes() = 0;
+    // The report's label of socket 0's number; a family of several sockets shows each one's.
+    virtual int ReportSerial();
+    // The same steps while serial numbering is active; 1 at once otherwise.
+    virtual int WriteSerialIfActive();
+    int ReportSerialIfActive();
+
     // ---- Scripts -----------------------------------------------------------------------------
     int ScriptFamily() const override { return m_traits.family; }
     int ScriptModel() const override { return m_model; }
@@ -161,6 +176,9 @@ public:
     CObjDoc* GetCurrentDocument() const override { return m_frame.GetTargetDocument(); }
 
 protected:
+    // The operation code every family gives its serial-number operation.
+    static constexpr int kSerialNumberOperation = 13;
+
     // The device of a code selected and applied, as the family does it; 1 also when no record
     // has the code (its message shown), 0 when refused.
     virtual int SelectStoredDevice(uint16_t code, uint16_t adapter) = 0;

@@ -48,7 +48,7 @@ public:
         OP_AUTO_TYPE_START = 10,
         OP_AUTO_TYPE = 11,
         OP_LAST_REPORT = 12,
-        OP_SERIAL_NUMBER = 13,
+        OP_SERIAL_NUMBER = kSerialNumberOperation,
         OP_SPECIAL_FIRST = 14, // the per-family special operations, 14 to 29
         OP_SPECIAL_LAST = 29,
         OP_SPECIAL = 30, // the generic special operation
@@ -196,7 +196,6 @@ public:
     int ClearSpecialEnables();
     int SendSpecialEnables();
     int DoAutoSpecials();
-    int WriteSerialIfActive();
     // The steps of the special routines and operations: 1 at once when the status shows an
     // error, else 1 done, 0 failed.
     int DoSpecialFunction(int index);
@@ -207,20 +206,15 @@ public:
     // The bodies of the special operations.
     int DoSpecialOperation(int code);
     int DoGenericSpecial();
-    int ReportSerialIfActive();
 
     // ---- Serial numbers (VireoSerial.cpp) ------------------------------------------------------
-    // The "Serial Numbering" window: 1 when it ran.
-    int OpenSerialNumbering() override;
-    int ProgramSerialNumber() override;
     // The serial-number operation's body (code 13).
     int DoSerialNumbering();
     // The number's bytes into the device in the socket, then the next number written to the
     // control file. 1 also when there was nothing to write or the device refused the number
     // (which is then not used up); 0 when a command failed, a transfer stopped the body or
     // the control file could not be written.
-    int WriteSerialBytes();
-    int ReportSerial();
+    int WriteSerialBytes() override;
     // The device and the programmer settings ask for a blank check, and for a verify.
     bool IsBlankCheckWanted() const;
     bool IsVerifyWanted() const;
