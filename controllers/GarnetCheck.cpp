@@ -9,7 +9,6 @@
 
 namespace {
 constexpr int kStatusBlankCheck = 5;
-constexpr int kStatusChecksum = 6;
 constexpr int kFamilyEraseTwo = 2;
 } // namespace
 
@@ -112,11 +111,7 @@ int CGarnetCtrl::ChecksumMemoryDevice() {
     if (!ChecksumOverDevice())
         return 0;
     MarkSocketOkIfIdle();
-    if (!m_protocol.BuildSocketReport(Report()))
-        return 0;
-    if (IsStatusOk())
-        Report()->SetChecksum(m_protocol.Status().socketValues[0], 4, 0);
-    return m_frame.FinishBody(IsStatusOk());
+    return ReportDeviceChecksum();
 }
 
 int CGarnetCtrl::ChecksumFuseDevice() {
@@ -125,17 +120,10 @@ int CGarnetCtrl::ChecksumFuseDevice() {
     bool used = false;
     if (!UploadCheckImage(IDS_STEP_READING_CHECKSUM, image, used))
         return 0;
-    HostStatusRecord& status = m_protocol.Status();
-    status.socketValues[0] =
+    m_protocol.Status().socketValues[0] =
         used ? ByteSum(image.data(), (m_device.GetDeviceInfo().Size + 7) / 8) : 0;
     MarkSocketOkIfIdle();
-    if (!(status.statusCode & 0x80))
-        status.statusCode = kStatusChecksum;
-    if (!m_protocol.BuildSocketReport(Report()))
-        return 0;
-    if (IsStatusOk() && !m_frame.WasInterrupted())
-        Report()->SetChecksum(status.socketValues[0], 4, 0);
-    return m_frame.FinishBody(IsStatusOk());
+    return ReportFuseChecksum();
 }
 
 // ---- Checksum verify -----------------------------------------------------------------------
@@ -144,7 +132,7 @@ int CGarnetCtrl::DoChecksumVerify() {
     // The record is set up as for a checksum (status code 6), whatever the last operation
     // left in it: only then does the socket report compare the checksum with the value
     // expected.
-    ResetStatus(kStatusChecksum);
+    ResetStatus(kChecksumStatusCode);
     if (m_device.IsJedecOrPof()) {
         SetReportOperation(ROP_CHECKSUM);
         return ChecksumFuseDevice();
@@ -158,11 +146,5 @@ int CGarnetCtrl::ChecksumVerifyMemoryDevice() {
     if (!ChecksumOverDevice())
         return 0;
     MarkSocketOkIfIdle();
-    m_protocol.Status().masterValues[0] = m_expectedChecksum;
-    if (!m_protocol.BuildSocketReport(Report()))
-        return 0;
-    Report()->SetChecksum(m_expectedChecksum, 8, 0);
-    const bool statusOk = IsStatusOk() != 0;
-    const int result = m_frame.FinishBody(statusOk);
-    return m_protocol.GetMasterMismatch() || !statusOk ? 1 : result;
+    return ReportChecksumVerify();
 }

@@ -166,12 +166,6 @@ void CGarnetCtrl::ResetStatus(int operation) {
     m_protocol.ClearChecksum();
 }
 
-int CGarnetCtrl::IsStatusOk() const {
-    const HostStatusRecord& status = m_protocol.Status();
-    const int socket = status.socketCodes[0];
-    return (status.statusCode & 0x80) == 0 && (socket == SRC_NONE || socket == SRC_DONE) ? 1 : 0;
-}
-
 void CGarnetCtrl::MarkSocketOkIfIdle() {
     int& socket = m_protocol.Status().socketCodes[0];
     if (socket == SRC_NONE)

@@ -87,7 +87,7 @@ public:
     // ---- Operation plumbing ------------------------------------------------------------------
     // A status record for a new operation: status code op, every socket idle, no checksum.
     void ResetStatus(int operation);
-    int IsStatusOk() const override;
+    int IsStatusOk() const override { return IsSocketZeroOk(); }
     // Socket 0 idle becomes done.
     void MarkSocketOkIfIdle();
 

@@ -167,6 +167,43 @@ int CHostProgrammerCtrl::VerifyDevice(int compare) {
     return m_frame.RunCommand(m_traits.commands.verify);
 }
 
+// ---- Status and checksum reports -----------------------------------------------------------
+
+int CHostProgrammerCtrl::IsSocketZeroOk() const {
+    const HostStatusRecord& status = m_protocol.Status();
+    const int socket = status.socketCodes[0];
+    return (status.statusCode & 0x80) == 0 && (socket == SRC_NONE || socket == SRC_DONE) ? 1 : 0;
+}
+
+int CHostProgrammerCtrl::ReportDeviceChecksum() {
+    if (!m_protocol.BuildSocketReport(Report()))
+        return 0;
+    if (IsSocketZeroOk())
+        Report()->SetChecksum(m_protocol.Status().socketValues[0], 4, 0);
+    return m_frame.FinishBody(IsSocketZeroOk());
+}
+
+int CHostProgrammerCtrl::ReportFuseChecksum() {
+    HostStatusRecord& status = m_protocol.Status();
+    if (!(status.statusCode & 0x80))
+        status.statusCode = kChecksumStatusCode;
+    if (!m_protocol.BuildSocketReport(Report()))
+        return 0;
+    if (IsSocketZeroOk() && !m_frame.WasInterrupted())
+        Report()->SetChecksum(status.socketValues[0], 4, 0);
+    return m_frame.FinishBody(IsSocketZeroOk());
+}
+
+int CHostProgrammerCtrl::ReportChecksumVerify() {
+    m_protocol.Status().masterValues[0] = m_expectedChecksum;
+    if (!m_protocol.BuildSocketReport(Report()))
+        return 0;
+    Report()->SetChecksum(m_expectedChecksum, 8, 0);
+    const bool statusOk = IsSocketZeroOk() != 0;
+    const int result = m_frame.FinishBody(statusOk);
+    return m_protocol.GetMasterMismatch() || !statusOk ? 1 : result;
+}
+
 // ---- Serial numbers ------------------------------------------------------------------------
 
 int CHostProgrammerCtrl::OpenSerialNumbering() {

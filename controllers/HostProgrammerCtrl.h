@@ -178,6 +178,8 @@ public:
 protected:
     // The operation code every family gives its serial-number operation.
     static constexpr int kSerialNumberOperation = 13;
+    // The status code of a checksum in the status record.
+    static constexpr int kChecksumStatusCode = 6;
 
     // The device of a code selected and applied, as the family does it; 1 also when no record
     // has the code (its message shown), 0 when refused.
@@ -189,6 +191,18 @@ protected:
     virtual void SaveFamilySettings(int) const {}
 
     COperationReport* Report() const { return m_frame.Report(); }
+    // The status is good and socket 0 idle or done: the status test of a one-socket family.
+    int IsSocketZeroOk() const;
+    // The closing steps of the checksum bodies, once the status record holds the device's
+    // answer: the socket report, the checksum line while the status is good, Finish; 0 when
+    // the report could not be built.
+    int ReportDeviceChecksum();
+    // The same for a fuse image's checksum in socket 0: the record says checksum (status code
+    // 6) unless it failed, and an interrupted body shows no checksum.
+    int ReportFuseChecksum();
+    // Checksum Verify: the socket report compares socket 0 with the value expected, which the
+    // report shows; a mismatch or a failure keeps the report open.
+    int ReportChecksumVerify();
     // Refuses (message) fuse data that would not fit the 0x80000-byte work areas, and a
     // buffer window too small to be mapped as a whole fuse image.
     bool FuseDataFits(uint64_t bytes) const;

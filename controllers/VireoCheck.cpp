@@ -15,7 +15,6 @@ namespace {
 constexpr int kSocketNotBlank = 134;
 constexpr int kSocketEraseFailed = 141;
 constexpr int kStatusBlankCheck = 5;
-constexpr int kStatusChecksum = 6;
 
 constexpr uint32_t kBlockHeader = 18;
 constexpr uint16_t kBlockMark = 7;
@@ -203,11 +202,9 @@ int CVireoCtrl::ChecksumMemoryDevice() {
         return 0;
     if (!RunProgrammerStep(&CHostProt::RunChecksumXA))
         return 0;
-    if (!m_protocol.GetStatus() || !m_protocol.BuildSocketReport(Report()))
+    if (!m_protocol.GetStatus())
         return 0;
-    if (IsStatusOk())
-        Report()->SetChecksum(m_protocol.Status().socketValues[0], 4, 0);
-    return m_frame.FinishBody(IsStatusOk());
+    return ReportDeviceChecksum();
 }
 
 int CVireoCtrl::ChecksumFuseDevice() {
@@ -245,14 +242,7 @@ int CVireoCtrl::ChecksumFuseDevice() {
     // The checksum goes to socket 0 only while it holds no failure, which it would hide.
     if (IsStatusOk() && !m_protocol.SetSocketResult(0, SRC_DONE, checksum))
         return 0;
-    HostStatusRecord& status = m_protocol.Status();
-    if (!(status.statusCode & 0x80))
-        status.statusCode = kStatusChecksum;
-    if (!m_protocol.BuildSocketReport(Report()))
-        return 0;
-    if (IsStatusOk() && !m_frame.WasInterrupted())
-        Report()->SetChecksum(status.socketValues[0], 4, 0);
-    return m_frame.FinishBody(IsStatusOk());
+    return ReportFuseChecksum();
 }
 
 // ---- Checksum verify -----------------------------------------------------------------------
@@ -274,11 +264,5 @@ int CVireoCtrl::ChecksumVerifyMemoryDevice() {
         return 0;
     if (!m_protocol.GetStatus())
         return 0;
-    m_protocol.Status().masterValues[0] = m_expectedChecksum;
-    if (!m_protocol.BuildSocketReport(Report()))
-        return 0;
-    Report()->SetChecksum(m_expectedChecksum, 8, 0);
-    const bool statusOk = IsStatusOk() != 0;
-    const int result = m_frame.FinishBody(statusOk);
-    return m_protocol.GetMasterMismatch() || !statusOk ? 1 : result;
+    return ReportChecksumVerify();
 }

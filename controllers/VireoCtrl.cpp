@@ -153,12 +153,6 @@ int CVireoCtrl::BeginOperation() {
     return m_xforms.RunSelector();
 }
 
-int CVireoCtrl::IsStatusOk() const {
-    const HostStatusRecord& status = m_protocol.Status();
-    const int socket = status.socketCodes[0];
-    return (status.statusCode & 0x80) == 0 && (socket == SRC_NONE || socket == SRC_DONE) ? 1 : 0;
-}
-
 int CVireoCtrl::RunOperation(int operationCode) {
     switch (operationCode) {
     case OP_READ: return DoReadDevice();

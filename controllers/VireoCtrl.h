@@ -132,7 +132,7 @@ public:
     // ---- Operation plumbing ------------------------------------------------------------------
     // "HK", "HW0000", "HG" and the transform selector: the first steps of every body.
     int BeginOperation();
-    int IsStatusOk() const override;
+    int IsStatusOk() const override { return IsSocketZeroOk(); }
     int AnySpecialEnabled() const override { return m_specials.AnyEnabled() ? 1 : 0; }
 
     // ---- Special functions (VireoSpecials.cpp) -------------------------------------------------
