@@ -199,14 +199,6 @@ bool CGarnetCtrl::AcceptsFormat(int fileKind, int readerFormat, int formatVarian
     return COperationFrame::IsFormatCompatible(fileKind, readerFormat, formatVariant);
 }
 
-IDeviceImage* CGarnetCtrl::GetOperationImage() const {
-    CObjFile* buffer = m_frame.GetTargetBuffer();
-    if (!buffer)
-        return nullptr;
-    m_operationImage.emplace(*buffer);
-    return &*m_operationImage;
-}
-
 bool CGarnetCtrl::HasEpromIndexMarker() const {
     struct stat st {};
     return ::stat((GetProgramFolder() + kEpromIndexMarker).c_str(), &st) == 0;
@@ -248,14 +240,6 @@ int CGarnetCtrl::FinishWithReport() {
     if (!m_protocol.BuildSocketReport(Report()))
         return 0;
     return m_frame.FinishBody(IsStatusOk());
-}
-
-uint32_t CGarnetCtrl::DeviceAddress(uint32_t byteAddress) const {
-    switch (m_device.GetWidthCode()) {
-    case WIDTH_WORD: return byteAddress / 2;
-    case WIDTH_DWORD: return byteAddress / 4;
-    default: return byteAddress;
-    }
 }
 
 std::string CGarnetCtrl::FileLine(CObjDoc& document) {

@@ -26,22 +26,12 @@
 
 class CGarnetCtrl : public CHostProgrammerCtrl, public IAppendController, public IManualProgrammer {
 public:
-    // The operation codes the Garnet runs.
+    // The operation codes the Garnet runs beyond the common part's.
     enum : int {
-        OP_READ = 1,
-        OP_BLANK_CHECK = 2,
-        OP_ERASE = 3,
-        OP_CHECKSUM = 4,
-        OP_CHECKSUM_VERIFY = 5,
-        OP_VERIFY = 6,
         OP_APPEND_START = 7,
         OP_APPEND = 8,
-        OP_PROGRAM = 9,
-        OP_LAST_REPORT = 12,
-        OP_SERIAL_NUMBER = kSerialNumberOperation,
         OP_SPECIAL_ADDRESS = 17, // the lowest locked address (family 15)
         OP_SPECIAL_STATUS = 18,  // the status byte (family 16)
-        OP_SPECIAL = 30,         // the generic special operation
     };
     // Memory reads and compares move at most this much per upload.
     static constexpr uint32_t kMemoryChunk = 0x20000;
@@ -168,7 +158,7 @@ public:
     bool AcceptsFormat(int fileKind, int readerFormat, int formatVariant) const override;
 
     // ---- IDeviceTypeOwner ----------------------------------------------------------------------
-    IDeviceImage* GetOperationImage() const override;
+    IDeviceImage* GetOperationImage() const override { return TargetImage(); }
 
     // ---- IHostProtOwner ------------------------------------------------------------------------
     bool IsFuseDevice() const override { return m_device.IsJedecOrPof(); }
@@ -223,8 +213,6 @@ private:
     int FinishWithReport();
     // The read of a memory device into a new window, shared with the compare.
     int ReadMemoryInto(bool compare);
-    // The device address of a byte address.
-    uint32_t DeviceAddress(uint32_t byteAddress) const;
 
     // Fuse images.
     // The raw fuse image of the device (selector parameter B bytes) into raw; used tells
@@ -282,5 +270,4 @@ private:
     std::array<uint32_t, 5> m_specialValues{};
     SpecialOpArgs m_specialArgs;
     GenericSpecial m_generic;
-    mutable std::optional<CObjFileImage> m_operationImage;
 };

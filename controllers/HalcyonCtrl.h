@@ -23,23 +23,13 @@ class CObjFile;
 
 class CHalcyonCtrl : public CHostProgrammerCtrl {
 public:
-    // The operation codes the Halcyon runs.
+    // The operation codes the Halcyon runs beyond the common part's.
     enum : int {
-        OP_READ = 1,
-        OP_BLANK_CHECK = 2,
-        OP_ERASE = 3,
-        OP_CHECKSUM = 4,
-        OP_CHECKSUM_VERIFY = 5,
-        OP_VERIFY = 6,
-        OP_PROGRAM = 9,
         OP_AUTO_TYPE = 11,
-        OP_LAST_REPORT = 12,
-        OP_SERIAL_NUMBER = kSerialNumberOperation,
         OP_UPLOAD = 31,
         OP_DOWNLOAD_START = 32,
         OP_DOWNLOAD = 33,
         OP_RAM_FILL = 34,
-        OP_SPECIAL = 30, // the generic special operation
     };
     // The transfer kind ("HD") of the RAM buffer; 0 to 15 name a socket.
     static constexpr int kSourceRam = 0x30;

@@ -167,6 +167,24 @@ int CHostProgrammerCtrl::VerifyDevice(int compare) {
     return m_frame.RunCommand(m_traits.commands.verify);
 }
 
+// ---- Shared steps of the bodies ------------------------------------------------------------
+
+uint32_t CHostProgrammerCtrl::DeviceAddress(uint32_t byteAddress) const {
+    switch (m_device.GetWidthCode()) {
+    case WIDTH_WORD: return byteAddress / 2;
+    case WIDTH_DWORD: return byteAddress / 4;
+    default: return byteAddress;
+    }
+}
+
+IDeviceImage* CHostProgrammerCtrl::TargetImage() const {
+    CObjFile* buffer = m_frame.GetTargetBuffer();
+    if (!buffer)
+        return nullptr;
+    m_operationImage.emplace(*buffer);
+    return &*m_operationImage;
+}
+
 // ---- Status and checksum reports -----------------------------------------------------------
 
 int CHostProgrammerCtrl::IsSocketZeroOk() const {
@@ -211,8 +229,8 @@ int CHostProgrammerCtrl::OpenSerialNumbering() {
 }
 
 int CHostProgrammerCtrl::ProgramSerialNumber() {
-    static const FrameCommand kSerialCommand{kSerialNumberOperation, IDS_TITLE_SERIAL,
-                                             FRAME_ANY_MODE, false};
+    static const FrameCommand kSerialCommand{OP_SERIAL_NUMBER, IDS_TITLE_SERIAL, FRAME_ANY_MODE,
+                                             false};
     if (!CSerialSteps::WidthMatches(m_serial, m_device))
         return 0;
     return m_frame.RunCommand(kSerialCommand);

@@ -13,11 +13,13 @@
 #include "controllers/SerialNumDlg.h"
 #include "devices/DeviceTypeDlg.h"
 #include "devices/DeviceTypeOwner.h"
+#include "devices/ObjFileImage.h"
 #include "devices/Xforms.h"
 #include "link/HostProt.h"
 #include "specials/SpecialController.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -65,6 +67,20 @@ class CHostProgrammerCtrl : public IProgrammerController,
                             public ISerialNumberOwner,
                             public ISpecialController {
 public:
+    // The operation codes every family runs under the same number.
+    enum : int {
+        OP_READ = 1,
+        OP_BLANK_CHECK = 2,
+        OP_ERASE = 3,
+        OP_CHECKSUM = 4,
+        OP_CHECKSUM_VERIFY = 5,
+        OP_VERIFY = 6,
+        OP_PROGRAM = 9,
+        OP_LAST_REPORT = 12,
+        OP_SERIAL_NUMBER = 13,
+        OP_SPECIAL = 30, // the generic special operation
+    };
+
     explicit CHostProgrammerCtrl(const HostFamilyTraits& traits);
     ~CHostProgrammerCtrl() override;
     CHostProgrammerCtrl(const CHostProgrammerCtrl&) = delete;
@@ -176,8 +192,6 @@ public:
     CObjDoc* GetCurrentDocument() const override { return m_frame.GetTargetDocument(); }
 
 protected:
-    // The operation code every family gives its serial-number operation.
-    static constexpr int kSerialNumberOperation = 13;
     // The status code of a checksum in the status record.
     static constexpr int kChecksumStatusCode = 6;
 
@@ -191,6 +205,11 @@ protected:
     virtual void SaveFamilySettings(int) const {}
 
     COperationReport* Report() const { return m_frame.Report(); }
+    // The device address of a byte address, by the device's width.
+    uint32_t DeviceAddress(uint32_t byteAddress) const;
+    // The target window's buffer as the device image of the running operation; null when
+    // there is none.
+    IDeviceImage* TargetImage() const;
     // The status is good and socket 0 idle or done: the status test of a one-socket family.
     int IsSocketZeroOk() const;
     // The closing steps of the checksum bodies, once the status record holds the device's
@@ -220,6 +239,7 @@ protected:
     uint16_t m_hostVersionReply = 0;
     uint16_t m_firmwareVersion = 0;
     std::string m_activeScript;
+    mutable std::optional<CObjFileImage> m_operationImage;
     // What the running Verify and Checksum Verify were asked for.
     int m_compareMode = 0;
     uint32_t m_expectedChecksum = 0;

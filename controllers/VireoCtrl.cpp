@@ -185,14 +185,6 @@ bool CVireoCtrl::UsesJtagAdapter() const {
 
 int CVireoCtrl::ReportModel() const { return MODEL_VIREO; }
 
-IDeviceImage* CVireoCtrl::GetOperationImage() const {
-    CObjFile* buffer = m_frame.GetTargetBuffer();
-    if (!buffer)
-        return nullptr;
-    m_operationImage.emplace(*buffer);
-    return &*m_operationImage;
-}
-
 // ---- Commands ------------------------------------------------------------------------------
 
 int CVireoCtrl::ProgramDevice() {
@@ -229,14 +221,6 @@ int CVireoCtrl::FinishWithReport() {
     if (!m_protocol.BuildSocketReport(Report()))
         return 0;
     return m_frame.FinishBody(IsStatusOk());
-}
-
-uint32_t CVireoCtrl::DeviceAddress(uint32_t byteAddress) const {
-    switch (m_device.GetWidthCode()) {
-    case WIDTH_WORD: return byteAddress / 2;
-    case WIDTH_DWORD: return byteAddress / 4;
-    default: return byteAddress;
-    }
 }
 
 int CVireoCtrl::ShowMemoryChecksum(CObjFile& buffer, bool withCrc, bool maskedSum,

@@ -34,24 +34,14 @@ class CVireoCtrl : public CHostProgrammerCtrl,
                    public IManualProgrammer,
                    public IAutoTypeController {
 public:
-    // The operation codes the Vireo runs.
+    // The operation codes the Vireo runs beyond the common part's.
     enum : int {
-        OP_READ = 1,
-        OP_BLANK_CHECK = 2,
-        OP_ERASE = 3,
-        OP_CHECKSUM = 4,
-        OP_CHECKSUM_VERIFY = 5,
-        OP_VERIFY = 6,
         OP_APPEND_START = 7,
         OP_APPEND = 8,
-        OP_PROGRAM = 9,
         OP_AUTO_TYPE_START = 10,
         OP_AUTO_TYPE = 11,
-        OP_LAST_REPORT = 12,
-        OP_SERIAL_NUMBER = kSerialNumberOperation,
         OP_SPECIAL_FIRST = 14, // the per-family special operations, 14 to 29
         OP_SPECIAL_LAST = 29,
-        OP_SPECIAL = 30, // the generic special operation
         OP_PLAY_XSVF = 35,
         OP_PLAY_JAM = 36,
     };
@@ -274,7 +264,7 @@ public:
     // ---- IDeviceTypeOwner ----------------------------------------------------------------------
     int GetAutoSpecial(int n) const override { return m_specials.GetAutoSpecial(n); }
     uint32_t GetCartridgeRamSize() const override { return m_specials.GetCartridgeRamSize(); }
-    IDeviceImage* GetOperationImage() const override;
+    IDeviceImage* GetOperationImage() const override { return TargetImage(); }
 
     // ---- ISpecialController ---------------------------------------------------------------------
     int SpecialModel() const override { return 1; }
@@ -400,8 +390,6 @@ private:
     static bool BufferRange(CObjFile& buffer, uint32_t& low, uint32_t& high);
     // The position reported for a byte of a mapped fuse image.
     uint32_t FusePosition(uint32_t byteIndex) const;
-    // The device address of a byte address.
-    uint32_t DeviceAddress(uint32_t byteAddress) const;
     // The memory checksum line after a verify, read or programming: programmer-computed or on
     // the PC over the buffer from offset on (the data of a later device of a set).
     int ShowMemoryChecksum(CObjFile& buffer, bool withCrc, bool maskedSum, uint32_t offset = 0);
@@ -434,7 +422,6 @@ private:
     // The device the programmer holds: what a refused selection goes back to.
     uint16_t m_appliedCode = 0;
     uint16_t m_appliedAdapter = 0;
-    mutable std::optional<CObjFileImage> m_operationImage;
     // What the next JAM/STAPL run is given: NAME=value texts and the action (empty: the
     // program's default flow).
     std::vector<std::string> m_jamVariables;
