@@ -106,13 +106,15 @@ int CGarnetCtrl::DoChecksum() {
     return m_device.IsJedecOrPof() ? ChecksumFuseDevice() : ChecksumMemoryDevice();
 }
 
-int CGarnetCtrl::ChecksumMemoryDevice() {
+int CGarnetCtrl::RunDeviceChecksum() {
     m_frame.BeginBody();
     if (!ChecksumOverDevice())
         return 0;
     MarkSocketOkIfIdle();
-    return ReportDeviceChecksum();
+    return 1;
 }
+
+int CGarnetCtrl::ChecksumMemoryDevice() { return RunDeviceChecksum() ? ReportDeviceChecksum() : 0; }
 
 int CGarnetCtrl::ChecksumFuseDevice() {
     m_frame.BeginBody();
@@ -142,9 +144,5 @@ int CGarnetCtrl::DoChecksumVerify() {
 }
 
 int CGarnetCtrl::ChecksumVerifyMemoryDevice() {
-    m_frame.BeginBody();
-    if (!ChecksumOverDevice())
-        return 0;
-    MarkSocketOkIfIdle();
-    return ReportChecksumVerify();
+    return RunDeviceChecksum() ? ReportChecksumVerify() : 0;
 }

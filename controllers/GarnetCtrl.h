@@ -207,6 +207,8 @@ private:
     int UploadChunk(uint32_t address, uint32_t count, uint8_t* data, int& result);
     // "FC" over the device; 0 after a message.
     int ChecksumOverDevice();
+    // The body's start and the checksum over the device in socket 0; 0 after a message.
+    int RunDeviceChecksum();
     // The device's checksum line, with the status record kept as it was; 0 after a message.
     int ShowDeviceChecksum();
     // The socket report, then Finish and the result rule.

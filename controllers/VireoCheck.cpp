@@ -196,16 +196,14 @@ int CVireoCtrl::DoChecksum() {
     return m_device.IsJedecOrPof() ? ChecksumFuseDevice() : ChecksumMemoryDevice();
 }
 
-int CVireoCtrl::ChecksumMemoryDevice() {
+int CVireoCtrl::RunDeviceChecksum() {
     m_frame.BeginBody();
-    if (!BeginOperation())
+    if (!BeginOperation() || !RunProgrammerStep(&CHostProt::RunChecksumXA))
         return 0;
-    if (!RunProgrammerStep(&CHostProt::RunChecksumXA))
-        return 0;
-    if (!m_protocol.GetStatus())
-        return 0;
-    return ReportDeviceChecksum();
+    return m_protocol.GetStatus() ? 1 : 0;
 }
+
+int CVireoCtrl::ChecksumMemoryDevice() { return RunDeviceChecksum() ? ReportDeviceChecksum() : 0; }
 
 int CVireoCtrl::ChecksumFuseDevice() {
     m_frame.BeginBody();
@@ -257,12 +255,5 @@ int CVireoCtrl::DoChecksumVerify() {
 }
 
 int CVireoCtrl::ChecksumVerifyMemoryDevice() {
-    m_frame.BeginBody();
-    if (!BeginOperation())
-        return 0;
-    if (!RunProgrammerStep(&CHostProt::RunChecksumXA))
-        return 0;
-    if (!m_protocol.GetStatus())
-        return 0;
-    return ReportChecksumVerify();
+    return RunDeviceChecksum() ? ReportChecksumVerify() : 0;
 }

@@ -370,6 +370,9 @@ private:
     // "HD00" and an operation of the programmer, while socket 0 holds no failure; 0 when an
     // exchange failed.
     int RunProgrammerStep(int (CHostProt::*step)(IHostReport*));
+    // The body's start and the programmer's checksum over the device ("XA") with the status
+    // that follows; 0 when an exchange failed.
+    int RunDeviceChecksum();
     // The bytes of a download, block by block (offset, count).
     using BlockSource = std::function<const uint8_t*(uint32_t offset, uint32_t count)>;
     // 0 after a message; 1 also when a refusal or an abort ended the pass (noted in the frame).
