@@ -54,7 +54,7 @@ constexpr HostFamilyTraits kGarnetTraits{
     .hostVersion = CGarnetCtrl::kHostVersion,
     .hostVersionFlags = 0,
     .modelFromFrame = true,
-    .restoreDeviceModes = FRAME_ONLINE_ONLY,
+    .deviceModes = FRAME_ONLINE_ONLY,
     .refusedSettingsFailLoad = true,
     .commands = kGarnetCommands,
 };
@@ -74,17 +74,6 @@ int CGarnetCtrl::ModelOfIdentity(const std::string& identity) {
 }
 
 // ---- Device type ---------------------------------------------------------------------------
-
-int CGarnetCtrl::SetDeviceTypeByCode(uint16_t code) {
-    if (!OnLine()) {
-        MessageBeep(BeepKind::Exclamation);
-        return 0;
-    }
-    // A code no record has was refused with its message; the device before stays.
-    if (!m_device.SelectByCode(code, 0))
-        return 1;
-    return SetDeviceType();
-}
 
 uint32_t CGarnetCtrl::ParameterValue(const DeviceInfo& info, int k) {
     switch (k) {

@@ -51,7 +51,7 @@ public:
 
     // ---- Device type -------------------------------------------------------------------------
     // On line only; a code no record has leaves the device as it was and answers 1.
-    int SetDeviceTypeByCode(uint16_t code);
+    int SetDeviceTypeByCode(uint16_t code) { return SelectAndApply(code, 0); }
     // Sends the selected device to the programmer: its type code, its parameter block and
     // the adapter hint; 1, or 0 when the programmer refused.
     int SetDeviceType() override;

@@ -55,7 +55,7 @@ constexpr HostFamilyTraits kHalcyonTraits{
     .hostVersion = 0,
     .hostVersionFlags = kGangHostFlag,
     .modelFromFrame = true,
-    .restoreDeviceModes = FRAME_ONLINE_OR_DEMO,
+    .deviceModes = FRAME_ONLINE_OR_DEMO,
     .refusedSettingsFailLoad = false,
     .commands = kHalcyonCommands,
 };
@@ -89,17 +89,6 @@ bool CHalcyonCtrl::OnLineOrDemo() {
 }
 
 // ---- Device type ---------------------------------------------------------------------------
-
-int CHalcyonCtrl::SetDeviceTypeByCode(uint16_t code) {
-    if (!OnLineOrDemo()) {
-        MessageBeep(BeepKind::Exclamation);
-        return 0;
-    }
-    // A code no record has was refused with its message; the device before stays.
-    if (!m_device.SelectByCode(code, 0))
-        return 1;
-    return SetDeviceType();
-}
 
 uint32_t CHalcyonCtrl::RamNeeded() const {
     if (m_device.IsFamily35())

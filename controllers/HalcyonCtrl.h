@@ -42,7 +42,7 @@ public:
     // ---- Device type ---------------------------------------------------------------------------
     // Selects the first device of the code the model supports and applies it; 1 also when no
     // record has the code (the selector's message shown), 0 off line or when refused.
-    int SetDeviceTypeByCode(uint16_t code);
+    int SetDeviceTypeByCode(uint16_t code) { return SelectAndApply(code, 0); }
     // Applies the selected device: "HT" (a refused type leaves no device), its special
     // defaults, and the check that the programmer's RAM holds what the device needs (refused
     // with a message and no device: 0).

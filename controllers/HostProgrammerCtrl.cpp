@@ -110,7 +110,7 @@ int CHostProgrammerCtrl::LoadSettings(int slot) {
     FileDefaults().LoadSettings();
     m_device.LoadFilterSettings(slot);
     LoadScriptSetting(slot);
-    if (InModes(m_traits.restoreDeviceModes)) {
+    if (InModes(m_traits.deviceModes)) {
         uint16_t code = 0, adapter = 0;
         if (m_device.ReadStoredDevice(slot, code, adapter)) {
             // A stored device the programmer refuses is a failed restore, whatever the mode.
@@ -153,6 +153,17 @@ void CHostProgrammerCtrl::SaveScriptSetting(int slot) {
 void CHostProgrammerCtrl::SetReportOperation(int operation) {
     m_reportOperation = operation;
     m_protocol.SetOperation(operation);
+}
+
+int CHostProgrammerCtrl::SelectAndApply(uint16_t code, uint16_t adapter) {
+    if (!InModes(m_traits.deviceModes)) {
+        MessageBeep(BeepKind::Exclamation);
+        return 0;
+    }
+    // A code no record has was refused with its message; the device before stays.
+    if (!m_device.SelectByCode(code, adapter))
+        return 1;
+    return SetDeviceType();
 }
 
 // ---- Commands ------------------------------------------------------------------------------

@@ -51,8 +51,9 @@ struct HostFamilyTraits {
     uint16_t hostVersionFlags;
     // Connect takes the model the main window found (else the identities' first).
     bool modelFromFrame;
-    // The connection modes in which a settings restore applies the stored device.
-    FrameModes restoreDeviceModes;
+    // The connection modes in which a device type is applied to the programmer, the stored
+    // device of a settings restore too.
+    FrameModes deviceModes;
     // Settings the programmer refuses fail the restore.
     bool refusedSettingsFailLoad;
     HostCommandRows commands;
@@ -198,6 +199,9 @@ protected:
     // The device of a code selected and applied, as the family does it; 1 also when no record
     // has the code (its message shown), 0 when refused.
     virtual int SelectStoredDevice(uint16_t code, uint16_t adapter) = 0;
+    // The device of a code selected and applied; a beep and 0 outside the family's modes, 1
+    // also when no record has the code (its message shown, the device before kept).
+    int SelectAndApply(uint16_t code, uint16_t adapter);
     // What the programmer needs once connected, before the settings are loaded; 0 disconnects.
     virtual int PrepareProgrammer() { return 1; }
     // The family's own settings of a slot, restored after the device and saved after it.

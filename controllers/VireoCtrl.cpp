@@ -39,7 +39,7 @@ constexpr HostFamilyTraits kVireoTraits{
     .hostVersion = 0,
     .hostVersionFlags = 0,
     .modelFromFrame = false,
-    .restoreDeviceModes = FRAME_ONLINE_OR_DEMO,
+    .deviceModes = FRAME_ONLINE_OR_DEMO,
     .refusedSettingsFailLoad = false,
     .commands = kVireoCommands,
 };
@@ -70,17 +70,6 @@ CVireoCtrl::~CVireoCtrl() = default;
 int CVireoCtrl::PrepareProgrammer() { return OnLineOrDemo() ? DownloadRRecord(1) : 1; }
 
 // ---- Device type ---------------------------------------------------------------------------
-
-int CVireoCtrl::SetDeviceTypeByCode(uint16_t code, uint16_t adapter) {
-    if (!OnLineOrDemo()) {
-        MessageBeep(BeepKind::Exclamation);
-        return 0;
-    }
-    // A code no record has was refused with its message; the device before stays.
-    if (!m_device.SelectByCode(code, adapter))
-        return 1;
-    return SetDeviceType();
-}
 
 int CVireoCtrl::ApplyToProgrammer(bool& typeRefused) {
     typeRefused = false;

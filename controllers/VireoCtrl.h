@@ -62,7 +62,9 @@ public:
     // Connect downloads device-data record 1 before the settings are loaded.
 
     // ---- Device type -------------------------------------------------------------------------
-    int SetDeviceTypeByCode(uint16_t code, uint16_t adapter);
+    int SetDeviceTypeByCode(uint16_t code, uint16_t adapter) {
+        return SelectAndApply(code, adapter);
+    }
     // Applies the device selected in the current-device model to the programmer. When the
     // programmer cannot take it (its data cannot be downloaded, or "HT" is refused) the device
     // the programmer held before is selected and applied again (or none), and the result is 0.
