@@ -9,7 +9,6 @@
 
 namespace {
 constexpr int kStatusBlankCheck = 5;
-constexpr int kStatusChecksum = 6;
 constexpr int kFamilyEraseTwo = 2;
 } // namespace
 
@@ -107,17 +106,15 @@ int CGarnetCtrl::DoChecksum() {
     return m_device.IsJedecOrPof() ? ChecksumFuseDevice() : ChecksumMemoryDevice();
 }
 
-int CGarnetCtrl::ChecksumMemoryDevice() {
+int CGarnetCtrl::RunDeviceChecksum() {
     m_frame.BeginBody();
     if (!ChecksumOverDevice())
         return 0;
     MarkSocketOkIfIdle();
-    if (!m_protocol.BuildSocketReport(Report()))
-        return 0;
-    if (IsStatusOk())
-        Report()->SetChecksum(m_protocol.Status().socketValues[0], 4, 0);
-    return m_frame.FinishBody(IsStatusOk());
+    return 1;
 }
+
+int CGarnetCtrl::ChecksumMemoryDevice() { return RunDeviceChecksum() ? ReportDeviceChecksum() : 0; }
 
 int CGarnetCtrl::ChecksumFuseDevice() {
     m_frame.BeginBody();
@@ -125,17 +122,10 @@ int CGarnetCtrl::ChecksumFuseDevice() {
     bool used = false;
     if (!UploadCheckImage(IDS_STEP_READING_CHECKSUM, image, used))
         return 0;
-    HostStatusRecord& status = m_protocol.Status();
-    status.socketValues[0] =
+    m_protocol.Status().socketValues[0] =
         used ? ByteSum(image.data(), (m_device.GetDeviceInfo().Size + 7) / 8) : 0;
     MarkSocketOkIfIdle();
-    if (!(status.statusCode & 0x80))
-        status.statusCode = kStatusChecksum;
-    if (!m_protocol.BuildSocketReport(Report()))
-        return 0;
-    if (IsStatusOk() && !m_frame.WasInterrupted())
-        Report()->SetChecksum(status.socketValues[0], 4, 0);
-    return m_frame.FinishBody(IsStatusOk());
+    return ReportFuseChecksum();
 }
 
 // ---- Checksum verify -----------------------------------------------------------------------
@@ -144,7 +134,7 @@ int CGarnetCtrl::DoChecksumVerify() {
     // The record is set up as for a checksum (status code 6), whatever the last operation
     // left in it: only then does the socket report compare the checksum with the value
     // expected.
-    ResetStatus(kStatusChecksum);
+    ResetStatus(kChecksumStatusCode);
     if (m_device.IsJedecOrPof()) {
         SetReportOperation(ROP_CHECKSUM);
         return ChecksumFuseDevice();
@@ -154,15 +144,5 @@ int CGarnetCtrl::DoChecksumVerify() {
 }
 
 int CGarnetCtrl::ChecksumVerifyMemoryDevice() {
-    m_frame.BeginBody();
-    if (!ChecksumOverDevice())
-        return 0;
-    MarkSocketOkIfIdle();
-    m_protocol.Status().masterValues[0] = m_expectedChecksum;
-    if (!m_protocol.BuildSocketReport(Report()))
-        return 0;
-    Report()->SetChecksum(m_expectedChecksum, 8, 0);
-    const bool statusOk = IsStatusOk() != 0;
-    const int result = m_frame.FinishBody(statusOk);
-    return m_protocol.GetMasterMismatch() || !statusOk ? 1 : result;
+    return RunDeviceChecksum() ? ReportChecksumVerify() : 0;
 }

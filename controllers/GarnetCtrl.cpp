@@ -31,38 +31,33 @@ constexpr HostIdentity kGarnetIdentities[] = {
     {"GarnetB", MODEL_GARNET_B},
     {"GarnetC", MODEL_GARNET_C},
 };
-constexpr HostFamilyTraits kGarnetTraits{FAMILY_GARNET,
-                                         CXforms::XFORMS_GARNET,
-                                         kGarnetIdentities,
-                                         true,
-                                         CGarnetCtrl::kHostVersion,
-                                         0,
-                                         true,
-                                         FRAME_ONLINE_ONLY,
-                                         true};
 
 // The adapters whose hint shows a designation of the catalogue rather than the number.
 constexpr uint16_t kDesignatedAdapters[] = {13, 14, 15, 23, 24, 33, 39, 72, 82, 97};
 
 // The commands of the Garnet, as rows of the operation frame: on line only.
-const FrameCommand kReadCommand{CGarnetCtrl::OP_READ, IDS_TITLE_READ, FRAME_ONLINE_ONLY, true,
-                                PERMIT_READ};
-const FrameCommand kBlankCheckCommand{CGarnetCtrl::OP_BLANK_CHECK, IDS_TITLE_BLANK_CHECK,
-                                      FRAME_ONLINE_ONLY};
-const FrameCommand kEraseCommand{CGarnetCtrl::OP_ERASE, IDS_TITLE_ERASE, FRAME_ONLINE_ONLY, true,
-                                 PERMIT_ERASE};
-const FrameCommand kChecksumCommand{CGarnetCtrl::OP_CHECKSUM, IDS_TITLE_CHECKSUM,
-                                    FRAME_ONLINE_ONLY};
-const FrameCommand kChecksumVerifyCommand{CGarnetCtrl::OP_CHECKSUM_VERIFY,
-                                          IDS_TITLE_CHECKSUM_VERIFY, FRAME_ONLINE_ONLY};
-const FrameCommand kVerifyCommand{CGarnetCtrl::OP_VERIFY,
-                                  IDS_TITLE_VERIFY,
-                                  FRAME_ONLINE_ONLY,
-                                  true,
-                                  PERMIT_ANY,
-                                  TARGET_WINDOW,
-                                  CHECK_WIDTH | CHECK_FORMAT,
-                                  true};
+constexpr HostCommandRows kGarnetCommands{
+    {CGarnetCtrl::OP_READ, IDS_TITLE_READ, FRAME_ONLINE_ONLY, true, PERMIT_READ},
+    {CGarnetCtrl::OP_BLANK_CHECK, IDS_TITLE_BLANK_CHECK, FRAME_ONLINE_ONLY},
+    {CGarnetCtrl::OP_ERASE, IDS_TITLE_ERASE, FRAME_ONLINE_ONLY, true, PERMIT_ERASE},
+    {CGarnetCtrl::OP_CHECKSUM, IDS_TITLE_CHECKSUM, FRAME_ONLINE_ONLY},
+    {CGarnetCtrl::OP_CHECKSUM_VERIFY, IDS_TITLE_CHECKSUM_VERIFY, FRAME_ONLINE_ONLY},
+    {CGarnetCtrl::OP_VERIFY, IDS_TITLE_VERIFY, FRAME_ONLINE_ONLY, true, PERMIT_ANY, TARGET_WINDOW,
+     CHECK_WIDTH | CHECK_FORMAT, true},
+};
+
+constexpr HostFamilyTraits kGarnetTraits{
+    .family = FAMILY_GARNET,
+    .xformsKind = CXforms::XFORMS_GARNET,
+    .identities = kGarnetIdentities,
+    .identityIgnoresCase = true,
+    .hostVersion = CGarnetCtrl::kHostVersion,
+    .hostVersionFlags = 0,
+    .modelFromFrame = true,
+    .deviceModes = FRAME_ONLINE_ONLY,
+    .refusedSettingsFailLoad = true,
+    .commands = kGarnetCommands,
+};
 
 bool OnLine() { return GetConnectionMode() == CONNECTION_ONLINE; }
 
@@ -79,17 +74,6 @@ int CGarnetCtrl::ModelOfIdentity(const std::string& identity) {
 }
 
 // ---- Device type ---------------------------------------------------------------------------
-
-int CGarnetCtrl::SetDeviceTypeByCode(uint16_t code) {
-    if (!OnLine()) {
-        MessageBeep(BeepKind::Exclamation);
-        return 0;
-    }
-    // A code no record has was refused with its message; the device before stays.
-    if (!m_device.SelectByCode(code, 0))
-        return 1;
-    return SetDeviceType();
-}
 
 uint32_t CGarnetCtrl::ParameterValue(const DeviceInfo& info, int k) {
     switch (k) {
@@ -171,12 +155,6 @@ void CGarnetCtrl::ResetStatus(int operation) {
     m_protocol.ClearChecksum();
 }
 
-int CGarnetCtrl::IsStatusOk() const {
-    const HostStatusRecord& status = m_protocol.Status();
-    const int socket = status.socketCodes[0];
-    return (status.statusCode & 0x80) == 0 && (socket == SRC_NONE || socket == SRC_DONE) ? 1 : 0;
-}
-
 void CGarnetCtrl::MarkSocketOkIfIdle() {
     int& socket = m_protocol.Status().socketCodes[0];
     if (socket == SRC_NONE)
@@ -210,40 +188,12 @@ bool CGarnetCtrl::AcceptsFormat(int fileKind, int readerFormat, int formatVarian
     return COperationFrame::IsFormatCompatible(fileKind, readerFormat, formatVariant);
 }
 
-IDeviceImage* CGarnetCtrl::GetOperationImage() const {
-    CObjFile* buffer = m_frame.GetTargetBuffer();
-    if (!buffer)
-        return nullptr;
-    m_operationImage.emplace(*buffer);
-    return &*m_operationImage;
-}
-
 bool CGarnetCtrl::HasEpromIndexMarker() const {
     struct stat st {};
     return ::stat((GetProgramFolder() + kEpromIndexMarker).c_str(), &st) == 0;
 }
 
 // ---- Commands ------------------------------------------------------------------------------
-
-int CGarnetCtrl::ReadDevice() { return m_frame.RunCommand(kReadCommand); }
-
-int CGarnetCtrl::BlankCheck() { return m_frame.RunCommand(kBlankCheckCommand); }
-
-int CGarnetCtrl::EraseDevice() { return m_frame.RunCommand(kEraseCommand); }
-
-int CGarnetCtrl::Checksum() { return m_frame.RunCommand(kChecksumCommand); }
-
-int CGarnetCtrl::ChecksumVerify(uint32_t expected) {
-    m_expectedChecksum = expected;
-    return m_frame.RunCommand(kChecksumVerifyCommand);
-}
-
-int CGarnetCtrl::VerifyDevice(int compare) {
-    m_compareMode = compare ? 1 : 0;
-    return m_frame.RunCommand(kVerifyCommand);
-}
-
-int CGarnetCtrl::ShowLastReport() { return m_frame.ShowLastReport(); }
 
 int CGarnetCtrl::DoLastReport() { return m_frame.DoLastReport(); }
 
@@ -279,14 +229,6 @@ int CGarnetCtrl::FinishWithReport() {
     if (!m_protocol.BuildSocketReport(Report()))
         return 0;
     return m_frame.FinishBody(IsStatusOk());
-}
-
-uint32_t CGarnetCtrl::DeviceAddress(uint32_t byteAddress) const {
-    switch (m_device.GetWidthCode()) {
-    case WIDTH_WORD: return byteAddress / 2;
-    case WIDTH_DWORD: return byteAddress / 4;
-    default: return byteAddress;
-    }
 }
 
 std::string CGarnetCtrl::FileLine(CObjDoc& document) {

@@ -24,26 +24,14 @@
 #include <string>
 #include <vector>
 
-class CGarnetCtrl : public CHostProgrammerCtrl,
-                    public IAppendController,
-                    public IManualProgrammer {
+class CGarnetCtrl : public CHostProgrammerCtrl, public IAppendController, public IManualProgrammer {
 public:
-    // The operation codes the Garnet runs.
+    // The operation codes the Garnet runs beyond the common part's.
     enum : int {
-        OP_READ = 1,
-        OP_BLANK_CHECK = 2,
-        OP_ERASE = 3,
-        OP_CHECKSUM = 4,
-        OP_CHECKSUM_VERIFY = 5,
-        OP_VERIFY = 6,
         OP_APPEND_START = 7,
         OP_APPEND = 8,
-        OP_PROGRAM = 9,
-        OP_LAST_REPORT = 12,
-        OP_SERIAL_NUMBER = 13,
         OP_SPECIAL_ADDRESS = 17, // the lowest locked address (family 15)
         OP_SPECIAL_STATUS = 18,  // the status byte (family 16)
-        OP_SPECIAL = 30,         // the generic special operation
     };
     // Memory reads and compares move at most this much per upload.
     static constexpr uint32_t kMemoryChunk = 0x20000;
@@ -63,7 +51,7 @@ public:
 
     // ---- Device type -------------------------------------------------------------------------
     // On line only; a code no record has leaves the device as it was and answers 1.
-    int SetDeviceTypeByCode(uint16_t code);
+    int SetDeviceTypeByCode(uint16_t code) { return SelectAndApply(code, 0); }
     // Sends the selected device to the programmer: its type code, its parameter block and
     // the adapter hint; 1, or 0 when the programmer refused.
     int SetDeviceType() override;
@@ -73,14 +61,8 @@ public:
     static uint32_t ParameterValue(const DeviceInfo& info, int k);
 
     // ---- Commands (1 when the report ran, 0 when a check stopped it) -------------------------
-    int ReadDevice() override;
-    int BlankCheck() override;
-    int EraseDevice() override;
-    int Checksum() override;
-    int ChecksumVerify(uint32_t expected);
-    // 0 verify against the active object window; 1 compare: read the device into a new
-    // window and report the differences.
-    int VerifyDevice(int compare) override;
+    // Read, Blank Check, Erase, Checksum, Checksum Verify, Verify and Last Report are the
+    // common part's, on this family's rows.
     int ProgramDevice() override;
     // Append: the append range dialog, or the EPROM-index append when the marker
     // file is in the data folder.
@@ -91,27 +73,21 @@ public:
     // The append report over the stored range (operation 8).
     int StartAppendProgram();
     int ManualProgram() override;
-    int ShowLastReport() override;
 
     // ---- Operation plumbing ------------------------------------------------------------------
     // A status record for a new operation: status code op, every socket idle, no checksum.
     void ResetStatus(int operation);
-    int IsStatusOk() const override;
+    int IsStatusOk() const override { return IsSocketZeroOk(); }
     // Socket 0 idle becomes done.
     void MarkSocketOkIfIdle();
 
     // ---- Serial numbers (GarnetSerial.cpp) -----------------------------------------------------
-    int OpenSerialNumbering() override;
-    int ProgramSerialNumber() override;
     int DoSerialNumbering();
     // The number's bytes into the device ("FP"), then the next number written to the control
     // file. A transfer the programmer refuses is reported and fails the socket, and the
     // number is not used up. 0 when a command failed or the control file could not be
     // written.
-    int WriteSerialBytes();
-    int WriteSerialIfActive();
-    int ReportSerial();
-    int ReportSerialIfActive();
+    int WriteSerialBytes() override;
     int AnySpecialEnabled() const override { return 0; }
     // A new device: the special values cleared and set to the family's; the Auto flags, which
     // the Garnet never performs, stay as they are.
@@ -182,7 +158,7 @@ public:
     bool AcceptsFormat(int fileKind, int readerFormat, int formatVariant) const override;
 
     // ---- IDeviceTypeOwner ----------------------------------------------------------------------
-    IDeviceImage* GetOperationImage() const override;
+    IDeviceImage* GetOperationImage() const override { return TargetImage(); }
 
     // ---- IHostProtOwner ------------------------------------------------------------------------
     bool IsFuseDevice() const override { return m_device.IsJedecOrPof(); }
@@ -231,14 +207,14 @@ private:
     int UploadChunk(uint32_t address, uint32_t count, uint8_t* data, int& result);
     // "FC" over the device; 0 after a message.
     int ChecksumOverDevice();
+    // The body's start and the checksum over the device in socket 0; 0 after a message.
+    int RunDeviceChecksum();
     // The device's checksum line, with the status record kept as it was; 0 after a message.
     int ShowDeviceChecksum();
     // The socket report, then Finish and the result rule.
     int FinishWithReport();
     // The read of a memory device into a new window, shared with the compare.
     int ReadMemoryInto(bool compare);
-    // The device address of a byte address.
-    uint32_t DeviceAddress(uint32_t byteAddress) const;
 
     // Fuse images.
     // The raw fuse image of the device (selector parameter B bytes) into raw; used tells
@@ -282,8 +258,6 @@ private:
                          uint32_t fileStart, bool unattended);
 
     // Members, in the order they are built.
-    int m_compareMode = 0;
-    uint32_t m_expectedChecksum = 0;
     CObjDoc* m_compareSource = nullptr;
     uint32_t m_appendDeviceStart = 0;
     uint32_t m_appendLength = 0;
@@ -298,5 +272,4 @@ private:
     std::array<uint32_t, 5> m_specialValues{};
     SpecialOpArgs m_specialArgs;
     GenericSpecial m_generic;
-    mutable std::optional<CObjFileImage> m_operationImage;
 };

@@ -1,5 +1,5 @@
-// The Garnet's serial numbers: the number's bytes downloaded into the device in the socket
-// ("FP"), and the label the operator is shown.
+// The Garnet's serial numbers: the serial-number operation's body, and the number's bytes
+// downloaded into the device in the socket ("FP").
 
 #include "controllers/ControllerMessages.h"
 #include "controllers/GarnetCtrl.h"
@@ -7,23 +7,9 @@
 #include "platform/UiServices.h"
 
 namespace {
-constexpr uint32_t IDS_TITLE_SERIAL = 1309;
-constexpr uint32_t IDS_APPLY_LABEL = 1176;
 // The report operation of the serial-number operation.
 constexpr int kSerialReport = 49;
-const FrameCommand kSerialCommand{CGarnetCtrl::OP_SERIAL_NUMBER, IDS_TITLE_SERIAL, FRAME_ANY_MODE,
-                                  false};
 } // namespace
-
-int CGarnetCtrl::OpenSerialNumbering() {
-    return CSerialSteps::OpenWindow(m_serial, *this, m_device);
-}
-
-int CGarnetCtrl::ProgramSerialNumber() {
-    if (!CSerialSteps::WidthMatches(m_serial, m_device))
-        return 0;
-    return m_frame.RunCommand(kSerialCommand);
-}
 
 int CGarnetCtrl::WriteSerialBytes() {
     m_serial.ClearSocketSerials();
@@ -44,8 +30,6 @@ int CGarnetCtrl::WriteSerialBytes() {
     return 1;
 }
 
-int CGarnetCtrl::WriteSerialIfActive() { return m_serial.IsActive() ? WriteSerialBytes() : 1; }
-
 int CGarnetCtrl::DoSerialNumbering() {
     m_frame.BeginBody();
     // The programmer keeps no status record: the operation has its own.
@@ -60,11 +44,3 @@ int CGarnetCtrl::DoSerialNumbering() {
     Report()->Finish();
     return 1;
 }
-
-int CGarnetCtrl::ReportSerial() {
-    if (CSerialSteps::ShowLabel(*Report(), m_serial, 0, m_protocol.Status().socketCodes[0]))
-        Report()->SetStatusId(IDS_APPLY_LABEL);
-    return 1;
-}
-
-int CGarnetCtrl::ReportSerialIfActive() { return m_serial.IsActive() ? ReportSerial() : 1; }

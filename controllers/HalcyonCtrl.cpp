@@ -30,16 +30,6 @@ constexpr HostIdentity kHalcyonIdentities[] = {
 // The host tells the programmer it is the gang version of the program.
 constexpr uint16_t kGangHostFlag = 0x8000;
 
-constexpr HostFamilyTraits kHalcyonTraits{FAMILY_HALCYON,
-                                          CXforms::XFORMS_HALCYON,
-                                          kHalcyonIdentities,
-                                          false,
-                                          0,
-                                          kGangHostFlag,
-                                          true,
-                                          FRAME_ONLINE_OR_DEMO,
-                                          false};
-
 // The RAM a device needs: the smallest module from 256 KiB up that holds memory area 4.
 constexpr uint32_t kSmallestModule = 0x40000;
 constexpr uint32_t kLargestModule = 0x10000000;
@@ -48,13 +38,28 @@ constexpr int kLampRunning = 4;
 constexpr int kStatusInappropriate = 156;
 
 // The commands of the device operations, as rows of the operation frame.
-const FrameCommand kReadCommand{CHalcyonCtrl::OP_READ, IDS_TITLE_READ};
-const FrameCommand kBlankCheckCommand{CHalcyonCtrl::OP_BLANK_CHECK, IDS_TITLE_BLANK_CHECK};
-const FrameCommand kChecksumCommand{CHalcyonCtrl::OP_CHECKSUM, IDS_TITLE_CHECKSUM};
-const FrameCommand kChecksumVerifyCommand{CHalcyonCtrl::OP_CHECKSUM_VERIFY,
-                                          IDS_TITLE_CHECKSUM_VERIFY};
-const FrameCommand kEraseCommand{CHalcyonCtrl::OP_ERASE, IDS_TITLE_ERASE};
-const FrameCommand kVerifyCommand{CHalcyonCtrl::OP_VERIFY, IDS_TITLE_VERIFY};
+constexpr HostCommandRows kHalcyonCommands{
+    {CHalcyonCtrl::OP_READ, IDS_TITLE_READ},
+    {CHalcyonCtrl::OP_BLANK_CHECK, IDS_TITLE_BLANK_CHECK},
+    {CHalcyonCtrl::OP_ERASE, IDS_TITLE_ERASE},
+    {CHalcyonCtrl::OP_CHECKSUM, IDS_TITLE_CHECKSUM},
+    {CHalcyonCtrl::OP_CHECKSUM_VERIFY, IDS_TITLE_CHECKSUM_VERIFY},
+    {CHalcyonCtrl::OP_VERIFY, IDS_TITLE_VERIFY},
+};
+
+constexpr HostFamilyTraits kHalcyonTraits{
+    .family = FAMILY_HALCYON,
+    .xformsKind = CXforms::XFORMS_HALCYON,
+    .identities = kHalcyonIdentities,
+    .identityIgnoresCase = false,
+    .hostVersion = 0,
+    .hostVersionFlags = kGangHostFlag,
+    .modelFromFrame = true,
+    .deviceModes = FRAME_ONLINE_OR_DEMO,
+    .refusedSettingsFailLoad = false,
+    .commands = kHalcyonCommands,
+};
+
 const FrameCommand kProgramCommand{CHalcyonCtrl::OP_PROGRAM,
                                    IDS_TITLE_PROGRAM,
                                    FRAME_ONLINE_OR_DEMO,
@@ -84,17 +89,6 @@ bool CHalcyonCtrl::OnLineOrDemo() {
 }
 
 // ---- Device type ---------------------------------------------------------------------------
-
-int CHalcyonCtrl::SetDeviceTypeByCode(uint16_t code) {
-    if (!OnLineOrDemo()) {
-        MessageBeep(BeepKind::Exclamation);
-        return 0;
-    }
-    // A code no record has was refused with its message; the device before stays.
-    if (!m_device.SelectByCode(code, 0))
-        return 1;
-    return SetDeviceType();
-}
 
 uint32_t CHalcyonCtrl::RamNeeded() const {
     if (m_device.IsFamily35())
@@ -299,21 +293,6 @@ int CHalcyonCtrl::RunOperation(int operationCode) {
 }
 
 // ---- Commands ------------------------------------------------------------------------------
-
-int CHalcyonCtrl::ReadDevice() { return m_frame.RunCommand(kReadCommand); }
-
-int CHalcyonCtrl::BlankCheck() { return m_frame.RunCommand(kBlankCheckCommand); }
-
-int CHalcyonCtrl::Checksum() { return m_frame.RunCommand(kChecksumCommand); }
-
-int CHalcyonCtrl::ChecksumVerify(uint32_t expected) {
-    m_expectedChecksum = expected;
-    return m_frame.RunCommand(kChecksumVerifyCommand);
-}
-
-int CHalcyonCtrl::EraseDevice() { return m_frame.RunCommand(kEraseCommand); }
-
-int CHalcyonCtrl::VerifyDevice() { return m_frame.RunCommand(kVerifyCommand); }
 
 int CHalcyonCtrl::ProgramDevice() { return m_frame.RunCommand(kProgramCommand); }
 

@@ -23,23 +23,13 @@ class CObjFile;
 
 class CHalcyonCtrl : public CHostProgrammerCtrl {
 public:
-    // The operation codes the Halcyon runs.
+    // The operation codes the Halcyon runs beyond the common part's.
     enum : int {
-        OP_READ = 1,
-        OP_BLANK_CHECK = 2,
-        OP_ERASE = 3,
-        OP_CHECKSUM = 4,
-        OP_CHECKSUM_VERIFY = 5,
-        OP_VERIFY = 6,
-        OP_PROGRAM = 9,
         OP_AUTO_TYPE = 11,
-        OP_LAST_REPORT = 12,
-        OP_SERIAL_NUMBER = 13,
         OP_UPLOAD = 31,
         OP_DOWNLOAD_START = 32,
         OP_DOWNLOAD = 33,
         OP_RAM_FILL = 34,
-        OP_SPECIAL = 30, // the generic special operation
     };
     // The transfer kind ("HD") of the RAM buffer; 0 to 15 name a socket.
     static constexpr int kSourceRam = 0x30;
@@ -52,24 +42,20 @@ public:
     // ---- Device type ---------------------------------------------------------------------------
     // Selects the first device of the code the model supports and applies it; 1 also when no
     // record has the code (the selector's message shown), 0 off line or when refused.
-    int SetDeviceTypeByCode(uint16_t code);
+    int SetDeviceTypeByCode(uint16_t code) { return SelectAndApply(code, 0); }
     // Applies the selected device: "HT" (a refused type leaves no device), its special
     // defaults, and the check that the programmer's RAM holds what the device needs (refused
     // with a message and no device: 0).
     int SetDeviceType() override;
 
     // ---- Commands (1 when the report ran, 0 when a check stopped it) ---------------------------
-    int ReadDevice() override;
-    int BlankCheck() override;
-    int Checksum() override;
-    int ChecksumVerify(uint32_t expected);
-    int EraseDevice() override;
-    int VerifyDevice();
-    // The command table never asks a Halcyon for a compare.
-    int VerifyDevice(int /*compare*/) override { return VerifyDevice(); }
+    // Read, Blank Check, Erase, Checksum, Checksum Verify, Verify and Last Report are the
+    // common part's, on this family's rows. The command table never asks a Halcyon for a
+    // compare.
+    using CHostProgrammerCtrl::VerifyDevice;
+    int VerifyDevice() { return VerifyDevice(0); }
     // Runs again while the report's Repeat asks for it.
     int ProgramDevice() override;
-    int ShowLastReport() override { return m_frame.ShowLastReport(); }
     // The programmer RAM: the Upload Data dialog, then the upload into a new object window.
     int UploadData() override;
     // The script's upload: the whole RAM the device needs.
@@ -129,16 +115,15 @@ public:
     uint32_t TransferResultMessage(int transferResult);
 
     // ---- Serial numbers (HalcyonSerial.cpp) ----------------------------------------------------
-    int OpenSerialNumbering() override;
-    int ProgramSerialNumber() override;
     int DoSerialNumbering();
     // Each usable socket in turn gets the next number; a socket whose device refuses its
     // number is marked failed and does not use it up. 0 when a command failed, a transfer
     // stopped or the control file could not be written.
-    int WriteSerialBytes();
-    int WriteSerialIfActive();
-    int ReportSerial();
-    int ReportSerialIfActive();
+    int WriteSerialBytes() override;
+    // The numbers written, then the programmer's status of the step.
+    int WriteSerialIfActive() override;
+    // Each socket's label, or that the failed devices must be rejected.
+    int ReportSerial() override;
     // A serial-number transfer's result for the socket it went to: device failures and an
     // empty socket become that socket's code, and the other sockets go on.
     int CheckSerialTransferResult(int transferResult, int socket);
@@ -244,7 +229,6 @@ private:
     uint32_t m_transferLength = 0;
     uint32_t m_fileStart = 0;
     bool m_clearBeforeDownload = true;
-    uint32_t m_expectedChecksum = 0;
     std::array<int, kSpecials> m_specialEnables{};
     std::array<uint32_t, kSpecials> m_specialValues{};
     // The generic special operation's index and data.

@@ -7,26 +7,13 @@
 #include "platform/ShellState.h"
 
 namespace {
-constexpr uint32_t IDS_TITLE_SERIAL = 1309;
 constexpr uint32_t IDS_APPLY_LABELS = 1186;
 constexpr uint32_t IDS_REJECT_FLASHING = 1187;
 constexpr int kStatusSerialNumbers = 33;
 constexpr int kSocketRefusedM = 144;
-const FrameCommand kSerialCommand{CHalcyonCtrl::OP_SERIAL_NUMBER, IDS_TITLE_SERIAL, FRAME_ANY_MODE,
-                                  false};
 
 bool Usable(int socketCode) { return socketCode == SRC_NONE || socketCode == SRC_DONE; }
 } // namespace
-
-int CHalcyonCtrl::OpenSerialNumbering() {
-    return CSerialSteps::OpenWindow(m_serial, *this, m_device);
-}
-
-int CHalcyonCtrl::ProgramSerialNumber() {
-    if (!CSerialSteps::WidthMatches(m_serial, m_device))
-        return 0;
-    return m_frame.RunCommand(kSerialCommand);
-}
 
 int CHalcyonCtrl::CheckSerialTransferResult(int transferResult, int socket) {
     switch (transferResult) {
@@ -105,5 +92,3 @@ int CHalcyonCtrl::ReportSerial() {
         report->SetStatusId(IDS_APPLY_LABELS);
     return 1;
 }
-
-int CHalcyonCtrl::ReportSerialIfActive() { return m_serial.IsActive() ? ReportSerial() : 1; }

@@ -7,12 +7,16 @@
 #include "controllers/ControllerMessages.h"
 #include "controllers/FuseImage.h"
 #include "controllers/SelectScriptDlg.h"
+#include "controllers/SerialSteps.h"
 #include "platform/ShellState.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 #include "platform/Version.h"
 
 namespace {
+
+constexpr uint32_t IDS_TITLE_SERIAL = 1309;
+constexpr uint32_t IDS_APPLY_LABEL = 1176;
 
 bool InModes(FrameModes modes) {
     const int mode = GetConnectionMode();
@@ -106,7 +110,7 @@ int CHostProgrammerCtrl::LoadSettings(int slot) {
     FileDefaults().LoadSettings();
     m_device.LoadFilterSettings(slot);
     LoadScriptSetting(slot);
-    if (InModes(m_traits.restoreDeviceModes)) {
+    if (InModes(m_traits.deviceModes)) {
         uint16_t code = 0, adapter = 0;
         if (m_device.ReadStoredDevice(slot, code, adapter)) {
             // A stored device the programmer refuses is a failed restore, whatever the mode.
@@ -150,6 +154,110 @@ void CHostProgrammerCtrl::SetReportOperation(int operation) {
     m_reportOperation = operation;
     m_protocol.SetOperation(operation);
 }
+
+int CHostProgrammerCtrl::SelectAndApply(uint16_t code, uint16_t adapter) {
+    if (!InModes(m_traits.deviceModes)) {
+        MessageBeep(BeepKind::Exclamation);
+        return 0;
+    }
+    // A code no record has was refused with its message; the device before stays.
+    if (!m_device.SelectByCode(code, adapter))
+        return 1;
+    return SetDeviceType();
+}
+
+// ---- Commands ------------------------------------------------------------------------------
+
+int CHostProgrammerCtrl::ChecksumVerify(uint32_t expected) {
+    m_expectedChecksum = expected;
+    return m_frame.RunCommand(m_traits.commands.checksumVerify);
+}
+
+int CHostProgrammerCtrl::VerifyDevice(int compare) {
+    m_compareMode = compare ? 1 : 0;
+    return m_frame.RunCommand(m_traits.commands.verify);
+}
+
+// ---- Shared steps of the bodies ------------------------------------------------------------
+
+uint32_t CHostProgrammerCtrl::DeviceAddress(uint32_t byteAddress) const {
+    switch (m_device.GetWidthCode()) {
+    case WIDTH_WORD: return byteAddress / 2;
+    case WIDTH_DWORD: return byteAddress / 4;
+    default: return byteAddress;
+    }
+}
+
+IDeviceImage* CHostProgrammerCtrl::TargetImage() const {
+    CObjFile* buffer = m_frame.GetTargetBuffer();
+    if (!buffer)
+        return nullptr;
+    m_operationImage.emplace(*buffer);
+    return &*m_operationImage;
+}
+
+// ---- Status and checksum reports -----------------------------------------------------------
+
+int CHostProgrammerCtrl::IsSocketZeroOk() const {
+    const HostStatusRecord& status = m_protocol.Status();
+    const int socket = status.socketCodes[0];
+    return (status.statusCode & 0x80) == 0 && (socket == SRC_NONE || socket == SRC_DONE) ? 1 : 0;
+}
+
+int CHostProgrammerCtrl::ReportDeviceChecksum() {
+    if (!m_protocol.BuildSocketReport(Report()))
+        return 0;
+    if (IsSocketZeroOk())
+        Report()->SetChecksum(m_protocol.Status().socketValues[0], 4, 0);
+    return m_frame.FinishBody(IsSocketZeroOk());
+}
+
+int CHostProgrammerCtrl::ReportFuseChecksum() {
+    HostStatusRecord& status = m_protocol.Status();
+    if (!(status.statusCode & 0x80))
+        status.statusCode = kChecksumStatusCode;
+    if (!m_protocol.BuildSocketReport(Report()))
+        return 0;
+    if (IsSocketZeroOk() && !m_frame.WasInterrupted())
+        Report()->SetChecksum(status.socketValues[0], 4, 0);
+    return m_frame.FinishBody(IsSocketZeroOk());
+}
+
+int CHostProgrammerCtrl::ReportChecksumVerify() {
+    m_protocol.Status().masterValues[0] = m_expectedChecksum;
+    if (!m_protocol.BuildSocketReport(Report()))
+        return 0;
+    Report()->SetChecksum(m_expectedChecksum, 8, 0);
+    const bool statusOk = IsSocketZeroOk() != 0;
+    const int result = m_frame.FinishBody(statusOk);
+    return m_protocol.GetMasterMismatch() || !statusOk ? 1 : result;
+}
+
+// ---- Serial numbers ------------------------------------------------------------------------
+
+int CHostProgrammerCtrl::OpenSerialNumbering() {
+    return CSerialSteps::OpenWindow(m_serial, *this, m_device);
+}
+
+int CHostProgrammerCtrl::ProgramSerialNumber() {
+    static const FrameCommand kSerialCommand{OP_SERIAL_NUMBER, IDS_TITLE_SERIAL, FRAME_ANY_MODE,
+                                             false};
+    if (!CSerialSteps::WidthMatches(m_serial, m_device))
+        return 0;
+    return m_frame.RunCommand(kSerialCommand);
+}
+
+int CHostProgrammerCtrl::ReportSerial() {
+    if (CSerialSteps::ShowLabel(*Report(), m_serial, 0, m_protocol.Status().socketCodes[0]))
+        Report()->SetStatusId(IDS_APPLY_LABEL);
+    return 1;
+}
+
+int CHostProgrammerCtrl::WriteSerialIfActive() {
+    return m_serial.IsActive() ? WriteSerialBytes() : 1;
+}
+
+int CHostProgrammerCtrl::ReportSerialIfActive() { return m_serial.IsActive() ? ReportSerial() : 1; }
 
 // ---- Scripts -------------------------------------------------------------------------------
 

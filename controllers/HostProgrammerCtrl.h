@@ -13,11 +13,13 @@
 #include "controllers/SerialNumDlg.h"
 #include "devices/DeviceTypeDlg.h"
 #include "devices/DeviceTypeOwner.h"
+#include "devices/ObjFileImage.h"
 #include "devices/Xforms.h"
 #include "link/HostProt.h"
 #include "specials/SpecialController.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -25,6 +27,16 @@
 struct HostIdentity {
     const char* text;
     int model;
+};
+
+// The operation frame's rows of the commands every family runs the same way.
+struct HostCommandRows {
+    FrameCommand read;
+    FrameCommand blankCheck;
+    FrameCommand erase;
+    FrameCommand checksum;
+    FrameCommand checksumVerify;
+    FrameCommand verify;
 };
 
 // One family of host-protocol programmers, as data.
@@ -39,10 +51,12 @@ struct HostFamilyTraits {
     uint16_t hostVersionFlags;
     // Connect takes the model the main window found (else the identities' first).
     bool modelFromFrame;
-    // The connection modes in which a settings restore applies the stored device.
-    FrameModes restoreDeviceModes;
+    // The connection modes in which a device type is applied to the programmer, the stored
+    // device of a settings restore too.
+    FrameModes deviceModes;
     // Settings the programmer refuses fail the restore.
     bool refusedSettingsFailLoad;
+    HostCommandRows commands;
 };
 
 class CHostProgrammerCtrl : public IProgrammerController,
@@ -54,6 +68,20 @@ class CHostProgrammerCtrl : public IProgrammerController,
                             public ISerialNumberOwner,
                             public ISpecialController {
 public:
+    // The operation codes every family runs under the same number.
+    enum : int {
+        OP_READ = 1,
+        OP_BLANK_CHECK = 2,
+        OP_ERASE = 3,
+        OP_CHECKSUM = 4,
+        OP_CHECKSUM_VERIFY = 5,
+        OP_VERIFY = 6,
+        OP_PROGRAM = 9,
+        OP_LAST_REPORT = 12,
+        OP_SERIAL_NUMBER = 13,
+        OP_SPECIAL = 30, // the generic special operation
+    };
+
     explicit CHostProgrammerCtrl(const HostFamilyTraits& traits);
     ~CHostProgrammerCtrl() override;
     CHostProgrammerCtrl(const CHostProgrammerCtrl&) = delete;
@@ -97,6 +125,33 @@ public:
     bool SpecialArmed() override { return m_device.IsTypeSet() && AnySpecialEnabled() != 0; }
     IScriptController* Scripts() override { return this; }
 
+    // ---- Commands (1 when the report ran, 0 when a check stopped it) -------------------------
+    int ReadDevice() override { return m_frame.RunCommand(m_traits.commands.read); }
+    int BlankCheck() override { return m_frame.RunCommand(m_traits.commands.blankCheck); }
+    int EraseDevice() override { return m_frame.RunCommand(m_traits.commands.erase); }
+    int Checksum() override { return m_frame.RunCommand(m_traits.commands.checksum); }
+    // The checksum the device is compared with.
+    int ChecksumVerify(uint32_t expected);
+    // 0 verify against the active object window; 1 compare: read the device into a new
+    // window and report the differences.
+    int VerifyDevice(int compare) override;
+    int ShowLastReport() override { return m_frame.ShowLastReport(); }
+
+    // ---- Serial numbers ------------------------------------------------------------------------
+    // The "Serial Numbering" window: 1 when it ran.
+    int OpenSerialNumbering() override;
+    // The serial-number operation, when the file's width is the device's.
+    int ProgramSerialNumber() override;
+    // The next numbers into the devices in the sockets, as the family writes them; a number a
+    // device refuses is not used up. 0 when a command failed, a transfer stopped the body or
+    // the control file could not be written.
+    virtual int WriteSerialBytes() = 0;
+    // The report's label of socket 0's number; a family of several sockets shows each one's.
+    virtual int ReportSerial();
+    // The same steps while serial numbering is active; 1 at once otherwise.
+    virtual int WriteSerialIfActive();
+    int ReportSerialIfActive();
+
     // ---- Scripts -----------------------------------------------------------------------------
     int ScriptFamily() const override { return m_traits.family; }
     int ScriptModel() const override { return m_model; }
@@ -138,9 +193,15 @@ public:
     CObjDoc* GetCurrentDocument() const override { return m_frame.GetTargetDocument(); }
 
 protected:
+    // The status code of a checksum in the status record.
+    static constexpr int kChecksumStatusCode = 6;
+
     // The device of a code selected and applied, as the family does it; 1 also when no record
     // has the code (its message shown), 0 when refused.
     virtual int SelectStoredDevice(uint16_t code, uint16_t adapter) = 0;
+    // The device of a code selected and applied; a beep and 0 outside the family's modes, 1
+    // also when no record has the code (its message shown, the device before kept).
+    int SelectAndApply(uint16_t code, uint16_t adapter);
     // What the programmer needs once connected, before the settings are loaded; 0 disconnects.
     virtual int PrepareProgrammer() { return 1; }
     // The family's own settings of a slot, restored after the device and saved after it.
@@ -148,6 +209,23 @@ protected:
     virtual void SaveFamilySettings(int) const {}
 
     COperationReport* Report() const { return m_frame.Report(); }
+    // The device address of a byte address, by the device's width.
+    uint32_t DeviceAddress(uint32_t byteAddress) const;
+    // The target window's buffer as the device image of the running operation; null when
+    // there is none.
+    IDeviceImage* TargetImage() const;
+    // The status is good and socket 0 idle or done: the status test of a one-socket family.
+    int IsSocketZeroOk() const;
+    // The closing steps of the checksum bodies, once the status record holds the device's
+    // answer: the socket report, the checksum line while the status is good, Finish; 0 when
+    // the report could not be built.
+    int ReportDeviceChecksum();
+    // The same for a fuse image's checksum in socket 0: the record says checksum (status code
+    // 6) unless it failed, and an interrupted body shows no checksum.
+    int ReportFuseChecksum();
+    // Checksum Verify: the socket report compares socket 0 with the value expected, which the
+    // report shows; a mismatch or a failure keeps the report open.
+    int ReportChecksumVerify();
     // Refuses (message) fuse data that would not fit the 0x80000-byte work areas, and a
     // buffer window too small to be mapped as a whole fuse image.
     bool FuseDataFits(uint64_t bytes) const;
@@ -165,6 +243,10 @@ protected:
     uint16_t m_hostVersionReply = 0;
     uint16_t m_firmwareVersion = 0;
     std::string m_activeScript;
+    mutable std::optional<CObjFileImage> m_operationImage;
+    // What the running Verify and Checksum Verify were asked for.
+    int m_compareMode = 0;
+    uint32_t m_expectedChecksum = 0;
 
 private:
     // The members told the family and the model.

@@ -15,7 +15,6 @@ namespace {
 constexpr int kSocketNotBlank = 134;
 constexpr int kSocketEraseFailed = 141;
 constexpr int kStatusBlankCheck = 5;
-constexpr int kStatusChecksum = 6;
 
 constexpr uint32_t kBlockHeader = 18;
 constexpr uint16_t kBlockMark = 7;
@@ -197,18 +196,14 @@ int CVireoCtrl::DoChecksum() {
     return m_device.IsJedecOrPof() ? ChecksumFuseDevice() : ChecksumMemoryDevice();
 }
 
-int CVireoCtrl::ChecksumMemoryDevice() {
+int CVireoCtrl::RunDeviceChecksum() {
     m_frame.BeginBody();
-    if (!BeginOperation())
+    if (!BeginOperation() || !RunProgrammerStep(&CHostProt::RunChecksumXA))
         return 0;
-    if (!RunProgrammerStep(&CHostProt::RunChecksumXA))
-        return 0;
-    if (!m_protocol.GetStatus() || !m_protocol.BuildSocketReport(Report()))
-        return 0;
-    if (IsStatusOk())
-        Report()->SetChecksum(m_protocol.Status().socketValues[0], 4, 0);
-    return m_frame.FinishBody(IsStatusOk());
+    return m_protocol.GetStatus() ? 1 : 0;
 }
+
+int CVireoCtrl::ChecksumMemoryDevice() { return RunDeviceChecksum() ? ReportDeviceChecksum() : 0; }
 
 int CVireoCtrl::ChecksumFuseDevice() {
     m_frame.BeginBody();
@@ -245,14 +240,7 @@ int CVireoCtrl::ChecksumFuseDevice() {
     // The checksum goes to socket 0 only while it holds no failure, which it would hide.
     if (IsStatusOk() && !m_protocol.SetSocketResult(0, SRC_DONE, checksum))
         return 0;
-    HostStatusRecord& status = m_protocol.Status();
-    if (!(status.statusCode & 0x80))
-        status.statusCode = kStatusChecksum;
-    if (!m_protocol.BuildSocketReport(Report()))
-        return 0;
-    if (IsStatusOk() && !m_frame.WasInterrupted())
-        Report()->SetChecksum(status.socketValues[0], 4, 0);
-    return m_frame.FinishBody(IsStatusOk());
+    return ReportFuseChecksum();
 }
 
 // ---- Checksum verify -----------------------------------------------------------------------
@@ -267,18 +255,5 @@ int CVireoCtrl::DoChecksumVerify() {
 }
 
 int CVireoCtrl::ChecksumVerifyMemoryDevice() {
-    m_frame.BeginBody();
-    if (!BeginOperation())
-        return 0;
-    if (!RunProgrammerStep(&CHostProt::RunChecksumXA))
-        return 0;
-    if (!m_protocol.GetStatus())
-        return 0;
-    m_protocol.Status().masterValues[0] = m_expectedChecksum;
-    if (!m_protocol.BuildSocketReport(Report()))
-        return 0;
-    Report()->SetChecksum(m_expectedChecksum, 8, 0);
-    const bool statusOk = IsStatusOk() != 0;
-    const int result = m_frame.FinishBody(statusOk);
-    return m_protocol.GetMasterMismatch() || !statusOk ? 1 : result;
+    return RunDeviceChecksum() ? ReportChecksumVerify() : 0;
 }

@@ -19,33 +19,31 @@ namespace {
 constexpr uint16_t kJtagAdapter = 9995;
 
 constexpr HostIdentity kVireoIdentities[] = {{"Vireo", MODEL_VIREO}};
-constexpr HostFamilyTraits kVireoTraits{FAMILY_VIREO,
-                                        CXforms::XFORMS_VIREO,
-                                        kVireoIdentities,
-                                        false,
-                                        0,
-                                        0,
-                                        false,
-                                        FRAME_ONLINE_OR_DEMO,
-                                        false};
 
 // The commands of the Vireo, as rows of the operation frame.
-const FrameCommand kReadCommand{CVireoCtrl::OP_READ, IDS_TITLE_READ, FRAME_ONLINE_OR_DEMO, true,
-                                PERMIT_READ};
-const FrameCommand kBlankCheckCommand{CVireoCtrl::OP_BLANK_CHECK, IDS_TITLE_BLANK_CHECK};
-const FrameCommand kEraseCommand{CVireoCtrl::OP_ERASE, IDS_TITLE_ERASE, FRAME_ONLINE_OR_DEMO, true,
-                                 PERMIT_ERASE};
-const FrameCommand kChecksumCommand{CVireoCtrl::OP_CHECKSUM, IDS_TITLE_CHECKSUM};
-const FrameCommand kChecksumVerifyCommand{CVireoCtrl::OP_CHECKSUM_VERIFY,
-                                          IDS_TITLE_CHECKSUM_VERIFY};
-const FrameCommand kVerifyCommand{CVireoCtrl::OP_VERIFY,
-                                  IDS_TITLE_VERIFY,
-                                  FRAME_ONLINE_OR_DEMO,
-                                  true,
-                                  PERMIT_ANY,
-                                  TARGET_WINDOW,
-                                  CHECK_WIDTH | CHECK_FORMAT,
-                                  true};
+constexpr HostCommandRows kVireoCommands{
+    {CVireoCtrl::OP_READ, IDS_TITLE_READ, FRAME_ONLINE_OR_DEMO, true, PERMIT_READ},
+    {CVireoCtrl::OP_BLANK_CHECK, IDS_TITLE_BLANK_CHECK},
+    {CVireoCtrl::OP_ERASE, IDS_TITLE_ERASE, FRAME_ONLINE_OR_DEMO, true, PERMIT_ERASE},
+    {CVireoCtrl::OP_CHECKSUM, IDS_TITLE_CHECKSUM},
+    {CVireoCtrl::OP_CHECKSUM_VERIFY, IDS_TITLE_CHECKSUM_VERIFY},
+    {CVireoCtrl::OP_VERIFY, IDS_TITLE_VERIFY, FRAME_ONLINE_OR_DEMO, true, PERMIT_ANY, TARGET_WINDOW,
+     CHECK_WIDTH | CHECK_FORMAT, true},
+};
+
+constexpr HostFamilyTraits kVireoTraits{
+    .family = FAMILY_VIREO,
+    .xformsKind = CXforms::XFORMS_VIREO,
+    .identities = kVireoIdentities,
+    .identityIgnoresCase = false,
+    .hostVersion = 0,
+    .hostVersionFlags = 0,
+    .modelFromFrame = false,
+    .deviceModes = FRAME_ONLINE_OR_DEMO,
+    .refusedSettingsFailLoad = false,
+    .commands = kVireoCommands,
+};
+
 const FrameCommand kProgramCommand{CVireoCtrl::OP_PROGRAM,
                                    IDS_TITLE_PROGRAM,
                                    FRAME_ONLINE_OR_DEMO,
@@ -72,17 +70,6 @@ CVireoCtrl::~CVireoCtrl() = default;
 int CVireoCtrl::PrepareProgrammer() { return OnLineOrDemo() ? DownloadRRecord(1) : 1; }
 
 // ---- Device type ---------------------------------------------------------------------------
-
-int CVireoCtrl::SetDeviceTypeByCode(uint16_t code, uint16_t adapter) {
-    if (!OnLineOrDemo()) {
-        MessageBeep(BeepKind::Exclamation);
-        return 0;
-    }
-    // A code no record has was refused with its message; the device before stays.
-    if (!m_device.SelectByCode(code, adapter))
-        return 1;
-    return SetDeviceType();
-}
 
 int CVireoCtrl::ApplyToProgrammer(bool& typeRefused) {
     typeRefused = false;
@@ -155,12 +142,6 @@ int CVireoCtrl::BeginOperation() {
     return m_xforms.RunSelector();
 }
 
-int CVireoCtrl::IsStatusOk() const {
-    const HostStatusRecord& status = m_protocol.Status();
-    const int socket = status.socketCodes[0];
-    return (status.statusCode & 0x80) == 0 && (socket == SRC_NONE || socket == SRC_DONE) ? 1 : 0;
-}
-
 int CVireoCtrl::RunOperation(int operationCode) {
     switch (operationCode) {
     case OP_READ: return DoReadDevice();
@@ -193,33 +174,7 @@ bool CVireoCtrl::UsesJtagAdapter() const {
 
 int CVireoCtrl::ReportModel() const { return MODEL_VIREO; }
 
-IDeviceImage* CVireoCtrl::GetOperationImage() const {
-    CObjFile* buffer = m_frame.GetTargetBuffer();
-    if (!buffer)
-        return nullptr;
-    m_operationImage.emplace(*buffer);
-    return &*m_operationImage;
-}
-
 // ---- Commands ------------------------------------------------------------------------------
-
-int CVireoCtrl::ReadDevice() { return m_frame.RunCommand(kReadCommand); }
-
-int CVireoCtrl::BlankCheck() { return m_frame.RunCommand(kBlankCheckCommand); }
-
-int CVireoCtrl::EraseDevice() { return m_frame.RunCommand(kEraseCommand); }
-
-int CVireoCtrl::Checksum() { return m_frame.RunCommand(kChecksumCommand); }
-
-int CVireoCtrl::ChecksumVerify(uint32_t expected) {
-    m_expectedChecksum = expected;
-    return m_frame.RunCommand(kChecksumVerifyCommand);
-}
-
-int CVireoCtrl::VerifyDevice(int compare) {
-    m_compareMode = compare ? 1 : 0;
-    return m_frame.RunCommand(kVerifyCommand);
-}
 
 int CVireoCtrl::ProgramDevice() {
     // A set of devices, or the answer that there is none, lasts for one Program command.
@@ -255,14 +210,6 @@ int CVireoCtrl::FinishWithReport() {
     if (!m_protocol.BuildSocketReport(Report()))
         return 0;
     return m_frame.FinishBody(IsStatusOk());
-}
-
-uint32_t CVireoCtrl::DeviceAddress(uint32_t byteAddress) const {
-    switch (m_device.GetWidthCode()) {
-    case WIDTH_WORD: return byteAddress / 2;
-    case WIDTH_DWORD: return byteAddress / 4;
-    default: return byteAddress;
-    }
 }
 
 int CVireoCtrl::ShowMemoryChecksum(CObjFile& buffer, bool withCrc, bool maskedSum,

@@ -34,24 +34,14 @@ class CVireoCtrl : public CHostProgrammerCtrl,
                    public IManualProgrammer,
                    public IAutoTypeController {
 public:
-    // The operation codes the Vireo runs.
+    // The operation codes the Vireo runs beyond the common part's.
     enum : int {
-        OP_READ = 1,
-        OP_BLANK_CHECK = 2,
-        OP_ERASE = 3,
-        OP_CHECKSUM = 4,
-        OP_CHECKSUM_VERIFY = 5,
-        OP_VERIFY = 6,
         OP_APPEND_START = 7,
         OP_APPEND = 8,
-        OP_PROGRAM = 9,
         OP_AUTO_TYPE_START = 10,
         OP_AUTO_TYPE = 11,
-        OP_LAST_REPORT = 12,
-        OP_SERIAL_NUMBER = 13,
         OP_SPECIAL_FIRST = 14, // the per-family special operations, 14 to 29
         OP_SPECIAL_LAST = 29,
-        OP_SPECIAL = 30, // the generic special operation
         OP_PLAY_XSVF = 35,
         OP_PLAY_JAM = 36,
     };
@@ -72,7 +62,9 @@ public:
     // Connect downloads device-data record 1 before the settings are loaded.
 
     // ---- Device type -------------------------------------------------------------------------
-    int SetDeviceTypeByCode(uint16_t code, uint16_t adapter);
+    int SetDeviceTypeByCode(uint16_t code, uint16_t adapter) {
+        return SelectAndApply(code, adapter);
+    }
     // Applies the device selected in the current-device model to the programmer. When the
     // programmer cannot take it (its data cannot be downloaded, or "HT" is refused) the device
     // the programmer held before is selected and applied again (or none), and the result is 0.
@@ -90,14 +82,8 @@ public:
     int GetLastXRecord() const { return m_lastXRecord; }
 
     // ---- Commands (1 when the report ran, 0 when a check stopped it) -------------------------
-    int ReadDevice() override;
-    int BlankCheck() override;
-    int EraseDevice() override;
-    int Checksum() override;
-    int ChecksumVerify(uint32_t expected);
-    // 0 verify against the active object window; 1 compare: read the device into a new
-    // window and report the differences.
-    int VerifyDevice(int compare) override;
+    // Read, Blank Check, Erase, Checksum, Checksum Verify, Verify and Last Report are the
+    // common part's, on this family's rows.
     // Programs the active object window into the device, again while Repeat or the next
     // device of a set asks for it.
     int ProgramDevice() override;
@@ -107,7 +93,6 @@ public:
     int SetAppendRange(uint32_t deviceFrom, uint32_t deviceTo, uint32_t fileFrom);
     // Manual programming: the programmer prepared, then the dialog.
     int ManualProgram() override;
-    int ShowLastReport() override { return m_frame.ShowLastReport(); }
 
     // ---- JTAG devices (VireoJtag.cpp) ----------------------------------------------------------
     // Play XSVF File: the active XSVF file played on the device.
@@ -139,7 +124,7 @@ public:
     // ---- Operation plumbing ------------------------------------------------------------------
     // "HK", "HW0000", "HG" and the transform selector: the first steps of every body.
     int BeginOperation();
-    int IsStatusOk() const override;
+    int IsStatusOk() const override { return IsSocketZeroOk(); }
     int AnySpecialEnabled() const override { return m_specials.AnyEnabled() ? 1 : 0; }
 
     // ---- Special functions (VireoSpecials.cpp) -------------------------------------------------
@@ -203,7 +188,6 @@ public:
     int ClearSpecialEnables();
     int SendSpecialEnables();
     int DoAutoSpecials();
-    int WriteSerialIfActive();
     // The steps of the special routines and operations: 1 at once when the status shows an
     // error, else 1 done, 0 failed.
     int DoSpecialFunction(int index);
@@ -214,20 +198,15 @@ public:
     // The bodies of the special operations.
     int DoSpecialOperation(int code);
     int DoGenericSpecial();
-    int ReportSerialIfActive();
 
     // ---- Serial numbers (VireoSerial.cpp) ------------------------------------------------------
-    // The "Serial Numbering" window: 1 when it ran.
-    int OpenSerialNumbering() override;
-    int ProgramSerialNumber() override;
     // The serial-number operation's body (code 13).
     int DoSerialNumbering();
     // The number's bytes into the device in the socket, then the next number written to the
     // control file. 1 also when there was nothing to write or the device refused the number
     // (which is then not used up); 0 when a command failed, a transfer stopped the body or
     // the control file could not be written.
-    int WriteSerialBytes();
-    int ReportSerial();
+    int WriteSerialBytes() override;
     // The device and the programmer settings ask for a blank check, and for a verify.
     bool IsBlankCheckWanted() const;
     bool IsVerifyWanted() const;
@@ -287,7 +266,7 @@ public:
     // ---- IDeviceTypeOwner ----------------------------------------------------------------------
     int GetAutoSpecial(int n) const override { return m_specials.GetAutoSpecial(n); }
     uint32_t GetCartridgeRamSize() const override { return m_specials.GetCartridgeRamSize(); }
-    IDeviceImage* GetOperationImage() const override;
+    IDeviceImage* GetOperationImage() const override { return TargetImage(); }
 
     // ---- ISpecialController ---------------------------------------------------------------------
     int SpecialModel() const override { return 1; }
@@ -393,6 +372,9 @@ private:
     // "HD00" and an operation of the programmer, while socket 0 holds no failure; 0 when an
     // exchange failed.
     int RunProgrammerStep(int (CHostProt::*step)(IHostReport*));
+    // The body's start and the programmer's checksum over the device ("XA") with the status
+    // that follows; 0 when an exchange failed.
+    int RunDeviceChecksum();
     // The bytes of a download, block by block (offset, count).
     using BlockSource = std::function<const uint8_t*(uint32_t offset, uint32_t count)>;
     // 0 after a message; 1 also when a refusal or an abort ended the pass (noted in the frame).
@@ -413,8 +395,6 @@ private:
     static bool BufferRange(CObjFile& buffer, uint32_t& low, uint32_t& high);
     // The position reported for a byte of a mapped fuse image.
     uint32_t FusePosition(uint32_t byteIndex) const;
-    // The device address of a byte address.
-    uint32_t DeviceAddress(uint32_t byteAddress) const;
     // The memory checksum line after a verify, read or programming: programmer-computed or on
     // the PC over the buffer from offset on (the data of a later device of a set).
     int ShowMemoryChecksum(CObjFile& buffer, bool withCrc, bool maskedSum, uint32_t offset = 0);
@@ -426,7 +406,6 @@ private:
     int FillFuseBuffer(CObjFile& buffer, uint8_t* window, uint32_t windowSize);
 
     // Members, in the order they are built.
-    int m_compareMode = 0;
     uint16_t m_autoTypeAdapter = 0;
     int m_lastRRecord = 0;
     int m_lastXRecord = 0;
@@ -434,7 +413,6 @@ private:
     uint32_t m_appendDeviceStart = 0;
     uint32_t m_appendByteCount = 0;
     uint32_t m_appendFileStart = 0;
-    uint32_t m_expectedChecksum = 0;
     CVireoSpecialSettings m_specials;
     // The special operation of the running report: its arguments, and whether the status was
     // bad when its body started.
@@ -449,7 +427,6 @@ private:
     // The device the programmer holds: what a refused selection goes back to.
     uint16_t m_appliedCode = 0;
     uint16_t m_appliedAdapter = 0;
-    mutable std::optional<CObjFileImage> m_operationImage;
     // What the next JAM/STAPL run is given: NAME=value texts and the action (empty: the
     // program's default flow).
     std::vector<std::string> m_jamVariables;

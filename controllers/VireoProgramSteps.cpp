@@ -1,6 +1,7 @@
 // The steps that other parts of the program add to the Vireo's programming cycle: the Auto
-// special enables the programmer is told of before and after the download, and the serial
-// numbers. The special steps themselves are in VireoSpecials.cpp.
+// special enables the programmer is told of before and after the download. The special steps
+// themselves are in VireoSpecials.cpp; the serial numbers' are the common part's and
+// VireoSerial.cpp's.
 
 #include "controllers/VireoCtrl.h"
 
@@ -22,7 +23,3 @@ int CVireoCtrl::SendSpecialEnables() {
             return 0;
     return 1;
 }
-
-int CVireoCtrl::WriteSerialIfActive() { return m_serial.IsActive() ? WriteSerialBytes() : 1; }
-
-int CVireoCtrl::ReportSerialIfActive() { return m_serial.IsActive() ? ReportSerial() : 1; }

@@ -1,26 +1,9 @@
-// The Vireo's serial numbers: the "Serial Numbering" window, the serial-number operation, and
-// the bytes of each number written into the device in the socket.
+// The Vireo's serial numbers: the serial-number operation's body, and the bytes of each number
+// written into the device in the socket.
 
 #include "controllers/ControllerMessages.h"
 #include "controllers/SerialSteps.h"
 #include "controllers/VireoCtrl.h"
-
-namespace {
-constexpr uint32_t IDS_TITLE_SERIAL = 1309;
-constexpr uint32_t IDS_APPLY_LABEL = 1176;
-const FrameCommand kSerialCommand{CVireoCtrl::OP_SERIAL_NUMBER, IDS_TITLE_SERIAL, FRAME_ANY_MODE,
-                                  false};
-} // namespace
-
-int CVireoCtrl::OpenSerialNumbering() {
-    return CSerialSteps::OpenWindow(m_serial, *this, m_device);
-}
-
-int CVireoCtrl::ProgramSerialNumber() {
-    if (!CSerialSteps::WidthMatches(m_serial, m_device))
-        return 0;
-    return m_frame.RunCommand(kSerialCommand);
-}
 
 int CVireoCtrl::DoSerialNumbering() {
     m_frame.BeginBody();
@@ -46,10 +29,4 @@ int CVireoCtrl::WriteSerialBytes() {
     const auto check = [this](int r) { return m_frame.CheckProgramTransferResult(r); };
     // A device that refused its number does not use it up: the next device gets it.
     return CSerialSteps::WriteNumber(m_protocol, Report(), m_serial, 0, false, check, result);
-}
-
-int CVireoCtrl::ReportSerial() {
-    if (CSerialSteps::ShowLabel(*Report(), m_serial, 0, m_protocol.Status().socketCodes[0]))
-        Report()->SetStatusId(IDS_APPLY_LABEL);
-    return 1;
 }

@@ -1,11 +1,14 @@
 // The read and check operations of every host-protocol family, end to end through the port
-// object to the family's emulated programmer: blank check, checksum, checksum verify and
-// verify on the family's sample devices (EPROMs of 8 and 16 bits, a flash device and fuse
-// devices).
+// object to the family's emulated programmer: read, blank check, checksum, checksum verify,
+// verify and compare on the family's sample devices (EPROMs of 8 and 16 bits, a flash device
+// and fuse devices).
 
+#include "tests/controllers/FamilyOperationsTest.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
-#include "tests/controllers/FamilyOperationsTest.h"
+
+#include <algorithm>
+#include <numeric>
 
 namespace family_operations {
 namespace {
@@ -23,6 +26,66 @@ std::string SocketResult(uint32_t id, const std::string& value = {}) {
 
 template <class Family> class FamilyOperationsTest : public OperationsTest<Family> {};
 TYPED_TEST_SUITE(FamilyOperationsTest, Families, FamilyName);
+
+// ---- Read ----------------------------------------------------------------------------------
+
+TYPED_TEST(FamilyOperationsTest, AMemoryDeviceIsReadIntoANewWindow) {
+    for (const auto& device : TypeParam::MemoryDevices()) {
+        SCOPED_TRACE(device.name);
+        this->Use(device);
+        const Bytes pattern = TestPattern(this->Size(), device.code);
+        this->Chip().Fill(0, pattern);
+        const size_t mark = this->Mark();
+        const Outcome read = this->harness->Run([&] { return this->Ctrl().ReadDevice(); });
+        ASSERT_TRUE(CVireoHarness::Passed(read)) << ::testing::PrintToString(read.errors);
+        EXPECT_EQ(read.report.titleId, 1305u);
+        EXPECT_EQ(read.report.sockets[0].text, SocketResult(1153));
+        ASSERT_EQ(this->Docs().creations.size(), 1u);
+        EXPECT_EQ(this->Docs().creations[0].set, false);
+        EXPECT_EQ(this->Docs().creations[0].size, this->Size());
+        CObjDoc* doc = this->Docs().active;
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(this->Ctrl().GetCurrentDocument(), doc);
+        EXPECT_TRUE(doc->IsModified());
+        CObjFile& buffer = doc->GetObjFile();
+        EXPECT_EQ(buffer.GetHighAddress(), this->Size() - 1);
+        bool same = true;
+        for (uint32_t a = 0; a < this->Size() && same; ++a) {
+            int defined = 0;
+            same = buffer.GetByte(a, &defined) == pattern[a] && defined;
+        }
+        EXPECT_TRUE(same);
+        this->CheckMemoryRead(read, buffer, this->Since(mark));
+    }
+}
+
+TYPED_TEST(FamilyOperationsTest, AFuseDeviceIsReadAsAFuseMapWithItsTexts) {
+    for (const auto& device : TypeParam::FuseDevices()) {
+        SCOPED_TRACE(device.name);
+        this->Use(device);
+        const uint32_t size = this->Size();
+        Bytes fuses = TestPattern((size + 7) / 8, 7);
+        if (size % 8)
+            fuses.back() &= static_cast<uint8_t>((1u << (size % 8)) - 1);
+        this->Chip().Fill(0, this->DeviceBytesOf(fuses));
+        const Outcome read = this->harness->Run([&] { return this->Ctrl().ReadDevice(); });
+        ASSERT_TRUE(CVireoHarness::Passed(read)) << ::testing::PrintToString(read.errors);
+        CObjDoc* doc = this->Docs().active;
+        ASSERT_NE(doc, nullptr);
+        CObjFile& buffer = doc->GetObjFile();
+        EXPECT_EQ(buffer.GetFuseCount(), size);
+        EXPECT_EQ(buffer.GetEBits(), 0u);
+        uint8_t* window = nullptr;
+        uint32_t windowSize = 0;
+        ASSERT_TRUE(buffer.GetWindow(&window, &windowSize));
+        EXPECT_TRUE(std::equal(fuses.begin(), fuses.end(), window));
+        // The fuse checksum: every fuse byte added up.
+        const uint16_t sum = static_cast<uint16_t>(std::accumulate(fuses.begin(), fuses.end(), 0u));
+        EXPECT_EQ(buffer.GetFuseChecksum(), sum);
+        EXPECT_EQ(read.report.checksumText, Format("C/S = %04X", sum));
+        this->CheckFuseRead(device, buffer);
+    }
+}
 
 // ---- Blank check ---------------------------------------------------------------------------
 
@@ -113,8 +176,8 @@ TYPED_TEST(FamilyOperationsTest, VerifyComparesTheDeviceWithTheActiveWindow) {
         } else {
             const Bytes pattern = TestPattern(this->Size(), 5);
             this->Chip().Fill(0, pattern);
-            file = this->harness->OpenImage(pattern,
-                                            this->Ctrl().GetDeviceTypeDlg().GetWidthCode());
+            file =
+                this->harness->OpenImage(pattern, this->Ctrl().GetDeviceTypeDlg().GetWidthCode());
         }
         ASSERT_NE(file, nullptr);
         const size_t mark = this->Mark();
@@ -136,6 +199,36 @@ TYPED_TEST(FamilyOperationsTest, VerifyComparesTheDeviceWithTheActiveWindow) {
         EXPECT_EQ(differ.report.sockets[0].text,
                   device.fuse ? SocketResult(1172) : SocketResult(1158, where));
     }
+}
+
+TYPED_TEST(FamilyOperationsTest, CompareReadsTheDeviceAndReportsTheDifferences) {
+    this->Use(TypeParam::MemoryDevices().front());
+    const Bytes pattern = TestPattern(this->Size(), 8);
+    this->Chip().Fill(0, pattern);
+    Bytes file = pattern;
+    file[0x100] ^= 0xFF;
+    CObjDoc* source = this->harness->OpenImage(file);
+    const size_t mark = this->Mark();
+    const Outcome compare = this->harness->Run([&] { return this->Ctrl().VerifyDevice(1); });
+    EXPECT_TRUE(compare.errors.empty());
+    // The operation report closes by itself; the comparison window shows the result.
+    EXPECT_EQ(compare.report.bodyResult, 0);
+    EXPECT_TRUE(compare.report.crcText.empty());
+    // The device read into a window of its own, compared with the file: one difference.
+    ASSERT_EQ(this->Docs().reports.size(), 1u);
+    const std::string& text = this->Docs().reports[0]->text;
+    ASSERT_EQ(this->Docs().documents.size(), 2u);
+    CObjDoc* read = this->Docs().documents[1].get();
+    EXPECT_EQ(read->GetObjFile().GetByte(0x100), pattern[0x100]);
+    EXPECT_NE(text.find(source->GetTitle() + " (File) and " + read->GetTitle() + " (Device)"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(Format("00000100: %02X %02X\r\n", file[0x100], pattern[0x100])),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("00000101:"), std::string::npos);
+    EXPECT_EQ(this->Docs().reportWindows, 1);
+    this->CheckCompared(source, this->Since(mark));
 }
 
 } // namespace

@@ -26,6 +26,10 @@ struct GarnetOperations {
     static std::vector<Device> Devices() {
         return {std::begin(Fixture::kAll), std::end(Fixture::kAll)};
     }
+    static std::vector<Device> MemoryDevices() {
+        return {Fixture::kEprom8, Fixture::kEprom16, Fixture::kFlash};
+    }
+    static std::vector<Device> FuseDevices() { return {Fixture::kGal}; }
     static bool IsWordWide(const Device& device) { return device.code == Fixture::kEprom16.code; }
     // Where a blank check finds fuse 21 programmed: a JEDEC device counts in fuses.
     static std::string Fuse21At(const Device&) { return "16"; }
@@ -39,6 +43,8 @@ struct VireoOperations {
     // Device address 0x1001 of a 16-bit device.
     static constexpr uint32_t kDifferAt = 0x2002;
     static std::vector<Device> Devices() { return {kEprom8, kEprom16, kFlash, kGal, kPof}; }
+    static std::vector<Device> MemoryDevices() { return {kEprom8, kEprom16, kFlash}; }
+    static std::vector<Device> FuseDevices() { return {kGal, kPof}; }
     static bool IsWordWide(const Device& device) { return device.code == kEprom16.code; }
     // A JEDEC device counts in fuses, the others in bytes of the fuse map.
     static std::string Fuse21At(const Device& device) {
@@ -50,6 +56,13 @@ template <class Family> class OperationsTest : public Family::Fixture {
 protected:
     using FamilyDevice = typename Family::Device;
 
+    // What a read of a memory device shows and sends beyond what every family shows.
+    void CheckMemoryRead(const Outcome& read, CObjFile& buffer, const Lines& sent);
+    // The texts and the layout of a fuse map read into buffer.
+    void CheckFuseRead(const FamilyDevice& device, CObjFile& buffer);
+    // What a compare that found a difference sends beyond what every family sends, and what
+    // the family's compare does next with the file window source.
+    void CheckCompared(CObjDoc* source, const Lines& sent);
     // What the family's programmer was sent for a blank check of a blank device.
     void CheckBlankCheckLines(const FamilyDevice& device, const Lines& sent);
     // The checksum a fuse device's report shows, against the fuse map read into the window.
@@ -59,6 +72,19 @@ protected:
                            const Lines& sent);
 };
 
+template <>
+void OperationsTest<GarnetOperations>::CheckMemoryRead(const Outcome& read, CObjFile& buffer,
+                                                       const Lines& sent);
+template <>
+void OperationsTest<VireoOperations>::CheckMemoryRead(const Outcome& read, CObjFile& buffer,
+                                                      const Lines& sent);
+template <>
+void OperationsTest<GarnetOperations>::CheckFuseRead(const GarnetDevice& device, CObjFile& buffer);
+template <>
+void OperationsTest<VireoOperations>::CheckFuseRead(const VireoDevice& device, CObjFile& buffer);
+template <>
+void OperationsTest<GarnetOperations>::CheckCompared(CObjDoc* source, const Lines& sent);
+template <> void OperationsTest<VireoOperations>::CheckCompared(CObjDoc* source, const Lines& sent);
 template <>
 void OperationsTest<GarnetOperations>::CheckBlankCheckLines(const GarnetDevice& device,
                                                             const Lines& sent);

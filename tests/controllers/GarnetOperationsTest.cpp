@@ -1,16 +1,51 @@
 // The Garnet's own read and check operations end to end, through the port object to an
-// emulated GarnetB: read, erase, a fuse blank check's last byte, checksum verify after other
-// operations, the files it takes, compare and the on-line mode, on an 8-bit and a 16-bit
-// EPROM, a flash device and a GAL (JEDEC) of the sample database, with the programmer's
-// refusals and the user's abort. What every family shares is in FamilyOperationsTest.
+// emulated GarnetB: a long read, an empty socket, erase, a fuse blank check's last byte,
+// checksum verify after other operations, the files it takes and the on-line mode, on an
+// 8-bit and a 16-bit EPROM, a flash device and a GAL (JEDEC) of the sample database, with the
+// programmer's refusals and the user's abort; and what a read, a fuse read and a compare of
+// the Garnet show beyond the cases every family shares in FamilyOperationsTest.
 
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "tests/controllers/FamilyOperationsTest.h"
 
-#include <numeric>
+#include <algorithm>
 
 namespace family_operations {
+
+// The report names the Garnet; the programmer's checksum over the device, and the transfers
+// of the Garnet's short form, with no status asked for.
+template <>
+void OperationsTest<GarnetOperations>::CheckMemoryRead(const Outcome& read, CObjFile&,
+                                                       const Lines& sent) {
+    EXPECT_EQ(read.report.model, MODEL_GARNET);
+    EXPECT_EQ(read.report.family, FAMILY_GARNET);
+    EXPECT_EQ(read.report.checksumText, Format("C/S = %04X", ChipSum()));
+    EXPECT_EQ(sent.front(), Format("FR%06X000000", std::min(Size(), 0x20000u)));
+    EXPECT_EQ(sent.back(), Format("FC%06X%06X", Size(), Info().BottomAddress));
+    // The Garnet keeps no status: the controller asks for none.
+    EXPECT_EQ(CountLines(sent, "H"), 0u);
+}
+
+// A JEDEC map of the Garnet.
+template <>
+void OperationsTest<GarnetOperations>::CheckFuseRead(const GarnetDevice&, CObjFile& buffer) {
+    EXPECT_STREQ(buffer.GetDescription(),
+                 "JEDEC Fuse map of LAT GAL16V8\r\nCreated by KVX Electronics Programmer Model "
+                 "KVXGarnet\r\nDate/time: Tue Mar 05 09:04:07 2024\r\n");
+    EXPECT_EQ(buffer.GetHighAddress(), Size() - 1);
+}
+
+// An empty socket: the read window closes and no comparison is made.
+template <> void OperationsTest<GarnetOperations>::CheckCompared(CObjDoc* source, const Lines&) {
+    Chip().present = false;
+    const size_t documents = Docs().documents.size();
+    Docs().active = source;
+    const Outcome empty = Run([&] { return Ctrl().VerifyDevice(1); });
+    EXPECT_EQ(empty.report.bodyResult, 1);
+    EXPECT_EQ(Docs().reports.size(), 1u);
+    EXPECT_EQ(Docs().documents.size(), documents);
+}
 
 template <>
 void OperationsTest<GarnetOperations>::CheckBlankCheckLines(const GarnetDevice& device,
@@ -52,39 +87,6 @@ class GarnetOperationsTest : public GarnetDeviceFixture {};
 
 // ---- Read ----------------------------------------------------------------------------------
 
-TEST_F(GarnetOperationsTest, AMemoryDeviceIsUploadedIntoANewWindow) {
-    for (const Sample& device : {kEprom8, kEprom16, kFlash}) {
-        SCOPED_TRACE(device.name);
-        Use(device);
-        const Bytes pattern = TestPattern(Size(), device.code);
-        Chip().Fill(0, pattern);
-        const size_t mark = Mark();
-        const Outcome read = Run([&] { return Ctrl().ReadDevice(); });
-        ASSERT_TRUE(CVireoHarness::Passed(read)) << ::testing::PrintToString(read.errors);
-        EXPECT_EQ(read.report.titleId, 1305u);
-        EXPECT_EQ(read.report.model, MODEL_GARNET);
-        EXPECT_EQ(read.report.family, FAMILY_GARNET);
-        EXPECT_EQ(read.report.sockets[0].text, SocketText(1153));
-        ASSERT_EQ(Docs().creations.size(), 1u);
-        EXPECT_EQ(Docs().creations[0].size, Size());
-        CObjDoc* doc = Docs().active;
-        ASSERT_NE(doc, nullptr);
-        EXPECT_TRUE(doc->IsModified());
-        CObjFile& buffer = doc->GetObjFile();
-        bool same = true;
-        for (uint32_t a = 0; a < Size() && same; ++a)
-            same = buffer.GetByte(a) == pattern[a];
-        EXPECT_TRUE(same);
-        // The programmer's checksum over the device.
-        EXPECT_EQ(read.report.checksumText, Format("C/S = %04X", ChipSum()));
-        const Lines lines = Since(mark);
-        EXPECT_EQ(lines.front(), Format("FR%06X000000", std::min(Size(), 0x20000u)));
-        EXPECT_EQ(lines.back(), Format("FC%06X%06X", Size(), Info().BottomAddress));
-        // The Garnet keeps no status: the controller asks for none.
-        EXPECT_EQ(CountLines(lines, "H"), 0u);
-    }
-}
-
 TEST_F(GarnetOperationsTest, ALongDeviceIsReadInPiecesOf128KiB) {
     GarnetFixture::Use(MODEL_GARNET_B);
     ConnectWith(0x1020); // 27C020, 256 KiB
@@ -112,30 +114,6 @@ TEST_F(GarnetOperationsTest, AnAbortedReadNeverPasses) {
     EXPECT_FALSE(CVireoHarness::Passed(read));
     EXPECT_EQ(read.report.overall, 2);
     EXPECT_EQ(read.report.bodyResult, 1);
-}
-
-TEST_F(GarnetOperationsTest, AFuseDeviceIsReadAsAJedecMapOfTheGarnet) {
-    Use(kGal);
-    Bytes fuses = TestPattern((Size() + 7) / 8, 7);
-    fuses.back() &= static_cast<uint8_t>((1u << (Size() % 8)) - 1);
-    Chip().Fill(0, DeviceBytesOf(fuses));
-    const Outcome read = Run([&] { return Ctrl().ReadDevice(); });
-    ASSERT_TRUE(CVireoHarness::Passed(read)) << ::testing::PrintToString(read.errors);
-    CObjDoc* doc = Docs().active;
-    ASSERT_NE(doc, nullptr);
-    CObjFile& buffer = doc->GetObjFile();
-    EXPECT_EQ(buffer.GetFuseCount(), Size());
-    uint8_t* window = nullptr;
-    uint32_t windowSize = 0;
-    ASSERT_TRUE(buffer.GetWindow(&window, &windowSize));
-    EXPECT_TRUE(std::equal(fuses.begin(), fuses.end(), window));
-    const uint16_t sum = static_cast<uint16_t>(std::accumulate(fuses.begin(), fuses.end(), 0u));
-    EXPECT_EQ(buffer.GetFuseChecksum(), sum);
-    EXPECT_EQ(read.report.checksumText, Format("C/S = %04X", sum));
-    EXPECT_STREQ(buffer.GetDescription(),
-                 "JEDEC Fuse map of LAT GAL16V8\r\nCreated by KVX Electronics Programmer Model "
-                 "KVXGarnet\r\nDate/time: Tue Mar 05 09:04:07 2024\r\n");
-    EXPECT_EQ(buffer.GetHighAddress(), Size() - 1);
 }
 
 // ---- Blank check and erase -----------------------------------------------------------------
@@ -226,38 +204,6 @@ TEST_F(GarnetOperationsTest, AFileOfTheWrongWidthOrFormatIsRefusedBeforeAnyRepor
     for (const auto& f : formats)
         EXPECT_EQ(Ctrl().AcceptsFormat(f.fileKind, f.format, 0), f.accepted)
             << f.fileKind << " " << f.format;
-}
-
-TEST_F(GarnetOperationsTest, CompareReadsTheDeviceAndReportsTheDifferences) {
-    Use(kEprom8);
-    const Bytes pattern = TestPattern(Size(), 8);
-    Chip().Fill(0, pattern);
-    Bytes file = pattern;
-    file[0x100] ^= 0xFF;
-    CObjDoc* source = harness->OpenImage(file);
-    const Outcome compare = Run([&] { return Ctrl().VerifyDevice(1); });
-    EXPECT_TRUE(compare.errors.empty());
-    // The operation report closes by itself; the comparison window shows the result.
-    EXPECT_EQ(compare.report.bodyResult, 0);
-    ASSERT_EQ(Docs().reports.size(), 1u);
-    const std::string& text = Docs().reports[0]->text;
-    ASSERT_EQ(Docs().documents.size(), 2u);
-    CObjDoc* read = Docs().documents[1].get();
-    EXPECT_NE(text.find(source->GetTitle() + " (File) and " + read->GetTitle() + " (Device)"),
-              std::string::npos)
-        << text;
-    EXPECT_NE(text.find(Format("00000100: %02X %02X\r\n", file[0x100], pattern[0x100])),
-              std::string::npos)
-        << text;
-
-    // An empty socket: the read window closes and no comparison is made.
-    Chip().present = false;
-    const size_t documents = Docs().documents.size();
-    Docs().active = source;
-    const Outcome empty = Run([&] { return Ctrl().VerifyDevice(1); });
-    EXPECT_EQ(empty.report.bodyResult, 1);
-    EXPECT_EQ(Docs().reports.size(), 1u);
-    EXPECT_EQ(Docs().documents.size(), documents);
 }
 
 TEST_F(GarnetOperationsTest, EveryCommandNeedsTheOnLineMode) {

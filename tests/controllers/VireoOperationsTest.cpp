@@ -1,7 +1,8 @@
 // The Vireo's own device operations end to end, through the port object to the emulated
-// programmer: read, erase, two verify voltages, compare, demo mode and the last report, on an
-// 8-bit and a 16-bit EPROM, a flash device, a GAL (JEDEC) and a CPLD (POF) of the sample
-// database. What every family shares is in FamilyOperationsTest.
+// programmer: a long read, reads closing windows, erase, two verify voltages, demo mode and the
+// last report, on an 8-bit and a 16-bit EPROM, a flash device, a GAL (JEDEC) and a CPLD (POF)
+// of the sample database; and what a read, a fuse read and a compare of the Vireo show beyond
+// the cases every family shares in FamilyOperationsTest.
 
 #include "buffer/FileDefaults.h"
 #include "buffer/ObjFileRead.h"
@@ -13,6 +14,52 @@
 
 namespace family_operations {
 
+// The PC's checksum of the buffer with its CRC line, and the first steps of every body, one
+// read request and the programmer back to idle.
+template <>
+void OperationsTest<VireoOperations>::CheckMemoryRead(const Outcome& read, CObjFile& buffer,
+                                                      const Lines& sent) {
+    int method = 0;
+    EXPECT_EQ(read.report.checksumText, Format("C/S = %04X", Model().CalcChecksum(buffer, method)));
+    EXPECT_EQ(read.report.crcText, Format("CRC = %04X", Model().CalcCrc16(buffer)));
+    EXPECT_EQ(Lines(sent.begin(), sent.begin() + 4), (Lines{"HK", "HW0000", "HG", "HD00"}));
+    EXPECT_EQ(CountLines(sent, "FXR"), 1u);
+    EXPECT_EQ(sent.back(), "HL");
+}
+
+// A JEDEC map, or a POF with the Vireo's creator text and the device's name.
+template <>
+void OperationsTest<VireoOperations>::CheckFuseRead(const VireoDevice& device, CObjFile& buffer) {
+    const std::string date = "Tue Mar 05 09:04:07 2024";
+    if (device.code == kGal.code) {
+        EXPECT_EQ(buffer.GetBaseFormat(), FORMAT_JEDEC);
+        EXPECT_STREQ(buffer.GetDescription(),
+                     ("JEDEC Fuse map of LAT GAL16V8\r\nCreated by KVX Electronics Programmer "
+                      "Model Vireo\r\nDate/time: " +
+                      date + "\r\n")
+                         .c_str());
+        EXPECT_EQ(buffer.GetHighAddress(), Size() - 1);
+        return;
+    }
+    EXPECT_EQ(buffer.GetFormat(), FORMAT_POF_17);
+    const uint16_t version = GetProgramVersion();
+    const std::string creator =
+        Format("Programmer Model Vireo. Version %d.%02d\r\nCreated: ", version >> 8,
+               version & 0xFF) +
+        date;
+    EXPECT_STREQ(buffer.GetCreatorText(), creator.c_str());
+    EXPECT_STREQ(buffer.GetDeviceNameText(), "EPM7032");
+    EXPECT_EQ(std::string(buffer.GetDescription()),
+              creator + "\r\nEPM7032\r\n" + buffer.GetCommentText());
+    EXPECT_EQ(buffer.GetHighAddress(), (Size() + 7) / 8 - 1);
+    EXPECT_EQ(buffer.GetMask()[0x10000 - 1], 0xFF);
+}
+
+// The compare ends with the programmer back at its idle step.
+template <> void OperationsTest<VireoOperations>::CheckCompared(CObjDoc*, const Lines& sent) {
+    EXPECT_EQ(sent.back(), "HI");
+}
+
 // The Vireo's blank check asks for no particular lines.
 template <>
 void OperationsTest<VireoOperations>::CheckBlankCheckLines(const VireoDevice&, const Lines&) {}
@@ -20,8 +67,7 @@ void OperationsTest<VireoOperations>::CheckBlankCheckLines(const VireoDevice&, c
 // The fuse checksum of the device equals the checksum of its fuse map read.
 template <>
 void OperationsTest<VireoOperations>::CheckFuseChecksum(const Outcome& sum, CObjDoc* read) {
-    EXPECT_EQ(sum.report.checksumText,
-              Format("C/S = %04X", read->GetObjFile().GetFuseChecksum()));
+    EXPECT_EQ(sum.report.checksumText, Format("C/S = %04X", read->GetObjFile().GetFuseChecksum()));
 }
 
 // The verify ran at the nominal voltage.
@@ -47,44 +93,6 @@ std::string SocketText(uint32_t id, const std::string& value = {}) {
 class VireoOperationsTest : public VireoDeviceFixture {};
 
 // ---- Read ----------------------------------------------------------------------------------
-
-TEST_F(VireoOperationsTest, AMemoryDeviceIsReadIntoANewWindow) {
-    for (const Device& device : {kEprom8, kEprom16, kFlash}) {
-        SCOPED_TRACE(device.name);
-        Use(device);
-        const Bytes pattern = TestPattern(Size(), device.code);
-        Chip().Fill(0, pattern);
-        const size_t mark = Mark();
-        const auto read = harness->Run([&] { return Ctrl().ReadDevice(); });
-        ASSERT_TRUE(CVireoHarness::Passed(read)) << ::testing::PrintToString(read.errors);
-        EXPECT_EQ(read.report.titleId, 1305u);
-        EXPECT_EQ(read.report.sockets[0].text, SocketText(1153));
-        ASSERT_EQ(Docs().creations.size(), 1u);
-        EXPECT_EQ(Docs().creations[0].set, false);
-        EXPECT_EQ(Docs().creations[0].size, Size());
-        CObjDoc* doc = Docs().active;
-        ASSERT_NE(doc, nullptr);
-        EXPECT_EQ(Ctrl().GetCurrentDocument(), doc);
-        EXPECT_TRUE(doc->IsModified());
-        CObjFile& buffer = doc->GetObjFile();
-        EXPECT_EQ(buffer.GetHighAddress(), Size() - 1);
-        bool same = true;
-        for (uint32_t a = 0; a < Size() && same; ++a) {
-            int defined = 0;
-            same = buffer.GetByte(a, &defined) == pattern[a] && defined;
-        }
-        EXPECT_TRUE(same);
-        // The PC's checksum of the buffer, with its CRC line.
-        int method = 0;
-        EXPECT_EQ(read.report.checksumText,
-                  Format("C/S = %04X", Model().CalcChecksum(buffer, method)));
-        EXPECT_EQ(read.report.crcText, Format("CRC = %04X", Model().CalcCrc16(buffer)));
-        const Lines lines = Since(mark);
-        EXPECT_EQ(Lines(lines.begin(), lines.begin() + 4), (Lines{"HK", "HW0000", "HG", "HD00"}));
-        EXPECT_EQ(CountLines(lines, "FXR"), 1u);
-        EXPECT_EQ(lines.back(), "HL");
-    }
-}
 
 TEST_F(VireoOperationsTest, ALongRangeIsReadInSeveralRequests) {
     Use({"27C020", 0x1020, false});
@@ -112,57 +120,6 @@ TEST_F(VireoOperationsTest, ReadsCloseOpenWindowsWhenTheSettingsSaySo) {
     EXPECT_EQ(Docs().closeAllAsked, std::vector<bool>{false});
     EXPECT_EQ(Docs().documents.size(), 1u);
     FileDefaults().SetReadAutoClose(0);
-}
-
-TEST_F(VireoOperationsTest, AFuseDeviceIsReadAsAFuseMapWithItsTexts) {
-    for (const Device& device : {kGal, kPof}) {
-        SCOPED_TRACE(device.name);
-        Use(device);
-        Bytes fuses((Size() + 7) / 8);
-        const Bytes random = TestPattern(fuses.size(), 7);
-        std::copy(random.begin(), random.end(), fuses.begin());
-        if (Size() % 8)
-            fuses.back() &= static_cast<uint8_t>((1u << (Size() % 8)) - 1);
-        Chip().Fill(0, DeviceBytesOf(fuses));
-        const auto read = harness->Run([&] { return Ctrl().ReadDevice(); });
-        ASSERT_TRUE(CVireoHarness::Passed(read)) << ::testing::PrintToString(read.errors);
-        CObjDoc* doc = Docs().active;
-        ASSERT_NE(doc, nullptr);
-        CObjFile& buffer = doc->GetObjFile();
-        EXPECT_EQ(buffer.GetFuseCount(), Size());
-        EXPECT_EQ(buffer.GetEBits(), 0u);
-        uint8_t* window = nullptr;
-        uint32_t windowSize = 0;
-        ASSERT_TRUE(buffer.GetWindow(&window, &windowSize));
-        EXPECT_TRUE(std::equal(fuses.begin(), fuses.end(), window));
-        // The fuse checksum: every fuse byte added up.
-        const uint16_t sum = static_cast<uint16_t>(std::accumulate(fuses.begin(), fuses.end(), 0u));
-        EXPECT_EQ(buffer.GetFuseChecksum(), sum);
-        EXPECT_EQ(read.report.checksumText, Format("C/S = %04X", sum));
-        const std::string date = "Tue Mar 05 09:04:07 2024";
-        if (device.code == kGal.code) {
-            EXPECT_EQ(buffer.GetBaseFormat(), FORMAT_JEDEC);
-            EXPECT_STREQ(buffer.GetDescription(),
-                         ("JEDEC Fuse map of LAT GAL16V8\r\nCreated by KVX Electronics Programmer "
-                          "Model Vireo\r\nDate/time: " +
-                          date + "\r\n")
-                             .c_str());
-            EXPECT_EQ(buffer.GetHighAddress(), Size() - 1);
-        } else {
-            EXPECT_EQ(buffer.GetFormat(), FORMAT_POF_17);
-            const uint16_t version = GetProgramVersion();
-            const std::string creator =
-                Format("Programmer Model Vireo. Version %d.%02d\r\nCreated: ", version >> 8,
-                       version & 0xFF) +
-                date;
-            EXPECT_STREQ(buffer.GetCreatorText(), creator.c_str());
-            EXPECT_STREQ(buffer.GetDeviceNameText(), "EPM7032");
-            EXPECT_EQ(std::string(buffer.GetDescription()),
-                      creator + "\r\nEPM7032\r\n" + buffer.GetCommentText());
-            EXPECT_EQ(buffer.GetHighAddress(), (Size() + 7) / 8 - 1);
-            EXPECT_EQ(buffer.GetMask()[0x10000 - 1], 0xFF);
-        }
-    }
 }
 
 TEST_F(VireoOperationsTest, TheDateOfAReadIsInTheCLocaleWithTwoDigitDays) {
@@ -231,36 +188,6 @@ TEST_F(VireoOperationsTest, TwoVerifyVoltagesMakeTwoPassesAndAMismatchEndsThem) 
     lines = Since(mark);
     EXPECT_TRUE(HasLine(lines, "HU0001008800000010"));
     EXPECT_FALSE(HasLine(lines, "HD11")); // the second pass did not run
-}
-
-TEST_F(VireoOperationsTest, CompareReadsTheDeviceAndReportsTheDifferences) {
-    Use(kEprom8);
-    const Bytes pattern = TestPattern(Size(), 8);
-    Chip().Fill(0, pattern);
-    Bytes file = pattern;
-    file[0x100] ^= 0xFF;
-    CObjDoc* source = harness->OpenImage(file);
-    const size_t mark = Mark();
-    const auto compare = harness->Run([&] { return Ctrl().VerifyDevice(1); });
-    EXPECT_TRUE(compare.errors.empty());
-    // The report closed by itself: the comparison window shows the result.
-    EXPECT_EQ(compare.report.bodyResult, 0);
-    EXPECT_EQ(Since(mark).back(), "HI");
-    EXPECT_TRUE(compare.report.crcText.empty());
-    // The device read into a window of its own, compared with the file: one difference.
-    ASSERT_EQ(Docs().reports.size(), 1u);
-    const std::string& text = Docs().reports[0]->text;
-    ASSERT_EQ(Docs().documents.size(), 2u);
-    CObjDoc* read = Docs().documents[1].get();
-    EXPECT_EQ(read->GetObjFile().GetByte(0x100), pattern[0x100]);
-    EXPECT_NE(text.find(source->GetTitle() + " (File) and " + read->GetTitle() + " (Device)"),
-              std::string::npos)
-        << text;
-    EXPECT_NE(text.find(Format("00000100: %02X %02X\r\n", file[0x100], pattern[0x100])),
-              std::string::npos)
-        << text;
-    EXPECT_EQ(text.find("00000101:"), std::string::npos);
-    EXPECT_EQ(Docs().reportWindows, 1);
 }
 
 TEST_F(VireoOperationsTest, DemoModeRunsWithoutAProgrammerAndOffLineOnlyBeeps) {
