@@ -1,7 +1,25 @@
 # Sourced by the tests that run the real program: a work folder whose settings connect on
 # line over the usb library, and an emulated Vireo behind it, started in the background.
-# Sets work (removed at exit, the emulator stopped) and exports the program's folders; the
-# runtime folder is the test's own, so tests that run at once are not one instance to it.
+# Sets work (removed at exit, the emulator stopped), jobs (a folder for the run's files) and
+# log (the program's event log), and exports the program's folders; the runtime folder is the
+# test's own, so tests that run at once are not one instance to it.
+
+# Runs the calling script again inside one X server for all the starts it makes, unless it
+# already runs in one: rerun_under_xvfb "$0" "$@".
+rerun_under_xvfb() {
+    if [ -z "${QEL_XVFB_SESSION:-}" ]; then
+        export QEL_XVFB_SESSION=1
+        exec xvfb-run -a -s "-screen 0 1280x800x24 -noreset" "$@"
+    fi
+}
+
+# Ends the test with the reason and what every start wrote on its standard error.
+fail() {
+    echo "FAILED: $*"
+    for f in "$work"/*.err; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done
+    exit 1
+}
+
 start_emulated_vireo() {
     local emulator=$1 data=$2
     work=$(mktemp -d)
@@ -24,4 +42,7 @@ CONF
     "$emulator" --socket "$QEL_USB_EMULATOR" --model Vireo < /dev/null > "$work/emulator.log" 2>&1 &
     emu=$!
     for _ in $(seq 100); do [ -S "$QEL_USB_EMULATOR" ] && break; sleep 0.1; done
+    jobs=$work/jobs
+    mkdir -p "$jobs"
+    log=$QEL_STATE_DIR/qel_log.txt
 }

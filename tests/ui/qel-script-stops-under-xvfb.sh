@@ -12,17 +12,9 @@ qel=$1
 emulator=$2
 data=$3
 
-# One X server for every run.
-if [ -z "${QEL_XVFB_SESSION:-}" ]; then
-    export QEL_XVFB_SESSION=1
-    exec xvfb-run -a -s "-screen 0 1280x800x24 -noreset" "$0" "$@"
-fi
-
 source "$(dirname "$0")/emulated-vireo.sh"
+rerun_under_xvfb "$0" "$@"
 start_emulated_vireo "$emulator" "$data"
-jobs=$work/jobs
-mkdir -p "$jobs"
-log=$QEL_STATE_DIR/qel_log.txt
 conf=$QEL_CONFIG_DIR/ostravix.conf
 # The settings the user chose, as a run must leave them: a device of their own, and a folder
 # that is not the jobs' folder.
@@ -32,12 +24,6 @@ cat >> "$conf" <<CONF
 [Software\KVX Electronics\OSTRAVIX\Vireo\Type Settings]
 "KVXCode"="2010"
 CONF
-
-fail() {
-    echo "FAILED: $*"
-    for f in "$work"/*.err; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done
-    exit 1
-}
 
 # Starts qel with the arguments; its output goes to $work/NAME.out and NAME.err.
 start() {

@@ -10,14 +10,13 @@ data=$3
 
 source "$(dirname "$0")/emulated-vireo.sh"
 start_emulated_vireo "$emulator" "$data"
-mkdir -p "$work/jobs"
 
 # Statements that steer a run, a program run from the script's folder, and its result.
 printf '; a job of the production line\r\nNEW\r\nRUN ./CHECK.SH\r\nIF ERRORLEVEL = 0 GOTO GOOD\r\nEXIT\r\n:GOOD\r\nRUN TRUE\r\n' \
-    > "$work/jobs/GOOD.SCR"
-printf '#!/bin/sh\ntouch checked\nexit 0\n' > "$work/jobs/check.sh"
-chmod +x "$work/jobs/check.sh"
-printf 'RUN TRUE\r\nRUN FALSE\r\n' > "$work/jobs/failing.scr"
+    > "$jobs/GOOD.SCR"
+printf '#!/bin/sh\ntouch checked\nexit 0\n' > "$jobs/check.sh"
+chmod +x "$jobs/check.sh"
+printf 'RUN TRUE\r\nRUN FALSE\r\n' > "$jobs/failing.scr"
 
 # Runs qel with the script; its exit status.
 run() {
@@ -26,16 +25,16 @@ run() {
     echo "$status"
 }
 
-status=$(run "$work/jobs/GOOD.SCR")
+status=$(run "$jobs/GOOD.SCR")
 [ "$status" = 0 ] || { cat "$work/qel.out"; echo "good script: exit status $status"; exit 1; }
-[ -f "$work/jobs/checked" ] || { echo "the script's program did not run in its folder"; exit 1; }
-grep -q "> RunScript ($work/jobs/GOOD.SCR)" "$QEL_STATE_DIR/qel_log.txt" ||
+[ -f "$jobs/checked" ] || { echo "the script's program did not run in its folder"; exit 1; }
+grep -q "> RunScript ($jobs/GOOD.SCR)" "$log" ||
     { echo "no run in the log"; exit 1; }
-grep -q "Script End" "$QEL_STATE_DIR/qel_log.txt" || { echo "the run did not end"; exit 1; }
-grep -q "Mode = On-line" "$QEL_STATE_DIR/qel_log.txt" || { echo "not on line"; exit 1; }
+grep -q "Script End" "$log" || { echo "the run did not end"; exit 1; }
+grep -q "Mode = On-line" "$log" || { echo "not on line"; exit 1; }
 
 # Relative to the folder the program was started in.
-status=$(cd "$work/jobs" && run failing.scr)
+status=$(cd "$jobs" && run failing.scr)
 [ "$status" = 1 ] || { cat "$work/qel.out"; echo "failing script: exit status $status"; exit 1; }
 
 grep -q '"WindowPos"' "$work/config/ostravix.conf" || { echo "settings not saved"; exit 1; }

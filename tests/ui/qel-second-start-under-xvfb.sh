@@ -10,22 +10,9 @@ qel=$1
 emulator=$2
 data=$3
 
-if [ -z "${QEL_XVFB_SESSION:-}" ]; then
-    export QEL_XVFB_SESSION=1
-    exec xvfb-run -a -s "-screen 0 1280x800x24 -noreset" "$0" "$@"
-fi
-
 source "$(dirname "$0")/emulated-vireo.sh"
+rerun_under_xvfb "$0" "$@"
 start_emulated_vireo "$emulator" "$data"
-jobs=$work/jobs
-mkdir -p "$jobs"
-log=$QEL_STATE_DIR/qel_log.txt
-
-fail() {
-    echo "FAILED: $*"
-    for f in "$work"/*.err; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done
-    exit 1
-}
 
 # Waits until the condition holds, at most a minute.
 until_true() {
