@@ -120,14 +120,11 @@ private:
         if (enabled == false)
             return {false, {}};
         // Allowed by its rule, or left as it is: either way a command the family cannot carry
-        // out says why instead of doing nothing.
+        // out says why instead of doing nothing. Without a family the rule alone decides (a
+        // family the table does not know has no rule that allows anything).
         const FamilyCommand* cell = Cell(row);
-        if (!cell) {
-            if (state.family == FAMILY_NONE)
-                return {enabled, {}};
-            return {false, std::string(GetModelName(Shell().model)) +
-                               " programmers are not supported by this version"};
-        }
+        if (!cell)
+            return {enabled, {}};
         if (cell->op == CommandOp::NONE)
             return {false, "not available in this version"};
         if (cell->op == CommandOp::RUN_SCRIPT && scripts)
