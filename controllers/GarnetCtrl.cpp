@@ -59,8 +59,6 @@ constexpr HostFamilyTraits kGarnetTraits{
     .commands = kGarnetCommands,
 };
 
-bool OnLine() { return GetConnectionMode() == CONNECTION_ONLINE; }
-
 } // namespace
 
 CGarnetCtrl::CGarnetCtrl() : CHostProgrammerCtrl(kGarnetTraits) {}
@@ -121,7 +119,7 @@ int CGarnetCtrl::SendAdapterHint(const DeviceInfo& info) {
 }
 
 int CGarnetCtrl::SetDeviceType() {
-    if (!OnLine()) {
+    if (!ConnectionModeAllows(FRAME_ONLINE_ONLY)) {
         MessageBeep(BeepKind::Exclamation);
         return 0;
     }

@@ -83,10 +83,6 @@ CHalcyonCtrl::~CHalcyonCtrl() {
         Shell().halcyonBufferClearSetting = nullptr;
 }
 
-bool CHalcyonCtrl::OnLineOrDemo() {
-    const int mode = GetConnectionMode();
-    return mode == CONNECTION_ONLINE || mode == CONNECTION_DEMO;
-}
 
 // ---- Device type ---------------------------------------------------------------------------
 
@@ -101,7 +97,7 @@ uint32_t CHalcyonCtrl::RamNeeded() const {
 }
 
 int CHalcyonCtrl::SetDeviceType() {
-    if (!OnLineOrDemo()) {
+    if (!ConnectionModeAllows(FRAME_ONLINE_OR_DEMO)) {
         MessageBeep(BeepKind::Exclamation);
         return 0;
     }

@@ -190,7 +190,6 @@ protected:
     int SelectStoredDevice(uint16_t code, uint16_t) override { return SetDeviceTypeByCode(code); }
 
 private:
-    static bool OnLineOrDemo();
     // The RAM commands run on line or in demo mode (else a beep), most with a device type
     // (else message 168).
     bool ReadyForRam(bool needsType) const;

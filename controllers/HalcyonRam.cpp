@@ -53,7 +53,7 @@ std::vector<std::pair<uint32_t, uint32_t>> AreaRanges(const CDeviceTypeDlg& devi
 // ---- Commands ------------------------------------------------------------------------------
 
 bool CHalcyonCtrl::ReadyForRam(bool needsType) const {
-    if (!OnLineOrDemo()) {
+    if (!ConnectionModeAllows(FRAME_ONLINE_OR_DEMO)) {
         MessageBeep(BeepKind::Exclamation);
         return false;
     }

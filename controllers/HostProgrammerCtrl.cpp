@@ -18,13 +18,6 @@ namespace {
 constexpr uint32_t IDS_TITLE_SERIAL = 1309;
 constexpr uint32_t IDS_APPLY_LABEL = 1176;
 
-bool InModes(FrameModes modes) {
-    const int mode = GetConnectionMode();
-    if (modes == FRAME_ONLINE_ONLY)
-        return mode == CONNECTION_ONLINE;
-    return mode == CONNECTION_ONLINE || mode == CONNECTION_DEMO;
-}
-
 } // namespace
 
 CHostProgrammerCtrl::CHostProgrammerCtrl(const HostFamilyTraits& traits)
@@ -110,7 +103,7 @@ int CHostProgrammerCtrl::LoadSettings(int slot) {
     FileDefaults().LoadSettings();
     m_device.LoadFilterSettings(slot);
     LoadScriptSetting(slot);
-    if (InModes(m_traits.deviceModes)) {
+    if (ConnectionModeAllows(m_traits.deviceModes)) {
         uint16_t code = 0, adapter = 0;
         if (m_device.ReadStoredDevice(slot, code, adapter)) {
             // A stored device the programmer refuses is a failed restore, whatever the mode.
@@ -122,7 +115,7 @@ int CHostProgrammerCtrl::LoadSettings(int slot) {
     LoadFamilySettings(slot);
     m_settings.LoadSettings(slot);
     m_settings.LogSettings();
-    if (InModes(FRAME_ONLINE_OR_DEMO) && m_device.IsTypeSet() && !m_settings.ApplyAll() &&
+    if (ConnectionModeAllows(FRAME_ONLINE_OR_DEMO) && m_device.IsTypeSet() && !m_settings.ApplyAll() &&
         m_traits.refusedSettingsFailLoad)
         return 0;
     return 1;
@@ -156,7 +149,7 @@ void CHostProgrammerCtrl::SetReportOperation(int operation) {
 }
 
 int CHostProgrammerCtrl::SelectAndApply(uint16_t code, uint16_t adapter) {
-    if (!InModes(m_traits.deviceModes)) {
+    if (!ConnectionModeAllows(m_traits.deviceModes)) {
         MessageBeep(BeepKind::Exclamation);
         return 0;
     }

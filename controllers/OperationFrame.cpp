@@ -80,7 +80,7 @@ bool IFrameController::AcceptsFormat(int fileKind, int readerFormat, int formatV
 
 // ---- Command side --------------------------------------------------------------------------
 
-bool COperationFrame::ModeAllows(int modes) const {
+bool ConnectionModeAllows(int modes) {
     const int mode = GetConnectionMode();
     switch (modes) {
     case FRAME_ONLINE_OR_DEMO: return mode == CONNECTION_ONLINE || mode == CONNECTION_DEMO;
@@ -90,7 +90,7 @@ bool COperationFrame::ModeAllows(int modes) const {
 }
 
 bool COperationFrame::CheckDevice(const FrameCommand& command) {
-    if (!ModeAllows(command.modes)) {
+    if (!ConnectionModeAllows(command.modes)) {
         MessageBeep(BeepKind::Exclamation);
         return false;
     }
@@ -258,7 +258,7 @@ int COperationFrame::ShowLastReport() {
         ErrorBox(IDS_NO_REPORT);
         return 0;
     }
-    if (!ModeAllows(FRAME_ONLINE_OR_DEMO)) {
+    if (!ConnectionModeAllows(FRAME_ONLINE_OR_DEMO)) {
         MessageBeep(BeepKind::Exclamation);
         return 0;
     }

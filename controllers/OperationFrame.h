@@ -52,6 +52,9 @@ enum FrameModes : int {
     FRAME_ONLINE_ONLY = 2,    // Garnet
 };
 
+// Whether the connection mode in force is one of the modes.
+bool ConnectionModeAllows(int modes);
+
 // What the device must allow.
 enum FramePermission : int {
     PERMIT_ANY = 0,
@@ -181,7 +184,6 @@ public:
     bool UsesJtagAdapter() const override { return m_controller.UsesJtagAdapter(); }
 
 private:
-    bool ModeAllows(int modes) const;
     // The object window of kind 0 (asking to open a file when there is none), its start read
     // when readStart; null when there is none.
     CObjDoc* FindObjectWindow(int kind, bool readStart);

@@ -20,11 +20,6 @@ const FrameCommand kReadCommand{CPelicanCtrl::OP_READ, IDS_TITLE_READ, FRAME_ONL
 const FrameCommand kBlankCheckCommand{CPelicanCtrl::OP_BLANK_CHECK, IDS_TITLE_BLANK_CHECK};
 const FrameCommand kChecksumCommand{CPelicanCtrl::OP_CHECKSUM, IDS_TITLE_CHECKSUM};
 
-bool OnLineOrDemo() {
-    const int mode = GetConnectionMode();
-    return mode == CONNECTION_ONLINE || mode == CONNECTION_DEMO;
-}
-
 } // namespace
 
 CPelicanCtrl::CPelicanCtrl() : m_device(this), m_frame(*this) {
@@ -49,7 +44,7 @@ int CPelicanCtrl::Connect() {
     m_device.OpenDatabase();
     m_device.LoadFilterSettings(-1);
     const int mode = GetConnectionMode();
-    if (!OnLineOrDemo())
+    if (!ConnectionModeAllows(FRAME_ONLINE_OR_DEMO))
         return mode;
     uint16_t code = 0, adapter = 0;
     if (m_device.ReadStoredDevice(-1, code, adapter) && code != 0 && !SetDeviceTypeByCode(code))
@@ -64,7 +59,7 @@ int CPelicanCtrl::Disconnect() {
 }
 
 int CPelicanCtrl::SetDeviceTypeByCode(uint16_t code) {
-    if (!OnLineOrDemo()) {
+    if (!ConnectionModeAllows(FRAME_ONLINE_OR_DEMO)) {
         MessageBeep(BeepKind::Exclamation);
         return 0;
     }
@@ -75,7 +70,7 @@ int CPelicanCtrl::SetDeviceTypeByCode(uint16_t code) {
 }
 
 int CPelicanCtrl::SetDeviceType() {
-    if (!OnLineOrDemo()) {
+    if (!ConnectionModeAllows(FRAME_ONLINE_OR_DEMO)) {
         MessageBeep(BeepKind::Exclamation);
         return 0;
     }

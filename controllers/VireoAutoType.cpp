@@ -16,15 +16,10 @@ const FrameCommand kAutoTypeCommand{CVireoCtrl::OP_AUTO_TYPE, IDS_TITLE_AUTO_TYP
 constexpr uint16_t kIdentifyLogic = 9;
 constexpr uint16_t kIdentifyExtension = 2;
 
-bool OnLineOrDemo() {
-    const int mode = GetConnectionMode();
-    return mode == CONNECTION_ONLINE || mode == CONNECTION_DEMO;
-}
-
 } // namespace
 
 int CVireoCtrl::AutoTypeSelect() {
-    if (!OnLineOrDemo()) {
+    if (!ConnectionModeAllows(FRAME_ONLINE_OR_DEMO)) {
         MessageBeep(BeepKind::Exclamation);
         return 0;
     }
@@ -38,7 +33,7 @@ int CVireoCtrl::AutoTypeSelect() {
 }
 
 int CVireoCtrl::StartAutoTypeSelect() {
-    if (!OnLineOrDemo()) {
+    if (!ConnectionModeAllows(FRAME_ONLINE_OR_DEMO)) {
         MessageBeep(BeepKind::Exclamation);
         return 0;
     }

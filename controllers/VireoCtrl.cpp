@@ -54,11 +54,6 @@ const FrameCommand kProgramCommand{CVireoCtrl::OP_PROGRAM,
                                    true,
                                    true};
 
-bool OnLineOrDemo() {
-    const int mode = GetConnectionMode();
-    return mode == CONNECTION_ONLINE || mode == CONNECTION_DEMO;
-}
-
 } // namespace
 
 CVireoCtrl::CVireoCtrl() : CHostProgrammerCtrl(kVireoTraits) { m_model = MODEL_VIREO; }
@@ -67,7 +62,7 @@ CVireoCtrl::~CVireoCtrl() = default;
 
 // ---- Connection and settings ---------------------------------------------------------------
 
-int CVireoCtrl::PrepareProgrammer() { return OnLineOrDemo() ? DownloadRRecord(1) : 1; }
+int CVireoCtrl::PrepareProgrammer() { return ConnectionModeAllows(FRAME_ONLINE_OR_DEMO) ? DownloadRRecord(1) : 1; }
 
 // ---- Device type ---------------------------------------------------------------------------
 
@@ -100,7 +95,7 @@ void CVireoCtrl::RestoreAppliedDevice() {
 }
 
 int CVireoCtrl::SetDeviceType() {
-    if (!OnLineOrDemo()) {
+    if (!ConnectionModeAllows(FRAME_ONLINE_OR_DEMO)) {
         MessageBeep(BeepKind::Exclamation);
         return 0;
     }
