@@ -5,7 +5,6 @@
 #include "controllers/FuseImage.h"
 #include "controllers/GarnetCtrl.h"
 #include "devices/XformTypes.h"
-#include "platform/UiServices.h"
 
 namespace {
 constexpr int kStatusBlankCheck = 5;

@@ -1,13 +1,11 @@
-// The Garnet controller: construction, connection, settings, device type, the plumbing every
-// body shares, the dispatch by operation code, the read and check commands and Last Report.
+// The Garnet controller: its traits row, its identities, device type, the plumbing every body
+// shares and the dispatch by operation code.
 
 #include "controllers/GarnetCtrl.h"
 
-#include "buffer/FileDefaults.h"
 #include "buffer/ObjDoc.h"
 #include "buffer/ObjFileRead.h"
 #include "controllers/ControllerMessages.h"
-#include "controllers/SelectScriptDlg.h"
 #include "devices/AdapterCodes.h"
 #include "devices/DeviceTables.h"
 #include "devices/MemoryMap.h"
@@ -65,7 +63,7 @@ CGarnetCtrl::CGarnetCtrl() : CHostProgrammerCtrl(kGarnetTraits) {}
 
 CGarnetCtrl::~CGarnetCtrl() = default;
 
-// ---- Connection and settings ---------------------------------------------------------------
+// ---- Connection ----------------------------------------------------------------------------
 
 int CGarnetCtrl::ModelOfIdentity(const std::string& identity) {
     return ModelIn(kGarnetTraits, identity);

@@ -14,13 +14,11 @@
 #include "controllers/GenericSpecial.h"
 #include "controllers/HostProgrammerCtrl.h"
 #include "controllers/ManualProgDlg.h"
-#include "devices/ObjFileImage.h"
 #include "platform/ShellState.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 

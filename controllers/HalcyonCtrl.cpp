@@ -1,18 +1,15 @@
-// The Halcyon controller: construction, connection, settings, device type, the socket tests
-// and transfer-result checks every body shares, the special-function enables, the dispatch by
-// operation code and the command methods of the device operations.
+// The Halcyon controller: its traits row, device type, the socket tests and transfer-result
+// checks every body shares, the special-function enables, the dispatch by operation code and
+// the commands of its own.
 
 #include "controllers/HalcyonCtrl.h"
 
-#include "buffer/FileDefaults.h"
 #include "buffer/ObjDoc.h"
 #include "controllers/ControllerMessages.h"
-#include "controllers/SelectScriptDlg.h"
 #include "platform/Log.h"
 #include "platform/ShellState.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
-#include "platform/Version.h"
 #include "specials/SpecialDefaults.h"
 #include "specials/SpecialWindows.h"
 
@@ -82,7 +79,6 @@ CHalcyonCtrl::~CHalcyonCtrl() {
     if (GetFamilyController(FAMILY_HALCYON) == this)
         Shell().halcyonBufferClearSetting = nullptr;
 }
-
 
 // ---- Device type ---------------------------------------------------------------------------
 

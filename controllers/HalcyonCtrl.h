@@ -4,9 +4,10 @@
 // from the RAM into every fitted socket at once and verified against the RAM; the PC moves data
 // between object files and the RAM with upload, download and RAM fill.
 //
-// This file pair holds the members, the connection, the settings restore, the device type with
-// its RAM-module check, the socket tests every operation shares, the transfer-result checks,
-// the dispatch by operation code and the command methods. The bodies live in
+// The host-programmer base (HostProgrammerCtrl.h) connects, restores the settings and runs the
+// commands every family shares. This file pair holds the device type with its RAM-module
+// check, the socket tests every operation shares, the transfer-result checks and the dispatch
+// by operation code. The bodies live in
 // HalcyonOperations.cpp (the device operations) and HalcyonRam.cpp (upload, download, RAM
 // fill).
 
@@ -52,8 +53,6 @@ public:
     // Read, Blank Check, Erase, Checksum, Checksum Verify, Verify and Last Report are the
     // common part's, on this family's rows. The command table never asks a Halcyon for a
     // compare.
-    using CHostProgrammerCtrl::VerifyDevice;
-    int VerifyDevice() { return VerifyDevice(0); }
     // Runs again while the report's Repeat asks for it.
     int ProgramDevice() override;
     // The programmer RAM: the Upload Data dialog, then the upload into a new object window.

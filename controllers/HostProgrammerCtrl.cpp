@@ -27,6 +27,8 @@ CHostProgrammerCtrl::CHostProgrammerCtrl(const HostFamilyTraits& traits)
     m_settings.SetController(this);
     m_serial.SetOwner(this);
     SetFamilyController(traits.family, this);
+    if (!traits.modelFromFrame && !traits.identities.empty())
+        m_model = traits.identities.front().model;
 }
 
 CHostProgrammerCtrl::~CHostProgrammerCtrl() {
@@ -115,8 +117,8 @@ int CHostProgrammerCtrl::LoadSettings(int slot) {
     LoadFamilySettings(slot);
     m_settings.LoadSettings(slot);
     m_settings.LogSettings();
-    if (ConnectionModeAllows(FRAME_ONLINE_OR_DEMO) && m_device.IsTypeSet() && !m_settings.ApplyAll() &&
-        m_traits.refusedSettingsFailLoad)
+    if (ConnectionModeAllows(FRAME_ONLINE_OR_DEMO) && m_device.IsTypeSet() &&
+        !m_settings.ApplyAll() && m_traits.refusedSettingsFailLoad)
         return 0;
     return 1;
 }

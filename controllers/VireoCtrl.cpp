@@ -1,18 +1,15 @@
-// The Vireo controller: construction, connection, settings, device type, the plumbing every
-// body shares, the dispatch by operation code and the command methods.
+// The Vireo controller: its traits row, what the programmer needs once connected, device type,
+// the plumbing every body shares and the dispatch by operation code.
 
 #include "controllers/VireoCtrl.h"
 
-#include "buffer/FileDefaults.h"
 #include "buffer/ObjDoc.h"
 #include "controllers/ControllerMessages.h"
-#include "controllers/SelectScriptDlg.h"
 #include "link/ComPort.h"
 #include "platform/Log.h"
 #include "platform/ShellState.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
-#include "platform/Version.h"
 
 namespace {
 
@@ -56,13 +53,15 @@ const FrameCommand kProgramCommand{CVireoCtrl::OP_PROGRAM,
 
 } // namespace
 
-CVireoCtrl::CVireoCtrl() : CHostProgrammerCtrl(kVireoTraits) { m_model = MODEL_VIREO; }
+CVireoCtrl::CVireoCtrl() : CHostProgrammerCtrl(kVireoTraits) {}
 
 CVireoCtrl::~CVireoCtrl() = default;
 
-// ---- Connection and settings ---------------------------------------------------------------
+// ---- Connection ----------------------------------------------------------------------------
 
-int CVireoCtrl::PrepareProgrammer() { return ConnectionModeAllows(FRAME_ONLINE_OR_DEMO) ? DownloadRRecord(1) : 1; }
+int CVireoCtrl::PrepareProgrammer() {
+    return ConnectionModeAllows(FRAME_ONLINE_OR_DEMO) ? DownloadRRecord(1) : 1;
+}
 
 // ---- Device type ---------------------------------------------------------------------------
 

@@ -1,16 +1,17 @@
 #pragma once
-// The Vireo controller: drives the single-socket Vireo programmer over the host protocol. It
-// connects and checks the programmer's identity, restores the settings of the model or of a
-// favourite, applies a selected device to the programmer (its device-data records, type and
-// adapter), and runs the device operations inside the operation frame, dispatched by
-// operation code: read, blank check, erase, checksum, checksum verify, verify and compare, for
+// The Vireo controller: drives the single-socket Vireo programmer over the host protocol. On
+// the host-programmer base (HostProgrammerCtrl.h), which connects, restores the settings and
+// runs the commands every family shares, it applies a selected device to the programmer (its
+// device-data records, type and adapter) and runs the device operations inside the operation
+// frame, dispatched by operation code: read, blank check, erase, checksum, checksum verify, verify and compare, for
 // memory devices and for fuse devices (JEDEC and POF), program (one device or a set of devices
 // from one file), append and manual programming.
 //
 // The bodies live in their own files: VireoDeviceData.cpp (the device-data downloads),
 // VireoRead.cpp, VireoCheck.cpp (blank check, erase, checksums), VireoVerify.cpp,
 // VireoProgram.cpp (the programming cycles), VireoAppend.cpp (append and manual programming),
-// VireoProgramSteps.cpp (the special-function and serial-number steps of the cycle),
+// VireoProgramSteps.cpp (the special-function steps of the cycle), VireoSerial.cpp (the
+// serial numbers),
 // VireoJtag.cpp (JAM/STAPL and XSVF files played on JTAG devices) and VireoAutoType.cpp (the
 // device selected by its signature).
 
@@ -19,13 +20,11 @@
 #include "controllers/HostProgrammerCtrl.h"
 #include "controllers/ManualProgDlg.h"
 #include "controllers/VireoSpecialSettings.h"
-#include "devices/ObjFileImage.h"
 #include "devices/TypeBySigDlg.h"
 
 #include <cstdint>
 #include <ctime>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,9 +135,6 @@ public:
     void LoadSpecialSettings(int slot) { m_specials.Load(slot, m_frame.specialsExamined); }
     void SaveSpecialSettings(int slot) const { m_specials.Save(slot, m_frame.specialsExamined); }
     CVireoSpecialSettings& GetSpecialSettings() { return m_specials; }
-
-    // ---- Scripts -------------------------------------------------------------------------------
-    int ScriptModel() const override { return 1; }
 
     // ---- Bodies --------------------------------------------------------------------------------
     int DoReadDevice();

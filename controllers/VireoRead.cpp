@@ -4,7 +4,6 @@
 #include "buffer/FileDefaults.h"
 #include "buffer/ObjDoc.h"
 #include "controllers/ControllerMessages.h"
-#include "controllers/FuseImage.h"
 #include "controllers/VireoCtrl.h"
 
 #include "buffer/FileCompare.h"

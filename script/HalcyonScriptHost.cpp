@@ -28,7 +28,7 @@ int CHalcyonScriptHost::Family() const { return FAMILY_HALCYON; }
 
 int CHalcyonScriptHost::SocketCount() const { return GetSocketCount(m_ctrl.GetModel()); }
 
-int CHalcyonScriptHost::VerifyDevice() { return m_ctrl.VerifyDevice(); }
+int CHalcyonScriptHost::VerifyDevice() { return m_ctrl.VerifyDevice(0); }
 
 int CHalcyonScriptHost::SetDeviceTypeByCode(uint16_t code) {
     return m_ctrl.SetDeviceTypeByCode(code);

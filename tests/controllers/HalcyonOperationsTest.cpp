@@ -274,7 +274,7 @@ TEST_F(HalcyonOperationsTest, VerifyComparesEverySocketWithItsMaster) {
             emulator->Chip(s).Fill(0, image);
         const int differs = Sockets() - 1;
         emulator->Chip(differs).Fill(0x100, {static_cast<uint8_t>(image[0x100] ^ 0x40)});
-        const Outcome outcome = Run([&] { return Ctrl().VerifyDevice(); });
+        const Outcome outcome = Run([&] { return Ctrl().VerifyDevice(0); });
         ASSERT_TRUE(outcome.reported);
         EXPECT_EQ(outcome.report.titleId, 1303u);
         ExpectSockets(outcome, [&](int s) -> Shown {
@@ -525,7 +525,7 @@ TEST_F(HalcyonOperationsTest, CommandsNeedAConnectionAndADevice) {
         [](CHalcyonCtrl& c) { return c.Checksum(); },
         [](CHalcyonCtrl& c) { return c.ChecksumVerify(0x1234); },
         [](CHalcyonCtrl& c) { return c.EraseDevice(); },
-        [](CHalcyonCtrl& c) { return c.VerifyDevice(); },
+        [](CHalcyonCtrl& c) { return c.VerifyDevice(0); },
         [](CHalcyonCtrl& c) { return c.ProgramDevice(); },
         [](CHalcyonCtrl& c) { return c.UploadData(); },
         [](CHalcyonCtrl& c) { return c.DownloadData(); },
@@ -560,7 +560,7 @@ TEST_F(HalcyonOperationsTest, DemoModeRunsEveryOperationWithoutAProgrammer) {
     const std::function<int()> commands[] = {
         [&] { return Ctrl().ReadDevice(); },     [&] { return Ctrl().BlankCheck(); },
         [&] { return Ctrl().Checksum(); },       [&] { return Ctrl().EraseDevice(); },
-        [&] { return Ctrl().VerifyDevice(); },   [&] { return Ctrl().ProgramDevice(); },
+        [&] { return Ctrl().VerifyDevice(0); },   [&] { return Ctrl().ProgramDevice(); },
         [&] { return Ctrl().ShowLastReport(); },
     };
     for (const auto& command : commands) {
