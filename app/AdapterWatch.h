@@ -17,7 +17,6 @@ public:
     // One look at the port. A return is told only when mayOffer is set; otherwise it waits
     // for a later look.
     Event Look(CComPort& port, bool mayOffer);
-    bool IsLost() const { return m_lost; }
     uint32_t Serial() const { return m_serial; }
 
 private:

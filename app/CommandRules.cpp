@@ -13,11 +13,16 @@ namespace CommandRules {
 
 std::optional<bool> Enabled(int id, const CommandState& s) {
     const CommandRow* row = CommandTable::Find(id);
-    if (!row || !row->programmer)
+    return row ? Enabled(*row, s) : std::nullopt;
+}
+
+std::optional<bool> Enabled(const CommandRow& row, const CommandState& s) {
+    if (!row.programmer)
         return std::nullopt;
-    if (s.family < 0 || s.family >= kFamilies)
+    const FamilyCommand* on = row.On(s.family);
+    if (!on)
         return false;
-    const FamilyCommand& cell = row->families[s.family];
+    const FamilyCommand& cell = *on;
     switch (cell.rule) {
     case CommandRule::OFF: return false;
     case CommandRule::ON: return true;

@@ -5,6 +5,7 @@
 #include <optional>
 
 class CDeviceTypeDlg;
+struct CommandRow;
 
 struct CommandState {
     int family = 0;         // ControllerFamily
@@ -19,6 +20,7 @@ namespace CommandRules {
 
 // The rule of a programmer command: enabled or not; nothing when the rule leaves the
 // command as it is ("unchanged"), or the identifier is not a programmer command.
+std::optional<bool> Enabled(const CommandRow& row, const CommandState& state);
 std::optional<bool> Enabled(int id, const CommandState& state);
 
 } // namespace CommandRules

@@ -5,8 +5,6 @@
 #include "app/ChildFrameObj.h"
 #include "app/ChildFrameRprt.h"
 #include "app/CommandGroups.h"
-#include "ui/CommandIcons.h"
-#include "ui/CommandTable.h"
 #include "app/DocManager.h"
 #include "app/LogoMdiClient.h"
 #include "app/MainStatusBar.h"
@@ -14,14 +12,12 @@
 #include "app/MenuPromptStyle.h"
 #include "app/ModelIdentity.h"
 #include "app/ProgBar.h"
-#include "ui/RecentFiles.h"
 #include "app/ToolbarRows.h"
 #include "app/WindowPlacement.h"
 #include "buffer/FileDefaults.h"
 #include "buffer/ObjDoc.h"
 #include "controllers/ScriptController.h"
 #include "devices/DeviceStatusText.h"
-#include "ui/SvgPicture.h"
 #include "link/DemoModeDlg.h"
 #include "link/DirectCommsDlg.h"
 #include "link/HostProt.h"
@@ -33,6 +29,10 @@
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 #include "platform/Version.h"
+#include "ui/CommandIcons.h"
+#include "ui/CommandTable.h"
+#include "ui/RecentFiles.h"
+#include "ui/SvgPicture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,7 +64,6 @@ constexpr int kSettleMs = 100;
 constexpr int kIdleUpdateMs = 250;
 // "The programmer is plugged in again (USB adapter, serial number %s). Reconnect to it? ..."
 constexpr uint32_t kReconnectQuestion = 60901;
-constexpr int kRecentFiles = 57616;
 constexpr uint32_t kProgramTitle = 57344;
 
 QString PromptOf(int id, bool tooltip) {
@@ -80,6 +79,11 @@ QString Caption(const CommandRow& row) { return QString::fromUtf8(row.caption).t
 } // namespace
 
 CMainFrame* MainFrame() { return g_mainFrame; }
+
+bool ProgramBusy() {
+    IScriptLanguage* scripts = GetScriptLanguage();
+    return QApplication::activeModalWidget() || (scripts && scripts->IsRunning());
+}
 
 CRecentFiles* MainFrameRecentFiles() { return g_mainFrame ? &g_mainFrame->RecentFiles() : nullptr; }
 
@@ -214,7 +218,7 @@ QMenu* CMainFrame::BuildMenu(const QString& title, const std::vector<MenuEntry>&
             menu->addMenu(BuildMenu(QString::fromStdString(entry.title), entry.entries, menu));
         } else if (entry.id == 0) {
             menu->addSeparator();
-        } else if (entry.id == kRecentFiles) {
+        } else if (entry.id == ID_FILE_RECENT) {
             QMenu* recent = menu->addMenu("Recent &Files");
             recent->setObjectName("recentFiles");
             recent->setStyle(CMenuPromptStyle::Instance());
@@ -266,7 +270,8 @@ void CMainFrame::ActiveWindowChanged() {
     // The caption shows the active document's name and modified mark as they change.
     disconnect(m_titleWatch);
     if (active)
-        m_titleWatch = connect(active, &QWidget::windowTitleChanged, this, [this] { UpdateTitle(); });
+        m_titleWatch =
+            connect(active, &QWidget::windowTitleChanged, this, [this] { UpdateTitle(); });
     if (!active)
         ShowMenusFor(MenuLayout::NO_DOCUMENT);
     else
@@ -279,8 +284,9 @@ void CMainFrame::ActiveWindowChanged() {
 void CMainFrame::UpdateTitle() {
     QString title = QString::fromStdString(LoadString(kProgramTitle));
     if (QMdiSubWindow* active = m_workspace->currentSubWindow())
-        title += " - " + QString(active->windowTitle())
-                             .replace("[*]", active->isWindowModified() ? " *" : "");
+        title +=
+            " - " +
+            QString(active->windowTitle()).replace("[*]", active->isWindowModified() ? " *" : "");
     else
         title += " " + QString::fromStdString(VersionText(GetProgramVersion()));
     setWindowTitle(title);
@@ -490,9 +496,7 @@ int CMainFrame::DisconnectProgrammer() {
 
 void CMainFrame::WatchProgrammer() {
     // Never a question over a window that waits for an answer, nor in a script's run.
-    IScriptLanguage* scripts = GetScriptLanguage();
-    const bool mayAsk = !QApplication::activeModalWidget() && !(scripts && scripts->IsRunning());
-    switch (m_adapterWatch->Look(m_comPort, mayAsk)) {
+    switch (m_adapterWatch->Look(m_comPort, !ProgramBusy())) {
     case CAdapterWatch::Event::Lost:
         EventLog().Write("Programmer unplugged", LOG_LINE);
         m_statusBar->SetModeText("UNPLUGGED");

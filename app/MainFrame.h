@@ -42,7 +42,7 @@ public:
     int ConnectProgrammer();
     // Shuts the family's controller down and takes the link off line; 3.
     int DisconnectProgrammer();
-    // One look at a USB programmer's adapter (the window does it every half second): a loss
+    // One look at a USB programmer's adapter (the window does it at every idle update): a loss
     // shows in the status bar, and the programmer's own adapter plugged in again is offered
     // for reconnection.
     void WatchProgrammer();
@@ -149,5 +149,8 @@ private:
 
 // The program's main window; null before it is created.
 CMainFrame* MainFrame();
+// Whether something holds the program now: a modal window (a device operation, a dialog) or a
+// script run.
+bool ProgramBusy();
 // Its recent-file list; null without a main window.
 CRecentFiles* MainFrameRecentFiles();

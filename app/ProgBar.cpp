@@ -1,7 +1,8 @@
 #include "app/ProgBar.h"
 
-#include "ui/CommandTable.h"
 #include "platform/ShellState.h"
+#include "ui/CommandId.h"
+#include "ui/CommandTable.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -15,10 +16,12 @@ namespace {
 
 // The buttons from top to bottom; the two sets share places (Read, Manual/Downld,
 // Append/Upload). The special and serial strips sit left of their buttons.
-constexpr int kButtons[] = {35000, 35001, 35021, 35002, 35003, 35004, 35005, 35006,
-                            35007, 35008, 35009, 35029, 35010, 35030, 35011};
-constexpr int kSingleSocketSet[] = {35001, 35009, 35010};
-constexpr int kRamBufferSet[] = {35021, 35029, 35030};
+constexpr int kButtons[] = {ID_BAR_TYPE,     ID_BAR_READ,   ID_BAR_READ_BUFFER, ID_BAR_BLANK,
+                            ID_BAR_CHECKSUM, ID_BAR_VERIFY, ID_BAR_ERASE,       ID_BAR_PROGRAM,
+                            ID_BAR_SPECIAL,  ID_BAR_SERIAL, ID_BAR_MANUAL,      ID_BAR_DOWNLOAD,
+                            ID_BAR_APPEND,   ID_BAR_UPLOAD, ID_BAR_PLAY};
+constexpr int kSingleSocketSet[] = {ID_BAR_READ, ID_BAR_MANUAL, ID_BAR_APPEND};
+constexpr int kRamBufferSet[] = {ID_BAR_READ_BUFFER, ID_BAR_DOWNLOAD, ID_BAR_UPLOAD};
 constexpr int kStripWidth = 4;
 
 } // namespace
@@ -36,7 +39,7 @@ CProgBar::CProgBar(const std::map<int, QAction*>& actions, QWidget* parent) : QW
             new QPushButton(row ? QString::fromUtf8(row->caption).trimmed() : QString(), m_group);
         button->setObjectName(QString("button%1").arg(id));
         button->setFocusPolicy(Qt::NoFocus);
-        if (id == 35006) {
+        if (id == ID_BAR_PROGRAM) {
             button->setMinimumHeight(2 * button->sizeHint().height());
             QFont bold = button->font();
             bold.setBold(true);
@@ -51,7 +54,7 @@ CProgBar::CProgBar(const std::map<int, QAction*>& actions, QWidget* parent) : QW
             connect(action, &QAction::changed, button,
                     [button, action] { button->setEnabled(action->isEnabled()); });
         }
-        if (id == 35007 || id == 35011)
+        if (id == ID_BAR_SPECIAL || id == ID_BAR_PLAY)
             column->addSpacing(6);
         column->addWidget(button);
         m_buttons[id] = button;
@@ -99,8 +102,8 @@ void CProgBar::paintEvent(QPaintEvent* event) {
         painter.fillRect(StripRect(button),
                          armed && armed() ? QColor(255, 255, 0) : QColor(128, 128, 128));
     };
-    paintStrip(35008, serialArmed);
-    paintStrip(35007, specialArmed);
+    paintStrip(ID_BAR_SERIAL, serialArmed);
+    paintStrip(ID_BAR_SPECIAL, specialArmed);
 }
 
 void CProgBar::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -6,6 +6,7 @@
 
 #include "app/CommandRules.h"
 #include "app/DeviceCommands.h"
+#include "app/HelpTopics.h"
 #include "app/MainFrame.h"
 #include "controllers/ScriptController.h"
 #include "controllers/ui/ProgSettingsWindow.h"
@@ -19,8 +20,6 @@
 namespace {
 
 constexpr uint32_t kRunScriptTip = 3548;
-// Help contexts of the device notes: this plus the selected device's note number.
-constexpr uint32_t kDeviceNoteContexts = 256;
 
 // The programmer settings window, then what it left in the event log.
 void EditProgrammerSettings(CProgSettingsDlg& settings) {
@@ -70,7 +69,7 @@ void Run(CommandOp op, CMainFrame& frame, IProgrammerController& c) {
         break;
     case CommandOp::PROGRAMMER_SETTINGS: EditProgrammerSettings(c.GetProgSettings()); break;
     case CommandOp::DEVICE_NOTE:
-        ShowContextHelp(kDeviceNoteContexts + c.GetDeviceTypeDlg().GetDeviceInfo().NoteNumber);
+        ShowContextHelp(CHelpTopics::kNoteBase + c.GetDeviceTypeDlg().GetDeviceInfo().NoteNumber);
         break;
     }
 }
@@ -88,20 +87,12 @@ public:
     }
 
 private:
-    // The row's cell for the connected family; null for no family, or one it does not know.
-    static const FamilyCommand* Cell(const CommandRow& row) {
-        const int family = Shell().family;
-        if (family <= FAMILY_NONE || family >= kFamilies)
-            return nullptr;
-        return &row.families[family];
-    }
-
     void Run(const CommandRow& row) {
         if (row.logLine)
             EventLog().Write(row.logLine, LOG_LINE);
         if (row.logFile)
             EventLog().LogCurrentFile();
-        const FamilyCommand* cell = Cell(row);
+        const FamilyCommand* cell = row.On(Shell().family);
         IProgrammerController* controller = m_frame.Controller();
         if (cell && controller)
             ::Run(cell->op, m_frame, *controller);
@@ -116,15 +107,15 @@ private:
             state.device = &controller->GetDeviceTypeDlg();
         IScriptController* scripts = ScriptControllerOf(m_frame);
         state.scriptSet = scripts && !scripts->ScriptFileName().empty();
-        const std::optional<bool> enabled = CommandRules::Enabled(row.id, state);
+        const std::optional<bool> enabled = CommandRules::Enabled(row, state);
         if (enabled == false)
             return {false, {}};
         // Allowed by its rule, or left as it is: either way a command the family cannot carry
-        // out says why instead of doing nothing. Without a family the rule alone decides (a
-        // family the table does not know has no rule that allows anything).
-        const FamilyCommand* cell = Cell(row);
-        if (!cell)
+        // out says why instead of doing nothing. Without a family the rule alone decides.
+        if (state.family == FAMILY_NONE)
             return {enabled, {}};
+        // Known to the table: the rule refused any other family above.
+        const FamilyCommand* cell = row.On(state.family);
         if (cell->op == CommandOp::NONE)
             return {false, "not available in this version"};
         if (cell->op == CommandOp::RUN_SCRIPT && scripts)

@@ -33,13 +33,6 @@ constexpr uint32_t IDS_SCRIPT_NOT_RUN = 60910;
 
 bool IsScriptFile(const QString& path) { return path.right(4).toLower() == ".scr"; }
 
-// Whether something holds the program now: a modal window (a device operation, a dialog) or
-// a script run.
-bool IsBusy() {
-    IScriptLanguage* scripts = GetScriptLanguage();
-    return QApplication::activeModalWidget() || (scripts && scripts->IsRunning());
-}
-
 // A request that is asked again a little later.
 CSingleInstance::Answer Later() {
     CSingleInstance::Answer answer;
@@ -142,7 +135,8 @@ void CQelApp::RunCommandLineScript() {
         result.end = ScriptEnd::Aborted;
     } else {
         // Every error of the run also reaches the shell, one line each.
-        result = RunScriptFile(m_file.toStdString(), std::cerr, "qel: " + m_file.toStdString() + ": ");
+        result =
+            RunScriptFile(m_file.toStdString(), std::cerr, "qel: " + m_file.toStdString() + ": ");
     }
     m_exitStatus = ScriptExitStatus(result);
     m_frame->close();
@@ -215,7 +209,7 @@ CSingleInstance::Answer CQelApp::Serve(const CSingleInstance::Request& request) 
     case Kind::Raise: Raise(); return {};
     case Kind::Open:
         // Never under a device operation or a script, which work on the active window.
-        if (IsBusy())
+        if (ProgramBusy())
             return Later();
         Raise();
         m_frame->Documents().OpenDocumentFile(request.path.toStdString());
@@ -233,7 +227,7 @@ CSingleInstance::Answer CQelApp::ServeScript(const QString& path) {
         EventLog().Write(why, LOG_LINE);
         return Refused(why);
     }
-    if (IsBusy())
+    if (ProgramBusy())
         return Later();
     Raise();
     std::ostringstream said;

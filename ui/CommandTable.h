@@ -5,6 +5,7 @@
 // row; menus and toolbars list the commands by name (app/MenuLayout.cpp); the programmer
 // commands are carried out by app/ProgrammerCommands.cpp.
 
+#include "platform/ShellState.h"
 #include "ui/CommandId.h"
 
 #include <array>
@@ -65,7 +66,7 @@ struct FamilyCommand {
 };
 
 // By ControllerFamily: none, Vireo, Halcyon, Garnet, Pelican.
-constexpr int kFamilies = 5;
+constexpr int kFamilies = FAMILY_PELICAN + 1;
 using FamilyCommands = std::array<FamilyCommand, kFamilies>;
 
 struct CommandRow {
@@ -79,6 +80,11 @@ struct CommandRow {
     const char* logLine = nullptr; // the event-log line; null for none
     bool logFile = false;          // followed by the active object file and its settings
     FamilyCommands families{};
+
+    // The command on a family (FAMILY_NONE included); null for a family the table does not know.
+    const FamilyCommand* On(int family) const {
+        return family >= 0 && family < kFamilies ? &families[family] : nullptr;
+    }
 };
 
 namespace CommandTable {
