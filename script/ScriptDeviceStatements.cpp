@@ -72,31 +72,6 @@ bool CScriptStatementContext::OptionalNoStop(std::string_view text) {
     return CScriptOperands(m_run, text).OptionalNoStop();
 }
 
-bool CScriptStatementContext::ReadHex(std::string_view text, uint32_t& value, size_t& consumed,
-                                      bool* tooLarge) {
-    size_t p = 0;
-    while (p < text.size() && (text[p] == ' ' || text[p] == '\t'))
-        ++p;
-    const size_t first = p;
-    uint64_t number = 0;
-    bool large = false;
-    for (; p < text.size() && std::isxdigit(static_cast<unsigned char>(text[p])); ++p) {
-        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[p])));
-        number = number * 16 + static_cast<uint64_t>(c <= '9' ? c - '0' : c - 'A' + 10);
-        if (number > 0xFFFFFFFFu) {
-            large = true;
-            number = 0xFFFFFFFFu;
-        }
-    }
-    if (p == first)
-        return false;
-    value = static_cast<uint32_t>(number);
-    consumed = p;
-    if (tooLarge)
-        *tooLarge = large;
-    return true;
-}
-
 int CScriptStatementContext::GangErrorLevel(const HostStatusRecord& status, int sockets) {
     if (status.statusCode != HSC_NONE && (status.statusCode & kFailed))
         return 1;
@@ -479,7 +454,8 @@ bool CScriptStatementContext::ReadRangeOperands(std::string_view text, uint32_t&
                 continue;
             }
             size_t used = 0;
-            if (!ReadHex(words[i], values[i == 3 ? 2 : i], used) || used != words[i].size())
+            if (!CScriptOperands::ReadHex(words[i], values[i == 3 ? 2 : i], used) ||
+                used != words[i].size())
                 break;
             ++items;
         }

@@ -4,9 +4,9 @@
 
 #include "script/ScriptInterpreter.h"
 #include "script/ScriptMessages.h"
-#include "script/ScriptStatementContext.h"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 bool CScriptOperands::Fail(uint32_t id) const {
@@ -82,7 +82,7 @@ char CScriptOperands::Mark(std::string_view marks) {
 
 bool CScriptOperands::Hex(uint32_t& value, bool* tooLarge) {
     size_t consumed = 0;
-    if (!CScriptStatementContext::ReadHex(m_rest, value, consumed, tooLarge))
+    if (!ReadHex(m_rest, value, consumed, tooLarge))
         return false;
     m_rest.remove_prefix(consumed);
     return true;
@@ -130,6 +130,30 @@ bool CScriptOperands::Blank() {
 bool CScriptOperands::End() { return AtEnd() || Fail(IDS_TOO_MANY_PARAMETERS); }
 
 bool CScriptOperands::EndAfterBlanks() {
-    return m_rest.find_first_not_of(' ') == std::string_view::npos ||
-           Fail(IDS_TOO_MANY_PARAMETERS);
+    return m_rest.find_first_not_of(' ') == std::string_view::npos || Fail(IDS_TOO_MANY_PARAMETERS);
+}
+
+bool CScriptOperands::ReadHex(std::string_view text, uint32_t& value, size_t& consumed,
+                              bool* tooLarge) {
+    size_t p = 0;
+    while (p < text.size() && (text[p] == ' ' || text[p] == '\t'))
+        ++p;
+    const size_t first = p;
+    uint64_t number = 0;
+    bool large = false;
+    for (; p < text.size() && std::isxdigit(static_cast<unsigned char>(text[p])); ++p) {
+        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[p])));
+        number = number * 16 + static_cast<uint64_t>(c <= '9' ? c - '0' : c - 'A' + 10);
+        if (number > 0xFFFFFFFFu) {
+            large = true;
+            number = 0xFFFFFFFFu;
+        }
+    }
+    if (p == first)
+        return false;
+    value = static_cast<uint32_t>(number);
+    consumed = p;
+    if (tooLarge)
+        *tooLarge = large;
+    return true;
 }

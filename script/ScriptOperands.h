@@ -60,6 +60,10 @@ public:
     bool EndAfterBlanks();
     bool AtEnd() const { return m_rest.empty(); }
     std::string_view Rest() const { return m_rest; }
+    // A hexadecimal number as "%lx" reads it (white space first); false without a digit. A
+    // value beyond 32 bits reads as FFFFFFFFh and sets tooLarge.
+    static bool ReadHex(std::string_view text, uint32_t& value, size_t& consumed,
+                        bool* tooLarge = nullptr);
     // Reports the error; false, for the caller to stop.
     bool Fail(uint32_t id) const;
 

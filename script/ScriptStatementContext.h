@@ -1,8 +1,8 @@
 #pragma once
 // One device or setting statement while it runs: the interpreter with the run's state and
 // job report, and the controller's side. The handlers of ScriptDeviceStatements.cpp and
-// ScriptSettingStatements.cpp are its members; what they share (the status rules, the
-// operand readers, the file argument) is here.
+// ScriptSettingStatements.cpp are its members; what they share (the status rules, the file
+// argument) is here. Their operands are read through CScriptOperands (ScriptOperands.h).
 
 #include "script/ScriptDevice.h"
 #include "script/ScriptFamilyRules.h"
@@ -70,10 +70,6 @@ public:
     int ChecksumWidth(std::string_view text);
     int HardwareAddress(std::string_view text);
 
-    // A hexadecimal number as "%lx" reads it (white space first); false without a digit. A
-    // value beyond 32 bits reads as FFFFFFFFh and sets tooLarge.
-    static bool ReadHex(std::string_view text, uint32_t& value, size_t& consumed,
-                        bool* tooLarge = nullptr);
     // The ERRORLEVEL of a gang operation from its status record, over the sockets.
     static int GangErrorLevel(const HostStatusRecord& status, int sockets);
 
