@@ -240,10 +240,18 @@ pid_t AsNobody(const std::function<int()>& body) {
     return child;
 }
 
-// The child's exit status, with the test's loop turning meanwhile.
+// The child's exit status, with the test's loop turning meanwhile. A child still waiting
+// after ten seconds is killed: left behind, it would hold the test's output open.
 int ExitOf(pid_t child) {
     int status = -1;
-    EXPECT_TRUE(GuiTest::WaitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 10000));
+    const bool ended =
+        GuiTest::WaitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 10000);
+    EXPECT_TRUE(ended) << "the other user's process did not end";
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        return -1;
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -261,15 +269,25 @@ TEST(SingleInstanceUsers, AnotherUsersProgramOnTheSocketNeverAnswers) {
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
     ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    const pid_t child = AsNobody([listener] {
+    // The later start knocks only once the other user listens.
+    int listening[2];
+    ASSERT_EQ(::pipe(listening), 0);
+    const pid_t child = AsNobody([listener, &listening] {
+        ::close(listening[0]);
         if (::listen(listener, 1) != 0)
             return 101;
+        if (::write(listening[1], "L", 1) != 1)
+            return 103;
         const int peer = ::accept(listener, nullptr, nullptr);
         char byte = 0;
         // 0: the later start hung up without a word.
         return peer >= 0 && ::read(peer, &byte, 1) == 0 ? 0 : 102;
     });
     ::close(listener);
+    ::close(listening[1]);
+    char ready = 0;
+    ASSERT_EQ(::read(listening[0], &ready, 1), 1) << "the other user's process did not listen";
+    ::close(listening[0]);
     CSingleInstance later(name);
     EXPECT_FALSE(later.Claim());
     EXPECT_EQ(later.Send({Kind::Script, "/jobs/JOB.SCR"}).outcome, Outcome::NoAnswer);
