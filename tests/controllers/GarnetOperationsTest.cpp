@@ -29,7 +29,7 @@ void OperationsTest<GarnetOperations>::CheckMemoryRead(const Outcome& read, CObj
 
 // A JEDEC map of the Garnet.
 template <>
-void OperationsTest<GarnetOperations>::CheckFuseRead(const GarnetDevice&, CObjFile& buffer) {
+void OperationsTest<GarnetOperations>::CheckFuseRead(const SampleDevice&, CObjFile& buffer) {
     EXPECT_STREQ(buffer.GetDescription(),
                  "JEDEC Fuse map of LAT GAL16V8\r\nCreated by KVX Electronics Programmer Model "
                  "KVXGarnet\r\nDate/time: Tue Mar 05 09:04:07 2024\r\n");
@@ -48,7 +48,7 @@ template <> void OperationsTest<GarnetOperations>::CheckCompared(CObjDoc* source
 }
 
 template <>
-void OperationsTest<GarnetOperations>::CheckBlankCheckLines(const GarnetDevice& device,
+void OperationsTest<GarnetOperations>::CheckBlankCheckLines(const SampleDevice& device,
                                                             const Lines& sent) {
     if (!device.fuse) {
         EXPECT_EQ(sent, Lines{Format("FB%06X%06X", Size(), Info().BottomAddress)});
@@ -66,7 +66,7 @@ void OperationsTest<GarnetOperations>::CheckFuseChecksum(const Outcome& sum, COb
 }
 
 template <>
-void OperationsTest<GarnetOperations>::CheckVerifyPassed(const GarnetDevice& device,
+void OperationsTest<GarnetOperations>::CheckVerifyPassed(const SampleDevice& device,
                                                          const Outcome& same, CObjDoc* file,
                                                          const Lines&) {
     EXPECT_EQ(same.report.subStatus,
@@ -76,8 +76,6 @@ void OperationsTest<GarnetOperations>::CheckVerifyPassed(const GarnetDevice& dev
 } // namespace family_operations
 
 namespace {
-
-using Sample = GarnetDevice;
 
 std::string SocketText(uint32_t id, const std::string& value = {}) {
     return LoadString(id) + value;
