@@ -10,6 +10,7 @@
 #include "tests/controllers/FamilyOperationsTest.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace family_operations {
 
@@ -55,14 +56,16 @@ void OperationsTest<GarnetOperations>::CheckBlankCheckLines(const SampleDevice& 
     }
 }
 
-// The byte sum of the fuse map the device holds.
+// The byte sum of the fuse map the device holds, in 16 bits.
 template <>
 void OperationsTest<GarnetOperations>::CheckFuseChecksum(const Outcome& sum, CObjDoc* read) {
     uint8_t* window = nullptr;
     uint32_t windowSize = 0;
     ASSERT_TRUE(read->GetObjFile().GetWindow(&window, &windowSize));
-    EXPECT_EQ(sum.report.checksumText,
-              Format("C/S = %04X", CGarnetCtrl::ByteSum(window, (Size() + 7) / 8)));
+    const uint32_t fuseBytes = (Size() + 7) / 8;
+    ASSERT_LE(fuseBytes, windowSize);
+    const auto expected = static_cast<uint16_t>(std::accumulate(window, window + fuseBytes, 0u));
+    EXPECT_EQ(sum.report.checksumText, Format("C/S = %04X", expected));
 }
 
 template <>
