@@ -15,7 +15,7 @@ using Outcome = CControllerHarness::Outcome;
 
 constexpr uint32_t IDS_BLANK = 1151, IDS_OK = 1153;
 
-const VireoDevice kGals[] = {{"GAL16V8", 0x8016, true}, {"GAL22V10", 0x8022, true}};
+const SampleDevice kGals[] = {{"GAL16V8", 0x8016, true}, {"GAL22V10", 0x8022, true}};
 
 // Every fuse of the map, up to the device's count, is set.
 bool EveryFuseSet(CObjDoc* map, uint32_t fuses) {
@@ -44,7 +44,7 @@ protected:
 };
 
 TEST_F(VireoErasedGalTest, AnErasedGalIsBlankAndProgramsWithoutAsking) {
-    for (const VireoDevice& gal : kGals) {
+    for (const SampleDevice& gal : kGals) {
         SCOPED_TRACE(gal.name);
         Use(gal);
         Chip().Fill(0, TestPattern(FuseBytes(), gal.code));
@@ -70,7 +70,7 @@ TEST_F(VireoErasedGalTest, AnErasedGalIsBlankAndProgramsWithoutAsking) {
 class GarnetErasedGalTest : public GarnetFixture {};
 
 TEST_F(GarnetErasedGalTest, AnErasedGalIsBlankAndProgramsWithoutAsking) {
-    for (const VireoDevice& gal : kGals) {
+    for (const SampleDevice& gal : kGals) {
         SCOPED_TRACE(gal.name);
         Use(MODEL_GARNET_B);
         ConnectWith(gal.code);

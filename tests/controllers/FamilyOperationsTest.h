@@ -18,57 +18,55 @@ using Outcome = CControllerHarness::Outcome;
 
 struct GarnetOperations {
     using Fixture = GarnetDeviceFixture;
-    using Device = GarnetDevice;
     static constexpr const char* kName = "Garnet";
     // The byte a blank check finds programmed, and the byte a verify finds changed.
     static constexpr uint32_t kProgrammedAt = 0x123;
     static constexpr uint32_t kDifferAt = 0x202;
-    static std::vector<Device> Devices() {
+    static std::vector<SampleDevice> Devices() {
         return {std::begin(Fixture::kAll), std::end(Fixture::kAll)};
     }
-    static std::vector<Device> MemoryDevices() {
+    static std::vector<SampleDevice> MemoryDevices() {
         return {Fixture::kEprom8, Fixture::kEprom16, Fixture::kFlash};
     }
-    static std::vector<Device> FuseDevices() { return {Fixture::kGal}; }
-    static bool IsWordWide(const Device& device) { return device.code == Fixture::kEprom16.code; }
+    static std::vector<SampleDevice> FuseDevices() { return {Fixture::kGal}; }
+    static bool IsWordWide(const SampleDevice& device) {
+        return device.code == Fixture::kEprom16.code;
+    }
     // Where a blank check finds fuse 21 programmed: a JEDEC device counts in fuses.
-    static std::string Fuse21At(const Device&) { return "16"; }
+    static std::string Fuse21At(const SampleDevice&) { return "16"; }
 };
 
 struct VireoOperations {
     using Fixture = VireoDeviceFixture;
-    using Device = VireoDevice;
     static constexpr const char* kName = "Vireo";
     static constexpr uint32_t kProgrammedAt = 0x1234;
     // Device address 0x1001 of a 16-bit device.
     static constexpr uint32_t kDifferAt = 0x2002;
-    static std::vector<Device> Devices() { return {kEprom8, kEprom16, kFlash, kGal, kPof}; }
-    static std::vector<Device> MemoryDevices() { return {kEprom8, kEprom16, kFlash}; }
-    static std::vector<Device> FuseDevices() { return {kGal, kPof}; }
-    static bool IsWordWide(const Device& device) { return device.code == kEprom16.code; }
+    static std::vector<SampleDevice> Devices() { return {kEprom8, kEprom16, kFlash, kGal, kPof}; }
+    static std::vector<SampleDevice> MemoryDevices() { return {kEprom8, kEprom16, kFlash}; }
+    static std::vector<SampleDevice> FuseDevices() { return {kGal, kPof}; }
+    static bool IsWordWide(const SampleDevice& device) { return device.code == kEprom16.code; }
     // A JEDEC device counts in fuses, the others in bytes of the fuse map.
-    static std::string Fuse21At(const Device& device) {
+    static std::string Fuse21At(const SampleDevice& device) {
         return device.code == kGal.code ? "16" : "00000002";
     }
 };
 
 template <class Family> class OperationsTest : public Family::Fixture {
 protected:
-    using FamilyDevice = typename Family::Device;
-
     // What a read of a memory device shows and sends beyond what every family shows.
     void CheckMemoryRead(const Outcome& read, CObjFile& buffer, const Lines& sent);
     // The texts and the layout of a fuse map read into buffer.
-    void CheckFuseRead(const FamilyDevice& device, CObjFile& buffer);
+    void CheckFuseRead(const SampleDevice& device, CObjFile& buffer);
     // What a compare that found a difference sends beyond what every family sends, and what
     // the family's compare does next with the file window source.
     void CheckCompared(CObjDoc* source, const Lines& sent);
     // What the family's programmer was sent for a blank check of a blank device.
-    void CheckBlankCheckLines(const FamilyDevice& device, const Lines& sent);
+    void CheckBlankCheckLines(const SampleDevice& device, const Lines& sent);
     // The checksum a fuse device's report shows, against the fuse map read into the window.
     void CheckFuseChecksum(const Outcome& sum, CObjDoc* read);
     // What a verify that passed shows and sends beyond what every family shows.
-    void CheckVerifyPassed(const FamilyDevice& device, const Outcome& same, CObjDoc* file,
+    void CheckVerifyPassed(const SampleDevice& device, const Outcome& same, CObjDoc* file,
                            const Lines& sent);
 };
 
@@ -79,28 +77,28 @@ template <>
 void OperationsTest<VireoOperations>::CheckMemoryRead(const Outcome& read, CObjFile& buffer,
                                                       const Lines& sent);
 template <>
-void OperationsTest<GarnetOperations>::CheckFuseRead(const GarnetDevice& device, CObjFile& buffer);
+void OperationsTest<GarnetOperations>::CheckFuseRead(const SampleDevice& device, CObjFile& buffer);
 template <>
-void OperationsTest<VireoOperations>::CheckFuseRead(const VireoDevice& device, CObjFile& buffer);
+void OperationsTest<VireoOperations>::CheckFuseRead(const SampleDevice& device, CObjFile& buffer);
 template <>
 void OperationsTest<GarnetOperations>::CheckCompared(CObjDoc* source, const Lines& sent);
 template <> void OperationsTest<VireoOperations>::CheckCompared(CObjDoc* source, const Lines& sent);
 template <>
-void OperationsTest<GarnetOperations>::CheckBlankCheckLines(const GarnetDevice& device,
+void OperationsTest<GarnetOperations>::CheckBlankCheckLines(const SampleDevice& device,
                                                             const Lines& sent);
 template <>
-void OperationsTest<VireoOperations>::CheckBlankCheckLines(const VireoDevice& device,
+void OperationsTest<VireoOperations>::CheckBlankCheckLines(const SampleDevice& device,
                                                            const Lines& sent);
 template <>
 void OperationsTest<GarnetOperations>::CheckFuseChecksum(const Outcome& sum, CObjDoc* read);
 template <>
 void OperationsTest<VireoOperations>::CheckFuseChecksum(const Outcome& sum, CObjDoc* read);
 template <>
-void OperationsTest<GarnetOperations>::CheckVerifyPassed(const GarnetDevice& device,
+void OperationsTest<GarnetOperations>::CheckVerifyPassed(const SampleDevice& device,
                                                          const Outcome& same, CObjDoc* file,
                                                          const Lines& sent);
 template <>
-void OperationsTest<VireoOperations>::CheckVerifyPassed(const VireoDevice& device,
+void OperationsTest<VireoOperations>::CheckVerifyPassed(const SampleDevice& device,
                                                         const Outcome& same, CObjDoc* file,
                                                         const Lines& sent);
 

@@ -10,6 +10,7 @@
 #include "tests/controllers/FamilyOperationsTest.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace family_operations {
 
@@ -29,7 +30,7 @@ void OperationsTest<GarnetOperations>::CheckMemoryRead(const Outcome& read, CObj
 
 // A JEDEC map of the Garnet.
 template <>
-void OperationsTest<GarnetOperations>::CheckFuseRead(const GarnetDevice&, CObjFile& buffer) {
+void OperationsTest<GarnetOperations>::CheckFuseRead(const SampleDevice&, CObjFile& buffer) {
     EXPECT_STREQ(buffer.GetDescription(),
                  "JEDEC Fuse map of LAT GAL16V8\r\nCreated by KVX Electronics Programmer Model "
                  "KVXGarnet\r\nDate/time: Tue Mar 05 09:04:07 2024\r\n");
@@ -48,25 +49,27 @@ template <> void OperationsTest<GarnetOperations>::CheckCompared(CObjDoc* source
 }
 
 template <>
-void OperationsTest<GarnetOperations>::CheckBlankCheckLines(const GarnetDevice& device,
+void OperationsTest<GarnetOperations>::CheckBlankCheckLines(const SampleDevice& device,
                                                             const Lines& sent) {
     if (!device.fuse) {
         EXPECT_EQ(sent, Lines{Format("FB%06X%06X", Size(), Info().BottomAddress)});
     }
 }
 
-// The byte sum of the fuse map the device holds.
+// The byte sum of the fuse map the device holds, in 16 bits.
 template <>
 void OperationsTest<GarnetOperations>::CheckFuseChecksum(const Outcome& sum, CObjDoc* read) {
     uint8_t* window = nullptr;
     uint32_t windowSize = 0;
     ASSERT_TRUE(read->GetObjFile().GetWindow(&window, &windowSize));
-    EXPECT_EQ(sum.report.checksumText,
-              Format("C/S = %04X", CGarnetCtrl::ByteSum(window, (Size() + 7) / 8)));
+    const uint32_t fuseBytes = (Size() + 7) / 8;
+    ASSERT_LE(fuseBytes, windowSize);
+    const auto expected = static_cast<uint16_t>(std::accumulate(window, window + fuseBytes, 0u));
+    EXPECT_EQ(sum.report.checksumText, Format("C/S = %04X", expected));
 }
 
 template <>
-void OperationsTest<GarnetOperations>::CheckVerifyPassed(const GarnetDevice& device,
+void OperationsTest<GarnetOperations>::CheckVerifyPassed(const SampleDevice& device,
                                                          const Outcome& same, CObjDoc* file,
                                                          const Lines&) {
     EXPECT_EQ(same.report.subStatus,
@@ -76,8 +79,6 @@ void OperationsTest<GarnetOperations>::CheckVerifyPassed(const GarnetDevice& dev
 } // namespace family_operations
 
 namespace {
-
-using Sample = GarnetDevice;
 
 std::string SocketText(uint32_t id, const std::string& value = {}) {
     return LoadString(id) + value;

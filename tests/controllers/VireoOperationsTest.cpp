@@ -29,7 +29,7 @@ void OperationsTest<VireoOperations>::CheckMemoryRead(const Outcome& read, CObjF
 
 // A JEDEC map, or a POF with the Vireo's creator text and the device's name.
 template <>
-void OperationsTest<VireoOperations>::CheckFuseRead(const VireoDevice& device, CObjFile& buffer) {
+void OperationsTest<VireoOperations>::CheckFuseRead(const SampleDevice& device, CObjFile& buffer) {
     const std::string date = "Tue Mar 05 09:04:07 2024";
     if (device.code == kGal.code) {
         EXPECT_EQ(buffer.GetBaseFormat(), FORMAT_JEDEC);
@@ -62,7 +62,7 @@ template <> void OperationsTest<VireoOperations>::CheckCompared(CObjDoc*, const 
 
 // The Vireo's blank check asks for no particular lines.
 template <>
-void OperationsTest<VireoOperations>::CheckBlankCheckLines(const VireoDevice&, const Lines&) {}
+void OperationsTest<VireoOperations>::CheckBlankCheckLines(const SampleDevice&, const Lines&) {}
 
 // The fuse checksum of the device equals the checksum of its fuse map read.
 template <>
@@ -72,7 +72,7 @@ void OperationsTest<VireoOperations>::CheckFuseChecksum(const Outcome& sum, CObj
 
 // The verify ran at the nominal voltage.
 template <>
-void OperationsTest<VireoOperations>::CheckVerifyPassed(const VireoDevice&, const Outcome&,
+void OperationsTest<VireoOperations>::CheckVerifyPassed(const SampleDevice&, const Outcome&,
                                                         CObjDoc*, const Lines& sent) {
     EXPECT_TRUE(HasLine(sent, "HD13"));
 }
@@ -83,7 +83,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 using Lines = std::vector<std::string>;
-using Device = VireoDevice;
 
 // The text of a socket result: its string-table entry and the value in its form.
 std::string SocketText(uint32_t id, const std::string& value = {}) {
@@ -132,7 +131,7 @@ TEST_F(VireoOperationsTest, TheDateOfAReadIsInTheCLocaleWithTwoDigitDays) {
 
 TEST_F(VireoOperationsTest, EraseClearsErasableDevicesAndChecksTheResult) {
     const struct {
-        Device device;
+        SampleDevice device;
         std::vector<std::string> errors;
         uint32_t text; // socket 0 after the erase; 0: no report
     } cases[] = {

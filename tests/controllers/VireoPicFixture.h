@@ -12,7 +12,7 @@
 class VireoPicFixture : public VireoDeviceFixture {
 protected:
     void UsePic(const char* name, uint16_t code) {
-        Use(VireoDevice{name, code, false});
+        Use(SampleDevice{name, code, false});
         const DeviceInfo& info = Model().GetDeviceInfo();
         emulator->SetCatalogue(std::make_shared<CDeviceList>(std::vector<EmulatedDeviceType>{
             {code, code, info.Name, info.Size, 0xFF, info.Family, info.Variant, true}}));

@@ -83,7 +83,7 @@ protected:
 // ---- Programming and verifying -------------------------------------------------------------
 
 TEST_F(VireoProgramTest, MemoryDevicesAreProgrammedVerifiedAndChecksummed) {
-    for (const VireoDevice& device : {kEprom8, kEprom16, kFlash}) {
+    for (const SampleDevice& device : {kEprom8, kEprom16, kFlash}) {
         SCOPED_TRACE(device.name);
         Use(device);
         const Bytes pattern = TestPattern(Size(), device.code);
@@ -116,7 +116,7 @@ TEST_F(VireoProgramTest, MemoryDevicesAreProgrammedVerifiedAndChecksummed) {
 }
 
 TEST_F(VireoProgramTest, FuseDevicesAreProgrammedFromTheirFuseMaps) {
-    for (const VireoDevice& device : {kGal, kPof}) {
+    for (const SampleDevice& device : {kGal, kPof}) {
         SCOPED_TRACE(device.name);
         Use(device);
         // A fuse map read from a programmed device, then a blank device to program with it.
@@ -231,7 +231,7 @@ TEST_F(VireoProgramTest, AbortWhileTheFuseDeviceIsTestedProgramsNothing) {
 
 TEST_F(VireoProgramTest, TheAutoEnablesGoToTheProgrammerAroundTheDownload) {
     const struct {
-        VireoDevice device;
+        SampleDevice device;
         Lines switchedOff;
     } cases[] = {
         {kEprom8, {"HML00000000", "HML00010000", "HML00020000", "HML00030000", "HML00040000"}},
@@ -262,7 +262,7 @@ TEST_F(VireoProgramTest, TheAutoEnablesGoToTheProgrammerAroundTheDownload) {
 TEST_F(VireoProgramTest, AProgrammerThatAsksForTheDataAgainGetsItAgain) {
     const struct {
         const char* name;
-        VireoDevice device;
+        SampleDevice device;
         bool append;
     } cases[] = {
         {"program", kEprom8, false}, {"program fuses", kGal, false}, {"append", kEprom8, true}};

@@ -35,7 +35,7 @@ protected:
     // The device selected; the programmer knows its special family, so its special functions
     // change the emulated device's state.
     void UseCode(uint16_t code) {
-        Use(VireoDevice{"device", code, false});
+        Use(SampleDevice{"device", code, false});
         const DeviceInfo& info = Model().GetDeviceInfo();
         emulator->SetCatalogue(std::make_shared<CDeviceList>(std::vector<EmulatedDeviceType>{
             {code, code, info.Name, info.Size, 0xFF, info.Family, info.Variant, true}}));

@@ -5,7 +5,6 @@
 #include "platform/Progress.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,8 +18,6 @@ public:
     }
     bool Advance(uint64_t done) override {
         steps.push_back(done);
-        if (onAdvance)
-            onAdvance(done);
         return m_answers < 0 || m_answers-- > 0;
     }
     void End() override { ++ends; }
@@ -29,8 +26,6 @@ public:
     std::vector<uint64_t> steps;
     uint64_t total = 0;
     int ends = 0;
-    // Called with each step before it is answered.
-    std::function<void(uint64_t)> onAdvance;
 
 private:
     int m_answers;

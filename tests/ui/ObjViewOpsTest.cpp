@@ -36,6 +36,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
 #include <sstream>
 
 using GuiTest::Find;
