@@ -11,6 +11,18 @@
 
 // Writes every byte, retrying interrupted and partial writes; false on any failure.
 bool WriteAll(int fd, const void* data, size_t size);
+// Opens an existing file for reading, refusing anything that is not a regular file without
+// ever blocking on it (a FIFO with no writer, a terminal): -1 with errno set, EISDIR for a
+// folder and EINVAL for any other kind that is not a regular file. The descriptor returned
+// blocks as usual and closes on exec.
+int OpenRegularFile(const std::string& path);
+// The whole of a regular file, or nullopt with errno set (as OpenRegularFile sets it, or the
+// read's own error): a read that fails is never taken for the end of the file.
+std::optional<std::string> ReadRegularFile(const std::string& path);
+// Why a file could not be opened or read, in words for a message: "Is a folder", "Not a
+// regular file" or the system's text of the error.
+std::string FileErrorText(int error);
+
 // Reads up to size bytes, retrying interrupted and partial reads; the number read, short only
 // at end of file or on a failure.
 size_t ReadAll(int fd, void* data, size_t size);
