@@ -280,9 +280,21 @@ int COperationFrame::DoLastReport() {
 
 // ---- Body side -----------------------------------------------------------------------------
 
-void COperationFrame::NoteTransferResult(int transferResult) {
-    if (transferResult == XFER_ABORTED || transferResult == XFER_REFUSED_X)
-        m_interruption = transferResult;
+void COperationFrame::NoteTransferResult(int transferResult, int socket) {
+    if (transferResult != XFER_ABORTED && transferResult != XFER_REFUSED_X)
+        return;
+    m_interruption = transferResult;
+    if (socket >= 0 && socket < 16)
+        m_interruptedSockets |= static_cast<uint16_t>(kAllSockets << socket);
+}
+
+void COperationFrame::MarkInterruptedSockets(HostStatusRecord& status) const {
+    const int code = m_interruption == XFER_ABORTED ? SRC_ABORTED : SRC_REFUSED;
+    for (int s = 0; WasInterrupted() && s < 16; ++s) {
+        int& socket = status.socketCodes[s];
+        if (((m_interruptedSockets >> s) & 1) && (socket == SRC_NONE || socket == SRC_DONE))
+            socket = code;
+    }
 }
 
 int COperationFrame::StepRefusal() {
@@ -383,6 +395,7 @@ CObjFile* COperationFrame::GetTargetBuffer() const {
 
 int COperationFrame::RunOperation(int operationCode) {
     m_passed = false;
+    BeginBody();
     return m_controller.RunOperation(operationCode);
 }
 

@@ -107,6 +107,7 @@ int CHostProt::ReadEarlyReply(bool shortForm) {
 int CHostProt::StartDownload(uint32_t address, uint32_t count, int& result, bool shortForm) {
     m_downloadTotal = count;
     m_downloadSent = 0;
+    m_downloadDataOut = false;
     m_downloadDataSum = 0;
     m_linkLost = false;
     result = XFER_OK;
@@ -159,9 +160,19 @@ int CHostProt::SendData(const uint8_t* data, uint32_t count, IHostReport* report
     if (!HavePort())
         return 0;
     m_linkLost = false;
+    // A programmer that refused the header has answered already: none of the data goes out.
+    if (m_downloadOpen && !m_downloadDataOut && m_port->IsC()) {
+        result = ReadEarlyReply(shortForm);
+        if (result == XFER_INVALID) {
+            TransferFailure("F(X)P");
+            return 0;
+        }
+        return 1;
+    }
     uint32_t done = 0;
     while (done < count) {
         uint32_t n = std::min(count - done, kMaxBlock);
+        m_downloadDataOut = true;
         const int sent = m_port->PutBuf(data + done, n);
         if (sent == kBufFailed) {
             TransferFailure("F(X)P");
