@@ -36,10 +36,11 @@ size_t ReadAll(int fd, void* data, size_t size) {
     return got;
 }
 
-int OpenRegularFile(const std::string& path) {
+int OpenRegularFile(const std::string& path, bool forWriting) {
     // O_NONBLOCK keeps open() from waiting for a FIFO's writer; the kind is checked on what
     // was opened, so nothing can swap the file between the check and the use.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int access = forWriting ? O_RDWR : O_RDONLY;
+    const int fd = ::open(path.c_str(), access | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return -1;
     struct stat info {};

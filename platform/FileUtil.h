@@ -14,8 +14,9 @@ bool WriteAll(int fd, const void* data, size_t size);
 // Opens an existing file for reading, refusing anything that is not a regular file without
 // ever blocking on it (a FIFO with no writer, a terminal): -1 with errno set, EISDIR for a
 // folder and EINVAL for any other kind that is not a regular file. The descriptor returned
-// blocks as usual and closes on exec.
-int OpenRegularFile(const std::string& path);
+// blocks as usual and closes on exec; it also writes when forWriting (nothing is created or
+// truncated).
+int OpenRegularFile(const std::string& path, bool forWriting = false);
 // The whole of a regular file, or nullopt with errno set (as OpenRegularFile sets it, or the
 // read's own error): a read that fails is never taken for the end of the file.
 std::optional<std::string> ReadRegularFile(const std::string& path);

@@ -14,6 +14,7 @@
 #include "tests/controllers/GarnetFixture.h"
 #include "tests/controllers/HalcyonFixture.h"
 #include "tests/controllers/MomentTransport.h"
+#include "tests/controllers/TwoProcesses.h"
 #include "tests/controllers/VireoDeviceFixture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -440,6 +442,45 @@ TEST_F(HalcyonSerialTest, AnAbortInTheGangsSerialStepKeepsTheLabelsForTheOperato
                   std::string::npos)
             << s;
     EXPECT_EQ(logged.find("to socket A5"), std::string::npos);
+}
+
+// Two stations, each a Halcyon40 of its own, program from one control file at the same time:
+// no number reaches two devices, and the file ends after the last number used.
+TEST_F(HalcyonSerialTest, TwoGangsOnOneFileNeverProgramANumberTwice) {
+    constexpr int kRuns = 8;
+    Use(MODEL_HALCYON40);
+    const std::string path = MakeNumbering("0000");
+    ConnectWith(0x1512);
+    const auto numbered = RunAtOnceInTwoProcesses([&](int) {
+        // The stations wait for each other on the real clock.
+        SetClock(nullptr);
+        std::vector<std::string> numbers;
+        for (int run = 0; run < kRuns; ++run) {
+            for (int s = 0; s < Sockets(); ++s)
+                emulator->Chip(s) = CEmulatedChip(Size());
+            std::fill(emulator->Ram().begin(), emulator->Ram().end(), 0xFF);
+            const auto program = harness->Run([&] { return Ctrl().ProgramDevice(); });
+            if (!program.errors.empty())
+                numbers.push_back("error: " + program.errors.front());
+            for (int s = 0; s < Sockets(); ++s) {
+                const Bytes bcd = NumberIn(s);
+                numbers.push_back(Format("%02X%02X", bcd[1], bcd[0]));
+            }
+        }
+        return numbers;
+    });
+    std::set<std::string> distinct;
+    size_t total = 0;
+    for (const auto& station : numbered) {
+        ASSERT_EQ(station.size(), static_cast<size_t>(kRuns * Sockets()))
+            << ::testing::PrintToString(station);
+        distinct.insert(station.begin(), station.end());
+        total += station.size();
+    }
+    std::printf("Two gangs programmed %zu numbers; programmed twice: %zu\n", total,
+                total - distinct.size());
+    EXPECT_EQ(distinct.size(), total);
+    EXPECT_EQ(NextInFile(path), Format("%04zu", total));
 }
 
 class GarnetSerialTest : public GarnetFixture {
