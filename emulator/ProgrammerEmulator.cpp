@@ -215,6 +215,19 @@ void CProgrammerEmulator::HostControl(int code) {
     AnswerLine();
 }
 
+void CProgrammerEmulator::HostGone() {
+    if (m_job) {
+        m_job->Advance(m_job->EndUs(), [](const std::string&) {});
+        FinishJob();
+    }
+    m_mode = Mode::Command;
+    m_line.clear();
+    m_escape = false;
+    m_out.Clear();
+    m_shape = Shape();
+    m_unplugAt = UINT64_MAX;
+}
+
 // Everything stops; the programmer says it is there.
 void CProgrammerEmulator::Reset() {
     if (m_job)
