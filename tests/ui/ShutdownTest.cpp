@@ -8,12 +8,14 @@
 #include "app/QtUiServices.h"
 #include "app/TermSignal.h"
 #include "controllers/VireoCtrl.h"
+#include "controllers/ui/ReportWindows.h"
 #include "emulator/EmulatorTransport.h"
 #include "emulator/ProgrammerEmulator.h"
 #include "link/UsbLink.h"
 #include "platform/Log.h"
 #include "platform/Profile.h"
 #include "platform/ShellState.h"
+#include "platform/StringTable.h"
 #include "platform/Termination.h"
 #include "script/ScriptLanguage.h"
 #include "script/ui/QtScriptShell.h"
@@ -29,6 +31,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -42,6 +45,19 @@ public:
         return false;
     }
     int shown = 0;
+};
+
+// An operation that finishes and leaves its report open for the operator.
+class CFinishingRunner : public IOperationRunner {
+public:
+    int RunOperation(int) override {
+        ran = true;
+        return body();
+    }
+    void OnReportClosing() override { ++closing; }
+    std::function<int()> body;
+    bool ran = false;
+    int closing = 0;
 };
 
 class Shutdown : public ::testing::Test {
@@ -165,6 +181,45 @@ TEST_F(Shutdown, ASignalDuringARunAbortsItAndTheSettingsComeBack) {
     SetScriptShell(shell);
     SetUsbLinkLoader(nullptr);
     Shell() = CShellState{};
+}
+
+// A report that waits for OK once its operation has finished ends with the program, the gang
+// report as the single-site one: a signal closes it as OK would, whatever the signal.
+TEST_F(Shutdown, AFinishedReportWaitingForOkEndsWithTheProgram) {
+    CQtReportWindows windows;
+    const struct {
+        int family, model, signal;
+    } cases[] = {
+        {FAMILY_HALCYON, MODEL_HALCYON40, SIGTERM},
+        {FAMILY_HALCYON, MODEL_HALCYON10, SIGINT},
+        {FAMILY_VIREO, MODEL_VIREO, SIGTERM},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(GetModelName(c.model));
+        CShutdown shutdown([] { return nullptr; });
+        CTermSignal term([&](int signal) { shutdown.OnSignal(signal); });
+        CFinishingRunner runner;
+        CReportFacade report(windows);
+        report.SetModel(c.model);
+        report.SetFamily(c.family);
+        report.SetOperation(&runner, 9);
+        runner.body = [&] {
+            // A device failed: the report waits for the operator.
+            report.SetResultText(LoadString(1161), 3, 2);
+            report.SetOverallResult(2);
+            report.Finish();
+            return 1;
+        };
+        GuiTest::OnNextModal([&](QDialog& dialog) {
+            // Only should the end fail to close it.
+            QTimer::singleShot(10000, &dialog, [&dialog] { dialog.done(42); });
+            ASSERT_TRUE(GuiTest::WaitUntil([&] { return runner.ran; }));
+            ::raise(c.signal);
+        });
+        EXPECT_EQ(report.DoModal(), 1);
+        EXPECT_EQ(runner.closing, 1);
+        ResetTermination();
+    }
 }
 
 } // namespace

@@ -20,8 +20,11 @@ fail() {
     exit 1
 }
 
+# start_emulated_vireo EMULATOR DATA [OPTIONS...]: the options, when given, choose another
+# programmer for the emulator (--model Halcyon40 --fault 3:locked ...).
 start_emulated_vireo() {
     local emulator=$1 data=$2
+    shift 2
     work=$(mktemp -d)
     trap 'kill ${emu:-} ${app:-} 2>/dev/null || true; rm -rf "$work"' EXIT
     mkdir -p "$work/config" "$work/state" "$work/runtime"
@@ -39,10 +42,22 @@ start_emulated_vireo() {
 CONF
     export QEL_DATA_DIR=$data QEL_CONFIG_DIR=$work/config QEL_STATE_DIR=$work/state
     export QEL_USB_EMULATOR=$work/usb.sock XDG_RUNTIME_DIR=$work/runtime
-    "$emulator" --socket "$QEL_USB_EMULATOR" --model Vireo < /dev/null > "$work/emulator.log" 2>&1 &
-    emu=$!
-    for _ in $(seq 100); do [ -S "$QEL_USB_EMULATOR" ] && break; sleep 0.1; done
+    emulator_program=$emulator
+    if [ $# -gt 0 ]; then restart_emulator "$@"; else restart_emulator --model Vireo; fi
     jobs=$work/jobs
     mkdir -p "$jobs"
     log=$QEL_STATE_DIR/qel_log.txt
+}
+
+# Ends the emulator (it writes the dumps its options ask for) and starts it again with these
+# options: another programmer on the same socket.
+restart_emulator() {
+    if [ -n "${emu:-}" ]; then
+        kill "$emu" 2>/dev/null || true
+        wait "$emu" 2>/dev/null || true
+    fi
+    rm -f "$QEL_USB_EMULATOR"
+    "$emulator_program" --socket "$QEL_USB_EMULATOR" "$@" < /dev/null >> "$work/emulator.log" 2>&1 &
+    emu=$!
+    for _ in $(seq 100); do [ -S "$QEL_USB_EMULATOR" ] && break; sleep 0.1; done
 }
