@@ -9,6 +9,7 @@
 #include "controllers/SerialNumDlg.h"
 #include "controllers/SerialSteps.h"
 #include "platform/Log.h"
+#include "platform/RegistryKey.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "tests/controllers/GarnetFixture.h"
@@ -177,6 +178,38 @@ TEST_F(VireoSerialTest, ADeviceThatRefusesItsNumberLeavesItForTheNext) {
     ASSERT_TRUE(CVireoHarness::Passed(next)) << ::testing::PrintToString(next.errors);
     EXPECT_EQ(ChipBytes(kSerialAt, 2), Bcd(20));
     EXPECT_EQ(NextInFile(path), "0021");
+}
+
+// The device fails while the number's own bytes are programmed ("NP" at its address, after
+// the bytes went out): the number is used, as its first bytes may be in the device; the next
+// device gets the one after it.
+TEST_F(VireoSerialTest, ANumberWhoseBytesFailedInTheDeviceIsNotHandedOutAgain) {
+    const std::string path = MakeNumbering("0025");
+    Use(kEprom8);
+    OpenImage();
+    Chip() = CEmulatedChip(Size());
+    // Once the data is in and verified, the number's place holds bits no programming sets.
+    const CProgrammerEmulator& programmer = *emulator;
+    AttachMoment(
+        port, *emulator,
+        [&programmer] {
+            const Lines& lines = programmer.Lines();
+            // The number's transfer kind, after the verify's.
+            return !lines.empty() && lines.back() == "HD00" && HasLine(lines, "HD13");
+        },
+        [this] {
+            Chip().Fill(kSerialAt, Bytes{0x00, 0x00});
+        })
+        .afterLines = true;
+    const CVireoHarness::Outcome failed = harness->Run([&] { return Ctrl().ProgramDevice(); });
+    EXPECT_FALSE(CVireoHarness::Passed(failed));
+    EXPECT_EQ(failed.report.sockets[0].text, LoadString(1161) + Format("%08X", kSerialAt));
+    EXPECT_EQ(NextInFile(path), "0026");
+
+    const CVireoHarness::Outcome next = ProgramBlankChip();
+    ASSERT_TRUE(CVireoHarness::Passed(next)) << ::testing::PrintToString(next.errors);
+    EXPECT_EQ(ChipBytes(kSerialAt, 2), Bcd(26));
+    EXPECT_EQ(NextInFile(path), "0027");
 }
 
 // Whatever ends a run right after a number's bytes reached the device, the file already
@@ -513,6 +546,25 @@ TEST_F(GarnetSerialTest, ARunNumbersEachDeviceAndARefusalFailsTheSocket) {
     EXPECT_FALSE(program.errors.empty());
     EXPECT_NE(program.report.sockets[0].text, Label("0071"));
     EXPECT_EQ(NextInFile(path), "0071");
+}
+
+// A device whose data download the operator aborted gets no number: it is a reject, and the
+// number stays for the next device.
+TEST_F(GarnetSerialTest, AnAbortedDownloadTakesNoNumber) {
+    const std::string path = MakeNumbering("0080");
+    ConnectWith(0x1256);
+    Bytes image = TestPattern(Info().Size, 4);
+    std::fill_n(image.begin() + kSerialAt, 2, 0xFF);
+    harness->OpenImage(image);
+    harness->AbortAfterPolls(2);
+    const size_t mark = Mark();
+    const auto aborted = Run([&] { return Ctrl().ProgramDevice(); });
+    EXPECT_FALSE(CVireoHarness::Passed(aborted));
+    EXPECT_EQ(aborted.report.sockets[0].text, LoadString(110));
+    EXPECT_EQ(aborted.report.good, 0);
+    EXPECT_EQ(CountLines(Since(mark), Format("FP%06X%06X", 2, kSerialAt)), 0u);
+    EXPECT_EQ(Chip().Get(kSerialAt), 0xFF);
+    EXPECT_EQ(NextInFile(path), "0080");
 }
 
 TEST_F(GarnetSerialTest, AKillRightAfterTheNumberWentOutNeverRepeatsIt) {
