@@ -522,14 +522,19 @@ protected:
         GarnetFixture::SetUp();
         ResetSettings();
     }
+    // Connected with a 27C256, and the image to program open: its number's bytes blank.
+    Bytes ConnectAndOpenImage() {
+        ConnectWith(0x1256);
+        Bytes image = TestPattern(Info().Size, 4);
+        std::fill_n(image.begin() + kSerialAt, 2, 0xFF);
+        harness->OpenImage(image);
+        return image;
+    }
 };
 
 TEST_F(GarnetSerialTest, ARunNumbersEachDeviceAndARefusalFailsTheSocket) {
     const std::string path = MakeNumbering("0070");
-    ConnectWith(0x1256);
-    Bytes image = TestPattern(Info().Size, 4);
-    std::fill_n(image.begin() + kSerialAt, 2, 0xFF);
-    harness->OpenImage(image);
+    ConnectAndOpenImage();
     auto program = Run([&] { return Ctrl().ProgramDevice(); });
     ASSERT_TRUE(CVireoHarness::Passed(program)) << ::testing::PrintToString(program.errors);
     EXPECT_EQ(program.report.sockets[0].text, Label("0070"));
@@ -552,10 +557,7 @@ TEST_F(GarnetSerialTest, ARunNumbersEachDeviceAndARefusalFailsTheSocket) {
 // number stays for the next device.
 TEST_F(GarnetSerialTest, AnAbortedDownloadTakesNoNumber) {
     const std::string path = MakeNumbering("0080");
-    ConnectWith(0x1256);
-    Bytes image = TestPattern(Info().Size, 4);
-    std::fill_n(image.begin() + kSerialAt, 2, 0xFF);
-    harness->OpenImage(image);
+    ConnectAndOpenImage();
     harness->AbortAfterPolls(2);
     const size_t mark = Mark();
     const auto aborted = Run([&] { return Ctrl().ProgramDevice(); });
@@ -569,10 +571,7 @@ TEST_F(GarnetSerialTest, AnAbortedDownloadTakesNoNumber) {
 
 TEST_F(GarnetSerialTest, AKillRightAfterTheNumberWentOutNeverRepeatsIt) {
     const std::string path = MakeNumbering("0090");
-    ConnectWith(0x1256);
-    Bytes image = TestPattern(Info().Size, 4);
-    std::fill_n(image.begin() + kSerialAt, 2, 0xFF);
-    harness->OpenImage(image);
+    const Bytes image = ConnectAndOpenImage();
     AttachMoment(port, *emulator, NumberSent(*emulator, Format("FP%06X%06X", 2, kSerialAt)),
                  KillProcess);
     ASSERT_TRUE(KilledDuring([&] { Run([&] { return Ctrl().ProgramDevice(); }); }));

@@ -1,5 +1,6 @@
 # Sourced by the tests that run the real program: a work folder whose settings connect on
-# line over the usb library, and an emulated Vireo behind it, started in the background.
+# line over the usb library, and an emulated Vireo behind it, started in the background; and
+# the program started, waited for and ended as the tests run it.
 # Sets work (removed at exit, the emulator stopped), jobs (a folder for the run's files) and
 # log (the program's event log), and exports the program's folders; the runtime folder is the
 # test's own, so tests that run at once are not one instance to it.
@@ -60,4 +61,34 @@ restart_emulator() {
     "$emulator_program" --socket "$QEL_USB_EMULATOR" "$@" < /dev/null >> "$work/emulator.log" 2>&1 &
     emu=$!
     for _ in $(seq 100); do [ -S "$QEL_USB_EMULATOR" ] && break; sleep 0.1; done
+}
+
+# Starts $qel with the arguments; its output goes to $work/NAME.out and NAME.err.
+start() {
+    name=$1
+    shift
+    "$qel" "$@" > "$work/$name.out" 2> "$work/$name.err" &
+    app=$!
+}
+
+# Waits until the condition holds or qel has ended, at most a minute.
+until_or_ended() {
+    for _ in $(seq 600); do
+        eval "$1" && return 0
+        kill -0 "$app" 2>/dev/null || return 0
+        sleep 0.1
+    done
+}
+
+# Waits for qel's end, at most a minute; sets status (124 when it had to be killed).
+finish() {
+    until_or_ended false
+    if kill -0 "$app" 2>/dev/null; then
+        kill -KILL "$app"
+        wait "$app" || true
+        status=124
+        return
+    fi
+    status=0
+    wait "$app" || status=$?
 }

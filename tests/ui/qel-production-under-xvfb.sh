@@ -17,37 +17,8 @@ rerun_under_xvfb "$0" "$@"
 start_emulated_vireo "$emulator" "$data"
 conf=$QEL_CONFIG_DIR/ostravix.conf
 head -c 65536 /dev/urandom > "$jobs/IMAGE.BIN"
-
-# Starts qel with the arguments in the jobs folder; its output goes to $work/NAME.out and
-# NAME.err.
-start() {
-    name=$1
-    shift
-    (cd "$jobs" && exec "$qel" "$@") > "$work/$name.out" 2> "$work/$name.err" &
-    app=$!
-}
-
-# Waits until the condition holds or qel has ended, at most a minute.
-until_or_ended() {
-    for _ in $(seq 600); do
-        eval "$1" && return 0
-        kill -0 "$app" 2>/dev/null || return 0
-        sleep 0.1
-    done
-}
-
-# Waits for qel's end, at most a minute; sets status (124 when it had to be killed).
-finish() {
-    until_or_ended false
-    if kill -0 "$app" 2>/dev/null; then
-        kill -KILL "$app"
-        wait "$app" || true
-        status=124
-        return
-    fi
-    status=0
-    wait "$app" || status=$?
-}
+# The scripts name their files as the line's do, beside the program's working folder.
+cd "$jobs"
 
 window() { xwininfo -root -tree | grep -q "\"$1\": "; }
 
@@ -60,7 +31,7 @@ press_enter_on() {
 }
 
 # 1. A finished gang report waits for OK: a signal ends the program all the same, at once.
-# The program ends within a few seconds; the longest wait it took is printed.
+# It ends within a few seconds; how long each took is printed.
 gang_report() {
     local name=$1 signal=$2 script=$3
     shift 3

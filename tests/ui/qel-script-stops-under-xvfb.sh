@@ -25,36 +25,6 @@ cat >> "$conf" <<CONF
 "KVXCode"="2010"
 CONF
 
-# Starts qel with the arguments; its output goes to $work/NAME.out and NAME.err.
-start() {
-    name=$1
-    shift
-    "$qel" "$@" > "$work/$name.out" 2> "$work/$name.err" &
-    app=$!
-}
-
-# Waits until the condition holds or qel has ended, at most a minute.
-until_or_ended() {
-    for _ in $(seq 600); do
-        eval "$1" && return 0
-        kill -0 "$app" 2>/dev/null || return 0
-        sleep 0.1
-    done
-}
-
-# Waits for qel's end, at most a minute; sets status (124 when it had to be killed).
-finish() {
-    until_or_ended false
-    if kill -0 "$app" 2>/dev/null; then
-        kill -KILL "$app"
-        wait "$app" || true
-        status=124
-        return
-    fi
-    status=0
-    wait "$app" || status=$?
-}
-
 # The error box of a failed run stays for the operator; a shell that has read the error from
 # standard error ends the program with SIGTERM, which keeps the run's status.
 stopped_with_error() {

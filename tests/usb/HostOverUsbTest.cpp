@@ -47,6 +47,16 @@ protected:
         };
     }
 
+    // A device of this size full of zeros, which the programmer works on at its real pace.
+    void UseProgrammedDevice(uint32_t size) {
+        m_adapter->With([&](CProgrammerEmulator& emulator) {
+            emulator.SetDeviceSize(size);
+            emulator.SetSpeed(CEmulatorSpeed::Realistic());
+            emulator.Chip(0).Fill(0, std::vector<uint8_t>(size, 0x00));
+        });
+        ASSERT_EQ(m_prot.SetDeviceType(0x42), 1);
+    }
+
     CHostProt m_prot;
     bool m_unplugged = false;
 };
@@ -260,12 +270,7 @@ TEST_F(HostOverUsb, TheUnplugFaultPullsTheAdapterOutInTheMiddleOfATransfer) {
 TEST_F(HostOverUsb, ALongOperationStreamsItsStarsAndCanBeBrokenOff) {
     Attach();
     const uint32_t size = 0x8000;
-    m_adapter->With([&](CProgrammerEmulator& emulator) {
-        emulator.SetDeviceSize(size);
-        emulator.SetSpeed(CEmulatorSpeed::Realistic());
-        emulator.Chip(0).Fill(0, std::vector<uint8_t>(size, 0x00));
-    });
-    ASSERT_EQ(m_prot.SetDeviceType(0x42), 1);
+    UseProgrammedDevice(size);
     CHeadlessReport check;
     const uint64_t before = m_clock.NowMs();
     ASSERT_EQ(m_prot.RunChecksumXA(&check), 1);
@@ -300,12 +305,7 @@ TEST_F(HostOverUsb, ALongOperationStreamsItsStarsAndCanBeBrokenOff) {
 TEST_F(HostOverUsb, AnOperationWhoseHostHasGoneIsFinishedBeforeTheNextHostComes) {
     Attach();
     const uint32_t size = 0x8000;
-    m_adapter->With([&](CProgrammerEmulator& emulator) {
-        emulator.SetDeviceSize(size);
-        emulator.SetSpeed(CEmulatorSpeed::Realistic());
-        emulator.Chip(0).Fill(0, std::vector<uint8_t>(size, 0x00));
-    });
-    ASSERT_EQ(m_prot.SetDeviceType(0x42), 1);
+    UseProgrammedDevice(size);
     // The erase starts; the programmer's clock has not moved when the host goes.
     ASSERT_EQ(m_port->SendCommand("HXE", nullptr), 1);
     m_port->GetUsbLink()->CloseAdapter();
