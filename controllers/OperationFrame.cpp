@@ -396,7 +396,11 @@ CObjFile* COperationFrame::GetTargetBuffer() const {
 int COperationFrame::RunOperation(int operationCode) {
     m_passed = false;
     BeginBody();
-    return m_controller.RunOperation(operationCode);
+    const int result = m_controller.RunOperation(operationCode);
+    // What broke this body off says nothing of the exchanges outside a report (manual
+    // programming reads the socket's state too).
+    BeginBody();
+    return result;
 }
 
 void COperationFrame::ReturnProgrammerToIdle() {

@@ -94,9 +94,7 @@ int CSerialNumDlg::Reload() {
     return 1;
 }
 
-void CSerialNumDlg::CantOpen(int error) const {
-    ErrorBoxText(IDS_CANT_OPEN_FILE, m_fileName + " (" + FileErrorText(error) + ")");
-}
+void CSerialNumDlg::CantOpen() const { ErrorBoxText(IDS_CANT_OPEN_FILE, m_fileName); }
 
 bool CSerialNumDlg::ReadSnoFile() {
     // Only a regular file: a folder or a FIFO named by the settings or a script is refused
@@ -104,7 +102,7 @@ bool CSerialNumDlg::ReadSnoFile() {
     const std::optional<std::string> bytes = ReadRegularFile(ResolveWindowsPath(m_fileName));
     InitNewFile();
     if (!bytes) {
-        CantOpen(errno);
+        CantOpen();
         return false;
     }
     SnoContents read = m_file;
@@ -223,14 +221,14 @@ bool CSerialNumDlg::LockFile(CFileLock& lock) const {
     if (errno == EWOULDBLOCK)
         ErrorBoxText(IDS_SNO_FILE_BUSY, m_fileName);
     else
-        CantOpen(errno);
+        CantOpen();
     return false;
 }
 
 bool CSerialNumDlg::ReadLocked(const CFileLock& lock) {
     const std::optional<std::string> bytes = lock.Read();
     if (!bytes) {
-        CantOpen(errno);
+        CantOpen();
         return false;
     }
     SnoContents read = m_file;

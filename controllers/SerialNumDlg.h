@@ -229,8 +229,8 @@ private:
     bool LockFile(class CFileLock& lock) const;
     // The locked file read into the model; false after a message.
     bool ReadLocked(const class CFileLock& lock);
-    // "Can't open file: " with the name and why.
-    void CantOpen(int error) const;
+    // "Can't open file: " with the name.
+    void CantOpen() const;
     bool EnterAddress(int entry, const std::string& typed);
     void ResetText();
     void SetLength(int bytes);

@@ -160,15 +160,21 @@ int CHostProt::SendData(const uint8_t* data, uint32_t count, IHostReport* report
     if (!HavePort())
         return 0;
     m_linkLost = false;
-    // A programmer that refused the header has answered already: none of the data goes out.
-    if (m_downloadOpen && !m_downloadDataOut && m_port->IsC()) {
-        result = ReadEarlyReply(shortForm);
-        if (result == XFER_INVALID) {
-            TransferFailure("F(X)P");
+    // The programmer answered before the end: the download stops here.
+    auto answered = [&] {
+        result = ReadTransferReply(shortForm);
+        if (result != XFER_OK)
+            m_port->PutCtrlAndFlush(LINK_END_OF_LINE);
+        m_downloadOpen = 0;
+        if (m_linkLost) {
+            LinkFailure(IDS_FATAL_COMMS);
             return 0;
         }
         return 1;
-    }
+    };
+    // A programmer that refused the header has answered already: none of the data goes out.
+    if (m_downloadOpen && !m_downloadDataOut && m_port->IsC())
+        return answered();
     uint32_t done = 0;
     while (done < count) {
         uint32_t n = std::min(count - done, kMaxBlock);
@@ -198,18 +204,8 @@ int CHostProt::SendData(const uint8_t* data, uint32_t count, IHostReport* report
             result = XFER_ABORTED;
             return XFER_ABORTED;
         }
-        if (m_port->IsC()) {
-            // The programmer answered before the end: the download stops here.
-            result = ReadTransferReply(shortForm);
-            if (result != XFER_OK)
-                m_port->PutCtrlAndFlush(LINK_END_OF_LINE);
-            m_downloadOpen = 0;
-            if (m_linkLost) {
-                LinkFailure(IDS_FATAL_COMMS);
-                return 0;
-            }
-            return 1;
-        }
+        if (m_port->IsC())
+            return answered();
     }
     m_port->PutCFlush();
     if (m_downloadSent >= m_downloadTotal)

@@ -4,7 +4,6 @@
 
 #include "controllers/SerialNumDlg.h"
 #include "platform/FileLock.h"
-#include "platform/FileUtil.h"
 #include "platform/RegistryKey.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
@@ -17,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
@@ -422,8 +420,8 @@ TEST_F(SerialNumFileTest, TheBytesForTheDeviceAreBuiltFromTheText) {
 }
 
 // Named by a script or by the settings read at start: a name that is no file, a folder or a
-// FIFO is refused at once with its reason (a FIFO is never waited on), and nothing is loaded
-// that a Program could use.
+// FIFO is refused at once (a FIFO is never waited on), and nothing is loaded that a Program
+// could use.
 TEST_F(SerialNumFileTest, AFileThatCannotBeOpenedLeavesNothingLoaded) {
     const std::string fifo = folder + "fifo.sno";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -431,11 +429,10 @@ TEST_F(SerialNumFileTest, AFileThatCannotBeOpenedLeavesNothingLoaded) {
     const struct {
         const char* name;
         std::string path;
-        std::string reason;
     } files[] = {
-        {"missing", folder + "missing.sno", FileErrorText(ENOENT)},
-        {"a folder", folder + "folder.sno", "Is a folder"},
-        {"a FIFO", fifo, "Not a regular file"},
+        {"missing", folder + "missing.sno"},
+        {"a folder", folder + "folder.sno"},
+        {"a FIFO", fifo},
     };
     for (const auto& f : files) {
         for (bool atStart : {false, true}) {
@@ -454,7 +451,7 @@ TEST_F(SerialNumFileTest, AFileThatCannotBeOpenedLeavesNothingLoaded) {
             }
             EXPECT_FALSE(model.IsLoaded());
             ASSERT_EQ(ui.Errors().size(), 1u);
-            EXPECT_EQ(ui.Errors()[0], LoadString(407) + f.path + " (" + f.reason + ")");
+            EXPECT_EQ(ui.Errors()[0], LoadString(407) + f.path);
         }
     }
 }

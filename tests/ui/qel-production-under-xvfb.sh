@@ -79,7 +79,7 @@ for kind in FOLDER FIFO; do
     press_enter_on Error || fail "$kind: the message has no window"
     finish
     [ "$status" = 2 ] || fail "$kind: exit status $status"
-    grep -q "Can't open file: $kind.SNO (" "$work/$kind.err" || fail "$kind: $(cat "$work/$kind.err")"
+    grep -q "Can't open file: $kind.SNO\$" "$work/$kind.err" || fail "$kind: $(cat "$work/$kind.err")"
     restart_emulator --model Vireo
     [ -s "$work/$kind.bin" ] || fail "$kind: the device was not dumped"
     [ "$(tr -d '\377' < "$work/$kind.bin" | wc -c)" = 0 ] || fail "$kind: the device was programmed"
