@@ -1,6 +1,8 @@
 #include "tools/qelconv/QelConv.h"
+#include "buffer/BufferStrings.h"
 #include "buffer/FileDefaults.h"
 #include "buffer/FileIoStrings.h"
+#include "buffer/FileParams.h"
 #include "tests/formats/FormatTestSupport.h"
 
 #include <filesystem>
@@ -16,7 +18,8 @@ struct ConvCase {
     const char* outName;
     int status;
     std::string output; // the converted file, when status is 0
-    std::string error;  // found in the error stream, when status is not 0
+    std::string error;  // found in the error stream: a warning when status is 0 (none: the
+                        // stream stays empty), the reason when it is not
 };
 
 void PrintTo(const ConvCase& c, std::ostream* os) { *os << c.name; }
@@ -80,6 +83,36 @@ std::vector<ConvCase> Cases() {
          ""},
         {"UnreadableFile", ":0400000001020304F3\r\n", "in.hex", {}, "out.s", 1, "", Text(142)},
         {"NothingInTheFile", kIntelEnd, "in.hex", {}, "out.s", 1, "", Text(7029)},
+        {"NoEndRecordIsToldAndConverted",
+         IntelRecord(0, 0x20, kData),
+         "in.hex",
+         {},
+         "out.s",
+         0,
+         SRecord(1, 0x20, kData) + kEndS,
+         Text(7022)},
+        {"SelectionThatLeavesNothing",
+         IntelRecord(0, 1, {7}) + IntelRecord(0, 3, {9}) + kIntelEnd,
+         "in.hex",
+         {"--byte-select", "3"},
+         "out.s",
+         1,
+         "",
+         Text(IDS_NOTHING_TO_SAVE)},
+        {"MotFromTheDefaultExtensionLists",
+         hex,
+         "in.hex",
+         {},
+         "out.mot",
+         0,
+         SRecord(1, 0x20, kData) + kEndS,
+         ""},
+        {"S19InNoList", hex, "in.hex", {}, "out.s19", 2, "", "\".s19\"; name the format with --to"},
+        {"SrecInNoList", hex, "in.hex", {}, "out.srec", 2, "", "with --to"},
+        {"IhxInNoList", hex, "in.hex", {}, "out.ihx", 2, "", "with --to"},
+        {"TxtInNoList", hex, "in.hex", {}, "out.txt", 2, "", "with --to"},
+        {"NoExtension", hex, "in.hex", {}, "out", 2, "", "with --to"},
+        {"FuseMapByNameForObjectData", hex, "in.hex", {}, "out.jed", 2, "", "--to"},
         {"UnknownKey", hex, "in.hex", {"--to", "Nonsense"}, "out.s", 2, "", "usage: qelconv"},
         {"BadNumber", hex, "in.hex", {"--byte-select", "7"}, "out.s", 2, "", "--byte-select"},
     };
@@ -98,7 +131,10 @@ TEST_P(QelConvTest, ConvertsOrSaysWhyNot) {
     EXPECT_EQ(conversion.Run(args, err), c.status) << err.str();
     if (c.status == 0) {
         EXPECT_EQ(ReadFileText(Path(c.outName)), c.output);
-        EXPECT_TRUE(err.str().empty()) << err.str();
+        if (c.error.empty())
+            EXPECT_TRUE(err.str().empty()) << err.str();
+        else
+            EXPECT_NE(err.str().find(c.error), std::string::npos) << err.str();
     } else {
         EXPECT_NE(err.str().find(c.error), std::string::npos) << err.str();
         EXPECT_TRUE(ReadFileText(Path(c.outName)).empty());
@@ -133,6 +169,43 @@ TEST_F(FormatTest, AFolderAtTheOutputIsLeftWhereItIs) {
     EXPECT_EQ(ReadFileText(Path("out.s/inside/x")), "kept");
     EXPECT_FALSE(std::filesystem::exists(Path("out.BAK")));
     EXPECT_FALSE(std::filesystem::exists(Path("out.$QP")));
+}
+
+// Record checksum errors let through by the user's setting still reach the user.
+TEST_F(FormatTest, ChecksumErrorsLetThroughAreTold) {
+    SetOption("Intel Hex", "CsErrOk", 1);
+    std::string record = IntelRecord(0, 0x20, kData);
+    record[record.size() - 3] = record[record.size() - 3] == '0' ? '1' : '0';
+    WriteFileText(Path("in.hex"), record + kIntelEnd);
+    std::ostringstream err;
+    CQelConv conversion;
+    EXPECT_EQ(conversion.Run({Path("in.hex"), Path("out.s")}, err), 0) << err.str();
+    EXPECT_NE(err.str().find(Text(7025)), std::string::npos) << err.str();
+    EXPECT_EQ(ReadFileText(Path("out.s")), SRecord(1, 0x20, kData) + kEndS);
+}
+
+// A fuse-map format named with --to is written: the user asked for it.
+TEST_F(FormatTest, AFuseMapNamedWithToIsWritten) {
+    WriteFileText(Path("in.hex"), IntelRecord(0, 0x20, kData) + kIntelEnd);
+    std::ostringstream err;
+    CQelConv conversion;
+    EXPECT_EQ(conversion.Run({"--to", "JedFil", Path("in.hex"), Path("out.jed")}, err), 0)
+        << err.str();
+    EXPECT_EQ(ReadFileText(Path("out.jed")).rfind('\x02', 0), 0u);
+}
+
+// Once the user's lists hold an extension, they decide: the default ones no longer stand.
+TEST_F(FormatTest, TheUsersExtensionListsNameTheOutputFormat) {
+    ASSERT_TRUE(CFileParams::SetUserExtension(FORMAT_INTEL_HEX, 3, ".ROM"));
+    WriteFileText(Path("in.s"), SRecord(1, 0x20, kData) + kEndS);
+    std::ostringstream err, refused;
+    CQelConv conversion;
+    EXPECT_EQ(conversion.Run({Path("in.s"), Path("out.rom")}, err), 0) << err.str();
+    EXPECT_EQ(conversion.Run({Path("in.s"), Path("out.mot")}, refused), 2);
+    CFileParams::RemoveUserExtension(FORMAT_INTEL_HEX, 3);
+    EXPECT_EQ(ReadFileText(Path("out.rom")), IntelRecord(0, 0x20, kData) + kIntelEnd);
+    EXPECT_NE(refused.str().find("--to"), std::string::npos) << refused.str();
+    EXPECT_FALSE(std::filesystem::exists(Path("out.mot")));
 }
 
 } // namespace
