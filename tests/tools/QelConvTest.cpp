@@ -5,6 +5,10 @@
 #include "buffer/FileParams.h"
 #include "tests/formats/FormatTestSupport.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -206,6 +210,70 @@ TEST_F(FormatTest, TheUsersExtensionListsNameTheOutputFormat) {
     EXPECT_EQ(ReadFileText(Path("out.rom")), IntelRecord(0, 0x20, kData) + kIntelEnd);
     EXPECT_NE(refused.str().find("--to"), std::string::npos) << refused.str();
     EXPECT_FALSE(std::filesystem::exists(Path("out.mot")));
+}
+
+// A folder, a pipe that nobody writes and a device are refused at once, whichever way the
+// format is chosen, and the old output is not moved.
+TEST_F(FormatTest, ASourceThatIsNoRegularFileIsRefusedBeforeAnythingIsMoved) {
+    std::filesystem::create_directories(Path("folder.hex"));
+    ASSERT_EQ(::mkfifo(Path("pipe.hex").c_str(), 0600), 0);
+    const std::pair<std::string, std::string> sources[] = {
+        {Path("folder.hex"), "Is a folder"},
+        {Path("pipe.hex"), "Not a regular file"},
+        {"/dev/zero", "Not a regular file"},
+    };
+    const std::vector<std::string> froms[] = {{}, {"--from", "Binary"}, {"--from", "IntHex"}};
+    for (const auto& [source, reason] : sources)
+        for (const std::vector<std::string>& from : froms) {
+            WriteFileText(Path("out.s"), "old");
+            std::vector<std::string> args = from;
+            args.insert(args.end(), {source, Path("out.s")});
+            std::ostringstream err;
+            CQelConv conversion;
+            EXPECT_EQ(conversion.Run(args, err), 1) << source;
+            EXPECT_EQ(err.str(), Text(407) + source + " (" + reason + ")\n");
+            EXPECT_EQ(ReadFileText(Path("out.s")), "old") << source;
+            EXPECT_FALSE(std::filesystem::exists(Path("out.BAK"))) << source;
+        }
+}
+
+// A read of the source that fails part way fails the conversion with the file and the error,
+// and the old output stays, with no backup made: for a binary image, whose pages are read as
+// the save needs them, and for a record file, read whole when it is opened.
+TEST_F(FormatTest, AReadThatFailsFailsTheConversionAndKeepsTheOldOutput) {
+    const std::vector<uint8_t> image = TestPattern(0x30000, 7);
+    std::vector<size_t> pages;
+    const std::string hex = IntelImage(image, &pages);
+    const struct {
+        std::string from;
+        std::string input;
+        uint64_t failAt;
+    } cases[] = {
+        {"Binary", std::string(image.begin(), image.end()), 0x20000},
+        {"IntHex", hex, pages[1] + 0x1234},
+    };
+    for (const auto& c : cases) {
+        WriteFileText(Path("in.dat"), c.input);
+        WriteFileText(Path("out.s"), "old");
+        std::ostringstream err;
+        {
+            CFailingSource failing(c.failAt, false);
+            CQelConv conversion;
+            EXPECT_EQ(conversion.Run({"--from", c.from, "--to", "MotHex", Path("in.dat"),
+                                      Path("out.s")},
+                                     err),
+                      1)
+                << c.from;
+        }
+        EXPECT_EQ(err.str().rfind(Text(IDS_CANT_READ_FILE) + Path("in.dat") + " (" +
+                                      std::strerror(EIO) + ")\n",
+                                  0),
+                  0u)
+            << err.str();
+        EXPECT_EQ(ReadFileText(Path("out.s")), "old") << c.from;
+        EXPECT_FALSE(std::filesystem::exists(Path("out.BAK"))) << c.from;
+        EXPECT_FALSE(std::filesystem::exists(Path("out.$QP"))) << c.from;
+    }
 }
 
 } // namespace
