@@ -43,8 +43,8 @@ CSingleInstance::Answer Later() {
     return answer;
 }
 
-// "Can't open file: " (407)
-constexpr uint32_t IDS_CANT_OPEN_FILE = 407;
+// "Can't open file: "
+constexpr uint32_t IDS_HANDED_FILE_NOT_OPENED = 407;
 
 // Why a file handed over cannot be opened as a file (a folder, a FIFO, a device): empty when
 // it can, or when it does not exist (the open says so itself). Nothing waits on the file.
@@ -236,7 +236,7 @@ CSingleInstance::Answer CQelApp::Serve(const CSingleInstance::Request& request) 
             return Later();
         Raise();
         if (const std::string why = NotAFile(request.path); !why.empty())
-            ErrorBoxText(IDS_CANT_OPEN_FILE, request.path.toStdString() + ": " + why);
+            ErrorBoxText(IDS_HANDED_FILE_NOT_OPENED, request.path.toStdString() + ": " + why);
         else
             m_frame->Documents().OpenDocumentFile(request.path.toStdString());
         return {};

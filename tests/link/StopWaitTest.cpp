@@ -128,6 +128,12 @@ TEST_P(StopWait, AnUploadStopsAndWhatIsOnItsWayIsDropped) {
     EXPECT_EQ(called, 1);
     EXPECT_EQ(result, XFER_ABORTED);
     EXPECT_TRUE(ui.boxes.empty());
+    // The programmer was told to break off: the rest of the data, and its checksum line,
+    // never come.
+    while (port.GetC() >= 0) {
+    }
+    clock.Advance(due);
+    EXPECT_FALSE(emulator->OutputWaiting());
     ExpectUsable();
 }
 

@@ -20,8 +20,10 @@ fail() {
     exit 1
 }
 
+# start_emulated_vireo EMULATOR DATA [more options of the emulator (--speed 50)...]
 start_emulated_vireo() {
     local emulator=$1 data=$2
+    shift 2
     work=$(mktemp -d)
     trap 'kill ${emu:-} ${app:-} 2>/dev/null || true; rm -rf "$work"' EXIT
     mkdir -p "$work/config" "$work/state" "$work/runtime"
@@ -39,7 +41,7 @@ start_emulated_vireo() {
 CONF
     export QEL_DATA_DIR=$data QEL_CONFIG_DIR=$work/config QEL_STATE_DIR=$work/state
     export QEL_USB_EMULATOR=$work/usb.sock XDG_RUNTIME_DIR=$work/runtime
-    "$emulator" --socket "$QEL_USB_EMULATOR" --model Vireo < /dev/null > "$work/emulator.log" 2>&1 &
+    "$emulator" --socket "$QEL_USB_EMULATOR" --model Vireo "$@" < /dev/null > "$work/emulator.log" 2>&1 &
     emu=$!
     for _ in $(seq 100); do [ -S "$QEL_USB_EMULATOR" ] && break; sleep 0.1; done
     jobs=$work/jobs
