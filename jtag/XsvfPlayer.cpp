@@ -145,7 +145,12 @@ void CXsvfPlayer::JtagClock() {
     if (Stopped())
         return;
     int tdo = 0;
-    if (m_link.SendPinByte(static_cast<uint8_t>(m_pins | kReadAfter), tdo) != 0) {
+    const int sent = m_link.SendPinByte(static_cast<uint8_t>(m_pins | kReadAfter), tdo);
+    if (sent == JAMC_ABORTED) {
+        SetError(XSVF_ERROR_ABORTED);
+        return;
+    }
+    if (sent != 0) {
         m_linkFailed = true;
         SetError(XSVF_ERROR_LINK);
         return;

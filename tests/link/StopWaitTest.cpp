@@ -5,6 +5,8 @@
 
 #include "tests/link/LinkFixture.h"
 
+#include "jtag/JamPortLink.h"
+#include "jtag/JamTypes.h"
 #include "platform/StopRequest.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -147,6 +149,22 @@ TEST_P(StopWait, ASilentProgrammerIsNotWaitedForAndNoLinkFailureIsTold) {
     EXPECT_TRUE(port.WasStopped());
     EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text;
     // A programmer that answers again is reset and used.
+    emulator->Faults().silent = false;
+    ExpectUsable();
+}
+
+TEST_P(StopWait, AJtagClockWithoutAnswerEndsThePlayerAsAbortedNotAsALinkFailure) {
+    ConnectSlow();
+    CJamPortLink link(port, prot);
+    ASSERT_EQ(link.JamStart(), JAMC_SUCCESS);
+    emulator->Faults().silent = true;
+    StopAt(clock.NowMs() + 200);
+    int tdo = 0;
+    int sent = -1;
+    EXPECT_LE(Late([&] { sent = link.SendPinByte(JTAG_PIN_READ_TDO, tdo); }), kPromptMs);
+    EXPECT_EQ(sent, JAMC_ABORTED);
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text;
+    link.JamEnd();
     emulator->Faults().silent = false;
     ExpectUsable();
 }
