@@ -16,36 +16,6 @@ source "$(dirname "$0")/emulated-vireo.sh"
 rerun_under_xvfb "$0" "$@"
 start_emulated_vireo "$emulator" "$data" --speed 50
 
-# Starts qel with the arguments; its output goes to $work/NAME.out and NAME.err.
-start() {
-    name=$1
-    shift
-    "$qel" "$@" > "$work/$name.out" 2> "$work/$name.err" &
-    app=$!
-}
-
-# Waits until the condition holds or qel has ended, at most a minute.
-until_or_ended() {
-    for _ in $(seq 600); do
-        eval "$1" && return 0
-        kill -0 "$app" 2>/dev/null || return 0
-        sleep 0.1
-    done
-}
-
-# Waits for qel's end, at most a minute; sets status (124 when it had to be killed).
-finish() {
-    until_or_ended false
-    if kill -0 "$app" 2>/dev/null; then
-        kill -KILL "$app"
-        wait "$app" || true
-        status=124
-        return
-    fi
-    status=0
-    wait "$app" || status=$?
-}
-
 # Milliseconds on the wall clock.
 now() { echo $(( $(date +%s%N) / 1000000 )); }
 
@@ -130,15 +100,6 @@ printf 'TYPE 2010\r\nRUN ./HUP.SH\r\nWAIT 100000\r\n' > "$jobs/HUP.SCR"
 start hup "$jobs/HUP.SCR"
 finish
 [ "$status" = 3 ] || fail "SIGHUP in a run: exit status $status"
-gone() {
-    local pid
-    pid=$(cat "$1")
-    for _ in $(seq 50); do
-        grep -qs '^[0-9]* (.*) [^Z]' "/proc/$pid/stat" || return 0
-        sleep 0.1
-    done
-    return 1
-}
 gone "$jobs/child.pid" || fail "SIGHUP in a run: the program it started still runs"
 gone "$jobs/sleeper.pid" || fail "SIGHUP in a run: what that program started still runs"
 
