@@ -7,6 +7,7 @@
 #include "link/HostProt.h"
 #include "link/LinkTypes.h"
 #include "platform/ShellState.h"
+#include "platform/StopRequest.h"
 #include "platform/StringTable.h"
 #include "platform/UiServices.h"
 
@@ -395,6 +396,8 @@ CObjFile* COperationFrame::GetTargetBuffer() const {
 
 int COperationFrame::RunOperation(int operationCode) {
     m_passed = false;
+    // The waits for the programmer hear the report's Abort while the body runs.
+    CAbortWatch watch([this] { return m_report && m_report->IsAborted() != 0; });
     BeginBody();
     const int result = m_controller.RunOperation(operationCode);
     // What broke this body off says nothing of the exchanges outside a report (manual

@@ -205,9 +205,12 @@ void CProgrammerEmulator::HostControl(int code) {
         AbortJob(true);
         return;
     }
-    if (m_out.Holding(Clock().NowMs()) && m_out.End() <= m_uploadEnd) {
-        // The host breaks an upload off: the rest of it is never sent.
-        m_out.DropHeld(Clock().NowMs());
+    const uint64_t now = Clock().NowMs();
+    const uint64_t firstHeld = m_out.End() - (m_out.Unread() - m_out.Visible(now));
+    if (m_out.Holding(now) && firstHeld < m_uploadEnd) {
+        // The host breaks an upload off while its data goes out: the rest of it, and the
+        // checksum line behind it, are never sent.
+        m_out.DropHeld(now);
         m_line.clear();
         return;
     }

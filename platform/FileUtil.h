@@ -28,6 +28,16 @@ std::string FileErrorText(int error);
 // at end of file or on a failure.
 size_t ReadAll(int fd, void* data, size_t size);
 
+// Makes a file's contents survive a power cut: false with errno set when they could not be
+// written to the disk.
+bool SyncFile(const std::string& path);
+// Makes a change of names in the folder of the path (a rename, a new link) survive a power cut.
+// Best effort: a file system that cannot sync a folder has still made the change.
+void SyncFolderOf(const std::string& path);
+// Copies a regular file to a new file (which must not exist yet), with its permissions, and
+// syncs the copy; false with errno set when anything failed, and no copy is left.
+bool CopyRegularFile(const std::string& from, const std::string& to);
+
 struct ReplaceOptions {
     // The permissions of a file made new; without them, what the process's mask allows.
     std::optional<mode_t> newFileMode;

@@ -1,7 +1,8 @@
-// The end of the program on SIGTERM and SIGINT, raised for real in the test process: a
-// question that is up is cancelled and nothing is asked any more, windows that come up later
-// are cancelled too, and a script run is aborted with the settings from before it put back,
-// while the main window refuses to close under the run.
+// The end of the program on SIGTERM, SIGINT and SIGHUP, raised for real in the test process:
+// a question that is up is cancelled and nothing is asked any more, windows that come up
+// later are cancelled too, and a script run is aborted with the settings from before it put
+// back, while the main window refuses to close under the run. A standard error whose reader
+// has gone loses the text and ends nothing.
 
 #include "app/Shutdown.h"
 #include "app/MainFrame.h"
@@ -32,6 +33,8 @@
 
 #include <csignal>
 #include <functional>
+#include <iostream>
+#include <unistd.h>
 #include <optional>
 
 namespace {
@@ -117,6 +120,32 @@ TEST_F(Shutdown, ASignalCancelsTheWindowsAndNothingIsAskedAnyMore) {
     EXPECT_FALSE(shutdown.AbortedRun());
     EXPECT_EQ(shutdown.ExitStatus(0), 0);
     SetUiServices(previous);
+}
+
+TEST_F(Shutdown, AClosedErrorPipeLosesOnlyTheTextAndSighupEndsAsSigtermDoes) {
+    CShutdown shutdown([] { return nullptr; });
+    CTermSignal term([&](int signal) { shutdown.OnSignal(signal); });
+    // Standard error goes to a pipe whose reader has gone (`qel JOB.SCR 2>&1 | head -n 1`):
+    // the write fails, and the program goes on.
+    int fds[2] = {-1, -1};
+    ASSERT_EQ(::pipe(fds), 0);
+    ::close(fds[0]);
+    const int saved = ::dup(2);
+    ::dup2(fds[1], 2);
+    ::close(fds[1]);
+    std::cerr << "qel: JOB.SCR: the second line" << std::endl;
+    const bool lost = std::cerr.fail();
+    std::cerr.clear();
+    ::dup2(saved, 2);
+    ::close(saved);
+    EXPECT_TRUE(lost);
+    EXPECT_FALSE(TerminationRequested());
+
+    // A closed terminal or a dropped connection ends the program as SIGTERM does.
+    ::raise(SIGHUP);
+    EXPECT_TRUE(GuiTest::WaitUntil([] { return TerminationRequested(); }));
+    EXPECT_EQ(TerminationSignal(), SIGHUP);
+    EXPECT_NE(LogText().find("Ending on SIGHUP"), std::string::npos);
 }
 
 TEST_F(Shutdown, ASignalDuringARunAbortsItAndTheSettingsComeBack) {

@@ -1,9 +1,9 @@
 # Sourced by the tests that run the real program: a work folder whose settings connect on
-# line over the usb library, and an emulated Vireo behind it, started in the background; and
-# the program started, waited for and ended as the tests run it.
+# line over the usb library, and an emulated Vireo behind it, started in the background.
 # Sets work (removed at exit, the emulator stopped), jobs (a folder for the run's files) and
 # log (the program's event log), and exports the program's folders; the runtime folder is the
-# test's own, so tests that run at once are not one instance to it.
+# test's own, so tests that run at once are not one instance to it. Also: starting qel in the
+# background, waiting for a condition or its end, and whether a process has gone.
 
 # Runs the calling script again inside one X server for all the starts it makes, unless it
 # already runs in one: rerun_under_xvfb "$0" "$@".
@@ -21,8 +21,7 @@ fail() {
     exit 1
 }
 
-# start_emulated_vireo EMULATOR DATA [OPTIONS...]: the options, when given, choose another
-# programmer for the emulator (--model Halcyon40 --fault 3:locked ...).
+# start_emulated_vireo EMULATOR DATA [more options of the emulator (--speed 50)...]
 start_emulated_vireo() {
     local emulator=$1 data=$2
     shift 2
@@ -44,7 +43,7 @@ CONF
     export QEL_DATA_DIR=$data QEL_CONFIG_DIR=$work/config QEL_STATE_DIR=$work/state
     export QEL_USB_EMULATOR=$work/usb.sock XDG_RUNTIME_DIR=$work/runtime
     emulator_program=$emulator
-    if [ $# -gt 0 ]; then restart_emulator "$@"; else restart_emulator --model Vireo; fi
+    restart_emulator --model Vireo "$@"
     jobs=$work/jobs
     mkdir -p "$jobs"
     log=$QEL_STATE_DIR/qel_log.txt
@@ -63,7 +62,7 @@ restart_emulator() {
     for _ in $(seq 100); do [ -S "$QEL_USB_EMULATOR" ] && break; sleep 0.1; done
 }
 
-# Starts $qel with the arguments; its output goes to $work/NAME.out and NAME.err.
+# Starts qel with the arguments; its output goes to $work/NAME.out and NAME.err.
 start() {
     name=$1
     shift
@@ -91,4 +90,16 @@ finish() {
     fi
     status=0
     wait "$app" || status=$?
+}
+
+# A kill is delivered, not done, when kill() returns, and a grandchild is not the program's to
+# reap: on a loaded machine it may take a moment to die, so look again for a while.
+gone() {
+    local pid
+    pid=$(cat "$1")
+    for _ in $(seq 50); do
+        grep -qs '^[0-9]* (.*) [^Z]' "/proc/$pid/stat" || return 0
+        sleep 0.1
+    done
+    return 1
 }

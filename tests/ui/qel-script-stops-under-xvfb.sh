@@ -103,17 +103,6 @@ printf 'TYPE 1256\r\nVERIFY_LOW 4.50\r\nVERIFY_HIGH 5.50\r\nRUN ./STOP.SH\r\nWAI
 start term "$jobs/TERM.SCR"
 finish
 [ "$status" = 3 ] || fail "SIGTERM in a run: exit status $status"
-# A kill is delivered, not done, when kill() returns, and a grandchild is not the program's to
-# reap: on a loaded machine it may take a moment to die, so look again for a while.
-gone() {
-    local pid
-    pid=$(cat "$1")
-    for _ in $(seq 50); do
-        grep -qs '^[0-9]* (.*) [^Z]' "/proc/$pid/stat" || return 0
-        sleep 0.1
-    done
-    return 1
-}
 gone "$jobs/child.pid" || fail "SIGTERM in a run: the program it started still runs"
 gone "$jobs/sleeper.pid" || fail "SIGTERM in a run: what that program started still runs"
 [ "$(settings)" = "$before" ] || fail "SIGTERM in a run: settings changed: $(diff <(echo "$before") <(settings))"
