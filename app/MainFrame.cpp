@@ -15,6 +15,7 @@
 #include "app/ToolbarRows.h"
 #include "app/WindowPlacement.h"
 #include "buffer/FileDefaults.h"
+#include "buffer/FileDialogs.h"
 #include "buffer/ObjDoc.h"
 #include "controllers/ScriptController.h"
 #include "devices/DeviceStatusText.h"
@@ -564,7 +565,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     m_closing = true;
-    WriteProfileString("Environment", "CurrentDir", QDir::currentPath().toStdString());
+    // The folder the file dialogs last used: the next start opens them there.
+    WriteProfileString("Environment", "CurrentDir", FileDialogs::LastFolder());
     WriteProfileInt("Environment", "CurrentDrive", 0);
     FileDefaults().SaveSettings();
     SaveFamilySettings();

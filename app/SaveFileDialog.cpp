@@ -1,5 +1,7 @@
 #include "app/SaveFileDialog.h"
 
+#include "buffer/FileDialogs.h"
+
 #include <QLineEdit>
 #include <QRegularExpression>
 
@@ -30,11 +32,9 @@ QString CSaveFileDialog::NameForType(const QString& typed, const QString& nameFi
     const QString extension = match.hasMatch() ? match.captured(1) : QString();
     if (extension.isEmpty())
         return typed;
-    QString name = typed.isEmpty() ? QString("*") : typed;
-    const qsizetype dot = name.lastIndexOf('.');
-    if (dot > name.lastIndexOf('/'))
-        name.truncate(dot);
-    return name + extension;
+    const QString name = typed.isEmpty() ? QString("*") : typed;
+    return QString::fromStdString(
+        FileDialogs::ReplaceExtension(name.toStdString(), extension.toStdString()));
 }
 
 void CSaveFileDialog::OnTypeChange(const QString& nameFilter) {
