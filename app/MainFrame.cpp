@@ -344,7 +344,8 @@ void CMainFrame::UpdateCommands() {
         // A disabled command says why, when its rule knows, in its prompt and its tooltip.
         const QString why = QString::fromStdString(state.whyNot);
         const bool explain = !action->isEnabled() && !why.isEmpty();
-        const QString prompt = PromptOf(id, false);
+        const QString prompt =
+            state.prompt.empty() ? PromptOf(id, false) : QString::fromStdString(state.prompt);
         action->setStatusTip(explain ? prompt + " (" + why + ")" : prompt);
         QString tip = state.tip.empty() ? PromptOf(id, true) : QString::fromStdString(state.tip);
         if (tip.isEmpty())

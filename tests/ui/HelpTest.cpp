@@ -522,6 +522,22 @@ TEST_F(DeviceNotes, DeviceNoteOpensTheNoteOfTheSelectedDevice) {
     }
 }
 
+TEST_F(DeviceNotes, ADroppedDeviceTakesItsNoteWithIt) {
+    auto frame = ConnectedVireo();
+    ScopedQtHelp qt;
+    ASSERT_TRUE(frame->Vireo().SetDeviceTypeByCode(0x1016, 0));
+    ASSERT_TRUE(GuiTest::ChooseMenuItem(*frame, "Help", "Device Note"));
+    ASSERT_NE(CHelpWindow::Current(), nullptr);
+    EXPECT_EQ(CHelpWindow::Current()->Page(), "note-1.html");
+    CHelpWindow::Current()->close();
+    // No device now: the note of the one before is not offered.
+    ASSERT_TRUE(frame->Vireo().SetDeviceTypeByCode(0, 0));
+    ASSERT_FALSE(frame->Vireo().GetDeviceTypeDlg().IsTypeSet());
+    EXPECT_FALSE(GuiTest::ChooseMenuItem(*frame, "Help", "Device Note"));
+    EXPECT_FALSE(frame->Action(ID_HELP_DEVICE_NOTE)->isEnabled());
+    EXPECT_TRUE(CHelpWindow::Current() == nullptr || !CHelpWindow::Current()->isVisible());
+}
+
 TEST_F(DeviceNotes, ViewDeviceNoteOpensTheHighlightedDevicesNoteOverTheSelection) {
     auto frame = ConnectedVireo();
     ScopedQtHelp qt;
