@@ -2,13 +2,35 @@
 
 #include "buffer/FileDialogs.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QTreeView>
+
+namespace {
+constexpr int kWidthInChars = 130;
+constexpr int kHeightInLines = 32;
+constexpr int kPlacesInChars = 16;
+} // namespace
 
 CSaveFileDialog::CSaveFileDialog(QWidget* parent, const QString& caption)
     : QFileDialog(parent, caption) {
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
+    // Qt's own dialog opens too narrow for a file's name, size, type and date side by side, and
+    // cuts them short: the columns take the width their texts need, the name the rest.
+    const QFontMetrics metrics = fontMetrics();
+    resize(sizeHint().expandedTo(
+        QSize(kWidthInChars * metrics.averageCharWidth(), kHeightInLines * metrics.height())));
+    if (auto* files = findChild<QTreeView*>("treeView")) {
+        QHeaderView* header = files->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    if (auto* places = findChild<QWidget*>("sidebar"))
+        places->setMinimumWidth(kPlacesInChars * metrics.averageCharWidth());
     connect(this, &QFileDialog::filterSelected, this,
             [this](const QString& filter) { OnTypeChange(filter); });
 }
