@@ -130,7 +130,7 @@ private:
         const FamilyCommand* cell = row.On(state.family);
         if (cell->op == CommandOp::NONE)
             return {false, "not available on the " + ProgrammerName(state.family)};
-        if (cell->op == CommandOp::RUN_SCRIPT && scripts) {
+        if (cell->op == CommandOp::RUN_SCRIPT && scripts && !scripts->ScriptFileName().empty()) {
             // The status bar names the whole path; the tooltip what fits in it.
             const std::string tip = LoadString(kRunScriptTip) + scripts->ScriptFileName();
             return {enabled, {}, QString::fromStdString(tip).left(kTipLength).toStdString(), tip};

@@ -107,10 +107,12 @@ TEST_F(ScriptCommands, RunScriptNamesItsScriptAndOnlyTheVireoLogsTheRun) {
         CProgrammerEmulator emulator(c.model);
         auto frame = Connect(emulator);
         ASSERT_NE(ScriptControllerOf(*frame), nullptr);
-        ScriptControllerOf(*frame)->ScriptFileName() = script;
-        frame->UpdateCommands();
         QAction* run = GuiTest::MenuItem(*frame, "Programmer", "Run Script");
         ASSERT_NE(run, nullptr);
+        // No script yet: the command's own prompt, not a name left empty.
+        EXPECT_EQ(run->statusTip(), "Run the current job script file (batch mode)");
+        ScriptControllerOf(*frame)->ScriptFileName() = script;
+        frame->UpdateCommands();
         // The status bar names the whole path; the tooltip what fits in 79 characters.
         EXPECT_EQ(run->statusTip().toStdString(), prompt);
         EXPECT_EQ(run->toolTip().toStdString(), prompt.substr(0, 79));
