@@ -34,6 +34,7 @@ enum : uint32_t {
     IDS_CREATED_BY_READ = 7032,
     IDS_CREATED_BY_UPLOAD = 7033,
     IDS_NEW_JEDEC = 7034,
+    IDS_FILE_IN_USE = 464,
 };
 
 bool FileExists(const std::string& path) {
@@ -322,7 +323,16 @@ int CObjFile::Save(const char* path) {
         DeleteWriter();
         return 0;
     }
+    // Edit mode lasts until the user releases it: the saved file, now the source, is held
+    // for editing as the old one was.
+    const bool editing = GetEditFlag() != 0;
     ReopenSaved(this, target);
     DeleteWriter();
+    if (editing) {
+        if (GetReader()->ReopenForEdit())
+            SetEditFlag(1);
+        else
+            MessageBoxId(IDS_FILE_IN_USE, MsgButtons::Ok, MsgIcon::Exclamation);
+    }
     return 1;
 }

@@ -26,6 +26,7 @@ enum : uint32_t {
     IDS_FILE_CHECKSUM = 147,
     IDS_DEVICE_ERROR = 154,
     IDS_NO_REPORT = 159,
+    IDS_NO_REPORT_YET = 60732,
     IDS_NO_TYPE = 168,
     IDS_INAPPROPRIATE = 195,
     IDS_RESET_POLARITY = 216,
@@ -256,7 +257,9 @@ bool COperationFrame::IsFormatCompatible(int fileKind, int readerFormat, int for
 int COperationFrame::ShowLastReport() {
     CHostProt* protocol = m_controller.Protocol();
     if (!protocol || protocol->Status().statusCode == HSC_NONE) {
-        ErrorBox(IDS_NO_REPORT);
+        // Nothing went wrong: there is no report yet.
+        MessageBoxText(LoadString(IDS_NO_REPORT) + "\n\n" + LoadString(IDS_NO_REPORT_YET),
+                       MsgButtons::Ok, MsgIcon::Information);
         return 0;
     }
     if (!ConnectionModeAllows(FRAME_ONLINE_OR_DEMO)) {
