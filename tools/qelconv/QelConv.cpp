@@ -20,7 +20,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: qelconv [--from KEY] [--to KEY] [--address HEX] [--byte-select N] [--polarity N]\n"
-    "               [--width N] [--fill-mode N] [--fill HEX] IN OUT\n";
+    "               [--width N] [--fill-mode N] [--fill HEX] IN OUT\n"
+    "       qelconv --help | --version\n";
 
 bool ParseNumber(const std::string& text, int base, uint64_t limit, uint64_t& value) {
     if (text.empty())
@@ -128,6 +129,8 @@ bool CQelConv::Parse(const std::vector<std::string>& args, Options& options, std
     options.out = files[1];
     return true;
 }
+
+const char* CQelConv::Usage() { return kUsage; }
 
 int CQelConv::Run(const std::vector<std::string>& args, std::ostream& err) {
     Options options;

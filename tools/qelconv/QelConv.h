@@ -33,6 +33,8 @@ public:
     // text then on err), 2 for a bad command line (an output format that must be named with
     // --to included).
     int Run(const std::vector<std::string>& args, std::ostream& err);
+    // The command line's form, for --help and for a command line that is not understood.
+    static const char* Usage();
 
 private:
     struct Options {
