@@ -259,7 +259,6 @@ std::string CSettingsStore::SerialiseKeys(const Keys& keys) {
 
 std::string CSettingsStore::Serialise() const {
     std::lock_guard lock(m_mutex);
-    Follow();
     return SerialiseKeys(m_keys);
 }
 
@@ -272,30 +271,10 @@ CSettingsStore::Key& CSettingsStore::KeyFor(Keys& keys, const std::string& path)
 }
 
 std::optional<std::string> CSettingsStore::ReadFile(FileVersion& version) const {
-    const int fd = OpenRegularFile(m_filePath);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0;
-    std::string text;
-    char chunk[16384];
-    while (ok) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n >= 0;
-        if (n <= 0)
-            break;
-        text.append(chunk, static_cast<size_t>(n));
-    }
-    const int error = errno;
-    ::close(fd);
-    if (!ok) {
-        errno = error;
-        return std::nullopt;
-    }
-    version = FileVersion::Of(info);
-    return text;
+    // The version before the text: a file replaced while it is read shows as changed at the
+    // next look.
+    version = CurrentVersion();
+    return ReadRegularFile(m_filePath);
 }
 
 CSettingsStore::FileVersion CSettingsStore::FileVersion::Of(const struct stat& info) {
@@ -338,21 +317,22 @@ bool CSettingsStore::Load() {
     FileVersion version;
     std::optional<std::string> text = ReadFile(version);
     Keys parsed;
-    if (text && !ParseKeys(*text, parsed) && !writers->Held()) {
+    bool sound = text && ParseKeys(*text, parsed);
+    if (text && !sound && !writers->Held()) {
         // A damaged file is set aside only with no writer at work, which may be replacing it.
         writers.emplace(LockPath());
         text = ReadFile(version);
+        parsed.clear();
+        sound = text && ParseKeys(*text, parsed);
     }
+    m_version = version;
     if (!text) {
         // No file is no settings yet; a file that cannot be read is not written over: the
         // first write says why it failed.
-        m_version = CurrentVersion();
         return true;
     }
-    parsed.clear();
-    if (ParseKeys(*text, parsed)) {
+    if (sound) {
         m_keys = std::move(parsed);
-        m_version = version;
         return true;
     }
     // Keep the damaged file for the user to inspect; start with defaults.
@@ -382,7 +362,7 @@ void CSettingsStore::ApplyChanges(Keys& keys) const {
     }
 }
 
-void CSettingsStore::Follow() const {
+void CSettingsStore::Follow() {
     const FileVersion now = CurrentVersion();
     if (now == m_version)
         return;
@@ -399,7 +379,7 @@ void CSettingsStore::Follow() const {
     }
     ApplyChanges(keys);
     m_keys = std::move(keys);
-    m_version = text ? version : FileVersion{};
+    m_version = version;
 }
 
 void CSettingsStore::Record(PendingChange change) {
@@ -412,14 +392,13 @@ void CSettingsStore::Record(PendingChange change) {
         else
             key.values.erase(name);
     }
-    // A key made by a value set is made again by it in the file.
-    auto& slot = m_changes[{path, change.keyOnly ? std::string("\n") : name}];
-    slot = std::move(change);
+    // The last change of each value counts; a key made stands apart from its values ("\n" is
+    // no value's name).
+    m_changes[{path, change.keyOnly ? std::string("\n") : name}] = std::move(change);
 }
 
 bool CSettingsStore::KeyExists(const std::string& path) const {
     std::lock_guard lock(m_mutex);
-    Follow();
     return m_keys.count(ToLowerAscii(NormalisePath(path))) != 0;
 }
 
@@ -436,7 +415,6 @@ int32_t CSettingsStore::CreateKey(const std::string& path) {
 std::optional<RegValue> CSettingsStore::Get(const std::string& path,
                                             const std::string& name) const {
     std::lock_guard lock(m_mutex);
-    Follow();
     auto key = m_keys.find(ToLowerAscii(NormalisePath(path)));
     if (key == m_keys.end())
         return std::nullopt;
@@ -451,6 +429,7 @@ int32_t CSettingsStore::Set(const std::string& path, const std::string& name, Re
     if (NormalisePath(path).empty())
         return REG_INVALID_PARAMETER;
     // The same value again changes nothing the file does not hold already.
+    Follow();
     if (Get(path, name) == value && !m_bFailureShown)
         return REG_OK;
     Record(PendingChange{path, name, false, std::move(value)});
@@ -459,6 +438,7 @@ int32_t CSettingsStore::Set(const std::string& path, const std::string& name, Re
 
 int32_t CSettingsStore::Delete(const std::string& path, const std::string& name) {
     std::unique_lock lock(m_mutex);
+    Follow();
     if (!Get(path, name))
         return REG_NOT_FOUND;
     Record(PendingChange{path, name, false, std::nullopt});
@@ -467,7 +447,6 @@ int32_t CSettingsStore::Delete(const std::string& path, const std::string& name)
 
 std::vector<std::string> CSettingsStore::ValueNames(const std::string& path) const {
     std::lock_guard lock(m_mutex);
-    Follow();
     std::vector<std::string> names;
     auto key = m_keys.find(ToLowerAscii(NormalisePath(path)));
     if (key != m_keys.end())

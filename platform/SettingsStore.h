@@ -5,10 +5,12 @@
 // temporary file of the writer's own renamed over the old one, so a crash leaves the old or a
 // new file whole. Programs sharing the file each write only what they changed: under a lock
 // ("<file>.lock") a write reads the file as it is, puts its changes into it and replaces it,
-// so no program's change is lost to another's write; and the store follows the file, so that
-// what another program wrote is read. A write that fails is shown once (until a write succeeds
-// again); the file then stays as it was and the changes wait for the next write. A value set
-// again unchanged is not written again, unless the last write failed.
+// so no program's change is lost to another's write, and the store then holds what the file
+// holds. A write that fails is shown once (until a write succeeds again); the file then stays
+// as it was and the changes wait for the next write. A value set again unchanged is not
+// written again, unless the last write failed: the store reads the file again first when
+// another program replaced it. Reads cost no look at the file: a value read is the file's as
+// this store last read or wrote it.
 //
 // File text, one key a block:
 //   [Software\KVX Electronics\OSTRAVIX\Settings]
@@ -130,7 +132,7 @@ private:
     void ApplyChanges(Keys& keys) const;
     // Reads the file again when another program replaced it since this store last read or
     // wrote it; the changes not yet written stay on top.
-    void Follow() const;
+    void Follow();
     // Writes the changes into the file as it is now; a failure is shown with the lock released.
     int32_t Save(std::unique_lock<std::recursive_mutex>& lock);
     // The write of Save and Update, with the writers' lock as it was had; both locks are
@@ -142,11 +144,11 @@ private:
     void RemoveStaleTemporaries() const;
 
     std::string m_filePath;
-    mutable Keys m_keys;
+    Keys m_keys;
     // Changes not yet in the file, by lower-case path and name.
     std::map<std::pair<std::string, std::string>, PendingChange> m_changes;
     // The file as this store last read or wrote it.
-    mutable FileVersion m_version;
+    FileVersion m_version;
     FaultHook m_faultHook;
     // A failed write was shown, and no write has succeeded since.
     bool m_bFailureShown = false;

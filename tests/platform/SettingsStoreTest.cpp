@@ -270,17 +270,20 @@ INSTANTIATE_TEST_SUITE_P(
                                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SettingsStoreTest, AReaderDuringAWriteSeesTheOldFileWholeAndTheNewOneAfter) {
+TEST_F(SettingsStoreTest, AProgramStartingDuringAWriteReadsTheOldFileWholeAndTheNewOneAfter) {
     CSettingsStore writer(m_path);
     writer.Load();
     ASSERT_EQ(writer.Set(kSection, "Logging", RegValue::Dword(1)), REG_OK);
-    CSettingsStore reader(m_path);
-    reader.Load();
+    auto started = [&](const RegValue& logging, const std::optional<RegValue>& lastDir) {
+        CSettingsStore starting(m_path);
+        EXPECT_TRUE(starting.Load());
+        EXPECT_EQ(starting.Get(kSection, "Logging"), logging);
+        EXPECT_EQ(starting.Get(kSection, "LastDir"), lastDir);
+    };
     bool raced = false;
     writer.SetFaultHook([&](CSettingsStore::Stage) {
         raced = true;
-        EXPECT_EQ(reader.Get(kSection, "Logging"), RegValue::Dword(1));
-        EXPECT_FALSE(reader.Get(kSection, "LastDir"));
+        started(RegValue::Dword(1), std::nullopt);
         return true;
     });
     CRecordingUi ui;
@@ -292,8 +295,7 @@ TEST_F(SettingsStoreTest, AReaderDuringAWriteSeesTheOldFileWholeAndTheNewOneAfte
     EXPECT_TRUE(raced);
     EXPECT_TRUE(ui.Errors().empty());
     // Both changes came in one file.
-    EXPECT_EQ(reader.Get(kSection, "Logging"), RegValue::Dword(2));
-    EXPECT_EQ(reader.Get(kSection, "LastDir"), RegValue::String("/roms"));
+    started(RegValue::Dword(2), RegValue::String("/roms"));
     EXPECT_EQ(FolderNames(), (std::vector<std::string>{"ostravix.conf", "ostravix.conf.lock"}));
 }
 
@@ -333,9 +335,11 @@ TEST_F(SettingsStoreTest, ProgramsSharingTheFileEachWriteOnlyWhatTheyChanged) {
     EXPECT_EQ(reread.Get(kSection, "Shared"), RegValue::Dword(0));
     EXPECT_FALSE(reread.Get(kSection, "Gone"));
     EXPECT_EQ(reread.Get(kSection, "Sub"), RegValue::Binary({1, 2}));
-    // Each program reads what the other wrote.
-    for (CSettingsStore* store : {&first, &second})
+    // Each program holds what the other wrote once it looks at the file again.
+    for (CSettingsStore* store : {&first, &second}) {
+        EXPECT_EQ(store->Update([] {}), REG_OK);
         EXPECT_EQ(store->Serialise(), reread.Serialise());
+    }
 }
 
 TEST_F(SettingsStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
