@@ -337,7 +337,7 @@ bool CSettingsStore::Load() {
     }
     // Keep the damaged file for the user to inspect; start with defaults.
     const std::string bad = SetAside(m_filePath);
-    const std::string reason = std::strerror(errno);
+    const std::string reason = FileErrorText(errno);
     m_version = CurrentVersion();
     if (bad.empty())
         m_bFailureShown = true; // the report says that nothing is saved
@@ -504,7 +504,7 @@ int32_t CSettingsStore::Failed(int error, uint32_t& message, std::string& text) 
     // freed); the store keeps the changes, and the next write that succeeds saves them all.
     if (!m_bFailureShown) {
         message = IDS_SETTINGS_NOT_SAVED;
-        text = m_filePath + " (" + std::strerror(error) + ")";
+        text = m_filePath + " (" + FileErrorText(error) + ")";
     }
     m_bFailureShown = true;
     return REG_WRITE_FAULT;

@@ -1,4 +1,5 @@
 #include "platform/SettingsStore.h"
+#include "platform/FileUtil.h"
 #include "platform/LinuxStrings.h"
 #include "platform/Profile.h"
 #include "platform/StringTable.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -207,6 +209,49 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeWrittenFailsTheWriteButKeepsTheValue)
                   LoadString(IDS_SETTINGS_NOT_SAVED) + m_folder + "notafolder/ostravix.conf (", 0),
               0u)
         << ui.Errors()[0];
+}
+
+TEST_F(SettingsStoreTest, ASettingsFileThatCannotBeReadIsNeverWrittenOver) {
+    // What stands at the settings file's name: the program starts with defaults, without
+    // waiting on it, and no write replaces it; each write fails, said once, with the reason.
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        int error;
+    };
+    const Case cases[] = {
+        {"a file that may not be read",
+         [](const std::string& path) {
+             WriteFileText(path, "[Software]\n\"Kept\"=dword:00000001\n");
+             fs::permissions(path, fs::perms::owner_write);
+         },
+         EACCES},
+        {"a folder", [](const std::string& path) { fs::create_directory(path); }, EISDIR},
+        {"a FIFO without a writer",
+         [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, EINVAL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_path);
+        c.make(m_path);
+        const fs::file_type kind = fs::symlink_status(m_path).type();
+        CScopedNoDacOverride held(true);
+        CRecordingUi ui;
+        CSettingsStore store(m_path);
+        EXPECT_TRUE(store.Load());
+        EXPECT_EQ(store.Set(kSection, "Logging", RegValue::Dword(1)), REG_WRITE_FAULT);
+        EXPECT_EQ(store.Set(kSection, "Other", RegValue::Dword(2)), REG_WRITE_FAULT);
+        EXPECT_EQ(ui.Errors(),
+                  std::vector<std::string>{LoadString(IDS_SETTINGS_NOT_SAVED) + m_path + " (" +
+                                           FileErrorText(c.error) + ")"});
+        EXPECT_EQ(fs::symlink_status(m_path).type(), kind);
+        if (c.error == EACCES) {
+            fs::permissions(m_path, fs::perms::owner_read | fs::perms::owner_write);
+            EXPECT_EQ(ReadFileText(m_path), "[Software]\n\"Kept\"=dword:00000001\n");
+        }
+    }
+    fs::remove_all(m_path);
 }
 
 struct WriteFailure {
