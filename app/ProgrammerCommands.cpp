@@ -20,6 +20,18 @@
 namespace {
 
 constexpr uint32_t kRunScriptTip = 3548;
+// Tooltips of the bars hold 79 characters.
+constexpr qsizetype kTipLength = 79;
+
+// The connected model's name, or its family's when the model is not known (a programmer that
+// did not identify itself is served as a Vireo).
+std::string ProgrammerName(int family) {
+    static constexpr const char* kFamilies[] = {"programmer", "Vireo", "Halcyon", "Garnet",
+                                                "Pelican"};
+    if (GetModelFamily(Shell().model) == family)
+        return GetModelName(Shell().model);
+    return family >= 0 && family <= FAMILY_PELICAN ? kFamilies[family] : kFamilies[0];
+}
 
 // The programmer settings window, then what it left in the event log.
 void EditProgrammerSettings(CProgSettingsDlg& settings) {
@@ -117,9 +129,12 @@ private:
         // Known to the table: the rule refused any other family above.
         const FamilyCommand* cell = row.On(state.family);
         if (cell->op == CommandOp::NONE)
-            return {false, "not available in this version"};
-        if (cell->op == CommandOp::RUN_SCRIPT && scripts)
-            return {enabled, {}, LoadString(kRunScriptTip) + scripts->ScriptFileName()};
+            return {false, "not available on the " + ProgrammerName(state.family)};
+        if (cell->op == CommandOp::RUN_SCRIPT && scripts && !scripts->ScriptFileName().empty()) {
+            // The status bar names the whole path; the tooltip what fits in it.
+            const std::string tip = LoadString(kRunScriptTip) + scripts->ScriptFileName();
+            return {enabled, {}, QString::fromStdString(tip).left(kTipLength).toStdString(), tip};
+        }
         // The Halcyon's RAM buttons have no rule: the bar keeps them enabled.
         return {enabled.value_or(true), {}};
     }

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -190,7 +191,26 @@ public:
     // format becomes the one it is saved in (between data formats only).
     void ChangeFormat(int format);
     void CreateWriter();
+    // Writes the buffer to a temporary file beside the path, then puts it in the path's place,
+    // the old file kept as the backup: there is a whole file at the path at every instant, and
+    // the saved one reaches the disk before it takes the name. 1 on success.
     int Save(const char* path);
+
+    // The companions of a save to a path: the file written first ("prog.$QP" for "prog.hex")
+    // and the backup that keeps the old file ("prog.BAK"). A path that is itself one of them
+    // (by name, or as the same file where the file system ignores case) gets a temporary
+    // name of its own, or no backup.
+    struct SaveCompanions {
+        std::string temporary;
+        std::string backup; // empty: none
+    };
+    static SaveCompanions CompanionsOf(const std::string& path);
+    // Tests: called at the last steps of a save, to stop it there as a kill would.
+    enum class SaveStep {
+        Written,  // the new file is whole on disk under its temporary name
+        BackedUp, // the old file is also the backup; next, the new one takes its name
+    };
+    static void SetSaveStepHook(std::function<void(SaveStep)> hook);
 
     // ---- JEDEC and POF fields ------------------------------------------------------------------
     uint16_t GetFuseChecksum() const { return m_nFuseChecksum; }

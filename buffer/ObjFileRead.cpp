@@ -9,6 +9,7 @@
 #include "platform/CurrentDevice.h"
 #include "platform/FileUtil.h"
 #include "platform/ShellState.h"
+#include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 
@@ -43,6 +44,7 @@ constexpr ResultMessage kResultMessages[] = {
     {PARSE_PAGES_KEPT, 0},
     {PARSE_STOPPED, 0},
     {PARSE_PAST_ADDRESS_SPACE, IDS_PAST_ADDRESS_SPACE},
+    {PARSE_READ_FAILED, IDS_CANT_READ_FILE},
 };
 
 // Exchanges the bytes of every pair and the two mask bits of every pair.
@@ -56,8 +58,11 @@ void SwapPairs(uint8_t* data, uint8_t* mask, uint32_t size) {
 } // namespace
 
 bool CObjFileRead::s_bPairsOnly = false;
+CObjFileRead::SourceRead CObjFileRead::s_sourceRead;
 
 void CObjFileRead::SetPairsOnly(bool pairs) { s_bPairsOnly = pairs; }
+
+void CObjFileRead::SetSourceReadHook(SourceRead read) { s_sourceRead = std::move(read); }
 
 CObjFileRead::CObjFileRead(CObjFile* buffer, const char* path) : m_pBuffer(buffer) {
     if (path && *path) {
@@ -86,19 +91,26 @@ void CObjFileRead::OpenShared(const char* path, bool denyWrite) {
     if (m_nFd >= 0)
         ::close(m_nFd);
     m_nFd = -1;
+    m_nOpenError = ENOENT;
     ClearInput();
     if (!path || !*path)
         return;
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    // Only a regular file is a source: a folder, a device or a pipe would read as nothing, or
+    // without end, or hold the open until someone writes it.
+    int fd = OpenRegularFile(path);
+    if (fd < 0) {
+        m_nOpenError = errno;
         return;
+    }
     // Holding a file for editing is an exclusive advisory lock: another editor that asks
     // for it fails, readers that do not ask are never refused.
     if (denyWrite && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        m_nOpenError = errno;
         ::close(fd);
         return;
     }
     m_nFd = fd;
+    m_nOpenError = 0;
 }
 
 bool CObjFileRead::OpenSource(const char* path) {
@@ -184,17 +196,25 @@ int CObjFileRead::ParseSource(int firstPage, int secondPage) {
     ++m_nParseCount;
     if (!IsSourceOpen())
         return PARSE_CANNOT_OPEN;
-    if (m_sLoadTitle.empty())
-        return ParsePages(firstPage, secondPage);
-    if (m_bLoadStopped)
-        return PARSE_STOPPED;
-    CProgressRun run(ProgressService(), m_sLoadTitle, GetLength());
-    m_nSourceRead = 0;
-    m_pLoadRun = &run;
-    const int result = ParsePages(firstPage, secondPage);
-    m_pLoadRun = nullptr;
-    m_bLoadStopped = run.Stopped();
-    return m_bLoadStopped ? PARSE_STOPPED : result;
+    m_nReadError = 0;
+    int result = PARSE_OK;
+    if (m_sLoadTitle.empty()) {
+        result = ParsePages(firstPage, secondPage);
+    } else {
+        if (m_bLoadStopped)
+            return PARSE_STOPPED;
+        CProgressRun run(ProgressService(), m_sLoadTitle, GetLength());
+        m_nSourceRead = 0;
+        m_pLoadRun = &run;
+        result = ParsePages(firstPage, secondPage);
+        m_pLoadRun = nullptr;
+        m_bLoadStopped = run.Stopped();
+        if (m_bLoadStopped)
+            return PARSE_STOPPED;
+    }
+    // Whatever the parser made of the bytes before a failed read, it did not see the whole
+    // file: taking that for the file would lose the rest without a word.
+    return m_nReadError != 0 ? PARSE_READ_FAILED : result;
 }
 
 int CObjFileRead::ParsePages(int, int) { return PARSE_NOT_THIS_FORMAT; }
@@ -212,9 +232,21 @@ int CObjFileRead::LoadWholeFile() {
     return result;
 }
 
+std::string CObjFileRead::CannotOpenDetail(const std::string& path, int error) {
+    if (error == 0 || error == ENOENT)
+        return path;
+    return path + " (" + FileErrorText(error) + ")";
+}
+
+std::string CObjFileRead::SourceErrorText(int error) const {
+    return error == kEndedEarly ? LoadString(IDS_FILE_ENDED_EARLY) : FileErrorText(error);
+}
+
 void CObjFileRead::ReportParseFailure(int result) {
     if (result == PARSE_CANNOT_OPEN)
-        ErrorBoxText(kCannotOpen, m_sPath);
+        ErrorBoxText(kCannotOpen, CannotOpenDetail(m_sPath, m_nOpenError));
+    else if (result == PARSE_READ_FAILED)
+        ErrorBoxText(IDS_CANT_READ_FILE, m_sPath + " (" + SourceErrorText(m_nReadError) + ")");
     else if (result == PARSE_PAST_ADDRESS_SPACE)
         ErrorBoxText(IDS_PAST_ADDRESS_SPACE, Format("%08X", m_nPastAddress));
     else if (uint32_t message = MessageForResult(result))
@@ -824,15 +856,25 @@ void CObjFileRead::FixByteOrder(bool firstFresh, bool secondFresh) {
 
 // ---- Input -----------------------------------------------------------------------------------
 
+ssize_t CObjFileRead::ReadSource(void* data, size_t size) {
+    ssize_t n;
+    do {
+        errno = 0;
+        n = s_sourceRead ? s_sourceRead(m_nFd, data, size) : ::read(m_nFd, data, size);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0)
+        m_nReadError = errno != 0 ? errno : EIO;
+    return n;
+}
+
 int CObjFileRead::ReadChar() {
     if (m_nInputPos == m_nInputCount) {
         m_nInputPos = m_nInputCount = 0;
-        if (m_nFd < 0 || !LoadGoesOn())
+        // After a failed read nothing more is read: a later read that worked would deliver
+        // bytes from beyond the ones lost.
+        if (m_nFd < 0 || m_nReadError != 0 || !LoadGoesOn())
             return -1;
-        ssize_t n;
-        do
-            n = ::read(m_nFd, m_InputBuffer, kInputBufferSize);
-        while (n < 0 && errno == EINTR);
+        const ssize_t n = ReadSource(m_InputBuffer, kInputBufferSize);
         if (n <= 0)
             return -1;
         m_nInputCount = static_cast<size_t>(n);
@@ -846,18 +888,37 @@ size_t CObjFileRead::ReadBlock(void* data, size_t count) {
     size_t buffered = std::min(count, m_nInputCount - m_nInputPos);
     std::memcpy(out, m_InputBuffer + m_nInputPos, buffered);
     m_nInputPos += buffered;
-    if (buffered == count || m_nFd < 0 || !LoadGoesOn())
+    if (buffered == count || m_nFd < 0 || m_nReadError != 0 || !LoadGoesOn())
         return buffered;
-    const size_t read = ReadAll(m_nFd, out + buffered, count - buffered);
-    m_nSourceRead += read;
-    return buffered + read;
+    size_t got = buffered;
+    while (got < count) {
+        const ssize_t n = ReadSource(out + got, count - got);
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    m_nSourceRead += got - buffered;
+    return got;
+}
+
+void CObjFileRead::NoteSourceEndedEarly() {
+    if (m_nReadError == 0)
+        m_nReadError = kEndedEarly;
 }
 
 void CObjFileRead::ClearInput() { m_nInputPos = m_nInputCount = 0; }
 
 bool CObjFileRead::SeekTo(uint64_t position) {
     ClearInput();
-    return m_nFd >= 0 && ::lseek(m_nFd, static_cast<off_t>(position), SEEK_SET) >= 0;
+    if (m_nFd < 0)
+        return false;
+    if (::lseek(m_nFd, static_cast<off_t>(position), SEEK_SET) < 0) {
+        // Reading on from wherever the source stands would give bytes from the wrong place.
+        if (m_nReadError == 0)
+            m_nReadError = errno;
+        return false;
+    }
+    return true;
 }
 
 uint64_t CObjFileRead::GetPosition() const {

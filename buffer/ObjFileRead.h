@@ -23,9 +23,12 @@
 #include "buffer/PageTable.h"
 #include "platform/Progress.h"
 
+#include <sys/types.h>
+
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -162,10 +165,24 @@ public:
     bool WillSwapByteOrder() const;
 
     // ---- Input ---------------------------------------------------------------------------------
-    // The next byte of the source, or -1 at end of file.
+    // The next byte of the source, or -1 at end of file. A read that fails also gives -1 and is
+    // kept (GetReadError): the parse under way then fails, whatever it made of the bytes before.
     int ReadChar();
-    // Up to count bytes, the buffered ones first; the number delivered.
+    // Up to count bytes, the buffered ones first; the number delivered, short at the end of the
+    // file or where a read failed (kept as for ReadChar).
     size_t ReadBlock(void* data, size_t count);
+    // For a parser whose source held fewer bytes than its length said: the parse fails as after
+    // a failed read.
+    void NoteSourceEndedEarly();
+    // The system's error of the read that failed in the parse under way; 0 when none failed.
+    int GetReadError() const { return m_nReadError; }
+    // What follows "Can't open file: " for a source that could not be opened with the error:
+    // the path, and the reason unless the file is simply missing.
+    static std::string CannotOpenDetail(const std::string& path, int error);
+    // Tests: every read of a reader's source goes through this function while one is set (an
+    // empty one restores the system's read), so that a read can fail at a chosen call.
+    using SourceRead = std::function<ssize_t(int fd, void* data, size_t size)>;
+    static void SetSourceReadHook(SourceRead read);
     void ClearInput();
     bool SeekTo(uint64_t position);
     // The position of the next byte ReadChar delivers.
@@ -254,6 +271,10 @@ private:
     void StoreRunAny(const uint8_t* bytes, uint32_t count, uint32_t fileAddress, bool wantFirst,
                      bool wantSecond);
     void OpenShared(const char* path, bool denyWrite);
+    // One read of the source, retried when interrupted; a failure is kept in m_nReadError.
+    ssize_t ReadSource(void* data, size_t size);
+    // Why the source could not be opened or read, for the message.
+    std::string SourceErrorText(int error) const;
     // Removes every swap file of the buffer and marks every page not loaded.
     void ForgetPages();
     // After the one pass, pages not loaded come from another pass that produces as many of
@@ -300,6 +321,13 @@ private:
     int m_nReadState = READ_NO_SOURCE;
     uint8_t m_bEditLock = 0;
     int m_nFd = -1;
+    // Why the source could not be opened (errno); 0 when it is open.
+    int m_nOpenError = 0;
+    // The error of a read that failed in the parse under way, kEndedEarly when the source ended
+    // before its length; 0 while every read went well.
+    int m_nReadError = 0;
+    static constexpr int kEndedEarly = -1;
+    static SourceRead s_sourceRead;
     // The bytes the parse under way has read so far: a parser that goes back over the file
     // moves the progress on, never back.
     uint64_t m_nSourceRead = 0;

@@ -190,6 +190,18 @@ TEST_F(FamilyCommands, EveryPelicanCommandReachesTheController) {
     frame.RunCommand(32779);
     EXPECT_TRUE(m_ui.Errors().empty()) << ::testing::PrintToString(m_ui.Errors());
     EXPECT_EQ(eeprom.timingViolations, 0);
+
+    // Run Script and Device Note say truly why they are off: a Pelican has neither scripts
+    // nor device notes.
+    frame.UpdateCommands();
+    for (int id : {32780, 32794}) {
+        QAction* action = frame.Action(id);
+        EXPECT_FALSE(action->isEnabled()) << id;
+        EXPECT_TRUE(action->toolTip().endsWith(" (not available on the Pelican)"))
+            << action->toolTip().toStdString();
+        EXPECT_TRUE(action->statusTip().endsWith(" (not available on the Pelican)"))
+            << action->statusTip().toStdString();
+    }
 }
 
 } // namespace
