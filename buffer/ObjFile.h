@@ -43,6 +43,10 @@ public:
     static constexpr uint8_t kOutsideByte = 0x55;
     // The swap file's bytes before the mask; never interpreted.
     static constexpr uint32_t kSwapReserved = 4;
+    // What a dirty half holds: a page just parsed, which the source gives again, or one
+    // written since (an edit, a device read), whose only copy it is.
+    static constexpr int kHalfParsed = 1;
+    static constexpr int kHalfEdited = 2;
 
     // Takes a file slot from the program's format table (message 434 when none is free).
     CObjFile();
@@ -231,6 +235,7 @@ public:
     int GetFileSlot() const { return m_nFileSlot; }
     PageState GetPageState(uint32_t page) const;
     uint32_t GetHalfPage(int half) const { return m_nHalfPage[half & 1]; }
+    // 0 clean, else kHalfParsed or kHalfEdited.
     int IsHalfDirty(int half) const { return m_bHalfDirty[half & 1]; }
     // "kv%02x%04x.tmp" in the temporary folder.
     std::string GetSwapFilePath(uint32_t page) const;

@@ -396,9 +396,9 @@ int CObjFileRead::LoadPages(uint32_t address) {
     auto fromSource = [&](uint32_t page) {
         return page != CObjFile::kNoPage && table[page] == PAGE_NOT_LOADED;
     };
-    if ((fromSource(first) || fromSource(second)) && m_bOnePass && !m_bCollected &&
-        m_nReadState != READ_NO_SOURCE && IsSourceOpen())
-        result = CollectPages();
+    if ((fromSource(first) || fromSource(second)) && m_bOnePass && m_nReadState != READ_NO_SOURCE &&
+        IsSourceOpen())
+        result = m_bCollected ? CollectAgain(first) : CollectPages();
     // A half comes back whole from memory or its swap file; any other starts as fill.
     for (int h = 0; h < 2; ++h) {
         if (pages[h] == CObjFile::kNoPage) {
@@ -424,8 +424,7 @@ int CObjFileRead::LoadPages(uint32_t address) {
         }
     }
     m_nWindowBase = address;
-    // Pages the one pass could not keep (their swap file failed), or every page of a reader
-    // that parses by pairs.
+    // Pages no pass could keep, or every page of a reader that parses by pairs.
     if ((parse[0] || parse[1]) && m_nReadState != READ_NO_SOURCE) {
         int paired = ParseSource(parse[0] ? static_cast<int>(first) : -1,
                                  parse[1] ? static_cast<int>(second) : -1);
@@ -433,11 +432,12 @@ int CObjFileRead::LoadPages(uint32_t address) {
             result = paired;
     }
     FixByteOrder(fresh[0], fresh[1]);
-    // Parsed halves leave through a swap file (or as blank) rather than being parsed again.
+    // Parsed halves leave through a swap file (or as blank) rather than being parsed again,
+    // where there is room for the file.
     for (int h = 0; h < 2; ++h)
         if (parse[h]) {
             buffer.m_nHalfPage[h] = pages[h];
-            buffer.m_bHalfDirty[h] = 1;
+            buffer.m_bHalfDirty[h] = CObjFile::kHalfParsed;
         }
     if (!m_bRangeKnown)
         CoverSwappedPairs();
@@ -454,11 +454,12 @@ void CObjFileRead::CoverSwappedPairs() {
     buffer.SetRange(buffer.GetLowAddress() & ~1u, buffer.GetHighAddress() | 1u);
 }
 
-int CObjFileRead::CollectPages() {
+int CObjFileRead::CollectPages(uint32_t firstPage, uint32_t lastPage) {
     CObjFile& buffer = *m_pBuffer;
     m_bCollected = true;
+    m_nCollectedFrom = firstPage;
     m_pPages = std::make_unique<CPageAssembler>(buffer, *buffer.m_pPageTable, GetFillValue(),
-                                                WillSwapByteOrder());
+                                                WillSwapByteOrder(), firstPage, lastPage);
     m_bCollecting = true;
     m_nWindowBase = 0;
     int result = ParseSource(0, buffer.GetLastPage() > 0 ? 1 : -1);
@@ -469,6 +470,65 @@ int CObjFileRead::CollectPages() {
     if (m_pPages->GetHeldCount() == 0)
         m_pPages.reset();
     return result;
+}
+
+int CObjFileRead::CollectAgain(uint32_t firstPage) {
+    CObjFile& buffer = *m_pBuffer;
+    auto& table = *buffer.m_pPageTable;
+    const uint32_t halfSize = buffer.GetHalfSize();
+    const uint32_t maskBytes = halfSize / 8;
+    // The pass fills the memory the held pages take now: those the source gives again let it
+    // go; an edited one goes to its swap file first. While one cannot, the memory stays as it
+    // is and pages come a pair at a time.
+    if (m_pPages) {
+        bool kept = true;
+        std::unique_ptr<uint8_t[]> image;
+        ForEachPageIn(table, PAGE_HELD, [&](uint32_t page) {
+            if (!kept || !IsOnlyCopy(page))
+                return;
+            if (!image)
+                image = std::make_unique<uint8_t[]>(maskBytes + halfSize);
+            m_pPages->CopyOut(page, image.get(), image.get() + maskBytes);
+            kept = WriteSwapFile(page, image.get(), image.get() + maskBytes, true);
+            if (!kept)
+                return;
+            ++m_nSwapWrites;
+            m_pPages->Release(page);
+            table[page] = PAGE_SWAPPED;
+        });
+        if (!kept)
+            return PARSE_OK;
+        ForEachPageIn(table, PAGE_HELD, [&](uint32_t page) {
+            table[page] = PAGE_NOT_LOADED;
+            m_StaleFillPages.erase(page);
+        });
+        m_pPages.reset();
+    }
+    // As many pages as memory holds whole: the pair asked for, then on in the way the pages
+    // are being walked (down when this pair lies below the pages of the last pass, else up),
+    // then the other way when there are fewer that way.
+    const uint32_t room = std::max<uint32_t>(CPageAssembler::GetLimits().pagesInMemory, 1);
+    const uint32_t lastPage = buffer.GetLastPage();
+    auto wanted = [&](uint32_t page) { return table[page] == PAGE_NOT_LOADED ? 1u : 0u; };
+    uint32_t low = firstPage;
+    uint32_t high = std::min(lastPage, firstPage + 1);
+    uint32_t count = wanted(low) + (high != low ? wanted(high) : 0);
+    auto up = [&] {
+        while (high < lastPage && count < room)
+            count += wanted(++high);
+    };
+    auto down = [&] {
+        while (low > 0 && count < room)
+            count += wanted(--low);
+    };
+    if (firstPage < m_nCollectedFrom) {
+        down();
+        up();
+    } else {
+        up();
+        down();
+    }
+    return CollectPages(low, high);
 }
 
 bool CObjFileRead::IsPageEmpty(uint32_t page) const {
@@ -501,29 +561,69 @@ bool CObjFileRead::SavePage(int half) {
 
     bool defined = std::any_of(mask, mask + maskBytes, [](uint8_t m) { return m != 0; });
     const bool held = table[page] == PAGE_HELD;
+    const bool onlyCopy = buffer.m_bHalfDirty[half] == CObjFile::kHalfEdited || IsOnlyCopy(page);
     if (!defined) {
         if (table[page] == PAGE_SWAPPED)
             ::unlink(path.c_str());
         if (held)
             m_pPages->Release(page);
         table[page] = PAGE_BLANK;
+        m_EditedPages.reset(page);
     } else if (held && m_pPages->TakeBack(page, mask, data)) {
         // A page held in memory stays there, with the half's contents.
-    } else {
-        if (!CSwapFile::Write(path, mask, maskBytes, data, halfSize)) {
-            // The half keeps its page and stays dirty: the edits live on in memory.
-            table[page] = PAGE_NOT_LOADED;
-            ReportSwapFailure(IDS_PAGE_FILE_WRITE_FAILED, page);
-            return false;
-        }
+        m_EditedPages[page] = onlyCopy;
+    } else if (WriteSwapFile(page, mask, data, onlyCopy)) {
         table[page] = PAGE_SWAPPED;
+        m_EditedPages[page] = onlyCopy;
         ++m_nSwapWrites;
+    } else if (!onlyCopy) {
+        // The source gives the page again when it is needed.
+        table[page] = PAGE_NOT_LOADED;
+    } else {
+        // The half keeps its page and stays dirty: the edits live on in memory.
+        table[page] = PAGE_NOT_LOADED;
+        ReportSwapFailure(IDS_PAGE_FILE_WRITE_FAILED, page);
+        return false;
     }
     m_ReportedSwapPages.erase(page);
     m_StaleFillPages.erase(page);
     buffer.m_nHalfPage[half] = CObjFile::kNoPage;
     buffer.m_bHalfDirty[half] = 0;
     return true;
+}
+
+bool CObjFileRead::IsOnlyCopy(uint32_t page) const {
+    return m_nReadState == READ_NO_SOURCE || m_EditedPages.test(page);
+}
+
+bool CObjFileRead::WriteSwapFile(uint32_t page, const uint8_t* mask, const uint8_t* data,
+                                 bool onlyCopy) {
+    const CObjFile& buffer = *m_pBuffer;
+    const std::string path = buffer.GetSwapFilePath(page);
+    const uint32_t halfSize = buffer.GetHalfSize();
+    while (!CSwapFile::Write(path, mask, halfSize / 8, data, halfSize)) {
+        // The room taken by pages the source gives again is given to one it does not.
+        if (!onlyCopy || (errno != ENOSPC && errno != EDQUOT) || !DropParsedPageFile(page))
+            return false;
+    }
+    return true;
+}
+
+bool CObjFileRead::DropParsedPageFile(uint32_t except) {
+    const int error = errno;
+    CObjFile& buffer = *m_pBuffer;
+    auto& table = *buffer.m_pPageTable;
+    for (uint32_t page = 0; page < table.size(); ++page) {
+        if (table[page] != PAGE_SWAPPED || page == except || IsOnlyCopy(page) ||
+            page == buffer.m_nHalfPage[0] || page == buffer.m_nHalfPage[1])
+            continue;
+        ::unlink(buffer.GetSwapFilePath(page).c_str());
+        table[page] = PAGE_NOT_LOADED;
+        m_StaleFillPages.erase(page);
+        return true;
+    }
+    errno = error;
+    return false;
 }
 
 bool CObjFileRead::RestorePage(int half, uint32_t page) {
@@ -553,7 +653,7 @@ bool CObjFileRead::RestorePage(int half, uint32_t page) {
     buffer.m_bHalfDirty[half] = 0;
     if (m_StaleFillPages.erase(page)) {
         FillUndefinedSpan(half * halfSize, halfSize, GetFillValue());
-        buffer.m_bHalfDirty[half] = 1;
+        buffer.m_bHalfDirty[half] = CObjFile::kHalfParsed;
     }
     return true;
 }
@@ -564,6 +664,7 @@ void CObjFileRead::ForgetPages() {
     ForEachPageIn(table, PAGE_SWAPPED,
                   [&](uint32_t page) { ::unlink(buffer.GetSwapFilePath(page).c_str()); });
     table.fill(PAGE_NOT_LOADED);
+    m_EditedPages.reset();
 }
 
 void CObjFileRead::DiscardSwappedPages() {

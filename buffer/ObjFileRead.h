@@ -11,16 +11,21 @@
 // one parse produce every page at once (CollectPages): what the parser hands StoreByte or
 // StoreRun goes to its page, whatever the order of the file, and every page is then held in
 // memory by the reader (as many as fit), lives in its swap file or is blank, so the source is
-// not parsed again until the pages are discarded. A reader whose parser writes its span into
-// the window itself (a binary image, read where the span lies) turns this off and is asked
-// for page pairs.
+// not parsed again until the pages are discarded. The swap files of pages that came from the
+// source only save parsing it again: where the temporary folder has no room for them, those
+// pages are produced again, as many at a time as memory holds; only edited pages (and those
+// of a buffer without a source) must have their files. A reader whose parser writes its span
+// into the window itself (a binary image, read where the span lies) turns this off and is
+// asked for page pairs.
 
 #include "buffer/ObjFileTypes.h"
 #include "buffer/PageAssembler.h"
+#include "buffer/PageTable.h"
 #include "platform/Progress.h"
 
 #include <sys/types.h>
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -96,8 +101,9 @@ public:
     // Makes the window hold the page pair from address (a multiple of the half size).
     int LoadPages(uint32_t address);
     // Parses the source once and puts every byte into its page: pages holding data are held
-    // in memory or go to their swap files, the others become blank. The parse result.
-    int CollectPages();
+    // in memory or go to their swap files, the others become blank. Only pages not loaded
+    // from firstPage to lastPage are produced. The parse result.
+    int CollectPages(uint32_t firstPage = 0, uint32_t lastPage = UINT32_MAX);
     // The parse under way is CollectPages' pass: StoreByte and StoreRun take every byte.
     bool IsCollecting() const { return m_bCollecting; }
     // Whether the first page a parse produces brings every page at once.
@@ -110,9 +116,15 @@ public:
     // or never loaded in a buffer without a source.
     bool IsPageEmpty(uint32_t page) const;
     // Writes a half out (back to memory when the page is held, else to its swap file), or
-    // marks its page blank; false, with a message, when its swap file cannot be written: the
+    // marks its page blank. A page the source gives again needs no file: when its file cannot
+    // be written it is simply not loaded, to be parsed again when it is needed. One the source
+    // does not give (edited, or without a source) must be kept: false, with a message, when
+    // its swap file cannot be written even after the files of parsed pages made room; the
     // half then keeps its page and stays dirty.
     bool SavePage(int half);
+    // The page's contents exist nowhere but in the page store: it was edited, or the buffer
+    // has no source.
+    bool IsOnlyCopy(uint32_t page) const;
     // Brings a held or swapped page back into a half; false, with a message, when its swap
     // file cannot be opened or is short: the half then holds no page and the page stays
     // swapped. A page written under an older fill gets the current fill in its undefined bytes
@@ -265,6 +277,15 @@ private:
     std::string SourceErrorText(int error) const;
     // Removes every swap file of the buffer and marks every page not loaded.
     void ForgetPages();
+    // After the one pass, pages not loaded come from another pass that produces as many of
+    // them as memory holds, around the pair from firstPage, rather than a pair a parse.
+    int CollectAgain(uint32_t firstPage);
+    // A page's swap file; for the only copy of a page that finds no room, the files of parsed
+    // pages go one by one until it fits. False with errno set.
+    bool WriteSwapFile(uint32_t page, const uint8_t* mask, const uint8_t* data, bool onlyCopy);
+    // Removes the swap file of a page the source gives again (never except's, nor a page in
+    // the window); it is not loaded afterwards. False when there is none.
+    bool DropParsedPageFile(uint32_t except);
     // Shows a failed parse's message once and sets the read state it leaves.
     void ReportParseFailure(int result);
     // Fill words over an even-sized span of the window (pre-swapped as FillWindow).
@@ -326,8 +347,12 @@ private:
     static bool s_bPairsOnly;
     bool m_bCollected = false;
     bool m_bCollecting = false;
+    // The first page the last pass produced.
+    uint32_t m_nCollectedFrom = 0;
     // The pages of the one pass; after it, those it holds in memory.
     std::unique_ptr<CPageAssembler> m_pPages;
     // Swapped pages whose undefined bytes still hold a fill word changed since.
     std::set<uint32_t> m_StaleFillPages;
+    // Pages written since they came from the source, held or swapped: their only copy.
+    std::bitset<std::tuple_size_v<PageTable>> m_EditedPages;
 };
