@@ -20,6 +20,10 @@
 namespace {
 
 constexpr uint32_t kRunScriptTip = 3548;
+// Why a command is off: "not available on the " and the programmer; the Pelican's lack of
+// programming.
+constexpr uint32_t kNotAvailableOn = 60740;
+constexpr uint32_t kPelicanDoesNotProgram = 60741;
 // Tooltips of the bars hold 79 characters.
 constexpr qsizetype kTipLength = 79;
 
@@ -120,6 +124,11 @@ private:
         IScriptController* scripts = ScriptControllerOf(m_frame);
         state.scriptSet = scripts && !scripts->ScriptFileName().empty();
         const std::optional<bool> enabled = CommandRules::Enabled(row, state);
+        // The Pelican reads, blank-checks and sums serial EEPROMs and nothing more: a buyer
+        // who expects it to program is told so by every command it never offers.
+        if (enabled == false && state.family == FAMILY_PELICAN &&
+            row.On(state.family)->rule == CommandRule::OFF)
+            return {false, LoadString(kPelicanDoesNotProgram)};
         if (enabled == false)
             return {false, {}};
         // Allowed by its rule, or left as it is: either way a command the family cannot carry
@@ -129,7 +138,7 @@ private:
         // Known to the table: the rule refused any other family above.
         const FamilyCommand* cell = row.On(state.family);
         if (cell->op == CommandOp::NONE)
-            return {false, "not available on the " + ProgrammerName(state.family)};
+            return {false, LoadString(kNotAvailableOn) + ProgrammerName(state.family)};
         if (cell->op == CommandOp::RUN_SCRIPT && scripts && !scripts->ScriptFileName().empty()) {
             // The status bar names the whole path; the tooltip what fits in it.
             const std::string tip = LoadString(kRunScriptTip) + scripts->ScriptFileName();

@@ -20,6 +20,7 @@
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/CommandId.h"
 
 #include <QAction>
 
@@ -200,6 +201,17 @@ TEST_F(FamilyCommands, EveryPelicanCommandReachesTheController) {
         EXPECT_TRUE(action->toolTip().endsWith(" (not available on the Pelican)"))
             << action->toolTip().toStdString();
         EXPECT_TRUE(action->statusTip().endsWith(" (not available on the Pelican)"))
+            << action->statusTip().toStdString();
+    }
+    // It has no programming operations: every command it never offers says so, from the menu
+    // and from the programmer bar.
+    for (int id : {ID_PROG_VERIFY, ID_PROG_ERASE, ID_PROG_PROGRAM, ID_PROG_SPECIAL,
+                   ID_PROG_MANUAL, ID_PROG_APPEND, ID_PROG_SERIAL, ID_BAR_VERIFY, ID_BAR_ERASE,
+                   ID_BAR_PROGRAM, ID_BAR_SERIAL, ID_BAR_APPEND}) {
+        QAction* action = frame.Action(id);
+        EXPECT_FALSE(action->isEnabled()) << id;
+        EXPECT_TRUE(action->statusTip().endsWith(
+            " (the Pelican reads, blank-checks and sums; it does not program)"))
             << action->statusTip().toStdString();
     }
 }
