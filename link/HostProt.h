@@ -9,6 +9,7 @@
 #include "link/HostStatusRecord.h"
 #include "link/LinkTypes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -33,6 +34,14 @@ public:
 
 // A data block of the special commands: count, then count bytes.
 using SpecialBlock = std::vector<uint8_t>;
+
+// A special command's packet: its index byte, then count bytes of data.
+inline SpecialBlock MakeSpecialBlock(uint8_t index, const uint8_t* data, size_t count) {
+    SpecialBlock block(1 + count);
+    block[0] = index;
+    std::copy(data, data + count, block.begin() + 1);
+    return block;
+}
 
 class CHostProt {
 public:

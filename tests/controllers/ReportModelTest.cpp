@@ -200,8 +200,9 @@ TEST_F(ReportModelTest, EscClosesTheReportOnlyAfterFinish) {
         EXPECT_FALSE(model.IsOkEnabled());
         model.Finish();
         EXPECT_TRUE(model.IsOkEnabled());
-        if (family == FAMILY_VIREO)
+        if (family == FAMILY_VIREO) {
             EXPECT_TRUE(report.Site().IsShowReportEnabled());
+        }
         model.Cancel();
         EXPECT_EQ(model.GetCloseResult(), 1);
         EXPECT_EQ(m_runner.closing, 1); // OK's closing step

@@ -162,7 +162,7 @@ TEST_F(SerialNumFileTest, ANewFileIsLaidOutAfterItsTwoEntryHeaders) {
 }
 
 TEST_F(SerialNumFileTest, TheDescriptionIsEndedBy1AUnlessItFillsItsField) {
-    for (const std::string description : {std::string("abc"), std::string(32, 'D')}) {
+    for (const std::string& description : {std::string("abc"), std::string(32, 'D')}) {
         SCOPED_TRACE(description.size());
         CSnoBuilder file;
         file.description = description;

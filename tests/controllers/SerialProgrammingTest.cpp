@@ -624,8 +624,9 @@ TEST_F(ProgSettingsHalcyonTest, MasterSplitChoicesFollowTheirRules) {
             << ::testing::PrintToString(Ui().Errors());
         EXPECT_EQ(settings.GetMasterSplit(), step.value);
         EXPECT_TRUE(HasLine(Since(mark), Format("HMS%02X", step.value)));
-        if (step.value == 3)
+        if (step.value == 3) {
             EXPECT_EQ(settings.GetChecksumMonitor(), 0);
+        }
     }
     emulator->Faults().refusePrefix = "HMS";
     emulator->Faults().refuseLetter = 'M';

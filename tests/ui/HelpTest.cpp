@@ -192,8 +192,9 @@ TEST(HelpTopics, ReadsEachKindOfContextAndReportsWhatItCannotRead) {
         }
         ASSERT_NE(topic, nullptr);
         EXPECT_EQ(topic->page, c.page);
-        if (*c.window)
+        if (*c.window) {
             EXPECT_EQ(topics.ContextOfWindow(c.window), c.context);
+        }
     }
     EXPECT_EQ(CHelpTopics("window 1\ta.html\tw\n").ContextOfWindow("other"), std::nullopt);
 }
@@ -319,9 +320,10 @@ TEST(Manual, EveryContextTheProgramAsksForHasATopic) {
     // Every special-function dialog any programmer family opens.
     for (int special = 1; special <= 255; ++special)
         for (int family : {FAMILY_VIREO, FAMILY_HALCYON, FAMILY_GARNET})
-            if (const int idd = SpecialDialogFor(family, special))
+            if (const int idd = SpecialDialogFor(family, special)) {
                 EXPECT_EQ(topics.ContextOfWindow("special" + std::to_string(idd)), Window(idd))
                     << "special dialog " << idd;
+            }
     // Every note of the sample database; note 0 (no note) and the sector-locking dialogs'
     // stand-in note 12.
     std::set<uint32_t> notes = {0, 12};

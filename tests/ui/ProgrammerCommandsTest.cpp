@@ -143,8 +143,9 @@ TEST_F(ProgrammerCommands, JtagDevicesArePlayedFromTheirCommands) {
         const size_t mark = LogMark();
         frame->RunCommand(c.command);
         EXPECT_GT(emulator.Jtag().ClockCount(), clocks + 5);
-        if (c.logLine)
+        if (c.logLine) {
             EXPECT_NE(LogSince(mark).find(c.logLine), std::string::npos);
+        }
         EXPECT_TRUE(m_ui.Errors().empty()) << ::testing::PrintToString(m_ui.Errors());
     }
     SetPlayJamWindows(nullptr);
