@@ -21,3 +21,21 @@ enum : uint32_t {
     // The reason given when a source held fewer bytes than its length said while it was read.
     IDS_FILE_ENDED_EARLY = 60111,
 };
+
+// Entries of the program's own table, and of merging files (60700 up), that the object buffer
+// shows.
+enum : uint32_t {
+    IDS_MERGED_SIZES_DIFFER = 125,
+    IDS_FORMAT_NOT_AS_SELECTED = 142,
+    IDS_SETTINGS_ILLEGAL_FOR_FORMAT = 153,
+    IDS_CANT_OPEN_SAVE_FILE = 402,
+    // Followed by the file's path.
+    IDS_CANT_OPEN_OBJECT_FILE = 407,
+    IDS_FILE_TOO_BIG_FOR_BUFFER = 435,
+    // Followed by the name of the file that held nothing to merge.
+    IDS_NOTHING_TO_MERGE_IN = 60700,
+    IDS_MERGED_PAST_ADDRESS_SPACE = 60701,
+    // The file information of a document made by reading or uploading a device.
+    IDS_INFO_MADE_BY_READ = 7032,
+    IDS_INFO_MADE_BY_UPLOAD = 7033,
+};

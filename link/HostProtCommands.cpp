@@ -362,7 +362,7 @@ const CHostProt::Refusals kSpecialRefusals = {{'C', IDS_CONTROL_DISCONTINUITY},
                                               {'D', IDS_DEVICE_ERROR},
                                               {'I', IDS_DEVICE_ABSENT},
                                               {'T', IDS_TYPE_NOT_SET_PROG},
-                                              {'V', IDS_SPECIAL_NOT_VALID}};
+                                              {'V', IDS_SPECIAL_NOT_VALID_FOR_TYPE}};
 } // namespace
 
 int CHostProt::SendSpecialHXS(IHostReport* report, const SpecialBlock& data,

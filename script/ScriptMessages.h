@@ -59,4 +59,8 @@ enum ScriptMessage : uint32_t {
     IDS_BYTE_SELECT_PREFIX = 10494,
     IDS_FILE_FORMAT_PREFIX = 10495,
     IDS_LINE_WORD = 10499,
+    IDS_SCRIPT_FUNCTION_INVALID = 10421,
+    IDS_SCRIPT_INVALID_FUNCTION_NUMBER = 201,
+    // A script handed to the program when no programmer that runs scripts is connected.
+    IDS_SCRIPT_NO_HOST_CONNECTED = 60910,
 };

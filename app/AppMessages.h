@@ -1,0 +1,17 @@
+#pragma once
+// String-table entries the program's frame, report windows and shell dialogs show.
+
+#include <cstdint>
+
+enum AppMessage : uint32_t {
+    // The program's name, in titles and message boxes.
+    IDS_APP_TITLE = 57344,
+    IDS_APP_TOO_MANY_FILES = 434,
+    IDS_APP_TOO_BIG_TO_DISPLAY = 438,
+    IDS_APP_REPORT_AS_OBJECT = 461,
+    IDS_APP_LOGGING_EXPLANATION = 3553,
+    // Followed by the report file's path and the system's reason.
+    IDS_APP_REPORT_WRITE_FAILED = 60710,
+    // Followed by the command line and the system's reason.
+    IDS_APP_CANT_START_PROGRAM = 60720,
+};
