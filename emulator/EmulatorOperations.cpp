@@ -52,13 +52,6 @@ uint8_t CProgrammerEmulator::MasterByte(int socket, uint32_t address) const {
     return at < m_ram.size() ? m_ram[at] : 0xFF;
 }
 
-uint32_t CProgrammerEmulator::RamSum(uint32_t from, uint32_t to) const {
-    uint32_t sum = 0;
-    for (uint64_t a = from; a <= to && a < m_ram.size(); ++a)
-        sum += m_ram[a];
-    return sum;
-}
-
 void CProgrammerEmulator::ApplyFaults() {
     for (size_t s = 0; s < 16; ++s) {
         SocketFault& fault = m_faults.sockets[s];

@@ -191,7 +191,6 @@ private:
                        std::function<void()>& finish);
     bool PlanRam(const std::string& op, std::vector<JobPhase>& phases);
     void PlanDeviceWork(char kind, std::vector<JobPhase>& phases);
-    void PlanGangProgram(std::vector<JobPhase>& phases);
     void PlanSpecials(bool before, std::vector<JobPhase>& phases);
     void PlanIdentify(std::function<void()>& finish);
     JobPhase Phase(char letter, EmulatorWork work,
@@ -202,7 +201,6 @@ private:
     void ApplyFaults();
     // The RAM byte a socket is programmed from (the copy socket's byte from a ROM master).
     uint8_t MasterByte(int socket, uint32_t address) const;
-    uint32_t RamSum(uint32_t from, uint32_t to) const;
     bool AnyChipPresent() const;
     // Marks the sockets of a new operation: empty ones 2, the others idle; false (status
     // 148) when every socket is empty.

@@ -44,9 +44,7 @@ CComPort* GetMainComPort() { return g_mainPort; }
 CComPort::CComPort() { m_driverFactory = DefaultDriver; }
 
 CComPort::~CComPort() {
-    ReleaseIfClaimed();
-    if (m_driverOpen && m_driver && !m_driver->Close())
-        ErrorBoxLastError(IDS_COMM_MODULE_REPORTS);
+    CloseParallelDriver();
     if (m_usbAvailable && m_usb)
         m_usb->TidyUpForExit();
 }

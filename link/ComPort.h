@@ -60,9 +60,7 @@ public:
     uint32_t GetPortCount() const { return m_portCount; }
     int AreAddressesUnused() const { return m_addressesUnused; }
     int GetPrinterFlag() const { return m_printerFlag; }
-    void SetPrinterFlag(int flag) { m_printerFlag = flag; }
     int GetConnectionMode() const { return m_connectionMode; }
-    void SetConnectionMode(int mode) { m_connectionMode = mode; }
     uint32_t GetDriverVersion() const { return m_driverOpen ? m_driverVersion : 0; }
     int IsDriverOpen() const { return m_driverOpen; }
     int IsClaimed() const { return m_claimed; }

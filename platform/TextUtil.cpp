@@ -31,11 +31,6 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() &&
-           EqualNoCase(text.substr(text.size() - suffix.size()), suffix);
-}
-
 std::string_view TrimRight(std::string_view text) {
     size_t end = text.find_last_not_of(" \t\r\n");
     return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);

@@ -7,7 +7,6 @@
 std::string ToLowerAscii(std::string_view text);
 std::string ToUpperAscii(std::string_view text);
 bool EqualNoCase(std::string_view a, std::string_view b);
-bool EndsWithNoCase(std::string_view text, std::string_view suffix);
 // The text without trailing blanks, tabs, carriage returns and line feeds.
 std::string_view TrimRight(std::string_view text);
 // The value of a hexadecimal digit (either case), or -1.

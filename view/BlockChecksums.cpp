@@ -64,12 +64,6 @@ uint16_t CBlockChecksums::Crc16Modbus(uint16_t crc, const uint8_t* bytes, size_t
     return crc;
 }
 
-uint32_t CBlockChecksums::LpcSignature(uint32_t signature, const uint8_t* bytes, size_t count) {
-    for (size_t i = 0; i < count; ++i)
-        signature = SignatureStep(signature, bytes[i]);
-    return signature;
-}
-
 void CBlockChecksums::Add(const uint8_t* bytes, size_t count) {
     // One pass for all three, so that the two chains of steps overlap.
     uint16_t crc = m_crc;

@@ -24,8 +24,6 @@ public:
 
     // The CRC-16/MODBUS register after the bytes (start with 0xFFFF; no final exclusive-or).
     static uint16_t Crc16Modbus(uint16_t crc, const uint8_t* bytes, size_t count);
-    // The signature register after the bytes (start with 0).
-    static uint32_t LpcSignature(uint32_t signature, const uint8_t* bytes, size_t count);
 
 private:
     int m_elementBytes;
