@@ -2,6 +2,7 @@
 // with the marker file in the data folder, end to end against the emulated programmer.
 
 #include "controllers/EpromIndex.h"
+#include "controllers/ControllerMessages.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "tests/controllers/GarnetFixture.h"
@@ -164,7 +165,7 @@ TEST_F(EpromIndexAppendTest, TheNextBlockFollowsTheLastAndItsRecordTheirs) {
     EXPECT_EQ(append.ran, 1);
     EXPECT_TRUE(append.errors.empty()) << ::testing::PrintToString(append.errors);
     // The block's report stays open for the user.
-    EXPECT_EQ(append.report.titleId, 1307u);
+    EXPECT_EQ(append.report.titleId, IDS_TITLE_APPEND);
     EXPECT_EQ(append.report.bodyResult, 1);
     const Lines lines = Since(mark);
     EXPECT_TRUE(HasLine(lines, "FP00000800000A"));

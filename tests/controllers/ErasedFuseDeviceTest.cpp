@@ -4,6 +4,7 @@
 // from a fuse map through the transforms.
 
 #include "buffer/ObjDoc.h"
+#include "link/LinkMessages.h"
 #include "platform/StringTable.h"
 #include "tests/controllers/GarnetFixture.h"
 #include "tests/controllers/VireoDeviceFixture.h"
@@ -12,8 +13,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 using Outcome = CControllerHarness::Outcome;
-
-constexpr uint32_t IDS_BLANK = 1151, IDS_OK = 1153;
 
 const SampleDevice kGals[] = {{"GAL16V8", 0x8016, true}, {"GAL22V10", 0x8022, true}};
 
@@ -51,7 +50,7 @@ TEST_F(VireoErasedGalTest, AnErasedGalIsBlankAndProgramsWithoutAsking) {
         ASSERT_TRUE(Chip().Erase());
         const Outcome blank = harness->Run([&] { return Ctrl().BlankCheck(); });
         ASSERT_TRUE(CVireoHarness::Passed(blank)) << ::testing::PrintToString(blank.errors);
-        EXPECT_EQ(blank.report.sockets[0].text, LoadString(IDS_BLANK));
+        EXPECT_EQ(blank.report.sockets[0].text, LoadString(IDS_CELL_BLANK));
 
         CObjDoc* map = ReadIntoWindow();
         ASSERT_NE(map, nullptr);
@@ -59,7 +58,7 @@ TEST_F(VireoErasedGalTest, AnErasedGalIsBlankAndProgramsWithoutAsking) {
         ConnectFirstProductTerm(map);
         const Outcome program = harness->Run([&] { return Ctrl().ProgramDevice(); });
         EXPECT_TRUE(CVireoHarness::Passed(program)) << ::testing::PrintToString(program.errors);
-        EXPECT_EQ(program.report.sockets[0].text, LoadString(IDS_OK));
+        EXPECT_EQ(program.report.sockets[0].text, LoadString(IDS_CELL_OK));
         EXPECT_EQ(dialogs.needBlankShown, 0);
         EXPECT_TRUE(Chip().FirstNotBlank(0, FuseBytes() - 1).has_value());
         const Outcome verify = harness->Run([&] { return Ctrl().VerifyDevice(0); });
@@ -78,7 +77,7 @@ TEST_F(GarnetErasedGalTest, AnErasedGalIsBlankAndProgramsWithoutAsking) {
         ASSERT_TRUE(Chip().Erase());
         const Outcome blank = Run([&] { return Ctrl().BlankCheck(); });
         ASSERT_TRUE(CVireoHarness::Passed(blank)) << ::testing::PrintToString(blank.errors);
-        EXPECT_EQ(blank.report.sockets[0].text, LoadString(IDS_BLANK));
+        EXPECT_EQ(blank.report.sockets[0].text, LoadString(IDS_CELL_BLANK));
 
         const Outcome read = Run([&] { return Ctrl().ReadDevice(); });
         ASSERT_TRUE(CVireoHarness::Passed(read)) << ::testing::PrintToString(read.errors);
@@ -89,7 +88,7 @@ TEST_F(GarnetErasedGalTest, AnErasedGalIsBlankAndProgramsWithoutAsking) {
         dialogs.needBlankShown = 0;
         const Outcome program = Run([&] { return Ctrl().ProgramDevice(); });
         EXPECT_TRUE(CVireoHarness::Passed(program)) << ::testing::PrintToString(program.errors);
-        EXPECT_EQ(program.report.sockets[0].text, LoadString(IDS_OK));
+        EXPECT_EQ(program.report.sockets[0].text, LoadString(IDS_CELL_OK));
         EXPECT_EQ(dialogs.needBlankShown, 0);
         EXPECT_TRUE(Chip().FirstNotBlank(0, Info().SelectorParamB - 1).has_value());
         const Outcome verify = Run([&] { return Ctrl().VerifyDevice(0); });

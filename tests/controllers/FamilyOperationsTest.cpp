@@ -4,6 +4,8 @@
 // and fuse devices).
 
 #include "tests/controllers/FamilyOperationsTest.h"
+#include "controllers/ControllerMessages.h"
+#include "link/LinkMessages.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 
@@ -38,8 +40,8 @@ TYPED_TEST(FamilyOperationsTest, AMemoryDeviceIsReadIntoANewWindow) {
         const size_t mark = this->Mark();
         const Outcome read = this->harness->Run([&] { return this->Ctrl().ReadDevice(); });
         ASSERT_TRUE(CVireoHarness::Passed(read)) << ::testing::PrintToString(read.errors);
-        EXPECT_EQ(read.report.titleId, 1305u);
-        EXPECT_EQ(read.report.sockets[0].text, SocketResult(1153));
+        EXPECT_EQ(read.report.titleId, IDS_TITLE_READ);
+        EXPECT_EQ(read.report.sockets[0].text, SocketResult(IDS_CELL_OK));
         ASSERT_EQ(this->Docs().creations.size(), 1u);
         EXPECT_EQ(this->Docs().creations[0].set, false);
         EXPECT_EQ(this->Docs().creations[0].size, this->Size());
@@ -98,8 +100,8 @@ TYPED_TEST(FamilyOperationsTest, BlankCheckFindsTheFirstProgrammedPlace) {
         const size_t mark = this->Mark();
         const Outcome blank = this->harness->Run([&] { return this->Ctrl().BlankCheck(); });
         ASSERT_TRUE(CVireoHarness::Passed(blank)) << ::testing::PrintToString(blank.errors);
-        EXPECT_EQ(blank.report.titleId, 1301u);
-        EXPECT_EQ(blank.report.sockets[0].text, SocketResult(1151));
+        EXPECT_EQ(blank.report.titleId, IDS_TITLE_BLANK_CHECK);
+        EXPECT_EQ(blank.report.sockets[0].text, SocketResult(IDS_CELL_BLANK));
         this->CheckBlankCheckLines(device, this->Since(mark));
 
         // One programmed place: a byte of a memory device, fuse 21 of a fuse device.
@@ -115,7 +117,7 @@ TYPED_TEST(FamilyOperationsTest, BlankCheckFindsTheFirstProgrammedPlace) {
         }
         const Outcome programmed = this->harness->Run([&] { return this->Ctrl().BlankCheck(); });
         EXPECT_TRUE(CVireoHarness::Failed(programmed));
-        EXPECT_EQ(programmed.report.sockets[0].text, SocketResult(1152, where));
+        EXPECT_EQ(programmed.report.sockets[0].text, SocketResult(IDS_CELL_BLANK_FAIL_AT, where));
         EXPECT_EQ(programmed.report.bodyResult, 1);
     }
 }
@@ -129,7 +131,7 @@ TYPED_TEST(FamilyOperationsTest, ChecksumComesFromTheProgrammerOrTheFuseMap) {
         this->Chip().Fill(0, TestPattern(device.fuse ? this->FuseBytes() : this->Size(), 3));
         const Outcome sum = this->harness->Run([&] { return this->Ctrl().Checksum(); });
         ASSERT_TRUE(CVireoHarness::Passed(sum)) << ::testing::PrintToString(sum.errors);
-        EXPECT_EQ(sum.report.titleId, 1302u);
+        EXPECT_EQ(sum.report.titleId, IDS_TITLE_CHECKSUM);
         if (!device.fuse) {
             EXPECT_EQ(sum.report.checksumText, Format("C/S = %04X", this->ChipSum()));
             continue;
@@ -151,7 +153,7 @@ TYPED_TEST(FamilyOperationsTest, ChecksumVerifyComparesMemoryDevicesOnly) {
         const Outcome match =
             this->harness->Run([&] { return this->Ctrl().ChecksumVerify(expected); });
         EXPECT_TRUE(CVireoHarness::Passed(match)) << ::testing::PrintToString(match.errors);
-        EXPECT_EQ(match.report.titleId, 1313u);
+        EXPECT_EQ(match.report.titleId, IDS_TITLE_CHECKSUM_VERIFY);
         const Outcome other =
             this->harness->Run([&] { return this->Ctrl().ChecksumVerify(expected + 1); });
         // A fuse device shows its checksum and never compares.
@@ -183,8 +185,8 @@ TYPED_TEST(FamilyOperationsTest, VerifyComparesTheDeviceWithTheActiveWindow) {
         const size_t mark = this->Mark();
         const Outcome same = this->harness->Run([&] { return this->Ctrl().VerifyDevice(0); });
         ASSERT_TRUE(CVireoHarness::Passed(same)) << ::testing::PrintToString(same.errors);
-        EXPECT_EQ(same.report.titleId, 1303u);
-        EXPECT_EQ(same.report.sockets[0].text, SocketResult(1153));
+        EXPECT_EQ(same.report.titleId, IDS_TITLE_VERIFY);
+        EXPECT_EQ(same.report.sockets[0].text, SocketResult(IDS_CELL_OK));
         this->CheckVerifyPassed(device, same, file, this->Since(mark));
         EXPECT_FALSE(same.report.checksumText.empty());
 
@@ -197,7 +199,8 @@ TYPED_TEST(FamilyOperationsTest, VerifyComparesTheDeviceWithTheActiveWindow) {
         EXPECT_TRUE(CVireoHarness::Failed(differ));
         EXPECT_EQ(differ.report.bodyResult, 1);
         EXPECT_EQ(differ.report.sockets[0].text,
-                  device.fuse ? SocketResult(1172) : SocketResult(1158, where));
+                  device.fuse ? SocketResult(IDS_CELL_FUSE_VERIFY_FAIL)
+                              : SocketResult(IDS_CELL_VERIFY_FAIL_AT, where));
     }
 }
 

@@ -2,6 +2,8 @@
 // object to an emulated Garnet: identification, the parameter block, the adapter hint, the
 // append range a selection resets, and the restore of the stored device.
 
+#include "controllers/ControllerMessages.h"
+#include "link/LinkMessages.h"
 #include "platform/RegistryKey.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -48,7 +50,7 @@ TEST_F(GarnetConnectTest, AProgrammerOfAnotherModelIsRefused) {
     emulator = std::make_unique<CProgrammerEmulator>(MODEL_VIREO);
     port.AttachTransport(std::make_unique<CEmulatorTransport>(*emulator, PORT_USB));
     EXPECT_EQ(Ctrl().Connect(), CONNECTION_ONLINE);
-    EXPECT_EQ(Ui().Errors(), std::vector<std::string>{LoadString(174)});
+    EXPECT_EQ(Ui().Errors(), std::vector<std::string>{LoadString(IDS_CTRL_WRONG_PROGRAMMER)});
     EXPECT_EQ(Ctrl().GetModel(), MODEL_GARNET_B);
 }
 
@@ -184,17 +186,17 @@ TEST_F(GarnetConnectTest, LastReportNeedsAnOperationAndRunsInDemoMode) {
     // No report yet is no error: a plain notice says so.
     EXPECT_TRUE(last.errors.empty());
     ASSERT_EQ(Ui().boxes.size(), 1u);
-    EXPECT_EQ(Ui().boxes[0].text.rfind(LoadString(159) + "\n\n", 0), 0u);
+    EXPECT_EQ(Ui().boxes[0].text.rfind(LoadString(IDS_CTRL_NO_REPORT) + "\n\n", 0), 0u);
     EXPECT_EQ(Ui().boxes[0].icon, MsgIcon::Information);
     Outcome blank = Run([&] { return Ctrl().BlankCheck(); });
     ASSERT_TRUE(CVireoHarness::Passed(blank));
     Shell().connectionMode = CONNECTION_DEMO;
     last = Run([&] { return Ctrl().ShowLastReport(); });
     EXPECT_EQ(last.ran, 1);
-    EXPECT_EQ(last.report.titleId, 1301u);
+    EXPECT_EQ(last.report.titleId, IDS_TITLE_BLANK_CHECK);
     EXPECT_EQ(last.report.model, MODEL_GARNET);
     EXPECT_EQ(last.report.family, FAMILY_GARNET);
-    EXPECT_EQ(last.report.sockets[0].text, LoadString(1151));
+    EXPECT_EQ(last.report.sockets[0].text, LoadString(IDS_CELL_BLANK));
 }
 
 } // namespace

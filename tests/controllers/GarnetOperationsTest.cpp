@@ -5,6 +5,8 @@
 // programmer's refusals and the user's abort; and what a read, a fuse read and a compare of
 // the Garnet show beyond the cases every family shares in FamilyOperationsTest.
 
+#include "controllers/ControllerMessages.h"
+#include "link/LinkMessages.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "tests/controllers/FamilyOperationsTest.h"
@@ -103,7 +105,7 @@ TEST_F(GarnetOperationsTest, AReadOfAnEmptySocketLeavesNoWindow) {
     Chip().present = false;
     const Outcome read = Run([&] { return Ctrl().ReadDevice(); });
     EXPECT_TRUE(CVireoHarness::Failed(read));
-    EXPECT_EQ(read.report.statusId, 164u); // "No device in socket"
+    EXPECT_EQ(read.report.statusId, IDS_STATUS_NO_DEVICE_IN_SOCKET); // "No device in socket"
     EXPECT_TRUE(Docs().documents.empty());
     EXPECT_EQ(read.report.bodyResult, 1);
 }
@@ -130,7 +132,7 @@ TEST_F(GarnetOperationsTest, AFuseBlankCheckMasksThePartLastByte) {
     fuses.back() = 0x01;
     Chip().Fill(0, DeviceBytesOf(fuses));
     const Outcome last = Run([&] { return Ctrl().BlankCheck(); });
-    EXPECT_EQ(last.report.sockets[0].text, SocketText(1152, "2192"));
+    EXPECT_EQ(last.report.sockets[0].text, SocketText(IDS_CELL_BLANK_FAIL_AT, "2192"));
 }
 
 TEST_F(GarnetOperationsTest, EraseSendsTheErasePacketToErasableDevicesOnly) {
@@ -155,12 +157,12 @@ TEST_F(GarnetOperationsTest, EraseSendsTheErasePacketToErasableDevicesOnly) {
         const size_t mark = Mark();
         const Outcome erase = Run([&] { return Ctrl().EraseDevice(); });
         if (!c.packet) {
-            EXPECT_EQ(erase.errors, std::vector<std::string>{LoadString(140)});
+            EXPECT_EQ(erase.errors, std::vector<std::string>{LoadString(IDS_CTRL_NOT_AVAILABLE)});
             EXPECT_FALSE(erase.reported);
             continue;
         }
         ASSERT_TRUE(CVireoHarness::Passed(erase)) << ::testing::PrintToString(erase.errors);
-        EXPECT_EQ(erase.report.titleId, 1304u);
+        EXPECT_EQ(erase.report.titleId, IDS_TITLE_ERASE);
         EXPECT_EQ(Since(mark), Lines{c.packet});
         EXPECT_EQ(Chip().Get(0), 0xFF);
     }
@@ -192,7 +194,7 @@ TEST_F(GarnetOperationsTest, AFileOfTheWrongWidthOrFormatIsRefusedBeforeAnyRepor
     Use(kEprom16);
     harness->OpenImage(Bytes(16, 0), 0);
     Outcome verify = Run([&] { return Ctrl().VerifyDevice(0); });
-    EXPECT_EQ(verify.errors, std::vector<std::string>{LoadString(411)});
+    EXPECT_EQ(verify.errors, std::vector<std::string>{LoadString(IDS_CTRL_WIDTH_MISMATCH)});
     EXPECT_FALSE(verify.reported);
     // A device that needs Intel hex takes no file on the Garnet; a memory device no JEDEC map.
     const struct {

@@ -2,8 +2,10 @@
 // the memory and fuse program cycles with their blank check and read-back, a file programmed
 // into a set of devices, the append of a range and manual programming.
 
+#include "controllers/ControllerMessages.h"
 #include "devices/MemoryMap.h"
 #include "devices/XformTypes.h"
+#include "link/LinkMessages.h"
 #include "platform/RegistryKey.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -57,10 +59,10 @@ TEST_F(GarnetProgramTest, AMemoryDeviceIsBlankCheckedProgrammedAndReadBack) {
     const Outcome program = Run([&] { return Ctrl().ProgramDevice(); });
     ASSERT_TRUE(CVireoHarness::Passed(program)) << ::testing::PrintToString(program.errors);
     EXPECT_TRUE(ChipHolds(pattern));
-    EXPECT_EQ(program.report.titleId, 1300u);
+    EXPECT_EQ(program.report.titleId, IDS_TITLE_PROGRAM);
     EXPECT_TRUE(program.report.repeatEnabled);
-    EXPECT_EQ(program.report.statusId, 1184u); // "Apply label to device"
-    EXPECT_EQ(program.report.sockets[0].text, SocketText(1153));
+    EXPECT_EQ(program.report.statusId, IDS_STATUS_APPLY_LABEL); // "Apply label to device"
+    EXPECT_EQ(program.report.sockets[0].text, SocketText(IDS_CELL_OK));
     const uint32_t sum = std::accumulate(pattern.begin(), pattern.end(), 0u);
     EXPECT_EQ(program.report.checksumText, Format("C/S = %04X", sum));
     EXPECT_EQ(Since(mark), (Lines{"FB008000000000", "FP008000000000", "FC008000000000"}));
@@ -98,7 +100,7 @@ TEST_F(GarnetProgramTest, ADeviceThatIsNotBlankAsksForAnother) {
     AnswerNeedBlank({CNeedBlankDlg::RESULT_IGNORE});
     program = Run([&] { return Ctrl().ProgramDevice(); });
     EXPECT_TRUE(CVireoHarness::Failed(program));
-    EXPECT_EQ(program.report.sockets[0].text, SocketText(1161, "00000040"));
+    EXPECT_EQ(program.report.sockets[0].text, SocketText(IDS_CELL_PROGRAM_FAIL_AT, "00000040"));
 }
 
 TEST_F(GarnetProgramTest, TheBlankCheckFollowsTheProgrammerSetting) {
@@ -116,8 +118,8 @@ TEST_F(GarnetProgramTest, AReadBackThatDiffersFromTheBytesSentFailsTheDevice) {
     Chip().failVerify = true;
     const Outcome program = Run([&] { return Ctrl().ProgramDevice(); });
     EXPECT_TRUE(CVireoHarness::Failed(program));
-    EXPECT_EQ(program.report.sockets[0].text, SocketText(1190));
-    EXPECT_EQ(program.report.statusId, 1185u); // "Reject device"
+    EXPECT_EQ(program.report.sockets[0].text, SocketText(IDS_CELL_VERIFY_FAIL));
+    EXPECT_EQ(program.report.statusId, IDS_STATUS_REJECT_DEVICE); // "Reject device"
     EXPECT_TRUE(program.report.checksumText.empty());
 }
 
@@ -131,8 +133,8 @@ TEST_F(GarnetProgramTest, AProgrammedDeviceIsTheLastReportAndClosesAnUnattendedR
     EXPECT_TRUE(program.errors.empty());
     const Outcome last = Run([&] { return Ctrl().ShowLastReport(); });
     ASSERT_EQ(last.ran, 1) << ::testing::PrintToString(last.errors);
-    EXPECT_EQ(last.report.titleId, 1300u);
-    EXPECT_EQ(last.report.sockets[0].text, SocketText(1153));
+    EXPECT_EQ(last.report.titleId, IDS_TITLE_PROGRAM);
+    EXPECT_EQ(last.report.sockets[0].text, SocketText(IDS_CELL_OK));
     EXPECT_FALSE(last.report.checksumText.empty());
 }
 
@@ -159,7 +161,8 @@ TEST_F(GarnetSetTest, TwoDevicesTakeAHalfOfTheFileEach) {
     Answer({IDYES, IDOK}, 1);
     const size_t mark = Mark();
     const Outcome program = Run([&] { return Ctrl().ProgramDevice(); });
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{LoadString(800), LoadString(801) + ": 2 / 2"}));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{LoadString(IDS_CTRL_SET_OF_DEVICES),
+                                                    LoadString(IDS_CTRL_NEXT_DEVICE) + ": 2 / 2"}));
     EXPECT_EQ(CountLines(Since(mark), "FP008000000000"), 2u);
     EXPECT_EQ(program.report.deviceText, "2 / 2");
     EXPECT_TRUE(CVireoHarness::Passed(program));
@@ -172,8 +175,9 @@ TEST_F(GarnetSetTest, OneByteMoreNeedsOneDeviceMore) {
     Answer({IDYES, IDOK, IDOK}, 2);
     const size_t mark = Mark();
     const Outcome program = Run([&] { return Ctrl().ProgramDevice(); });
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{LoadString(800), LoadString(801) + ": 2 / 3",
-                                                    LoadString(801) + ": 3 / 3"}));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{LoadString(IDS_CTRL_SET_OF_DEVICES),
+                                                    LoadString(IDS_CTRL_NEXT_DEVICE) + ": 2 / 3",
+                                                    LoadString(IDS_CTRL_NEXT_DEVICE) + ": 3 / 3"}));
     EXPECT_EQ(CountLines(Since(mark), "FP008000000000"), 3u);
     EXPECT_EQ(program.report.deviceText, "3 / 3");
     // The third device holds the file's last byte, and the fill value after it.
@@ -184,7 +188,8 @@ TEST_F(GarnetSetTest, AFileOneByteLargerThanTheDeviceIsASetOfTwo) {
     harness->OpenImage(TestPattern(Size() + 1, 8));
     Answer({IDYES, IDOK}, 1);
     const Outcome program = Run([&] { return Ctrl().ProgramDevice(); });
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{LoadString(800), LoadString(801) + ": 2 / 2"}));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{LoadString(IDS_CTRL_SET_OF_DEVICES),
+                                                    LoadString(IDS_CTRL_NEXT_DEVICE) + ": 2 / 2"}));
     EXPECT_EQ(program.report.deviceText, "2 / 2");
 }
 
@@ -194,7 +199,7 @@ TEST_F(GarnetSetTest, NoProgramsTheFirstShareOnlyAndCancelEndsTheSet) {
     Answer({IDNO}, 0);
     size_t mark = Mark();
     Outcome program = Run([&] { return Ctrl().ProgramDevice(); });
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{LoadString(800)});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{LoadString(IDS_CTRL_SET_OF_DEVICES)});
     EXPECT_EQ(CountLines(Since(mark), "FP"), 1u);
     EXPECT_TRUE(ChipHolds(Bytes(file.begin(), file.begin() + Size())));
     EXPECT_TRUE(program.report.deviceText.empty());
@@ -227,7 +232,7 @@ TEST_F(GarnetProgramTest, AFuseDeviceIsProgrammedFromAJedecMapAndVerified) {
     EXPECT_TRUE(program.errors.empty()) << ::testing::PrintToString(program.errors);
     // A device that passed closes the report of an unattended run.
     EXPECT_EQ(program.report.bodyResult, 0);
-    EXPECT_EQ(program.report.sockets[0].text, SocketText(1153));
+    EXPECT_EQ(program.report.sockets[0].text, SocketText(IDS_CELL_OK));
     EXPECT_EQ(program.report.checksumText,
               Format("C/S = %04X", map->GetObjFile().GetFuseChecksum()));
     const Lines lines = Since(mark);
@@ -243,13 +248,13 @@ TEST_F(GarnetProgramTest, AFuseDeviceTakesItsOwnFuseMapOnly) {
     // A binary file is no fuse map for a JEDEC device.
     harness->OpenImage(Bytes(16, 0));
     EXPECT_EQ(Run([&] { return Ctrl().ProgramDevice(); }).errors,
-              std::vector<std::string>{LoadString(414)});
+              std::vector<std::string>{LoadString(IDS_CTRL_FORMAT_INCOMPATIBLE)});
     // A map of another fuse count is refused before anything is sent.
     ASSERT_TRUE(CVireoHarness::Passed(Run([&] { return Ctrl().ReadDevice(); })));
     Docs().active->GetObjFile().SetFuseCount(Info().Size - 1);
     const size_t mark = Mark();
     const Outcome program = Run([&] { return Ctrl().ProgramDevice(); });
-    EXPECT_EQ(program.errors, std::vector<std::string>{LoadString(150)});
+    EXPECT_EQ(program.errors, std::vector<std::string>{LoadString(IDS_CTRL_FUSE_COUNT)});
     EXPECT_EQ(CountLines(Since(mark), "FP"), 0u);
 }
 
@@ -278,7 +283,7 @@ TEST_F(GarnetProgramTest, AppendProgramsTheRangeTheDialogGives) {
         const size_t mark = Mark();
         const Outcome append = Run([&] { return Ctrl().AppendProgram(); });
         ASSERT_TRUE(CVireoHarness::Passed(append)) << ::testing::PrintToString(append.errors);
-        EXPECT_EQ(append.report.titleId, 1307u);
+        EXPECT_EQ(append.report.titleId, IDS_TITLE_APPEND);
         EXPECT_EQ(append.report.addressLine, c.addressLine);
         EXPECT_EQ(Since(mark), Lines{c.header});
         EXPECT_TRUE(ChipHolds(Bytes(file.begin() + c.byteFile, file.begin() + c.byteFile + c.bytes),
@@ -302,7 +307,7 @@ TEST_F(GarnetProgramTest, AnAppendRangeOutsideTheDeviceSendsNothing) {
     for (const auto& r : ranges) {
         const size_t mark = Mark();
         const Outcome append = Run([&] { return Ctrl().SetAppendRange(r.start, r.end, 0); });
-        EXPECT_EQ(append.errors, std::vector<std::string>{LoadString(126)});
+        EXPECT_EQ(append.errors, std::vector<std::string>{LoadString(IDS_CTRL_OUTSIDE_RANGE)});
         EXPECT_FALSE(append.reported);
         EXPECT_TRUE(Since(mark).empty());
     }
@@ -320,7 +325,7 @@ TEST_F(GarnetProgramTest, TheAppendDialogRefusesAReversedRangeAndStaysOpen) {
     };
     const size_t mark = Mark();
     const Outcome append = Run([&] { return Ctrl().AppendProgram(); });
-    EXPECT_EQ(append.errors, std::vector<std::string>{LoadString(126)});
+    EXPECT_EQ(append.errors, std::vector<std::string>{LoadString(IDS_CTRL_OUTSIDE_RANGE)});
     EXPECT_FALSE(append.reported);
     EXPECT_TRUE(Since(mark).empty());
 }
@@ -330,13 +335,13 @@ TEST_F(GarnetProgramTest, AppendAndManualNeedADeviceThatAllowsThem) {
     for (const auto& command : {std::function<int()>([&] { return Ctrl().AppendProgram(); }),
                                 std::function<int()>([&] { return Ctrl().ManualProgram(); })}) {
         const Outcome outcome = Run(command);
-        EXPECT_EQ(outcome.errors, std::vector<std::string>{LoadString(140)});
+        EXPECT_EQ(outcome.errors, std::vector<std::string>{LoadString(IDS_CTRL_NOT_AVAILABLE)});
         EXPECT_EQ(dialogs.appendShown + dialogs.manualShown, 0);
     }
     // Without a device: 168.
     ASSERT_EQ(Ctrl().SetDeviceTypeByCode(0), 1);
     EXPECT_EQ(Run([&] { return Ctrl().AppendProgram(); }).errors,
-              std::vector<std::string>{LoadString(168)});
+              std::vector<std::string>{LoadString(IDS_CTRL_NO_TYPE)});
 }
 
 TEST_F(GarnetProgramTest, AnAppendWithoutAnObjectWindowAsksForAFile) {
@@ -345,10 +350,10 @@ TEST_F(GarnetProgramTest, AnAppendWithoutAnObjectWindowAsksForAFile) {
     const Outcome append = Run([&] { return Ctrl().AppendProgram(); });
     EXPECT_EQ(append.ran, 0);
     ASSERT_EQ(Ui().boxes.size(), 1u);
-    EXPECT_EQ(Ui().boxes[0].text, LoadString(415));
+    EXPECT_EQ(Ui().boxes[0].text, LoadString(IDS_CTRL_OPEN_A_FILE));
     // A script's append without one: 409.
     EXPECT_EQ(Run([&] { return Ctrl().SetAppendRange(0, 0xF, 0); }).errors,
-              std::vector<std::string>{LoadString(409)});
+              std::vector<std::string>{LoadString(IDS_CTRL_NO_OBJECT_WINDOW)});
 }
 
 // ---- Manual programming --------------------------------------------------------------------

@@ -2,6 +2,8 @@
 // the emulated gang programmers: the identity of every model, the master/split rule, the
 // RAM-module check of a device, and the transfer-result tables.
 
+#include "controllers/ControllerMessages.h"
+#include "link/LinkMessages.h"
 #include "platform/RegistryKey.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -59,7 +61,7 @@ TEST_F(HalcyonConnectTest, AProgrammerOfAnotherFamilyIsRefused) {
     port.AttachTransport(std::make_unique<CEmulatorTransport>(*vireo, PORT_USB));
     emulator = std::move(vireo);
     Ctrl().Connect();
-    EXPECT_EQ(Ui().Errors(), Lines{LoadString(174)});
+    EXPECT_EQ(Ui().Errors(), Lines{LoadString(IDS_CTRL_WRONG_PROGRAMMER)});
     EXPECT_EQ(Ctrl().GetModel(), MODEL_HALCYON40);
     // Nothing is restored or sent after the identity.
     EXPECT_EQ(emulator->Lines().back(), "D");
@@ -188,7 +190,7 @@ TEST_F(HalcyonConnectTest, ATypeTheProgrammerRefusesLeavesNoDevice) {
     const size_t mark = Mark();
     EXPECT_EQ(Ctrl().SetDeviceTypeByCode(kEprom), 1);
     EXPECT_FALSE(Ctrl().GetDeviceTypeDlg().IsTypeSet());
-    EXPECT_EQ(Ui().Errors(), Lines{LoadString(105)});
+    EXPECT_EQ(Ui().Errors(), Lines{LoadString(IDS_TYPE_NOT_ACCEPTED)});
     // No device: no question about the RAM.
     EXPECT_FALSE(HasLine(Since(mark), "G"));
 }
@@ -214,22 +216,22 @@ TEST_F(HalcyonConnectTest, TransferResultsAndTheirMessages) {
         int programSocketCode; // socket A1's code told to the programmer; 0 none
     } cases[] = {
         {XFER_OK, -1, 0, 0, 0},
-        {XFER_PROGRAM_FAIL, -1, 107, 0, 0},
-        {XFER_INVALID, -1, 101, 101, 0},
-        {XFER_DEVICE_ABSENT, -1, 102, 102, 0},
-        {4, -1, 101, 101, 0},
-        {XFER_TYPE_NOT_SET, -1, 104, 104, 0},
-        {6, -1, 106, 106, 0},
-        {XFER_DEVICE_ERROR, -1, 154, 0, 142},
-        {XFER_REFUSED_J, -1, 142, 142, 0},
-        {XFER_REFUSED_W, -1, 147, 147, 0},
-        {XFER_REFUSED_M, -1, 216, 0, 144},
-        {11, -1, 101, 101, 0},
-        {XFER_ABORTED, -1, 110, 110, 0},
-        {13, -1, 101, 101, 0},
-        {XFER_REFUSED_X, 156, 195, 195, 0},
-        {XFER_REFUSED_X, 154, 428, 428, 0},
-        {15, -1, 101, 101, 0},
+        {XFER_PROGRAM_FAIL, -1, IDS_CTRL_PROGRAM_FAILED, 0, 0},
+        {XFER_INVALID, -1, IDS_CTRL_COMMS_FAILURE, IDS_CTRL_COMMS_FAILURE, 0},
+        {XFER_DEVICE_ABSENT, -1, IDS_DEVICE_ABSENT, IDS_DEVICE_ABSENT, 0},
+        {4, -1, IDS_CTRL_COMMS_FAILURE, IDS_CTRL_COMMS_FAILURE, 0},
+        {XFER_TYPE_NOT_SET, -1, IDS_TYPE_NOT_SET_PROG, IDS_TYPE_NOT_SET_PROG, 0},
+        {6, -1, IDS_CTRL_NOT_BLANK, IDS_CTRL_NOT_BLANK, 0},
+        {XFER_DEVICE_ERROR, -1, IDS_DEVICE_ERROR, 0, 142},
+        {XFER_REFUSED_J, -1, IDS_CTRL_FORMAT_MISMATCH, IDS_CTRL_FORMAT_MISMATCH, 0},
+        {XFER_REFUSED_W, -1, IDS_CTRL_FILE_CHECKSUM, IDS_CTRL_FILE_CHECKSUM, 0},
+        {XFER_REFUSED_M, -1, IDS_CTRL_RESET_POLARITY, 0, 144},
+        {11, -1, IDS_CTRL_COMMS_FAILURE, IDS_CTRL_COMMS_FAILURE, 0},
+        {XFER_ABORTED, -1, IDS_CTRL_ABORTED, IDS_CTRL_ABORTED, 0},
+        {13, -1, IDS_CTRL_COMMS_FAILURE, IDS_CTRL_COMMS_FAILURE, 0},
+        {XFER_REFUSED_X, 156, IDS_CTRL_INAPPROPRIATE, IDS_CTRL_INAPPROPRIATE, 0},
+        {XFER_REFUSED_X, 154, IDS_CTRL_UNKNOWN_EXTENDED_ERROR, IDS_CTRL_UNKNOWN_EXTENDED_ERROR, 0},
+        {15, -1, IDS_CTRL_COMMS_FAILURE, IDS_CTRL_COMMS_FAILURE, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Format("result %d, step status %d", c.result, c.stepStatus));

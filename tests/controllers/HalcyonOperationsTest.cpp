@@ -3,6 +3,8 @@
 // Halcyon90: every socket's result in the report (empty, failing and passing sockets side by
 // side), the master checksums and their split, the closing rule and the last report.
 
+#include "controllers/ControllerMessages.h"
+#include "link/LinkMessages.h"
 #include "platform/RegistryKey.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -78,17 +80,17 @@ TEST_F(HalcyonOperationsTest, BlankCheckShowsEverySocket) {
         const Outcome outcome = Run([&] { return Ctrl().BlankCheck(); });
         ASSERT_TRUE(outcome.reported);
         EXPECT_TRUE(outcome.errors.empty());
-        EXPECT_EQ(outcome.report.titleId, 1301u);
+        EXPECT_EQ(outcome.report.titleId, IDS_TITLE_BLANK_CHECK);
         EXPECT_EQ(outcome.report.family, FAMILY_HALCYON);
         EXPECT_EQ(outcome.report.model, model);
         EXPECT_TRUE(outcome.report.finished);
         EXPECT_EQ(outcome.report.bodyResult, 1);
         ExpectSockets(outcome, [](int s) -> Shown {
             if (s == 1)
-                return {SocketText(1156), 0, 2};
+                return {SocketText(IDS_CELL_NO_RESULT), 0, 2};
             if (s == 2)
-                return {SocketText(1152, "00001234"), 2, 3};
-            return {SocketText(1151), 1, 1};
+                return {SocketText(IDS_CELL_BLANK_FAIL_AT, "00001234"), 2, 3};
+            return {SocketText(IDS_CELL_BLANK), 1, 1};
         });
         const bool failing = Sockets() > 2;
         EXPECT_EQ(outcome.report.bad, failing ? 1 : 0);
@@ -112,7 +114,7 @@ TEST_F(HalcyonOperationsTest, ProgramFromTheRamIntoEverySocket) {
         const Outcome outcome = Run([&] { return Ctrl().ProgramDevice(); });
         ASSERT_TRUE(outcome.reported);
         EXPECT_TRUE(outcome.errors.empty()) << ::testing::PrintToString(outcome.errors);
-        EXPECT_EQ(outcome.report.titleId, 1300u);
+        EXPECT_EQ(outcome.report.titleId, IDS_TITLE_PROGRAM);
         EXPECT_TRUE(outcome.report.repeatEnabled);
         uint32_t weakAddress = 0;
         // The first byte programmed with anything but the blank value reads back wrong.
@@ -120,10 +122,10 @@ TEST_F(HalcyonOperationsTest, ProgramFromTheRamIntoEverySocket) {
             ++weakAddress;
         ExpectSockets(outcome, [&](int s) -> Shown {
             if (s == empty)
-                return {SocketText(1156), 0, 2};
+                return {SocketText(IDS_CELL_NO_RESULT), 0, 2};
             if (s == weak)
-                return {SocketText(1158, Format("%08X", weakAddress)), 2, 3};
-            return {SocketText(1153), 1, 1};
+                return {SocketText(IDS_CELL_VERIFY_FAIL_AT, Format("%08X", weakAddress)), 2, 3};
+            return {SocketText(IDS_CELL_OK), 1, 1};
         });
         for (int s = 0; s < Sockets(); ++s) {
             if (s != empty && s != weak) {
@@ -155,7 +157,8 @@ TEST_F(HalcyonOperationsTest, AtTheProgrammersOwnPaceTheReportFollowsEveryStep) 
     const Outcome outcome = Run([&] { return Ctrl().ProgramDevice(); });
     ASSERT_TRUE(CControllerHarness::Passed(outcome)) << ::testing::PrintToString(outcome.errors);
     // The blank check, programming and verify of the cycle, each shown as it comes.
-    for (uint32_t step : {1101u, 1104u, 1108u})
+    for (uint32_t step : std::initializer_list<uint32_t>{IDS_STEP_BLANKCHECK, IDS_STEP_PROGRAMMING,
+                                                         IDS_STEP_VERIFY})
         EXPECT_NE(std::find(outcome.report.logIds.begin(), outcome.report.logIds.end(), step),
                   outcome.report.logIds.end())
             << step;
@@ -276,11 +279,11 @@ TEST_F(HalcyonOperationsTest, VerifyComparesEverySocketWithItsMaster) {
         emulator->Chip(differs).Fill(0x100, {static_cast<uint8_t>(image[0x100] ^ 0x40)});
         const Outcome outcome = Run([&] { return Ctrl().VerifyDevice(0); });
         ASSERT_TRUE(outcome.reported);
-        EXPECT_EQ(outcome.report.titleId, 1303u);
+        EXPECT_EQ(outcome.report.titleId, IDS_TITLE_VERIFY);
         ExpectSockets(outcome, [&](int s) -> Shown {
             if (s == differs)
-                return {SocketText(1158, "00000100"), 2, 3};
-            return {SocketText(1153), 1, 1};
+                return {SocketText(IDS_CELL_VERIFY_FAIL_AT, "00000100"), 2, 3};
+            return {SocketText(IDS_CELL_OK), 1, 1};
         });
         EXPECT_EQ(outcome.report.overall, 2);
         EXPECT_EQ(outcome.report.checksumText, Format("C/S = %04X", Sum(image)));
@@ -294,11 +297,11 @@ TEST_F(HalcyonOperationsTest, ReadTakesSocketA1IntoTheRam) {
     const size_t mark = Mark();
     const Outcome outcome = Run([&] { return Ctrl().ReadDevice(); });
     ASSERT_TRUE(CControllerHarness::Passed(outcome)) << ::testing::PrintToString(outcome.errors);
-    EXPECT_EQ(outcome.report.titleId, 1305u);
+    EXPECT_EQ(outcome.report.titleId, IDS_TITLE_READ);
     EXPECT_TRUE(std::equal(image.begin(), image.end(), emulator->Ram().begin()));
     EXPECT_EQ(outcome.report.checksumText, Format("C/S = %04X", Sum(image)));
     EXPECT_EQ(Ctrl().GetProtocol().GetChecksum(), Sum(image));
-    EXPECT_EQ(outcome.report.sockets[0].text, SocketText(1153));
+    EXPECT_EQ(outcome.report.sockets[0].text, SocketText(IDS_CELL_OK));
     // Only A1 took part: the other sockets do not go on showing "running".
     for (int s = 1; s < 16; ++s)
         EXPECT_EQ(outcome.report.sockets[s].lamp, 0) << s;
@@ -317,7 +320,7 @@ TEST_F(HalcyonOperationsTest, ReadTellsWhenTheProgrammerChangedTheSpecialEnables
     ASSERT_TRUE(outcome.reported);
     EXPECT_EQ(Ctrl().GetSpecialEnable(2), 1);
     ASSERT_EQ(Ui().boxes.size(), 1u);
-    EXPECT_EQ(Ui().boxes[0].text, LoadString(448));
+    EXPECT_EQ(Ui().boxes[0].text, LoadString(IDS_CTRL_SPECIALS_CHANGED));
     // While a script runs nobody is there to read it.
     ASSERT_EQ(Ctrl().GetProtocol().SetSpecialAuto(2, 0), 1);
     Ctrl().GetFrame().scriptRunning = true;
@@ -336,8 +339,9 @@ TEST_F(HalcyonOperationsTest, AReadWithoutAUsableDeviceLeavesTheEnablesAlone) {
     Run([&] { return Ctrl().ReadDevice(); });
     EXPECT_FALSE(HasLine(Since(mark), "QHML0000"));
     EXPECT_EQ(Ctrl().GetSpecialEnable(2), 0);
-    EXPECT_TRUE(std::none_of(Ui().boxes.begin(), Ui().boxes.end(),
-                             [](const auto& box) { return box.text == LoadString(448); }));
+    EXPECT_TRUE(std::none_of(Ui().boxes.begin(), Ui().boxes.end(), [](const auto& box) {
+        return box.text == LoadString(IDS_CTRL_SPECIALS_CHANGED);
+    }));
 }
 
 TEST_F(HalcyonOperationsTest, AReadWhoseEnablesCannotBeReadBackFails) {
@@ -348,14 +352,15 @@ TEST_F(HalcyonOperationsTest, AReadWhoseEnablesCannotBeReadBackFails) {
     emulator->Faults().refuseLetter = 'C';
     const size_t mark = Mark();
     const Outcome outcome = Run([&] { return Ctrl().ReadDevice(); });
-    EXPECT_EQ(outcome.errors, Lines{ErrorTextFor(103, "QHML0002")});
+    EXPECT_EQ(outcome.errors, Lines{ErrorTextFor(IDS_COMMS_FAILURE_IN, "QHML0002")});
     EXPECT_EQ(outcome.report.bodyResult, 0);
     EXPECT_FALSE(outcome.report.finished);
     EXPECT_FALSE(HasLine(Since(mark), "QHML0003"));
     // What was read stays; nobody is told the settings changed.
     EXPECT_EQ(Ctrl().GetSpecialEnable(1), 1);
-    EXPECT_TRUE(std::none_of(Ui().boxes.begin(), Ui().boxes.end(),
-                             [](const auto& box) { return box.text == LoadString(448); }));
+    EXPECT_TRUE(std::none_of(Ui().boxes.begin(), Ui().boxes.end(), [](const auto& box) {
+        return box.text == LoadString(IDS_CTRL_SPECIALS_CHANGED);
+    }));
 }
 
 TEST_F(HalcyonOperationsTest, EraseShowsTheSocketsThatStayProgrammed) {
@@ -369,11 +374,11 @@ TEST_F(HalcyonOperationsTest, EraseShowsTheSocketsThatStayProgrammed) {
             emulator->Chip(stubborn).failErase = true;
         const Outcome outcome = Run([&] { return Ctrl().EraseDevice(); });
         ASSERT_TRUE(outcome.reported);
-        EXPECT_EQ(outcome.report.titleId, 1304u);
+        EXPECT_EQ(outcome.report.titleId, IDS_TITLE_ERASE);
         ExpectSockets(outcome, [&](int s) -> Shown {
             if (s == stubborn)
-                return {SocketText(1165), 2, 3};
-            return {SocketText(1153), 1, 1};
+                return {SocketText(IDS_CELL_ERASE_FAIL), 2, 3};
+            return {SocketText(IDS_CELL_OK), 1, 1};
         });
         for (int s = 0; s < Sockets(); ++s)
             EXPECT_EQ(emulator->Chip(s).Get(1), s == stubborn ? 2 : 0xFF) << s;
@@ -406,7 +411,7 @@ TEST_F(HalcyonOperationsTest, ChecksumShowsTheMasterOfEverySocketGroup) {
     EXPECT_TRUE(outcome.report.mastersShown);
     ExpectSockets(outcome, [&](int s) -> Shown {
         const uint32_t sum = s < 4 || s == 5 ? Sum(first) : Sum(second);
-        return {SocketText(1150, Format("%08X", sum)), s == 5 ? 2 : 1, 1};
+        return {SocketText(IDS_CELL_CHECKSUM, Format("%08X", sum)), s == 5 ? 2 : 1, 1};
     });
     // The checksums are there to be read, also in a script's run.
     Ctrl().GetFrame().unattended = true;
@@ -423,7 +428,7 @@ TEST_F(HalcyonOperationsTest, ChecksumVerifyComparesEverySocketWithTheExpectedVa
     size_t mark = Mark();
     const Outcome match = Run([&] { return Ctrl().ChecksumVerify(Sum(image)); });
     ASSERT_TRUE(match.reported);
-    EXPECT_EQ(match.report.titleId, 1313u);
+    EXPECT_EQ(match.report.titleId, IDS_TITLE_CHECKSUM_VERIFY);
     EXPECT_EQ(match.report.bodyResult, 0);
     EXPECT_EQ(Since(mark).back(), "HI");
     for (int m = 0; m < 8; ++m)
@@ -467,14 +472,14 @@ TEST_F(HalcyonOperationsTest, AutoTypeSelectsWhatEverySocketHolds) {
     const Outcome outcome = Run([&] { return Ctrl().AutoTypeSelect(); });
     ASSERT_TRUE(outcome.reported);
     EXPECT_TRUE(outcome.errors.empty()) << ::testing::PrintToString(outcome.errors);
-    EXPECT_EQ(outcome.report.titleId, 1308u);
+    EXPECT_EQ(outcome.report.titleId, IDS_TITLE_AUTO_TYPE);
     const CDeviceTypeDlg& device = Ctrl().GetDeviceTypeDlg();
     EXPECT_EQ(device.GetDeviceCode(), 0x1256);
     EXPECT_EQ(outcome.report.deviceText, device.GetDeviceInfo().DisplayName);
     ExpectSockets(outcome, [](int s) -> Shown {
         if (s == 9)
-            return {SocketText(1156), 0, 2};
-        return {SocketText(1175, "1256"), 0, 1};
+            return {SocketText(IDS_CELL_NO_RESULT), 0, 2};
+        return {SocketText(IDS_CELL_DEVICE_CODE, "1256"), 0, 1};
     });
     // The settings go back to the new device's defaults, read from the programmer.
     const Lines sent = Since(mark);
@@ -491,7 +496,7 @@ TEST_F(HalcyonOperationsTest, AutoTypeWithEverySocketEmptySelectsNoDevice) {
     const Outcome outcome = Run([&] { return Ctrl().AutoTypeSelect(); });
     ASSERT_TRUE(outcome.reported);
     EXPECT_FALSE(Ctrl().GetDeviceTypeDlg().IsTypeSet());
-    EXPECT_EQ(outcome.report.statusId, 167u);
+    EXPECT_EQ(outcome.report.statusId, IDS_STATUS_NO_DEVICE_TO_IDENTIFY);
     EXPECT_EQ(outcome.report.overall, 2);
 }
 
@@ -501,7 +506,7 @@ TEST_F(HalcyonOperationsTest, LastReportShowsTheLastOperationAgain) {
     EXPECT_FALSE(none.reported);
     EXPECT_TRUE(none.errors.empty());
     ASSERT_EQ(Ui().boxes.size(), 1u);
-    EXPECT_EQ(Ui().boxes[0].text.rfind(LoadString(159) + "\n\n", 0), 0u);
+    EXPECT_EQ(Ui().boxes[0].text.rfind(LoadString(IDS_CTRL_NO_REPORT) + "\n\n", 0), 0u);
     LoadRam(2);
     emulator->Chip(4).present = false;
     const Outcome program = Run([&] { return Ctrl().ProgramDevice(); });
@@ -509,7 +514,7 @@ TEST_F(HalcyonOperationsTest, LastReportShowsTheLastOperationAgain) {
     const size_t mark = Mark();
     const Outcome last = Run([&] { return Ctrl().ShowLastReport(); });
     ASSERT_TRUE(last.reported);
-    EXPECT_EQ(last.report.titleId, 1300u);
+    EXPECT_EQ(last.report.titleId, IDS_TITLE_PROGRAM);
     EXPECT_EQ(last.report.operationCode, CHalcyonCtrl::OP_LAST_REPORT);
     for (int s = 0; s < 16; ++s) {
         EXPECT_EQ(last.report.sockets[s].text, program.report.sockets[s].text) << s;
@@ -548,7 +553,7 @@ TEST_F(HalcyonOperationsTest, CommandsNeedAConnectionAndADevice) {
         outcome = Run([&] { return commands[i](Ctrl()); });
         EXPECT_EQ(outcome.ran, 0);
         EXPECT_FALSE(outcome.reported);
-        EXPECT_EQ(outcome.errors, Lines{LoadString(168)});
+        EXPECT_EQ(outcome.errors, Lines{LoadString(IDS_CTRL_NO_TYPE)});
     }
     // Automatic type selection is what chooses a device.
     const Outcome autoType = Run([&] { return Ctrl().AutoTypeSelect(); });

@@ -5,6 +5,8 @@
 
 #include "buffer/ObjDoc.h"
 #include "buffer/ObjFileRead.h"
+#include "controllers/ControllerMessages.h"
+#include "link/LinkMessages.h"
 #include "platform/RegistryKey.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -67,7 +69,7 @@ TEST_F(HalcyonRamTest, AnImageGoesIntoTheRamAndComesBackWhole) {
         const Outcome down = Run([&] { return Ctrl().DownloadData(); });
         ASSERT_TRUE(down.reported);
         EXPECT_TRUE(down.errors.empty()) << ::testing::PrintToString(down.errors);
-        EXPECT_EQ(down.report.titleId, 1311u);
+        EXPECT_EQ(down.report.titleId, IDS_TITLE_DOWNLOAD);
         EXPECT_TRUE(down.report.finished);
         // The report closes by itself with a beep once the data is in.
         EXPECT_EQ(down.report.bodyResult, 0);
@@ -84,7 +86,7 @@ TEST_F(HalcyonRamTest, AnImageGoesIntoTheRamAndComesBackWhole) {
         const Outcome up = Run([&] { return Ctrl().UploadData(); });
         ASSERT_TRUE(up.reported);
         EXPECT_TRUE(up.errors.empty()) << ::testing::PrintToString(up.errors);
-        EXPECT_EQ(up.report.titleId, 1310u);
+        EXPECT_EQ(up.report.titleId, IDS_TITLE_UPLOAD);
         EXPECT_EQ(up.report.bodyResult, 0);
         CObjDoc* doc = Uploaded(before);
         ASSERT_NE(doc, nullptr);
@@ -163,7 +165,7 @@ TEST_F(HalcyonRamTest, AScriptDownloadBeyondTheRamIsRefused) {
         EXPECT_EQ(outcome.ran, c.taken ? 1 : 0);
         EXPECT_EQ(outcome.reported, c.taken);
         if (!c.taken) {
-            EXPECT_EQ(outcome.errors, Lines{LoadString(126)});
+            EXPECT_EQ(outcome.errors, Lines{LoadString(IDS_CTRL_OUTSIDE_RANGE)});
             EXPECT_TRUE(Since(mark).empty());
         }
     }
@@ -177,8 +179,11 @@ TEST_F(HalcyonRamTest, EveryRefusalOfADownloadShowsItsMessage) {
         int stepStatus; // what "HN" then reports; -1 not asked
         uint32_t message;
     } cases[] = {
-        {'D', -1, 154}, {'I', -1, 102},  {'J', -1, 142}, {'M', -1, 216}, {'T', -1, 104},
-        {'W', -1, 147}, {'X', 156, 195}, {'X', 0, 428},  {'Q', -1, 101}, // a letter of no meaning
+        {'D', -1, IDS_DEVICE_ERROR},         {'I', -1, IDS_DEVICE_ABSENT},
+        {'J', -1, IDS_CTRL_FORMAT_MISMATCH}, {'M', -1, IDS_CTRL_RESET_POLARITY},
+        {'T', -1, IDS_TYPE_NOT_SET_PROG},    {'W', -1, IDS_CTRL_FILE_CHECKSUM},
+        {'X', 156, IDS_CTRL_INAPPROPRIATE},  {'X', 0, IDS_CTRL_UNKNOWN_EXTENDED_ERROR},
+        {'Q', -1, IDS_CTRL_COMMS_FAILURE}, // a letter of no meaning
     };
     for (bool early : {false, true}) {
         for (const auto& c : cases) {
@@ -216,7 +221,11 @@ TEST_F(HalcyonRamTest, EveryRefusalOfAnUploadFailsItAndLeavesNoWindow) {
         int stepStatus;
         uint32_t message;
     } cases[] = {
-        {'D', -1, 154}, {'I', -1, 102}, {'T', -1, 104}, {'X', 156, 195}, {'X', 0, 428},
+        {'D', -1, IDS_DEVICE_ERROR},
+        {'I', -1, IDS_DEVICE_ABSENT},
+        {'T', -1, IDS_TYPE_NOT_SET_PROG},
+        {'X', 156, IDS_CTRL_INAPPROPRIATE},
+        {'X', 0, IDS_CTRL_UNKNOWN_EXTENDED_ERROR},
     };
     for (int source : {CHalcyonCtrl::kSourceRam, 6}) {
         for (const auto& c : cases) {
@@ -260,7 +269,7 @@ TEST_F(HalcyonRamTest, BytesTheRamCannotTakeFailToProgram) {
     Ctrl().SetCurrentDocument(doc);
     const Outcome outcome = Run([&] { return Ctrl().SetDownloadRange(0x180000, 0x180007, 0); });
     ASSERT_TRUE(outcome.reported);
-    EXPECT_EQ(outcome.errors, Lines{LoadString(107)});
+    EXPECT_EQ(outcome.errors, Lines{LoadString(IDS_CTRL_PROGRAM_FAILED)});
     EXPECT_EQ(outcome.report.bodyResult, 0);
 }
 
@@ -317,7 +326,7 @@ TEST_F(HalcyonRamTest, AbortedTransfersNeverPass) {
     harness->AbortAfterPolls(2);
     const Outcome up = Run([&] { return Ctrl().StartUpload(); });
     ASSERT_TRUE(up.reported);
-    EXPECT_EQ(up.errors, Lines{LoadString(110)});
+    EXPECT_EQ(up.errors, Lines{LoadString(IDS_CTRL_ABORTED)});
     EXPECT_EQ(up.report.overall, 2);
     EXPECT_EQ(Uploaded(before), nullptr);
     // A download broken off by the user.
@@ -326,7 +335,7 @@ TEST_F(HalcyonRamTest, AbortedTransfersNeverPass) {
     harness->AbortAfterPolls(2);
     const Outcome down = Run([&] { return Ctrl().DownloadData(); });
     ASSERT_TRUE(down.reported);
-    EXPECT_EQ(down.errors, Lines{LoadString(110)});
+    EXPECT_EQ(down.errors, Lines{LoadString(IDS_CTRL_ABORTED)});
     EXPECT_FALSE(down.report.finished);
     EXPECT_EQ(down.report.bodyResult, 0);
 }
@@ -352,7 +361,7 @@ TEST_F(HalcyonRamTest, ASocketIsUploadedFromItsDevice) {
     EXPECT_TRUE(HasLine(sent, "HD0B"));
     EXPECT_TRUE(HasLine(sent, "HU00000B03"));
     EXPECT_EQ(sent.back(), "HL");
-    EXPECT_EQ(outcome.report.sockets[11].text, LoadString(1153));
+    EXPECT_EQ(outcome.report.sockets[11].text, LoadString(IDS_CELL_OK));
     EXPECT_EQ(outcome.report.sockets[11].lamp, 1);
     EXPECT_EQ(outcome.report.sockets[10].lamp, 0);
 }
@@ -366,19 +375,19 @@ TEST_F(HalcyonRamTest, AProgrammerWithoutRamIsNeverAskedToFillIt) {
     Ctrl().SetCurrentDocument(doc);
     const size_t mark = Mark();
     const Outcome clear = Run([&] { return Ctrl().ClearRamBuffer(); });
-    EXPECT_EQ(clear.errors, Lines{LoadString(430)});
+    EXPECT_EQ(clear.errors, Lines{LoadString(IDS_CTRL_NOT_ENOUGH_RAM)});
     EXPECT_EQ(clear.report.bodyResult, 0);
     const Outcome script = Run([&] { return Ctrl().SetDownloadRange(0, 0xFF, 0); });
     EXPECT_EQ(script.ran, 0);
-    EXPECT_EQ(script.errors, Lines{LoadString(430)});
+    EXPECT_EQ(script.errors, Lines{LoadString(IDS_CTRL_NOT_ENOUGH_RAM)});
     windows.sendData.push_back(CScriptedHalcyonWindows::SendOk());
     const Outcome dialog = Run([&] { return Ctrl().DownloadData(); });
     EXPECT_FALSE(dialog.reported);
-    EXPECT_EQ(dialog.errors, Lines{LoadString(430)});
+    EXPECT_EQ(dialog.errors, Lines{LoadString(IDS_CTRL_NOT_ENOUGH_RAM)});
     windows.uploadData.push_back(CScriptedHalcyonWindows::UploadOk());
     const Outcome up = Run([&] { return Ctrl().UploadData(); });
     EXPECT_FALSE(up.reported);
-    EXPECT_EQ(up.errors, Lines{LoadString(430)});
+    EXPECT_EQ(up.errors, Lines{LoadString(IDS_CTRL_NOT_ENOUGH_RAM)});
     // Nothing was filled, sent or read.
     for (const char* prefix : {"HXK", "FXP", "FR", "FXR"})
         EXPECT_EQ(CountLines(Since(mark), prefix), 0u) << prefix;
@@ -409,7 +418,7 @@ TEST_F(HalcyonRamTest, TheRamIsClearedOrFilledWithATestPattern) {
         const Outcome outcome = Run([&] { return Ctrl().RamBufferFunctions(); });
         ASSERT_TRUE(outcome.reported);
         EXPECT_TRUE(outcome.errors.empty());
-        EXPECT_EQ(outcome.report.titleId, 1311u);
+        EXPECT_EQ(outcome.report.titleId, IDS_TITLE_DOWNLOAD);
         EXPECT_TRUE(outcome.report.finished);
         EXPECT_EQ(outcome.report.bodyResult, 0);
         const Lines sent = Since(mark);
@@ -447,7 +456,7 @@ TEST_F(HalcyonRamTest, UploadDataOffersTheRamOrASocketInTheDevicesUnits) {
     const size_t mark = Mark();
     dialog.OnInitDialog();
     EXPECT_EQ(Since(mark), (Lines{"HK", "HI"}));
-    EXPECT_EQ(dialog.GetHelpText(), LoadString(3529));
+    EXPECT_EQ(dialog.GetHelpText(), LoadString(IDS_HELP_UPLOAD_DATA));
     EXPECT_EQ(dialog.GetUnit(), 2);
     EXPECT_EQ(dialog.GetSource(), CHalcyonCtrl::kSourceRam);
     // One master: only the addresses the device needs, the edit disabled.
@@ -526,7 +535,7 @@ TEST_F(HalcyonRamTest, UploadDataRefusesAHighestAddressBeyondItsSource) {
             EXPECT_TRUE(Ui().boxes.empty());
             EXPECT_EQ(Ctrl().GetUploadHighest(), c.highestByte);
         } else {
-            EXPECT_EQ(Ui().Errors(), Lines{LoadString(126)});
+            EXPECT_EQ(Ui().Errors(), Lines{LoadString(IDS_CTRL_OUTSIDE_RANGE)});
             EXPECT_EQ(Ctrl().GetUploadHighest(), 0x1234u);
         }
     }
@@ -544,7 +553,7 @@ TEST_F(HalcyonRamTest, UploadDataRefusesAHighestAddressBeyondItsSource) {
     const size_t before = Docs().documents.size();
     const size_t mark = Mark();
     const Outcome whole = Run([&] { return Ctrl().StartUpload(); });
-    EXPECT_EQ(whole.errors, Lines{LoadString(126)});
+    EXPECT_EQ(whole.errors, Lines{LoadString(IDS_CTRL_OUTSIDE_RANGE)});
     EXPECT_EQ(Docs().documents.size(), before);
     EXPECT_EQ(CountLines(Since(mark), "F"), 0u);
 }
@@ -568,7 +577,7 @@ TEST_F(HalcyonRamTest, SendDataOffersTheRangeTheDeviceNeedsAndKeepsBothEndsInSte
     CSendDataDlg dialog;
     dialog.SetController(&Ctrl(), CHalcyonCtrl::OP_DOWNLOAD_START);
     dialog.OnInitDialog();
-    EXPECT_EQ(dialog.GetHelpText(), LoadString(3530));
+    EXPECT_EQ(dialog.GetHelpText(), LoadString(IDS_HELP_SEND_DATA));
     EXPECT_TRUE(dialog.IsWordAddresses());
     EXPECT_TRUE(dialog.GetClear());
     EXPECT_EQ(dialog.GetText(CSendDataDlg::BUFFER_FROM), "00000000");
@@ -623,7 +632,7 @@ TEST_F(HalcyonRamTest, SendDataOkChecksTheRangeAgainstTheRam) {
             EXPECT_EQ(Ctrl().GetTransferLength(), (c.to - c.from + 1) * 2);
             EXPECT_FALSE(Ctrl().GetTransferClear());
         } else {
-            EXPECT_EQ(outcome.errors, Lines{LoadString(126)});
+            EXPECT_EQ(outcome.errors, Lines{LoadString(IDS_CTRL_OUTSIDE_RANGE)});
         }
     }
 }
@@ -634,7 +643,7 @@ TEST_F(HalcyonRamTest, AFuseMapCannotBeDownloaded) {
     WriteFileText(path, "\x02*\nQF64*\nL0 0101*\n\x03");
     ASSERT_NE(Docs().OpenDocument(path), nullptr);
     const Outcome outcome = Run([&] { return Ctrl().DownloadData(); });
-    EXPECT_EQ(outcome.errors, Lines{LoadString(414)});
+    EXPECT_EQ(outcome.errors, Lines{LoadString(IDS_CTRL_FORMAT_INCOMPATIBLE)});
     EXPECT_TRUE(windows.events.empty());
 }
 
@@ -644,14 +653,14 @@ TEST_F(HalcyonRamTest, WithoutAnObjectWindowTheUserIsAskedToOpenOne) {
     const Outcome outcome = Run([&] { return Ctrl().DownloadData(); });
     EXPECT_EQ(outcome.ran, 0);
     ASSERT_EQ(Ui().boxes.size(), 1u);
-    EXPECT_EQ(Ui().boxes[0].text, LoadString(415));
+    EXPECT_EQ(Ui().boxes[0].text, LoadString(IDS_CTRL_OPEN_A_FILE));
     EXPECT_TRUE(windows.events.empty());
 }
 
 TEST_F(HalcyonRamTest, RamBufferFunctionsChooseAndClose) {
     CRamBufferDlg dialog;
     dialog.OnInitDialog();
-    EXPECT_EQ(dialog.GetHelpText(), LoadString(3531));
+    EXPECT_EQ(dialog.GetHelpText(), LoadString(IDS_HELP_RAM_BUFFER));
     EXPECT_EQ(dialog.GetChoice(), CRamBufferDlg::CHOICE_CLEAR);
     dialog.Choose(CRamBufferDlg::CHOICE_PATTERN_2);
     EXPECT_EQ(dialog.GetChoice(), CRamBufferDlg::CHOICE_PATTERN_2);

@@ -3,6 +3,7 @@
 // check put back as it was, the family defaults sent whatever the programmer answers, and the
 // special data the dialogs keep in the programmer's RAM.
 
+#include "link/LinkMessages.h"
 #include "platform/UiServices.h"
 #include "specials/SpecialMessages.h"
 #include "tests/controllers/HalcyonFixture.h"
@@ -75,7 +76,7 @@ TEST_F(HalcyonSpecialsTest, ProgPerformsTheSpecialOnEverySocketWithTheReverseChe
             EXPECT_EQ(reverse, (Lines{"HMR00", before ? "HMR01" : "HMR00"}));
             EXPECT_EQ(emulator->Setting('R'), static_cast<uint32_t>(before));
             if (refused) {
-                EXPECT_EQ(prog.errors, Lines{ErrorTextFor(154)});
+                EXPECT_EQ(prog.errors, Lines{ErrorTextFor(IDS_DEVICE_ERROR)});
                 continue;
             }
             EXPECT_TRUE(HasLine(lines, "HS01020003")) << ::testing::PrintToString(lines);

@@ -4,6 +4,8 @@
 // never told it is done. End to end through the port object to the emulated Vireo and Garnet
 // (the Halcyon's sockets are in SerialProgrammingTest).
 
+#include "controllers/ControllerMessages.h"
+#include "link/LinkMessages.h"
 #include "platform/StringTable.h"
 #include "tests/controllers/GarnetFixture.h"
 #include "tests/controllers/MomentTransport.h"
@@ -13,8 +15,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 using Outcome = CVireoHarness::Outcome;
-constexpr uint32_t IDS_ABORTED = 110;
-constexpr uint32_t IDS_REFUSED = 1118;
 constexpr int kLampFailure = 3;
 
 // What the operator and a script are shown of a device that was broken off.
@@ -39,8 +39,8 @@ TEST_F(VireoInterruptedTest, AProgramBrokenOffInItsVerifyIsAReject) {
         uint32_t why;
         int code; // socket 0's code in the status record
     } cases[] = {
-        {"the user aborts while Verifying", true, IDS_ABORTED, SRC_ABORTED},
-        {"the programmer refuses the verify", false, IDS_REFUSED, SRC_REFUSED},
+        {"the user aborts while Verifying", true, IDS_CTRL_ABORTED, SRC_ABORTED},
+        {"the programmer refuses the verify", false, IDS_STEP_REFUSED, SRC_REFUSED},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,7 +70,8 @@ TEST_F(VireoInterruptedTest, AProgramBrokenOffInItsVerifyIsAReject) {
         EXPECT_EQ(last.report.good, 0);
         EXPECT_EQ(last.report.bad, 1);
         EXPECT_EQ(last.report.overall, 2);
-        EXPECT_EQ(last.report.sockets[0].text, LoadString(c.why == IDS_ABORTED ? 1192 : 1193));
+        EXPECT_EQ(last.report.sockets[0].text,
+                  LoadString(c.why == IDS_CTRL_ABORTED ? IDS_CELL_ABORTED : IDS_CELL_REFUSED));
     }
 }
 
@@ -84,7 +85,7 @@ TEST_F(VireoInterruptedTest, AnAbortedVerifyAddsNoGoodDevice) {
     const Outcome verify = harness->Run([&] { return Ctrl().VerifyDevice(0); });
     EXPECT_EQ(verify.report.good, 0);
     EXPECT_EQ(verify.report.overall, 2);
-    EXPECT_EQ(verify.report.sockets[0].text, LoadString(IDS_ABORTED));
+    EXPECT_EQ(verify.report.sockets[0].text, LoadString(IDS_CTRL_ABORTED));
     EXPECT_FALSE(Ctrl().GetFrame().LastOperationPassed());
 }
 
@@ -97,7 +98,7 @@ TEST_F(GarnetInterruptedTest, AProgramAbortedInItsDownloadIsAReject) {
     // Pressed while the data goes out.
     harness->AbortAfterPolls(2);
     const Outcome program = Run([&] { return Ctrl().ProgramDevice(); });
-    ExpectReject(program, IDS_ABORTED);
+    ExpectReject(program, IDS_CTRL_ABORTED);
     EXPECT_FALSE(Ctrl().GetFrame().LastOperationPassed());
     EXPECT_NE(Chip().Get(Info().Size - 1), pattern.back());
 

@@ -3,6 +3,7 @@
 // programming dialog's stepping through the device, and the need-blank dialog's answers.
 
 #include "controllers/AppendSpecDlg.h"
+#include "controllers/ControllerMessages.h"
 #include "controllers/LinkedRanges.h"
 #include "controllers/ManualProgDlg.h"
 #include "controllers/NeedBlankDlg.h"
@@ -103,7 +104,7 @@ TEST_F(OperationDialogsTest, AppendShowsTheRangeInDeviceWords) {
     EXPECT_EQ(dialog.Ranges().Text(CLinkedRanges::TO), "000001FF");
     EXPECT_EQ(dialog.Ranges().Text(CLinkedRanges::FILE_FROM), "00000040");
     EXPECT_EQ(dialog.Ranges().Text(CLinkedRanges::FILE_TO), "000001BF");
-    EXPECT_EQ(dialog.GetHelpText(), LoadString(3520));
+    EXPECT_EQ(dialog.GetHelpText(), LoadString(CAppendSpecDlg::kHelpTextId));
 }
 
 TEST_F(OperationDialogsTest, AppendStoresItsRangeInBytesOrRefusesIt) {
@@ -131,8 +132,9 @@ TEST_F(OperationDialogsTest, AppendStoresItsRangeInBytesOrRefusesIt) {
         dialog.Edit(CLinkedRanges::FILE_FROM, Format("%X", c.fileFrom));
         ui.boxes.clear();
         EXPECT_EQ(dialog.OnOK(), c.stored);
-        EXPECT_EQ(ui.Errors(), c.stored ? std::vector<std::string>{}
-                                        : std::vector<std::string>{LoadString(126)});
+        EXPECT_EQ(ui.Errors(), c.stored
+                                   ? std::vector<std::string>{}
+                                   : std::vector<std::string>{LoadString(IDS_CTRL_OUTSIDE_RANGE)});
         if (c.stored) {
             EXPECT_EQ(target.start, c.from * 2);
             EXPECT_EQ(target.count, (c.to - c.from + 1) * 2);
@@ -174,7 +176,7 @@ TEST_F(OperationDialogsTest, ManualProgrammingStaysInsideTheDevice) {
     EXPECT_EQ(dialog.GetHighest(), highest);
     EXPECT_EQ(dialog.GetAddressText(), "000010");
     EXPECT_EQ(target.reads, std::vector<uint32_t>{0x10});
-    EXPECT_EQ(dialog.GetHelpText(), LoadString(3522));
+    EXPECT_EQ(dialog.GetHelpText(), LoadString(CManualProgDlg::kHelpTextId));
     const struct {
         const char* name;
         std::function<void()> action;

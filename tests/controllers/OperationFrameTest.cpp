@@ -6,8 +6,10 @@
 #include "buffer/DocServices.h"
 #include "buffer/ObjDoc.h"
 #include "buffer/ObjFileRead.h"
+#include "controllers/ControllerMessages.h"
 #include "controllers/HeadlessReport.h"
 #include "devices/DeviceTypeDlg.h"
+#include "link/LinkMessages.h"
 #include "link/LinkTypes.h"
 #include "platform/StringTable.h"
 #include "tests/controllers/FakeDocumentShell.h"
@@ -104,7 +106,7 @@ protected:
 };
 
 const FrameCommand kProgram{9,
-                            1300,
+                            IDS_TITLE_PROGRAM,
                             FRAME_ONLINE_OR_DEMO,
                             true,
                             PERMIT_WRITE,
@@ -132,7 +134,7 @@ TEST_F(OperationFrameTest, ChecksStopTheCommandInTheirOrder) {
          false,
          0,
          false,
-         {LoadString(168)},
+         {LoadString(IDS_CTRL_NO_TYPE)},
          false},
         {"read-only device",
          CONNECTION_DEMO,
@@ -140,7 +142,7 @@ TEST_F(OperationFrameTest, ChecksStopTheCommandInTheirOrder) {
          true,
          0,
          false,
-         {LoadString(120)},
+         {LoadString(IDS_CTRL_READ_ONLY)},
          false},
         {"16-bit device, byte-wide file",
          CONNECTION_ONLINE,
@@ -148,7 +150,7 @@ TEST_F(OperationFrameTest, ChecksStopTheCommandInTheirOrder) {
          true,
          0,
          false,
-         {LoadString(411)},
+         {LoadString(IDS_CTRL_WIDTH_MISMATCH)},
          false},
         {"byte serial numbers for a 16-bit device",
          CONNECTION_ONLINE,
@@ -156,7 +158,7 @@ TEST_F(OperationFrameTest, ChecksStopTheCommandInTheirOrder) {
          true,
          1,
          true,
-         {LoadString(417)},
+         {LoadString(IDS_CTRL_SERIAL_WIDTH_MISMATCH)},
          false},
         {"memory file for a JEDEC device (file kind 12)",
          CONNECTION_ONLINE,
@@ -164,7 +166,7 @@ TEST_F(OperationFrameTest, ChecksStopTheCommandInTheirOrder) {
          true,
          0,
          false,
-         {LoadString(414)},
+         {LoadString(IDS_CTRL_FORMAT_INCOMPATIBLE)},
          false},
     };
     for (const Case& c : cases) {
@@ -191,12 +193,18 @@ TEST_F(OperationFrameTest, PermissionsOfReadEraseProgramAppendAndManual) {
         int permission;
         uint8_t flags2, flags3;
         uint32_t error; // 0: allowed
-    } cases[] = {{PERMIT_READ, 0, 0x10, 140},      {PERMIT_READ, 0, 0, 0},
-                 {PERMIT_ERASE, 0, 0, 140},        {PERMIT_ERASE, 0x08, 0, 0},
-                 {PERMIT_WRITE, 0x01, 0, 120},     {PERMIT_WRITE, 0x08, 0, 0},
-                 {PERMIT_APPEND, 0x01, 0x04, 140}, {PERMIT_APPEND, 0x01, 0x02, 120},
-                 {PERMIT_APPEND, 0, 0x02, 0},      {PERMIT_MANUAL, 0x01, 0x02, 140},
-                 {PERMIT_MANUAL, 0x01, 0x04, 120}, {PERMIT_MANUAL, 0, 0x04, 0}};
+    } cases[] = {{PERMIT_READ, 0, 0x10, IDS_CTRL_NOT_AVAILABLE},
+                 {PERMIT_READ, 0, 0, 0},
+                 {PERMIT_ERASE, 0, 0, IDS_CTRL_NOT_AVAILABLE},
+                 {PERMIT_ERASE, 0x08, 0, 0},
+                 {PERMIT_WRITE, 0x01, 0, IDS_CTRL_READ_ONLY},
+                 {PERMIT_WRITE, 0x08, 0, 0},
+                 {PERMIT_APPEND, 0x01, 0x04, IDS_CTRL_NOT_AVAILABLE},
+                 {PERMIT_APPEND, 0x01, 0x02, IDS_CTRL_READ_ONLY},
+                 {PERMIT_APPEND, 0, 0x02, 0},
+                 {PERMIT_MANUAL, 0x01, 0x02, IDS_CTRL_NOT_AVAILABLE},
+                 {PERMIT_MANUAL, 0x01, 0x04, IDS_CTRL_READ_ONLY},
+                 {PERMIT_MANUAL, 0, 0x04, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.permission);
         ui.boxes.clear();
@@ -204,7 +212,8 @@ TEST_F(OperationFrameTest, PermissionsOfReadEraseProgramAppendAndManual) {
             r.Flags2 = c.flags2;
             r.Flags3 = c.flags3;
         });
-        const int ran = m_frame.RunCommand({3, 1304, FRAME_ONLINE_OR_DEMO, true, c.permission});
+        const int ran =
+            m_frame.RunCommand({3, IDS_TITLE_ERASE, FRAME_ONLINE_OR_DEMO, true, c.permission});
         EXPECT_EQ(ran, c.error ? 0 : 1);
         EXPECT_EQ(ui.Errors(), c.error ? std::vector<std::string>{LoadString(c.error)}
                                        : std::vector<std::string>{});
@@ -218,7 +227,7 @@ TEST_F(OperationFrameTest, SpecialSettingsQuestionIsAskedOnceAfterADeviceSelecti
     ui.answers = {IDNO};
     EXPECT_EQ(m_frame.RunCommand(kProgram), 0);
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, LoadString(460));
+    EXPECT_EQ(ui.boxes[0].text, LoadString(IDS_CTRL_SPECIAL_SETTINGS));
     EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Information);
     ui.answers = {IDYES};
     EXPECT_EQ(m_frame.RunCommand(kProgram), 1);
@@ -248,10 +257,10 @@ TEST_F(OperationFrameTest, ReportGetsTheProgrammerTitleFileAndRepeat) {
     EXPECT_EQ(m_seen[0].model, MODEL_HALCYON40);
     EXPECT_EQ(m_seen[0].family, FAMILY_HALCYON);
     EXPECT_EQ(m_seen[0].masterSplit, 5);
-    EXPECT_EQ(m_seen[0].title, 1300u);
+    EXPECT_EQ(m_seen[0].title, IDS_TITLE_PROGRAM);
     EXPECT_EQ(m_seen[0].subStatus, saved.GetPathName());
     EXPECT_TRUE(m_seen[0].repeat);
-    EXPECT_EQ(m_frame.GetReportTitle(), 1300u);
+    EXPECT_EQ(m_frame.GetReportTitle(), IDS_TITLE_PROGRAM);
     EXPECT_EQ(m_frame.Report(), nullptr); // only while the report runs
 
     // A new buffer has no file yet; a script offers no Repeat.
@@ -292,22 +301,22 @@ TEST_F(OperationFrameTest, ProgramRunsAgainWhileRepeatOrTheNextDeviceAsks) {
         m_frame.OnRepeatRequested();
         return 1;
     };
-    EXPECT_EQ(m_frame.RunCommand({2, 1301}), 1);
+    EXPECT_EQ(m_frame.RunCommand({2, IDS_TITLE_BLANK_CHECK}), 1);
     EXPECT_EQ(runs, 1);
 }
 
 TEST_F(OperationFrameTest, TargetWindowIsAnObjectWindowOrOneTheUserOpens) {
     Shell().connectionMode = CONNECTION_ONLINE;
     SelectDevice([](DeviceRecord&) {});
-    const FrameCommand verify{6,          1303,          FRAME_ONLINE_OR_DEMO,       true,
-                              PERMIT_ANY, TARGET_WINDOW, CHECK_WIDTH | CHECK_FORMAT, true};
+    const FrameCommand verify{6,          IDS_TITLE_VERIFY, FRAME_ONLINE_OR_DEMO,       true,
+                              PERMIT_ANY, TARGET_WINDOW,    CHECK_WIDTH | CHECK_FORMAT, true};
 
     // A report window is active: the command asks, and No ends it.
     m_shell.active = nullptr;
     ui.answers = {IDNO};
     EXPECT_EQ(m_frame.RunCommand(verify), 0);
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, LoadString(415));
+    EXPECT_EQ(ui.boxes[0].text, LoadString(IDS_CTRL_OPEN_A_FILE));
     EXPECT_EQ(m_shell.opens, 0);
 
     // Yes, and File > Open cancelled: still no object window, nothing runs.
@@ -340,13 +349,13 @@ TEST_F(OperationFrameTest, TargetWindowIsAnObjectWindowOrOneTheUserOpens) {
 TEST_F(OperationFrameTest, AnAppendAsksForAWindowButLeavesTheTargetToItsBody) {
     Shell().connectionMode = CONNECTION_ONLINE;
     SelectDevice([](DeviceRecord&) {});
-    const FrameCommand append{
-        8, 1307, FRAME_ANY_MODE, false, PERMIT_ANY, TARGET_WINDOW_UNREAD, CHECK_WIDTH, true};
+    const FrameCommand append{8,          IDS_TITLE_APPEND,     FRAME_ANY_MODE, false,
+                              PERMIT_ANY, TARGET_WINDOW_UNREAD, CHECK_WIDTH,    true};
     m_shell.active = nullptr;
     ui.answers = {IDNO};
     EXPECT_EQ(m_frame.RunCommand(append), 0);
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, LoadString(415));
+    EXPECT_EQ(ui.boxes[0].text, LoadString(IDS_CTRL_OPEN_A_FILE));
 
     CObjDoc& opened = Document("opened.bin");
     m_shell.onOpen = [&] { m_shell.active = &opened; };
@@ -399,27 +408,83 @@ TEST_F(OperationFrameTest, TransferResultsStopOrGoOn) {
         int socketCode; // left on socket 0 by the program check
     } cases[] = {
         {"ok", XFER_OK, 0, {}, 1, 1, 0, 0, 0},
-        {"fail address while verifying", XFER_PROGRAM_FAIL, 19, {"Y000087\r\n"}, 0, 1, 422, 0, 135},
+        {"fail address while verifying",
+         XFER_PROGRAM_FAIL,
+         19,
+         {"Y000087\r\n"},
+         0,
+         1,
+         IDS_CTRL_VERIFY_FAILED,
+         0,
+         135},
         {"fail address while programming",
          XFER_PROGRAM_FAIL,
          0,
          {"Y000087\r\n"},
          0,
          1,
-         107,
+         IDS_CTRL_PROGRAM_FAILED,
          0,
          135},
-        {"device absent", XFER_DEVICE_ABSENT, 0, {}, 0, 0, 102, 102, 0},
-        {"type not set", XFER_TYPE_NOT_SET, 0, {}, 0, 0, 104, 104, 0},
-        {"not blank", 6, 0, {}, 0, 0, 106, 106, 0},
-        {"device error", XFER_DEVICE_ERROR, 0, {"Y00008E\r\n"}, 0, 1, 154, 0, 142},
-        {"wrong format", XFER_REFUSED_J, 0, {}, 0, 0, 142, 142, 0},
-        {"file checksum", XFER_REFUSED_W, 0, {}, 0, 0, 147, 147, 0},
-        {"reset polarity", XFER_REFUSED_M, 0, {"Y000090\r\n"}, 0, 1, 216, 0, 144},
-        {"aborted", XFER_ABORTED, 0, {}, 0, 0, 110, 110, 0},
-        {"refused, inappropriate", XFER_REFUSED_X, 0, {statusLine("9C")}, 0, 0, 195, 195, 0},
+        {"device absent", XFER_DEVICE_ABSENT, 0, {}, 0, 0, IDS_DEVICE_ABSENT, IDS_DEVICE_ABSENT, 0},
+        {"type not set",
+         XFER_TYPE_NOT_SET,
+         0,
+         {},
+         0,
+         0,
+         IDS_TYPE_NOT_SET_PROG,
+         IDS_TYPE_NOT_SET_PROG,
+         0},
+        {"not blank", 6, 0, {}, 0, 0, IDS_CTRL_NOT_BLANK, IDS_CTRL_NOT_BLANK, 0},
+        {"device error", XFER_DEVICE_ERROR, 0, {"Y00008E\r\n"}, 0, 1, IDS_DEVICE_ERROR, 0, 142},
+        {"wrong format",
+         XFER_REFUSED_J,
+         0,
+         {},
+         0,
+         0,
+         IDS_CTRL_FORMAT_MISMATCH,
+         IDS_CTRL_FORMAT_MISMATCH,
+         0},
+        {"file checksum",
+         XFER_REFUSED_W,
+         0,
+         {},
+         0,
+         0,
+         IDS_CTRL_FILE_CHECKSUM,
+         IDS_CTRL_FILE_CHECKSUM,
+         0},
+        {"reset polarity",
+         XFER_REFUSED_M,
+         0,
+         {"Y000090\r\n"},
+         0,
+         1,
+         IDS_CTRL_RESET_POLARITY,
+         0,
+         144},
+        {"aborted", XFER_ABORTED, 0, {}, 0, 0, IDS_CTRL_ABORTED, IDS_CTRL_ABORTED, 0},
+        {"refused, inappropriate",
+         XFER_REFUSED_X,
+         0,
+         {statusLine("9C")},
+         0,
+         0,
+         IDS_CTRL_INAPPROPRIATE,
+         IDS_CTRL_INAPPROPRIATE,
+         0},
         {"refused, otherwise fine", XFER_REFUSED_X, 0, {statusLine("01")}, 1, 1, 0, 0, 0},
-        {"anything else", XFER_INVALID, 0, {}, 0, 0, 101, 101, 0},
+        {"anything else",
+         XFER_INVALID,
+         0,
+         {},
+         0,
+         0,
+         IDS_CTRL_COMMS_FAILURE,
+         IDS_CTRL_COMMS_FAILURE,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -456,8 +521,8 @@ TEST_F(OperationFrameTest, AnAbortedOrRefusedBodyNeverPasses) {
         {"a pass stays open for the user", -1, true, false, 1, 0},
         {"a pass in a script closes by itself", -1, true, true, 0, 0},
         {"a failure stays open, script or not", -1, false, true, 1, 0},
-        {"an abort stays open in a script too", XFER_ABORTED, true, true, 1, 110},
-        {"a refusal that went on does not pass", XFER_REFUSED_X, true, false, 1, 1118},
+        {"an abort stays open in a script too", XFER_ABORTED, true, true, 1, IDS_CTRL_ABORTED},
+        {"a refusal that went on does not pass", XFER_REFUSED_X, true, false, 1, IDS_STEP_REFUSED},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -480,7 +545,7 @@ TEST_F(OperationFrameTest, AnAbortedOrRefusedBodyNeverPasses) {
             EXPECT_EQ(shown->overall, c.shown ? 2 : 0);
             return result;
         };
-        m_frame.RunCommand({1, 1305, FRAME_ONLINE_OR_DEMO, false});
+        m_frame.RunCommand({1, IDS_TITLE_READ, FRAME_ONLINE_OR_DEMO, false});
         EXPECT_EQ(result, c.result);
     }
 }
@@ -491,7 +556,8 @@ TEST_F(OperationFrameTest, LastReportShowsWhatTheProgrammerLastReported) {
     // Not an error: the notice says there is none yet, and why.
     EXPECT_TRUE(ui.Errors().empty());
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, LoadString(159) + "\n\n" + LoadString(60732));
+    EXPECT_EQ(ui.boxes[0].text,
+              LoadString(IDS_CTRL_NO_REPORT) + "\n\n" + LoadString(IDS_CTRL_NO_REPORT_YET));
     EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Information);
 
     // An operation reported: socket 0 passed a checksum of 0xBEEF.
@@ -499,12 +565,12 @@ TEST_F(OperationFrameTest, LastReportShowsWhatTheProgrammerLastReported) {
     prot.Status().socketCodes[0] = 3;
     prot.SetChecksum(0xBEEF);
     prot.SetOperation(ROP_CHECKSUM);
-    m_frame.SetReportTitle(1302);
+    m_frame.SetReportTitle(IDS_TITLE_CHECKSUM);
     m_ctrl.body = [&](int code) {
         EXPECT_EQ(code, 12);
         const int result = m_frame.DoLastReport();
         auto* shown = static_cast<CHeadlessReport*>(m_frame.Report());
-        EXPECT_EQ(shown->titleId, 1302u);
+        EXPECT_EQ(shown->titleId, IDS_TITLE_CHECKSUM);
         EXPECT_EQ(shown->checksumText, "C/S = BEEF");
         EXPECT_TRUE(shown->finished);
         return result;

@@ -138,7 +138,7 @@ TEST_F(PelicanServed, A24C02IsProgrammedThenReadCheckedAndSummed) {
 
     const Outcome blank = Run([&] { return pelican->BlankCheck(); });
     EXPECT_TRUE(CVireoHarness::Failed(blank));
-    EXPECT_EQ(blank.report.sockets[0].text, LoadString(1152) + "00000000");
+    EXPECT_EQ(blank.report.sockets[0].text, LoadString(IDS_CELL_BLANK_FAIL_AT) + "00000000");
 
     // A fresh device in the socket is blank.
     served->FitBlank();
@@ -156,7 +156,7 @@ TEST_F(PelicanServed, APelicanPulledOffThePortIsNoLongerFound) {
     ASSERT_TRUE(server->Unplug(1));
     const Outcome read = Run([&] { return pelican->ReadDevice(); });
     EXPECT_TRUE(CVireoHarness::Failed(read));
-    EXPECT_EQ(read.report.sockets[0].text, LoadString(1156));
+    EXPECT_EQ(read.report.sockets[0].text, LoadString(IDS_CELL_NO_RESULT));
 
     harness->ui.boxes.clear();
     EXPECT_EQ(Search(), 0);

@@ -3,10 +3,12 @@
 // holds a 24Cxx at the level of its two lines. The register trace is decoded here, on its
 // own, into the bus's conditions and bytes and held against the 24Cxx random read.
 
+#include "controllers/ControllerMessages.h"
 #include "controllers/PelicanCtrl.h"
 #include "emulator/PelicanParport.h"
 #include "emulator/SerialEeprom.h"
 #include "link/ComPort.h"
+#include "link/LinkMessages.h"
 #include "link/PpdevDriver.h"
 #include "platform/Profile.h"
 #include "platform/StringTable.h"
@@ -172,10 +174,10 @@ TEST_F(PelicanTest, AReadBringsTheDeviceIntoANewWindow) {
         const uint64_t sleptBefore = clock.Slept();
         const Outcome read = Run([&] { return pelican->ReadDevice(); });
         ASSERT_TRUE(CVireoHarness::Passed(read)) << ::testing::PrintToString(read.errors);
-        EXPECT_EQ(read.report.titleId, 1305u);
+        EXPECT_EQ(read.report.titleId, IDS_TITLE_READ);
         EXPECT_EQ(read.report.model, MODEL_PELICAN);
         EXPECT_EQ(read.report.family, FAMILY_PELICAN);
-        EXPECT_EQ(read.report.sockets[0].text, SocketText(1153));
+        EXPECT_EQ(read.report.sockets[0].text, SocketText(IDS_CELL_OK));
         EXPECT_EQ(read.report.checksumText, Format("C/S = %04X", Sum()));
         CObjDoc* doc = Docs().active;
         ASSERT_NE(doc, nullptr);
@@ -203,13 +205,13 @@ TEST_F(PelicanTest, BlankCheckAndChecksumOfABlankDevice) {
         eeprom.Memory().assign(eeprom.Size(), 0xFF);
         const Outcome blank = Run([&] { return pelican->BlankCheck(); });
         ASSERT_TRUE(CVireoHarness::Passed(blank)) << ::testing::PrintToString(blank.errors);
-        EXPECT_EQ(blank.report.titleId, 1301u);
+        EXPECT_EQ(blank.report.titleId, IDS_TITLE_BLANK_CHECK);
         // The bus's record keeps status 0: the socket reads done.
-        EXPECT_EQ(blank.report.sockets[0].text, SocketText(1153));
+        EXPECT_EQ(blank.report.sockets[0].text, SocketText(IDS_CELL_OK));
         EXPECT_EQ(blank.report.overall, 1);
         const Outcome sum = Run([&] { return pelican->Checksum(); });
         ASSERT_TRUE(CVireoHarness::Passed(sum)) << ::testing::PrintToString(sum.errors);
-        EXPECT_EQ(sum.report.titleId, 1302u);
+        EXPECT_EQ(sum.report.titleId, IDS_TITLE_CHECKSUM);
         EXPECT_EQ(sum.report.checksumText, c.checksum);
     }
 }
@@ -221,7 +223,7 @@ TEST_F(PelicanTest, BlankCheckStopsAtTheFirstByteThatIsNotBlank) {
     eeprom.reads = 0;
     const Outcome blank = Run([&] { return pelican->BlankCheck(); });
     EXPECT_TRUE(CVireoHarness::Failed(blank));
-    EXPECT_EQ(blank.report.sockets[0].text, SocketText(1152, "00000085"));
+    EXPECT_EQ(blank.report.sockets[0].text, SocketText(IDS_CELL_BLANK_FAIL_AT, "00000085"));
     EXPECT_EQ(eeprom.reads, 0x86);
 }
 
@@ -230,8 +232,8 @@ TEST_F(PelicanTest, AnEmptySocketIsReportedAndNeverPasses) {
     parport->Insert(nullptr);
     const Outcome read = Run([&] { return pelican->ReadDevice(); });
     EXPECT_TRUE(CVireoHarness::Failed(read));
-    EXPECT_EQ(read.report.statusId, 164u); // "No device in socket"
-    EXPECT_EQ(read.report.sockets[0].text, SocketText(1156));
+    EXPECT_EQ(read.report.statusId, IDS_STATUS_NO_DEVICE_IN_SOCKET); // "No device in socket"
+    EXPECT_EQ(read.report.sockets[0].text, SocketText(IDS_CELL_NO_RESULT));
     EXPECT_TRUE(Docs().documents.empty());
     for (const auto& command : {std::function<int()>([&] { return pelican->BlankCheck(); }),
                                 std::function<int()>([&] { return pelican->Checksum(); })}) {
@@ -247,12 +249,12 @@ TEST_F(PelicanTest, BlankCheckAndChecksumNeedADeviceButAReadOpensItsReport) {
     for (const auto& command : {std::function<int()>([&] { return pelican->BlankCheck(); }),
                                 std::function<int()>([&] { return pelican->Checksum(); })}) {
         const Outcome outcome = Run(command);
-        EXPECT_EQ(outcome.errors, std::vector<std::string>{LoadString(168)});
+        EXPECT_EQ(outcome.errors, std::vector<std::string>{LoadString(IDS_CTRL_NO_TYPE)});
         EXPECT_FALSE(outcome.reported);
     }
     const Outcome read = Run([&] { return pelican->ReadDevice(); });
     EXPECT_TRUE(read.reported);
-    EXPECT_EQ(read.report.statusId, 168u);
+    EXPECT_EQ(read.report.statusId, IDS_CTRL_NO_TYPE);
     EXPECT_TRUE(Docs().documents.empty());
 }
 
@@ -426,7 +428,7 @@ TEST_F(PelicanTest, ProgressStepsEvery256BytesOfTheWhole) {
         CHeadlessReport report;
         ASSERT_EQ(bus.ChecksumBlock(0, c.count, &report), 1);
         EXPECT_EQ(report.progress, c.progress);
-        EXPECT_EQ(report.logIds, std::vector<uint32_t>{1114});
+        EXPECT_EQ(report.logIds, std::vector<uint32_t>{IDS_STEP_COMPLETE});
         bus.PowerDown();
     }
 }

@@ -1,7 +1,9 @@
 // The operation reports without windows: the facade's routing by family, the start timer's
 // rules, the lamp patterns, Finish, the buttons and what the gang report lays out.
 
+#include "controllers/ControllerMessages.h"
 #include "controllers/ReportFacade.h"
+#include "link/LinkMessages.h"
 #include "platform/Log.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
@@ -234,7 +236,7 @@ TEST_F(ReportModelTest, RepeatKeepsCountersAndLogAndAsksForTheNextRun) {
     EXPECT_EQ(m_runner.opened, 2);
     EXPECT_EQ(report.Site().GoodText(), "Good: 1");
     EXPECT_EQ(report.Site().BadText(), "Bad: 1");
-    const std::string done = LoadString(1114);
+    const std::string done = LoadString(IDS_STEP_COMPLETE);
     EXPECT_EQ(report.Site().GetLog(),
               "first run\r\n" + done + "\r\nsecond run\r\n" + done + "\r\n");
     EXPECT_NE(ReadFileText(log.GetPath()).find("> Repeat Button"), std::string::npos);
@@ -257,7 +259,7 @@ TEST(OperationReportLog, ABodyWritingForEverKeepsTheFirstAndLatestLinesInAMebiby
     ASSERT_GE(log.size(), last.size());
     EXPECT_EQ(log.substr(log.size() - last.size()), last);
     // Where lines gave way, the log says how many; the lines around it follow on.
-    const std::string marker = LoadString(60302);
+    const std::string marker = LoadString(IDS_CTRL_LOG_LINES_LEFT_OUT);
     const size_t at = log.find(marker);
     ASSERT_NE(at, std::string::npos);
     const size_t headEnd = log.rfind("row ", at);
@@ -346,8 +348,8 @@ TEST_F(ReportModelTest, DisplayTextsAndTheirLimits) {
     EXPECT_EQ(gang.GetMasterText(2), "Master C/S:\n5678");
     gang.SetChecksum(0x12345678, 8, 2);
     EXPECT_EQ(gang.GetMasterText(2), "Master C/S:\n12345678");
-    gang.AddLogId(1115); // "Simulated Operation..." is cut at 30 characters
-    EXPECT_EQ(gang.GetStepText(), LoadString(1115).substr(0, 30));
+    gang.AddLogId(IDS_STEP_SIMULATED); // "Simulated Operation..." is cut at 30 characters
+    EXPECT_EQ(gang.GetStepText(), LoadString(IDS_STEP_SIMULATED).substr(0, 30));
 }
 
 TEST_F(ReportModelTest, ConnectionPictureByFamilyAndAdapter) {

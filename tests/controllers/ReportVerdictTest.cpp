@@ -2,6 +2,7 @@
 // family: a socket where nothing was done never counts good, a locked device counts bad and is
 // not to be labelled, and the counters, the socket boxes and the status line agree.
 
+#include "link/LinkMessages.h"
 #include "platform/StringTable.h"
 #include "tests/controllers/GarnetFixture.h"
 #include "tests/controllers/HalcyonFixture.h"
@@ -12,9 +13,6 @@ namespace {
 using Outcome = CControllerHarness::Outcome;
 
 constexpr uint16_t kEprom = 0x1256; // 27C256: in every family's list
-constexpr uint32_t IDS_OK = 1153, IDS_LOCKED = 1181, IDS_NOTHING = 1154;
-constexpr uint32_t IDS_NO_DEVICE_IN_SOCKET = 164, IDS_TYPE_NOT_RECOGNISED = 165;
-constexpr uint32_t IDS_REJECT_AND_LABEL = 1189;
 
 // Whatever else it says, a socket box never shows a pass the counters do not count, nor a
 // failure they do not count.
@@ -22,7 +20,7 @@ void ExpectCountsAgreeWithSockets(const Outcome& outcome, int sockets) {
     int passes = 0, failures = 0;
     for (int s = 0; s < sockets; ++s) {
         const CHeadlessReport::SocketView& view = outcome.report.sockets[s];
-        passes += view.text == LoadString(IDS_OK) ? 1 : 0;
+        passes += view.text == LoadString(IDS_CELL_OK) ? 1 : 0;
         failures += view.colour == 2 ? 1 : 0;
     }
     EXPECT_EQ(outcome.report.good, passes);
@@ -35,7 +33,7 @@ void ExpectNothingPassed(const Outcome& outcome, uint32_t statusId, int sockets)
     ASSERT_TRUE(outcome.reported);
     EXPECT_EQ(outcome.report.statusId, statusId);
     for (int s = 0; s < sockets; ++s) {
-        EXPECT_EQ(outcome.report.sockets[s].text, LoadString(IDS_NOTHING)) << s;
+        EXPECT_EQ(outcome.report.sockets[s].text, LoadString(IDS_CELL_NOTHING_DONE)) << s;
         EXPECT_EQ(outcome.report.sockets[s].colour, 0) << s;
     }
     EXPECT_EQ(outcome.report.good, 0);
@@ -53,7 +51,7 @@ TEST_F(GarnetVerdictTest, AnEmptySocketProgrammedAnywayIsNeverGood) {
     AnswerNeedBlank({CNeedBlankDlg::RESULT_IGNORE});
     const Outcome program = Run([&] { return Ctrl().ProgramDevice(); });
     EXPECT_EQ(dialogs.needBlankShown, 1);
-    ExpectNothingPassed(program, IDS_NO_DEVICE_IN_SOCKET, 1);
+    ExpectNothingPassed(program, IDS_STATUS_NO_DEVICE_IN_SOCKET, 1);
     EXPECT_EQ(program.report.bodyResult, 1);
     // Nothing went to the programmer's socket.
     EXPECT_EQ(CountLines(emulator->Lines(), "FP"), 0u);
@@ -69,7 +67,7 @@ TEST_F(VireoVerdictTest, ALockedDeviceThatWouldNotEraseCountsBad) {
     Chip().locked = true;
     const Outcome erase = harness->Run([&] { return Ctrl().EraseDevice(); });
     ASSERT_TRUE(erase.reported);
-    EXPECT_EQ(erase.report.sockets[0].text, LoadString(IDS_LOCKED));
+    EXPECT_EQ(erase.report.sockets[0].text, LoadString(IDS_CELL_LOCKED));
     EXPECT_EQ(erase.report.bad, 1);
     EXPECT_EQ(erase.report.overall, 2);
     ExpectCountsAgreeWithSockets(erase, 1);
@@ -79,7 +77,7 @@ TEST_F(VireoVerdictTest, ADeviceWithoutASignatureIsNotRecognisedAndNotPassed) {
     Use(kEprom8);
     Chip().deviceCode = 0;
     const Outcome identify = harness->Run([&] { return Ctrl().StartAutoTypeSelect(); });
-    ExpectNothingPassed(identify, IDS_TYPE_NOT_RECOGNISED, 1);
+    ExpectNothingPassed(identify, IDS_STATUS_TYPE_NOT_RECOGNISED, 1);
 }
 
 // ---- Halcyon -------------------------------------------------------------------------------
@@ -100,10 +98,10 @@ TEST_F(HalcyonVerdictTest, ALockedSocketAmongGoodOnesCountsBadOnEveryModel) {
         emulator->Chip(locked).locked = true;
         const Outcome program = Run([&] { return Ctrl().ProgramDevice(); });
         ASSERT_TRUE(program.reported);
-        EXPECT_EQ(program.report.sockets[locked].text, LoadString(IDS_LOCKED));
+        EXPECT_EQ(program.report.sockets[locked].text, LoadString(IDS_CELL_LOCKED));
         EXPECT_EQ(program.report.bad, 1);
         EXPECT_EQ(program.report.good, Sockets() - 1);
-        EXPECT_EQ(program.report.statusId, IDS_REJECT_AND_LABEL);
+        EXPECT_EQ(program.report.statusId, IDS_STATUS_REJECT_AND_LABEL);
         ExpectCountsAgreeWithSockets(program, Sockets());
     }
 }
@@ -114,7 +112,7 @@ TEST_F(HalcyonVerdictTest, DevicesWithoutASignatureAreNotRecognisedAndNotPassed)
     for (int s = 0; s < Sockets(); ++s)
         emulator->Chip(s).deviceCode = 0;
     const Outcome identify = Run([&] { return Ctrl().AutoTypeSelect(); });
-    ExpectNothingPassed(identify, IDS_TYPE_NOT_RECOGNISED, Sockets());
+    ExpectNothingPassed(identify, IDS_STATUS_TYPE_NOT_RECOGNISED, Sockets());
     EXPECT_FALSE(Ctrl().GetDeviceTypeDlg().IsTypeSet());
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/StringTable.h"
 #include "specials/SectorLockDlg.h"
+#include "specials/SpecialMessages.h"
 #include "tests/controllers/HalcyonFixture.h"
 #include "tests/controllers/ScriptedSpecialWindows.h"
 #include "tests/controllers/VireoPicFixture.h"
@@ -110,7 +111,7 @@ TEST_F(HalcyonSectorLockTest, AFailedReadLeavesTheBoxesDisabled) {
     };
     const auto shown = harness->Run([&] { return Ctrl().OnSpecial(); });
     EXPECT_EQ(shown.ran, 1);
-    EXPECT_EQ(shown.errors, std::vector<std::string>{LoadString(11040)});
+    EXPECT_EQ(shown.errors, std::vector<std::string>{LoadString(IDS_SPECIAL_RAM_READ_FAILED)});
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // version, damaged files, the description's forms, the advance written through a temporary
 // file, and the model's rules for the file's name.
 
+#include "controllers/ControllerMessages.h"
 #include "controllers/SerialNumDlg.h"
 #include "platform/FileLock.h"
 #include "platform/RegistryKey.h"
@@ -209,7 +210,7 @@ TEST_F(SerialNumFileTest, OldVersionsAreConvertedWhenTheUserAgrees) {
         const std::string path = Write(std::string(c.name) + ".sno", file.Build());
         ui.answers = {IDYES};
         ASSERT_TRUE(serial.LoadFile(path));
-        EXPECT_EQ(BoxesWith(117), 1u);
+        EXPECT_EQ(BoxesWith(IDS_CTRL_CONVERT_SNO_FILE), 1u);
         ui.boxes.clear();
         EXPECT_EQ(serial.Contents().settings, c.settings);
         EXPECT_EQ(serial.Contents().fileVersion, 3);
@@ -235,126 +236,130 @@ TEST_F(SerialNumFileTest, DamagedFilesAreRefusedAndTheirNameForgotten) {
                  f.entries.push_back({1, 1, 0, "\x01"});
              return f.Build();
          }(),
-         115, 0},
+         IDS_CTRL_NOT_SNO_FILE, 0},
         {"entry count past the headers",
          [] {
              CSnoBuilder f;
              f.count = 4;
              return f.Build();
          }(),
-         115, 0},
+         IDS_CTRL_NOT_SNO_FILE, 0},
         {"bytes longer than their field",
          [&] {
              CSnoBuilder f;
              f.entries[1] = {1, 40, 0, overlong};
              return f.Build();
          }(),
-         115, 0},
+         IDS_CTRL_NOT_SNO_FILE, 0},
         {"text without room for its end",
          [] {
              CSnoBuilder f;
              f.entries[0] = {0, 33, 0, std::string(33, '1')};
              return f.Build();
          }(),
-         115, 0},
+         IDS_CTRL_NOT_SNO_FILE, 0},
         {"data past the end",
          [] {
              CSnoBuilder f;
              f.entries[1].offset = 5000;
              return f.Build();
          }(),
-         115, 0},
-        {"cut short", CSnoBuilder().Build().substr(0, 50), 115, 0},
-        {"one entry", Damaged([](CSnoBuilder& f) { f.count = 1; }), 115, 0},
+         IDS_CTRL_NOT_SNO_FILE, 0},
+        {"cut short", CSnoBuilder().Build().substr(0, 50), IDS_CTRL_NOT_SNO_FILE, 0},
+        {"one entry", Damaged([](CSnoBuilder& f) { f.count = 1; }), IDS_CTRL_NOT_SNO_FILE, 0},
         {"four entries", Damaged([](CSnoBuilder& f) {
              f.entries.push_back({1, 2, 0, "\x01\x02"});
              f.entries.push_back({2, 0, 0, ""});
          }),
-         115, 0},
+         IDS_CTRL_NOT_SNO_FILE, 0},
         {"lower-case hexadecimal text", Damaged([](CSnoBuilder& f) { f.entries[0].data = "00fe"; }),
-         115, 0},
+         IDS_CTRL_NOT_SNO_FILE, 0},
         {"junk in the text", Damaged([](CSnoBuilder& f) {
              f.entries[0] = {0, 5, 0, "00x99"};
          }),
-         115, 0},
+         IDS_CTRL_NOT_SNO_FILE, 0},
         {"a text shorter than its bytes need", Damaged([](CSnoBuilder& f) {
              f.entries[0] = {0, 3, 0, "041"};
          }),
-         115, 0},
+         IDS_CTRL_NOT_SNO_FILE, 0},
         {"33 bytes under a text of 2", Damaged([](CSnoBuilder& f) {
              f.entries[1] = {1, 33, 0x700, std::string(33, '\0')};
          }),
-         115, 0},
+         IDS_CTRL_NOT_SNO_FILE, 0},
         {"more bytes than hexadecimal Binary takes", Damaged([](CSnoBuilder& f) {
              f.entries = {{0, 18, 0, std::string(18, '1')}, {1, 9, 0, std::string(9, '\0')}};
          }),
-         115, 0},
+         IDS_CTRL_NOT_SNO_FILE, 0},
         {"more bytes than ASCII decimal takes", Damaged([](CSnoBuilder& f) {
              f.settings = 2u << 7 | 1;
              f.entries = {{0, 17, 0, std::string(17, '1')}, {1, 17, 0, std::string(17, '\0')}};
          }),
-         115, 0},
+         IDS_CTRL_NOT_SNO_FILE, 0},
         {"no bytes", Damaged([](CSnoBuilder& f) {
              f.entries[1] = {1, 0, 0, ""};
          }),
-         115, 0},
+         IDS_CTRL_NOT_SNO_FILE, 0},
         {"an odd number of bytes in words", Damaged([](CSnoBuilder& f) {
              f.settings = 0x4000;
              f.entries = {{0, 6, 0, "000041"}, {1, 3, 0, std::string(3, '\0')}};
          }),
-         115, 0},
-        {"an unknown format", Damaged([](CSnoBuilder& f) { f.settings = 7u << 7; }), 115, 0},
-        {"BCD shown in hexadecimal", Damaged([](CSnoBuilder& f) { f.settings = 1u << 7; }), 115, 0},
+         IDS_CTRL_NOT_SNO_FILE, 0},
+        {"an unknown format", Damaged([](CSnoBuilder& f) { f.settings = 7u << 7; }),
+         IDS_CTRL_NOT_SNO_FILE, 0},
+        {"BCD shown in hexadecimal", Damaged([](CSnoBuilder& f) { f.settings = 1u << 7; }),
+         IDS_CTRL_NOT_SNO_FILE, 0},
         {"Nibble shown in decimal", Damaged([](CSnoBuilder& f) {
              f.settings = 4u << 7 | 1;
              f.entries[1].length = 4;
              f.entries[1].data = std::string(4, '\0');
          }),
-         115, 0},
-        {"PIC mode in bytes", Damaged([](CSnoBuilder& f) { f.settings = 3u << 7; }), 115, 0},
+         IDS_CTRL_NOT_SNO_FILE, 0},
+        {"PIC mode in bytes", Damaged([](CSnoBuilder& f) { f.settings = 3u << 7; }),
+         IDS_CTRL_NOT_SNO_FILE, 0},
         {"PIC mode with an adjust field", Damaged([](CSnoBuilder& f) {
              f.settings = 3u << 7 | 0x4000 | 0x0008;
              f.entries.push_back({1, 2, 0x20, "\xBE\xFF"});
          }),
-         115, 0},
+         IDS_CTRL_NOT_SNO_FILE, 0},
         {"an unknown adjust field", Damaged([](CSnoBuilder& f) {
              f.settings = 0x0018;
              f.entries.push_back({1, 2, 0x20, "\xBE\xFF"});
          }),
-         115, 0},
+         IDS_CTRL_NOT_SNO_FILE, 0},
         {"an adjust field without its entry", Damaged([](CSnoBuilder& f) { f.settings = 0x0008; }),
-         115, 0},
+         IDS_CTRL_NOT_SNO_FILE, 0},
         {"an adjust field shorter than the number", Damaged([](CSnoBuilder& f) {
              f.settings = 0x0008;
              f.entries.push_back({1, 1, 0x20, "\xBE"});
          }),
-         115, 0},
+         IDS_CTRL_NOT_SNO_FILE, 0},
         {"a decimal number too large for its bytes", Damaged([](CSnoBuilder& f) {
              f.settings = 1;
              f.entries = {{0, 3, 0, "256"}, {1, 1, 0, std::string(1, '\0')}};
          }),
-         115, 0},
-        {"Auto Program neither on nor off", Damaged([](CSnoBuilder& f) { f.mode = 2; }), 115, 0},
+         IDS_CTRL_NOT_SNO_FILE, 0},
+        {"Auto Program neither on nor off", Damaged([](CSnoBuilder& f) { f.mode = 2; }),
+         IDS_CTRL_NOT_SNO_FILE, 0},
         // Nobody is asked to convert a file that would be refused afterwards.
         {"an old file with lower-case text", Damaged([](CSnoBuilder& f) {
              f.version = 2;
              f.entries[0].data = "00fe";
          }),
-         115, 0},
+         IDS_CTRL_NOT_SNO_FILE, 0},
         {"unknown version",
          [] {
              CSnoBuilder f;
              f.version = 7;
              return f.Build();
          }(),
-         115, 0},
+         IDS_CTRL_NOT_SNO_FILE, 0},
         {"conversion declined",
          [] {
              CSnoBuilder f;
              f.version = 2;
              return f.Build();
          }(),
-         117, IDNO},
+         IDS_CTRL_CONVERT_SNO_FILE, IDNO},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -451,7 +456,7 @@ TEST_F(SerialNumFileTest, AFileThatCannotBeOpenedLeavesNothingLoaded) {
             }
             EXPECT_FALSE(model.IsLoaded());
             ASSERT_EQ(ui.Errors().size(), 1u);
-            EXPECT_EQ(ui.Errors()[0], LoadString(407) + f.path);
+            EXPECT_EQ(ui.Errors()[0], LoadString(IDS_CTRL_CANT_OPEN_FILE) + f.path);
         }
     }
 }
@@ -713,7 +718,7 @@ TEST_F(SerialNumFileTest, AFileHeldElsewhereRefusesTheNumberAfterAFewSeconds) {
     EXPECT_GE(clock.NowMs() - start, 3000u);
     EXPECT_LE(clock.NowMs() - start, 10000u);
     ASSERT_EQ(ui.Errors().size(), 1u);
-    EXPECT_EQ(ui.Errors()[0], LoadString(60400) + path);
+    EXPECT_EQ(ui.Errors()[0], LoadString(IDS_CTRL_SNO_FILE_BUSY) + path);
     EXPECT_EQ(ReadFileText(path), before);
     // Free again: the number is the one the file held.
     other.Unlock();

@@ -5,9 +5,11 @@
 // no longer be written; the serial-number operation on its own; the Halcyon's sockets and the
 // Garnet.
 
+#include "controllers/ControllerMessages.h"
 #include "controllers/ProgSettingsDlg.h"
 #include "controllers/SerialNumDlg.h"
 #include "controllers/SerialSteps.h"
+#include "link/LinkMessages.h"
 #include "platform/Log.h"
 #include "platform/RegistryKey.h"
 #include "platform/StringTable.h"
@@ -95,7 +97,7 @@ Bytes Bcd(int number) {
 }
 
 std::string Label(const std::string& number) {
-    return LoadString(1177) + "\n" + LoadString(1178) + number + "\n";
+    return LoadString(IDS_CTRL_LABEL_OK) + "\n" + LoadString(IDS_CTRL_LABEL_SERIAL) + number + "\n";
 }
 
 class VireoSerialTest : public VireoDeviceFixture {
@@ -134,7 +136,7 @@ TEST_F(VireoSerialTest, ARunHandsOutConsecutiveNumbersThatARestartContinues) {
         ASSERT_TRUE(CVireoHarness::Passed(program)) << ::testing::PrintToString(program.errors);
         EXPECT_EQ(ChipBytes(kSerialAt, 2), Bcd(10 + device));
         EXPECT_EQ(program.report.sockets[0].text, Label(Format("%04d", 10 + device)));
-        EXPECT_EQ(program.report.statusId, 1176u);
+        EXPECT_EQ(program.report.statusId, IDS_STATUS_APPLY_SERIAL_LABEL);
         const Lines lines = Since(mark);
         EXPECT_EQ(CountLines(lines, Format("FXP0004%08X%08X", 2, kSerialAt)), 1u);
         EXPECT_EQ(NextInFile(path), Format("%04d", 11 + device));
@@ -203,7 +205,8 @@ TEST_F(VireoSerialTest, ANumberWhoseBytesFailedInTheDeviceIsNotHandedOutAgain) {
         .afterLines = true;
     const CVireoHarness::Outcome failed = harness->Run([&] { return Ctrl().ProgramDevice(); });
     EXPECT_FALSE(CVireoHarness::Passed(failed));
-    EXPECT_EQ(failed.report.sockets[0].text, LoadString(1161) + Format("%08X", kSerialAt));
+    EXPECT_EQ(failed.report.sockets[0].text,
+              LoadString(IDS_CELL_PROGRAM_FAIL_AT) + Format("%08X", kSerialAt));
     EXPECT_EQ(NextInFile(path), "0026");
 
     const CVireoHarness::Outcome next = ProgramBlankChip();
@@ -221,8 +224,8 @@ TEST_F(VireoSerialTest, ANumberThatWentOutIsNeverHandedOutAgain) {
         Interruption interruption;
         uint32_t message; // what the user is told, when the program lives on
     } cases[] = {{"the program is killed", KILLED, 0},
-                 {"the link is lost", LINK_LOST, 116},
-                 {"the user aborts", ABORTED, 110}};
+                 {"the link is lost", LINK_LOST, IDS_FATAL_COMMS},
+                 {"the user aborts", ABORTED, IDS_CTRL_ABORTED}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = MakeNumbering("0503");
@@ -271,13 +274,13 @@ TEST_F(VireoSerialTest, AControlFileThatCannotBeWrittenStopsTheRun) {
     const CVireoHarness::Outcome program = ProgramBlankChip();
     EXPECT_FALSE(CVireoHarness::Passed(program));
     ASSERT_FALSE(program.errors.empty());
-    EXPECT_NE(program.errors.back().find(LoadString(407)), std::string::npos);
+    EXPECT_NE(program.errors.back().find(LoadString(IDS_CTRL_CANT_OPEN_FILE)), std::string::npos);
     // A number the file cannot record never goes to the device.
     EXPECT_EQ(CountLines(Since(mark), LongHeader()), 0u);
     EXPECT_EQ(ChipBytes(kSerialAt, 2), (Bytes{0xFF, 0xFF}));
     // The run stopped there: no label is handed out for a number the file does not record.
     EXPECT_NE(program.report.sockets[0].text, Label("0030"));
-    EXPECT_NE(program.report.statusId, 1176u);
+    EXPECT_NE(program.report.statusId, IDS_STATUS_APPLY_SERIAL_LABEL);
 }
 
 TEST_F(VireoSerialTest, TheSerialNumberOperationWritesOnlyTheNumber) {
@@ -290,9 +293,9 @@ TEST_F(VireoSerialTest, TheSerialNumberOperationWritesOnlyTheNumber) {
         harness->Run([&] { return Ctrl().GetSerialNumbering().ProgramNow(); });
     ASSERT_TRUE(run.reported) << ::testing::PrintToString(run.errors);
     EXPECT_TRUE(run.errors.empty()) << ::testing::PrintToString(run.errors);
-    EXPECT_EQ(run.report.titleId, 1309u);
+    EXPECT_EQ(run.report.titleId, IDS_TITLE_SERIAL_NUMBERING);
     EXPECT_EQ(run.report.sockets[0].text, Label("0042"));
-    EXPECT_EQ(run.report.statusId, 1176u);
+    EXPECT_EQ(run.report.statusId, IDS_STATUS_APPLY_SERIAL_LABEL);
     EXPECT_EQ(ChipBytes(kSerialAt, 2), Bcd(42));
     EXPECT_EQ(ChipBytes(0, 1), Bytes{0xFF});
     EXPECT_EQ(NextInFile(path), "0043");
@@ -302,10 +305,11 @@ TEST_F(VireoSerialTest, TheSerialNumberOperationWritesOnlyTheNumber) {
 }
 
 TEST(SerialLabel, LongNumbersAreSplitAfterEightCharacters) {
-    EXPECT_EQ(CSerialSteps::LabelText("00001234"),
-              LoadString(1177) + "\n" + LoadString(1178) + "00001234\n");
+    EXPECT_EQ(CSerialSteps::LabelText("00001234"), LoadString(IDS_CTRL_LABEL_OK) + "\n" +
+                                                       LoadString(IDS_CTRL_LABEL_SERIAL) +
+                                                       "00001234\n");
     EXPECT_EQ(CSerialSteps::LabelText("123456789ABC"),
-              LoadString(1177) + LoadString(1178) + "12345678\n9ABC");
+              LoadString(IDS_CTRL_LABEL_OK) + LoadString(IDS_CTRL_LABEL_SERIAL) + "12345678\n9ABC");
 }
 
 class HalcyonSerialTest : public HalcyonFixture {
@@ -341,7 +345,7 @@ TEST_F(HalcyonSerialTest, EachGoodSocketGetsTheNextNumberAtItsOwnAddress) {
     EXPECT_EQ(NextInFile(path), "0012");
     EXPECT_EQ(outcome.report.sockets[0].text, Label("0010"));
     EXPECT_EQ(outcome.report.sockets[2].text, Label("0011"));
-    EXPECT_EQ(outcome.report.statusId, 1186u);
+    EXPECT_EQ(outcome.report.statusId, IDS_STATUS_APPLY_SERIAL_LABELS);
     const Lines lines = Since(mark);
     EXPECT_TRUE(HasLine(lines, "HD00"));
     EXPECT_TRUE(HasLine(lines, "HD02"));
@@ -370,7 +374,7 @@ TEST_F(HalcyonSerialTest, ARefusedSocketIsMarkedAndKeepsNoOldNumber) {
     EXPECT_EQ(run.report.sockets[0].text, Label("0052"));
     EXPECT_NE(run.report.sockets[1].text, Label("0051"));
     EXPECT_NE(run.report.sockets[1].text, Label("0053"));
-    EXPECT_EQ(run.report.statusId, 1187u);
+    EXPECT_EQ(run.report.statusId, IDS_STATUS_REJECT_AND_SERIAL_LABEL);
     EXPECT_EQ(NextInFile(path), "0054");
     EXPECT_TRUE(run.errors.empty()) << ::testing::PrintToString(run.errors);
 }
@@ -459,13 +463,13 @@ TEST_F(HalcyonSerialTest, AnAbortInTheGangsSerialStepKeepsTheLabelsForTheOperato
     }
     EXPECT_EQ(NumberIn(3), Bcd(3));
     for (int s = 3; s < 16; ++s) {
-        EXPECT_EQ(aborted.report.sockets[s].text, LoadString(1192)) << s;
+        EXPECT_EQ(aborted.report.sockets[s].text, LoadString(IDS_CELL_ABORTED)) << s;
         EXPECT_EQ(aborted.report.sockets[s].lamp, 3) << s;
     }
     EXPECT_EQ(aborted.report.good, 3);
     EXPECT_EQ(aborted.report.bad, 13);
     EXPECT_EQ(aborted.report.overall, 2);
-    EXPECT_EQ(aborted.report.statusId, 1187u);
+    EXPECT_EQ(aborted.report.statusId, IDS_STATUS_REJECT_AND_SERIAL_LABEL);
     EXPECT_FALSE(Ctrl().GetFrame().LastOperationPassed());
     // A4's number is used: its bytes may be in the device.
     EXPECT_EQ(NextInFile(path), "0004");
@@ -562,7 +566,7 @@ TEST_F(GarnetSerialTest, AnAbortedDownloadTakesNoNumber) {
     const size_t mark = Mark();
     const auto aborted = Run([&] { return Ctrl().ProgramDevice(); });
     EXPECT_FALSE(CVireoHarness::Passed(aborted));
-    EXPECT_EQ(aborted.report.sockets[0].text, LoadString(110));
+    EXPECT_EQ(aborted.report.sockets[0].text, LoadString(IDS_CTRL_ABORTED));
     EXPECT_EQ(aborted.report.good, 0);
     EXPECT_EQ(CountLines(Since(mark), Format("FP%06X%06X", 2, kSerialAt)), 0u);
     EXPECT_EQ(Chip().Get(kSerialAt), 0xFF);

@@ -2,6 +2,9 @@
 // the programmer, and its dispatch by operation code.
 
 #include "buffer/ObjFileRead.h"
+#include "controllers/ControllerMessages.h"
+#include "devices/DeviceMessages.h"
+#include "link/LinkMessages.h"
 #include "platform/RegistryKey.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -57,7 +60,7 @@ TEST_F(VireoConnectTest, AnotherProgrammerIsRefused) {
     CProgrammerEmulator garnet(MODEL_GARNET);
     port.AttachTransport(std::make_unique<CEmulatorTransport>(garnet, PORT_USB));
     EXPECT_EQ(Ctrl().Connect(), CONNECTION_ONLINE);
-    EXPECT_EQ(Ui().Errors(), Lines{LoadString(174)});
+    EXPECT_EQ(Ui().Errors(), Lines{LoadString(IDS_CTRL_WRONG_PROGRAMMER)});
     EXPECT_EQ(garnet.Lines().back(), "D"); // no device data went down
     EXPECT_EQ(Ctrl().GetLastRRecord(), 0);
 }
@@ -120,7 +123,7 @@ TEST_F(VireoConnectTest, SettingsOfTheModelOrAFavouriteAreRestoredAndSent) {
     // A stored device the programmer refuses stops the restore.
     emulator->RejectDeviceType(0x1256);
     EXPECT_EQ(Ctrl().LoadSettings(-1), 0);
-    EXPECT_EQ(Ui().Errors(), Lines{LoadString(105)});
+    EXPECT_EQ(Ui().Errors(), Lines{LoadString(IDS_TYPE_NOT_ACCEPTED)});
 }
 
 TEST_F(VireoConnectTest, ADeviceTakesItsRecordsTypeAndAdapter) {
@@ -160,9 +163,9 @@ TEST_F(VireoConnectTest, ADeviceTheProgrammerCannotTakeLeavesTheOneBefore) {
              e.Faults().refusePrefix = "HDA0";
              e.Faults().refuseLetter = 'X';
          },
-         LoadString(103) + "HDA0"},
+         LoadString(IDS_COMMS_FAILURE_IN) + "HDA0"},
         {"the type is refused", [](CProgrammerEmulator& e) { e.RejectDeviceType(0x2010); },
-         LoadString(105)},
+         LoadString(IDS_TYPE_NOT_ACCEPTED)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,12 +205,13 @@ TEST_F(VireoConnectTest, CodesNoRecordHasAndCodeZero) {
     ASSERT_EQ(doc->GetObjFile().GetReader()->IsRangeKnown(), 1);
 
     EXPECT_EQ(Ctrl().SetDeviceTypeByCode(0x7777, 0), 1);
-    EXPECT_EQ(Ui().Errors(), Lines{LoadString(105)});
+    EXPECT_EQ(Ui().Errors(), Lines{LoadString(IDS_TYPE_NOT_ACCEPTED)});
     EXPECT_EQ(Selected(), 0x1256);
 
     EXPECT_EQ(Ctrl().SetDeviceTypeByCode(0, 0), 1);
     EXPECT_EQ(Selected(), 0);
-    EXPECT_EQ(Ctrl().GetDeviceTypeDlg().GetDeviceInfo().DisplayName, LoadString(9000));
+    EXPECT_EQ(Ctrl().GetDeviceTypeDlg().GetDeviceInfo().DisplayName,
+              LoadString(IDS_DEVICE_NONE_SELECTED));
     // Every open buffer works its range out again for the new device.
     EXPECT_EQ(doc->GetObjFile().GetReader()->IsRangeKnown(), 0);
 

@@ -1,7 +1,9 @@
 // The Vireo's downloads of device-data records: where each kind goes, the record bracket,
 // and the cache of what the programmer holds.
 
+#include "controllers/ControllerMessages.h"
 #include "controllers/DeviceDataFile.h"
+#include "link/LinkMessages.h"
 #include "platform/StringTable.h"
 #include "tests/controllers/DeviceDataTestFiles.h"
 #include "tests/controllers/VireoFixture.h"
@@ -21,7 +23,9 @@ protected:
         Ui().boxes.clear();
     }
     std::string RPath() const { return harness->DataPath("QE4R.BIN"); }
-    static std::string Msg408(const std::string& path) { return LoadString(408) + path; }
+    static std::string Msg408(const std::string& path) {
+        return LoadString(IDS_CTRL_INCORRECT_VERSION) + path;
+    }
 };
 
 TEST_F(VireoDeviceDataTest, RecordsGoDownWhereTheirKindSays) {
@@ -94,7 +98,8 @@ TEST_F(VireoDeviceDataTest, ADamagedFileNeverOpensTheBracket) {
     std::remove(RPath().c_str());
     Ui().boxes.clear();
     EXPECT_EQ(Ctrl().DownloadRRecord(3), 0);
-    EXPECT_EQ(Ui().Errors(), std::vector<std::string>{LoadString(407) + RPath()});
+    EXPECT_EQ(Ui().Errors(),
+              std::vector<std::string>{LoadString(IDS_CTRL_CANT_OPEN_FILE) + RPath()});
 }
 
 TEST_F(VireoDeviceDataTest, AFailedDownloadForgetsTheRecordAndClosesTheBracket) {
@@ -104,25 +109,25 @@ TEST_F(VireoDeviceDataTest, AFailedDownloadForgetsTheRecordAndClosesTheBracket) 
         std::string message;
     } cases[] = {
         {"data changed on the way", [](EmulatorFaults& f) { f.corruptDownload = true; },
-         LoadString(147)},
+         LoadString(IDS_CTRL_FILE_CHECKSUM)},
         {"transfer kind refused",
          [](EmulatorFaults& f) {
              f.refusePrefix = "HD80";
              f.refuseLetter = 'X';
          },
-         LoadString(103) + "HD80"},
+         LoadString(IDS_COMMS_FAILURE_IN) + "HD80"},
         {"download refused",
          [](EmulatorFaults& f) {
              f.refusePrefix = "FXP";
              f.refuseLetter = 'T';
          },
-         LoadString(104)},
+         LoadString(IDS_TYPE_NOT_SET_PROG)},
         {"an answer in the middle of the data",
          [](EmulatorFaults& f) {
              f.earlyReplyAfter = 5;
              f.earlyReplyLetter = 'D';
          },
-         LoadString(154)},
+         LoadString(IDS_DEVICE_ERROR)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,7 +153,7 @@ TEST_F(VireoDeviceDataTest, AProgrammerThatFallsSilentIsReportedOnce) {
     emulator->Faults().abortAfterBlocks = 0;
     EXPECT_EQ(Ctrl().DownloadRRecord(3), 0);
     // The link is out of step: no closing bracket is tried into the silence.
-    EXPECT_EQ(Ui().Errors(), std::vector<std::string>{LoadString(116)});
+    EXPECT_EQ(Ui().Errors(), std::vector<std::string>{LoadString(IDS_FATAL_COMMS)});
     EXPECT_EQ(Ctrl().GetLastRRecord(), 0);
 }
 

@@ -1,6 +1,8 @@
 // Every fault the emulated programmer can show, against every Vireo operation it can reach:
 // each ends in its message or a failed report, never in a pass.
 
+#include "controllers/ControllerMessages.h"
+#include "link/LinkMessages.h"
 #include "platform/StringTable.h"
 #include "tests/controllers/VireoFixture.h"
 
@@ -153,20 +155,20 @@ protected:
 TEST_F(VireoFaultTest, RefusalsEndInTheirMessage) {
     RunFaults({
         {"status refused: control discontinuity", 0, [](auto& e, auto&) { Refuse(e, "HK", 'C'); },
-         LoadString(158)},
+         LoadString(IDS_CONTROL_DISCONTINUITY)},
         {"status refused: no type", 0, [](auto& e, auto&) { Refuse(e, "HK", 'T'); },
-         LoadString(121)},
+         LoadString(IDS_NO_TYPE_SELECTED)},
         {"operation refused", USES_LONG_OP, [](auto& e, auto&) { Refuse(e, "HX", 'C'); },
-         LoadString(158)},
+         LoadString(IDS_CONTROL_DISCONTINUITY)},
         {"upload refused: no device", USES_UPLOAD, [](auto& e, auto&) { Refuse(e, "FXR", 'I'); },
-         LoadString(102)},
+         LoadString(IDS_DEVICE_ABSENT)},
         {"upload refused: device error", USES_UPLOAD, [](auto& e, auto&) { Refuse(e, "FXR", 'D'); },
-         LoadString(154)},
+         LoadString(IDS_DEVICE_ERROR)},
         {"upload refused: type not set", USES_UPLOAD, [](auto& e, auto&) { Refuse(e, "FXR", 'T'); },
-         LoadString(104)},
+         LoadString(IDS_TYPE_NOT_SET_PROG)},
         // "NX" with the programmer otherwise fine: the body goes on and never passes.
         {"upload refused with X", USES_UPLOAD, [](auto& e, auto&) { Refuse(e, "FXR", 'X'); }, "",
-         1118},
+         IDS_STEP_REFUSED},
     });
 }
 
@@ -176,35 +178,39 @@ TEST_F(VireoFaultTest, SocketAndStatusCodesFailTheReport) {
          [](auto& e, auto&) {
              e.Faults().sockets[0] = {142, 0};
          },
-         "", 1166},
+         "", IDS_CELL_DEVICE_ERROR},
         {"socket: device locked", USES_LONG_OP,
          [](auto& e, auto&) {
              e.Faults().sockets[0] = {150, 0};
          },
-         "", 1181},
+         "", IDS_CELL_LOCKED},
         {"status: no device in socket", USES_LONG_OP,
-         [](auto& e, auto&) { e.Faults().statusCode = 148; }, "", 164},
+         [](auto& e, auto&) { e.Faults().statusCode = 148; }, "", IDS_STATUS_NO_DEVICE_IN_SOCKET},
         {"status: last operation aborted", USES_LONG_OP,
-         [](auto& e, auto&) { e.Faults().statusCode = 154; }, "", 172},
+         [](auto& e, auto&) { e.Faults().statusCode = 154; }, "",
+         IDS_STATUS_LAST_OPERATION_ABORTED},
     });
 }
 
 TEST_F(VireoFaultTest, BadChecksumsSilenceAndAbortsNeverPass) {
     RunFaults({
         {"bad upload checksum", USES_UPLOAD,
-         [](auto& e, auto&) { e.Faults().badUploadChecksum = true; }, LoadString(103) + "FXR"},
+         [](auto& e, auto&) { e.Faults().badUploadChecksum = true; },
+         LoadString(IDS_COMMS_FAILURE_IN) + "FXR"},
         {"the programmer breaks a transfer off", USES_UPLOAD,
-         [](auto& e, auto&) { e.Faults().abortAfterBlocks = 1; }, LoadString(116)},
-        {"silence", 0, [](auto& e, auto&) { e.Faults().silent = true; }, LoadString(116)},
+         [](auto& e, auto&) { e.Faults().abortAfterBlocks = 1; }, LoadString(IDS_FATAL_COMMS)},
+        {"silence", 0, [](auto& e, auto&) { e.Faults().silent = true; },
+         LoadString(IDS_FATAL_COMMS)},
         {"a reply without end", 0, [](auto& e, auto&) { e.Faults().babbleAfter = 3; },
-         LoadString(116)},
+         LoadString(IDS_FATAL_COMMS)},
         {"a reply after the link timeout", 0,
          [](auto& e, auto&) {
              e.Faults().lateMs = 61000;
              e.Faults().lateFrom = 1;
          },
-         LoadString(116)},
-        {"the user aborts", USES_UPLOAD, [](auto&, auto& h) { h.AbortAfterPolls(0); }, "", 110},
+         LoadString(IDS_FATAL_COMMS)},
+        {"the user aborts", USES_UPLOAD, [](auto&, auto& h) { h.AbortAfterPolls(0); }, "",
+         IDS_CTRL_ABORTED},
     });
 }
 

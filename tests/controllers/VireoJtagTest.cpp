@@ -2,11 +2,14 @@
 // through the port object into the emulated programmer's JTAG chain, and the device selected
 // by the signature of the chip in the socket.
 
+#include "controllers/ControllerMessages.h"
 #include "devices/DeviceWindows.h"
+#include "devices/XformTypes.h"
 #include "emulator/JtagTap.h"
 #include "jtag/JamNotes.h"
 #include "jtag/PlayJamDlg.h"
 #include "jtag/PlayJamWindows.h"
+#include "link/LinkMessages.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "tests/controllers/VireoFixture.h"
@@ -129,7 +132,7 @@ protected:
     // a stable state (idle after a JAM run that clocked, reset after XSVF) and the programmer
     // back in command mode.
     void ExpectAborted(const Outcome& run, int tapState) {
-        const std::string aborted = LoadString(110);
+        const std::string aborted = LoadString(IDS_CTRL_ABORTED);
         EXPECT_TRUE(run.errors.empty()) << ::testing::PrintToString(run.errors);
         EXPECT_GE(run.report.status.size(), aborted.size());
         EXPECT_EQ(run.report.status.substr(run.report.status.size() - aborted.size()), aborted)
@@ -170,7 +173,7 @@ TEST_F(VireoJtagTest, ProgramAndVerifyOfAJamDevicePlayTheirActions) {
                 {"DO_VERIFY", 1},
                 {"READ_UESCODE", 0},
                 {"DO_SECURE", 0}}),
-         1300},
+         IDS_TITLE_PROGRAM},
         {"program with the security special", false, 1,
          Shown({{"DO_ERASE", 1},
                 {"DO_BLANKCHECK", 1},
@@ -178,7 +181,7 @@ TEST_F(VireoJtagTest, ProgramAndVerifyOfAJamDevicePlayTheirActions) {
                 {"DO_VERIFY", 1},
                 {"READ_UESCODE", 0},
                 {"DO_SECURE", 1}}),
-         1300},
+         IDS_TITLE_PROGRAM},
         {"verify", true, 1,
          Shown({{"DO_ERASE", 0},
                 {"DO_BLANKCHECK", 0},
@@ -186,7 +189,7 @@ TEST_F(VireoJtagTest, ProgramAndVerifyOfAJamDevicePlayTheirActions) {
                 {"DO_VERIFY", 1},
                 {"READ_UESCODE", 0},
                 {"DO_SECURE", 0}}),
-         1303},
+         IDS_TITLE_VERIFY},
     };
     ConnectWith(kJamDevice);
     harness->OpenImage(TextBytes(VariablesProgram()), 0, "cpld.jam");
@@ -235,7 +238,7 @@ TEST_F(VireoJtagTest, TheReportShowsTheProgramsExitCodeAndErrors) {
         Docs().Clear();
         harness->OpenImage(TextBytes(c.program), 0, "cpld.jam");
         const Outcome run = Run([&] { return Ctrl().PlayJam(CVireoCtrl::JAM_DEFAULT_FLOW); });
-        EXPECT_EQ(run.report.titleId, 1314u);
+        EXPECT_EQ(run.report.titleId, IDS_TITLE_PLAY_JAM);
         EXPECT_EQ(run.report.status, c.status);
         EXPECT_EQ(run.report.sockets[0].text, c.result);
         EXPECT_EQ(run.report.sockets[0].lamp, c.lamp);
@@ -252,14 +255,14 @@ TEST_F(VireoJtagTest, EveryStatusHasItsOwnTextWithItsLine) {
         std::string status;
     } cases[] = {
         {"phase error", "INTEGER X;\nCRC 1234;\nEXIT 0;\n", CVireoCtrl::JAM_DEFAULT_FLOW,
-         "Ln 2:" + LoadString(10118)},
+         "Ln 2:" + LoadString(IDS_CTRL_JAM_PHASE_ERROR)},
         {"scope error",
          "ACTION PROGRAM = P;\nPROCEDURE P;\nCALL Q;\nENDPROC;\nPROCEDURE Q;\nENDPROC;\n", 0,
-         "Ln 3:" + LoadString(10119)},
+         "Ln 3:" + LoadString(IDS_CTRL_JAM_SCOPE_ERROR)},
         {"action not found", "ACTION PROGRAM = P;\nPROCEDURE P;\nENDPROC;\n", 12,
-         "Ln 2:" + LoadString(10120)},
+         "Ln 2:" + LoadString(IDS_CTRL_JAM_ACTION_NOT_FOUND)},
         {"no action given", "ACTION PROGRAM = P;\nPROCEDURE P;\nENDPROC;\n",
-         CVireoCtrl::JAM_DEFAULT_FLOW, "Ln 1:" + LoadString(10120)},
+         CVireoCtrl::JAM_DEFAULT_FLOW, "Ln 1:" + LoadString(IDS_CTRL_JAM_ACTION_NOT_FOUND)},
     };
     ConnectWith(kJamDevice);
     for (const Case& c : cases) {
@@ -280,8 +283,8 @@ TEST_F(VireoJtagTest, AProgrammerLostInTheRunShowsWhereAndWhy) {
     // The pass-through is entered; the scan's pin bytes find the link dead.
     CutLinkAfter(9);
     const Outcome run = Run([&] { return Ctrl().PlayJam(CVireoCtrl::JAM_DEFAULT_FLOW); });
-    EXPECT_EQ(run.report.status, "Ln 2:" + LoadString(116));
-    EXPECT_EQ(run.errors, Texts{LoadString(116)}) << "the box once";
+    EXPECT_EQ(run.report.status, "Ln 2:" + LoadString(IDS_FATAL_COMMS));
+    EXPECT_EQ(run.errors, Texts{LoadString(IDS_FATAL_COMMS)}) << "the box once";
     EXPECT_EQ(run.report.overall, 2);
 }
 
@@ -325,7 +328,7 @@ TEST_F(VireoJtagTest, ScriptActionsRunTheirNamedAction) {
     const Outcome missing = Run([&] { return Ctrl().PlayJamAction(12); });
     EXPECT_EQ(missing.report.overall, 2);
     EXPECT_EQ(missing.report.sockets[0].text, "JAM\nFILE\nERR");
-    EXPECT_EQ(missing.report.status, "Ln 5:" + LoadString(10120));
+    EXPECT_EQ(missing.report.status, "Ln 5:" + LoadString(IDS_CTRL_JAM_ACTION_NOT_FOUND));
 }
 
 TEST_F(VireoJtagTest, ThePlayJamDialogChoosesTheActionAndTheVariables) {
@@ -347,7 +350,7 @@ TEST_F(VireoJtagTest, ThePlayJamDialogChoosesTheActionAndTheVariables) {
     };
     const Outcome played = Run([&] { return Ctrl().PlayJam(CVireoCtrl::JAM_INTERACTIVE); });
     ASSERT_TRUE(played.reported);
-    EXPECT_EQ(played.report.titleId, 1314u);
+    EXPECT_EQ(played.report.titleId, IDS_TITLE_PLAY_JAM);
     EXPECT_TRUE(played.report.repeatEnabled);
     EXPECT_EQ(Printed(played), Texts{Shown({{"DO_ERASE", 0},
                                             {"DO_BLANKCHECK", 1},
@@ -370,14 +373,15 @@ TEST_F(VireoJtagTest, PlayingRefusesWhatItCannotPlay) {
     ConnectWith(kJamDevice);
     harness->OpenImage(Bytes(16, 0), 0, "image.bin");
     const Outcome binary = Run([&] { return Ctrl().PlayJam(CVireoCtrl::JAM_DEFAULT_FLOW); });
-    EXPECT_EQ(binary.errors, Texts{LoadString(414)});
+    EXPECT_EQ(binary.errors, Texts{LoadString(IDS_CTRL_FORMAT_INCOMPATIBLE)});
     EXPECT_FALSE(binary.reported);
     const Outcome xsvf = Run([&] { return Ctrl().OnPlayXsvf(); });
-    EXPECT_EQ(xsvf.errors, Texts{LoadString(232)}) << "a JAM device plays no XSVF file";
+    EXPECT_EQ(xsvf.errors, Texts{LoadString(IDS_FILE_INVALID_FOR_TYPE)})
+        << "a JAM device plays no XSVF file";
 
     ConnectWith(kXsvfDevice);
     const Outcome notXsvf = Run([&] { return Ctrl().OnPlayXsvf(); });
-    EXPECT_EQ(notXsvf.errors, Texts{LoadString(414)});
+    EXPECT_EQ(notXsvf.errors, Texts{LoadString(IDS_CTRL_FORMAT_INCOMPATIBLE)});
 }
 
 // ---- XSVF ----------------------------------------------------------------------------------
@@ -403,7 +407,7 @@ TEST_F(VireoJtagTest, AnXsvfFileIsPlayedOnTheChain) {
         const size_t mark = Mark();
         const Outcome run = Run([&] { return Ctrl().OnPlayXsvf(); });
         EXPECT_TRUE(run.errors.empty());
-        EXPECT_EQ(run.report.titleId, 1312u);
+        EXPECT_EQ(run.report.titleId, IDS_TITLE_PLAY_XSVF);
         EXPECT_EQ(run.report.operationCode, CVireoCtrl::OP_PLAY_XSVF);
         EXPECT_TRUE(run.report.repeatEnabled);
         EXPECT_EQ(run.report.logLines, c.log);
@@ -437,7 +441,7 @@ TEST_F(VireoJtagTest, WithoutThePassThroughNoPinIsClocked) {
     EXPECT_TRUE(jam.errors.empty()) << ::testing::PrintToString(jam.errors);
     EXPECT_EQ(jam.report.overall, 2);
     EXPECT_EQ(jam.report.sockets[0].text, "JAM\nFILE\nERR");
-    EXPECT_EQ(jam.report.status, LoadString(60810)) << "no line: nothing ran";
+    EXPECT_EQ(jam.report.status, LoadString(IDS_CTRL_JTAG_NEEDS_ON_LINE)) << "no line: nothing ran";
 }
 
 // ---- Abort ---------------------------------------------------------------------------------
@@ -504,7 +508,7 @@ TEST_F(VireoJtagTest, AbortCutsAWaitAndAScanShort) {
         harness->AbortAfterPolls(20);
         const Outcome run = Run([&] { return Ctrl().PlayJam(CVireoCtrl::JAM_DEFAULT_FLOW); });
         EXPECT_EQ(Printed(run), Texts{"Start"});
-        EXPECT_EQ(run.report.status, c.status + LoadString(110));
+        EXPECT_EQ(run.report.status, c.status + LoadString(IDS_CTRL_ABORTED));
         EXPECT_LT(emulator->Jtag().ClockCount() - clocks, c.mostClocks);
         EXPECT_LT(clock.NowUs() - start, 1000000u);
         ExpectAborted(run, c.tapState);
@@ -534,7 +538,7 @@ TEST_F(VireoJtagTest, AbortStopsAnXsvfFileInAWaitOrAShift) {
         const Outcome run = Run([&] { return Ctrl().OnPlayXsvf(); });
         EXPECT_EQ(run.report.logLines, (Texts{"ERROR:  Aborted by user\n",
                                               Format("ERROR at XSVF command #%d\n", c.command)}));
-        EXPECT_EQ(run.report.status, LoadString(110));
+        EXPECT_EQ(run.report.status, LoadString(IDS_CTRL_ABORTED));
         EXPECT_LT(emulator->Jtag().ClockCount() - clocks, c.mostClocks);
         EXPECT_LT(clock.NowUs() - start, 1000000u);
         ExpectAborted(run, TAP_RESET);
@@ -550,7 +554,7 @@ TEST_F(VireoJtagTest, TheDeviceIsSelectedByItsSignature) {
     const size_t mark = Mark();
     const Outcome run = Run([&] { return Ctrl().AutoTypeSelect(); });
     EXPECT_TRUE(run.errors.empty()) << ::testing::PrintToString(run.errors);
-    EXPECT_EQ(run.report.titleId, 1308u);
+    EXPECT_EQ(run.report.titleId, IDS_TITLE_AUTO_TYPE);
     EXPECT_EQ(Ctrl().GetDeviceTypeDlg().GetDeviceCode(), kEprom);
     EXPECT_EQ(run.report.deviceText, Ctrl().GetDeviceTypeDlg().GetDeviceInfo().DisplayName);
     EXPECT_EQ(emulator->GetDeviceType(), kEprom);
@@ -577,7 +581,7 @@ TEST_F(VireoJtagTest, AnUnknownSignatureGivesTheProgrammerTheOldDeviceBack) {
     ConnectWith(kFlash);
     Chip().deviceCode = 0x7777;
     const Outcome run = Run([&] { return Ctrl().AutoTypeSelect(); });
-    EXPECT_EQ(run.errors, Texts{LoadString(105)});
+    EXPECT_EQ(run.errors, Texts{LoadString(IDS_TYPE_NOT_ACCEPTED)});
     EXPECT_EQ(Ctrl().GetDeviceTypeDlg().GetDeviceCode(), kFlash);
     EXPECT_EQ(emulator->GetDeviceType(), kFlash) << "the programmer holds the device selected";
     const DeviceInfo& info = Ctrl().GetDeviceTypeDlg().GetDeviceInfo();

@@ -6,6 +6,8 @@
 
 #include "buffer/FileDefaults.h"
 #include "buffer/ObjFileRead.h"
+#include "controllers/ControllerMessages.h"
+#include "link/LinkMessages.h"
 #include "platform/RegistryKey.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -135,12 +137,12 @@ TEST_F(VireoOperationsTest, EraseClearsErasableDevicesAndChecksTheResult) {
         std::vector<std::string> errors;
         uint32_t text; // socket 0 after the erase; 0: no report
     } cases[] = {
-        {kEprom8, {LoadString(140)}, 0}, // not erasable
-        {kEprom16, {LoadString(140)}, 0},
-        {kFlash, {}, 1151},
-        {kPof, {}, 1153},
+        {kEprom8, {LoadString(IDS_CTRL_NOT_AVAILABLE)}, 0}, // not erasable
+        {kEprom16, {LoadString(IDS_CTRL_NOT_AVAILABLE)}, 0},
+        {kFlash, {}, IDS_CELL_BLANK},
+        {kPof, {}, IDS_CELL_OK},
         // The emulated chip erases to 0xFF: every fuse of the GAL's map set, a blank device.
-        {kGal, {}, 1153},
+        {kGal, {}, IDS_CELL_OK},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.device.name);
@@ -152,7 +154,7 @@ TEST_F(VireoOperationsTest, EraseClearsErasableDevicesAndChecksTheResult) {
             EXPECT_FALSE(erase.reported);
             continue;
         }
-        EXPECT_EQ(erase.report.titleId, 1304u);
+        EXPECT_EQ(erase.report.titleId, IDS_TITLE_ERASE);
         EXPECT_EQ(erase.report.sockets[0].text, SocketText(c.text));
         EXPECT_EQ(erase.report.overall, 1);
         EXPECT_EQ(Chip().Get(0), 0xFF);
@@ -178,12 +180,12 @@ TEST_F(VireoOperationsTest, TwoVerifyVoltagesMakeTwoPassesAndAMismatchEndsThem) 
     Lines lines = Since(mark);
     EXPECT_TRUE(HasLine(lines, "HD10"));
     EXPECT_TRUE(HasLine(lines, "HD11"));
-    EXPECT_EQ(both.report.logIds[0], 1111u);
+    EXPECT_EQ(both.report.logIds[0], IDS_STEP_VERIFY_HIGH);
 
     Chip().Fill(0x10, {static_cast<uint8_t>(~pattern[0x10])});
     mark = Mark();
     const auto high = harness->Run([&] { return Ctrl().VerifyDevice(0); });
-    EXPECT_EQ(high.report.sockets[0].text, SocketText(1159, "00000010"));
+    EXPECT_EQ(high.report.sockets[0].text, SocketText(IDS_CELL_VERIFY_HIGH_FAIL_AT, "00000010"));
     lines = Since(mark);
     EXPECT_TRUE(HasLine(lines, "HU0001008800000010"));
     EXPECT_FALSE(HasLine(lines, "HD11")); // the second pass did not run
@@ -201,7 +203,7 @@ TEST_F(VireoOperationsTest, DemoModeRunsWithoutAProgrammerAndOffLineOnlyBeeps) {
     EXPECT_EQ(Docs().active->GetObjFile().GetByte(0x103), 3);
     const auto blank = harness->Run([&] { return Ctrl().BlankCheck(); });
     EXPECT_TRUE(CVireoHarness::Passed(blank));
-    EXPECT_EQ(blank.report.sockets[0].text, SocketText(1151));
+    EXPECT_EQ(blank.report.sockets[0].text, SocketText(IDS_CELL_BLANK));
     EXPECT_TRUE(Since(mark).empty());
 
     Shell().connectionMode = CONNECTION_OFFLINE;
@@ -220,7 +222,7 @@ TEST_F(VireoOperationsTest, TheLastReportShowsWhatTheProgrammerLastReported) {
     ASSERT_TRUE(CVireoHarness::Passed(sum));
     const size_t mark = Mark();
     const auto last = harness->Run([&] { return Ctrl().ShowLastReport(); });
-    EXPECT_EQ(last.report.titleId, 1302u);
+    EXPECT_EQ(last.report.titleId, IDS_TITLE_CHECKSUM);
     EXPECT_EQ(last.report.sockets[0].text, sum.report.sockets[0].text);
     EXPECT_TRUE(Since(mark).empty());
 }

@@ -3,6 +3,7 @@
 // locations, both far above the memory.
 
 #include "controllers/ControllerMessages.h"
+#include "link/LinkMessages.h"
 #include "platform/StringTable.h"
 #include "tests/controllers/VireoPicFixture.h"
 #include "tests/devices/DeviceTestSupport.h"
@@ -32,7 +33,7 @@ TEST_F(VireoPic18ProgramTest, TheMemoryAndTheIdLocationsAreProgrammedAndVerified
         Ui().answers = {IDYES}; // program without looking at the specials
         const CVireoHarness::Outcome program = harness->Run([&] { return Ctrl().ProgramDevice(); });
         ASSERT_TRUE(CVireoHarness::Passed(program)) << ::testing::PrintToString(program.errors);
-        EXPECT_EQ(program.report.statusId, 1184u);
+        EXPECT_EQ(program.report.statusId, IDS_STATUS_APPLY_LABEL);
         ASSERT_EQ(Ui().boxes.size(), 1u);
         EXPECT_NE(Ui().boxes[0].text, LoadString(IDS_CTRL_SET_OF_DEVICES));
         for (uint32_t a : {0u, Size() / 2, Size() - 1})

@@ -4,6 +4,8 @@
 // programming.
 
 #include "buffer/ObjFileRead.h"
+#include "controllers/ControllerMessages.h"
+#include "link/LinkMessages.h"
 #include "platform/RegistryKey.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -94,9 +96,9 @@ TEST_F(VireoProgramTest, MemoryDevicesAreProgrammedVerifiedAndChecksummed) {
         const size_t mark = Mark();
         const Outcome program = Program();
         ASSERT_TRUE(CVireoHarness::Passed(program)) << ::testing::PrintToString(program.errors);
-        EXPECT_EQ(program.report.titleId, 1300u);
-        EXPECT_EQ(program.report.sockets[0].text, SocketText(1153));
-        EXPECT_EQ(program.report.statusId, 1184u);
+        EXPECT_EQ(program.report.titleId, IDS_TITLE_PROGRAM);
+        EXPECT_EQ(program.report.sockets[0].text, SocketText(IDS_CELL_OK));
+        EXPECT_EQ(program.report.statusId, IDS_STATUS_APPLY_LABEL);
         EXPECT_TRUE(program.report.repeatEnabled);
         EXPECT_EQ(ChipBytes(0, Size()), pattern);
         int method = 0;
@@ -127,7 +129,7 @@ TEST_F(VireoProgramTest, FuseDevicesAreProgrammedFromTheirFuseMaps) {
         const size_t mark = Mark();
         const Outcome program = Program();
         ASSERT_TRUE(CVireoHarness::Passed(program)) << ::testing::PrintToString(program.errors);
-        EXPECT_EQ(program.report.sockets[0].text, SocketText(1153));
+        EXPECT_EQ(program.report.sockets[0].text, SocketText(IDS_CELL_OK));
         EXPECT_EQ(ChipBytes(0, FuseBytes()), programmed);
         EXPECT_EQ(program.report.checksumText,
                   Format("C/S = %04X", file->GetObjFile().GetFuseChecksum()));
@@ -167,11 +169,12 @@ TEST_F(VireoProgramTest, ASocketThatFailsKeepsTheReportOpenWithItsFailure) {
         std::function<void(CEmulatedChip&)> fault;
         std::string text;
     } cases[] = {
-        {"locked", [](CEmulatedChip& c) { c.locked = true; }, SocketText(1161, "00000000")},
+        {"locked", [](CEmulatedChip& c) { c.locked = true; },
+         SocketText(IDS_CELL_PROGRAM_FAIL_AT, "00000000")},
         {"a bit that cannot be programmed back", [](CEmulatedChip& c) { c.Fill(0x20, {0x00}); },
-         SocketText(1161, "00000020")},
+         SocketText(IDS_CELL_PROGRAM_FAIL_AT, "00000020")},
         {"a weak cell", [](CEmulatedChip& c) { c.failVerify = true; },
-         SocketText(1158, "00000000")},
+         SocketText(IDS_CELL_VERIFY_FAIL_AT, "00000000")},
     };
     {
         // The byte at 0x20 is not blank: the blank check is left out.
@@ -192,7 +195,7 @@ TEST_F(VireoProgramTest, ASocketThatFailsKeepsTheReportOpenWithItsFailure) {
         EXPECT_TRUE(program.errors.empty());
         EXPECT_EQ(program.report.bodyResult, 1);
         EXPECT_EQ(program.report.sockets[0].text, c.text);
-        EXPECT_EQ(program.report.statusId, 1185u);
+        EXPECT_EQ(program.report.statusId, IDS_STATUS_REJECT_DEVICE);
         EXPECT_EQ(program.report.bad, 1);
         EXPECT_TRUE(program.report.checksumText.empty());
     }
@@ -205,7 +208,7 @@ TEST_F(VireoProgramTest, AbortWhileProgrammingStopsTheDownload) {
     harness->AbortAfterPolls(3);
     const size_t mark = Mark();
     const Outcome program = Program();
-    EXPECT_EQ(program.errors, std::vector<std::string>{LoadString(110)});
+    EXPECT_EQ(program.errors, std::vector<std::string>{LoadString(IDS_CTRL_ABORTED)});
     EXPECT_EQ(program.report.bodyResult, 0);
     const Lines lines = Since(mark);
     EXPECT_EQ(lines.back(), "HI");
@@ -224,7 +227,7 @@ TEST_F(VireoProgramTest, AbortWhileTheFuseDeviceIsTestedProgramsNothing) {
     const size_t mark = Mark();
     const Outcome program = Program();
     EXPECT_TRUE(CVireoHarness::Failed(program));
-    EXPECT_EQ(program.report.statusId, 110u);
+    EXPECT_EQ(program.report.statusId, IDS_CTRL_ABORTED);
     EXPECT_EQ(CountLines(Since(mark), "FXP"), 0u);
     EXPECT_EQ(ChipBytes(0, FuseBytes()), blank);
 }
@@ -309,13 +312,13 @@ TEST_F(VireoProgramTest, AMemoryDeviceThatIsNotBlankAsksWhatToDo) {
         Chip().Fill(0x10, {0x00});
         Ui().answers = {c.answer};
         Ui().onBox = [&](const CRecordingUi::Box& box) {
-            if (c.answer == IDRETRY && box.text == LoadString(439))
+            if (c.answer == IDRETRY && box.text == LoadString(IDS_CTRL_NOT_BLANK_RETRY))
                 InsertBlankChip();
         };
         const size_t mark = Mark();
         const Outcome program = Program();
         Ui().onBox = nullptr;
-        ASSERT_EQ(BoxesStartingWith(LoadString(439)), 1u);
+        ASSERT_EQ(BoxesStartingWith(LoadString(IDS_CTRL_NOT_BLANK_RETRY)), 1u);
         EXPECT_EQ(Ui().boxes[0].buttons, MsgButtons::AbortRetryIgnore);
         EXPECT_EQ(CVireoHarness::Passed(program), c.passes)
             << ::testing::PrintToString(program.errors);
@@ -351,7 +354,7 @@ TEST_F(VireoProgramTest, AnErasableDeviceThatIsNotBlankIsErasedOnceWithoutAsking
     Chip().failErase = true;
     mark = Mark();
     const Outcome stuck = Program();
-    EXPECT_EQ(BoxesStartingWith(LoadString(439)), 1u);
+    EXPECT_EQ(BoxesStartingWith(LoadString(IDS_CTRL_NOT_BLANK_RETRY)), 1u);
     EXPECT_EQ(stuck.report.bodyResult, 0);
     EXPECT_EQ(CountLines(Since(mark), "HXE"), 1u);
 }
@@ -407,8 +410,8 @@ TEST_F(VireoProgramTest, AnEmptySocketIsReportedByTheProgrammer) {
     EXPECT_TRUE(Ui().boxes.empty());
     EXPECT_TRUE(CVireoHarness::Failed(program));
     EXPECT_EQ(program.report.bodyResult, 1);
-    EXPECT_EQ(program.report.sockets[0].text, SocketText(1156));
-    EXPECT_EQ(program.report.statusId, 164u);
+    EXPECT_EQ(program.report.sockets[0].text, SocketText(IDS_CELL_NO_RESULT));
+    EXPECT_EQ(program.report.statusId, IDS_STATUS_NO_DEVICE_IN_SOCKET);
     EXPECT_EQ(CountLines(Since(mark), "FXP"), 0u);
 }
 
@@ -421,7 +424,7 @@ TEST_F(VireoProgramTest, AFileOfThreeDevicesIsProgrammedIntoASetOfThree) {
     std::vector<Bytes> devices;
     std::vector<std::string> deviceTexts, checksums;
     Ui().onBox = [&](const CRecordingUi::Box& box) {
-        if (box.text.rfind(LoadString(801), 0) != 0)
+        if (box.text.rfind(LoadString(IDS_CTRL_NEXT_DEVICE), 0) != 0)
             return;
         devices.push_back(ChipBytes(0, Size()));
         deviceTexts.push_back(RunningReport()->deviceText);
@@ -442,8 +445,9 @@ TEST_F(VireoProgramTest, AFileOfThreeDevicesIsProgrammedIntoASetOfThree) {
     Lines questions;
     for (const auto& box : Ui().boxes)
         questions.push_back(box.text);
-    EXPECT_EQ(questions,
-              (Lines{LoadString(800), LoadString(801) + ": 2 / 3", LoadString(801) + ": 3 / 3"}));
+    EXPECT_EQ(questions, (Lines{LoadString(IDS_CTRL_SET_OF_DEVICES),
+                                LoadString(IDS_CTRL_NEXT_DEVICE) + ": 2 / 3",
+                                LoadString(IDS_CTRL_NEXT_DEVICE) + ": 3 / 3"}));
     EXPECT_EQ(Ui().boxes[1].buttons, MsgButtons::OkCancel);
     // Each device's checksum is that of its own third of the file.
     CObjFile& buffer = Docs().active->GetObjFile();
@@ -473,14 +477,15 @@ TEST_F(VireoProgramTest, ASetCountsEveryByteOfTheFile) {
         harness->OpenImage(file);
         Bytes last;
         Ui().onBox = [&](const CRecordingUi::Box& box) {
-            if (box.text.rfind(LoadString(801), 0) == 0)
+            if (box.text.rfind(LoadString(IDS_CTRL_NEXT_DEVICE), 0) == 0)
                 InsertBlankChip();
         };
         const Outcome program = Program();
         Ui().onBox = nullptr;
         EXPECT_TRUE(CVireoHarness::Passed(program)) << ::testing::PrintToString(program.errors);
-        EXPECT_EQ(BoxesStartingWith(LoadString(800)), c.devices ? 1u : 0u);
-        EXPECT_EQ(BoxesStartingWith(LoadString(801)), c.devices ? c.devices - 1 : 0u);
+        EXPECT_EQ(BoxesStartingWith(LoadString(IDS_CTRL_SET_OF_DEVICES)), c.devices ? 1u : 0u);
+        EXPECT_EQ(BoxesStartingWith(LoadString(IDS_CTRL_NEXT_DEVICE)),
+                  c.devices ? c.devices - 1 : 0u);
         if (!c.devices)
             continue;
         EXPECT_EQ(program.report.deviceText, Format("%u / %u", c.devices, c.devices));
@@ -507,14 +512,14 @@ TEST_F(VireoProgramTest, InsideASetAnEmptySocketAsksForADevice) {
     harness->OpenImage(TestPattern(2 * Size(), 11));
     Ui().answers = {IDYES, IDOK, IDRETRY};
     Ui().onBox = [&](const CRecordingUi::Box& box) {
-        if (box.text.rfind(LoadString(801), 0) == 0)
+        if (box.text.rfind(LoadString(IDS_CTRL_NEXT_DEVICE), 0) == 0)
             Chip().present = false; // the user takes the device out, and forgets the next
-        if (box.text == LoadString(450))
+        if (box.text == LoadString(IDS_CTRL_SOCKET_EMPTY_RETRY))
             InsertBlankChip();
     };
     const Outcome program = Program();
     Ui().onBox = nullptr;
-    EXPECT_EQ(BoxesStartingWith(LoadString(450)), 1u);
+    EXPECT_EQ(BoxesStartingWith(LoadString(IDS_CTRL_SOCKET_EMPTY_RETRY)), 1u);
     EXPECT_EQ(Ui().boxes.back().buttons, MsgButtons::RetryCancel);
     EXPECT_TRUE(CVireoHarness::Passed(program)) << ::testing::PrintToString(program.errors);
     EXPECT_EQ(program.report.deviceText, "2 / 2");
@@ -538,10 +543,10 @@ TEST_F(VireoProgramTest, AppendProgramsTheRestOfAPartlyProgrammedDevice) {
     const Outcome append = harness->Run([&] { return Ctrl().AppendProgram(); });
     EXPECT_EQ(dialogs.appendShown, 1);
     ASSERT_TRUE(CVireoHarness::Passed(append)) << ::testing::PrintToString(append.errors);
-    EXPECT_EQ(append.report.titleId, 1307u);
+    EXPECT_EQ(append.report.titleId, IDS_TITLE_APPEND);
     EXPECT_EQ(append.report.addressLine,
               Format("File:%08X-%08X   Device:%08X-%08X", half, Size() - 1, half, Size() - 1));
-    EXPECT_EQ(append.report.sockets[0].text, SocketText(1153));
+    EXPECT_EQ(append.report.sockets[0].text, SocketText(IDS_CELL_OK));
     EXPECT_EQ(ChipBytes(0, Size()), file);
     const Lines lines = Since(mark);
     EXPECT_TRUE(HasLine(lines, Format("FXP0004%08X%08X", half, half)));
@@ -563,7 +568,7 @@ TEST_F(VireoProgramTest, AppendOfAWordDeviceCountsInWords) {
     // Beyond the device: nothing runs.
     const uint32_t words = Size() / 2;
     const Outcome outside = harness->Run([&] { return Ctrl().SetAppendRange(0, words, 0); });
-    EXPECT_EQ(outside.errors, std::vector<std::string>{LoadString(126)});
+    EXPECT_EQ(outside.errors, std::vector<std::string>{LoadString(IDS_CTRL_OUTSIDE_RANGE)});
     EXPECT_FALSE(outside.reported);
 }
 
@@ -574,7 +579,7 @@ TEST_F(VireoProgramTest, AppendChecksTheDeviceAndTheWindowFirst) {
     dialogs.onAppend = [](CAppendSpecDlg& dialog) { return dialog.OnOK() ? IDOK : IDCANCEL; };
     const Outcome noWindow = harness->Run([&] { return Ctrl().AppendProgram(); });
     EXPECT_EQ(Ui().boxes.size(), 1u);
-    EXPECT_EQ(Ui().boxes[0].text, LoadString(415));
+    EXPECT_EQ(Ui().boxes[0].text, LoadString(IDS_CTRL_OPEN_A_FILE));
     EXPECT_FALSE(noWindow.reported);
     // Cancel in the dialog: nothing runs.
     harness->OpenImage(Bytes(16, 0));
@@ -587,9 +592,9 @@ TEST_F(VireoProgramTest, AppendChecksTheDeviceAndTheWindowFirst) {
     // A device that cannot be appended to, nor programmed by hand.
     Use(kGal);
     const Outcome gal = harness->Run([&] { return Ctrl().AppendProgram(); });
-    EXPECT_EQ(gal.errors, std::vector<std::string>{LoadString(140)});
+    EXPECT_EQ(gal.errors, std::vector<std::string>{LoadString(IDS_CTRL_NOT_AVAILABLE)});
     const Outcome manual = harness->Run([&] { return Ctrl().ManualProgram(); });
-    EXPECT_EQ(manual.errors, std::vector<std::string>{LoadString(140)});
+    EXPECT_EQ(manual.errors, std::vector<std::string>{LoadString(IDS_CTRL_NOT_AVAILABLE)});
     EXPECT_EQ(dialogs.manualShown, 0);
 }
 

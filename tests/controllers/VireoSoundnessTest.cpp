@@ -2,6 +2,7 @@
 // fuse data larger than its work areas, or let a read the user aborted or the programmer
 // refused pass.
 
+#include "controllers/ControllerMessages.h"
 #include "devices/DeviceTables.h"
 #include "platform/StringTable.h"
 #include "tests/controllers/VireoFixture.h"
@@ -130,7 +131,8 @@ TEST_F(VireoSoundnessTest, FuseDataLargerThanTheWorkAreasIsRefused) {
             Docs().active = file;
             const auto outcome = harness->Run([&] { return op.run(Ctrl()); });
             EXPECT_EQ(outcome.errors,
-                      std::vector<std::string>{LoadString(60300) + std::to_string(d.needed)});
+                      std::vector<std::string>{LoadString(IDS_CTRL_FUSE_DATA_TOO_LARGE) +
+                                               std::to_string(d.needed)});
             EXPECT_EQ(outcome.report.bodyResult, 0);
             EXPECT_FALSE(CVireoHarness::Passed(outcome));
         }
@@ -155,7 +157,7 @@ TEST_F(VireoSoundnessTest, AReadTheUserAbortsNeverPasses) {
         const auto read = harness->Run([&] { return Ctrl().ReadDevice(); });
         EXPECT_EQ(read.report.bodyResult, 1);
         EXPECT_EQ(read.report.overall, 2);
-        EXPECT_EQ(read.report.sockets[0].text, LoadString(110));
+        EXPECT_EQ(read.report.sockets[0].text, LoadString(IDS_CTRL_ABORTED));
         EXPECT_TRUE(read.report.checksumText.empty());
         EXPECT_TRUE(read.errors.empty());
         if (c.device == 0x1256) {
