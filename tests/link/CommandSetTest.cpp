@@ -1,6 +1,8 @@
 // Every command of the host command set, end to end through the port object against the
 // emulated programmer: the line that goes out, the reply taken in, the refusals.
 
+#include "controllers/ControllerMessages.h"
+#include "link/LinkMessages.h"
 #include "tests/link/LinkFixture.h"
 
 #include "platform/TextUtil.h"
@@ -465,7 +467,7 @@ struct RefusalCase {
     char letter;
     std::function<int(CHostProt&)> run;
     uint32_t message;
-    const char* text; // appended to message 103
+    const char* text; // appended to IDS_COMMS_FAILURE_IN
 };
 
 TEST_F(CommandSet, RefusalLettersShowTheirMessages) {
@@ -490,58 +492,64 @@ TEST_F(CommandSet, RefusalLettersShowTheirMessages) {
         return p.QueryAddressRange(a, b);
     };
     const RefusalCase cases[] = {
-        {"HK C", MODEL_VIREO, "HK", 'C', [](CHostProt& p) { return p.ClearStatus(); }, 158, ""},
-        {"HK T", MODEL_VIREO, "HK", 'T', [](CHostProt& p) { return p.ClearStatus(); }, 121, ""},
-        {"HL T", MODEL_VIREO, "HL", 'T', [](CHostProt& p) { return p.GetStatus(); }, 121, ""},
-        {"HN C", MODEL_HALCYON20, "HN", 'C', [](CHostProt& p) { return p.GetStepStatus(); }, 158,
-         ""},
-        {"HN X", MODEL_HALCYON20, "HN", 'X', [](CHostProt& p) { return p.GetStepStatus(); }, 103,
-         "H?"},
+        {"HK C", MODEL_VIREO, "HK", 'C', [](CHostProt& p) { return p.ClearStatus(); },
+         IDS_CONTROL_DISCONTINUITY, ""},
+        {"HK T", MODEL_VIREO, "HK", 'T', [](CHostProt& p) { return p.ClearStatus(); },
+         IDS_NO_TYPE_SELECTED, ""},
+        {"HL T", MODEL_VIREO, "HL", 'T', [](CHostProt& p) { return p.GetStatus(); },
+         IDS_NO_TYPE_SELECTED, ""},
+        {"HN C", MODEL_HALCYON20, "HN", 'C', [](CHostProt& p) { return p.GetStepStatus(); },
+         IDS_CONTROL_DISCONTINUITY, ""},
+        {"HN X", MODEL_HALCYON20, "HN", 'X', [](CHostProt& p) { return p.GetStepStatus(); },
+         IDS_COMMS_FAILURE_IN, "H?"},
         {"HXB C", MODEL_VIREO, "HXB", 'C', [](CHostProt& p) { return p.RunBlankCheckXB(nullptr); },
-         158, ""},
+         IDS_CONTROL_DISCONTINUITY, ""},
         {"HXB T", MODEL_VIREO, "HXB", 'T', [](CHostProt& p) { return p.RunBlankCheckXB(nullptr); },
-         103, "HXB"},
-        {"HXS C", MODEL_VIREO, "HXS", 'C', hxs, 158, ""},
-        {"HXS D", MODEL_VIREO, "HXS", 'D', hxs, 154, ""},
-        {"HXS I", MODEL_VIREO, "HXS", 'I', hxs, 102, ""},
-        {"HXS T", MODEL_VIREO, "HXS", 'T', hxs, 104, ""},
-        {"HXS V", MODEL_VIREO, "HXS", 'V', hxs, 109, ""},
+         IDS_COMMS_FAILURE_IN, "HXB"},
+        {"HXS C", MODEL_VIREO, "HXS", 'C', hxs, IDS_CONTROL_DISCONTINUITY, ""},
+        {"HXS D", MODEL_VIREO, "HXS", 'D', hxs, IDS_DEVICE_ERROR, ""},
+        {"HXS I", MODEL_VIREO, "HXS", 'I', hxs, IDS_DEVICE_ABSENT, ""},
+        {"HXS T", MODEL_VIREO, "HXS", 'T', hxs, IDS_TYPE_NOT_SET_PROG, ""},
+        {"HXS V", MODEL_VIREO, "HXS", 'V', hxs, IDS_SPECIAL_NOT_VALID_FOR_TYPE, ""},
         {"HS V", MODEL_HALCYON20, "HS", 'V',
-         [](CHostProt& p) { return p.SendSpecialHS(nullptr, {1}); }, 109, ""},
-        {"HT T", MODEL_VIREO, "HT", 'T', [](CHostProt& p) { return p.SetDeviceType(0x42); }, 105,
+         [](CHostProt& p) { return p.SendSpecialHS(nullptr, {1}); }, IDS_SPECIAL_NOT_VALID_FOR_TYPE,
          ""},
-        {"HT I", MODEL_VIREO, "HT", 'I', [](CHostProt& p) { return p.SetDeviceType(0x42); }, 103,
-         "HT0042"},
-        {"T I", MODEL_GARNET, "T", 'I', [](CHostProt& p) { return p.SendTypeCode(0x42); }, 108, ""},
-        {"T T", MODEL_GARNET, "T", 'T', [](CHostProt& p) { return p.SendTypeCode(0x42); }, 105, ""},
-        {"HMC C", MODEL_HALCYON20, "HMC", 'C', mc, 158, ""},
-        {"HMC I", MODEL_HALCYON20, "HMC", 'I', mc, 429, ""},
-        {"HMC M", MODEL_HALCYON20, "HMC", 'M', mc, 170, ""},
-        {"QHMC C", MODEL_HALCYON20, "QHMC", 'C', qmc, 158, ""},
-        {"QHMC I", MODEL_HALCYON20, "QHMC", 'I', qmc, 429, ""},
-        {"QHMC M", MODEL_HALCYON20, "QHMC", 'M', qmc, 430, ""},
+        {"HT T", MODEL_VIREO, "HT", 'T', [](CHostProt& p) { return p.SetDeviceType(0x42); },
+         IDS_TYPE_NOT_ACCEPTED, ""},
+        {"HT I", MODEL_VIREO, "HT", 'I', [](CHostProt& p) { return p.SetDeviceType(0x42); },
+         IDS_COMMS_FAILURE_IN, "HT0042"},
+        {"T I", MODEL_GARNET, "T", 'I', [](CHostProt& p) { return p.SendTypeCode(0x42); },
+         IDS_PROM_IN_SOCKET, ""},
+        {"T T", MODEL_GARNET, "T", 'T', [](CHostProt& p) { return p.SendTypeCode(0x42); },
+         IDS_TYPE_NOT_ACCEPTED, ""},
+        {"HMC C", MODEL_HALCYON20, "HMC", 'C', mc, IDS_CONTROL_DISCONTINUITY, ""},
+        {"HMC I", MODEL_HALCYON20, "HMC", 'I', mc, IDS_COPY_SOCKET_EMPTY, ""},
+        {"HMC M", MODEL_HALCYON20, "HMC", 'M', mc, IDS_ALL_SOCKETS_EMPTY, ""},
+        {"QHMC C", MODEL_HALCYON20, "QHMC", 'C', qmc, IDS_CONTROL_DISCONTINUITY, ""},
+        {"QHMC I", MODEL_HALCYON20, "QHMC", 'I', qmc, IDS_COPY_SOCKET_EMPTY, ""},
+        {"QHMC M", MODEL_HALCYON20, "QHMC", 'M', qmc, IDS_NOT_ENOUGH_RAM, ""},
         {"HME M", MODEL_HALCYON20, "HME", 'M',
-         [](CHostProt& p) { return p.SetBufferClearValue(0, 0); }, 170, ""},
+         [](CHostProt& p) { return p.SetBufferClearValue(0, 0); }, IDS_ALL_SOCKETS_EMPTY, ""},
         {"HMN C", MODEL_HALCYON20, "HMN", 'C', [](CHostProt& p) { return p.SetBlankValue(0, 0); },
-         158, ""},
-        {"HMF D", MODEL_VIREO, "HMF", 'D', mf, 197, ""},
-        {"QHMF C", MODEL_VIREO, "QHMF", 'C', qmf, 158, ""},
+         IDS_CONTROL_DISCONTINUITY, ""},
+        {"HMF D", MODEL_VIREO, "HMF", 'D', mf, IDS_INVALID_ADDRESSES, ""},
+        {"QHMF C", MODEL_VIREO, "QHMF", 'C', qmf, IDS_CONTROL_DISCONTINUITY, ""},
         {"HMS M", MODEL_HALCYON20, "HMS", 'M', [](CHostProt& p) { return p.SetMasterSplit(1); },
-         430, ""},
+         IDS_NOT_ENOUGH_RAM, ""},
         {"HMS C", MODEL_HALCYON20, "HMS", 'C', [](CHostProt& p) { return p.SetMasterSplit(1); },
-         158, ""},
+         IDS_CONTROL_DISCONTINUITY, ""},
         {"V unknown", MODEL_VIREO, "V", 'C',
          [](CHostProt& p) {
              uint16_t v;
              return p.GetFirmwareVersion(v);
          },
-         103, "V"},
+         IDS_COMMS_FAILURE_IN, "V"},
         {"HMB unknown", MODEL_VIREO, "HMB", 'M',
          [](CHostProt& p) {
              uint32_t v;
              return p.SetBlankCheck(1, v);
          },
-         103, "HMB01"},
+         IDS_COMMS_FAILURE_IN, "HMB01"},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -597,7 +605,7 @@ TEST_F(CommandSet, GarnetRefusalsSetTheStatusAndSucceed) {
                                           : prot.SendSpecialS(nullptr, {0});
         EXPECT_EQ(ok, 0) << prefix;
         ASSERT_EQ(ui.Errors().size(), 1u);
-        EXPECT_EQ(ui.Errors()[0].rfind(Msg(103), 0), 0u);
+        EXPECT_EQ(ui.Errors()[0].rfind(Msg(IDS_COMMS_FAILURE_IN), 0), 0u);
     }
 }
 
@@ -619,7 +627,10 @@ TEST_F(CommandSet, GarnetRangeCommandsShowTheirPhases) {
     prot.SetOperation(ROP_SPECIAL);
     EXPECT_EQ(prot.SendSpecialS(&report, {0x02}), 1);
     EXPECT_EQ(prot.ChecksumRange(&report, 0, 4), 1);
-    EXPECT_EQ(report.logIds, (std::vector<uint32_t>{1103, 1114, 1109, 1114, 1102, 1114}));
+    EXPECT_EQ(report.logIds,
+              (std::vector<uint32_t>{IDS_STEP_ERASING, IDS_STEP_OPERATION_COMPLETE,
+                                     IDS_STEP_SPECIAL, IDS_STEP_OPERATION_COMPLETE,
+                                     IDS_STEP_READING_CHECKSUM, IDS_STEP_OPERATION_COMPLETE}));
     EXPECT_EQ(report.Progress(), 100);
 }
 

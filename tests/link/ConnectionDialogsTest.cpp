@@ -3,6 +3,8 @@
 // output, keys and buttons.
 
 #include "link/ComPort.h"
+#include "link/DemoModeDlg.h"
+#include "link/ModeSelectDlg.h"
 #include "platform/Profile.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
@@ -176,8 +178,8 @@ TEST(ModeSelectDlg, OpensWithThePortsTheLinkHas) {
         SCOPED_TRACE(c.name);
         ModeDialog m(c.driver, c.usb, c.ports, c.force, c.portClass);
         const CModeSelectDlg& d = m.dialog;
-        EXPECT_EQ(d.GetHintText(), LoadString(3523));
-        EXPECT_EQ(d.GetModesText(), LoadString(3524));
+        EXPECT_EQ(d.GetHintText(), LoadString(CModeSelectDlg::kHintTextId));
+        EXPECT_EQ(d.GetModesText(), LoadString(CModeSelectDlg::kModesTextId));
         EXPECT_EQ(d.IsParallelShown(), c.parallelShown);
         EXPECT_EQ(d.AreAddressesShown(), c.addressesShown);
         for (int r = 0; r < 4; ++r)
@@ -251,7 +253,7 @@ TEST(DemoModeDlg, OpensOnVireoAndEachButtonTakesItsModel) {
     CDemoModeDlg untouched;
     EXPECT_EQ(untouched.DoModal(), MODEL_VIREO);
     EXPECT_EQ(untouched.GetFamily(), FAMILY_VIREO);
-    EXPECT_EQ(untouched.GetText(), LoadString(3528));
+    EXPECT_EQ(untouched.GetText(), LoadString(CDemoModeDlg::kTextId));
 
     const auto choices = CDemoModeDlg::Choices();
     ASSERT_EQ(choices.size(), 8u);

@@ -3,6 +3,7 @@
 // verify, a device that fails to erase. (A late reply and a reply without a line feed are in
 // OutOfStepTest.cpp.)
 
+#include "link/LinkMessages.h"
 #include "tests/link/LinkFixture.h"
 
 #include "platform/TextUtil.h"
@@ -29,12 +30,12 @@ TEST_F(Faults, AnAdapterPulledOutInTheMiddleOfATransfer) {
     EXPECT_EQ(Download(0, TestPattern(0x800, 1)), -1);
     EXPECT_TRUE(emulator->IsUnplugged());
     EXPECT_EQ(transport->blocks.size(), 3u);
-    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(103, "F(X)P")}));
+    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(IDS_COMMS_FAILURE_IN, "F(X)P")}));
     // Nothing reaches the programmer any more.
     ui.boxes.clear();
     std::string identity;
     EXPECT_EQ(prot.GetIdent(identity), 0);
-    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(116)}));
+    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(IDS_FATAL_COMMS)}));
 
     // An upload: the host gets the blocks before the unplug, then the link is gone.
     ConnectTyped(MODEL_VIREO);
@@ -44,8 +45,8 @@ TEST_F(Faults, AnAdapterPulledOutInTheMiddleOfATransfer) {
     Upload(0, 0x1000, result);
     EXPECT_EQ(result, -1);
     EXPECT_TRUE(emulator->IsUnplugged());
-    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(103, "FXR000400001000"
-                                                              "00000000")}));
+    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(IDS_COMMS_FAILURE_IN, "FXR000400001000"
+                                                                               "00000000")}));
 }
 
 TEST_F(Faults, ASocketThatFailsOnlyItsVerify) {

@@ -3,6 +3,7 @@
 // sockets, the ROM master in the copy socket, the special functions the programmer performs
 // itself around programming, and the identification of a gang of devices.
 
+#include "link/LinkMessages.h"
 #include "tests/link/EmulatorDevices.h"
 #include "tests/link/LinkFixture.h"
 
@@ -134,7 +135,7 @@ TEST_F(Gang, TheSplitMustFitInTheRam) {
     emulator->SetRamSize(kSize);
     EXPECT_EQ(prot.SetMasterSplit(1), 1);
     EXPECT_EQ(prot.SetMasterSplit(2), 0);
-    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(430)}));
+    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(IDS_NOT_ENOUGH_RAM)}));
     EXPECT_EQ(emulator->GetMasterSplit(), 1);
 }
 
@@ -148,7 +149,7 @@ TEST_F(Gang, ARomMasterInTheCopySocket) {
     EXPECT_EQ(prot.Status().statusCode, 151);
     uint32_t mode = 0, value = 0;
     EXPECT_EQ(prot.QueryMasterChecksum(mode, value), 0);
-    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(429)}));
+    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(IDS_COPY_SOCKET_EMPTY)}));
 
     const auto rom = TestPattern(kSize, 3);
     emulator->CopySocket().present = true;

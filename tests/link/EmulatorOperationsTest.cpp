@@ -1,5 +1,6 @@
 // The emulated gang programmer's operations on its sockets and RAM, through the protocol.
 
+#include "link/LinkMessages.h"
 #include "tests/link/LinkFixture.h"
 
 namespace {
@@ -90,7 +91,7 @@ TEST_F(GangOperations, SettingsAnswerTheValueInForce) {
     EXPECT_EQ(to, 0x20u);
     uint32_t a = 0x10, b = 0x1000; // beyond the device
     EXPECT_EQ(prot.SetAddressRange(a, b), 0);
-    EXPECT_EQ(ui.Errors().back(), Msg(197));
+    EXPECT_EQ(ui.Errors().back(), Msg(IDS_INVALID_ADDRESSES));
     ASSERT_EQ(prot.SetSpecialAuto(3, 1), 1);
     int on = 0;
     ASSERT_EQ(prot.QuerySpecialAuto(3, on), 1);

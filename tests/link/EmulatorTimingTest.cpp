@@ -2,6 +2,8 @@
 // phases and stars as they go and take time in proportion to the device, downloads go at the
 // pace of the programming, and a long operation can be stopped half-way.
 
+#include "controllers/ControllerMessages.h"
+#include "link/LinkMessages.h"
 #include "tests/link/LinkFixture.h"
 
 #include "tests/support/TestEnvironment.h"
@@ -56,7 +58,8 @@ TEST_F(Timing, AByteWideEpromProgramsInSeconds) {
     EXPECT_GT(took, 2000u);
     EXPECT_LT(took, 10000u);
     // Blank check, programming and verify, each with its stars.
-    EXPECT_EQ(report.logIds, (std::vector<uint32_t>{1101, 1104, 1108, 1114}));
+    EXPECT_EQ(report.logIds, (std::vector<uint32_t>{IDS_STEP_BLANKCHECK, IDS_STEP_PROGRAMMING,
+                                                    IDS_STEP_VERIFY, IDS_STEP_OPERATION_COMPLETE}));
     ASSERT_EQ(prot.GetStatus(), 1);
     for (int s = 0; s < 8; ++s)
         EXPECT_EQ(prot.Status().socketCodes[s], 3) << s;
@@ -134,7 +137,8 @@ TEST_F(Timing, ALongOperationStopsWhereItIsWhenBrokenOff) {
         if (code == LINK_END_OF_LINE) {
             // The stream ended at once with the line end.
             EXPECT_EQ(ran, 1);
-            EXPECT_EQ(report.logIds, (std::vector<uint32_t>{1103, 1114}));
+            EXPECT_EQ(report.logIds,
+                      (std::vector<uint32_t>{IDS_STEP_ERASING, IDS_STEP_OPERATION_COMPLETE}));
             ASSERT_GE(report.progress.size(), 2u);
             EXPECT_LT(report.progress[report.progress.size() - 2], 100);
         }

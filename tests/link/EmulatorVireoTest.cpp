@@ -2,6 +2,7 @@
 // checksum of the device in the socket, the device-data records, the special-function packets
 // and the state bytes they leave on the device, and the identification.
 
+#include "link/LinkMessages.h"
 #include "specials/Family42Bytes.h"
 #include "tests/link/EmulatorDevices.h"
 #include "tests/link/LinkFixture.h"
@@ -55,7 +56,7 @@ TEST_F(Vireo, TheMasterChecksumIsTheDevices) {
     // Without a device there is no master.
     emulator->Chip(0).present = false;
     EXPECT_EQ(prot.QueryMasterChecksum(mode, value), 0);
-    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(429)}));
+    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(IDS_COPY_SOCKET_EMPTY)}));
 }
 
 TEST_F(Vireo, DeviceDataRecordsAreKept) {
@@ -171,8 +172,9 @@ TEST_F(Vireo, SpecialPacketsTheDeviceCannotTake) {
         bool present;
         uint32_t message;
     } cases[] = {
-        {emulated::kEprom, true, 109},     // a device without special functions
-        {emulated::kLockable, false, 102}, // no device in the socket
+        {emulated::kEprom, true,
+         IDS_SPECIAL_NOT_VALID_FOR_TYPE},                // a device without special functions
+        {emulated::kLockable, false, IDS_DEVICE_ABSENT}, // no device in the socket
     };
     for (const auto& c : cases) {
         ui.boxes.clear();
@@ -212,7 +214,7 @@ TEST_F(Vireo, IdentificationReportsTheSignature) {
 
 TEST_F(Vireo, TypesTheProgrammerDoesNotKnowAreRefused) {
     EXPECT_EQ(prot.SetDeviceType(0x4242), 0);
-    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(105)}));
+    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(IDS_TYPE_NOT_ACCEPTED)}));
     // A known type sets the size the programmer works on.
     ASSERT_EQ(prot.SetDeviceType(emulated::kEprom), 1);
     EXPECT_EQ(emulator->GetDeviceSize(), 0x10000u);

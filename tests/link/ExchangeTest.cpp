@@ -1,6 +1,8 @@
 // The exchange: command lines and reply lines, judging, long operations and their progress
 // stream, demo answers, and a programmer that stops answering.
 
+#include "controllers/ControllerMessages.h"
+#include "link/LinkMessages.h"
 #include "tests/link/LinkFixture.h"
 
 #include "link/LinkTimeout.h"
@@ -32,7 +34,7 @@ TEST_F(Exchange, ReplyLineLimit) {
         EXPECT_EQ(port.SendCommand("D", &reply), c.ok) << c.length;
         EXPECT_EQ(ui.Errors().size(), c.ok ? 0u : 1u);
         if (!c.ok) {
-            EXPECT_EQ(ui.Errors()[0], Msg(116));
+            EXPECT_EQ(ui.Errors()[0], Msg(IDS_FATAL_COMMS));
         }
     }
 }
@@ -43,12 +45,12 @@ TEST_F(Exchange, SilenceEndsInTheLinkFailureMessage) {
     EXPECT_EQ(port.SendCommand("HL", &reply), 0);
     EXPECT_GE(clock.NowMs() - before, 60000u);
     EXPECT_LT(clock.NowMs() - before, 61000u);
-    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(116)}));
+    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(IDS_FATAL_COMMS)}));
 
     ui.boxes.clear();
     script->replies.push_back("YB");
     EXPECT_EQ(prot.RunOperation(nullptr, "XB"), 0);
-    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(116)}));
+    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(IDS_FATAL_COMMS)}));
 }
 
 TEST_F(Exchange, LinkTimeoutCanBeSet) {
@@ -79,7 +81,7 @@ TEST_F(Exchange, RepliesAreJudgedByTheirFirstCharacter) {
         uint16_t v = 0;
         EXPECT_EQ(prot.GetFirmwareVersion(v), c.ok) << c.reply;
         if (c.error) {
-            EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(103, c.error)}));
+            EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(IDS_COMMS_FAILURE_IN, c.error)}));
         } else {
             EXPECT_EQ(v, 0x312);
         }
@@ -141,8 +143,8 @@ TEST_F(Exchange, HxsAnswerChecksumMustMatch) {
     SpecialBlock other{9};
     EXPECT_EQ(prot.SendSpecialHXS(nullptr, {1}, other), 0);
     EXPECT_EQ(other, SpecialBlock{9});
-    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(103, "HXS0101"
-                                                              "0002")}));
+    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(IDS_COMMS_FAILURE_IN, "HXS0101"
+                                                                               "0002")}));
 }
 
 TEST_F(Exchange, UnreadableBufferSizeIsAskedAgain) {
@@ -158,7 +160,8 @@ TEST_F(Exchange, LongOperationProgressStream) {
     CHeadlessReport report;
     EXPECT_EQ(prot.RunOperation(&report, "XP"), 1);
     EXPECT_EQ(script->sent, "HXP");
-    EXPECT_EQ(report.logIds, (std::vector<uint32_t>{1104, 1114}));
+    EXPECT_EQ(report.logIds,
+              (std::vector<uint32_t>{IDS_STEP_PROGRAMMING, IDS_STEP_OPERATION_COMPLETE}));
     std::vector<int> expected{0};
     for (int n = 1; n <= 16; ++n)
         expected.push_back(n * 100 / 16);
@@ -174,12 +177,15 @@ TEST_F(Exchange, LongOperationEndings) {
         std::vector<uint32_t> steps;
         std::vector<std::string> errors;
     } cases[] = {
-        {"Y\r\n", 1, {1114}, {}},
-        {"YOK\r\n", 1, {1114}, {}},
-        {"YBE00000000**BV00000000*E\r\n", 1, {1103, 1108, 1114}, {}},
-        {"NCxyz\r\n", 0, {}, {LoadString(158)}},
-        {"NT\r\n", 0, {}, {LoadString(103) + "HXB"}},
-        {"?\r\n", 0, {}, {LoadString(103) + "HXB"}},
+        {"Y\r\n", 1, {IDS_STEP_OPERATION_COMPLETE}, {}},
+        {"YOK\r\n", 1, {IDS_STEP_OPERATION_COMPLETE}, {}},
+        {"YBE00000000**BV00000000*E\r\n",
+         1,
+         {IDS_STEP_ERASING, IDS_STEP_VERIFY, IDS_STEP_OPERATION_COMPLETE},
+         {}},
+        {"NCxyz\r\n", 0, {}, {LoadString(IDS_CONTROL_DISCONTINUITY)}},
+        {"NT\r\n", 0, {}, {LoadString(IDS_COMMS_FAILURE_IN) + "HXB"}},
+        {"?\r\n", 0, {}, {LoadString(IDS_COMMS_FAILURE_IN) + "HXB"}},
     };
     for (const auto& c : cases) {
         ui.boxes.clear();
@@ -194,10 +200,21 @@ TEST_F(Exchange, LongOperationEndings) {
 }
 
 TEST_F(Exchange, PhaseLetters) {
-    const std::pair<char, uint32_t> cases[] = {{'B', 1101}, {'C', 1102}, {'E', 1103}, {'P', 1104},
-                                               {'Q', 1105}, {'R', 1106}, {'U', 1107}, {'V', 1108},
-                                               {'S', 1109}, {'K', 1110}, {'T', 1110}, {'W', 1111},
-                                               {'Z', 1112}, {'A', 1113}, {'x', 1113}};
+    const std::pair<char, uint32_t> cases[] = {{'B', IDS_STEP_BLANKCHECK},
+                                               {'C', IDS_STEP_READING_CHECKSUM},
+                                               {'E', IDS_STEP_ERASING},
+                                               {'P', IDS_STEP_PROGRAMMING},
+                                               {'Q', IDS_STEP_SERIAL_NUMBERS},
+                                               {'R', IDS_STEP_READING},
+                                               {'U', IDS_STEP_VERIFY_LOW},
+                                               {'V', IDS_STEP_VERIFY},
+                                               {'S', IDS_STEP_SPECIAL},
+                                               {'K', IDS_STEP_RAM_FILL},
+                                               {'T', IDS_STEP_RAM_FILL},
+                                               {'W', IDS_STEP_VERIFY_HIGH},
+                                               {'Z', IDS_STEP_REMOTE_OPERATION},
+                                               {'A', IDS_STEP_REMOTE_OPERATION_SHORT},
+                                               {'x', IDS_STEP_REMOTE_OPERATION_SHORT}};
     for (const auto& [letter, id] : cases) {
         CHeadlessReport report;
         prot.ShowPhase(&report, letter);
@@ -214,7 +231,7 @@ TEST_F(Exchange, JtagPassThrough) {
     EXPECT_EQ(prot.JamEnd(), 1);
     script->replies.push_back("N\r\n");
     EXPECT_EQ(prot.JamEnd(), 0);
-    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(103, "HJ")}));
+    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(IDS_COMMS_FAILURE_IN, "HJ")}));
 }
 
 class EmulatedExchange : public LinkFixture {};
@@ -245,7 +262,8 @@ TEST_F(EmulatedExchange, LongOperationsAgainstTheEmulator) {
     ASSERT_EQ(prot.SetDeviceType(0x42), 1);
     CHeadlessReport report;
     EXPECT_EQ(prot.RunEraseXE(&report), 1);
-    EXPECT_EQ(report.logIds, (std::vector<uint32_t>{1103, 1101, 1114}));
+    EXPECT_EQ(report.logIds, (std::vector<uint32_t>{IDS_STEP_ERASING, IDS_STEP_BLANKCHECK,
+                                                    IDS_STEP_OPERATION_COMPLETE}));
     EXPECT_EQ(report.Progress(), 100);
 }
 
@@ -262,7 +280,7 @@ TEST_F(EmulatedExchange, FailedLinkWhileSending) {
     Connect(MODEL_VIREO);
     transport->failing = true;
     EXPECT_EQ(prot.ReturnToIdle(), 0);
-    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(116)}));
+    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(IDS_FATAL_COMMS)}));
 }
 
 TEST_F(EmulatedExchange, CommandsAndRepliesGoToTheEventLog) {

@@ -1,6 +1,7 @@
 // The headless operation report: runs the body at once and keeps what it was shown.
 
 #include "controllers/HeadlessReport.h"
+#include "link/LinkMessages.h"
 #include "tests/support/RecordingUi.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,7 @@ TEST(HeadlessReport, RecordsWhatTheBodyShows) {
     EXPECT_EQ(report.bad, 6);
     report.Finish();
     EXPECT_TRUE(report.finished);
-    EXPECT_EQ(report.logIds.back(), 1114u);
+    EXPECT_EQ(report.logIds.back(), IDS_STEP_OPERATION_COMPLETE);
     EXPECT_EQ(report.Progress(), 100);
 }
 

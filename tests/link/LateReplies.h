@@ -6,6 +6,7 @@
 
 #include "emulator/ProgrammerEmulator.h"
 #include "link/HostProt.h"
+#include "link/LinkMessages.h"
 #include "link/LinkTimeout.h"
 #include "platform/StringTable.h"
 #include "tests/support/FakeClock.h"
@@ -44,6 +45,6 @@ inline void ExpectLateRepliesKeptApart(CHostProt& prot, CFakeClock& clock, CReco
         EXPECT_EQ(answer, identity);
         EXPECT_EQ(prot.GetFirmwareVersion(version), 1);
         EXPECT_EQ(version, firmware);
-        EXPECT_EQ(ui.Errors(), std::vector<std::string>{LoadString(116)});
+        EXPECT_EQ(ui.Errors(), std::vector<std::string>{LoadString(IDS_FATAL_COMMS)});
     }
 }

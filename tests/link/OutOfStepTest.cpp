@@ -2,6 +2,7 @@
 // feed) and a reply that comes only after the host gave it up. Every reply read ends such a
 // step with the link failure at once, and the next command gets its own answer.
 
+#include "link/LinkMessages.h"
 #include "tests/link/LinkFixture.h"
 
 #include "link/LinkTimeout.h"
@@ -104,7 +105,7 @@ TEST_F(OutOfStep, ALineWithoutEndFailsEveryReplyReadAtTheReplyLimit) {
         c.arm(emulator->Faults());
         const uint64_t before = clock.NowMs();
         EXPECT_EQ(c.step(), 0);
-        EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(116)}));
+        EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(IDS_FATAL_COMMS)}));
         // The host gave up at the reply limit, long before the programmer fell silent, and
         // did not wait for the link timeout.
         EXPECT_GT(emulator->OutputWaiting(), 3000u);

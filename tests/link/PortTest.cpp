@@ -1,6 +1,7 @@
 // The port object: its driver requests, its settings, the parallel port's string walk, the
 // usb library's binding, and the ppdev byte handshake against a simulated programmer.
 
+#include "link/LinkMessages.h"
 #include "tests/link/LinkFixture.h"
 
 #include "emulator/EmulatorParport.h"
@@ -66,8 +67,8 @@ TEST_F(Port, MissingDriverAsksWhetherToStopTrying) {
     ui.answers = {IDNO};
     EXPECT_EQ(port.OpenParallelDriver(), 0);
     ASSERT_EQ(ui.boxes.size(), 2u);
-    EXPECT_EQ(ui.boxes[0].text, Msg(472));
-    EXPECT_EQ(ui.boxes[1].text, Msg(425));
+    EXPECT_EQ(ui.boxes[0].text, Msg(IDS_PREVENT_PARALLEL));
+    EXPECT_EQ(ui.boxes[1].text, Msg(IDS_NO_DRIVER_NT));
     EXPECT_EQ(GetProfileInt("Communications", "GotParallelPort", 1), 1);
 
     ui.boxes.clear();
@@ -84,7 +85,7 @@ TEST_F(Port, DriverVersionAndPortList) {
     EXPECT_EQ(port.GetDriverVersion(), kDriverVersion);
     knobs.version = 0x103;
     EXPECT_EQ(port.CheckDriverVersion(), 0);
-    EXPECT_EQ(ui.Errors(), std::vector<std::string>{Msg(426)});
+    EXPECT_EQ(ui.Errors(), std::vector<std::string>{Msg(IDS_WRONG_DRIVER_NT)});
 
     knobs.ports[3] = 0x3BC;
     knobs.ports[4] = 0x3BC;
@@ -102,7 +103,7 @@ TEST_F(Port, ClaimReleaseAndGoingOffLine) {
     port.SetLptIndex(2);
     knobs.claimOk = false;
     EXPECT_EQ(port.ClaimPort(), 0);
-    EXPECT_EQ(ui.Errors(), std::vector<std::string>{Msg(400)});
+    EXPECT_EQ(ui.Errors(), std::vector<std::string>{Msg(IDS_CANT_OPEN_LPT)});
     knobs.claimOk = true;
     EXPECT_EQ(port.ClaimPort(), 1);
     EXPECT_EQ(driver->claimedLpt, 3u);
@@ -147,7 +148,7 @@ TEST_F(Port, FailedRequestsShowTheModuleMessage) {
     knobs.waitingFails = true;
     EXPECT_EQ(port.IsC(), 0);
     ASSERT_EQ(ui.Errors().size(), 1u);
-    EXPECT_EQ(ui.Errors()[0].rfind(Msg(427), 0), 0u);
+    EXPECT_EQ(ui.Errors()[0].rfind(Msg(IDS_COMM_MODULE_REPORTS), 0), 0u);
     knobs.readyFails = true;
     EXPECT_EQ(port.IsReadyToSend(), 0);
     EXPECT_EQ(ui.Errors().size(), 2u);
@@ -241,7 +242,7 @@ TEST_F(Ppdev, SilentProgrammerEndsTheExchange) {
     const uint64_t before = clock.NowMs();
     EXPECT_EQ(port.SendCommand("D", &reply), 0);
     EXPECT_GE(clock.NowMs() - before, 60000u);
-    EXPECT_EQ(ui.Errors(), std::vector<std::string>{LoadString(116)});
+    EXPECT_EQ(ui.Errors(), std::vector<std::string>{LoadString(IDS_FATAL_COMMS)});
 }
 
 TEST_F(Ppdev, AReplyAfterTheTimeoutIsNeverTakenForTheNextCommand) {

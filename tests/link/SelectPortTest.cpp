@@ -6,7 +6,9 @@
 #include "emulator/ProgrammerEmulator.h"
 #include "link/ComPort.h"
 #include "link/HostProt.h"
+#include "link/LinkMessages.h"
 #include "link/PpdevDriver.h"
+#include "link/UsbLibraryLink.h"
 #include "platform/Log.h"
 #include "platform/Profile.h"
 #include "platform/ShellState.h"
@@ -177,7 +179,8 @@ TEST_F(SelectPort, UsbSearchWantsExactlyOneAdapter) {
     const struct {
         int adapters;
         uint32_t message;
-    } cases[] = {{0, 468}, {2, 469}, {3, 469}};
+    } cases[] = {
+        {0, IDS_NO_USB_PROGRAMMER}, {2, IDS_MANY_USB_PROGRAMMERS}, {3, IDS_MANY_USB_PROGRAMMERS}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.adapters);
         ui.boxes.clear();
@@ -199,7 +202,7 @@ TEST_F(SelectPort, WrongVersionsCloseTheProgram) {
         Store({1, PORT_USB, 1});
         rig.usb.version = 0x100;
         EXPECT_EQ(rig.Select(), CONNECTION_ABORT);
-        EXPECT_EQ(ui.Errors(), std::vector<std::string>{Msg(466)});
+        EXPECT_EQ(ui.Errors(), std::vector<std::string>{Msg(IDS_USB_WRONG_VERSION)});
         EXPECT_EQ(rig.windows.closeRequests, 1);
         EXPECT_TRUE(rig.windows.events.empty());
     }
@@ -209,7 +212,7 @@ TEST_F(SelectPort, WrongVersionsCloseTheProgram) {
         Store({1, PORT_PARALLEL, 1});
         rig.knobs.version = 0x103;
         EXPECT_EQ(rig.Select(), CONNECTION_ABORT);
-        EXPECT_EQ(ui.Errors(), std::vector<std::string>{Msg(426)});
+        EXPECT_EQ(ui.Errors(), std::vector<std::string>{Msg(IDS_WRONG_DRIVER_NT)});
         EXPECT_EQ(rig.windows.closeRequests, 1);
         EXPECT_TRUE(rig.windows.events.empty());
         EXPECT_EQ(rig.driver->claims, 0);
@@ -272,7 +275,7 @@ TEST_F(SelectPort, TheResetMustBeAnsweredWithinThreeSeconds) {
             EXPECT_EQ(rig.windows.events, Events{"looking on Parallel Port 1"});
             continue;
         }
-        EXPECT_EQ(ui.Errors(), std::vector<std::string>{Msg(412)});
+        EXPECT_EQ(ui.Errors(), std::vector<std::string>{Msg(IDS_NO_PROGRAMMER_ON_PORT)});
         EXPECT_EQ(rig.port.IsClaimed(), 0);
         EXPECT_EQ(rig.driver->releases, 1);
         EXPECT_EQ(rig.windows.events, (Events{"looking on Parallel Port 1", "mode selection"}));
@@ -315,7 +318,7 @@ TEST_F(SelectPort, AFailedSearchAsksAgainAndAnotherPortConnects) {
     SetEventLog(nullptr);
     EXPECT_EQ(rig.windows.events, (Events{"looking on Parallel Port 1", "mode selection",
                                           "looking on Parallel Port 2"}));
-    EXPECT_EQ(ui.Errors(), std::vector<std::string>{Msg(412)});
+    EXPECT_EQ(ui.Errors(), std::vector<std::string>{Msg(IDS_NO_PROGRAMMER_ON_PORT)});
     EXPECT_EQ(rig.driver->claimedLpt, 2u);
     EXPECT_EQ(rig.port.GetLptIndex(), 1);
     EXPECT_EQ(rig.port.GetLptBase(), 0x278u);
@@ -369,7 +372,7 @@ TEST_F(SelectPort, UsbWithoutTheLibraryFindsNoProgrammer) {
     Rig rig;
     Store({1, PORT_USB, 1});
     EXPECT_EQ(rig.Select(), CONNECTION_ABORT);
-    EXPECT_EQ(ui.Errors(), std::vector<std::string>{Msg(468)});
+    EXPECT_EQ(ui.Errors(), std::vector<std::string>{Msg(IDS_NO_USB_PROGRAMMER)});
     EXPECT_EQ(rig.windows.events, (Events{"looking on USB", "mode selection"}));
     ASSERT_EQ(rig.windows.modeSelectShown.size(), 1u);
     EXPECT_FALSE(rig.windows.modeSelectShown[0].IsRadioEnabled(CModeSelectDlg::RADIO_USB));

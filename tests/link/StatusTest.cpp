@@ -1,5 +1,6 @@
 // The status line and the socket report built from it, for one and for sixteen sockets.
 
+#include "link/LinkMessages.h"
 #include "tests/link/LinkFixture.h"
 
 namespace {
@@ -143,7 +144,7 @@ TEST_F(StatusReport, SixteenSocketsOfAGangProgrammer) {
     EXPECT_EQ(gang.good, 1);
     EXPECT_EQ(gang.bad, 8);
     EXPECT_EQ(gang.overall, 2);
-    EXPECT_EQ(gang.statusId, 1189u);
+    EXPECT_EQ(gang.statusId, IDS_STATUS_REJECT_AND_LABEL);
 }
 
 TEST_F(StatusReport, ProgramAndBlankCheckStatusLines) {
@@ -247,7 +248,7 @@ TEST_F(StatusReport, EmptySocketsReportedByTheProgrammer) {
     prot.SetOperation(ROP_BLANK_CHECK);
     CHeadlessReport r;
     prot.BuildSocketReport(&r);
-    EXPECT_EQ(r.status, LoadString(170));
+    EXPECT_EQ(r.status, LoadString(IDS_ALL_SOCKETS_EMPTY));
     EXPECT_EQ(r.sockets[7].text, "\n-----");
 }
 
@@ -258,7 +259,7 @@ TEST_F(StatusReport, StatusLineParsedWholeOrNotAtAll) {
     std::string line = "Y" + std::string(240, '0');
     line.replace(1, 2, "AB");
     EXPECT_EQ(prot.ParseStatus(line.substr(0, 100)), 0);
-    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(103, "H?")}));
+    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(IDS_COMMS_FAILURE_IN, "H?")}));
     EXPECT_EQ(prot.Status().statusCode, -1);
     EXPECT_EQ(prot.Status().header1, 0x11);
     EXPECT_EQ(prot.Status().socketCodes[3], 0x22);
@@ -280,10 +281,10 @@ TEST_F(StatusReport, StatusRefusals) {
     const struct {
         const char* line;
         std::string error;
-    } cases[] = {{"NC", LoadString(158)},
-                 {"NT", LoadString(121)},
-                 {"NQ", LoadString(103) + "H?"},
-                 {"Q", LoadString(103) + "H?"}};
+    } cases[] = {{"NC", LoadString(IDS_CONTROL_DISCONTINUITY)},
+                 {"NT", LoadString(IDS_NO_TYPE_SELECTED)},
+                 {"NQ", LoadString(IDS_COMMS_FAILURE_IN) + "H?"},
+                 {"Q", LoadString(IDS_COMMS_FAILURE_IN) + "H?"}};
     for (const auto& c : cases) {
         ui.boxes.clear();
         prot.Status().statusCode = 5;

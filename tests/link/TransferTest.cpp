@@ -1,6 +1,8 @@
 // Block transfers end to end: downloads and uploads in both address forms, their checksums,
 // early replies, the user's abort and a programmer that falls silent.
 
+#include "controllers/ControllerMessages.h"
+#include "link/LinkMessages.h"
 #include "tests/link/LinkFixture.h"
 
 #include "platform/TextUtil.h"
@@ -62,7 +64,7 @@ TEST_F(Transfers, AnUploadBrokenOffLeavesTheLinkToBeResynchronised) {
     int result = -1;
     prot.InitTransfer(1024);
     EXPECT_EQ(prot.Upload(0, 1024, data.data(), nullptr, result, false, false), 0);
-    EXPECT_EQ(ui.Errors(), std::vector<std::string>{Msg(116)});
+    EXPECT_EQ(ui.Errors(), std::vector<std::string>{Msg(IDS_FATAL_COMMS)});
     // The reply was given up: the next command first brings the programmer back in step.
     ui.boxes.clear();
     EXPECT_EQ(prot.GetStatus(), 1);
@@ -119,7 +121,8 @@ TEST_F(Transfers, CorruptedChecksumsOfEverySizeInBothForms) {
             const auto data = TestPattern(size, size + 1);
             if (shortForm) {
                 EXPECT_EQ(Download(0, data, true), -1);
-                EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(103, "End FXP")}));
+                EXPECT_EQ(ui.Errors(),
+                          (std::vector<std::string>{Msg(IDS_COMMS_FAILURE_IN, "End FXP")}));
             } else {
                 EXPECT_EQ(Download(0, data, false), XFER_REFUSED_W);
                 EXPECT_TRUE(ui.Errors().empty());
@@ -135,7 +138,7 @@ TEST_F(Transfers, CorruptedChecksumsOfEverySizeInBothForms) {
             EXPECT_GE(clock.NowMs() - before, 2000u);
             const std::string request =
                 shortForm ? Format("FR%06X000010", size) : Format("FXR0004%08X00000010", size);
-            EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(103, request)}));
+            EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(IDS_COMMS_FAILURE_IN, request)}));
             // The link is usable again.
             EXPECT_EQ(prot.ReturnToIdle(), 1);
         }
@@ -164,7 +167,7 @@ TEST_F(Transfers, ShortDownloadHeaderRefusesWhatItCannotHold) {
     int result = -1;
     EXPECT_EQ(prot.StartDownload(0x1000000, 1, result, true), 0);
     EXPECT_EQ(result, XFER_INVALID);
-    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(103, "Start F(X)P")}));
+    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(IDS_COMMS_FAILURE_IN, "Start F(X)P")}));
     EXPECT_EQ(LastLine(), "FP00000107FFFF");
 }
 
@@ -271,8 +274,8 @@ TEST_F(Transfers, UploadRefusals) {
     std::vector<uint8_t> back(8);
     int result = -1;
     EXPECT_EQ(prot.Upload(0, 8, back.data(), nullptr, result, false, true), 0);
-    EXPECT_EQ(ui.Errors().back(), Msg(103, "FXR000400000008"
-                                           "00000000"));
+    EXPECT_EQ(ui.Errors().back(), Msg(IDS_COMMS_FAILURE_IN, "FXR000400000008"
+                                                            "00000000"));
 }
 
 TEST_F(Transfers, ProgressOfADownloadAndAnUpload) {
@@ -280,7 +283,8 @@ TEST_F(Transfers, ProgressOfADownloadAndAnUpload) {
     prot.SetTransferKind(48);
     CHeadlessReport down;
     EXPECT_EQ(Download(0, TestPattern(1024, 4), false, &down), XFER_OK);
-    EXPECT_EQ(down.logIds, (std::vector<uint32_t>{1116, 1114}));
+    EXPECT_EQ(down.logIds,
+              (std::vector<uint32_t>{IDS_STEP_DOWNLOADING, IDS_STEP_OPERATION_COMPLETE}));
     EXPECT_EQ(down.progress, (std::vector<int>{0, 25, 50, 75, 100, 100}));
 
     CHeadlessReport up;
@@ -292,7 +296,7 @@ TEST_F(Transfers, ProgressOfADownloadAndAnUpload) {
     EXPECT_EQ(up.Progress(), 25);
     EXPECT_TRUE(up.logIds.empty());
     EXPECT_EQ(prot.Upload(1024, 1024, back.data(), &up, result, false, false), 1);
-    EXPECT_EQ(up.logIds, (std::vector<uint32_t>{1114}));
+    EXPECT_EQ(up.logIds, (std::vector<uint32_t>{IDS_STEP_OPERATION_COMPLETE}));
     EXPECT_EQ(up.Progress(), 100);
 }
 
@@ -300,7 +304,11 @@ TEST_F(Transfers, DownloadStepNameFollowsTheTransferKind) {
     const struct {
         int kind;
         uint32_t step;
-    } cases[] = {{0, 1104}, {16, 1111}, {17, 1107}, {19, 1108}, {48, 1116}};
+    } cases[] = {{0, IDS_STEP_PROGRAMMING},
+                 {16, IDS_STEP_VERIFY_HIGH},
+                 {17, IDS_STEP_VERIFY_LOW},
+                 {19, IDS_STEP_VERIFY},
+                 {48, IDS_STEP_DOWNLOADING}};
     for (const auto& c : cases) {
         Connect(MODEL_VIREO);
         prot.SetTransferKind(c.kind);
@@ -334,7 +342,7 @@ TEST_F(Transfers, SilenceEndsInTheLinkFailureMessage) {
     uint64_t before = clock.NowMs();
     EXPECT_EQ(prot.Upload(0, 4096, back.data(), nullptr, result, false, false), 0);
     EXPECT_GE(clock.NowMs() - before, 60000u);
-    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(116)}));
+    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(IDS_FATAL_COMMS)}));
 
     Connect(MODEL_VIREO);
     ui.boxes.clear();
@@ -342,7 +350,7 @@ TEST_F(Transfers, SilenceEndsInTheLinkFailureMessage) {
     before = clock.NowMs();
     EXPECT_EQ(Download(0, TestPattern(1024, 8), false), -1);
     EXPECT_GE(clock.NowMs() - before, 60000u);
-    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(116)}));
+    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(IDS_FATAL_COMMS)}));
 }
 
 TEST_F(Transfers, DemoTransfersFillTheWholeCountWithoutIo) {
@@ -382,8 +390,8 @@ TEST_F(ScriptedTransfers, UploadChecksumThatIsNotHexadecimalIsAMismatch) {
         uint8_t back[2] = {};
         int result = -1;
         EXPECT_EQ(prot.Upload(0, 2, back, nullptr, result, false, false), 0);
-        EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(103, "FXR000400000002"
-                                                                  "00000000")}));
+        EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(IDS_COMMS_FAILURE_IN, "FXR000400000002"
+                                                                                   "00000000")}));
     }
 }
 
@@ -395,7 +403,7 @@ TEST_F(ScriptedTransfers, ExtendedProgramFailureWithoutAddressIsInvalid) {
     script->replies.push_back("NP\r\n");
     EXPECT_EQ(prot.EndDownload(result, false), 0);
     EXPECT_EQ(result, XFER_INVALID);
-    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(103, "End FXP")}));
+    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{Msg(IDS_COMMS_FAILURE_IN, "End FXP")}));
 }
 
 TEST_F(ScriptedTransfers, ExtendedReplyLettersGiveTheirResults) {

@@ -3,6 +3,7 @@
 
 #include "link/ComPort.h"
 #include "link/HostProt.h"
+#include "link/LinkMessages.h"
 #include "link/UsbLibraryLink.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
@@ -213,7 +214,7 @@ TEST_F(EmulatorProgram, SeveralAdaptersEachWithItsModelDevicesAndFaults) {
     EXPECT_EQ(program.ReadLine(), "dumped " + folder + "h0.hex");
     EXPECT_EQ(program.Wait(), 0);
     EXPECT_EQ(ReadFileText(folder + "h0.hex").substr(0, 1), ":");
-    EXPECT_TRUE(m_ui.Errors() == std::vector<std::string>{LoadString(105)});
+    EXPECT_TRUE(m_ui.Errors() == std::vector<std::string>{LoadString(IDS_TYPE_NOT_ACCEPTED)});
 }
 
 TEST_F(EmulatorProgram, TheUnplugFaultFromTheCommandLine) {

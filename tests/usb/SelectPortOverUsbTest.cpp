@@ -3,6 +3,7 @@
 // to the Mode Selection dialog, and going off line closes the adapter for the next search.
 
 #include "link/ComPort.h"
+#include "link/LinkMessages.h"
 #include "link/UsbLibraryLink.h"
 #include "platform/Profile.h"
 #include "platform/StringTable.h"
@@ -67,7 +68,7 @@ TEST_F(SelectPortOverUsb, ASecondAdapterSendsTheUserBackToTheDialog) {
         dialog.Choose(CONNECTION_ONLINE);
     }};
     ASSERT_EQ(m_port->SelectPort(m_probe), CONNECTION_ONLINE);
-    EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{LoadString(469)});
+    EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{LoadString(IDS_MANY_USB_PROGRAMMERS)});
     EXPECT_EQ(m_windows.events, (Events{"looking on USB", "mode selection", "looking on USB"}));
     std::string reply;
     ASSERT_EQ(m_port->SendCommand("D", &reply), 1);

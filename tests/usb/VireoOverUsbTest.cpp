@@ -1,6 +1,8 @@
 // The Vireo controller over the real usb library to the emulated programmer behind an adapter
 // of the emulator server: the device data goes down, and devices are read and verified.
 
+#include "controllers/ControllerMessages.h"
+#include "link/LinkMessages.h"
 #include "platform/StringTable.h"
 #include "tests/controllers/VireoHarness.h"
 #include "tests/support/TestEnvironment.h"
@@ -75,7 +77,8 @@ TEST_F(VireoOverUsb, DevicesAreReadAndVerified) {
         const auto differ = m_harness->Run([&] { return Ctrl().VerifyDevice(0); });
         EXPECT_TRUE(CVireoHarness::Failed(differ));
         EXPECT_EQ(differ.report.sockets[0].text,
-                  d.mismatch ? LoadString(1158) + d.mismatch : LoadString(1172));
+                  d.mismatch ? LoadString(IDS_CELL_VERIFY_FAIL_AT) + d.mismatch
+                             : LoadString(IDS_CELL_FUSE_VERIFY_FAIL));
     }
     EXPECT_TRUE(m_ui.Errors().empty());
 }
@@ -85,7 +88,7 @@ TEST_F(VireoOverUsb, AnAbortedReadOverUsbNeverPasses) {
     m_harness->AbortAfterPolls(3);
     const auto read = m_harness->Run([&] { return Ctrl().ReadDevice(); });
     EXPECT_TRUE(CVireoHarness::Failed(read));
-    EXPECT_EQ(read.report.sockets[0].text, LoadString(110));
+    EXPECT_EQ(read.report.sockets[0].text, LoadString(IDS_CTRL_ABORTED));
     // The link is back in step for what follows.
     const auto sum = m_harness->Run([&] { return Ctrl().Checksum(); });
     EXPECT_TRUE(CVireoHarness::Passed(sum)) << ::testing::PrintToString(sum.errors);
