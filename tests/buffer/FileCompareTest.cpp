@@ -2,6 +2,7 @@
 // copying a block into a new file.
 
 #include "buffer/FileCompare.h"
+#include "buffer/BufferStrings.h"
 #include "tests/formats/FormatTestSupport.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/StoppingProgress.h"
@@ -208,7 +209,7 @@ TEST_F(FileCompareTest, MergeOfDifferentSizesWarnsOnceAndRunsOverTheLarger) {
     CObjDoc& merged = Document("m", std::vector<uint8_t>(size, 0));
     FileCompare::MergeFiles(a, b, merged);
     ASSERT_EQ(m_ui.boxes.size(), 1u);
-    EXPECT_EQ(m_ui.boxes[0].text, Text(125));
+    EXPECT_EQ(m_ui.boxes[0].text, Text(IDS_MERGED_SIZES_DIFFER));
     std::vector<int> defined;
     const std::vector<uint8_t> bytes = BytesOf(merged, 8, &defined);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 4),
@@ -224,13 +225,13 @@ TEST_F(FileCompareTest, MergeRefusesAFileWithoutDataAndAResultTooBigToAddress) {
     uint32_t size = 0;
     EXPECT_FALSE(FileCompare::GetMergeSize(a, empty, size));
     ASSERT_EQ(m_ui.Errors().size(), 1u);
-    EXPECT_EQ(m_ui.Errors()[0], Text(60700) + "none.hex");
+    EXPECT_EQ(m_ui.Errors()[0], Text(IDS_NOTHING_TO_MERGE_IN) + "none.hex");
 
     CObjDoc& huge = Document("huge", {});
     huge.GetObjFile().SetRange(0, 0x80000000);
     EXPECT_FALSE(FileCompare::GetMergeSize(a, huge, size));
     ASSERT_EQ(m_ui.Errors().size(), 2u);
-    EXPECT_EQ(m_ui.Errors()[1], Text(60701));
+    EXPECT_EQ(m_ui.Errors()[1], Text(IDS_MERGED_PAST_ADDRESS_SPACE));
     huge.GetObjFile().SetRange(0, 0x7FFFFFFE);
     EXPECT_TRUE(FileCompare::GetMergeSize(a, huge, size));
     EXPECT_EQ(size, 0xFFFFFFFEu);

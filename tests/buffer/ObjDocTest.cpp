@@ -1,7 +1,10 @@
+#include "buffer/BufferStrings.h"
 #include "buffer/DocServices.h"
 #include "buffer/FileIoStrings.h"
 #include "buffer/FileParams.h"
 #include "buffer/ObjDocView.h"
+#include "controllers/ControllerMessages.h"
+#include "formats/FormatRules.h"
 #include "platform/CurrentDevice.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
@@ -96,7 +99,7 @@ TEST_F(ObjDocTest, NewFromTheNewFileDialog) {
     CObjDoc& doc = NewDocument();
     CObjFile& buffer = doc.GetObjFile();
     EXPECT_TRUE(Logged("> New File Button\r\n"));
-    EXPECT_EQ(Description(), Text(7031));
+    EXPECT_EQ(Description(), Text(IDS_INFO_NEW_NOT_SAVED));
     EXPECT_EQ(buffer.GetReaderFormat(), FORMAT_INTEL_HEX);
     EXPECT_EQ(buffer.GetReader()->GetReadState(), READ_NO_SOURCE);
     EXPECT_EQ(buffer.GetLowAddress(), 0u);
@@ -118,8 +121,8 @@ TEST_F(ObjDocTest, NewJedecFuseMapIsDatedAndCounted) {
     NewPreset() = {true, 2000, FORMAT_JEDEC};
     CObjFile& buffer = NewDocument().GetObjFile();
     std::string description = Description();
-    ASSERT_EQ(description.rfind(Text(7034), 0), 0u);
-    std::string date = description.substr(Text(7034).size());
+    ASSERT_EQ(description.rfind(Text(IDS_INFO_MANUAL_JEDEC), 0), 0u);
+    std::string date = description.substr(Text(IDS_INFO_MANUAL_JEDEC).size());
     ASSERT_EQ(date.size(), 24u + 3u);
     EXPECT_EQ(date.substr(24), "\n\r\n");
     EXPECT_EQ(date[3], ' ');
@@ -158,13 +161,16 @@ TEST_P(ObjDocNewForReadTest, FormatAndTextComeFromTheDeviceAndFamily) {
     EXPECT_FALSE(m_doc->IsModified());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Devices, ObjDocNewForReadTest,
-    ::testing::Values(NewForReadCase{"VireoIntelHexDevice", FAMILY_VIREO, 6, nullptr, 6, 7032},
-                      NewForReadCase{"HalcyonUpload", FAMILY_HALCYON, 3, nullptr, 4, 7033},
-                      NewForReadCase{"NewFilesSetting", FAMILY_GARNET, 3, "MotHex", 7, 7032},
-                      NewForReadCase{"UnknownNewFilesKey", FAMILY_PELICAN, 3, "Nonsense", 4, 7032}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Devices, ObjDocNewForReadTest,
+                         ::testing::Values(NewForReadCase{"VireoIntelHexDevice", FAMILY_VIREO, 6,
+                                                          nullptr, 6, IDS_INFO_MADE_BY_READ},
+                                           NewForReadCase{"HalcyonUpload", FAMILY_HALCYON, 3,
+                                                          nullptr, 4, IDS_INFO_MADE_BY_UPLOAD},
+                                           NewForReadCase{"NewFilesSetting", FAMILY_GARNET, 3,
+                                                          "MotHex", 7, IDS_INFO_MADE_BY_READ},
+                                           NewForReadCase{"UnknownNewFilesKey", FAMILY_PELICAN, 3,
+                                                          "Nonsense", 4, IDS_INFO_MADE_BY_READ}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ObjDocTest, NewBufferTakesTheDeviceWidth) {
     CFakeDevice device;
@@ -181,14 +187,14 @@ TEST_F(ObjDocTest, MissingFileIsRefusedWithItsPath) {
     std::string path = Path("missing.hex");
     EXPECT_FALSE(m_doc->OpenFile(path.c_str()));
     ASSERT_EQ(m_ui.Errors().size(), 1u);
-    EXPECT_EQ(m_ui.Errors()[0], Text(407) + path);
+    EXPECT_EQ(m_ui.Errors()[0], Text(IDS_CTRL_CANT_OPEN_FILE) + path);
     EXPECT_TRUE(m_doc->GetPathName().empty());
 }
 
 TEST_F(ObjDocTest, ReadingErrorShowsAtOpenAndTheDocumentStays) {
     OpenText(":04000000010G0304F2\r\n", FORMAT_BY_EXTENSION, "bad.hex");
     ASSERT_EQ(m_ui.Errors().size(), 1u);
-    EXPECT_EQ(m_ui.Errors()[0], Text(142));
+    EXPECT_EQ(m_ui.Errors()[0], Text(IDS_FORMAT_NOT_AS_SELECTED));
     EXPECT_EQ(ReadState(), READ_ERROR);
     EXPECT_TRUE(Logged("Opening " + Path("bad.hex") + "\r\n"));
     EXPECT_EQ(m_doc->GetTitle(), "bad.hex");
@@ -247,13 +253,13 @@ TEST_F(ObjDocTest, AutoselectReadsTheFormatTheContentsName) {
 TEST_F(ObjDocTest, AutoselectFallsBackToTheExtension) {
     CObjFile& buffer = OpenText(std::string("\x00\x01\x02", 3), FORMAT_AUTOSELECT, "image.bin");
     EXPECT_EQ(buffer.GetReaderFormat(), FORMAT_BINARY);
-    EXPECT_EQ(Description().rfind(Text(7000), 0), 0u);
+    EXPECT_EQ(Description().rfind(Text(IDS_INFO_OPENED_AS_BINARY), 0), 0u);
 }
 
 TEST_F(ObjDocTest, FormatWithoutAReaderOpensAsBinary) {
     CObjFile& buffer = OpenText("TRST ON;\r\n", FORMAT_BY_EXTENSION, "chain.svf");
     EXPECT_EQ(buffer.GetReaderFormat(), FORMAT_BINARY);
-    EXPECT_NE(Description().find(Text(7012)), std::string::npos);
+    EXPECT_NE(Description().find(Text(IDS_INFO_TEXT_FILE)), std::string::npos);
 }
 
 TEST_F(ObjDocTest, SettingsBlockInTheEventLog) {
@@ -594,7 +600,8 @@ TEST_F(ObjDocTest, ChosenFilterSetsTheSaveFormat) {
     EXPECT_TRUE(m_doc->OnFileSaveAs());
     ASSERT_EQ(m_ui.fileChoices.size(), 1u);
     EXPECT_EQ(m_ui.fileChoices[0].filterIndex, 1);
-    EXPECT_NE(m_ui.fileChoices[0].filter.find(Text(1004) + " (" + filter + ")|" + filter + "|"),
+    EXPECT_NE(m_ui.fileChoices[0].filter.find(Text(IDS_FORMAT_NAME_INTEL_HEX) + " (" + filter +
+                                              ")|" + filter + "|"),
               std::string::npos);
 }
 
@@ -679,7 +686,7 @@ TEST_F(ObjDocTest, FailedSaveKeepsThePathAndTheModifiedFlag) {
     EXPECT_FALSE(m_doc->DoSave(nowhere.c_str(), true));
     EXPECT_TRUE(m_doc->GetPathName().empty());
     EXPECT_TRUE(m_doc->IsModified());
-    EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{Text(402)});
+    EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{Text(IDS_CANT_OPEN_SAVE_FILE)});
 }
 
 // ---- Close ------------------------------------------------------------------------------------

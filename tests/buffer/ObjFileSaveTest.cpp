@@ -4,6 +4,7 @@
 #include "buffer/FileIoStrings.h"
 #include "buffer/FileParams.h"
 #include "formats/FormatFactory.h"
+#include "formats/FormatRules.h"
 #include "formats/IhexFileWrite.h"
 #include "tests/formats/FormatTestSupport.h"
 #include "tests/support/ScopedFileFailures.h"
@@ -182,14 +183,15 @@ INSTANTIATE_TEST_SUITE_P(
                                [](ObjFileSaveTest&) -> std::shared_ptr<void> {
                                    return std::make_shared<CScopedFileSizeLimit>(64);
                                },
-                               124},
+                               IDS_FILE_WRITE_ERROR},
                       FailCase{"WriterRefusesToBegin",
                                [](ObjFileSaveTest&) { return UseWriter<CRefusingWriter>(); }, 0},
                       FailCase{"WriterRefusesAChunk",
                                [](ObjFileSaveTest&) { return UseWriter<CRefusingChunkWriter>(); },
                                0},
                       FailCase{"StreamClosedMidway",
-                               [](ObjFileSaveTest&) { return UseWriter<CClosingWriter>(); }, 124},
+                               [](ObjFileSaveTest&) { return UseWriter<CClosingWriter>(); },
+                               IDS_FILE_WRITE_ERROR},
                       FailCase{"BackupCannotBeReplaced",
                                [](ObjFileSaveTest& test) -> std::shared_ptr<void> {
                                    std::string backup = test.Folder() + "a.BAK";

@@ -214,7 +214,7 @@ TEST_F(BufferTest, SwapFileThatIsShortOrMissingIsReportedAndShowsFill) {
     };
     const Case cases[] = {
         {"short", [](const std::string& p) { fs::resize_file(p, 100); }, IDS_PAGE_FILE_DAMAGED},
-        {"missing", [](const std::string& p) { fs::remove(p); }, 407},
+        {"missing", [](const std::string& p) { fs::remove(p); }, IDS_CANT_OPEN_OBJECT_FILE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 #include "devices/DeviceDetails.h"
 #include "devices/DeviceTypeDlg.h"
+#include "formats/FormatRules.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
 #include "tests/devices/DeviceTestSupport.h"
@@ -93,7 +94,7 @@ TEST(DeviceDetailsTest, RequiredDataFormatShowsItsName) {
     EXPECT_EQ(d.bottomLabel, "Bottom Address:");
     EXPECT_FALSE(d.fileFormat.empty());
     EXPECT_NE(d.fileFormat, "Memory Mapped");
-    EXPECT_EQ(d.fileFormat, LoadString(1004));
+    EXPECT_EQ(d.fileFormat, LoadString(IDS_FORMAT_NAME_INTEL_HEX));
 }
 
 TEST(DeviceDetailsTest, EmptyFieldsAndAlgorithmSuffix) {

@@ -1,3 +1,4 @@
+#include "formats/FormatRules.h"
 #include "tests/formats/FormatTestSupport.h"
 
 namespace {
@@ -23,7 +24,7 @@ TEST_F(BinFileTest, FileAddressOffsetDropsTheStartAndSaysSo) {
     CObjFile& buffer = OpenText(Raw(data), FORMAT_BINARY);
     EXPECT_EQ(Bytes(0, 6), Tail(data, 4));
     EXPECT_EQ(buffer.GetHighAddress(), 5u);
-    std::string tail = "\r\n" + Text(7028);
+    std::string tail = "\r\n" + Text(IDS_INFO_SETTINGS_HIDE_PART);
     EXPECT_EQ(Description().substr(Description().size() - tail.size()), tail);
 }
 
@@ -32,13 +33,13 @@ TEST_F(BinFileTest, FileAddressBeyondTheEndOpensSilentlyEmpty) {
     CObjFile& buffer = OpenText(Raw(Counting(10)), FORMAT_BINARY);
     EXPECT_FALSE(buffer.IsRangeValid());
     EXPECT_TRUE(m_ui.boxes.empty());
-    std::string tail = "\r\n" + Text(7027);
+    std::string tail = "\r\n" + Text(IDS_INFO_NOTHING_IN_RANGE);
     EXPECT_EQ(Description().substr(Description().size() - tail.size()), tail);
 }
 
 TEST_F(BinFileTest, DescriptionStartsWithTheBinaryHeading) {
     OpenText(Raw({0x00, 0xFF, 0x80}), FORMAT_BINARY);
-    EXPECT_EQ(Description().rfind(Text(7000), 0), 0u);
+    EXPECT_EQ(Description().rfind(Text(IDS_INFO_OPENED_AS_BINARY), 0), 0u);
 }
 
 TEST_F(BinFileTest, FileLargerThanTheWindowLoadsPageByPage) {

@@ -1,6 +1,8 @@
 // Free-format hexadecimal (11) and decimal (12): numbers and separators, offsets counted in
 // numbers, byte pairs, refusals and the writers' lines.
 
+#include "buffer/BufferStrings.h"
+#include "formats/FormatRules.h"
 #include "tests/formats/DataFormatFixture.h"
 
 #include "platform/StringTable.h"
@@ -40,16 +42,16 @@ TEST_F(FreeFormatTest, NumbersAbove255AreRefused) {
         m_ui.boxes.clear();
         EXPECT_EQ(Load(format, text), READ_ERROR) << text;
         ASSERT_EQ(Errors().size(), 1u);
-        EXPECT_EQ(Errors()[0], LoadString(435));
+        EXPECT_EQ(Errors()[0], LoadString(IDS_FILE_TOO_BIG_FOR_BUFFER));
     }
 }
 
 TEST_F(FreeFormatTest, FilesWithoutUsableNumbersFailSilently) {
     EXPECT_EQ(Load(12, "no digits here"), READ_ERROR);
-    std::string reason = LoadString(7029);
+    std::string reason = LoadString(IDS_INFO_NO_RECORD);
     EXPECT_EQ(Description().substr(Description().size() - reason.size()), reason);
     EXPECT_EQ(Load(11, "01 02", {0, 0, 5}), READ_ERROR);
-    EXPECT_NE(Description().find(LoadString(7027)), std::string::npos);
+    EXPECT_NE(Description().find(LoadString(IDS_INFO_NOTHING_IN_RANGE)), std::string::npos);
     EXPECT_TRUE(Errors().empty());
 }
 

@@ -1,5 +1,7 @@
 // Holtek OTP program files (5): records, the target device, refusals, and saving as Intel hex.
 
+#include "buffer/BufferStrings.h"
+#include "formats/FormatRules.h"
 #include "tests/formats/DataFormatFixture.h"
 
 #include "platform/StringTable.h"
@@ -65,7 +67,7 @@ TEST_F(HoltekTest, WordsLoadLowByteFirst) {
         EXPECT_EQ(m_buffer->GetLowAddress(), 0u);
         EXPECT_EQ(m_buffer->GetHighAddress(), c.expected.rbegin()->first);
         EXPECT_TRUE(Errors().empty());
-        EXPECT_EQ(Description().rfind(LoadString(7008), 0), 0u);
+        EXPECT_EQ(Description().rfind(LoadString(IDS_INFO_HOLTEK), 0), 0u);
     }
 }
 
@@ -97,8 +99,8 @@ TEST_F(HoltekTest, SettingsOtherThanNormalAreRefused) {
         m_ui.boxes.clear();
         EXPECT_EQ(Load(5, AsText(file), settings), READ_ERROR);
         ASSERT_EQ(Errors().size(), 1u);
-        EXPECT_EQ(Errors()[0], LoadString(153));
-        EXPECT_NE(Description().find(LoadString(7038)), std::string::npos);
+        EXPECT_EQ(Errors()[0], LoadString(IDS_SETTINGS_ILLEGAL_FOR_FORMAT));
+        EXPECT_NE(Description().find(LoadString(IDS_INFO_ILLEGAL_SETTINGS)), std::string::npos);
     }
 }
 
@@ -120,14 +122,15 @@ TEST_F(HoltekTest, MalformedFilesAreRefused) {
         EXPECT_EQ(Load(5, AsText(c.file)), READ_ERROR);
         ASSERT_EQ(Errors().size(), 1u);
         EXPECT_EQ(Errors()[0], kWrongFormat);
-        EXPECT_EQ(Description().find(LoadString(7026)) != std::string::npos, c.checksumText);
+        EXPECT_EQ(Description().find(LoadString(IDS_INFO_CHECKSUM_ERROR)) != std::string::npos,
+                  c.checksumText);
     }
 }
 
 TEST_F(HoltekTest, FilesWithoutDataFailSilently) {
     EXPECT_EQ(Load(5, AsText(Header(0x5C) + kEnd)), READ_ERROR);
     EXPECT_TRUE(Errors().empty());
-    EXPECT_NE(Description().find(LoadString(7029)), std::string::npos);
+    EXPECT_NE(Description().find(LoadString(IDS_INFO_NO_RECORD)), std::string::npos);
 }
 
 TEST_F(HoltekTest, SavedAsIntelHex) {

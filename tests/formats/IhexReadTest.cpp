@@ -1,3 +1,5 @@
+#include "buffer/BufferStrings.h"
+#include "formats/FormatRules.h"
 #include "tests/formats/FormatTestSupport.h"
 
 namespace {
@@ -16,8 +18,8 @@ std::vector<ReadCase> IntelCases() {
          {{4, {0}}},
          0,
          0,
-         {7005, 7022, 7018},
-         {7029}},
+         {IDS_INFO_OPENED_AS_INTEL_HEX, IDS_INFO_NO_END_RECORD, IDS_INFO_START_AS_TEXT},
+         {IDS_INFO_NO_RECORD}},
         {"DataAndEndRecord",
          data0 + kIntelEnd,
          {},
@@ -25,8 +27,8 @@ std::vector<ReadCase> IntelCases() {
          {},
          0,
          0,
-         {7005, 7018},
-         {7022, 7025}},
+         {IDS_INFO_OPENED_AS_INTEL_HEX, IDS_INFO_START_AS_TEXT},
+         {IDS_INFO_NO_END_RECORD, IDS_INFO_CHECKSUM_ERRORS_IGNORED}},
         {"LinearBase",
          linear1 + IntelRecord(0, 0x10, {0xAA, 0xBB}) + kIntelEnd,
          {},
@@ -107,7 +109,7 @@ std::vector<ReadCase> IntelCases() {
          {},
          1,
          142,
-         {7026},
+         {IDS_INFO_CHECKSUM_ERROR},
          {}},
         {"LinearBaseChecksumErrorIgnoredWhenAllowed",
          ":020000040001FA\r\n" + IntelRecord(0, 0x10, {0xAA, 0xBB}) + kIntelEnd,
@@ -116,8 +118,8 @@ std::vector<ReadCase> IntelCases() {
          {},
          0,
          0,
-         {7025},
-         {7026}},
+         {IDS_INFO_CHECKSUM_ERRORS_IGNORED},
+         {IDS_INFO_CHECKSUM_ERROR}},
         {"RecordTypeSixIsRefused",
          data0 + IntelRecord(6, 0, {}) + kIntelEnd,
          {},
@@ -127,8 +129,24 @@ std::vector<ReadCase> IntelCases() {
          142,
          {},
          {}},
-        {"BadCharacter", ":04000000010G0304F2\r\n", {}, {}, {}, 1, 142, {}, {}},
-        {"EndOfFileInsideARecord", ":0400000001", {}, {}, {}, 1, 142, {}, {}},
+        {"BadCharacter",
+         ":04000000010G0304F2\r\n",
+         {},
+         {},
+         {},
+         1,
+         IDS_FORMAT_NOT_AS_SELECTED,
+         {},
+         {}},
+        {"EndOfFileInsideARecord",
+         ":0400000001",
+         {},
+         {},
+         {},
+         1,
+         IDS_FORMAT_NOT_AS_SELECTED,
+         {},
+         {}},
         {"ChecksumErrorStopsTheRead",
          ":0400000001020304F3\r\n" + kIntelEnd,
          {},
@@ -136,8 +154,8 @@ std::vector<ReadCase> IntelCases() {
          {},
          1,
          142,
-         {7026},
-         {7005}},
+         {IDS_INFO_CHECKSUM_ERROR},
+         {IDS_INFO_OPENED_AS_INTEL_HEX}},
         {"ChecksumErrorIgnoredWhenAllowed",
          ":0400000001020304F3\r\n" + kIntelEnd,
          {{"CsErrOk", 1}},
@@ -145,8 +163,8 @@ std::vector<ReadCase> IntelCases() {
          {},
          0,
          0,
-         {7025},
-         {7026}},
+         {IDS_INFO_CHECKSUM_ERRORS_IGNORED},
+         {IDS_INFO_CHECKSUM_ERROR}},
         {"LowerCaseLoadsByDefault",
          ":0400000001020a0be4\r\n" + kIntelEnd,
          {},
@@ -172,8 +190,8 @@ std::vector<ReadCase> IntelCases() {
          {},
          0,
          0,
-         {7021},
-         {7024, 7022}},
+         {IDS_INFO_ZERO_LENGTH_IGNORED},
+         {IDS_INFO_ZERO_LENGTH_AS_END, IDS_INFO_NO_END_RECORD}},
         {"ZeroLengthRecordEndsTheFile",
          data0 + IntelRecord(0, 0x1000, {}) + IntelRecord(0, 0x20, k1234) + kIntelEnd,
          {{"ZLRecEof", 1}},
@@ -181,9 +199,17 @@ std::vector<ReadCase> IntelCases() {
          {{0x20, {0, 0, 0, 0}}},
          0,
          0,
-         {7024},
-         {7021, 7022}},
-        {"OnlyAnEndRecord", kIntelEnd, {}, {}, {}, 1, 0, {7005, 7029, 7018}, {7022}},
+         {IDS_INFO_ZERO_LENGTH_AS_END},
+         {IDS_INFO_ZERO_LENGTH_IGNORED, IDS_INFO_NO_END_RECORD}},
+        {"OnlyAnEndRecord",
+         kIntelEnd,
+         {},
+         {},
+         {},
+         1,
+         0,
+         {IDS_INFO_OPENED_AS_INTEL_HEX, IDS_INFO_NO_RECORD, IDS_INFO_START_AS_TEXT},
+         {IDS_INFO_NO_END_RECORD}},
         {"RecordEndingAtTheTopAddress",
          top + IntelRecord(0, 0xFFF0, Counting(16)) + kIntelEnd,
          {},
@@ -223,13 +249,14 @@ TEST_F(IhexReadDetailTest, FileWithOnlyAnEndRecordHasNoRangeAndShowsNoBox) {
     EXPECT_FALSE(buffer.IsRangeValid());
     EXPECT_TRUE(m_ui.boxes.empty());
     // The information explains, then shows the start of the file.
-    std::string expected = Text(7005) + Text(7029) + Text(7018) + kIntelEnd + "...\r\n";
+    std::string expected = Text(IDS_INFO_OPENED_AS_INTEL_HEX) + Text(IDS_INFO_NO_RECORD) +
+                           Text(IDS_INFO_START_AS_TEXT) + kIntelEnd + "...\r\n";
     EXPECT_EQ(Description(), expected);
 }
 
 TEST_F(IhexReadDetailTest, ChecksumErrorLeavesOnlyItsOwnText) {
     OpenText(":0400000001020304F3\r\n", FORMAT_INTEL_HEX);
-    EXPECT_EQ(Description(), Text(7026));
+    EXPECT_EQ(Description(), Text(IDS_INFO_CHECKSUM_ERROR));
 }
 
 TEST_F(IhexReadDetailTest, WarningsOpenTheFileInformation) {
@@ -309,9 +336,9 @@ TEST_P(IhexFileAddressTest, BytesBelowTheOffsetAreDropped) {
     if (c.rangeValid) {
         EXPECT_EQ(high, c.high);
         EXPECT_EQ(Bytes(c.expect.address, c.expect.bytes.size()), c.expect.bytes);
-        EXPECT_NE(Description().find(Text(7028)), std::string::npos);
+        EXPECT_NE(Description().find(Text(IDS_INFO_SETTINGS_HIDE_PART)), std::string::npos);
     } else {
-        EXPECT_NE(Description().find(Text(7027)), std::string::npos);
+        EXPECT_NE(Description().find(Text(IDS_INFO_NOTHING_IN_RANGE)), std::string::npos);
         EXPECT_TRUE(m_ui.boxes.empty());
     }
 }

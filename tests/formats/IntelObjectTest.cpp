@@ -1,6 +1,8 @@
 // Intel absolute object modules of the 8080 (13), 8086 (14) and 80286 (15): records and their
 // checksums, iterated data, refusals, and the writers' records.
 
+#include "buffer/BufferStrings.h"
+#include "formats/FormatRules.h"
 #include "tests/formats/DataFormatFixture.h"
 
 #include "platform/StringTable.h"
@@ -92,7 +94,7 @@ TEST_F(IntelObjectTest, ModulesLoad) {
         ASSERT_EQ(Load(c.format, AsText(c.file)), READ_OPEN);
         EXPECT_EQ(Defined(), c.expected);
         EXPECT_EQ(m_buffer->GetLowAddress(), 0u);
-        EXPECT_EQ(Description().find(LoadString(7029)), std::string::npos);
+        EXPECT_EQ(Description().find(LoadString(IDS_INFO_NO_RECORD)), std::string::npos);
         EXPECT_TRUE(Errors().empty());
     }
 }
@@ -163,7 +165,7 @@ TEST_F(IntelObjectTest, IteratedExpansionIsBoundedByTheAddressSpace) {
     Bytes huge = Nest(0xFFFF, Nest(0xFFFF, Leaf(0xFFFF, Bytes(255, 0x11))));
     EXPECT_EQ(Load(14, AsText(Iterated86(0, 0, huge) + kModuleEnd86)), READ_ERROR);
     ASSERT_EQ(Errors().size(), 1u);
-    EXPECT_EQ(Errors()[0], LoadString(435));
+    EXPECT_EQ(Errors()[0], LoadString(IDS_FILE_TOO_BIG_FOR_BUFFER));
 
     // 16 MiB of pattern loads, and pages far into it are produced without expanding the rest.
     Bytes large = Nest(0xFFFF, Leaf(0x100, {0x5A}));
@@ -180,9 +182,9 @@ TEST_F(IntelObjectTest, ByteSelectShapesTheRange) {
     Bytes file = Content80(0, Bytes(0x1000, 0x33)) + kModuleEnd80;
     ASSERT_EQ(Load(13, AsText(file), {2, 0, 0}), READ_OPEN);
     EXPECT_EQ(m_buffer->GetHighAddress(), 0x7FFu);
-    EXPECT_NE(Description().find(LoadString(7028)), std::string::npos);
+    EXPECT_NE(Description().find(LoadString(IDS_INFO_SETTINGS_HIDE_PART)), std::string::npos);
     ASSERT_EQ(Load(13, AsText(file), {0, 0, 0x2000}), READ_ERROR);
-    EXPECT_NE(Description().find(LoadString(7027)), std::string::npos);
+    EXPECT_NE(Description().find(LoadString(IDS_INFO_NOTHING_IN_RANGE)), std::string::npos);
     EXPECT_TRUE(Errors().empty());
 }
 
@@ -310,7 +312,8 @@ TEST_F(IntelObjectTest, Malformed80286FilesAreRefused) {
         EXPECT_EQ(Load(15, AsText(c.file)), READ_ERROR);
         ASSERT_EQ(Errors().size(), 1u);
         EXPECT_EQ(Errors()[0], kWrongFormat);
-        EXPECT_EQ(Description().find(LoadString(7029)) != std::string::npos, c.noRecordText);
+        EXPECT_EQ(Description().find(LoadString(IDS_INFO_NO_RECORD)) != std::string::npos,
+                  c.noRecordText);
     }
 }
 
@@ -327,7 +330,7 @@ TEST_F(IntelObjectTest, AddressesBeyondEachFormatAreRefused) {
         MakeImage(BytesAt(c.tooHigh, {1}));
         EXPECT_FALSE(Save(c.format, text)) << c.format;
         ASSERT_EQ(Errors().size(), 1u);
-        EXPECT_EQ(Errors()[0], LoadString(405));
+        EXPECT_EQ(Errors()[0], LoadString(IDS_ADDRESS_TOO_LARGE));
     }
 }
 

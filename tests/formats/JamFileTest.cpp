@@ -1,3 +1,4 @@
+#include "formats/FormatRules.h"
 #include "formats/JamFileRead.h"
 #include "tests/formats/FuseFileTestSupport.h"
 #include "tests/jtag/JamPrograms.h"
@@ -5,11 +6,6 @@
 #include <string>
 
 namespace {
-
-enum : uint32_t {
-    TEXT_INFORMATION = 7003,
-    TEXT_JAM_FILE = 7004,
-};
 
 class JamFileTest : public FormatFileTest {
 protected:
@@ -19,7 +15,7 @@ protected:
     }
     std::string Description() const { return m_buffer->GetDescription(); }
     std::string Heading() const {
-        return LoadString(TEXT_INFORMATION) + LoadString(TEXT_JAM_FILE) + "\r\n\r\n";
+        return LoadString(IDS_INFO_HEADING) + LoadString(IDS_INFO_JAM_FILE) + "\r\n\r\n";
     }
     CJamFileRead* Reader() { return static_cast<CJamFileRead*>(m_buffer->GetReader()); }
 };

@@ -1,6 +1,7 @@
 // C source data (10) and assembler DB statements (9): line scanning, refusals, the byte
 // select range, and listings that a C compiler takes as an array initialiser.
 
+#include "formats/FormatRules.h"
 #include "tests/formats/DataFormatFixture.h"
 
 #include "platform/StringTable.h"
@@ -90,7 +91,7 @@ TEST_F(ListingTest, RangeCountsTheBytesThatLand) {
         ASSERT_EQ(Load(c.format, c.text, c.settings), READ_OPEN);
         EXPECT_EQ(m_buffer->GetHighAddress(), c.expected.rbegin()->first);
         EXPECT_EQ(Defined(), c.expected);
-        EXPECT_NE(Description().find(LoadString(7028)), std::string::npos);
+        EXPECT_NE(Description().find(LoadString(IDS_INFO_SETTINGS_HIDE_PART)), std::string::npos);
         std::string saved;
         ASSERT_TRUE(Save(c.format, saved));
         ASSERT_EQ(LoadFile(c.format, SavedPath()), READ_OPEN);
@@ -101,18 +102,19 @@ TEST_F(ListingTest, RangeCountsTheBytesThatLand) {
 TEST_F(ListingTest, FileInformation) {
     std::string text = "\tORG\t0100H\r\n\tDB\t01H, 02H\r\n";
     ASSERT_EQ(Load(9, text), READ_OPEN);
-    std::string tail = LoadString(7018) + "    ORG    0100H\r\n    DB    01H, 02H\r\n...\r\n";
+    std::string tail =
+        LoadString(IDS_INFO_START_AS_TEXT) + "    ORG    0100H\r\n    DB    01H, 02H\r\n...\r\n";
     EXPECT_EQ(Description().substr(Description().size() - tail.size()), tail);
 
     // Tabs shown as blanks count toward the excerpt's 160 characters.
     ASSERT_EQ(Load(10, std::string(100, '\t') + "0x01"), READ_OPEN);
-    tail = LoadString(7018) + std::string(160, ' ') + "...\r\n";
+    tail = LoadString(IDS_INFO_START_AS_TEXT) + std::string(160, ' ') + "...\r\n";
     EXPECT_EQ(Description().substr(Description().size() - tail.size()), tail);
 
     EXPECT_EQ(Load(10, "int x;\r\n"), READ_ERROR);
-    EXPECT_NE(Description().find(LoadString(7029)), std::string::npos);
+    EXPECT_NE(Description().find(LoadString(IDS_INFO_NO_RECORD)), std::string::npos);
     EXPECT_EQ(Load(9, "\tDB\t1H\r\n", {0, 0, 5}), READ_ERROR);
-    EXPECT_NE(Description().find(LoadString(7027)), std::string::npos);
+    EXPECT_NE(Description().find(LoadString(IDS_INFO_NOTHING_IN_RANGE)), std::string::npos);
     EXPECT_TRUE(Errors().empty());
 }
 

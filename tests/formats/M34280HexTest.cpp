@@ -1,6 +1,7 @@
 // The Intel hex variant of the M34280 (8): the split of each word into two record halves,
 // byte selection, errors and the writer's paired records.
 
+#include "formats/FormatRules.h"
 #include "tests/formats/DataFormatFixture.h"
 
 #include "platform/StringTable.h"
@@ -81,17 +82,17 @@ TEST_F(M34280HexTest, MalformedFilesAreRefused) {
         EXPECT_EQ(Errors()[0], kWrongFormat);
     }
     EXPECT_EQ(Load(8, badSum), READ_ERROR);
-    EXPECT_EQ(Description().find(LoadString(7026)), std::string::npos);
+    EXPECT_EQ(Description().find(LoadString(IDS_INFO_CHECKSUM_ERROR)), std::string::npos);
 }
 
 TEST_F(M34280HexTest, FileInformation) {
     std::string text = ":0100000012ED\r\n:0110000034BB\r\n" + kEnd;
     ASSERT_EQ(Load(8, text, {0, 1, 0}), READ_OPEN);
-    EXPECT_NE(Description().find(LoadString(7028)), std::string::npos);
-    std::string tail = LoadString(7018) + text + "...\r\n";
+    EXPECT_NE(Description().find(LoadString(IDS_INFO_SETTINGS_HIDE_PART)), std::string::npos);
+    std::string tail = LoadString(IDS_INFO_START_AS_TEXT) + text + "...\r\n";
     EXPECT_EQ(Description().substr(Description().size() - tail.size()), tail);
     EXPECT_EQ(Load(8, kEnd), READ_ERROR);
-    EXPECT_NE(Description().find(LoadString(7029)), std::string::npos);
+    EXPECT_NE(Description().find(LoadString(IDS_INFO_NO_RECORD)), std::string::npos);
     EXPECT_TRUE(Errors().empty());
 }
 
@@ -141,7 +142,7 @@ TEST_F(M34280HexTest, TheBufferEndsAtByte0x1FFF) {
     MakeImage(BytesAt(0x2000, {1}));
     EXPECT_FALSE(Save(8, text));
     ASSERT_EQ(Errors().size(), 1u);
-    EXPECT_EQ(Errors()[0], LoadString(405));
+    EXPECT_EQ(Errors()[0], LoadString(IDS_ADDRESS_TOO_LARGE));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // What the first parse of a binary image tells about the file in its information.
 
 #include "formats/BinFileRead.h"
+#include "formats/FormatRules.h"
 #include "tests/formats/FormatTestSupport.h"
 
 #include <cstring>
@@ -67,7 +68,7 @@ std::string Mz(const char* kind) {
 }
 
 std::string FormatReport(uint32_t nameId) {
-    return Text(7002) + Text(nameId) + "\r\n" + Text(7001);
+    return Text(IDS_INFO_FORMAT_APPEARS) + Text(nameId) + "\r\n" + Text(IDS_INFO_TRY_THAT_FORMAT);
 }
 
 struct SniffCase {
@@ -86,50 +87,103 @@ std::vector<SniffCase> Cases() {
     i286[0] = static_cast<char>(0xA2);
     i286[84] = 0x5F; // length - 1
     return {
-        {"Pdf", pdfText, {Text(7037), Text(7018) + pdfText + "..."}, false, {Text(7012)}},
-        {"IntelHex", ":0400000001020304F2\r\n", {FormatReport(1004), Text(7018)}, true, {}},
-        {"IntelHexAfterBlankLines",
-         "\r\n\r\n  :0400000001020304F2\r\n",
-         {FormatReport(1004)},
+        {"Pdf",
+         pdfText,
+         {Text(IDS_INFO_PDF), Text(IDS_INFO_START_AS_TEXT) + pdfText + "..."},
+         false,
+         {Text(IDS_INFO_TEXT_FILE)}},
+        {"IntelHex",
+         ":0400000001020304F2\r\n",
+         {FormatReport(IDS_FORMAT_NAME_INTEL_HEX), Text(IDS_INFO_START_AS_TEXT)},
          true,
          {}},
-        {"SRecords", "S107000001020304EE\r\n", {FormatReport(1005)}, true, {}},
-        {"CapitalSAndALetterIsNoSRecord", "Sample text\r\n", {Text(7012)}, false, {Text(1005)}},
-        {"Intel80Object", Bytes({0x02, 0x02, 0x00, 0x01, 0xFB}), {FormatReport(1008)}, true, {}},
-        {"Intel86Object", Bytes({0x80, 0x02, 0x00, 0x01, 0x7D}), {FormatReport(1009)}, true, {}},
-        {"Intel80286Object", i286, {FormatReport(1010)}, true, {}},
-        {"TekHex", "/0010020312340A\r\n", {FormatReport(1012)}, true, {}},
-        {"TekHexWithBadCheck", "/0010020412340A\r\n", {Text(7012)}, false, {Text(1012)}},
-        {"ExtendedTekHex", "%15621000000123456\r\n", {FormatReport(1013)}, true, {}},
-        {"Pof", std::string("POF\x00\x00", 5), {FormatReport(1015)}, true, {}},
-        {"ExecutableTooShortForAHeader", "MZ\x90", {Text(7014)}, false, {Text(7015)}},
-        {"WindowsExecutable", Mz("NE"), {Text(7014) + Text(7015)}, false, {}},
-        {"PortableExecutable", Mz("PE"), {Text(7014) + Text(7016)}, false, {}},
-        {"VxD", Mz("LE"), {Text(7014) + Text(7017)}, false, {}},
-        {"Wav", std::string("RIFF\x10\x00\x00\x00WAVEfmt ", 16), {Text(7013)}, false, {}},
+        {"IntelHexAfterBlankLines",
+         "\r\n\r\n  :0400000001020304F2\r\n",
+         {FormatReport(IDS_FORMAT_NAME_INTEL_HEX)},
+         true,
+         {}},
+        {"SRecords",
+         "S107000001020304EE\r\n",
+         {FormatReport(IDS_FORMAT_NAME_MOTOROLA_HEX)},
+         true,
+         {}},
+        {"CapitalSAndALetterIsNoSRecord",
+         "Sample text\r\n",
+         {Text(IDS_INFO_TEXT_FILE)},
+         false,
+         {Text(IDS_FORMAT_NAME_MOTOROLA_HEX)}},
+        {"Intel80Object",
+         Bytes({0x02, 0x02, 0x00, 0x01, 0xFB}),
+         {FormatReport(IDS_FORMAT_NAME_INTEL_8080)},
+         true,
+         {}},
+        {"Intel86Object",
+         Bytes({0x80, 0x02, 0x00, 0x01, 0x7D}),
+         {FormatReport(IDS_FORMAT_NAME_INTEL_8086)},
+         true,
+         {}},
+        {"Intel80286Object", i286, {FormatReport(IDS_FORMAT_NAME_INTEL_286)}, true, {}},
+        {"TekHex", "/0010020312340A\r\n", {FormatReport(IDS_FORMAT_NAME_TEKHEX)}, true, {}},
+        {"TekHexWithBadCheck",
+         "/0010020412340A\r\n",
+         {Text(IDS_INFO_TEXT_FILE)},
+         false,
+         {Text(IDS_FORMAT_NAME_TEKHEX)}},
+        {"ExtendedTekHex",
+         "%15621000000123456\r\n",
+         {FormatReport(IDS_FORMAT_NAME_EXTENDED_TEKHEX)},
+         true,
+         {}},
+        {"Pof", std::string("POF\x00\x00", 5), {FormatReport(IDS_FORMAT_NAME_POF)}, true, {}},
+        {"ExecutableTooShortForAHeader",
+         "MZ\x90",
+         {Text(IDS_INFO_EXECUTABLE)},
+         false,
+         {Text(IDS_INFO_EXECUTABLE_WINDOWS)}},
+        {"WindowsExecutable",
+         Mz("NE"),
+         {Text(IDS_INFO_EXECUTABLE) + Text(IDS_INFO_EXECUTABLE_WINDOWS)},
+         false,
+         {}},
+        {"PortableExecutable",
+         Mz("PE"),
+         {Text(IDS_INFO_EXECUTABLE) + Text(IDS_INFO_EXECUTABLE_DLL_OR_SYS)},
+         false,
+         {}},
+        {"VxD", Mz("LE"), {Text(IDS_INFO_EXECUTABLE) + Text(IDS_INFO_EXECUTABLE_VXD)}, false, {}},
+        {"Wav",
+         std::string("RIFF\x10\x00\x00\x00WAVEfmt ", 16),
+         {Text(IDS_INFO_WAV_SOUND)},
+         false,
+         {}},
         {"Avi",
          std::string("RIFF\x10\x00\x00\x00"
                      "AVI LIST",
                      16),
-         {Text(7041)},
+         {Text(IDS_INFO_AVI_VIDEO)},
          false,
          {}},
-        {"Gif", "GIF89a", {Text(7040)}, false, {}},
-        {"Mpeg", Bytes({0, 0, 1, 0xBA, 0x44}), {Text(7042)}, false, {}},
-        {"Mp3", Bytes({0xFF, 0xF3, 0xD0, 0xC8, 0}), {Text(7043)}, false, {}},
-        {"Midi", "MThd\x00\x00\x00\x06", {Text(7019)}, false, {}},
-        {"Zip", "PK\x03\x04", {Text(7020)}, false, {}},
+        {"Gif", "GIF89a", {Text(IDS_INFO_GIF)}, false, {}},
+        {"Mpeg", Bytes({0, 0, 1, 0xBA, 0x44}), {Text(IDS_INFO_MPEG_VIDEO)}, false, {}},
+        {"Mp3", Bytes({0xFF, 0xF3, 0xD0, 0xC8, 0}), {Text(IDS_INFO_MP3_AUDIO)}, false, {}},
+        {"Midi", "MThd\x00\x00\x00\x06", {Text(IDS_INFO_MIDI_MUSIC)}, false, {}},
+        {"Zip", "PK\x03\x04", {Text(IDS_INFO_PKZIP_ARCHIVE)}, false, {}},
         {"WordDocument",
          Bytes({0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1}),
-         {Text(7010)},
+         {Text(IDS_INFO_WORD_DOCUMENT)},
          false,
          {}},
-        {"Rtf", "{\\rtf1\\ansi}", {Text(7011), Text(7018) + "{\\rtf1\\ansi}..."}, false, {}},
+        {"Rtf",
+         "{\\rtf1\\ansi}",
+         {Text(IDS_INFO_RICH_TEXT), Text(IDS_INFO_START_AS_TEXT) + "{\\rtf1\\ansi}..."},
+         false,
+         {}},
         {"GameBoy",
          GameBoyImage(0x03, true),
-         {Text(7023) + " TESTGAME\r\n Colour GB\n Super GB functions\r\n"
-                       " Cart type: ROM+MBC1+RAM+BAT\r\n ROM Size: 1Mbit\n RAM Size: 256Kbit\r\n"
-                       " Destination: Not Japanese\r\n Complement Correct\r\n"},
+         {Text(IDS_INFO_GAMEBOY_ROM) +
+          " TESTGAME\r\n Colour GB\n Super GB functions\r\n"
+          " Cart type: ROM+MBC1+RAM+BAT\r\n ROM Size: 1Mbit\n RAM Size: 256Kbit\r\n"
+          " Destination: Not Japanese\r\n Complement Correct\r\n"},
          false,
          {}},
         {"GameBoyUnknownCartAndBadComplement",
@@ -139,31 +193,52 @@ std::vector<SniffCase> Cases() {
          {}},
         {"GameBoyAdvance",
          GbaImage(),
-         {Text(7035) + " GBATITLE     Game Code: ABCD     Game Version: 2\r\n"
-                       " Maker Code: 01\r\n Main Unit: 00   Device Type: 00\r\n"
-                       " Checksum: 1234  Fixed Values: OK    Complement: OK\r\n"
-                       " Start Addr: 080000C0\r\n"},
+         {Text(IDS_INFO_GAMEBOY_ADVANCE_ROM) +
+          " GBATITLE     Game Code: ABCD     Game Version: 2\r\n"
+          " Maker Code: 01\r\n Main Unit: 00   Device Type: 00\r\n"
+          " Checksum: 1234  Fixed Values: OK    Complement: OK\r\n"
+          " Start Addr: 080000C0\r\n"},
          false,
          {}},
-        {"IpsPatch", "PATCH\x00\x00\x01", {Text(7030)}, false, {}},
-        {"Bitmap", "BM\x36\x00", {Text(7036)}, false, {}},
+        {"IpsPatch", "PATCH\x00\x00\x01", {Text(IDS_INFO_IPS_PATCH)}, false, {}},
+        {"Bitmap", "BM\x36\x00", {Text(IDS_INFO_BITMAP)}, false, {}},
         {"Jpeg",
          Bytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F'}),
-         {Text(7039)},
+         {Text(IDS_INFO_JPEG)},
          false,
          {}},
-        {"FreeFormatHex", "12 AB 34\r\nCD 56\r\n", {FormatReport(1006)}, true, {}},
-        {"FreeFormatDecimal", "12 34\r\n56 78\r\n", {FormatReport(1007)}, true, {}},
-        {"FreeFormatDecimalWithCommas", "12, 34,\r\n56\r\n", {FormatReport(1007)}, true, {}},
+        {"FreeFormatHex",
+         "12 AB 34\r\nCD 56\r\n",
+         {FormatReport(IDS_FORMAT_NAME_FREE_HEX)},
+         true,
+         {}},
+        {"FreeFormatDecimal",
+         "12 34\r\n56 78\r\n",
+         {FormatReport(IDS_FORMAT_NAME_FREE_DECIMAL)},
+         true,
+         {}},
+        {"FreeFormatDecimalWithCommas",
+         "12, 34,\r\n56\r\n",
+         {FormatReport(IDS_FORMAT_NAME_FREE_DECIMAL)},
+         true,
+         {}},
         {"Jedec",
          "\x02QF100*\r\nL0 01*\r\n\x03"
          "ABCD",
-         {FormatReport(1014)},
+         {FormatReport(IDS_FORMAT_NAME_JEDEC)},
          true,
          {}},
-        {"PlainText", "QF100*\r\nL0 01*\r\n", {Text(7012), Text(7018)}, false, {}},
-        {"NothingKnown", Bytes({0x00, 0x01, 0x05, 0x99}), {}, false, {Text(7012), Text(7002)}},
-        {"ShortSignatureDoesNotMatch", "GIF", {}, false, {Text(7040)}},
+        {"PlainText",
+         "QF100*\r\nL0 01*\r\n",
+         {Text(IDS_INFO_TEXT_FILE), Text(IDS_INFO_START_AS_TEXT)},
+         false,
+         {}},
+        {"NothingKnown",
+         Bytes({0x00, 0x01, 0x05, 0x99}),
+         {},
+         false,
+         {Text(IDS_INFO_TEXT_FILE), Text(IDS_INFO_FORMAT_APPEARS)}},
+        {"ShortSignatureDoesNotMatch", "GIF", {}, false, {Text(IDS_INFO_GIF)}},
     };
 }
 
@@ -173,8 +248,8 @@ TEST_P(RecognitionTest, InformationTellsWhatTheFileHolds) {
     const SniffCase& c = GetParam();
     OpenText(c.file, FORMAT_BINARY);
     std::string description = Description();
-    ASSERT_EQ(description.rfind(Text(7000), 0), 0u);
-    size_t at = Text(7000).size();
+    ASSERT_EQ(description.rfind(Text(IDS_INFO_OPENED_AS_BINARY), 0), 0u);
+    size_t at = Text(IDS_INFO_OPENED_AS_BINARY).size();
     for (const std::string& text : c.texts) {
         size_t found = description.find(text, at);
         EXPECT_NE(found, std::string::npos) << text << "\nin:\n" << description;
@@ -215,20 +290,20 @@ TEST_F(FormatTest, RecognitionOfEveryStartOfEverySampleStaysInsideIt) {
     });
     ASSERT_NE(i286, cases.end());
     OpenText(i286->file.substr(0, 87), FORMAT_BINARY);
-    EXPECT_EQ(Description().find(Text(1010)), std::string::npos);
+    EXPECT_EQ(Description().find(Text(IDS_FORMAT_NAME_INTEL_286)), std::string::npos);
 }
 
 TEST_F(FormatTest, RecognitionLooksAtTheStartWhateverTheFileAddress) {
     FileDefaults().SetFileAddress(2);
     OpenText("%PDF-1.4 and more", FORMAT_BINARY);
-    EXPECT_NE(Description().find(Text(7037)), std::string::npos);
+    EXPECT_NE(Description().find(Text(IDS_INFO_PDF)), std::string::npos);
 }
 
 TEST_F(FormatTest, OddOrEvenBytesSkipTheRecognition) {
     FileDefaults().SetByteSelect(BYTESEL_ODD);
     OpenText("%PDF-1.4 and more", FORMAT_BINARY);
-    EXPECT_EQ(Description().find(Text(7037)), std::string::npos);
-    EXPECT_EQ(Description().find(Text(7000)), std::string::npos);
+    EXPECT_EQ(Description().find(Text(IDS_INFO_PDF)), std::string::npos);
+    EXPECT_EQ(Description().find(Text(IDS_INFO_OPENED_AS_BINARY)), std::string::npos);
 }
 
 } // namespace

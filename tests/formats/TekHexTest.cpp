@@ -1,6 +1,7 @@
 // Tektronix hex (17) and extended Tektronix hex (18): records, checksums, errors, the file
 // information, the writers' records and agreement with srecord.
 
+#include "formats/FormatRules.h"
 #include "tests/formats/DataFormatFixture.h"
 
 #include "platform/StringTable.h"
@@ -73,9 +74,9 @@ TEST_F(TekHexTest, MalformedFilesAreRefused) {
 
 TEST_F(TekHexTest, ExtendedFileWithoutTerminationLoadsWithAWarning) {
     ASSERT_EQ(Load(18, "%1061860001001234\r\n"), READ_OPEN);
-    EXPECT_NE(Description().find(LoadString(7022)), std::string::npos);
+    EXPECT_NE(Description().find(LoadString(IDS_INFO_NO_END_RECORD)), std::string::npos);
     ASSERT_EQ(Load(18, "%1061860001001234\r\n%0A81640000\r\n"), READ_OPEN);
-    EXPECT_EQ(Description().find(LoadString(7022)), std::string::npos);
+    EXPECT_EQ(Description().find(LoadString(IDS_INFO_NO_END_RECORD)), std::string::npos);
 }
 
 TEST_F(TekHexTest, SymbolRecordsAndTextOutsideRecordsArePassedOver) {
@@ -99,7 +100,7 @@ TEST_F(TekHexTest, FileInformationShowsTheStartOfTheFile) {
         records += "/0100020312340A\r\n";
     records += "/00000000\r\n";
     ASSERT_EQ(Load(17, records), READ_OPEN);
-    std::string tail = LoadString(7018) + records.substr(0, 160) + "...\r\n";
+    std::string tail = LoadString(IDS_INFO_START_AS_TEXT) + records.substr(0, 160) + "...\r\n";
     ASSERT_GE(Description().size(), tail.size());
     EXPECT_EQ(Description().substr(Description().size() - tail.size()), tail);
 
@@ -117,7 +118,8 @@ TEST_F(TekHexTest, FileWithoutRecordsFailsSilentlyWithItsReason) {
         const char* text = format == 17 ? "/00000000\r\n" : "just text\r\n";
         EXPECT_EQ(Load(format, text), READ_ERROR);
         EXPECT_TRUE(Errors().empty());
-        std::string reason = format == 17 ? LoadString(7027) : LoadString(7029);
+        std::string reason =
+            format == 17 ? LoadString(IDS_INFO_NOTHING_IN_RANGE) : LoadString(IDS_INFO_NO_RECORD);
         EXPECT_NE(Description().find(reason), std::string::npos) << format;
     }
 }
@@ -146,7 +148,8 @@ TEST_F(TekHexTest, PerFileSettingsShapeTheRange) {
     for (const Case& c : cases) {
         ASSERT_EQ(Load(17, file, c.settings), READ_OPEN);
         EXPECT_EQ(m_buffer->GetHighAddress(), c.high);
-        bool warned = Description().find(LoadString(7028)) != std::string::npos;
+        bool warned =
+            Description().find(LoadString(IDS_INFO_SETTINGS_HIDE_PART)) != std::string::npos;
         EXPECT_EQ(warned, c.settings.byteSelect != 0 || c.settings.fileAddress != 0);
     }
 }
@@ -184,7 +187,7 @@ TEST_F(TekHexTest, AddressesBeyondTheFormatAreRefused) {
     MakeImage(BytesAt(0x10000, {1}));
     EXPECT_FALSE(Save(17, text));
     ASSERT_EQ(Errors().size(), 1u);
-    EXPECT_EQ(Errors()[0], LoadString(405));
+    EXPECT_EQ(Errors()[0], LoadString(IDS_ADDRESS_TOO_LARGE));
     EXPECT_TRUE(Save(18, text));
     MakeImage(BytesAt(0x1000000, {1}));
     EXPECT_FALSE(Save(18, text));

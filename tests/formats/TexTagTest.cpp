@@ -1,6 +1,7 @@
 // Texas Instruments tagged object files (16): tags, record checksums, relocatable content,
 // the writer's records and agreement with srecord.
 
+#include "formats/FormatRules.h"
 #include "tests/formats/DataFormatFixture.h"
 
 #include "platform/StringTable.h"
@@ -84,13 +85,13 @@ TEST_F(TexTagTest, FileInformation) {
     std::string text = Record("90100B1234") + ":\r\n";
     ASSERT_EQ(Load(16, text, {0, 0, 0x80}), READ_OPEN);
     std::string description = Description();
-    EXPECT_NE(description.find(LoadString(7028)), std::string::npos);
-    std::string tail = LoadString(7018) + text + "...\r\n";
+    EXPECT_NE(description.find(LoadString(IDS_INFO_SETTINGS_HIDE_PART)), std::string::npos);
+    std::string tail = LoadString(IDS_INFO_START_AS_TEXT) + text + "...\r\n";
     EXPECT_EQ(description.substr(description.size() - tail.size()), tail);
 
     EXPECT_EQ(Load(16, "no tags here\r\n:"), READ_ERROR);
     EXPECT_TRUE(Errors().empty());
-    EXPECT_NE(Description().find(LoadString(7029)), std::string::npos);
+    EXPECT_NE(Description().find(LoadString(IDS_INFO_NO_RECORD)), std::string::npos);
 }
 
 TEST_F(TexTagTest, WriterRecords) {
@@ -126,7 +127,7 @@ TEST_F(TexTagTest, AddressesBeyondSixteenBitsAreRefused) {
     std::string text;
     EXPECT_FALSE(Save(16, text));
     ASSERT_EQ(Errors().size(), 1u);
-    EXPECT_EQ(Errors()[0], LoadString(405));
+    EXPECT_EQ(Errors()[0], LoadString(IDS_ADDRESS_TOO_LARGE));
 }
 
 TEST_F(TexTagTest, SrecordReadsWhatWeWrite) {

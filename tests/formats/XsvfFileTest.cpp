@@ -1,3 +1,4 @@
+#include "formats/FormatRules.h"
 #include "formats/XsvfFileRead.h"
 #include "formats/XsvfFileWrite.h"
 #include "tests/formats/FuseFileTestSupport.h"
@@ -5,12 +6,6 @@
 #include <string>
 
 namespace {
-
-enum : uint32_t {
-    TEXT_OPENED_AS_XSVF = 7007,
-    TEXT_NO_RECORDS = 7027,
-    TEXT_SETTINGS_HIDE_PART = 7028,
-};
 
 // An XSVF program's bytes: any values, zeros and 0xFF included.
 std::string Program(size_t length) {
@@ -52,7 +47,7 @@ TEST_F(XsvfTest, BytesAreLoadedAsTheyStand) {
     EXPECT_EQ(m_buffer->GetLowAddress(), 0u);
     EXPECT_EQ(m_buffer->GetHighAddress(), 299u);
     EXPECT_EQ(Image(), program);
-    EXPECT_EQ(std::string(m_buffer->GetDescription()), LoadString(TEXT_OPENED_AS_XSVF));
+    EXPECT_EQ(std::string(m_buffer->GetDescription()), LoadString(IDS_INFO_OPENED_AS_XSVF));
     EXPECT_EQ(m_buffer->GetDataWidth(), WIDTH_BYTE);
 }
 
@@ -66,8 +61,8 @@ TEST_F(XsvfTest, SettingsSelectAndInvertBytes) {
         std::string image;
         std::string description;
     };
-    const std::string hides = "\r\n" + LoadString(TEXT_SETTINGS_HIDE_PART);
-    const std::string opened = LoadString(TEXT_OPENED_AS_XSVF);
+    const std::string hides = "\r\n" + LoadString(IDS_INFO_SETTINGS_HIDE_PART);
+    const std::string opened = LoadString(IDS_INFO_OPENED_AS_XSVF);
     const Case cases[] = {
         {"even bytes", 3, 0, 0, std::string("\x00\x02\x04", 3), hides},
         {"odd bytes", 2, 0, 0, std::string("\x01\x03", 2), hides},
@@ -89,7 +84,7 @@ TEST_F(XsvfTest, FileAddressAtTheEndLeavesNothingToShow) {
     EXPECT_TRUE(Errors().empty());
     EXPECT_FALSE(m_buffer->IsRangeValid());
     EXPECT_EQ(std::string(m_buffer->GetDescription()),
-              LoadString(TEXT_OPENED_AS_XSVF) + "\r\n" + LoadString(TEXT_NO_RECORDS));
+              LoadString(IDS_INFO_OPENED_AS_XSVF) + "\r\n" + LoadString(IDS_INFO_NOTHING_IN_RANGE));
 }
 
 TEST_F(XsvfTest, EmptyFileHasNoData) {

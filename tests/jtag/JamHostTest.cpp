@@ -1,6 +1,7 @@
 // The host layer over the port: the link's failures end the run as failures, demo mode is
 // refused, waits last at least as long as asked, and every byte of the text is a character.
 
+#include "link/LinkMessages.h"
 #include "tests/jtag/JamFixture.h"
 #include "tests/jtag/JamPrograms.h"
 
@@ -42,7 +43,7 @@ TEST_F(JamHost, DeadLinkEndsTheRunWithAFailure) {
     EXPECT_EQ(exit, -1) << "no exit code from a run that failed";
     EXPECT_EQ(line, 2);
     // The message once, however many clocks failed after it.
-    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{LoadString(116)}));
+    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{LoadString(IDS_FATAL_COMMS)}));
     EXPECT_EQ(link.JamEnd(), JAMC_LINK_FAILURE);
 }
 
@@ -57,7 +58,7 @@ TEST_F(JamHost, SilentProgrammerEndsTheTdoWaitAtTheLinkTimeout) {
     SetLinkTimeoutMs(0);
     EXPECT_EQ(status, JAMC_LINK_FAILURE);
     EXPECT_EQ(clock.NowMs() - before, 500u) << "one timeout, then the link counts as failed";
-    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{LoadString(116)}));
+    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{LoadString(IDS_FATAL_COMMS)}));
 }
 
 TEST_F(JamHost, DemoModeIsRefusedBeforeAnythingIsSent) {

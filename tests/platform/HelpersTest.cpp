@@ -1,3 +1,5 @@
+#include "devices/DeviceMessages.h"
+#include "link/LinkMessages.h"
 #include "platform/CurrentDevice.h"
 #include "platform/EchoingUi.h"
 #include "platform/Profile.h"
@@ -108,10 +110,10 @@ TEST_F(BlankValueTest, HalcyonBlankValueBySetting) {
 TEST(ErrorBoxes, TextsCaptionAndIcon) {
     CRecordingUi ui;
     ErrorBox(9000);
-    ErrorBoxText(103, "D");
-    ErrorBoxNumber(103, -42);
+    ErrorBoxText(IDS_COMMS_FAILURE_IN, "D");
+    ErrorBoxNumber(IDS_COMMS_FAILURE_IN, -42);
     errno = ENOENT;
-    ErrorBoxLastError(103);
+    ErrorBoxLastError(IDS_COMMS_FAILURE_IN);
     ErrorBox(4000000000u);
     ASSERT_EQ(ui.boxes.size(), 5u);
     EXPECT_EQ(ui.boxes[0].text, "No device selected");
@@ -207,13 +209,13 @@ TEST(EchoingUi, NoticesAlsoGoToTheStreamAsOneLine) {
     std::ostringstream out;
     {
         CEchoingUi echo(out, "qel: JOB.SCR: ");
-        ErrorBoxText(9000, "X");
+        ErrorBoxText(IDS_DEVICE_NONE_SELECTED, "X");
         MessageBoxText("Too few parameters, line 2\nGOTO", MsgButtons::Ok, MsgIcon::Exclamation);
         // A question is no error: it is only asked.
         EXPECT_EQ(MessageBoxText("Replace?", MsgButtons::YesNo, MsgIcon::Question), IDNO);
         MessageBeep(BeepKind::Error);
     }
-    EXPECT_EQ(out.str(), "qel: JOB.SCR: " + LoadString(9000) +
+    EXPECT_EQ(out.str(), "qel: JOB.SCR: " + LoadString(IDS_DEVICE_NONE_SELECTED) +
                              "X\n"
                              "qel: JOB.SCR: Too few parameters, line 2: GOTO\n");
     // Every box was still shown, and the beep reached the services behind.

@@ -1,4 +1,7 @@
 #include "platform/StringTable.h"
+#include "app/AppMessages.h"
+#include "devices/DeviceMessages.h"
+#include "link/LinkMessages.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -37,15 +40,19 @@ TEST(StringTable, MalformedLinesAreReportedByNumber) {
     }
 }
 
+// Numbers the table has no entry for: one between entries, one far past the last.
+constexpr uint32_t kGapInTheTable = 59999;
+constexpr uint32_t kFarPastTheTable = 4000000000u;
+
 TEST(StringTable, MissingEntriesAreEmpty) {
-    EXPECT_EQ(LoadString(4000000000u), "");
-    EXPECT_EQ(LoadString(59999), "");
+    EXPECT_EQ(LoadString(kFarPastTheTable), "");
+    EXPECT_EQ(LoadString(kGapInTheTable), "");
 }
 
 TEST(StringTable, BuiltInEntriesAreThere) {
-    EXPECT_EQ(LoadString(103), "Communications failure in ");
-    EXPECT_EQ(LoadString(9000), "No device selected");
-    EXPECT_EQ(LoadString(57344), "OSTRAVIX");
+    EXPECT_EQ(LoadString(IDS_COMMS_FAILURE_IN), "Communications failure in ");
+    EXPECT_EQ(LoadString(IDS_DEVICE_NONE_SELECTED), "No device selected");
+    EXPECT_EQ(LoadString(IDS_APP_TITLE), "OSTRAVIX");
     EXPECT_GT(StringTable().Size(), 300u);
 }
 
@@ -54,12 +61,12 @@ TEST(StringTable, LocalisationFileReplacesEntries) {
     WriteFileText(folder + "qelloc.txt", "103\tKommunikationsfehler in \n9000\tKein Baustein\n");
     setenv("QEL_DATA_DIR", folder.c_str(), 1);
     ReloadStringTable();
-    EXPECT_EQ(LoadString(103), "Kommunikationsfehler in ");
-    EXPECT_EQ(LoadString(9000), "Kein Baustein");
-    EXPECT_EQ(LoadString(57344), "OSTRAVIX"); // untouched entries stay built in
+    EXPECT_EQ(LoadString(IDS_COMMS_FAILURE_IN), "Kommunikationsfehler in ");
+    EXPECT_EQ(LoadString(IDS_DEVICE_NONE_SELECTED), "Kein Baustein");
+    EXPECT_EQ(LoadString(IDS_APP_TITLE), "OSTRAVIX"); // untouched entries stay built in
     unsetenv("QEL_DATA_DIR");
     ReloadStringTable();
-    EXPECT_EQ(LoadString(103), "Communications failure in ");
+    EXPECT_EQ(LoadString(IDS_COMMS_FAILURE_IN), "Communications failure in ");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // switches of the settings panel and the file-name line.
 
 #include "platform/StringTable.h"
+#include "script/ScriptMessages.h"
 #include "tests/script/ScriptFixture.h"
 
 namespace {
@@ -45,8 +46,8 @@ TEST_F(DialogStatements, TheHeadingIsTheScriptsOrTheDefault) {
     CPlainHost host;
     view.answers = {Seen(Ok)};
     RunScript(Lines({"MESSAGE", "\"HELLO\"", "MESSAGE_END"}), host);
-    EXPECT_EQ(report.GetHeading()[1], LoadString(4001));
-    EXPECT_EQ(report.GetHeading()[2], LoadString(4002));
+    EXPECT_EQ(report.GetHeading()[1], LoadString(IDS_DEFAULT_HEADING + 1));
+    EXPECT_EQ(report.GetHeading()[2], LoadString(IDS_DEFAULT_HEADING + 2));
     EXPECT_EQ(shown, std::vector<std::string>{"HELLO"});
 
     Run run = RunScript(Lines({"HEADING", "\"ONE\"", "HEADING_END"}), host);

@@ -5,6 +5,7 @@
 
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
+#include "script/ScriptMessages.h"
 #include "tests/script/FamilyStatementsTest.h"
 
 namespace family_statements {
@@ -77,12 +78,13 @@ TEST_F(GarnetStatementsTest, SpecialManualRunsTheFunctionAndTellsItsResult) {
     // A function the family does not have.
     EXPECT_EQ(Run({"TYPE 5951", "SPECIAL MANUAL 9", "STATUS ON"}).ErrorLevel, 1);
     EXPECT_TRUE(runner.report.IsSettingsShown());
-    EXPECT_EQ(BoxTexts(Ui()).back(), LoadString(10421));
+    EXPECT_EQ(BoxTexts(Ui()).back(), LoadString(IDS_SCRIPT_FUNCTION_INVALID));
     for (const char* line : {"SPECIAL AUTO 1 ON", "SPECIAL MANUAL 2 1F 3", "SPECIAL MANUAL X"}) {
         SCOPED_TRACE(line);
         Run({"TYPE 5951", line, "STATUS ON"});
         EXPECT_EQ(ranToEnd, 0);
-        EXPECT_EQ(BoxTexts(Ui()).back().rfind(LoadString(10403) + ", line 3", 0), 0u);
+        EXPECT_EQ(
+            BoxTexts(Ui()).back().rfind(LoadString(IDS_INVALID_BATCH_COMMAND) + ", line 3", 0), 0u);
     }
 }
 
@@ -95,7 +97,8 @@ TEST_F(GarnetStatementsTest, WhatTheGarnetsTableLacksIsRefused) {
         EXPECT_FALSE(runner.report.IsSettingsShown());
         const std::vector<std::string> boxes = BoxTexts(Ui());
         ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
-        EXPECT_EQ(boxes[0].rfind(LoadString(10403) + ", line 2", 0), 0u) << boxes[0];
+        EXPECT_EQ(boxes[0].rfind(LoadString(IDS_INVALID_BATCH_COMMAND) + ", line 2", 0), 0u)
+            << boxes[0];
     }
 }
 

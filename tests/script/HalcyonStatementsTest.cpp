@@ -4,10 +4,12 @@
 // and checksum-monitor settings, a refusal and an abort of every operation, and a production
 // run that programs sets of devices until the count required is reached.
 
+#include "controllers/ControllerMessages.h"
 #include "controllers/SerialNumDlg.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "script/HalcyonScriptHost.h"
+#include "script/ScriptMessages.h"
 #include "tests/controllers/HalcyonFixture.h"
 #include "tests/script/ScriptRunner.h"
 
@@ -197,7 +199,10 @@ TEST_F(HalcyonStatementsTest, EachStatementActsOnTheGangProgrammer) {
          {},
          1,
          0,
-         [this] { EXPECT_EQ(BoxTexts(Ui()), std::vector<std::string>{LoadString(140)}); }},
+         [this] {
+             EXPECT_EQ(BoxTexts(Ui()),
+                       std::vector<std::string>{LoadString(IDS_SCRIPT_NOT_ERASABLE)});
+         }},
         {"MONITORCKSUM ON",
          {"MONITOR_CKSUM ON"},
          {},
@@ -276,14 +281,14 @@ TEST_F(HalcyonStatementsTest, WrongOperandsAndRefusedSettingsEndTheRun) {
         std::vector<std::string> lines;
         uint32_t message;
     } cases[] = {
-        {{"MASTERSPLIT 4NONE", "CKSUMKEY 1234"}, 10420},
-        {{"MASTERSPLIT 3NONE"}, 10401},
-        {{"READKEY NOSTOP"}, 10401},
-        {{"ADDRRANGE 100"}, 10402},
-        {{"MONITORCKSUM MANUAL"}, 10403},
-        {{"POWERUPDELAY 5"}, 10403},
-        {{"JTAGVOLTAGE 3"}, 10403},
-        {{"FORMAT JEDEC"}, 10403},
+        {{"MASTERSPLIT 4NONE", "CKSUMKEY 1234"}, IDS_CHECKSUM_NOT_PERMITTED},
+        {{"MASTERSPLIT 3NONE"}, IDS_TOO_MANY_PARAMETERS},
+        {{"READKEY NOSTOP"}, IDS_TOO_MANY_PARAMETERS},
+        {{"ADDRRANGE 100"}, IDS_TOO_FEW_PARAMETERS},
+        {{"MONITORCKSUM MANUAL"}, IDS_INVALID_BATCH_COMMAND},
+        {{"POWERUPDELAY 5"}, IDS_INVALID_BATCH_COMMAND},
+        {{"JTAGVOLTAGE 3"}, IDS_INVALID_BATCH_COMMAND},
+        {{"FORMAT JEDEC"}, IDS_INVALID_BATCH_COMMAND},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines.back());
@@ -300,7 +305,7 @@ TEST_F(HalcyonStatementsTest, WrongOperandsAndRefusedSettingsEndTheRun) {
     Connect(MODEL_HALCYON10);
     Run({"MASTERSPLIT 8DOUBLE", "STATUS ON"});
     EXPECT_EQ(ranToEnd, 0);
-    EXPECT_EQ(BoxTexts(Ui()).back().rfind(LoadString(10430), 0), 0u);
+    EXPECT_EQ(BoxTexts(Ui()).back().rfind(LoadString(IDS_MASTER_SPLIT_INVALID), 0), 0u);
 }
 
 TEST_F(HalcyonStatementsTest, DownloadWithoutRamStopsBeforeItsOperands) {
@@ -310,7 +315,7 @@ TEST_F(HalcyonStatementsTest, DownloadWithoutRamStopsBeforeItsOperands) {
     CHalcyonScriptHost host(Ctrl());
     outcome = harness->Run([&] { return ranToEnd = runner.Run(host, {"DOWNLOAD", "STATUS ON"}); });
     EXPECT_EQ(ranToEnd, 0);
-    EXPECT_EQ(BoxTexts(Ui()).back(), LoadString(157));
+    EXPECT_EQ(BoxTexts(Ui()).back(), LoadString(IDS_SCRIPT_NO_RAM));
 }
 
 // A production run: ten devices wanted, the RAM loaded once, then sets of devices until
@@ -408,8 +413,9 @@ TEST_F(HalcyonStatementsTest, AProductionRunNumbersItsDevices) {
         const std::string number = Format("%04d", 106 + s);
         EXPECT_EQ(emulator->Chip(s).Get(0x40), (number[2] - '0') << 4 | (number[3] - '0'));
         EXPECT_EQ(emulator->Chip(s).Get(0x41), (number[0] - '0') << 4 | (number[1] - '0'));
-        EXPECT_EQ(outcome.report.sockets[s].text,
-                  LoadString(1177) + "\n" + LoadString(1178) + number + "\n");
+        EXPECT_EQ(outcome.report.sockets[s].text, LoadString(IDS_CTRL_LABEL_OK) + "\n" +
+                                                      LoadString(IDS_CTRL_LABEL_SERIAL) + number +
+                                                      "\n");
     }
     CSerialNumDlg after;
     ASSERT_TRUE(after.LoadFile(path));
@@ -454,7 +460,8 @@ TEST_F(HalcyonStatementsTest, SpecialAutoSendsTheFlag) {
     // The Halcyon has no family-16 routine: special 5 is an ordinary flag there.
     Run({"TYPE 5951", "SPECIAL AUTO 5 OFF", "SPECIAL MANUAL 1", "STATUS ON"});
     EXPECT_EQ(ranToEnd, 0);
-    EXPECT_EQ(BoxTexts(Ui()).back().rfind(LoadString(10403) + ", line 4", 0), 0u);
+    EXPECT_EQ(BoxTexts(Ui()).back().rfind(LoadString(IDS_INVALID_BATCH_COMMAND) + ", line 4", 0),
+              0u);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "script/JobReportDlg.h"
 #include "script/ScriptInterpreter.h"
 #include "script/ScriptLanguage.h"
+#include "script/ScriptMessages.h"
 #include "script/ScriptShell.h"
 #include "script/VireoScriptHost.h"
 #include "tests/controllers/VireoFixture.h"
@@ -169,7 +170,7 @@ TEST_F(VireoScriptRun, TheSerialNumberFileIsReadAgainWhenTheRunEnds) {
         EXPECT_EQ(serial.IsLoaded(), !c.deleted);
         if (c.deleted) {
             ASSERT_EQ(Ui().Errors().size(), 1u);
-            EXPECT_EQ(Ui().Errors()[0], LoadString(407) + path);
+            EXPECT_EQ(Ui().Errors()[0], LoadString(IDS_SCRIPT_CANT_OPEN) + path);
         } else {
             EXPECT_TRUE(Ui().boxes.empty());
         }

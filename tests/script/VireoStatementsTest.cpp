@@ -7,6 +7,7 @@
 #include "controllers/SerialNumDlg.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
+#include "script/ScriptMessages.h"
 #include "tests/script/FamilyStatementsTest.h"
 
 #include <algorithm>
@@ -127,26 +128,26 @@ TEST_F(VireoStatementsTest, WrongOperandsEndTheRun) {
         const char* line;
         uint32_t message;
     } cases[] = {
-        {"POWERUPDELAY 5001", 10403},
-        {"POWERUPDELAY -1", 10403},
-        {"ACCESSTIME FAST", 10401},
-        {"FORMAT BINARY X", 10401},
-        {"FORMAT SREC", 10403},
-        {"VERIFYLOW 100", 10403},
-        {"VERIFYLOW 4.5V X", 10403},
-        {"VERIFYLEVEL 7%", 10403},
-        {"CKSUMKEY NOSTOP", 10401},
-        {"CKSUMKEY FFFFFFFF", 10401},
-        {"EMPTYFILL XYZ", 10403},
-        {"HWADDRESS 50 60", 10401},
-        {"PROGKEY \"A B", 10403},
-        {"PROGKEY A B", 10401},
-        {"APPEND 0 FF FILE.BIN", 10402},
-        {"TYPENAME NAME", 10412},
-        {"BLANKCHECK MAYBE", 10403},
-        {"READKEY", 10402},
+        {"POWERUPDELAY 5001", IDS_INVALID_BATCH_COMMAND},
+        {"POWERUPDELAY -1", IDS_INVALID_BATCH_COMMAND},
+        {"ACCESSTIME FAST", IDS_TOO_MANY_PARAMETERS},
+        {"FORMAT BINARY X", IDS_TOO_MANY_PARAMETERS},
+        {"FORMAT SREC", IDS_INVALID_BATCH_COMMAND},
+        {"VERIFYLOW 100", IDS_INVALID_BATCH_COMMAND},
+        {"VERIFYLOW 4.5V X", IDS_INVALID_BATCH_COMMAND},
+        {"VERIFYLEVEL 7%", IDS_INVALID_BATCH_COMMAND},
+        {"CKSUMKEY NOSTOP", IDS_TOO_MANY_PARAMETERS},
+        {"CKSUMKEY FFFFFFFF", IDS_TOO_MANY_PARAMETERS},
+        {"EMPTYFILL XYZ", IDS_INVALID_BATCH_COMMAND},
+        {"HWADDRESS 50 60", IDS_TOO_MANY_PARAMETERS},
+        {"PROGKEY \"A B", IDS_INVALID_BATCH_COMMAND},
+        {"PROGKEY A B", IDS_TOO_MANY_PARAMETERS},
+        {"APPEND 0 FF FILE.BIN", IDS_TOO_FEW_PARAMETERS},
+        {"TYPENAME NAME", IDS_INVALID_LINE_IN_QUOTES},
+        {"BLANKCHECK MAYBE", IDS_INVALID_BATCH_COMMAND},
+        {"READKEY", IDS_TOO_FEW_PARAMETERS},
         // A code of more than 16 bits names no device; its low 16 bits would name another.
-        {"TYPE 11256", 10433},
+        {"TYPE 11256", IDS_NUMBER_OUT_OF_RANGE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -175,7 +176,8 @@ TEST_F(VireoStatementsTest, NoDeviceTypeIsReportedAndTheScriptGoesOn) {
         outcome = harness->Run([&] { return ranToEnd = runner.Run(host, {line, "STATUS ON"}); });
         EXPECT_EQ(ranToEnd, 1);
         EXPECT_EQ(runner.state.ErrorLevel, 1);
-        EXPECT_EQ(BoxTexts(Ui()), std::vector<std::string>{LoadString(168) + ", line 1\n" + line});
+        EXPECT_EQ(BoxTexts(Ui()),
+                  std::vector<std::string>{LoadString(IDS_SCRIPT_NO_TYPE) + ", line 1\n" + line});
         EXPECT_TRUE(runner.report.IsSettingsShown());
     }
 }
@@ -195,9 +197,13 @@ TEST_F(VireoStatementsTest, SpecialAutoSwitchesTheFamilysFlags) {
         const char* line;
         uint32_t message;
     } faults[] = {
-        {"SPECIAL AUTO 5 ON", 201},    {"SPECIAL AUTO 1 ON 5", 201}, {"SPECIAL AUTO 6 ON", 201},
-        {"SPECIAL AUTO 12 ON", 10403}, {"SPECIAL AUTO 0 ON", 10403}, {"SPECIAL MANUAL 1", 10403},
-        {"SPECIAL AUTO", 10402},
+        {"SPECIAL AUTO 5 ON", IDS_SCRIPT_INVALID_FUNCTION_NUMBER},
+        {"SPECIAL AUTO 1 ON 5", IDS_SCRIPT_INVALID_FUNCTION_NUMBER},
+        {"SPECIAL AUTO 6 ON", IDS_SCRIPT_INVALID_FUNCTION_NUMBER},
+        {"SPECIAL AUTO 12 ON", IDS_INVALID_BATCH_COMMAND},
+        {"SPECIAL AUTO 0 ON", IDS_INVALID_BATCH_COMMAND},
+        {"SPECIAL MANUAL 1", IDS_INVALID_BATCH_COMMAND},
+        {"SPECIAL AUTO", IDS_TOO_FEW_PARAMETERS},
     };
     for (const auto& f : faults) {
         SCOPED_TRACE(f.line);
@@ -228,7 +234,7 @@ TEST_F(VireoStatementsTest, SerialNumbersComeFromTheScriptsFile) {
 
     Run({"SER_NO AUTO", "STATUS ON"});
     EXPECT_EQ(ranToEnd, 0);
-    EXPECT_EQ(BoxTexts(Ui()).back().rfind(LoadString(10418) + ", line 2", 0), 0u);
+    EXPECT_EQ(BoxTexts(Ui()).back().rfind(LoadString(IDS_SPECIFY_SERIAL_FILE) + ", line 2", 0), 0u);
 
     std::vector<std::string> shown;
     const auto keep = [&shown](CJobReportDlg& report) {

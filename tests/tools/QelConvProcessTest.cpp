@@ -3,6 +3,7 @@
 // folder that cannot be made stops the run with a message.
 
 #include "buffer/ObjFile.h"
+#include "formats/FormatRules.h"
 #include "platform/Folders.h"
 #include "platform/LinuxStrings.h"
 #include "platform/StringTable.h"
@@ -278,7 +279,8 @@ TEST_F(QelConvProcessTest, AFileSizeLimitFailsTheSaveCleanly) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(ReadFileText(folder + "err").find(LoadString(124)), std::string::npos)
+    EXPECT_NE(ReadFileText(folder + "err").find(LoadString(IDS_FILE_WRITE_ERROR)),
+              std::string::npos)
         << ReadFileText(folder + "err");
     EXPECT_EQ(ReadFileText(folder + "out.s"), "old");
     EXPECT_FALSE(fs::exists(folder + "out.$QP"));

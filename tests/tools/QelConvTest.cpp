@@ -3,6 +3,8 @@
 #include "buffer/FileDefaults.h"
 #include "buffer/FileIoStrings.h"
 #include "buffer/FileParams.h"
+#include "controllers/ControllerMessages.h"
+#include "formats/FormatRules.h"
 #include "tests/formats/FormatTestSupport.h"
 
 #include <sys/stat.h>
@@ -85,8 +87,15 @@ std::vector<ConvCase> Cases() {
          0,
          Raw({1, 0xA5, 0xA5, 4}),
          ""},
-        {"UnreadableFile", ":0400000001020304F3\r\n", "in.hex", {}, "out.s", 1, "", Text(142)},
-        {"NothingInTheFile", kIntelEnd, "in.hex", {}, "out.s", 1, "", Text(7029)},
+        {"UnreadableFile",
+         ":0400000001020304F3\r\n",
+         "in.hex",
+         {},
+         "out.s",
+         1,
+         "",
+         Text(IDS_FORMAT_NOT_AS_SELECTED)},
+        {"NothingInTheFile", kIntelEnd, "in.hex", {}, "out.s", 1, "", Text(IDS_INFO_NO_RECORD)},
         {"NoEndRecordIsToldAndConverted",
          IntelRecord(0, 0x20, kData),
          "in.hex",
@@ -94,7 +103,7 @@ std::vector<ConvCase> Cases() {
          "out.s",
          0,
          SRecord(1, 0x20, kData) + kEndS,
-         Text(7022)},
+         Text(IDS_INFO_NO_END_RECORD)},
         {"SelectionThatLeavesNothing",
          IntelRecord(0, 1, {7}) + IntelRecord(0, 3, {9}) + kIntelEnd,
          "in.hex",
@@ -152,7 +161,7 @@ TEST_F(FormatTest, MissingInputNamesThePath) {
     std::ostringstream err;
     CQelConv conversion;
     EXPECT_EQ(conversion.Run({Path("none.hex"), Path("out.s")}, err), 1);
-    EXPECT_EQ(err.str(), Text(407) + Path("none.hex") + "\n");
+    EXPECT_EQ(err.str(), Text(IDS_CTRL_CANT_OPEN_FILE) + Path("none.hex") + "\n");
 }
 
 TEST_F(FormatTest, WrongNumberOfFilesShowsTheUsage) {
@@ -184,7 +193,8 @@ TEST_F(FormatTest, ChecksumErrorsLetThroughAreTold) {
     std::ostringstream err;
     CQelConv conversion;
     EXPECT_EQ(conversion.Run({Path("in.hex"), Path("out.s")}, err), 0) << err.str();
-    EXPECT_NE(err.str().find(Text(7025)), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find(Text(IDS_INFO_CHECKSUM_ERRORS_IGNORED)), std::string::npos)
+        << err.str();
     EXPECT_EQ(ReadFileText(Path("out.s")), SRecord(1, 0x20, kData) + kEndS);
 }
 
@@ -231,7 +241,7 @@ TEST_F(FormatTest, ASourceThatIsNoRegularFileIsRefusedBeforeAnythingIsMoved) {
             std::ostringstream err;
             CQelConv conversion;
             EXPECT_EQ(conversion.Run(args, err), 1) << source;
-            EXPECT_EQ(err.str(), Text(407) + source + " (" + reason + ")\n");
+            EXPECT_EQ(err.str(), Text(IDS_CTRL_CANT_OPEN_FILE) + source + " (" + reason + ")\n");
             EXPECT_EQ(ReadFileText(Path("out.s")), "old") << source;
             EXPECT_FALSE(std::filesystem::exists(Path("out.BAK"))) << source;
         }

@@ -1,6 +1,7 @@
 // A socket's device loaded from and saved to object files through Qel's own document.
 
 #include "tools/qel-emulator/SocketFiles.h"
+#include "controllers/ControllerMessages.h"
 #include "emulator/EmulatedChip.h"
 #include "platform/StringTable.h"
 #include "tests/formats/FormatTestSupport.h"
@@ -85,7 +86,7 @@ TEST_F(SocketFiles, FilesThatCannotBeReadSayWhy) {
     CEmulatedChip chip(0x10);
     std::string error;
     EXPECT_FALSE(LoadDevice(chip, Path("none.hex"), WIDTH_BYTE, error));
-    EXPECT_EQ(error, LoadString(407) + Path("none.hex"));
+    EXPECT_EQ(error, LoadString(IDS_CTRL_CANT_OPEN_FILE) + Path("none.hex"));
     WriteFileText(Path("empty.hex"), kIntelEnd);
     EXPECT_FALSE(LoadDevice(chip, Path("empty.hex"), WIDTH_BYTE, error));
     EXPECT_FALSE(error.empty());
