@@ -5,15 +5,19 @@
 #include "app/DocManager.h"
 #include "app/MainFrame.h"
 #include "buffer/ObjDoc.h"
+#include "controllers/ControllerMessages.h"
+#include "controllers/HeadlessReport.h"
 #include "emulator/EmulatorTransport.h"
 #include "emulator/PelicanParport.h"
 #include "emulator/ProgrammerEmulator.h"
 #include "emulator/SerialEeprom.h"
+#include "link/LinkMessages.h"
 #include "link/ModeSelectDlg.h"
 #include "link/PpdevDriver.h"
 #include "platform/Log.h"
 #include "platform/Profile.h"
 #include "platform/ShellState.h"
+#include "platform/StringTable.h"
 #include "tests/controllers/ScriptedDialogs.h"
 #include "tests/link/ScriptedConnectionWindows.h"
 #include "tests/support/FakeClock.h"
@@ -28,14 +32,30 @@ using Windows = CScriptedConnectionWindows;
 
 namespace {
 
+// The reports the commands ran, each as it stood when its command let it go.
+std::vector<CHeadlessReport> g_reports;
+
+class CKeptReport : public CHeadlessReport {
+public:
+    CKeptReport() = default;
+    CKeptReport(const CKeptReport&) = delete;
+    CKeptReport& operator=(const CKeptReport&) = delete;
+    ~CKeptReport() override { g_reports.push_back(static_cast<const CHeadlessReport&>(*this)); }
+    static std::unique_ptr<COperationReport> Make() { return std::make_unique<CKeptReport>(); }
+};
+
 class FamilyCommands : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetSettings();
         Shell() = CShellState{};
         SetUsbLinkLoader([]() -> std::unique_ptr<IUsbLink> { return nullptr; });
+        g_reports.clear();
+        SetOperationReportFactory(&CKeptReport::Make);
     }
     void TearDown() override {
+        SetOperationReportFactory(nullptr);
+        g_reports.clear();
         SetUsbLinkLoader(nullptr);
         Shell() = CShellState{};
     }
@@ -46,6 +66,15 @@ protected:
         frame.UpdateCommands();
         QAction* action = frame.Action(id);
         return action && action->isEnabled();
+    }
+    // Runs a command that opens one operation report and logs its button: the report.
+    CHeadlessReport RunReported(CMainFrame& frame, int id, const std::string& logged) {
+        const size_t mark = LogMark();
+        const size_t reports = g_reports.size();
+        frame.RunCommand(id);
+        EXPECT_NE(LogSince(mark).find(logged), std::string::npos) << logged;
+        EXPECT_EQ(g_reports.size(), reports + 1) << logged;
+        return g_reports.empty() ? CHeadlessReport{} : g_reports.back();
     }
     std::vector<CObjDoc*> Documents(CMainFrame& frame) {
         return frame.Documents().ObjectDocuments();
@@ -71,36 +100,42 @@ TEST_F(FamilyCommands, EveryGarnetCommandReachesTheController) {
     emulator.SetDeviceSize(0x20000);
     const std::vector<uint8_t> pattern = TestPattern(0x20000, 9);
     emulator.Chip(0).Fill(0, pattern);
-    for (int id : {35001, 32782, 35002, 35003, 35004, 32860, 35005, 35006, 35009, 35010, 32779})
+    for (int id :
+         {ID_BAR_READ, ID_PROG_READ, ID_BAR_BLANK, ID_BAR_CHECKSUM, ID_BAR_VERIFY, ID_PROG_COMPARE,
+          ID_BAR_ERASE, ID_BAR_PROGRAM, ID_BAR_MANUAL, ID_BAR_APPEND, ID_PROG_LAST_REPORT})
         EXPECT_TRUE(Enabled(frame, id)) << id;
-    EXPECT_FALSE(Enabled(frame, 32793)); // no automatic type selection
-    EXPECT_FALSE(Enabled(frame, 32775)); // no programmer settings
+    EXPECT_FALSE(Enabled(frame, ID_PROG_TYPE_AUTO));      // no automatic type selection
+    EXPECT_FALSE(Enabled(frame, ID_SETTINGS_PROGRAMMER)); // no programmer settings
 
     // Read: the device in a new window.
     size_t mark = LogMark();
-    frame.RunCommand(35001);
+    frame.RunCommand(ID_BAR_READ);
     EXPECT_NE(LogSince(mark).find("> Read Button"), std::string::npos);
     ASSERT_EQ(Documents(frame).size(), 1u);
     CObjDoc* read = Documents(frame)[0];
     EXPECT_EQ(read->GetObjFile().GetByte(0x4321), pattern[0x4321]);
 
     // Erase, then program the device from the window read.
-    frame.RunCommand(32786);
+    frame.RunCommand(ID_PROG_ERASE);
     EXPECT_EQ(emulator.Chip(0).Get(0x4321), 0xFF);
     mark = LogMark();
-    frame.RunCommand(35006);
+    frame.RunCommand(ID_BAR_PROGRAM);
     EXPECT_NE(LogSince(mark).find("> Prog Button"), std::string::npos);
     EXPECT_EQ(emulator.Chip(0).Get(0x4321), pattern[0x4321]);
+    // Verify finds the device programmed from the window equal to it.
+    const CHeadlessReport passed = RunReported(frame, ID_BAR_VERIFY, "> Verify Button");
+    EXPECT_EQ(passed.titleId, IDS_TITLE_VERIFY);
+    EXPECT_EQ(passed.sockets[0].text, LoadString(IDS_CELL_OK));
 
     // Append: a range of the window into an erased device.
-    frame.RunCommand(32786);
+    frame.RunCommand(ID_PROG_ERASE);
     m_operations.onAppend = [](CAppendSpecDlg& dialog) {
         dialog.Edit(CLinkedRanges::FROM, "100");
         dialog.Edit(CLinkedRanges::TO, "1FF");
         dialog.Edit(CLinkedRanges::FILE_FROM, "100");
         return dialog.OnOK() ? IDOK : IDCANCEL;
     };
-    frame.RunCommand(35010);
+    frame.RunCommand(ID_BAR_APPEND);
     EXPECT_EQ(m_operations.appendShown, 1);
     EXPECT_EQ(emulator.Chip(0).Get(0x180), pattern[0x180]);
     EXPECT_EQ(emulator.Chip(0).Get(0x80), 0xFF);
@@ -111,13 +146,19 @@ TEST_F(FamilyCommands, EveryGarnetCommandReachesTheController) {
         dialog.SetDataText("A5");
         dialog.OnProg();
     };
-    frame.RunCommand(32789);
+    frame.RunCommand(ID_PROG_MANUAL);
     EXPECT_EQ(m_operations.manualShown, 1);
     EXPECT_EQ(emulator.Chip(0).Get(0x10), 0xA5);
 
-    // Verify and checksum ran their reports without a message.
-    frame.RunCommand(35003);
-    frame.RunCommand(32779);
+    // After the erase, the append and the byte programmed by hand, Verify finds the device
+    // different from the window read at its first address.
+    const CHeadlessReport failed = RunReported(frame, ID_BAR_VERIFY, "> Verify Button");
+    EXPECT_EQ(failed.titleId, IDS_TITLE_VERIFY);
+    EXPECT_EQ(failed.sockets[0].text, LoadString(IDS_CELL_VERIFY_FAIL_AT) + "00000000");
+    // Checksum and Last Report ran their reports without a message.
+    const CHeadlessReport checksum = RunReported(frame, ID_BAR_CHECKSUM, "> Cksum Button");
+    EXPECT_EQ(checksum.titleId, IDS_TITLE_CHECKSUM);
+    frame.RunCommand(ID_PROG_LAST_REPORT);
     EXPECT_TRUE(m_ui.Errors().empty()) << ::testing::PrintToString(m_ui.Errors());
 }
 
@@ -129,9 +170,9 @@ TEST_F(FamilyCommands, AGarnetDeviceWithoutManualOrAppendDisablesThem) {
     m_windows.modeSelect.push_back(Windows::Press(CONNECTION_ONLINE));
     ASSERT_EQ(frame.ConnectProgrammer(), CONNECTION_ONLINE);
     ASSERT_TRUE(frame.Garnet().SetDeviceTypeByCode(0x8016)); // GAL16V8
-    for (int id : {35009, 32789, 35010, 32790})
+    for (int id : {ID_BAR_MANUAL, ID_PROG_MANUAL, ID_BAR_APPEND, ID_PROG_APPEND})
         EXPECT_FALSE(Enabled(frame, id)) << id;
-    EXPECT_TRUE(Enabled(frame, 35006));
+    EXPECT_TRUE(Enabled(frame, ID_BAR_PROGRAM));
 }
 
 TEST_F(FamilyCommands, TheGarnetsDeviceIsKeptFromOneRunToTheNext) {
@@ -169,33 +210,35 @@ TEST_F(FamilyCommands, EveryPelicanCommandReachesTheController) {
     EXPECT_EQ(Shell().family, FAMILY_PELICAN);
     EXPECT_EQ(Shell().model, MODEL_PELICAN);
     // Read is offered before a device is chosen; blank check and checksum after.
-    EXPECT_TRUE(Enabled(frame, 35001));
-    EXPECT_FALSE(Enabled(frame, 32782));
+    EXPECT_TRUE(Enabled(frame, ID_BAR_READ));
+    EXPECT_FALSE(Enabled(frame, ID_PROG_READ));
     ASSERT_TRUE(frame.Pelican().SetDeviceTypeByCode(0x4016));
-    for (int id : {35001, 35002, 32783, 35003, 32784, 35000, 32884, 32779, 32775})
+    for (int id : {ID_BAR_READ, ID_BAR_BLANK, ID_PROG_BLANK, ID_BAR_CHECKSUM, ID_PROG_CHECKSUM,
+                   ID_BAR_TYPE, ID_PROG_FAVOURITES, ID_PROG_LAST_REPORT, ID_SETTINGS_PROGRAMMER})
         EXPECT_TRUE(Enabled(frame, id)) << id;
-    for (int id : {35004, 35005, 35006, 35009, 35010, 32860})
+    for (int id : {ID_BAR_VERIFY, ID_BAR_ERASE, ID_BAR_PROGRAM, ID_BAR_MANUAL, ID_BAR_APPEND,
+                   ID_PROG_COMPARE})
         EXPECT_FALSE(Enabled(frame, id)) << id;
 
     size_t mark = LogMark();
-    frame.RunCommand(35001);
+    frame.RunCommand(ID_BAR_READ);
     EXPECT_NE(LogSince(mark).find("> Read Button"), std::string::npos);
     ASSERT_EQ(Documents(frame).size(), 1u);
     EXPECT_EQ(Documents(frame)[0]->GetObjFile().GetByte(0x7FF), eeprom.Memory()[0x7FF]);
-    frame.RunCommand(35002);
-    frame.RunCommand(35003);
+    frame.RunCommand(ID_BAR_BLANK);
+    frame.RunCommand(ID_BAR_CHECKSUM);
     // Last Report and the programmer settings have nothing to do on a Pelican.
     mark = LogMark();
-    frame.RunCommand(32775);
+    frame.RunCommand(ID_SETTINGS_PROGRAMMER);
     EXPECT_NE(LogSince(mark).find("> Programmer Settings Button"), std::string::npos);
-    frame.RunCommand(32779);
+    frame.RunCommand(ID_PROG_LAST_REPORT);
     EXPECT_TRUE(m_ui.Errors().empty()) << ::testing::PrintToString(m_ui.Errors());
     EXPECT_EQ(eeprom.timingViolations, 0);
 
     // Run Script and Device Note say truly why they are off: a Pelican has neither scripts
     // nor device notes.
     frame.UpdateCommands();
-    for (int id : {32780, 32794}) {
+    for (int id : {ID_PROG_RUN_SCRIPT, ID_HELP_DEVICE_NOTE}) {
         QAction* action = frame.Action(id);
         EXPECT_FALSE(action->isEnabled()) << id;
         EXPECT_TRUE(action->toolTip().endsWith(" (not available on the Pelican)"))
