@@ -5,6 +5,7 @@
 #include "app/MainStatusBar.h"
 #include "app/ProgBar.h"
 #include "app/SingleInstance.h"
+#include "controllers/ControllerMessages.h"
 #include "controllers/HalcyonCtrl.h"
 #include "controllers/OperationDialogs.h"
 #include "controllers/ui/ReportWindows.h"
@@ -22,6 +23,7 @@
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/CommandId.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -189,7 +191,8 @@ TEST_F(ConnectProgrammerTest, WrongProgrammerIsLeftOffLineAndAskedAgainNextTime)
         m_windows.modeSelect.push_back(
             Windows::Press(CONNECTION_ONLINE, CModeSelectDlg::RADIO_USB));
         EXPECT_EQ(frame.ConnectProgrammer(), CONNECTION_OFFLINE);
-        EXPECT_NE(std::find(m_ui.Errors().begin(), m_ui.Errors().end(), LoadString(174)),
+        EXPECT_NE(std::find(m_ui.Errors().begin(), m_ui.Errors().end(),
+                            LoadString(IDS_CTRL_WRONG_PROGRAMMER)),
                   m_ui.Errors().end());
         EXPECT_EQ(Shell().model, MODEL_NONE);
         EXPECT_EQ(Shell().family, FAMILY_VIREO);
@@ -233,7 +236,7 @@ TEST_F(ConnectProgrammerTest, RestartCommsGoesOffLineThenAsksAgain) {
     m_windows.modeSelect.push_back(Windows::Press(CONNECTION_ONLINE, CModeSelectDlg::RADIO_USB));
     ASSERT_EQ(frame.ConnectProgrammer(), CONNECTION_ONLINE);
     m_windows.modeSelect.push_back(Windows::Press(CONNECTION_OFFLINE));
-    frame.RunCommand(32795);
+    frame.RunCommand(ID_PROG_COMMS_MODE);
     EXPECT_EQ(m_windows.modeSelectShown.size(), 2u);
     EXPECT_EQ(GetConnectionMode(), CONNECTION_OFFLINE);
     // Off line the family's programmer is kept.

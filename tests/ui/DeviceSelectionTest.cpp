@@ -25,6 +25,7 @@
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/CommandId.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -46,9 +47,6 @@ using GuiTest::Find;
 using Windows = CScriptedConnectionWindows;
 
 namespace {
-
-constexpr int ID_TYPE_BUTTON = 35000;
-constexpr int ID_FAVOURITES = 32884;
 
 // The rows of the open selection window, one text per row: its columns joined by " | ".
 std::vector<std::string> Rows(QDialog& window) {
@@ -136,7 +134,7 @@ protected:
             ASSERT_TRUE(ScanEnded(model));
             action(window);
         });
-        frame.RunCommand(ID_TYPE_BUTTON);
+        frame.RunCommand(ID_BAR_TYPE);
     }
 
     uint16_t SelectedCode(CMainFrame& frame) { return Device(frame).GetDeviceCode(); }
@@ -399,7 +397,7 @@ TEST_F(DeviceSelection, OkDuringAScanSelectsOnceTheScanStopped) {
         }
         return QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
     };
-    frame->RunCommand(ID_TYPE_BUTTON);
+    frame->RunCommand(ID_BAR_TYPE);
     EXPECT_TRUE(pressed);
     EXPECT_LT(model.GetMatches().size(), 10u);
     EXPECT_EQ(SelectedCode(*frame), 0x1016);
@@ -525,7 +523,7 @@ TEST_F(DeviceSelection, FavouritesSaveAndRestoreTheDeviceAndItsSettings) {
         EXPECT_TRUE(Find<QPushButton>(favourites, "selectFavourite")->isEnabled());
         Click(favourites, "exitWithoutSelect");
     });
-    frame->RunCommand(ID_FAVOURITES);
+    frame->RunCommand(ID_PROG_FAVOURITES);
 
     ASSERT_TRUE(frame->Vireo().SetDeviceTypeByCode(0x5C75, 0));
     GuiTest::OnNextModal([&](QDialog& favourites) {
@@ -533,7 +531,7 @@ TEST_F(DeviceSelection, FavouritesSaveAndRestoreTheDeviceAndItsSettings) {
         slotList->setCurrentRow(2);
         Click(favourites, "selectFavourite");
     });
-    frame->RunCommand(ID_FAVOURITES);
+    frame->RunCommand(ID_PROG_FAVOURITES);
     EXPECT_EQ(SelectedCode(*frame), 0x1032);
     EXPECT_EQ(m_emulator->GetDeviceType(), 0x1032);
 
@@ -549,7 +547,7 @@ TEST_F(DeviceSelection, FavouritesSaveAndRestoreTheDeviceAndItsSettings) {
         EXPECT_FALSE(Find<QPushButton>(favourites, "selectFavourite")->isEnabled());
         Click(favourites, "exitWithoutSelect");
     });
-    frame->RunCommand(ID_FAVOURITES);
+    frame->RunCommand(ID_PROG_FAVOURITES);
     ASSERT_EQ(m_ui.boxes.size(), 2u);
     EXPECT_EQ(m_ui.boxes[0].text, "Are you sure you want to delete this favourite setting?");
     EXPECT_EQ(m_ui.boxes[0].buttons, MsgButtons::YesNoDefaultNo);
@@ -567,7 +565,7 @@ TEST_F(DeviceSelection, FavouriteSavedWithAnEmptyNameStaysFree) {
         EXPECT_TRUE(Find<QPushButton>(favourites, "saveFavourite")->isEnabled());
         Click(favourites, "exitWithoutSelect");
     });
-    frame->RunCommand(ID_FAVOURITES);
+    frame->RunCommand(ID_PROG_FAVOURITES);
 }
 
 // ---- A large database
@@ -643,7 +641,7 @@ TEST_F(DeviceSelection, Screenshots) {
         Click(favourites, "saveFavourite");
         favourites.reject();
     });
-    frame->RunCommand(ID_FAVOURITES);
+    frame->RunCommand(ID_PROG_FAVOURITES);
 }
 
 } // namespace

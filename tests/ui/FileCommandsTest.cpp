@@ -2,9 +2,9 @@
 // Merge into new windows, Block To New File, saving and closing reports, the toolbars, event
 // logging with the mail program, the calculator and the About box.
 
+#include "app/AppMessages.h"
 #include "app/ChildFrameObj.h"
 #include "app/ChildFrameRprt.h"
-#include "ui/CommandTable.h"
 #include "app/DocManager.h"
 #include "app/EventLogDlg.h"
 #include "app/ExternalPrograms.h"
@@ -13,8 +13,8 @@
 #include "app/RprtDoc.h"
 #include "app/RprtView.h"
 #include "buffer/ObjDoc.h"
-#include "platform/Log.h"
 #include "platform/Folders.h"
+#include "platform/Log.h"
 #include "platform/Profile.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
@@ -22,6 +22,8 @@
 #include "tests/support/RecordingUi.h"
 #include "tests/support/StoppingProgress.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/CommandId.h"
+#include "ui/CommandTable.h"
 #include "view/ObjView.h"
 
 #include <QAction>
@@ -281,7 +283,7 @@ TEST_F(FileCommandsTest, AReportChosenWhereAnObjectFileIsNeededIsRefused) {
     m_ui.files = {text};
     EXPECT_EQ(frame.Documents().OpenObjectFile(), nullptr);
     ASSERT_EQ(m_ui.boxes.size(), 1u);
-    EXPECT_EQ(m_ui.boxes[0].text, LoadString(461));
+    EXPECT_EQ(m_ui.boxes[0].text, LoadString(IDS_APP_REPORT_AS_OBJECT));
     EXPECT_EQ(frame.Documents().DocumentCount(), 0);
     m_ui.files = {HexFile("data.hex", {1, 2})};
     CObjDoc* opened = frame.Documents().OpenObjectFile();
@@ -508,7 +510,9 @@ TEST_F(FileCommandsTest, AMissingCalculatorIsAMessageAConfiguredOneStarts) {
     WriteProfileString("Tools", "Calculator", "no-such-calculator --fast");
     frame.RunCommand(ID_TOOLS_CALCULATOR);
     ASSERT_EQ(m_ui.Errors().size(), 1u);
-    EXPECT_EQ(m_ui.Errors()[0].rfind(LoadString(60720) + "no-such-calculator --fast", 0), 0u);
+    EXPECT_EQ(m_ui.Errors()[0].rfind(
+                  LoadString(IDS_APP_CANT_START_PROGRAM) + "no-such-calculator --fast", 0),
+              0u);
     EXPECT_NE(m_ui.Errors()[0].find("\"Calculator\" in the \"Tools\" section"), std::string::npos);
     EXPECT_NE(ReadFileText(EventLog().GetPath()).find("> Called up Calculator\r\n"),
               std::string::npos);

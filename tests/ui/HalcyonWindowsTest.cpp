@@ -3,9 +3,11 @@
 // of a split RAM, and the Upload Data, Send Data and Ram Buffer Functions windows worked as a
 // user works them.
 
+#include "controllers/ControllerMessages.h"
 #include "controllers/GangReportModel.h"
 #include "controllers/ui/QtHalcyonWindows.h"
 #include "controllers/ui/ReportWindows.h"
+#include "link/LinkMessages.h"
 #include "platform/RegistryKey.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -69,25 +71,25 @@ TEST_F(HalcyonWindows, TheGangReportShowsEverySocketOfAHalcyon40) {
     while (image[weak] == 0xFF)
         ++weak;
     LookAtReportThenOk("gang-report-halcyon40-program", [&](QDialog& dialog) {
-        EXPECT_EQ(dialog.windowTitle().toStdString(), LoadString(1300));
+        EXPECT_EQ(dialog.windowTitle().toStdString(), LoadString(IDS_TITLE_PROGRAM));
         EXPECT_EQ(Find<QLabel>(dialog, "modelName")->text(), "Halcyon40");
         for (int s = 0; s < 16; ++s) {
             SCOPED_TRACE(s);
             QLabel* box = SocketBox(dialog, s);
             ASSERT_NE(box, nullptr);
             EXPECT_TRUE(box->isVisible());
-            std::string text = LoadString(1153);
+            std::string text = LoadString(IDS_CELL_OK);
             if (s == 1 || s == 14)
-                text = LoadString(1156);
+                text = LoadString(IDS_CELL_NO_RESULT);
             else if (s == 3)
-                text = LoadString(1158) + Format("%08X", weak);
+                text = LoadString(IDS_CELL_VERIFY_FAIL_AT) + Format("%08X", weak);
             else if (s == 9)
-                text = LoadString(1152) + "00000020";
+                text = LoadString(IDS_CELL_BLANK_FAIL_AT) + "00000020";
             EXPECT_EQ(box->text().toStdString(), text);
         }
         // The instruction is long: it is shown whole, not cut at the window's edge.
         auto* status = Find<QLabel>(dialog, "statusLine");
-        EXPECT_EQ(status->text().toStdString(), LoadString(1189));
+        EXPECT_EQ(status->text().toStdString(), LoadString(IDS_STATUS_REJECT_AND_LABEL));
         EXPECT_GE(status->height(), status->heightForWidth(status->width()));
     });
     EXPECT_EQ(Ctrl().ProgramDevice(), 1);
@@ -150,12 +152,13 @@ TEST_F(HalcyonWindows, TheAbortButtonStopsAnUploadAndTheReportSaysSo) {
     Ctrl().SetUploadAll(true);
     const size_t before = Docs().documents.size();
     LookAtReportThenOk("gang-report-upload-aborted", [&](QDialog& dialog) {
-        EXPECT_EQ(Find<QLabel>(dialog, "statusLine")->text().toStdString(), LoadString(110));
+        EXPECT_EQ(Find<QLabel>(dialog, "statusLine")->text().toStdString(),
+                  LoadString(IDS_CTRL_ABORTED));
     });
     EXPECT_EQ(Ctrl().StartUpload(), 1);
     Ui().onPump = nullptr;
     EXPECT_GE(pumps, 20);
-    EXPECT_EQ(Ui().Errors(), Lines{LoadString(110)});
+    EXPECT_EQ(Ui().Errors(), Lines{LoadString(IDS_CTRL_ABORTED)});
     EXPECT_EQ(Docs().documents.size(), before);
 }
 
@@ -208,7 +211,7 @@ TEST_F(HalcyonWindows, UploadDataStaysOpenOnAnAddressBeyondTheRam) {
     });
     EXPECT_EQ(Ctrl().UploadData(), 1);
     EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(Ui().Errors(), Lines{LoadString(126)});
+    EXPECT_EQ(Ui().Errors(), Lines{LoadString(IDS_CTRL_OUTSIDE_RANGE)});
     EXPECT_EQ(CountLines(emulator->Lines(), "FR"), 0u);
 }
 
@@ -242,7 +245,8 @@ TEST_F(HalcyonWindows, RamBufferFunctionsFillTheRamWithTheChosenPattern) {
     ConnectWith(kEprom);
     GuiTest::OnNextModal([&](QDialog& dialog) {
         GuiTest::Screenshot(dialog, "ram-buffer");
-        EXPECT_EQ(Find<QLabel>(dialog, "helpText")->text().toStdString(), LoadString(3531));
+        EXPECT_EQ(Find<QLabel>(dialog, "helpText")->text().toStdString(),
+                  LoadString(IDS_HELP_RAM_BUFFER));
         Find<QPushButton>(dialog, "pattern2Button")->click();
     });
     const size_t mark = Mark();

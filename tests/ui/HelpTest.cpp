@@ -3,7 +3,6 @@
 // window, "What's This?" on commands, Device Note and View Device Note, and the help window
 // itself, which stays usable in front of a modal dialog.
 
-#include "ui/CommandTable.h"
 #include "app/DocManager.h"
 #include "app/HelpKeys.h"
 #include "app/HelpTopics.h"
@@ -32,6 +31,8 @@
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/SpecialWindowFixture.h"
+#include "ui/CommandId.h"
+#include "ui/CommandTable.h"
 #include "view/GotoAddrDlg.h"
 #include "view/ui/GotoAddrWindow.h"
 
@@ -533,8 +534,8 @@ TEST_F(HelpTest, IndexAndWhatsThisAreThereAndLeadToTheirTopics) {
         {"the File Open button",
          [&] { return frame.StandardToolbar()->widgetForAction(frame.Action(ID_FILE_OPEN)); },
          Command(ID_FILE_OPEN)},
-        {"the disabled Prog button", [&] { return frame.ProgrammerBar().Button(35006); },
-         Command(35006)},
+        {"the disabled Prog button", [&] { return frame.ProgrammerBar().Button(ID_BAR_PROGRAM); },
+         Command(ID_BAR_PROGRAM)},
         {"the workspace", [&] { return frame.centralWidget(); }, Window(2)},
     };
     for (const auto& c : cases) {
@@ -549,7 +550,7 @@ TEST_F(HelpTest, IndexAndWhatsThisAreThereAndLeadToTheirTopics) {
         EXPECT_EQ(m_ui.helpContexts, std::vector<uint32_t>{c.context});
         EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
     }
-    EXPECT_EQ(PageOf(Command(35006)), "program.html#program");
+    EXPECT_EQ(PageOf(Command(ID_BAR_PROGRAM)), "program.html#program");
 }
 
 // ---- Device notes ------------------------------------------------------------------------------
@@ -652,7 +653,7 @@ TEST_F(DeviceNotes, ViewDeviceNoteOpensTheHighlightedDevicesNoteOverTheSelection
         }();
         window.reject();
     });
-    frame->RunCommand(35000);
+    frame->RunCommand(ID_BAR_TYPE);
     EXPECT_EQ(page, "note-7.html");
 }
 

@@ -3,7 +3,6 @@
 
 #include "app/MainFrame.h"
 #include "app/ChildFrameObj.h"
-#include "ui/CommandTable.h"
 #include "app/DocManager.h"
 #include "app/LogoMdiClient.h"
 #include "app/MainStatusBar.h"
@@ -15,6 +14,8 @@
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/CommandId.h"
+#include "ui/CommandTable.h"
 
 #include <QAction>
 #include <QApplication>
@@ -101,16 +102,16 @@ TEST_F(MainFrameTest, ProgrammerBarSwapsItsButtonsByModel) {
     CProgBar& bar = frame.ProgrammerBar();
     bar.SetModel(MODEL_HALCYON20);
     EXPECT_EQ(Find<QWidget>(bar, "modelBox")->property("title").toString(), "Halcyon20");
-    EXPECT_TRUE(bar.Button(35021)->isVisible());
-    EXPECT_FALSE(bar.Button(35001)->isVisible());
-    EXPECT_TRUE(bar.Button(35030)->isVisible());
+    EXPECT_TRUE(bar.Button(ID_BAR_READ_BUFFER)->isVisible());
+    EXPECT_FALSE(bar.Button(ID_BAR_READ)->isVisible());
+    EXPECT_TRUE(bar.Button(ID_BAR_UPLOAD)->isVisible());
     GuiTest::Screenshot(bar, "programmer-bar-halcyon20");
     bar.SetModel(MODEL_NONE);
     EXPECT_EQ(Find<QWidget>(bar, "modelBox")->property("title").toString(), "None");
-    EXPECT_TRUE(bar.Button(35021)->isVisible()); // the Halcyon set stays
+    EXPECT_TRUE(bar.Button(ID_BAR_READ_BUFFER)->isVisible()); // the Halcyon set stays
     bar.SetModel(MODEL_GARNET_B);
-    EXPECT_TRUE(bar.Button(35001)->isVisible());
-    EXPECT_FALSE(bar.Button(35030)->isVisible());
+    EXPECT_TRUE(bar.Button(ID_BAR_READ)->isVisible());
+    EXPECT_FALSE(bar.Button(ID_BAR_UPLOAD)->isVisible());
     GuiTest::Screenshot(bar, "programmer-bar-garnetb");
 }
 

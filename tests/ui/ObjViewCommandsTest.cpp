@@ -11,6 +11,7 @@
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/CommandId.h"
 #include "view/ObjView.h"
 
 #include <QAction>
@@ -44,7 +45,7 @@ TEST(ObjViewCommands, EditCommandsFollowTheActiveViewAndUndoEachEditKind) {
     EXPECT_TRUE(enabled(ID_EDIT_SELECT_ALL));
     EXPECT_TRUE(enabled(ID_EDIT_DEFINE_BLOCK));
     EXPECT_TRUE(enabled(ID_EDIT_TOGGLE_EDIT_MODE));
-    EXPECT_TRUE(enabled(57607)); // Print
+    EXPECT_TRUE(enabled(ID_FILE_PRINT)); // Print
     EXPECT_FALSE(enabled(ID_EDIT_ADD_PAGE));
     EXPECT_FALSE(enabled(ID_EDIT_UNDO));
     EXPECT_FALSE(enabled(ID_EDIT_KILL_BLOCK));

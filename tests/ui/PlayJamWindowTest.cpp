@@ -69,7 +69,8 @@ TEST_F(PlayJamWindowTest, TheActionsOfTheProgramAreOfferedAndTheChoicePlayed) {
     harness->OpenImage(Bytes(kStapl.begin(), kStapl.end()), 0, "epm7032s.jam");
     GuiTest::OnNextModal([&](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Play JAM File");
-        EXPECT_EQ(Find<QLabel>(d, "explanation")->text().toStdString(), LoadString(3550));
+        EXPECT_EQ(Find<QLabel>(d, "explanation")->text().toStdString(),
+                  LoadString(CPlayJamDlg::kExplanation));
         auto* action = Find<QComboBox>(d, "action");
         ASSERT_EQ(action->count(), 2);
         EXPECT_EQ(action->itemText(0), "PROGRAM");

@@ -20,6 +20,7 @@
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/CommandId.h"
 
 #include <QAction>
 
@@ -57,7 +58,7 @@ TEST_F(ProgrammerCommands, VireoCommandsReachTheController) {
 
     // Read: the device comes into a new object window.
     size_t mark = LogMark();
-    frame->RunCommand(35001);
+    frame->RunCommand(ID_BAR_READ);
     EXPECT_NE(LogSince(mark).find("> Read Button"), std::string::npos);
     std::vector<CObjDoc*> documents = frame->Documents().ObjectDocuments();
     ASSERT_EQ(documents.size(), 1u);
@@ -65,19 +66,19 @@ TEST_F(ProgrammerCommands, VireoCommandsReachTheController) {
 
     // Erase: the device is blank afterwards.
     mark = LogMark();
-    frame->RunCommand(32786);
+    frame->RunCommand(ID_PROG_ERASE);
     EXPECT_NE(LogSince(mark).find("> Erase Button"), std::string::npos);
     EXPECT_EQ(emulator.Chip(0).Get(0x1234), 0xFF);
 
     // Program from the window read before: the device holds the pattern again.
     mark = LogMark();
-    frame->RunCommand(35006);
+    frame->RunCommand(ID_BAR_PROGRAM);
     EXPECT_NE(LogSince(mark).find("> Prog Button"), std::string::npos);
     EXPECT_EQ(emulator.Chip(0).Get(0x1234), pattern[0x1234]);
 
     // Verify takes the object window and logs it with the command.
     mark = LogMark();
-    frame->RunCommand(35004);
+    frame->RunCommand(ID_BAR_VERIFY);
     const std::string verify = LogSince(mark);
     EXPECT_NE(verify.find("> Verify Button"), std::string::npos);
     EXPECT_NE(verify.find("File: "), std::string::npos);
@@ -94,7 +95,7 @@ TEST_F(ProgrammerCommands, HalcyonCommandsReachTheController) {
     for (int socket = 0; socket < emulator.GetSocketCount(); ++socket)
         emulator.Chip(socket).Fill(0, pattern);
     const size_t mark = LogMark();
-    frame->RunCommand(35005);
+    frame->RunCommand(ID_BAR_ERASE);
     EXPECT_NE(LogSince(mark).find("> Erase Button"), std::string::npos);
     for (int socket = 0; socket < emulator.GetSocketCount(); ++socket)
         EXPECT_EQ(emulator.Chip(socket).Get(0x1234), 0xFF) << "socket " << socket;
@@ -120,14 +121,14 @@ TEST_F(ProgrammerCommands, JtagDevicesArePlayedFromTheirCommands) {
         const char* logLine;
     } cases[] = {
         // An XSVF file from the Play button: the chain's IDCODEs shifted out.
-        {0x8936, 35011, "chain.xvf",
+        {0x8936, ID_BAR_PLAY, "chain.xvf",
          std::string("\x02\x0E\x00\x41\x08\x00\x00\x00\x40\x03", 10) + std::string(8, '\0') +
              std::string(1, '\0'),
          "> Play Button"},
-        {0x8936, 32859, "chain.xvf", "", nullptr},
+        {0x8936, ID_PROG_PLAY_XSVF, "chain.xvf", "", nullptr},
         // A JAM/STAPL file from Play JAM File, its dialog left as it opens.
-        {0x8733, 32864, "cpld.jam", "BOOLEAN ZERO[64];\nDRSCAN 64, ZERO[0..63];\nEXIT 0;\n",
-         "> Play Button"},
+        {0x8733, ID_PROG_PLAY_JAM, "cpld.jam",
+         "BOOLEAN ZERO[64];\nDRSCAN 64, ZERO[0..63];\nEXIT 0;\n", "> Play Button"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -158,18 +159,18 @@ TEST_F(ProgrammerCommands, CommandsWithoutAnOperationSayWhy) {
         const char* why; // null: enabled
     };
     const Case cases[] = {
-        {MODEL_VIREO, 35000, nullptr},
-        {MODEL_VIREO, 32884, nullptr},
-        {MODEL_VIREO, 32779, nullptr},
-        {MODEL_VIREO, 35011, nullptr},
-        {MODEL_VIREO, 32864, nullptr},
-        {MODEL_VIREO, 32793, nullptr},
-        {MODEL_HALCYON40, 35000, nullptr},
-        {MODEL_HALCYON40, 35029, nullptr},
-        {MODEL_HALCYON90, 32884, nullptr},
-        {MODEL_HALCYON40, 32775, nullptr},
-        {MODEL_GARNET_B, 32779, nullptr},
-        {MODEL_GARNET_B, 35007, nullptr},
+        {MODEL_VIREO, ID_BAR_TYPE, nullptr},
+        {MODEL_VIREO, ID_PROG_FAVOURITES, nullptr},
+        {MODEL_VIREO, ID_PROG_LAST_REPORT, nullptr},
+        {MODEL_VIREO, ID_BAR_PLAY, nullptr},
+        {MODEL_VIREO, ID_PROG_PLAY_JAM, nullptr},
+        {MODEL_VIREO, ID_PROG_TYPE_AUTO, nullptr},
+        {MODEL_HALCYON40, ID_BAR_TYPE, nullptr},
+        {MODEL_HALCYON40, ID_BAR_DOWNLOAD, nullptr},
+        {MODEL_HALCYON90, ID_PROG_FAVOURITES, nullptr},
+        {MODEL_HALCYON40, ID_SETTINGS_PROGRAMMER, nullptr},
+        {MODEL_GARNET_B, ID_PROG_LAST_REPORT, nullptr},
+        {MODEL_GARNET_B, ID_BAR_SPECIAL, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(GetModelName(c.model)) + " " + std::to_string(c.id));

@@ -3,6 +3,7 @@
 // socket of a gang by its codes.
 
 #include "app/QtUiServices.h"
+#include "controllers/ControllerMessages.h"
 #include "controllers/SerialSteps.h"
 #include "controllers/ui/GangReportDlg.h"
 #include "controllers/ui/OperationReportDlg.h"
@@ -11,6 +12,7 @@
 #include "jtag/JamPlayer.h"
 #include "jtag/JamPortHost.h"
 #include "jtag/JamTypes.h"
+#include "link/LinkMessages.h"
 #include "platform/Log.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
@@ -117,7 +119,7 @@ TEST_F(ReportDialogTest, FinishedBodyLeavesTheReportOpenForTheUser) {
         report.SetOverallResult(1);
         report.SetChecksum(0x1234ABCD, 4, 0);
         report.SetCrc(0x4B37, 4);
-        report.AddLogId(1104);
+        report.AddLogId(IDS_STEP_PROGRAMMING);
         report.Finish();
         return 1;
     };
@@ -275,7 +277,7 @@ TEST_F(ReportDialogTest, ALongStatusIsShownWholeAboveTheFileName) {
         CReportFacade& report = Report(FAMILY_VIREO, 1);
         m_controller.codes.clear();
         m_controller.body = [&] {
-            report.SetTitleId(1314);
+            report.SetTitleId(IDS_TITLE_PLAY_JAM);
             report.SetSubStatus("/home/user/projects/board-rev-c/cpld/release/cpld-0042.jam");
             report.SetStatus(status);
             report.SetResultText(c.result, 0, c.colour);
@@ -405,7 +407,7 @@ TEST_F(ReportDialogTest, EnterClosesAFinishedReportOrRepeatsWhereOffered) {
         if (c.repeatMode)
             report.EnableRepeat();
         m_controller.body = [&] {
-            report.SetResultText(LoadString(1153), 0, 1);
+            report.SetResultText(LoadString(IDS_CELL_OK), 0, 1);
             report.SetOverallResult(1);
             report.Finish();
             return 1;
@@ -451,10 +453,10 @@ TEST_F(ReportDialogTest, EscClosesAFinishedReportOfEitherKind) {
             const bool gang = c.family == FAMILY_HALCYON;
             for (int socket = 0; gang && socket < GetSocketCount(c.model); ++socket)
                 report.SetResultText(socket < 3 ? CSerialSteps::LabelText(Format("%04d", socket))
-                                                : LoadString(1192),
+                                                : LoadString(IDS_CELL_ABORTED),
                                      socket, socket < 3 ? 0 : 2);
             if (!gang)
-                report.SetResultText(LoadString(110), 0, 2);
+                report.SetResultText(LoadString(IDS_CTRL_ABORTED), 0, 2);
             report.SetStatusId(gang ? 1187 : 110);
             report.SetOverallResult(2);
             report.Finish();
@@ -496,7 +498,7 @@ TEST_F(ReportDialogTest, GangSocketBoxesHoldTheirWholeTexts) {
         m_controller.body = [&] {
             for (int socket = 0; socket < sockets; ++socket)
                 report.SetResultText(texts[socket % 4], socket, socket % 4 == 2 ? 2 : 0);
-            report.SetStatusId(1186);
+            report.SetStatusId(IDS_STATUS_APPLY_SERIAL_LABELS);
             report.SetOverallResult(1);
             report.Finish();
             return 1;

@@ -2,6 +2,7 @@
 // with an index of every 256th line, files opened and saved as reports, scrolling on the fixed
 // 0..256 scale over millions of lines, and printing (to PDF, read back with pdftotext).
 
+#include "app/AppMessages.h"
 #include "app/ChildFrameRprt.h"
 #include "app/DocManager.h"
 #include "app/LogoMdiClient.h"
@@ -136,8 +137,9 @@ TEST_F(ReportDocumentTest, AFailedWriteStopsTheProducerWithAWriteError) {
     EXPECT_FALSE(report->Append(NumberedLines(0, 8192), 8192));
     EXPECT_FALSE(report->Append("more\r\n", 1));
     ASSERT_EQ(m_ui.Errors().size(), 1u);
-    EXPECT_EQ(m_ui.Errors()[0].rfind(Text(60710) + report->GetTempPath(), 0), 0u);
-    EXPECT_EQ(m_ui.Errors()[0].find(Text(434)), std::string::npos);
+    EXPECT_EQ(m_ui.Errors()[0].rfind(Text(IDS_APP_REPORT_WRITE_FAILED) + report->GetTempPath(), 0),
+              0u);
+    EXPECT_EQ(m_ui.Errors()[0].find(Text(IDS_APP_TOO_MANY_FILES)), std::string::npos);
     // The report reads back what reached the disk: nothing (a read of /dev/full never ends).
     std::remove(report->GetTempPath().c_str());
     report->CloseAppend();
@@ -165,7 +167,7 @@ TEST_F(ReportDocumentTest, WithoutAFreeSlotNoReportIsMadeAndNoOtherFileIsTouched
         taken.push_back(slot);
     EXPECT_EQ(frame.Documents().NewReportDocument(), nullptr);
     ASSERT_EQ(m_ui.Errors().size(), 1u);
-    EXPECT_EQ(m_ui.Errors()[0], Text(434));
+    EXPECT_EQ(m_ui.Errors()[0], Text(IDS_APP_TOO_MANY_FILES));
     EXPECT_EQ(frame.Documents().DocumentCount(), 1);
     EXPECT_EQ(ReadFileText(first->GetTempPath()), NumberedLines(0, 3));
     for (int slot : taken)
@@ -244,7 +246,7 @@ TEST_F(ReportDocumentTest, AFileTooLongToShowDoesNotOpenButAnAppendedReportStill
     CMainFrame frame;
     EXPECT_EQ(frame.Documents().OpenDocumentFile(big), nullptr);
     ASSERT_EQ(m_ui.Errors().size(), 1u);
-    EXPECT_EQ(m_ui.Errors()[0], Text(438));
+    EXPECT_EQ(m_ui.Errors()[0], Text(IDS_APP_TOO_BIG_TO_DISPLAY));
     EXPECT_EQ(frame.Documents().DocumentCount(), 0);
 
     CRprtDoc* report = frame.Documents().NewReportDocument();

@@ -3,13 +3,12 @@
 // Active Script dialog, and a run leaves the recent-file list as it found it. And the
 // program's start as a command line meets it: a second start, an abort, no temporary folder.
 
+#include "app/DocManager.h"
 #include "app/MainFrame.h"
 #include "app/ProgrammerCommands.h"
 #include "app/QelApp.h"
-#include "ui/RecentFiles.h"
 #include "app/SingleInstance.h"
 #include "buffer/ObjDoc.h"
-#include "app/DocManager.h"
 #include "controllers/VireoCtrl.h"
 #include "emulator/EmulatorTransport.h"
 #include "emulator/ProgrammerEmulator.h"
@@ -21,6 +20,7 @@
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
 #include "script/ScriptLanguage.h"
+#include "script/ScriptMessages.h"
 #include "script/ui/QtScriptShell.h"
 #include "tests/link/ScriptedConnectionWindows.h"
 #include "tests/support/ConnectedFrameTest.h"
@@ -28,6 +28,8 @@
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/CommandId.h"
+#include "ui/RecentFiles.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -62,7 +64,7 @@ protected:
 TEST_F(ScriptCommands, RunScriptRunsTheActiveScriptInTheJobReport) {
     CProgrammerEmulator emulator(MODEL_VIREO);
     auto frame = Connect(emulator);
-    QAction* run = frame->Action(32780);
+    QAction* run = frame->Action(ID_PROG_RUN_SCRIPT);
     ASSERT_NE(run, nullptr);
     // No script: Run Script is disabled.
     EXPECT_FALSE(run->isEnabled());
@@ -82,7 +84,7 @@ TEST_F(ScriptCommands, RunScriptRunsTheActiveScriptInTheJobReport) {
         GuiTest::Screenshot(dialog, "job-report-after-run");
     });
     const size_t mark = Log().size();
-    frame->RunCommand(32780);
+    frame->RunCommand(ID_PROG_RUN_SCRIPT);
     EXPECT_EQ(shown, "jobReport");
     const std::string log = Log().substr(mark);
     EXPECT_NE(log.find("> RunScriptButton (" + script + ")"), std::string::npos);
@@ -131,13 +133,13 @@ TEST_F(ScriptCommands, RunScriptNamesItsScriptAndOnlyTheVireoLogsTheRun) {
 TEST_F(ScriptCommands, SelectScriptOpensTheDialog) {
     CProgrammerEmulator emulator(MODEL_VIREO);
     auto frame = Connect(emulator);
-    ASSERT_TRUE(frame->Action(32811)->isEnabled());
+    ASSERT_TRUE(frame->Action(ID_PROG_SELECT_SCRIPT)->isEnabled());
     QString shown;
     GuiTest::OnNextModal([&](QDialog& dialog) {
         shown = dialog.objectName();
         GuiTest::Find<QPushButton>(dialog, "quitButton")->click();
     });
-    frame->RunCommand(32811);
+    frame->RunCommand(ID_PROG_SELECT_SCRIPT);
     EXPECT_EQ(shown, "selectScript");
 }
 
@@ -214,8 +216,8 @@ TEST_F(ScriptCommands, AScriptHandedToAProgramWithoutScriptsIsRefusedAloud) {
     EXPECT_FALSE(withScript.Start());
     EXPECT_EQ(withScript.ExitStatus(), 2);
     // The operator at the first program is told too: its starter may have no terminal.
-    EXPECT_EQ(m_ui.Errors(),
-              (std::vector<std::string>{LoadString(60910) + folder + "JOB.SCR"}));
+    EXPECT_EQ(m_ui.Errors(), (std::vector<std::string>{LoadString(IDS_SCRIPT_NO_HOST_CONNECTED) +
+                                                       folder + "JOB.SCR"}));
 }
 
 TEST_F(ScriptCommands, AScriptOfAProgramAbortedAtTheConnectionFailsForTheShell) {

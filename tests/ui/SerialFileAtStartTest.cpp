@@ -4,6 +4,7 @@
 
 #include "app/MainFrame.h"
 #include "app/ProgBar.h"
+#include "controllers/ControllerMessages.h"
 #include "controllers/SerialNumDlg.h"
 #include "emulator/EmulatorTransport.h"
 #include "emulator/ProgrammerEmulator.h"
@@ -17,6 +18,7 @@
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/CommandId.h"
 
 #include <QImage>
 #include <QPushButton>
@@ -58,8 +60,8 @@ TEST_F(SerialFileAtStart, IsReportedAtConnectionNeverWhenPainting) {
         uint32_t message; // 0: none
         bool lit;
     } cases[] = {
-        {"missing", folder + "missing.sno", 407, false},
-        {"not a control file", folder + "damaged.sno", 115, false},
+        {"missing", folder + "missing.sno", IDS_CTRL_CANT_OPEN_FILE, false},
+        {"not a control file", folder + "damaged.sno", IDS_CTRL_NOT_SNO_FILE, false},
         {"armed", armed.GetFileName(), 0, true},
     };
     for (const auto& c : cases) {
@@ -92,7 +94,7 @@ TEST_F(SerialFileAtStart, IsReportedAtConnectionNeverWhenPainting) {
         const QImage image = bar.grab().toImage();
         EXPECT_EQ(m_ui.boxes.size(), c.message ? 1u : 0u);
         // The strip left of the serial-numbering button: yellow when lit, else grey.
-        const QPushButton* button = bar.Button(35008);
+        const QPushButton* button = bar.Button(ID_BAR_SERIAL);
         const QPoint at = button->mapTo(&bar, QPoint(-5, button->height() / 2));
         const QColor strip = image.pixelColor(at * image.devicePixelRatio());
         const bool yellow = strip.red() > 200 && strip.green() > 200 && strip.blue() < 64;

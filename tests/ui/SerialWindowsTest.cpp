@@ -2,6 +2,7 @@
 // programmer: a new control file made, encoded, saved and armed in "Serial Numbering", Cancel
 // that drops the changes, and "Next Serial Number" as a script asks for it.
 
+#include "controllers/ControllerMessages.h"
 #include "controllers/ui/QtSerialWindows.h"
 #include "platform/StringTable.h"
 #include "tests/controllers/VireoFixture.h"
@@ -134,7 +135,7 @@ TEST_F(SerialWindows, CancelAfterAChangeAsksAndDropsIt) {
         Find<QPushButton>(dialog, "cancelButton")->click();
         EXPECT_TRUE(dialog.isVisible());
         ASSERT_FALSE(Ui().boxes.empty());
-        EXPECT_EQ(Ui().boxes.back().text, LoadString(419));
+        EXPECT_EQ(Ui().boxes.back().text, LoadString(IDS_CTRL_ABANDON_SNO_CHANGES));
         Ui().answers = {IDYES};
         Find<QPushButton>(dialog, "cancelButton")->click();
     });

@@ -4,6 +4,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/AboutWindow.h"
+#include "app/AppMessages.h"
 #include "app/EventLogDlg.h"
 #include "app/EventLogWindow.h"
 #include "app/NewFileDlg.h"
@@ -21,6 +22,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "view/CompareObjDlg.h"
 #include "view/MergeDlg.h"
+#include "view/ViewMessages.h"
 #include "view/ui/CompareObjWindow.h"
 #include "view/ui/MergeWindow.h"
 
@@ -289,7 +291,8 @@ TEST_F(EventLogDlgTest, WindowTakesTheSwitchOnOkAndSendsTheDescriptionTyped) {
     CEventLogWindow window(model, m_log, Recorder({ExternalPrograms::MailResult::EXITED, 4}));
     window.show();
     EXPECT_TRUE(Find<QCheckBox>(window, "enableLogging")->isChecked());
-    EXPECT_EQ(Find<QLabel>(window, "explanation")->text().toStdString(), LoadString(3553));
+    EXPECT_EQ(Find<QLabel>(window, "explanation")->text().toStdString(),
+              LoadString(IDS_APP_LOGGING_EXPLANATION));
     Find<QPlainTextEdit>(window, "problemDescription")->setPlainText("It stops at 50%");
     GuiTest::Screenshot(window, "event-logging");
     Find<QPushButton>(window, "sendReport")->click();
@@ -351,7 +354,7 @@ TEST_F(PickerTest, CompareListsDataFilesSortedAndWantsExactlyTwo) {
     dialog.SetSelected(2, true);
     EXPECT_FALSE(dialog.OnOK());
     ASSERT_EQ(m_ui.Errors().size(), 1u);
-    EXPECT_EQ(m_ui.Errors()[0], LoadString(446));
+    EXPECT_EQ(m_ui.Errors()[0], LoadString(IDS_VIEW_SELECT_TWO_TO_COMPARE));
 }
 
 TEST_F(PickerTest, MergeNumbersTheFilesInTheOrderClicked) {
@@ -377,7 +380,7 @@ TEST_F(PickerTest, MergeNumbersTheFilesInTheOrderClicked) {
     dialog.OnSelChange(1, false); // the first taken back: a becomes the first
     EXPECT_EQ(prefixes(), "0:*-- -- ");
     EXPECT_FALSE(dialog.OnOK());
-    EXPECT_EQ(m_ui.Errors().back(), LoadString(462));
+    EXPECT_EQ(m_ui.Errors().back(), LoadString(IDS_VIEW_SELECT_TWO_TO_MERGE));
     dialog.OnSelChange(0, false);
     EXPECT_EQ(prefixes(), "-- -- -- ");
 }

@@ -12,6 +12,7 @@
 #include "controllers/ui/ReportWindows.h"
 #include "emulator/EmulatorTransport.h"
 #include "emulator/ProgrammerEmulator.h"
+#include "link/LinkMessages.h"
 #include "link/UsbLink.h"
 #include "platform/Log.h"
 #include "platform/Profile.h"
@@ -25,6 +26,7 @@
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/CommandId.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -193,7 +195,7 @@ TEST_F(Shutdown, ASignalDuringARunAbortsItAndTheSettingsComeBack) {
         ::raise(SIGTERM);
     });
     during.start();
-    frame->RunCommand(32780);
+    frame->RunCommand(ID_PROG_RUN_SCRIPT);
     during.stop();
 
     EXPECT_TRUE(signalled);
@@ -234,7 +236,7 @@ TEST_F(Shutdown, AFinishedReportWaitingForOkEndsWithTheProgram) {
         report.SetOperation(&runner, 9);
         runner.body = [&] {
             // A device failed: the report waits for the operator.
-            report.SetResultText(LoadString(1161), 3, 2);
+            report.SetResultText(LoadString(IDS_CELL_PROGRAM_FAIL_AT), 3, 2);
             report.SetOverallResult(2);
             report.Finish();
             return 1;

@@ -4,9 +4,11 @@
 // emulated Halcyon, the EEPROM row's Auto box and no Fix File Size. Also the rows by variant.
 
 #include "specials/ui/Special31Window.h"
+#include "controllers/ControllerMessages.h"
 #include "emulator/DeviceCatalogue.h"
 #include "platform/StringTable.h"
 #include "specials/Special31Dlg.h"
+#include "specials/SpecialMessages.h"
 #include "tests/controllers/HalcyonFixture.h"
 #include "tests/devices/DeviceTestSupport.h"
 #include "tests/support/GuiTest.h"
@@ -81,7 +83,7 @@ TEST_F(Special31Window, FixFileSizeWithoutAWindowAsksFirst) {
     const auto shown = Special();
     ASSERT_EQ(shown.ran, 1);
     ASSERT_EQ(Ui().boxes.size(), 1u);
-    EXPECT_EQ(Ui().boxes[0].text, LoadString(415));
+    EXPECT_EQ(Ui().boxes[0].text, LoadString(IDS_CTRL_OPEN_A_FILE));
     EXPECT_EQ(Docs().active, nullptr);
 }
 
@@ -95,10 +97,14 @@ TEST_F(Special31Window, RowsByVariant) {
         bool eeprom;
         uint32_t help;
     } cases[] = {
-        {0, 1, "BSB, SBV and HSB", false, 3509}, {1, 1, "Seeds and Option", false, 3509},
-        {2, 2, "Option bytes", false, 3510},     {3, 1, "User and Config. bytes", false, 3509},
-        {4, 1, "BSB, SBV and HSB", false, 3509}, {5, 2, "BSB, SBV and HSB", true, 3510},
-        {6, 1, "Option bytes", false, 3515},     {9, 2, "Option bytes", false, 3510},
+        {0, 1, "BSB, SBV and HSB", false, IDS_SPECIAL_HELP_AUTO_FROM_FILE},
+        {1, 1, "Seeds and Option", false, IDS_SPECIAL_HELP_AUTO_FROM_FILE},
+        {2, 2, "Option bytes", false, IDS_SPECIAL_HELP_AUTO_FROM_BUFFER},
+        {3, 1, "User and Config. bytes", false, IDS_SPECIAL_HELP_AUTO_FROM_FILE},
+        {4, 1, "BSB, SBV and HSB", false, IDS_SPECIAL_HELP_AUTO_FROM_FILE},
+        {5, 2, "BSB, SBV and HSB", true, IDS_SPECIAL_HELP_AUTO_FROM_BUFFER},
+        {6, 1, "Option bytes", false, IDS_SPECIAL_HELP_AUTO_READ_NOTE},
+        {9, 2, "Option bytes", false, IDS_SPECIAL_HELP_AUTO_FROM_BUFFER},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.variant);

@@ -6,6 +6,7 @@
 #include "specials/ui/Special35Window.h"
 #include "platform/StringTable.h"
 #include "specials/Special35Dlg.h"
+#include "specials/SpecialMessages.h"
 #include "tests/controllers/HalcyonFixture.h"
 #include "tests/devices/DeviceTestSupport.h"
 #include "tests/support/GuiTest.h"
@@ -188,6 +189,6 @@ TEST_F(Special35RamWindow, AnEditTheRamRefusesIsReported) {
     EXPECT_EQ(shown.ran, 1);
     // The transfer's own refusal, then what it means for the dialog's bytes.
     ASSERT_FALSE(shown.errors.empty());
-    EXPECT_EQ(shown.errors.back(), LoadString(11041));
+    EXPECT_EQ(shown.errors.back(), LoadString(IDS_SPECIAL_RAM_WRITE_FAILED));
     EXPECT_EQ(ram[0x300000], 0xFF) << "the refused byte did not arrive";
 }

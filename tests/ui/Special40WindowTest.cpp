@@ -3,6 +3,7 @@
 // which programs those bytes from its buffer anyway, the information box in its place.
 
 #include "platform/StringTable.h"
+#include "specials/SpecialMessages.h"
 #include "tests/controllers/HalcyonFixture.h"
 #include "tests/devices/DeviceTestSupport.h"
 #include "tests/support/GuiTest.h"
@@ -82,7 +83,8 @@ TEST_F(Special40InfoWindow, SaysTheBytesComeFromTheBufferAndSendsNothing) {
     const size_t mark = Mark();
     GuiTest::OnNextModal([&](QDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Special Function");
-        EXPECT_EQ(Find<QLabel>(dialog, "1086")->text().toStdString(), LoadString(3516));
+        EXPECT_EQ(Find<QLabel>(dialog, "1086")->text().toStdString(),
+                  LoadString(IDS_SPECIAL_ALWAYS_ON));
         EXPECT_TRUE(dialog.findChildren<QCheckBox*>().isEmpty());
         EXPECT_EQ(dialog.findChildren<QPushButton*>().size(), 1) << "Done only";
         GuiTest::Screenshot(dialog, "special40-info-halcyon");

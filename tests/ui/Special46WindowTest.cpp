@@ -5,6 +5,7 @@
 
 #include "emulator/DeviceCatalogue.h"
 #include "platform/StringTable.h"
+#include "specials/SpecialMessages.h"
 #include "tests/controllers/HalcyonFixture.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/TestEnvironment.h"
@@ -173,7 +174,7 @@ TEST_F(Special46HalcyonWindow, RamTransfersThatFailAreReported) {
     });
     auto shown = Special();
     ASSERT_FALSE(shown.errors.empty());
-    EXPECT_EQ(shown.errors.back(), LoadString(11040));
+    EXPECT_EQ(shown.errors.back(), LoadString(IDS_SPECIAL_RAM_READ_FAILED));
 
     const uint32_t at = Size() + kConfigOffset;
     emulator->Ram().at(at) = 0x5A;
@@ -186,6 +187,6 @@ TEST_F(Special46HalcyonWindow, RamTransfersThatFailAreReported) {
     });
     shown = Special();
     ASSERT_FALSE(shown.errors.empty());
-    EXPECT_EQ(shown.errors.back(), LoadString(11041));
+    EXPECT_EQ(shown.errors.back(), LoadString(IDS_SPECIAL_RAM_WRITE_FAILED));
     EXPECT_EQ(emulator->Ram().at(at), 0x5A) << "the refused byte did not arrive";
 }

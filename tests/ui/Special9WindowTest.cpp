@@ -6,6 +6,7 @@
 #include "app/ChildFrameObj.h"
 #include "buffer/ObjDoc.h"
 #include "platform/StringTable.h"
+#include "specials/SpecialMessages.h"
 #include "tests/devices/DeviceTestSupport.h"
 #include "tests/support/GuiTest.h"
 #include "tests/ui/SpecialWindowFixture.h"
@@ -108,7 +109,8 @@ TEST_F(Special9Window, TheHelpShowsWhilePointingAtTheIcon) {
             QEnterEvent enter(inside, inside, icon->mapToGlobal(inside));
             QCoreApplication::sendEvent(icon, &enter);
             EXPECT_TRUE(help->isVisible());
-            EXPECT_EQ(help->text().toStdString().substr(0, 30), LoadString(3513).substr(0, 30));
+            EXPECT_EQ(help->text().toStdString().substr(0, 30),
+                      LoadString(IDS_SPECIAL_HELP_OBJECT_FILE).substr(0, 30));
             // Over the dialog, beside the icon, all of it inside the dialog.
             EXPECT_TRUE(dialog.rect().contains(help->geometry()));
             EXPECT_GE(help->x(), icon->geometry().right());

@@ -19,6 +19,7 @@
 #include "tests/support/ConnectedFrameTest.h"
 #include "tests/support/GuiTest.h"
 #include "tests/ui/SpecialWindowFixture.h"
+#include "ui/CommandId.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -292,7 +293,7 @@ protected:
 TEST_F(MainFrameSpecials, TheSpecialButtonOpensTheDialogOfTheSelectedDevice) {
     CProgrammerEmulator emulator(MODEL_VIREO);
     auto frame = Connect(emulator);
-    QAction* special = frame->Action(35007);
+    QAction* special = frame->Action(ID_BAR_SPECIAL);
     ASSERT_NE(special, nullptr);
     // A device without special functions leaves the button disabled.
     ASSERT_TRUE(frame->Vireo().SetDeviceTypeByCode(0x1064, 0));
@@ -310,7 +311,7 @@ TEST_F(MainFrameSpecials, TheSpecialButtonOpensTheDialogOfTheSelectedDevice) {
         Find<QPushButton>(dialog, "1")->click();
     });
     const size_t mark = ReadFileText(EventLog().GetPath()).size();
-    frame->RunCommand(35007);
+    frame->RunCommand(ID_BAR_SPECIAL);
     EXPECT_TRUE(opened);
     EXPECT_NE(ReadFileText(EventLog().GetPath()).substr(mark).find("> Special Button"),
               std::string::npos);
@@ -329,7 +330,7 @@ TEST_F(MainFrameSpecials, TheSpecialButtonOpensTheDialogOfTheSelectedDevice) {
                 labels << label->text();
         Find<QPushButton>(dialog, "1")->click();
     });
-    frame->RunCommand(35007);
+    frame->RunCommand(ID_BAR_SPECIAL);
     EXPECT_EQ(labels, (QStringList{"Secondary Block", "Option Bytes"}));
 }
 

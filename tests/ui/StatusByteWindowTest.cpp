@@ -6,6 +6,7 @@
 
 #include "emulator/DeviceCatalogue.h"
 #include "platform/StringTable.h"
+#include "specials/SpecialMessages.h"
 #include "specials/StatusSpecialDlg.h"
 #include "specials/ui/WordSpecialWindow.h"
 #include "tests/controllers/HalcyonFixture.h"
@@ -186,7 +187,7 @@ TEST_F(StatusByteRamWindow, AWriteTheRamRefusesIsReported) {
     const auto shown = Special();
     EXPECT_EQ(shown.ran, 1);
     ASSERT_FALSE(shown.errors.empty());
-    EXPECT_EQ(shown.errors.back(), LoadString(11041));
+    EXPECT_EQ(shown.errors.back(), LoadString(IDS_SPECIAL_RAM_WRITE_FAILED));
     EXPECT_EQ(ram[status], 0x00) << "the refused byte did not arrive";
 }
 

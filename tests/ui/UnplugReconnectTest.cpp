@@ -3,11 +3,11 @@
 // shows the loss at once, a command after it says one thing, and the programmer coming back
 // is offered for reconnection, which restores the device type.
 
-#include "ui/CommandTable.h"
 #include "app/DocManager.h"
 #include "app/MainFrame.h"
 #include "app/MainStatusBar.h"
 #include "buffer/ObjDoc.h"
+#include "link/LinkMessages.h"
 #include "link/UsbLibraryLink.h"
 #include "platform/Profile.h"
 #include "platform/ShellState.h"
@@ -18,6 +18,8 @@
 #include "tests/support/TestEnvironment.h"
 #include "tools/qel-emulator/AdapterServer.h"
 #include "tools/qel-emulator/EmulatedAdapter.h"
+#include "ui/CommandId.h"
+#include "ui/CommandTable.h"
 
 #include <gtest/gtest.h>
 
@@ -31,9 +33,6 @@ namespace {
 constexpr const char* kPath = "emu/vireo";
 constexpr uint32_t kSerial = 4242;
 constexpr uint16_t kFlash = 0x2010;
-// "The programmer has been unplugged. ..."
-constexpr uint32_t kUnpluggedText = 60900;
-constexpr uint32_t kReconnectQuestion = 60901;
 
 class UnplugReconnect : public ::testing::Test {
 protected:
@@ -142,7 +141,7 @@ TEST_F(UnplugReconnect, TheLossShowsAtOnceAndAReconnectReadsAgain) {
         m_ui.boxes.clear();
         EXPECT_EQ(Read(), -1);
         ASSERT_EQ(m_ui.boxes.size(), 1u);
-        EXPECT_EQ(m_ui.boxes[0].text, LoadString(kUnpluggedText));
+        EXPECT_EQ(m_ui.boxes[0].text, LoadString(IDS_PROGRAMMER_UNPLUGGED));
     }
     m_ui.boxes.clear();
     m_windows.events.clear();
