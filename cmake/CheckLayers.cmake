@@ -89,10 +89,10 @@ if(NOT QEL_SOURCE_DIR)
 endif()
 get_filename_component(QEL_SOURCE_DIR ${QEL_SOURCE_DIR} ABSOLUTE)
 
-# Every folder of the program: the core layers' own and their ui/, the shared parts, the view;
-# then the test supports with all their sub-folders. app/ is the top: nothing is above it to
-# reach.
-set(qel_folders ui view view/ui)
+# Every folder of the program: the core layers' own and their ui/, the shared parts, the view,
+# the main window (the top, checked only for the test supports); then the test supports with
+# all their sub-folders.
+set(qel_folders ui view view/ui app)
 foreach(layer IN LISTS qel_layers)
     string(REPLACE " " ";" members "${layer}")
     foreach(folder IN LISTS members)
@@ -120,7 +120,13 @@ foreach(file IN LISTS files)
     foreach(line IN LISTS includes)
         qel_included_path(${file} "${line}" header)
         qel_layer_rank(${header} rank)
-        if(rank GREATER reach AND NOT rank EQUAL own)
+        # The test supports rank above the core but below the windows, which reach neither.
+        set(support OFF)
+        if(rank EQUAL qel_emulator_rank OR rank EQUAL qel_tools_rank)
+            set(support ON)
+        endif()
+        if((rank GREATER reach AND NOT rank EQUAL own)
+           OR (support AND own GREATER_EQUAL qel_shared_ui_rank))
             message(SEND_ERROR "${name} includes ${header}, a layer above its own")
             math(EXPR faults "${faults} + 1")
         endif()

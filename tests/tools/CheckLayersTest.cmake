@@ -56,6 +56,8 @@ run_case(emulator_reaches_controller emulator/Chip.cpp "#include \"../controller
 run_case(emulator_reaches_window emulator/Chip.cpp "#include <app/MainFrame.h>" app/MainFrame.h)
 run_case(emulator_reaches_tool emulator/Chip.cpp "#include \"tools/server/Console.h\""
          tools/server/Console.h)
+run_case(window_reaches_emulator buffer/ui/Dlg.cpp "#include \"emulator/Chip.h\"" emulator/Chip.h)
+run_case(app_reaches_tool app/Main.cpp "#include <tools/server/Console.h>" tools/server/Console.h)
 run_case(tool_reaches_window tools/server/Console.cpp "#include \"ui/Shared.h\"" ui/Shared.h)
 run_case(tool_reaches_app tools/server/Console.cpp "#include \"../../app/MainFrame.h\""
          app/MainFrame.h)
