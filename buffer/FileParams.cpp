@@ -90,6 +90,12 @@ const std::vector<const FormatRow*>& KeyedRows() {
     return rows;
 }
 
+const FormatRow* KeyedRowAt(int row) {
+    const auto& rows = KeyedRows();
+    return row >= 0 && static_cast<size_t>(row) < rows.size() ? rows[static_cast<size_t>(row)]
+                                                             : nullptr;
+}
+
 } // namespace
 
 CFileParams::CFileParams() = default;
@@ -97,13 +103,13 @@ CFileParams::CFileParams() = default;
 int CFileParams::GetFormatCount() { return static_cast<int>(FormatLists::ObjectFormats().size()); }
 
 const char* CFileParams::GetKeyAt(int row) {
-    const auto& rows = KeyedRows();
-    return row >= 0 && static_cast<size_t>(row) < rows.size() ? rows[row]->key : nullptr;
+    const FormatRow* keyed = KeyedRowAt(row);
+    return keyed ? keyed->key : nullptr;
 }
 
 int CFileParams::GetFormatAt(int row) {
-    const auto& rows = KeyedRows();
-    return row >= 0 && static_cast<size_t>(row) < rows.size() ? rows[row]->code : 0;
+    const FormatRow* keyed = KeyedRowAt(row);
+    return keyed ? keyed->code : 0;
 }
 
 const char* CFileParams::GetFormatKey(int code) {
