@@ -7,6 +7,7 @@
 #include "buffer/FileParams.h"
 #include "buffer/FormatLists.h"
 #include "formats/FormatFactory.h"
+#include "formats/FormatRules.h"
 #include "platform/ShellState.h"
 #include "platform/TextUtil.h"
 
@@ -34,7 +35,8 @@ TEST(FormatTable, EveryPlaceAnswersFromTheRowOfAFormat) {
         if (row.key) {
             EXPECT_EQ(CFileParams::FormatFromKey(row.key), row.code);
         }
-        EXPECT_EQ(CFileParams::GetFormatNameId(row.code), row.nameId ? row.nameId : 1000u);
+        EXPECT_EQ(CFileParams::GetFormatNameId(row.code),
+                  row.nameId ? row.nameId : uint32_t{IDS_FORMAT_NAME_UNKNOWN});
         const FormatRow* settings = row.settingsOf ? CFormatTable::Find(row.settingsOf) : &row;
         ASSERT_NE(settings, nullptr);
         EXPECT_EQ(CFileParams::GetBuiltinExtension(row.code), settings->extension);
