@@ -13,6 +13,7 @@
 #include "app/ModelIdentity.h"
 #include "app/ProgBar.h"
 #include "app/ToolbarRows.h"
+#include "app/WindowMenu.h"
 #include "app/WindowPlacement.h"
 #include "buffer/FileDefaults.h"
 #include "buffer/ObjDoc.h"
@@ -47,6 +48,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QToolBar>
 
@@ -82,7 +84,8 @@ CMainFrame* MainFrame() { return g_mainFrame; }
 
 bool ProgramBusy() {
     IScriptLanguage* scripts = GetScriptLanguage();
-    return QApplication::activeModalWidget() || (scripts && scripts->IsRunning());
+    return QApplication::activeModalWidget() || (scripts && scripts->IsRunning()) ||
+           (g_mainFrame && g_mainFrame->IsRunningCommand());
 }
 
 CRecentFiles* MainFrameRecentFiles() { return g_mainFrame ? &g_mainFrame->RecentFiles() : nullptr; }
@@ -101,13 +104,12 @@ CMainFrame::CMainFrame()
     m_recent = std::make_unique<CRecentFiles>();
     m_recent->Load();
     m_documents->onOpened = [this](const std::string& path) { m_recent->Add(path); };
-    m_recent->onChange = [this] {
-        if (m_recentMenu)
-            FillRecentFiles(m_recentMenu);
-    };
+    m_recent->onChange = [this] { FillRecentFiles(); };
     InstallShellSources(*m_documents, *this);
     CreateActions();
     CreateBars();
+    m_windowMenu = new CWindowMenu(*m_workspace, *this);
+    BuildMenuBars();
     CreateShellHandlers();
     RegisterCommandGroups(*this);
     connect(m_workspace, &QMdiArea::subWindowActivated, this, [this] { ActiveWindowChanged(); });
@@ -209,60 +211,75 @@ void CMainFrame::CreateBars() {
     addDockWidget(Qt::LeftDockWidgetArea, m_progDock);
 }
 
+void CMainFrame::BuildMenuBars() {
+    BuildRecentFiles();
+    for (int bar : {MenuLayout::NO_DOCUMENT, MenuLayout::OBJECT_WINDOW, MenuLayout::REPORT_WINDOW})
+        for (const MenuTitle& title : MenuLayout::Menus(static_cast<MenuLayout::Bar>(bar)))
+            m_menuBars[bar].push_back(
+                BuildMenu(QString::fromStdString(title.title), title.entries, this));
+}
+
 QMenu* CMainFrame::BuildMenu(const QString& title, const std::vector<MenuEntry>& entries,
                              QWidget* parent) {
     auto* menu = new QMenu(title, parent);
     menu->setStyle(CMenuPromptStyle::Instance());
     for (const MenuEntry& entry : entries) {
-        if (!entry.title.empty()) {
+        if (!entry.title.empty())
             menu->addMenu(BuildMenu(QString::fromStdString(entry.title), entry.entries, menu));
-        } else if (entry.id == 0) {
+        else if (entry.id == 0)
             menu->addSeparator();
-        } else if (entry.id == ID_FILE_RECENT) {
-            QMenu* recent = menu->addMenu("Recent &Files");
-            recent->setObjectName("recentFiles");
-            recent->setStyle(CMenuPromptStyle::Instance());
-            m_recentMenu = recent;
-            FillRecentFiles(recent);
-        } else if (QAction* action = Action(entry.id)) {
+        else if (entry.id == ID_FILE_RECENT)
+            menu->addMenu(m_recentMenu);
+        else if (entry.id == ID_WINDOW_LIST)
+            m_windowMenu->AttachTo(*menu);
+        else if (QAction* action = Action(entry.id))
             menu->addAction(action);
-        }
     }
     connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
     return menu;
 }
 
-void CMainFrame::FillRecentFiles(QMenu* menu) {
-    // The list may change from one of its own entries while it runs: the old entries go
-    // once control is back in the event loop.
-    for (QAction* entry : menu->actions()) {
-        menu->removeAction(entry);
-        entry->deleteLater();
-    }
-    int n = 1;
-    for (const std::string& path : m_recent->Files()) {
-        QAction* open =
-            menu->addAction(QString("&%1 %2").arg(n++).arg(QString::fromStdString(path)));
-        connect(open, &QAction::triggered, this, [this, path] {
+void CMainFrame::BuildRecentFiles() {
+    m_recentMenu = new QMenu("Recent &Files", this);
+    m_recentMenu->setObjectName("recentFiles");
+    m_recentMenu->setStyle(CMenuPromptStyle::Instance());
+    // The entries stay for the program's life and take their file when chosen: the list may
+    // change from one of its own entries while that entry's command runs.
+    for (size_t i = 0; i < CRecentFiles::kSize; ++i) {
+        QAction* open = m_recentMenu->addAction(QString());
+        open->setObjectName(QString("recentFile%1").arg(i + 1));
+        connect(open, &QAction::triggered, this, [this, i] {
+            if (i >= m_recent->Files().size())
+                return;
+            const std::string path = m_recent->Files()[i];
             if (!m_documents->OpenDocumentFile(path))
                 m_recent->Remove(path);
         });
+        m_recentEntries.push_back(open);
     }
-    menu->setEnabled(!m_recent->Files().empty());
+    FillRecentFiles();
+}
+
+void CMainFrame::FillRecentFiles() {
+    const std::vector<std::string>& files = m_recent->Files();
+    for (size_t i = 0; i < m_recentEntries.size(); ++i) {
+        QAction* entry = m_recentEntries[i];
+        const bool listed = i < files.size();
+        entry->setVisible(listed);
+        entry->setText(listed ? QString("&%1 %2").arg(i + 1).arg(QString::fromStdString(files[i]))
+                              : QString());
+    }
+    m_recentMenu->setEnabled(!files.empty());
 }
 
 void CMainFrame::ShowMenusFor(int bar) {
     if (bar == m_menusFor)
         return;
     m_menusFor = bar;
-    // The menus of the bar before go with it. Later, as one of their commands may be what
-    // changed the bar.
-    for (QAction* title : menuBar()->actions())
-        if (QMenu* menu = title->menu())
-            menu->deleteLater();
+    // Only the bar's entries go; the menus themselves stay for the next time.
     menuBar()->clear();
-    for (const MenuTitle& title : MenuLayout::Menus(static_cast<MenuLayout::Bar>(bar)))
-        menuBar()->addMenu(BuildMenu(QString::fromStdString(title.title), title.entries, this));
+    for (QMenu* menu : m_menuBars[bar])
+        menuBar()->addMenu(menu);
 }
 
 void CMainFrame::ActiveWindowChanged() {
@@ -323,6 +340,8 @@ void CMainFrame::RunCommand(int id) {
     // The rule is asked now: the command may come before the next update of the actions.
     if (Action(id) && !EvaluateRule(id).enabled.value_or(Action(id)->isEnabled()))
         return;
+    // A command may dispatch events as it works: what they would start waits until it ends.
+    const QScopedValueRollback<int> running(m_commandsRunning, m_commandsRunning + 1);
     it->second();
     UpdateCommands();
 }

@@ -11,8 +11,8 @@
 #include "link/ComPort.h"
 
 #include <QMainWindow>
-#include <QPointer>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -66,8 +66,15 @@ public:
     void RunCommand(int id);
     // Works out again which commands are enabled.
     void UpdateCommands();
-    // The menu bar of the kind of window that is active now.
+    // A command given by the user is running (it may be dispatching events as it works).
+    bool IsRunningCommand() const { return m_commandsRunning > 0; }
+    // The menu bar of the kind of window that is active now. Each kind's menus are made once
+    // and only swapped in and out: a menu's command may be what changed the active window.
     void ShowMenusFor(int bar);
+    // The list of open windows of the Window menu, with Ctrl+F6.
+    class CWindowMenu& WindowMenu() {
+        return *m_windowMenu;
+    }
 
     // Opens the files of a drop from the desktop.
     void OpenDroppedFiles(const class QMimeData& data);
@@ -110,10 +117,14 @@ private:
     void CreateActions();
     void CreateBars();
     void CreateShellHandlers();
+    // The menus of every kind of window, once.
+    void BuildMenuBars();
     // A menu and its submenus, owned by parent.
     QMenu* BuildMenu(const QString& title, const std::vector<struct MenuEntry>& entries,
                      QWidget* parent);
-    void FillRecentFiles(QMenu* menu);
+    // The Recent Files submenu, which every File menu shares, and its entries.
+    void BuildRecentFiles();
+    void FillRecentFiles();
     void ActiveWindowChanged();
     void RestorePlacement();
     void SavePlacement();
@@ -139,18 +150,22 @@ private:
     std::map<int, std::function<void()>> m_handlers;
     std::map<int, std::function<CommandEnable()>> m_enablers;
     std::map<int, std::function<bool()>> m_checkers;
-    // The Recent Files submenu of the menu bar in use.
-    QPointer<QMenu> m_recentMenu;
+    // The menus of each kind of window (MenuLayout::Bar), in the order the bar shows them.
+    std::array<std::vector<QMenu*>, 3> m_menuBars;
+    QMenu* m_recentMenu = nullptr;
+    std::vector<QAction*> m_recentEntries;
+    class CWindowMenu* m_windowMenu = nullptr;
     // Follows the active window's title into the caption.
     QMetaObject::Connection m_titleWatch;
     int m_menusFor = -1;
+    int m_commandsRunning = 0;
     bool m_closing = false;
 };
 
 // The program's main window; null before it is created.
 CMainFrame* MainFrame();
-// Whether something holds the program now: a modal window (a device operation, a dialog) or a
-// script run.
+// Whether something holds the program now: a modal window (a device operation, a dialog), a
+// command that has not ended or a script run.
 bool ProgramBusy();
 // Its recent-file list; null without a main window.
 CRecentFiles* MainFrameRecentFiles();

@@ -78,10 +78,12 @@ protected:
         ADD_FAILURE() << "no Recent Files in the File menu";
         return nullptr;
     }
+    // The entries the menu shows.
     static std::vector<std::string> Entries(QMenu* menu) {
         std::vector<std::string> texts;
         for (QAction* action : menu->actions())
-            texts.push_back(action->text().toStdString());
+            if (action->isVisible())
+                texts.push_back(action->text().toStdString());
         return texts;
     }
     // The mouse moves over the widget as the window system reports it, so that the widgets
@@ -211,7 +213,7 @@ TEST_F(MainWindowStateTest, RecentFilesFollowsTheListAsFilesOpenAndVanish) {
     frame.Documents().CloseAllDocuments(false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     recent = RecentMenu(frame);
-    ASSERT_EQ(recent->actions().size(), 2);
+    ASSERT_EQ(Entries(recent).size(), 2u);
     recent->actions()[1]->trigger();
     ASSERT_NE(frame.Documents().ActiveObjectDocument(), nullptr);
     EXPECT_EQ(frame.Documents().ActiveObjectDocument()->GetTitle(), "first.hex");
