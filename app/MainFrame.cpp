@@ -382,20 +382,30 @@ void CMainFrame::UpdateCommands() {
 }
 
 void CMainFrame::CreateShellHandlers() {
-    SetHandler(ID_PROG_COMMS_MODE, [this] {
-        EventLog().Write("> Restart Comms", LOG_LINE);
-        DisconnectProgrammer();
-        ConnectProgrammer();
-    });
+    SetHandler(ID_PROG_COMMS_MODE, [this] { RestartComms(); });
 }
 
 // ---- The programmer ----------------------------------------------------------------------------
 
-int CMainFrame::ConnectProgrammer() {
+void CMainFrame::RestartComms() {
+    EventLog().Write("> Restart Comms", LOG_LINE);
+    const int chosen = m_comPort.AskConnectionMode();
+    if (chosen == CComPort::kModeNotChosen)
+        return;
+    if (chosen == CONNECTION_ABORT) {
+        // As Exit: a close the user cancels leaves the program as it was.
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    DisconnectProgrammer();
+    ConnectProgrammer(chosen);
+}
+
+int CMainFrame::ConnectProgrammer(int chosenMode) {
     CHostProt identification;
     identification.AttachPort(&m_comPort);
     uint32_t probe = 0;
-    const int selected = m_comPort.SelectPort(probe);
+    const int selected = m_comPort.SelectPort(probe, chosenMode);
     Shell().connectionMode = selected;
     if (selected == CONNECTION_ABORT)
         return CONNECTION_ABORT;
@@ -500,12 +510,15 @@ void CMainFrame::SaveFamilySettings() {
         return;
     if (IProgrammerController* controller = Controller())
         controller->SaveModelSettings();
-    StopController();
 }
 
 int CMainFrame::DisconnectProgrammer() {
     m_adapterWatch->Stop();
+    // The device in use comes back with the next connection, which sends it to the programmer
+    // again; until then none is shown or offered.
+    SaveFamilySettings();
     StopController();
+    DeviceStatusText().Clear();
     Shell().connectionMode = m_comPort.GoOffLine();
     Shell().onLine = false;
     m_statusBar->SetModeText("OFF LINE");
@@ -540,6 +553,7 @@ void CMainFrame::ReconnectProgrammer() {
     // The family's settings and device type are stored first, so the connection that follows
     // restores them as at a start.
     SaveFamilySettings();
+    StopController();
     m_comPort.CloseLostAdapter();
     ConnectProgrammer();
 }
@@ -587,6 +601,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     WriteProfileInt("Environment", "CurrentDrive", 0);
     FileDefaults().SaveSettings();
     SaveFamilySettings();
+    StopController();
     SavePlacement();
     event->accept();
 }

@@ -37,11 +37,16 @@ public:
     ~CMainFrame() override;
 
     // ---- The programmer ------------------------------------------------------------------------
-    // Chooses the link, identifies the programmer and starts its family's controller; the
-    // connection mode.
-    int ConnectProgrammer();
-    // Shuts the family's controller down and takes the link off line; 3.
+    // Chooses the link (or takes the mode already chosen), identifies the programmer and
+    // starts its family's controller; the connection mode.
+    int ConnectProgrammer(int chosenMode = 0);
+    // Keeps the family's settings (its device among them) when a programmer is connected or
+    // simulated, shuts the family's controller down and takes the link off line; 3. The next
+    // connection shows the device again once it is in use.
     int DisconnectProgrammer();
+    // Programmer > Comms Mode: asks for the connection first; Escape leaves the one in use as
+    // it was, Abort closes the program, any other choice replaces the connection.
+    void RestartComms();
     // One look at a USB programmer's adapter (the window does it at every idle update): a loss
     // shows in the status bar, and the programmer's own adapter plugged in again is offered
     // for reconnection.

@@ -39,8 +39,14 @@ public:
     // settings from "Communications" or the Mode Selection dialog, and looks for the
     // programmer. The ConnectionMode chosen (4: the program closes, a close request has been
     // posted); for 1 the probe word (0 for a programmer that answered the reset, the raw
-    // probe's 4 bytes, first lowest, for one that answered the probe).
-    int SelectPort(uint32_t& probeWord);
+    // probe's 4 bytes, first lowest, for one that answered the probe). Mode Selection left
+    // with Escape chooses nothing: off line, nothing stored. With a mode already chosen
+    // (AskConnectionMode), that mode is taken without asking first.
+    int SelectPort(uint32_t& probeWord, int chosenMode = 0);
+    // The Mode Selection dialog alone: the mode chosen, its port taken and its choices stored;
+    // CONNECTION_ABORT for Abort; kModeNotChosen for Escape, which changes nothing.
+    static constexpr int kModeNotChosen = 0;
+    int AskConnectionMode();
     // Looks for the programmer on the chosen port: 1 found (the USB adapter open or the LPT
     // claimed), 0 not (after its message).
     int FindProgrammer(uint32_t& probeWord);
