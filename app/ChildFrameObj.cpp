@@ -1,6 +1,7 @@
 #include "app/ChildFrameObj.h"
 
 #include "buffer/ObjDoc.h"
+#include "platform/StringTable.h"
 #include "view/ObjView.h"
 #include "view/ViewLayout.h"
 #include "view/ViewPanes.h"
@@ -21,6 +22,8 @@ namespace {
 // The panes of an object window's status bar, by the texts that size them.
 const char* const kPanes[] = {"C/S=EEEEE", "FFFFFFFFF", "FFFFFFFFFF", "Intel Hexadecimal"};
 constexpr int kInitialHeight = 326;
+// "(incomplete read)"
+constexpr uint32_t kIncompleteRead = 60250;
 // The narrowest an object window may be made, in characters of the view.
 constexpr int kNarrowestChars = 16;
 
@@ -92,7 +95,11 @@ void CChildFrameObj::UpdateTitle() {
     std::string title = m_document.GetTitle();
     if (m_windowNumber)
         title += ":" + std::to_string(m_windowNumber);
-    const QString text = QString::fromStdString(ViewPanes::TitleWithMark(title, m_document.IsModified()));
+    // What a read that broke off got: the window says it is not all of the device.
+    if (m_document.IsIncomplete())
+        title += " " + LoadString(kIncompleteRead);
+    const QString text =
+        QString::fromStdString(ViewPanes::TitleWithMark(title, m_document.IsModified()));
     if (windowTitle() != text)
         setWindowTitle(text);
 }
