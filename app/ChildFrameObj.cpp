@@ -26,6 +26,9 @@ constexpr int kInitialHeight = 326;
 constexpr uint32_t kIncompleteRead = 60250;
 // The narrowest an object window may be made, in characters of the view.
 constexpr int kNarrowestChars = 16;
+// The lines of the view Cascade and Tile leave showing at least, whole: the column header and
+// one line of data.
+constexpr int kWholeRowLines = 2;
 
 } // namespace
 
@@ -36,6 +39,7 @@ CChildFrameObj::CChildFrameObj(CObjDoc& document, QWidget* parent)
     setWindowIcon(QIcon::fromTheme("application-x-executable", QIcon(":/pictures/qel.svg")));
     auto* body = new QWidget(this);
     auto* bar = new QWidget(body);
+    m_bar = bar;
     bar->setObjectName("dialogBar");
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(4, 2, 4, 2);
@@ -80,10 +84,19 @@ CChildFrameObj::CChildFrameObj(CObjDoc& document, QWidget* parent)
     const int width = ViewGeometry::kTextPageWidth * m_view->CharWidth() +
                       ViewGeometry::kLeftMargin + m_view->frameWidth() * 2 +
                       style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4 * frame + 7;
+    m_wholeRowWidth = width;
     resize(width, kInitialHeight);
     m_view->onFrameState = [this](const ObjFrameState& state) { ApplyViewState(state); };
     m_view->Redraw();
     UpdateTitle();
+}
+
+QSize CChildFrameObj::WholeRowSize() const {
+    const int frame = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+    const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const int bars = m_bar->sizeHint().height() + m_statusBar->sizeHint().height();
+    return {m_wholeRowWidth, title + 2 * frame + bars + kWholeRowLines * m_view->LineHeight() +
+                                 m_view->frameWidth() * 2};
 }
 
 void CChildFrameObj::SetWindowNumber(int number) {

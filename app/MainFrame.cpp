@@ -45,12 +45,16 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -67,6 +71,20 @@ constexpr int kIdleUpdateMs = 250;
 // "The programmer is plugged in again (USB adapter, serial number %s). Reconnect to it? ..."
 constexpr uint32_t kReconnectQuestion = 60901;
 constexpr uint32_t kProgramTitle = 57344;
+// The window at its first start, and what is left around it on the screen for the window
+// manager's frame: its title bar above, its borders at the sides and below.
+constexpr QSize kFirstSize(1000, 700);
+constexpr QMargins kFrameAllowance(8, 40, 8, 8);
+
+// Whether a kept rectangle is one a window could have had: a size above nothing, on a plane
+// of coordinates no screen goes beyond.
+bool KeptRectangleUsable(const WindowPlacement& placement) {
+    constexpr int kFarthest = 1 << 20;
+    for (const int edge : {placement.left, placement.top, placement.right, placement.bottom})
+        if (edge < -kFarthest || edge > kFarthest)
+            return false;
+    return placement.right > placement.left && placement.bottom > placement.top;
+}
 
 QString PromptOf(int id, bool tooltip) {
     const std::string text = LoadString(static_cast<uint32_t>(id));
@@ -607,15 +625,53 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void CMainFrame::RestorePlacement() {
+    // The kept placement on the screen it was on when that is still there, else the first
+    // screen; the first start opens in the middle.
     const std::optional<WindowPlacement> placement = WindowPlacement::Load();
-    if (!placement) {
-        resize(1000, 700);
-        return;
+    QRect wanted(QPoint(), kFirstSize);
+    if (placement && KeptRectangleUsable(*placement)) {
+        wanted = QRect(placement->left, placement->top, placement->right - placement->left,
+                       placement->bottom - placement->top);
+    } else if (const QScreen* first = QGuiApplication::primaryScreen()) {
+        wanted.moveCenter(first->availableGeometry().marginsRemoved(kFrameAllowance).center());
     }
-    setGeometry(placement->left, placement->top, placement->right - placement->left,
-                placement->bottom - placement->top);
-    if (placement->flags & WindowPlacement::kRestoreMaximised)
+    setGeometry(FittedOnScreen(wanted));
+    if (placement && (placement->flags & WindowPlacement::kRestoreMaximised))
         setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+QRect CMainFrame::FittedOnScreen(QRect wanted) const {
+    // Whole on the screen: its frame too, which the window manager adds around it. Never
+    // smaller than the bars it holds, which would make it larger again when shown.
+    const QScreen* shown = QGuiApplication::screenAt(wanted.center());
+    if (!shown)
+        shown = QGuiApplication::primaryScreen();
+    if (!shown)
+        return wanted;
+    const QRect available = shown->availableGeometry();
+    QRect inside = available.marginsRemoved(kFrameAllowance);
+    if (inside.isEmpty())
+        inside = available;
+    wanted.setSize(wanted.size().expandedTo(minimumSize()).boundedTo(inside.size()));
+    wanted.moveLeft(std::clamp(wanted.left(), inside.left(),
+                               std::max(inside.left(), inside.right() + 1 - wanted.width())));
+    wanted.moveTop(std::clamp(wanted.top(), inside.top(),
+                              std::max(inside.top(), inside.bottom() + 1 - wanted.height())));
+    return wanted;
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The bars' least size is known once they are laid out for showing: the window is brought
+    // whole onto its screen then, before it first appears.
+    if (!m_fittedOnScreen && !isMaximized() && !isFullScreen()) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        layout()->activate();
+        const QRect fitted = FittedOnScreen(geometry());
+        if (fitted != geometry())
+            setGeometry(fitted);
+    }
+    m_fittedOnScreen = true;
 }
 
 void CMainFrame::SavePlacement() {

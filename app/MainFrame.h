@@ -103,6 +103,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // Files dropped from the desktop open as documents.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -131,7 +132,11 @@ private:
     void BuildRecentFiles();
     void FillRecentFiles();
     void ActiveWindowChanged();
+    // The kept placement, or the first start's, whole on the screen.
     void RestorePlacement();
+    // The rectangle moved, and made smaller if it must, so that the window lies whole on the
+    // screen it is mostly on.
+    QRect FittedOnScreen(QRect wanted) const;
     void SavePlacement();
     // The window title: the program and its version, then the active document's name.
     void UpdateTitle();
@@ -148,6 +153,8 @@ private:
     std::unique_ptr<CRecentFiles> m_recent;
     CMainStatusBar* m_statusBar = nullptr;
     CProgBar* m_progBar = nullptr;
+    // Whether the first showing brought the window whole onto its screen.
+    bool m_fittedOnScreen = false;
     QDockWidget* m_progDock = nullptr;
     QToolBar* m_standardBar = nullptr;
     QToolBar* m_editBar = nullptr;

@@ -82,9 +82,6 @@ void CWindowMenu::Refresh() {
         entry->setChecked(listed && windows[i] == active);
     }
     m_more->setVisible(windows.size() > kListed);
-    const bool several = windows.size() > 1;
-    m_next->setEnabled(several);
-    m_previous->setEnabled(several);
 }
 
 void CWindowMenu::Activate(QMdiSubWindow* window) {

@@ -4,7 +4,6 @@
 // inside the workspace.
 
 #include "app/ChildFrameObj.h"
-#include "ui/CommandTable.h"
 #include "app/DocManager.h"
 #include "app/LogoMdiClient.h"
 #include "app/MainFrame.h"
@@ -21,6 +20,7 @@
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/CommandTable.h"
 #include "view/ObjView.h"
 
 #include <QAction>
@@ -153,7 +153,9 @@ TEST_F(MainWindowStateTest, TheMessagePaneShowsThePromptUnderTheMouseAndIdleText
     // toolbar button and from its menu item alike.
     frame.SetHandlerWithRule(
         ID_SETTINGS_COLOURS, [] {},
-        [] { return CMainFrame::CommandEnable{false, "no colours today"}; });
+        [] {
+            return CMainFrame::CommandEnable{false, "no colours today"};
+        });
     frame.UpdateCommands();
     QWidget* colours = frame.StandardToolbar()->widgetForAction(frame.Action(ID_SETTINGS_COLOURS));
     ASSERT_NE(colours, nullptr);
@@ -318,7 +320,10 @@ TEST_F(MainWindowStateTest, TileKeepsTheWindowsInsideTheWorkspace) {
     frame.resize(1000, 700);
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-    for (int i = 0; i < 6; ++i)
+    // The window as it shows, whole on the screen.
+    const int width = frame.width();
+    // As many windows as can all show whole rows in the workspace.
+    for (int i = 0; i < 4; ++i)
         ASSERT_NE(frame.Documents().OpenDocumentFile(HexFile("tile" + std::to_string(i) + ".hex")),
                   nullptr);
     QApplication::processEvents();
@@ -326,7 +331,7 @@ TEST_F(MainWindowStateTest, TileKeepsTheWindowsInsideTheWorkspace) {
     // The layouts settle in posted events.
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
-    EXPECT_EQ(frame.width(), 1000);
+    EXPECT_EQ(frame.width(), width);
     const QRect area = frame.Workspace().viewport()->rect();
     const QList<QMdiSubWindow*> windows = frame.Workspace().subWindowList();
     for (QMdiSubWindow* window : windows) {
