@@ -10,6 +10,7 @@
 #include "app/LogoMdiClient.h"
 #include "app/MainFrame.h"
 #include "app/ProgBar.h"
+#include "app/WindowMenu.h"
 #include "buffer/ObjDoc.h"
 #include "controllers/HalcyonWindows.h"
 #include "controllers/OperationDialogs.h"
@@ -396,6 +397,12 @@ TEST_F(MenuCommands, EveryWindowOpeningCommandWorksTwiceFromItsMenu) {
          {},
          [&] { helps = static_cast<int>(m_ui.helpContexts.size()); },
          [&] { EXPECT_EQ(m_ui.helpContexts.size(), static_cast<size_t>(helps + 1)); }},
+        {"Device Note",
+         "Help",
+         ID_HELP_DEVICE_NOTE,
+         {},
+         [&] { helps = static_cast<int>(m_ui.helpContexts.size()); },
+         [&] { EXPECT_EQ(m_ui.helpContexts.size(), static_cast<size_t>(helps + 1)); }},
         {"Recent File", "File", 0,
          [&] {
              return QList<QAction*>{m_frame->findChild<QMenu*>("recentFiles")->menuAction(),
@@ -418,6 +425,23 @@ TEST_F(MenuCommands, EveryWindowOpeningCommandWorksTwiceFromItsMenu) {
                            m_frame->Workspace().subWindowList(QMdiArea::CreationOrder).front()),
                        nullptr);
              Activate(FirstOf(CChildFrameRprt::staticMetaObject));
+         },
+         [&] {
+             EXPECT_EQ(m_frame->Workspace().currentSubWindow(),
+                       m_frame->Workspace().subWindowList(QMdiArea::CreationOrder).front());
+         }},
+        {"More Windows", "Window", 0,
+         [&] { return QList<QAction*>{m_frame->WindowMenu().MoreWindows()}; },
+         [&] {
+             // Past nine windows, from a report window: the first one chosen from them all.
+             for (int i = 0; m_frame->Workspace().subWindowList().size() <= CWindowMenu::kListed;
+                  ++i)
+                 OpenHex(Format("more%d.hex", i), i);
+             Activate(FirstOf(CChildFrameRprt::staticMetaObject));
+             GuiTest::OnNextModal([](QDialog& dialog) {
+                 Find<QListWidget>(dialog, "windowList")->setCurrentRow(0);
+                 Find<QPushButton>(dialog, "okButton")->click();
+             });
          },
          [&] {
              EXPECT_EQ(m_frame->Workspace().currentSubWindow(),
@@ -481,8 +505,17 @@ TEST_F(MenuCommands, EveryDialogCommandOpensItsWindowTwiceFromItsMenu) {
     const struct {
         const char* menu;
         int id;
+        // The submenu of the menu the command is in, if any.
+        const char* submenu = nullptr;
+        // Given in an object window with a block (else in one without, both editing).
+        bool block = true;
+        // The device in use.
+        uint16_t device = kFlash;
     } commands[] = {
         {"File", ID_FILE_NEW},
+        {"File", ID_FILE_PRINT},
+        {"File", ID_FILE_PRINT_PREVIEW},
+        {"File", ID_FILE_PRINT_SETUP},
         {"Edit", ID_EDIT_GOTO},
         {"Edit", ID_EDIT_FIND},
         {"Edit", ID_EDIT_DEFINE_BLOCK},
@@ -490,6 +523,9 @@ TEST_F(MenuCommands, EveryDialogCommandOpensItsWindowTwiceFromItsMenu) {
         {"Edit", ID_EDIT_ARRANGE_BITS},
         {"Edit", ID_EDIT_COMPARE_FILES},
         {"Edit", ID_EDIT_MERGE_FILES},
+        {"Edit", ID_EDIT_PASTE_SPECIAL, nullptr, false},
+        {"Programmer", ID_PROG_TYPE_MENU, "Type"},
+        {"Programmer", ID_PROG_TYPE_AUTO, "Type"},
         {"Programmer", ID_PROG_FAVOURITES},
         {"Programmer", ID_PROG_READ},
         {"Programmer", ID_PROG_BLANK},
@@ -497,6 +533,8 @@ TEST_F(MenuCommands, EveryDialogCommandOpensItsWindowTwiceFromItsMenu) {
         {"Programmer", ID_PROG_VERIFY},
         {"Programmer", ID_PROG_ERASE},
         {"Programmer", ID_PROG_PROGRAM},
+        // A microcontroller with lock bits.
+        {"Programmer", ID_PROG_SPECIAL, nullptr, true, 0x5951},
         {"Programmer", ID_PROG_LAST_REPORT},
         {"Programmer", ID_PROG_MANUAL},
         {"Programmer", ID_PROG_APPEND},
@@ -513,20 +551,30 @@ TEST_F(MenuCommands, EveryDialogCommandOpensItsWindowTwiceFromItsMenu) {
         {"Help", ID_APP_ABOUT},
     };
     QMdiSubWindow* first = FirstOf(CChildFrameObj::staticMetaObject);
+    QMdiSubWindow* second = m_frame->Workspace().subWindowList(QMdiArea::CreationOrder)[1];
     QMdiSubWindow* report = FirstOf(CChildFrameRprt::staticMetaObject);
     const QList<QMdiSubWindow*> kept = m_frame->Workspace().subWindowList();
     // The block commands edit.
-    qobject_cast<CChildFrameObj*>(first)->GetView()->OnEditButton(true);
+    for (QMdiSubWindow* window : {first, second})
+        qobject_cast<CChildFrameObj*>(window)->GetView()->OnEditButton(true);
     for (const auto& command : commands) {
         for (Road road : {Road::Mouse, Road::Keyboard}) {
             SCOPED_TRACE(Format("%s %d by the ", command.menu, command.id) + RoadName(road));
-            // From an object window with a block, after a report window was active.
+            // From an object window with a block, or one without, after a report window was
+            // active.
+            if (m_frame->Vireo().GetDeviceTypeDlg().GetDeviceCode() != command.device) {
+                ASSERT_TRUE(m_frame->Vireo().SetDeviceTypeByCode(command.device, 0));
+            }
             Activate(report);
-            Activate(first);
-            m_frame->RunCommand(ID_EDIT_SELECT_ALL);
+            Activate(command.block ? first : second);
+            if (command.block)
+                m_frame->RunCommand(ID_EDIT_SELECT_ALL);
             std::vector<std::string> shown;
             CloseWhenUp(shown);
-            ASSERT_TRUE(Choose(*m_frame, command.menu, command.id, road)) << "disabled";
+            const QList<QAction*> path =
+                command.submenu ? SubmenuPath(*m_frame, command.menu, command.submenu, command.id)
+                                : QList<QAction*>{m_frame->Action(command.id)};
+            ASSERT_TRUE(ChoosePath(*m_frame, command.menu, path, road)) << "disabled";
             EXPECT_TRUE(GuiTest::WaitUntil([&] { return !shown.empty(); }, 5000));
             // Whatever the dialog opened is closed again.
             for (QMdiSubWindow* window : m_frame->Workspace().subWindowList())

@@ -39,10 +39,12 @@ inline bool ChoosePath(CMainFrame& frame, const QString& title, const QList<QAct
     if (!menu || path.isEmpty())
         return false;
     QMenuBar* bar = frame.menuBar();
-    if (road == Road::Mouse)
-        QTest::mouseClick(bar, Qt::LeftButton, {},
-                          bar->actionGeometry(menu->menuAction()).center());
-    else
+    if (road == Road::Mouse) {
+        // The pointer goes to the title before it clicks there, as a hand moves it.
+        const QPoint title = bar->actionGeometry(menu->menuAction()).center();
+        QTest::mouseMove(bar, title);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, title);
+    } else
         bar->setActiveAction(menu->menuAction());
     for (int step = 0; step < path.size(); ++step) {
         QAction* entry = path[step];
@@ -76,6 +78,24 @@ inline bool ChoosePath(CMainFrame& frame, const QString& title, const QList<QAct
 
 inline bool Choose(CMainFrame& frame, const QString& title, int id, Road road) {
     return ChoosePath(frame, title, {frame.Action(id)}, road);
+}
+
+// The entry that opens the submenu of that title (the "&" left out) in the menu of the bar
+// with the given title; null when there is none.
+inline QAction* SubmenuEntry(CMainFrame& frame, const QString& title, const QString& submenu) {
+    QMenu* menu = MenuTitled(frame, title);
+    if (!menu)
+        return nullptr;
+    for (QAction* action : menu->actions())
+        if (action->menu() && QString(action->text()).remove('&') == submenu)
+            return action;
+    return nullptr;
+}
+
+// The command in a submenu: the path ChoosePath takes to it.
+inline QList<QAction*> SubmenuPath(CMainFrame& frame, const QString& title, const QString& submenu,
+                                   int id) {
+    return {SubmenuEntry(frame, title, submenu), frame.Action(id)};
 }
 
 } // namespace MenuDriving
