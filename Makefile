@@ -12,7 +12,7 @@ deps:
 	tools/install-deps
 
 build: deps
-	cmake -S . -B $(DEBUG_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON
+	cmake -S . -B $(DEBUG_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON -DQEL_WERROR=ON
 	cmake --build $(DEBUG_DIR) -j $(JOBS)
 
 test: build test-tsan
@@ -20,7 +20,7 @@ test: build test-tsan
 
 # The usb library runs threads of its own: its tests also run under ThreadSanitizer.
 test-tsan: deps
-	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEL_TSAN=ON
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEL_TSAN=ON -DQEL_WERROR=ON
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target test_usb
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_DIR)/tests/usb/test_usb
 

@@ -30,7 +30,9 @@ std::optional<bool> Enabled(const CommandRow& row, const CommandState& s) {
     case CommandRule::ON_LINE_DEVICE: return s.onLine && Device(s, cell.test);
     case CommandRule::ON_LINE_DEVICE_NO_USB: return s.onLine && !s.usbLink && Device(s, cell.test);
     case CommandRule::ON_LINE_SCRIPT: return s.onLine && s.scriptSet;
-    case CommandRule::DEVICE_NOTE: return s.device && s.device->GetDeviceInfo().NoteNumber != 0;
+    // A device dropped keeps its record's fields: only a selected device has a note.
+    case CommandRule::DEVICE_NOTE:
+        return s.device && s.device->IsTypeSet() && s.device->GetDeviceInfo().NoteNumber != 0;
     case CommandRule::UNCHANGED: return std::nullopt;
     }
     return std::nullopt;

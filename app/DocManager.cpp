@@ -9,7 +9,10 @@
 #include "platform/UiServices.h"
 #include "view/ObjView.h"
 
+#include <QDir>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -20,6 +23,26 @@ constexpr uint32_t IDS_REPORT_AS_OBJECT = 461;
 bool IsReportFile(const std::string& path) {
     return QFileInfo(QString::fromStdString(path)).suffix().compare("txt", Qt::CaseInsensitive) ==
            0;
+}
+
+// Both paths name one file: the same file on disk (through a link, another spelling of the
+// folder, or a hard link), or the same path when the file is gone.
+bool IsSameFile(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty())
+        return false;
+    struct stat first {};
+    struct stat second {};
+    if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return QDir::cleanPath(QString::fromStdString(a)) == QDir::cleanPath(QString::fromStdString(b));
+}
+
+// The window to bring up for a document: the active one when it shows it, else its first.
+template <class Frame>
+QMdiSubWindow* WindowToActivate(const std::vector<Frame*>& frames, QMdiSubWindow* active) {
+    if (std::find(frames.begin(), frames.end(), active) != frames.end())
+        return active;
+    return frames.empty() ? nullptr : frames.front();
 }
 
 } // namespace
@@ -99,9 +122,43 @@ int CDocManager::WindowCount(const void* document) const {
     return 0;
 }
 
+QMdiSubWindow* CDocManager::ActivateOpenFile(const std::string& absolute,
+                                             std::string& documentPath) {
+    QMdiSubWindow* active = m_workspace.currentSubWindow();
+    QMdiSubWindow* window = nullptr;
+    auto find = [&](const auto& entries) {
+        for (const auto& entry : entries)
+            if (!window && IsSameFile(entry.document->GetPathName(), absolute)) {
+                window = WindowToActivate(entry.frames, active);
+                documentPath = entry.document->GetPathName();
+            }
+    };
+    find(m_objects);
+    find(m_reports);
+    if (!window)
+        return nullptr;
+    if (window->isMinimized())
+        window->showNormal();
+    m_workspace.setActiveSubWindow(window);
+    return window;
+}
+
 QMdiSubWindow* CDocManager::OpenDocumentFile(const std::string& path) {
+    bool opened = false;
+    return OpenOrActivate(path, opened);
+}
+
+QMdiSubWindow* CDocManager::OpenOrActivate(const std::string& path, bool& opened) {
+    opened = false;
     const std::string absolute =
         QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
+    // Two documents of one file would each save over the other's changes.
+    std::string documentPath;
+    if (QMdiSubWindow* open = ActivateOpenFile(absolute, documentPath)) {
+        if (onOpened)
+            onOpened(documentPath);
+        return open;
+    }
     QMdiSubWindow* frame = nullptr;
     if (IsReportFile(absolute)) {
         auto document = std::make_unique<CRprtDoc>();
@@ -114,6 +171,7 @@ QMdiSubWindow* CDocManager::OpenDocumentFile(const std::string& path) {
             return nullptr;
         frame = AddObjectWindow(std::move(document));
     }
+    opened = true;
     if (onOpened)
         onOpened(absolute);
     return frame;
@@ -214,10 +272,13 @@ CObjDoc* CDocManager::OpenObjectFile() {
 }
 
 CObjDoc* CDocManager::OpenObjectFileAt(const std::string& name) {
-    QMdiSubWindow* frame = OpenDocumentFile(name);
+    bool opened = false;
+    QMdiSubWindow* frame = OpenOrActivate(name, opened);
     if (auto* report = qobject_cast<CChildFrameRprt*>(frame)) {
         MessageBoxId(IDS_REPORT_AS_OBJECT, MsgButtons::Ok, MsgIcon::Exclamation);
-        delete report;
+        // A report the user had open stays.
+        if (opened)
+            delete report;
         return nullptr;
     }
     auto* object = qobject_cast<CChildFrameObj*>(frame);

@@ -29,7 +29,8 @@ public:
     // for a device read (the buffer takes its format from the selected device).
     CObjDoc* CreateObjectDocument(bool preset, uint32_t size, int format) override;
     // Opens a file in a new window: a ".txt" file as a report, any other as an object file.
-    // Null when it could not be opened (the reason was shown).
+    // A file already open is not opened again: its window is activated. Null when it could not
+    // be opened (the reason was shown).
     QMdiSubWindow* OpenDocumentFile(const std::string& path);
     // Closes every document; with ask, each modified one is offered for saving first and a
     // Cancel stops, answering false with every document still open.
@@ -71,6 +72,11 @@ private:
     using ObjectEntry = Entry<CObjDoc, CChildFrameObj>;
     using ReportEntry = Entry<CRprtDoc, CChildFrameRprt>;
 
+    // OpenDocumentFile; opened tells whether a new window was made for the file.
+    QMdiSubWindow* OpenOrActivate(const std::string& path, bool& opened);
+    // A window on the document open from that file, activated, with the document's own path;
+    // null when none is open.
+    QMdiSubWindow* ActivateOpenFile(const std::string& absolute, std::string& documentPath);
     CChildFrameObj* AddObjectWindow(std::unique_ptr<CObjDoc> document);
     CChildFrameRprt* AddReportWindow(std::unique_ptr<CRprtDoc> document);
     // A window on the entry's document, in the workspace.

@@ -16,6 +16,7 @@
 #include "app/WindowMenu.h"
 #include "app/WindowPlacement.h"
 #include "buffer/FileDefaults.h"
+#include "buffer/FileDialogs.h"
 #include "buffer/ObjDoc.h"
 #include "controllers/ScriptController.h"
 #include "devices/DeviceStatusText.h"
@@ -380,7 +381,8 @@ void CMainFrame::UpdateCommands() {
         // A disabled command says why, when its rule knows, in its prompt and its tooltip.
         const QString why = QString::fromStdString(state.whyNot);
         const bool explain = !action->isEnabled() && !why.isEmpty();
-        const QString prompt = PromptOf(id, false);
+        const QString prompt =
+            state.prompt.empty() ? PromptOf(id, false) : QString::fromStdString(state.prompt);
         action->setStatusTip(explain ? prompt + " (" + why + ")" : prompt);
         QString tip = state.tip.empty() ? PromptOf(id, true) : QString::fromStdString(state.tip);
         if (tip.isEmpty())
@@ -615,7 +617,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     m_closing = true;
-    WriteProfileString("Environment", "CurrentDir", QDir::currentPath().toStdString());
+    // The folder the file dialogs last used: the next start opens them there.
+    WriteProfileString("Environment", "CurrentDir", FileDialogs::LastFolder());
     WriteProfileInt("Environment", "CurrentDrive", 0);
     FileDefaults().SaveSettings();
     SaveFamilySettings();

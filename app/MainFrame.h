@@ -87,12 +87,13 @@ public:
     // none is given). Commands without a handler stay disabled.
     void SetHandler(int id, std::function<void()> handler, std::function<bool()> enabled = {});
     // What a rule decides: enabled or not, or nothing to leave the command as it is; with a
-    // reason the user is shown in the prompt of a command that is disabled, and a tooltip of
-    // its own in place of the command's.
+    // reason the user is shown in the prompt of a command that is disabled, and a tooltip and
+    // a status-bar prompt of its own in place of the command's.
     struct CommandEnable {
         std::optional<bool> enabled;
         std::string whyNot;
         std::string tip = {};
+        std::string prompt = {};
     };
     void SetHandlerWithRule(int id, std::function<void()> handler,
                             std::function<CommandEnable()> rule);

@@ -20,6 +20,22 @@
 namespace {
 
 constexpr uint32_t kRunScriptTip = 3548;
+// Why a command is off: "not available on the " and the programmer; the Pelican's lack of
+// programming.
+constexpr uint32_t kNotAvailableOn = 60740;
+constexpr uint32_t kPelicanDoesNotProgram = 60741;
+// Tooltips of the bars hold 79 characters.
+constexpr qsizetype kTipLength = 79;
+
+// The connected model's name, or its family's when the model is not known (a programmer that
+// did not identify itself is served as a Vireo).
+std::string ProgrammerName(int family) {
+    static constexpr const char* kFamilies[] = {"programmer", "Vireo", "Halcyon", "Garnet",
+                                                "Pelican"};
+    if (GetModelFamily(Shell().model) == family)
+        return GetModelName(Shell().model);
+    return family >= 0 && family <= FAMILY_PELICAN ? kFamilies[family] : kFamilies[0];
+}
 
 // The programmer settings window, then what it left in the event log.
 void EditProgrammerSettings(CProgSettingsDlg& settings) {
@@ -108,6 +124,11 @@ private:
         IScriptController* scripts = ScriptControllerOf(m_frame);
         state.scriptSet = scripts && !scripts->ScriptFileName().empty();
         const std::optional<bool> enabled = CommandRules::Enabled(row, state);
+        // The Pelican reads, blank-checks and sums serial EEPROMs and nothing more: a buyer
+        // who expects it to program is told so by every command it never offers.
+        if (enabled == false && state.family == FAMILY_PELICAN &&
+            row.On(state.family)->rule == CommandRule::OFF)
+            return {false, LoadString(kPelicanDoesNotProgram)};
         if (enabled == false)
             return {false, {}};
         // Allowed by its rule, or left as it is: either way a command the family cannot carry
@@ -117,9 +138,12 @@ private:
         // Known to the table: the rule refused any other family above.
         const FamilyCommand* cell = row.On(state.family);
         if (cell->op == CommandOp::NONE)
-            return {false, "not available in this version"};
-        if (cell->op == CommandOp::RUN_SCRIPT && scripts)
-            return {enabled, {}, LoadString(kRunScriptTip) + scripts->ScriptFileName()};
+            return {false, LoadString(kNotAvailableOn) + ProgrammerName(state.family)};
+        if (cell->op == CommandOp::RUN_SCRIPT && scripts && !scripts->ScriptFileName().empty()) {
+            // The status bar names the whole path; the tooltip what fits in it.
+            const std::string tip = LoadString(kRunScriptTip) + scripts->ScriptFileName();
+            return {enabled, {}, QString::fromStdString(tip).left(kTipLength).toStdString(), tip};
+        }
         // The Halcyon's RAM buttons have no rule: the bar keeps them enabled.
         return {enabled.value_or(true), {}};
     }

@@ -11,6 +11,7 @@
 #include "buffer/FileExtDlg.h"
 #include "controllers/ScriptController.h"
 #include "platform/EchoingUi.h"
+#include "platform/FileUtil.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/Profile.h"
@@ -23,8 +24,10 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <cerrno>
 #include <iostream>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 const char* const kInstanceName = "qel";
@@ -38,6 +41,20 @@ CSingleInstance::Answer Later() {
     CSingleInstance::Answer answer;
     answer.later = true;
     return answer;
+}
+
+// "Can't open file: "
+constexpr uint32_t IDS_HANDED_FILE_NOT_OPENED = 407;
+
+// Why a file handed over cannot be opened as a file (a folder, a FIFO, a device): empty when
+// it can, or when it does not exist (the open says so itself). Nothing waits on the file.
+std::string NotAFile(const QString& path) {
+    const int fd = OpenRegularFile(path.toStdString());
+    if (fd >= 0) {
+        ::close(fd);
+        return {};
+    }
+    return errno == ENOENT ? std::string() : FileErrorText(errno);
 }
 
 // A script refused, and why, for its starter.
@@ -163,8 +180,14 @@ int CQelApp::HandOver() {
     CSingleInstance::Request request;
     if (!m_file.isEmpty())
         request = {IsScriptFile(m_file) ? Kind::Script : Kind::Open, m_file};
-    const CSingleInstance::Reply reply = m_instance->Send(request);
     const std::string file = m_file.toStdString();
+    // What is no file is refused here: the running program and its open work are not bothered.
+    if (const std::string why = m_file.isEmpty() ? std::string() : NotAFile(m_file);
+        !why.empty()) {
+        std::cerr << "qel: " << file << ": " << why << '\n';
+        return request.kind == Kind::Script ? ScriptExitStatus({}) : 1;
+    }
+    const CSingleInstance::Reply reply = m_instance->Send(request);
     for (const QString& line : reply.said)
         std::cerr << "qel: " << file << ": " << line.toStdString() << '\n';
     if (request.kind == Kind::Raise)
@@ -212,7 +235,10 @@ CSingleInstance::Answer CQelApp::Serve(const CSingleInstance::Request& request) 
         if (ProgramBusy())
             return Later();
         Raise();
-        m_frame->Documents().OpenDocumentFile(request.path.toStdString());
+        if (const std::string why = NotAFile(request.path); !why.empty())
+            ErrorBoxText(IDS_HANDED_FILE_NOT_OPENED, request.path.toStdString() + ": " + why);
+        else
+            m_frame->Documents().OpenDocumentFile(request.path.toStdString());
         return {};
     case Kind::Script: return ServeScript(request.path);
     }
@@ -220,6 +246,12 @@ CSingleInstance::Answer CQelApp::Serve(const CSingleInstance::Request& request) 
 }
 
 CSingleInstance::Answer CQelApp::ServeScript(const QString& path) {
+    // Refused before the run would close the open documents.
+    if (const std::string why = NotAFile(path); !why.empty()) {
+        const std::string text = "Script not run: " + path.toStdString() + ": " + why;
+        EventLog().Write(text, LOG_LINE);
+        return Refused(text);
+    }
     IScriptLanguage* scripts = GetScriptLanguage();
     if (scripts && scripts->IsRunning()) {
         // Told to the starter only: a box now would hold up the run in progress.

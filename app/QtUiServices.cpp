@@ -125,6 +125,8 @@ bool CQtUiServices::ChooseFile(FileChoice& choice) {
     }
     dialog.setNameFilters(NameFilters(choice.filter));
     dialog.SelectType(choice.filterIndex);
+    if (!choice.folder.empty())
+        dialog.setDirectory(QString::fromStdString(choice.folder));
     if (!choice.fileName.empty())
         dialog.selectFile(QString::fromStdString(choice.fileName));
     const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();

@@ -1,12 +1,36 @@
 #include "app/SaveFileDialog.h"
 
+#include "buffer/FileDialogs.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QTreeView>
+
+namespace {
+constexpr int kWidthInChars = 130;
+constexpr int kHeightInLines = 32;
+constexpr int kPlacesInChars = 16;
+} // namespace
 
 CSaveFileDialog::CSaveFileDialog(QWidget* parent, const QString& caption)
     : QFileDialog(parent, caption) {
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
+    // Qt's own dialog opens too narrow for a file's name, size, type and date side by side, and
+    // cuts them short: the columns take the width their texts need, the name the rest.
+    const QFontMetrics metrics = fontMetrics();
+    resize(sizeHint().expandedTo(
+        QSize(kWidthInChars * metrics.averageCharWidth(), kHeightInLines * metrics.height())));
+    if (auto* files = findChild<QTreeView*>("treeView")) {
+        QHeaderView* header = files->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    if (auto* places = findChild<QWidget*>("sidebar"))
+        places->setMinimumWidth(kPlacesInChars * metrics.averageCharWidth());
     connect(this, &QFileDialog::filterSelected, this,
             [this](const QString& filter) { OnTypeChange(filter); });
 }
@@ -30,11 +54,9 @@ QString CSaveFileDialog::NameForType(const QString& typed, const QString& nameFi
     const QString extension = match.hasMatch() ? match.captured(1) : QString();
     if (extension.isEmpty())
         return typed;
-    QString name = typed.isEmpty() ? QString("*") : typed;
-    const qsizetype dot = name.lastIndexOf('.');
-    if (dot > name.lastIndexOf('/'))
-        name.truncate(dot);
-    return name + extension;
+    const QString name = typed.isEmpty() ? QString("*") : typed;
+    return QString::fromStdString(
+        FileDialogs::ReplaceExtension(name.toStdString(), extension.toStdString()));
 }
 
 void CSaveFileDialog::OnTypeChange(const QString& nameFilter) {

@@ -1,6 +1,7 @@
 #pragma once
-// The program's save dialog: choosing another file type gives the name typed so far the
-// extension of that type.
+// The program's file dialog, for opening and saving: wide enough for the file list's columns,
+// and in a save dialog choosing another file type gives the name typed so far the extension
+// of that type.
 
 #include <QFileDialog>
 

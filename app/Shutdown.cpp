@@ -19,7 +19,10 @@ CShutdown::CShutdown(std::function<CMainFrame*()> frame, QObject* parent)
 
 void CShutdown::OnSignal(int signal) {
     if (!TerminationRequested()) {
-        const char* name = signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "signal";
+        const char* name = signal == SIGINT    ? "SIGINT"
+                           : signal == SIGTERM ? "SIGTERM"
+                           : signal == SIGHUP  ? "SIGHUP"
+                                               : "signal";
         EventLog().Write(std::string("Ending on ") + name, LOG_LINE);
     }
     RequestTermination(signal);

@@ -1,9 +1,10 @@
 #pragma once
 // The end of the program on a signal (SIGTERM from a service stop, `timeout` or a logout;
-// SIGINT from the terminal), as the operator would end it with Cancel and Abort, asking
-// nothing: a script run is aborted and puts the settings from before the run back, every
-// modal window is cancelled, also those that come up meanwhile, and once the main loop is back
-// at its top the main window closes without questions. Repeated signals do no harm.
+// SIGINT from the terminal; SIGHUP from a closed terminal or a dropped connection), as the
+// operator would end it with Cancel and Abort, asking nothing: a script run is aborted and
+// puts the settings from before the run back, every modal window is cancelled, also those
+// that come up meanwhile, and once the main loop is back at its top the main window closes
+// without questions. Repeated signals do no harm.
 
 #include <QObject>
 #include <QTimer>

@@ -1,5 +1,7 @@
 #include "app/TermSignal.h"
 
+#include "platform/StopRequest.h"
+
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -11,14 +13,25 @@ namespace {
 
 int g_pipe[2] = {-1, -1};
 
+// The signals that end the program: a service stop or logout, the terminal's Ctrl-C, and a
+// closed terminal or dropped connection.
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
 void OnSignal(int signal) {
     const int saved = errno;
+    // A wait for the programmer sees it at once, before the event loop hears of it.
+    NoteStopSignal();
     const char byte = static_cast<char>(signal);
     // Only what is safe in a handler: one write to the pipe the event loop watches, never
     // blocking (a flood of signals that fills it loses only repeats).
     [[maybe_unused]] ssize_t n = ::write(g_pipe[0], &byte, 1);
     errno = saved;
 }
+
+// A write to a closed pipe fails with EPIPE instead of ending the program: a shell that stopped
+// reading its standard error loses only the text. A handler, not SIG_IGN, so that the programs
+// a script starts do not inherit the choice.
+void OnBrokenPipe(int) {}
 
 } // namespace
 
@@ -37,13 +50,16 @@ CTermSignal::CTermSignal(std::function<void(int)> onSignal, QObject* parent)
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
+    for (int signal : kEndingSignals)
+        ::sigaction(signal, &action, nullptr);
+    action.sa_handler = OnBrokenPipe;
+    ::sigaction(SIGPIPE, &action, nullptr);
 }
 
 CTermSignal::~CTermSignal() {
-    ::signal(SIGTERM, SIG_DFL);
-    ::signal(SIGINT, SIG_DFL);
+    for (int signal : kEndingSignals)
+        ::signal(signal, SIG_DFL);
+    ::signal(SIGPIPE, SIG_DFL);
     delete m_notifier;
     for (int& fd : g_pipe)
         if (fd >= 0) {

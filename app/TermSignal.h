@@ -1,6 +1,7 @@
 #pragma once
-// SIGTERM and SIGINT reach the program on its event loop, never inside the signal handler,
-// also while a modal window runs its own loop.
+// SIGTERM, SIGINT and SIGHUP reach the program on its event loop, never inside the signal
+// handler, also while a modal window runs its own loop; the waits for the programmer see them
+// at once (platform/StopRequest.h). SIGPIPE no longer ends the program: the write fails.
 
 #include <QObject>
 

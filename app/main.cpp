@@ -16,9 +16,29 @@
 #include "script/ui/QtScriptShell.h"
 #include "specials/ui/QtSpecialWindows.h"
 
+#include "platform/InfoOptions.h"
+
 #include <QApplication>
 
+#include <iostream>
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: qel [FILE | SCRIPT.SCR]\n"
+    "       qel --help | --version\n"
+    "  Opens the object file FILE, or runs the production script SCRIPT.SCR in the job report\n"
+    "  once the programmer is connected and then closes. A script's exit status: 0 it ended\n"
+    "  without error, 1 its last operation failed, 2 it could not start or an error ended it,\n"
+    "  3 it was aborted (by the operator, SIGTERM, SIGINT or SIGHUP).\n"
+    "  While Qel runs, a second start hands FILE or SCRIPT.SCR over to it.\n";
+
+} // namespace
+
 int main(int argc, char** argv) {
+    // Asked before the window system is: a terminal without a display gets its answer too.
+    if (AnswerInfoOption({argv + 1, argv + argc}, "qel", kUsage, std::cout))
+        return 0;
     QApplication application(argc, argv);
     QApplication::setApplicationName("Qel");
     QApplication::setOrganizationName("KVX Electronics");

@@ -16,4 +16,8 @@ enum : uint32_t {
     IDS_SAVE_INCOMPLETE = 60104,
     // A file whose data run past the top of the 32-bit space; followed by where they start.
     IDS_PAST_ADDRESS_SPACE = 60105,
+    // A read of the source failed; followed by its path and the system's reason.
+    IDS_CANT_READ_FILE = 60110,
+    // The reason given when a source held fewer bytes than its length said while it was read.
+    IDS_FILE_ENDED_EARLY = 60111,
 };

@@ -8,8 +8,21 @@
 #include "platform/UiServices.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
+
+std::string& StoredLastFolder() {
+    static std::string folder;
+    return folder;
+}
+
+// The chosen file's folder becomes the one the next dialog starts in.
+void RememberFolderOf(const std::string& fileName) {
+    const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
+    if (folder.is_absolute())
+        StoredLastFolder() = folder.string();
+}
 
 constexpr uint32_t IDS_ALL_FILES = 61442;
 constexpr uint32_t IDS_OPEN_TITLE = 60702;
@@ -87,6 +100,9 @@ std::string ReplaceExtension(const std::string& name, const std::string& extensi
     const size_t nameStart = folderEnd == std::string::npos ? 0 : folderEnd + 1;
     const size_t dot = name.find_last_of('.');
     const bool hasExtension = dot != std::string::npos && dot >= nameStart;
+    // "ROM.HEX" stays as it is written: the extension is the format's in another case.
+    if (hasExtension && EqualNoCase(name.substr(dot), extension))
+        return name;
     return (hasExtension ? name.substr(0, dot) : name) + extension;
 }
 
@@ -99,14 +115,17 @@ bool DoPromptFileName(std::string& fileName, uint32_t titleId, int format, CObjF
         types.extension.empty() ? fileName : ReplaceExtension(fileName, types.extension);
     choice.filter = types.filter;
     choice.filterIndex = types.selected;
+    choice.folder = LastFolder();
     const bool chosen = ChooseFile(choice) && !choice.fileName.empty();
     // The type left selected is the format to save in, even when the dialog was cancelled.
     const bool dataFormat = format < FORMAT_JEDEC || format > FORMAT_XSVF;
     if (buffer && dataFormat && choice.filterIndex >= 1 &&
         choice.filterIndex <= static_cast<int>(types.formats.size()))
         buffer->SetFormat(types.formats[static_cast<size_t>(choice.filterIndex - 1)]);
-    if (chosen)
+    if (chosen) {
         fileName = choice.fileName;
+        RememberFolderOf(fileName);
+    }
     return chosen;
 }
 
@@ -118,11 +137,23 @@ bool PromptOpenFileName(std::string& fileName) {
         "Object Files (*.*)|*|Report Files (*.txt)|*.txt|" + LoadString(IDS_ALL_FILES) + "|*||";
     choice.filterIndex = 1;
     choice.fileName = fileName;
+    choice.folder = LastFolder();
     if (!ChooseFile(choice) || choice.fileName.empty())
         return false;
     fileName = choice.fileName;
+    RememberFolderOf(fileName);
     return true;
 }
+
+std::string LastFolder() {
+    if (StoredLastFolder().empty()) {
+        std::error_code error;
+        return std::filesystem::current_path(error).string();
+    }
+    return StoredLastFolder();
+}
+
+void SetLastFolder(const std::string& folder) { StoredLastFolder() = folder; }
 
 bool SaveChangesFirst(const std::string& name, const std::function<bool()>& save) {
     const int answer = MessageBoxText(Format(LoadString(IDS_SAVE_CHANGES).c_str(), name.c_str()),

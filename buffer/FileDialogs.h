@@ -23,7 +23,8 @@ struct SaveTypes {
 SaveTypes SaveTypesFor(int format);
 
 // The name with the extension of its last component (from its last ".") replaced by the
-// extension given; a dot in a folder's name is never taken for an extension.
+// extension given; a dot in a folder's name is never taken for an extension. An extension
+// that is the one given in another case is kept as it is written.
 std::string ReplaceExtension(const std::string& name, const std::string& extension);
 
 // The save dialog for a document of the format. The name proposed is fileName with the
@@ -34,6 +35,11 @@ bool DoPromptFileName(std::string& fileName, uint32_t titleId, int format, CObjF
 
 // The open dialog: object files, report files or any file. True with the name chosen.
 bool PromptOpenFileName(std::string& fileName);
+
+// The folder the open and save dialogs start in: the one a file was last chosen in there, at
+// first the working folder (which the program restores from the last run).
+std::string LastFolder();
+void SetLastFolder(const std::string& folder);
 
 // "Save changes to <name>?" before a changed document closes: Yes saves it through the save
 // given, No lets it go unsaved. False when the user cancels or the save fails.

@@ -3,6 +3,7 @@
 #include "buffer/FileParams.h"
 #include "buffer/FormatLists.h"
 #include "platform/Profile.h"
+#include "platform/TextUtil.h"
 
 namespace {
 
@@ -29,6 +30,16 @@ bool AnyUserExtension() {
 }
 
 } // namespace
+
+int FormatFromExtensionLists(const std::string& path) {
+    if (!AnyUserExtension()) {
+        const std::string extension = CFileParams::ExtensionOf(path);
+        for (const DefaultExtension& d : kDefaultExtensions)
+            if (!extension.empty() && EqualNoCase(extension, d.extension))
+                return d.format;
+    }
+    return CFileParams::FormatFromListedExtension(path);
+}
 
 void LoadExtensions() {
     for (const char* name : {"DefOpen", "NewFiles"})

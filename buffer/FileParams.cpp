@@ -94,16 +94,6 @@ void WriteHexOptions(const char* subkey, bool intel, const HexFormatOptions& opt
     key.SetDword("BytPerRec", static_cast<uint32_t>(options.bytesPerRecord));
 }
 
-// The extension of a path's file name with its dot; empty when it has none.
-std::string ExtensionOf(const std::string& path) {
-    size_t slash = path.find_last_of("/\\");
-    size_t start = slash == std::string::npos ? 0 : slash + 1;
-    size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || dot < start)
-        return {};
-    return path.substr(dot);
-}
-
 int SettingCode(int code) { return code == 21 || code == 22 ? 20 : code; }
 
 HexFormatOptions ReadHexOptions(const char* subkey, bool intel) {
@@ -181,20 +171,34 @@ const char* CFileParams::GetBuiltinExtension(int code) {
     return nullptr;
 }
 
-int CFileParams::FormatFromExtension(const std::string& path) {
+std::string CFileParams::ExtensionOf(const std::string& path) {
+    size_t slash = path.find_last_of("/\\");
+    size_t start = slash == std::string::npos ? 0 : slash + 1;
+    size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || dot < start)
+        return {};
+    return path.substr(dot);
+}
+
+int CFileParams::FormatFromListedExtension(const std::string& path) {
     std::string extension = ExtensionOf(path);
-    if (!extension.empty()) {
-        for (int row = 0; row < kObjectFormats; ++row)
-            for (int n = 1; n <= kUserExtensions; ++n) {
-                std::string user = UserExtension(kRows[row].key, n);
-                if (!user.empty() && EqualNoCase(user, extension))
-                    return kRows[row].code;
-            }
-        for (const ExtensionRow& row : kExtensions)
-            if (EqualNoCase(row.extension, extension))
-                return row.code;
-    }
-    return GetDefaultOpenFormat();
+    if (extension.empty())
+        return 0;
+    for (int row = 0; row < kObjectFormats; ++row)
+        for (int n = 1; n <= kUserExtensions; ++n) {
+            std::string user = UserExtension(kRows[row].key, n);
+            if (!user.empty() && EqualNoCase(user, extension))
+                return kRows[row].code;
+        }
+    for (const ExtensionRow& row : kExtensions)
+        if (EqualNoCase(row.extension, extension))
+            return row.code;
+    return 0;
+}
+
+int CFileParams::FormatFromExtension(const std::string& path) {
+    int code = FormatFromListedExtension(path);
+    return code ? code : GetDefaultOpenFormat();
 }
 
 std::string CFileParams::GetUserExtension(int code, int place) {

@@ -62,7 +62,13 @@ public:
     static const char* GetBuiltinExtension(int code);
 
     // ---- Extensions and filters --------------------------------------------------------------
+    // The format of a file by its extension: the user's lists, then the built-in list, then
+    // the format of other extensions (GetDefaultOpenFormat).
     static int FormatFromExtension(const std::string& path);
+    // The same without the last step: 0 when neither list places the extension.
+    static int FormatFromListedExtension(const std::string& path);
+    // The extension of a path's file name with its dot; empty when it has none.
+    static std::string ExtensionOf(const std::string& path);
     static bool GetDefaultExtension(int code, std::string& extension);
     static bool BuildFilter(int code, std::string& filter);
     // The user extension of an object format at a place 1 to 9; empty for a free place.

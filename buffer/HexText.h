@@ -80,7 +80,8 @@ inline bool DecodeUpperHexShort(const uint8_t* text, size_t count, uint8_t* out,
     // Each pair of characters, high digit first, into the low byte of its 16-bit lane.
     constexpr uint64_t kLow = 0x000F000F000F000F;
     const uint64_t bytes = ((nibbles & kLow) << 4) | ((nibbles >> 8) & kLow);
-    for (size_t i = 0; i < count; ++i) {
+    // At most four bytes fit the word, whatever count says.
+    for (size_t i = 0; i < count && i < 4; ++i) {
         out[i] = static_cast<uint8_t>(bytes >> (16 * i));
         sum += out[i];
     }

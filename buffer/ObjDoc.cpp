@@ -7,6 +7,7 @@
 #include "buffer/FileParams.h"
 #include "buffer/ObjDocView.h"
 #include "buffer/ObjFileRead.h"
+#include "platform/FileUtil.h"
 #include "platform/Log.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -96,9 +98,11 @@ bool CObjDoc::OnNewDocument() {
 
 bool CObjDoc::OnOpenDocument(const char* path) {
     EventLog().Write(Format("Opening %s", path), LOG_LINE);
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    // Refused before anything is read or moved: only a regular file is an object file, and a
+    // pipe without a writer must not hold the program in its open.
+    int fd = OpenRegularFile(path);
     if (fd < 0) {
-        ErrorBoxText(IDS_CANT_OPEN_FILE, path);
+        ErrorBoxText(IDS_CANT_OPEN_FILE, CObjFileRead::CannotOpenDetail(path, errno));
         return false;
     }
     ::close(fd);

@@ -199,7 +199,7 @@ bool CObjFile::GetWindow(uint8_t** data, uint32_t* size) {
                 return false;
             for (int half = 0; half < 2; ++half)
                 if (m_nHalfPage[half] != kNoPage)
-                    m_bHalfDirty[half] = 1;
+                    m_bHalfDirty[half] = kHalfEdited;
         }
     }
     if (data)
@@ -283,7 +283,7 @@ int CObjFile::SetByte(uint32_t address, uint8_t value, int defined) {
         else
             m_pMask[k / 8] &= static_cast<uint8_t>(~bit);
         if (!m_bResident)
-            m_bHalfDirty[k < GetHalfSize() ? 0 : 1] = 1;
+            m_bHalfDirty[k < GetHalfSize() ? 0 : 1] = kHalfEdited;
     }
     SetModified();
     return k >= 0 ? 1 : 0;

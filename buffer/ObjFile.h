@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,10 @@ public:
     static constexpr uint8_t kOutsideByte = 0x55;
     // The swap file's bytes before the mask; never interpreted.
     static constexpr uint32_t kSwapReserved = 4;
+    // What a dirty half holds: a page just parsed, which the source gives again, or one
+    // written since (an edit, a device read), whose only copy it is.
+    static constexpr int kHalfParsed = 1;
+    static constexpr int kHalfEdited = 2;
 
     // Takes a file slot from the program's format table (message 434 when none is free).
     CObjFile();
@@ -186,7 +191,26 @@ public:
     // format becomes the one it is saved in (between data formats only).
     void ChangeFormat(int format);
     void CreateWriter();
+    // Writes the buffer to a temporary file beside the path, then puts it in the path's place,
+    // the old file kept as the backup: there is a whole file at the path at every instant, and
+    // the saved one reaches the disk before it takes the name. 1 on success.
     int Save(const char* path);
+
+    // The companions of a save to a path: the file written first ("prog.$QP" for "prog.hex")
+    // and the backup that keeps the old file ("prog.BAK"). A path that is itself one of them
+    // (by name, or as the same file where the file system ignores case) gets a temporary
+    // name of its own, or no backup.
+    struct SaveCompanions {
+        std::string temporary;
+        std::string backup; // empty: none
+    };
+    static SaveCompanions CompanionsOf(const std::string& path);
+    // Tests: called at the last steps of a save, to stop it there as a kill would.
+    enum class SaveStep {
+        Written,  // the new file is whole on disk under its temporary name
+        BackedUp, // the old file is also the backup; next, the new one takes its name
+    };
+    static void SetSaveStepHook(std::function<void(SaveStep)> hook);
 
     // ---- JEDEC and POF fields ------------------------------------------------------------------
     uint16_t GetFuseChecksum() const { return m_nFuseChecksum; }
@@ -211,6 +235,7 @@ public:
     int GetFileSlot() const { return m_nFileSlot; }
     PageState GetPageState(uint32_t page) const;
     uint32_t GetHalfPage(int half) const { return m_nHalfPage[half & 1]; }
+    // 0 clean, else kHalfParsed or kHalfEdited.
     int IsHalfDirty(int half) const { return m_bHalfDirty[half & 1]; }
     // "kv%02x%04x.tmp" in the temporary folder.
     std::string GetSwapFilePath(uint32_t page) const;

@@ -11,6 +11,7 @@
 #include "formats/BinFileRead.h"
 #include "formats/FormatFactory.h"
 #include "platform/CurrentDevice.h"
+#include "platform/FileUtil.h"
 #include "platform/Log.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
@@ -23,6 +24,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <string>
 
 namespace {
@@ -32,6 +34,7 @@ enum : uint32_t {
     IDS_CREATED_BY_READ = 7032,
     IDS_CREATED_BY_UPLOAD = 7033,
     IDS_NEW_JEDEC = 7034,
+    IDS_FILE_IN_USE = 464,
 };
 
 bool FileExists(const std::string& path) {
@@ -51,7 +54,7 @@ bool IsTakenByNonFile(const std::string& path) {
 bool SaveNamesAreFree(const std::string& target, const std::string& temporary,
                       const std::string& backup) {
     for (const std::string* path : {&target, &temporary, &backup}) {
-        if (IsTakenByNonFile(*path)) {
+        if (!path->empty() && IsTakenByNonFile(*path)) {
             ErrorBoxText(IDS_SAVE_NOT_A_FILE, *path);
             return false;
         }
@@ -99,28 +102,58 @@ std::string NewJedecDescription() {
     return LoadString(IDS_NEW_JEDEC) + CLog::DateLine(now) + "\n\r\n";
 }
 
-// Puts the saved file in the target's place, the old file becoming the backup. On a failure
-// the old file stays (or is put back) at the target and the failure is reported.
+// Both names lead to the same file: the same name, or two names that a file system which
+// ignores case takes for one.
+bool SameFile(const std::string& a, const std::string& b) {
+    if (a == b)
+        return true;
+    struct stat first {}, second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+std::function<void(CObjFile::SaveStep)>& SaveStepHook() {
+    static std::function<void(CObjFile::SaveStep)> hook;
+    return hook;
+}
+
+void SaveStepReached(CObjFile::SaveStep step) {
+    if (SaveStepHook())
+        SaveStepHook()(step);
+}
+
+// Puts the saved file in the target's place, the old file becoming the backup. The target
+// holds a whole file at every instant: the old one takes the backup's name as well as its own,
+// then the new one takes the target's name in one step. On a failure the old file stays at the
+// target and the failure is reported.
 bool ReplaceWithSaved(const std::string& target, const std::string& temporary,
                       const std::string& backup) {
     auto fail = [&target]() {
         ErrorBoxText(IDS_SAVE_REPLACE_FAILED, target + " (" + std::strerror(errno) + ")");
         return false;
     };
-    bool hadOld = FileExists(target);
-    if (hadOld) {
-        if (FileExists(backup) && ::unlink(backup.c_str()) != 0)
-            return fail();
-        if (::rename(target.c_str(), backup.c_str()) != 0)
-            return fail();
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        int error = errno;
-        if (hadOld)
-            ::rename(backup.c_str(), target.c_str());
-        errno = error;
+    // The new contents are on the disk before they take a name the user knows.
+    if (!SyncFile(temporary))
         return fail();
+    SaveStepReached(CObjFile::SaveStep::Written);
+    if (FileExists(target)) {
+        // The saved file keeps the permissions of the one it replaces (a private file stays
+        // private).
+        struct stat old {};
+        if (::stat(target.c_str(), &old) == 0 && ::chmod(temporary.c_str(), old.st_mode & 07777) != 0)
+            return fail();
+        if (!backup.empty()) {
+            if (FileExists(backup) && ::unlink(backup.c_str()) != 0)
+                return fail();
+            // Where the file system has no hard links, the backup is a copy.
+            if (::link(target.c_str(), backup.c_str()) != 0 && !CopyRegularFile(target, backup))
+                return fail();
+        }
     }
+    SaveStepReached(CObjFile::SaveStep::BackedUp);
+    if (::rename(temporary.c_str(), target.c_str()) != 0)
+        return fail();
+    SyncFolderOf(target);
     return true;
 }
 
@@ -242,6 +275,20 @@ void CObjFile::ChangeFormat(int format) {
     Open(format, path.empty() ? nullptr : path.c_str());
 }
 
+CObjFile::SaveCompanions CObjFile::CompanionsOf(const std::string& path) {
+    const std::string base = SaveBase(path);
+    SaveCompanions names{base + "$QP", base + "BAK"};
+    if (SameFile(names.temporary, path))
+        names.temporary = path + ".$QP";
+    if (SameFile(names.backup, path))
+        names.backup.clear();
+    return names;
+}
+
+void CObjFile::SetSaveStepHook(std::function<void(SaveStep)> hook) {
+    SaveStepHook() = std::move(hook);
+}
+
 void CObjFile::CreateWriter() { AttachWriter(CFormatFactory::CreateWriter(GetBaseFormat(), this)); }
 
 int CObjFile::Save(const char* path) {
@@ -250,10 +297,10 @@ int CObjFile::Save(const char* path) {
         ErrorBoxText(IDS_NO_WRITER, LoadString(CFileParams::GetFormatNameId(GetFormat())));
         return 0;
     }
-    std::string target = path;
-    std::string base = SaveBase(target);
-    std::string temporary = base + "$QP";
-    std::string backup = base + "BAK";
+    const std::string target = path;
+    const SaveCompanions names = CompanionsOf(target);
+    const std::string& temporary = names.temporary;
+    const std::string& backup = names.backup;
     if (!SaveNamesAreFree(target, temporary, backup)) {
         DeleteWriter();
         return 0;
@@ -276,7 +323,16 @@ int CObjFile::Save(const char* path) {
         DeleteWriter();
         return 0;
     }
+    // Edit mode lasts until the user releases it: the saved file, now the source, is held
+    // for editing as the old one was.
+    const bool editing = GetEditFlag() != 0;
     ReopenSaved(this, target);
     DeleteWriter();
+    if (editing) {
+        if (GetReader()->ReopenForEdit())
+            SetEditFlag(1);
+        else
+            MessageBoxId(IDS_FILE_IN_USE, MsgButtons::Ok, MsgIcon::Exclamation);
+    }
     return 1;
 }

@@ -9,6 +9,7 @@
 #include "platform/CurrentDevice.h"
 #include "platform/FileUtil.h"
 #include "platform/ShellState.h"
+#include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 
@@ -43,6 +44,7 @@ constexpr ResultMessage kResultMessages[] = {
     {PARSE_PAGES_KEPT, 0},
     {PARSE_STOPPED, 0},
     {PARSE_PAST_ADDRESS_SPACE, IDS_PAST_ADDRESS_SPACE},
+    {PARSE_READ_FAILED, IDS_CANT_READ_FILE},
 };
 
 // Exchanges the bytes of every pair and the two mask bits of every pair.
@@ -56,8 +58,11 @@ void SwapPairs(uint8_t* data, uint8_t* mask, uint32_t size) {
 } // namespace
 
 bool CObjFileRead::s_bPairsOnly = false;
+CObjFileRead::SourceRead CObjFileRead::s_sourceRead;
 
 void CObjFileRead::SetPairsOnly(bool pairs) { s_bPairsOnly = pairs; }
+
+void CObjFileRead::SetSourceReadHook(SourceRead read) { s_sourceRead = std::move(read); }
 
 CObjFileRead::CObjFileRead(CObjFile* buffer, const char* path) : m_pBuffer(buffer) {
     if (path && *path) {
@@ -86,19 +91,26 @@ void CObjFileRead::OpenShared(const char* path, bool denyWrite) {
     if (m_nFd >= 0)
         ::close(m_nFd);
     m_nFd = -1;
+    m_nOpenError = ENOENT;
     ClearInput();
     if (!path || !*path)
         return;
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    // Only a regular file is a source: a folder, a device or a pipe would read as nothing, or
+    // without end, or hold the open until someone writes it.
+    int fd = OpenRegularFile(path);
+    if (fd < 0) {
+        m_nOpenError = errno;
         return;
+    }
     // Holding a file for editing is an exclusive advisory lock: another editor that asks
     // for it fails, readers that do not ask are never refused.
     if (denyWrite && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        m_nOpenError = errno;
         ::close(fd);
         return;
     }
     m_nFd = fd;
+    m_nOpenError = 0;
 }
 
 bool CObjFileRead::OpenSource(const char* path) {
@@ -184,17 +196,25 @@ int CObjFileRead::ParseSource(int firstPage, int secondPage) {
     ++m_nParseCount;
     if (!IsSourceOpen())
         return PARSE_CANNOT_OPEN;
-    if (m_sLoadTitle.empty())
-        return ParsePages(firstPage, secondPage);
-    if (m_bLoadStopped)
-        return PARSE_STOPPED;
-    CProgressRun run(ProgressService(), m_sLoadTitle, GetLength());
-    m_nSourceRead = 0;
-    m_pLoadRun = &run;
-    const int result = ParsePages(firstPage, secondPage);
-    m_pLoadRun = nullptr;
-    m_bLoadStopped = run.Stopped();
-    return m_bLoadStopped ? PARSE_STOPPED : result;
+    m_nReadError = 0;
+    int result = PARSE_OK;
+    if (m_sLoadTitle.empty()) {
+        result = ParsePages(firstPage, secondPage);
+    } else {
+        if (m_bLoadStopped)
+            return PARSE_STOPPED;
+        CProgressRun run(ProgressService(), m_sLoadTitle, GetLength());
+        m_nSourceRead = 0;
+        m_pLoadRun = &run;
+        result = ParsePages(firstPage, secondPage);
+        m_pLoadRun = nullptr;
+        m_bLoadStopped = run.Stopped();
+        if (m_bLoadStopped)
+            return PARSE_STOPPED;
+    }
+    // Whatever the parser made of the bytes before a failed read, it did not see the whole
+    // file: taking that for the file would lose the rest without a word.
+    return m_nReadError != 0 ? PARSE_READ_FAILED : result;
 }
 
 int CObjFileRead::ParsePages(int, int) { return PARSE_NOT_THIS_FORMAT; }
@@ -212,9 +232,21 @@ int CObjFileRead::LoadWholeFile() {
     return result;
 }
 
+std::string CObjFileRead::CannotOpenDetail(const std::string& path, int error) {
+    if (error == 0 || error == ENOENT)
+        return path;
+    return path + " (" + FileErrorText(error) + ")";
+}
+
+std::string CObjFileRead::SourceErrorText(int error) const {
+    return error == kEndedEarly ? LoadString(IDS_FILE_ENDED_EARLY) : FileErrorText(error);
+}
+
 void CObjFileRead::ReportParseFailure(int result) {
     if (result == PARSE_CANNOT_OPEN)
-        ErrorBoxText(kCannotOpen, m_sPath);
+        ErrorBoxText(kCannotOpen, CannotOpenDetail(m_sPath, m_nOpenError));
+    else if (result == PARSE_READ_FAILED)
+        ErrorBoxText(IDS_CANT_READ_FILE, m_sPath + " (" + SourceErrorText(m_nReadError) + ")");
     else if (result == PARSE_PAST_ADDRESS_SPACE)
         ErrorBoxText(IDS_PAST_ADDRESS_SPACE, Format("%08X", m_nPastAddress));
     else if (uint32_t message = MessageForResult(result))
@@ -364,9 +396,9 @@ int CObjFileRead::LoadPages(uint32_t address) {
     auto fromSource = [&](uint32_t page) {
         return page != CObjFile::kNoPage && table[page] == PAGE_NOT_LOADED;
     };
-    if ((fromSource(first) || fromSource(second)) && m_bOnePass && !m_bCollected &&
-        m_nReadState != READ_NO_SOURCE && IsSourceOpen())
-        result = CollectPages();
+    if ((fromSource(first) || fromSource(second)) && m_bOnePass && m_nReadState != READ_NO_SOURCE &&
+        IsSourceOpen())
+        result = m_bCollected ? CollectAgain(first) : CollectPages();
     // A half comes back whole from memory or its swap file; any other starts as fill.
     for (int h = 0; h < 2; ++h) {
         if (pages[h] == CObjFile::kNoPage) {
@@ -392,8 +424,7 @@ int CObjFileRead::LoadPages(uint32_t address) {
         }
     }
     m_nWindowBase = address;
-    // Pages the one pass could not keep (their swap file failed), or every page of a reader
-    // that parses by pairs.
+    // Pages no pass could keep, or every page of a reader that parses by pairs.
     if ((parse[0] || parse[1]) && m_nReadState != READ_NO_SOURCE) {
         int paired = ParseSource(parse[0] ? static_cast<int>(first) : -1,
                                  parse[1] ? static_cast<int>(second) : -1);
@@ -401,11 +432,12 @@ int CObjFileRead::LoadPages(uint32_t address) {
             result = paired;
     }
     FixByteOrder(fresh[0], fresh[1]);
-    // Parsed halves leave through a swap file (or as blank) rather than being parsed again.
+    // Parsed halves leave through a swap file (or as blank) rather than being parsed again,
+    // where there is room for the file.
     for (int h = 0; h < 2; ++h)
         if (parse[h]) {
             buffer.m_nHalfPage[h] = pages[h];
-            buffer.m_bHalfDirty[h] = 1;
+            buffer.m_bHalfDirty[h] = CObjFile::kHalfParsed;
         }
     if (!m_bRangeKnown)
         CoverSwappedPairs();
@@ -422,11 +454,12 @@ void CObjFileRead::CoverSwappedPairs() {
     buffer.SetRange(buffer.GetLowAddress() & ~1u, buffer.GetHighAddress() | 1u);
 }
 
-int CObjFileRead::CollectPages() {
+int CObjFileRead::CollectPages(uint32_t firstPage, uint32_t lastPage) {
     CObjFile& buffer = *m_pBuffer;
     m_bCollected = true;
+    m_nCollectedFrom = firstPage;
     m_pPages = std::make_unique<CPageAssembler>(buffer, *buffer.m_pPageTable, GetFillValue(),
-                                                WillSwapByteOrder());
+                                                WillSwapByteOrder(), firstPage, lastPage);
     m_bCollecting = true;
     m_nWindowBase = 0;
     int result = ParseSource(0, buffer.GetLastPage() > 0 ? 1 : -1);
@@ -437,6 +470,65 @@ int CObjFileRead::CollectPages() {
     if (m_pPages->GetHeldCount() == 0)
         m_pPages.reset();
     return result;
+}
+
+int CObjFileRead::CollectAgain(uint32_t firstPage) {
+    CObjFile& buffer = *m_pBuffer;
+    auto& table = *buffer.m_pPageTable;
+    const uint32_t halfSize = buffer.GetHalfSize();
+    const uint32_t maskBytes = halfSize / 8;
+    // The pass fills the memory the held pages take now: those the source gives again let it
+    // go; an edited one goes to its swap file first. While one cannot, the memory stays as it
+    // is and pages come a pair at a time.
+    if (m_pPages) {
+        bool kept = true;
+        std::unique_ptr<uint8_t[]> image;
+        ForEachPageIn(table, PAGE_HELD, [&](uint32_t page) {
+            if (!kept || !IsOnlyCopy(page))
+                return;
+            if (!image)
+                image = std::make_unique<uint8_t[]>(maskBytes + halfSize);
+            m_pPages->CopyOut(page, image.get(), image.get() + maskBytes);
+            kept = WriteSwapFile(page, image.get(), image.get() + maskBytes, true);
+            if (!kept)
+                return;
+            ++m_nSwapWrites;
+            m_pPages->Release(page);
+            table[page] = PAGE_SWAPPED;
+        });
+        if (!kept)
+            return PARSE_OK;
+        ForEachPageIn(table, PAGE_HELD, [&](uint32_t page) {
+            table[page] = PAGE_NOT_LOADED;
+            m_StaleFillPages.erase(page);
+        });
+        m_pPages.reset();
+    }
+    // As many pages as memory holds whole: the pair asked for, then on in the way the pages
+    // are being walked (down when this pair lies below the pages of the last pass, else up),
+    // then the other way when there are fewer that way.
+    const uint32_t room = std::max<uint32_t>(CPageAssembler::GetLimits().pagesInMemory, 1);
+    const uint32_t lastPage = buffer.GetLastPage();
+    auto wanted = [&](uint32_t page) { return table[page] == PAGE_NOT_LOADED ? 1u : 0u; };
+    uint32_t low = firstPage;
+    uint32_t high = std::min(lastPage, firstPage + 1);
+    uint32_t count = wanted(low) + (high != low ? wanted(high) : 0);
+    auto up = [&] {
+        while (high < lastPage && count < room)
+            count += wanted(++high);
+    };
+    auto down = [&] {
+        while (low > 0 && count < room)
+            count += wanted(--low);
+    };
+    if (firstPage < m_nCollectedFrom) {
+        down();
+        up();
+    } else {
+        up();
+        down();
+    }
+    return CollectPages(low, high);
 }
 
 bool CObjFileRead::IsPageEmpty(uint32_t page) const {
@@ -469,29 +561,69 @@ bool CObjFileRead::SavePage(int half) {
 
     bool defined = std::any_of(mask, mask + maskBytes, [](uint8_t m) { return m != 0; });
     const bool held = table[page] == PAGE_HELD;
+    const bool onlyCopy = buffer.m_bHalfDirty[half] == CObjFile::kHalfEdited || IsOnlyCopy(page);
     if (!defined) {
         if (table[page] == PAGE_SWAPPED)
             ::unlink(path.c_str());
         if (held)
             m_pPages->Release(page);
         table[page] = PAGE_BLANK;
+        m_EditedPages.reset(page);
     } else if (held && m_pPages->TakeBack(page, mask, data)) {
         // A page held in memory stays there, with the half's contents.
-    } else {
-        if (!CSwapFile::Write(path, mask, maskBytes, data, halfSize)) {
-            // The half keeps its page and stays dirty: the edits live on in memory.
-            table[page] = PAGE_NOT_LOADED;
-            ReportSwapFailure(IDS_PAGE_FILE_WRITE_FAILED, page);
-            return false;
-        }
+        m_EditedPages[page] = onlyCopy;
+    } else if (WriteSwapFile(page, mask, data, onlyCopy)) {
         table[page] = PAGE_SWAPPED;
+        m_EditedPages[page] = onlyCopy;
         ++m_nSwapWrites;
+    } else if (!onlyCopy) {
+        // The source gives the page again when it is needed.
+        table[page] = PAGE_NOT_LOADED;
+    } else {
+        // The half keeps its page and stays dirty: the edits live on in memory.
+        table[page] = PAGE_NOT_LOADED;
+        ReportSwapFailure(IDS_PAGE_FILE_WRITE_FAILED, page);
+        return false;
     }
     m_ReportedSwapPages.erase(page);
     m_StaleFillPages.erase(page);
     buffer.m_nHalfPage[half] = CObjFile::kNoPage;
     buffer.m_bHalfDirty[half] = 0;
     return true;
+}
+
+bool CObjFileRead::IsOnlyCopy(uint32_t page) const {
+    return m_nReadState == READ_NO_SOURCE || m_EditedPages.test(page);
+}
+
+bool CObjFileRead::WriteSwapFile(uint32_t page, const uint8_t* mask, const uint8_t* data,
+                                 bool onlyCopy) {
+    const CObjFile& buffer = *m_pBuffer;
+    const std::string path = buffer.GetSwapFilePath(page);
+    const uint32_t halfSize = buffer.GetHalfSize();
+    while (!CSwapFile::Write(path, mask, halfSize / 8, data, halfSize)) {
+        // The room taken by pages the source gives again is given to one it does not.
+        if (!onlyCopy || (errno != ENOSPC && errno != EDQUOT) || !DropParsedPageFile(page))
+            return false;
+    }
+    return true;
+}
+
+bool CObjFileRead::DropParsedPageFile(uint32_t except) {
+    const int error = errno;
+    CObjFile& buffer = *m_pBuffer;
+    auto& table = *buffer.m_pPageTable;
+    for (uint32_t page = 0; page < table.size(); ++page) {
+        if (table[page] != PAGE_SWAPPED || page == except || IsOnlyCopy(page) ||
+            page == buffer.m_nHalfPage[0] || page == buffer.m_nHalfPage[1])
+            continue;
+        ::unlink(buffer.GetSwapFilePath(page).c_str());
+        table[page] = PAGE_NOT_LOADED;
+        m_StaleFillPages.erase(page);
+        return true;
+    }
+    errno = error;
+    return false;
 }
 
 bool CObjFileRead::RestorePage(int half, uint32_t page) {
@@ -521,7 +653,7 @@ bool CObjFileRead::RestorePage(int half, uint32_t page) {
     buffer.m_bHalfDirty[half] = 0;
     if (m_StaleFillPages.erase(page)) {
         FillUndefinedSpan(half * halfSize, halfSize, GetFillValue());
-        buffer.m_bHalfDirty[half] = 1;
+        buffer.m_bHalfDirty[half] = CObjFile::kHalfParsed;
     }
     return true;
 }
@@ -532,6 +664,7 @@ void CObjFileRead::ForgetPages() {
     ForEachPageIn(table, PAGE_SWAPPED,
                   [&](uint32_t page) { ::unlink(buffer.GetSwapFilePath(page).c_str()); });
     table.fill(PAGE_NOT_LOADED);
+    m_EditedPages.reset();
 }
 
 void CObjFileRead::DiscardSwappedPages() {
@@ -723,15 +856,25 @@ void CObjFileRead::FixByteOrder(bool firstFresh, bool secondFresh) {
 
 // ---- Input -----------------------------------------------------------------------------------
 
+ssize_t CObjFileRead::ReadSource(void* data, size_t size) {
+    ssize_t n;
+    do {
+        errno = 0;
+        n = s_sourceRead ? s_sourceRead(m_nFd, data, size) : ::read(m_nFd, data, size);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0)
+        m_nReadError = errno != 0 ? errno : EIO;
+    return n;
+}
+
 int CObjFileRead::ReadChar() {
     if (m_nInputPos == m_nInputCount) {
         m_nInputPos = m_nInputCount = 0;
-        if (m_nFd < 0 || !LoadGoesOn())
+        // After a failed read nothing more is read: a later read that worked would deliver
+        // bytes from beyond the ones lost.
+        if (m_nFd < 0 || m_nReadError != 0 || !LoadGoesOn())
             return -1;
-        ssize_t n;
-        do
-            n = ::read(m_nFd, m_InputBuffer, kInputBufferSize);
-        while (n < 0 && errno == EINTR);
+        const ssize_t n = ReadSource(m_InputBuffer, kInputBufferSize);
         if (n <= 0)
             return -1;
         m_nInputCount = static_cast<size_t>(n);
@@ -745,18 +888,37 @@ size_t CObjFileRead::ReadBlock(void* data, size_t count) {
     size_t buffered = std::min(count, m_nInputCount - m_nInputPos);
     std::memcpy(out, m_InputBuffer + m_nInputPos, buffered);
     m_nInputPos += buffered;
-    if (buffered == count || m_nFd < 0 || !LoadGoesOn())
+    if (buffered == count || m_nFd < 0 || m_nReadError != 0 || !LoadGoesOn())
         return buffered;
-    const size_t read = ReadAll(m_nFd, out + buffered, count - buffered);
-    m_nSourceRead += read;
-    return buffered + read;
+    size_t got = buffered;
+    while (got < count) {
+        const ssize_t n = ReadSource(out + got, count - got);
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    m_nSourceRead += got - buffered;
+    return got;
+}
+
+void CObjFileRead::NoteSourceEndedEarly() {
+    if (m_nReadError == 0)
+        m_nReadError = kEndedEarly;
 }
 
 void CObjFileRead::ClearInput() { m_nInputPos = m_nInputCount = 0; }
 
 bool CObjFileRead::SeekTo(uint64_t position) {
     ClearInput();
-    return m_nFd >= 0 && ::lseek(m_nFd, static_cast<off_t>(position), SEEK_SET) >= 0;
+    if (m_nFd < 0)
+        return false;
+    if (::lseek(m_nFd, static_cast<off_t>(position), SEEK_SET) < 0) {
+        // Reading on from wherever the source stands would give bytes from the wrong place.
+        if (m_nReadError == 0)
+            m_nReadError = errno;
+        return false;
+    }
+    return true;
 }
 
 uint64_t CObjFileRead::GetPosition() const {

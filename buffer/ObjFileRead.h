@@ -11,16 +11,24 @@
 // one parse produce every page at once (CollectPages): what the parser hands StoreByte or
 // StoreRun goes to its page, whatever the order of the file, and every page is then held in
 // memory by the reader (as many as fit), lives in its swap file or is blank, so the source is
-// not parsed again until the pages are discarded. A reader whose parser writes its span into
-// the window itself (a binary image, read where the span lies) turns this off and is asked
-// for page pairs.
+// not parsed again until the pages are discarded. The swap files of pages that came from the
+// source only save parsing it again: where the temporary folder has no room for them, those
+// pages are produced again, as many at a time as memory holds; only edited pages (and those
+// of a buffer without a source) must have their files. A reader whose parser writes its span
+// into the window itself (a binary image, read where the span lies) turns this off and is
+// asked for page pairs.
 
 #include "buffer/ObjFileTypes.h"
 #include "buffer/PageAssembler.h"
+#include "buffer/PageTable.h"
 #include "platform/Progress.h"
 
+#include <sys/types.h>
+
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -93,8 +101,9 @@ public:
     // Makes the window hold the page pair from address (a multiple of the half size).
     int LoadPages(uint32_t address);
     // Parses the source once and puts every byte into its page: pages holding data are held
-    // in memory or go to their swap files, the others become blank. The parse result.
-    int CollectPages();
+    // in memory or go to their swap files, the others become blank. Only pages not loaded
+    // from firstPage to lastPage are produced. The parse result.
+    int CollectPages(uint32_t firstPage = 0, uint32_t lastPage = UINT32_MAX);
     // The parse under way is CollectPages' pass: StoreByte and StoreRun take every byte.
     bool IsCollecting() const { return m_bCollecting; }
     // Whether the first page a parse produces brings every page at once.
@@ -107,9 +116,15 @@ public:
     // or never loaded in a buffer without a source.
     bool IsPageEmpty(uint32_t page) const;
     // Writes a half out (back to memory when the page is held, else to its swap file), or
-    // marks its page blank; false, with a message, when its swap file cannot be written: the
+    // marks its page blank. A page the source gives again needs no file: when its file cannot
+    // be written it is simply not loaded, to be parsed again when it is needed. One the source
+    // does not give (edited, or without a source) must be kept: false, with a message, when
+    // its swap file cannot be written even after the files of parsed pages made room; the
     // half then keeps its page and stays dirty.
     bool SavePage(int half);
+    // The page's contents exist nowhere but in the page store: it was edited, or the buffer
+    // has no source.
+    bool IsOnlyCopy(uint32_t page) const;
     // Brings a held or swapped page back into a half; false, with a message, when its swap
     // file cannot be opened or is short: the half then holds no page and the page stays
     // swapped. A page written under an older fill gets the current fill in its undefined bytes
@@ -150,10 +165,24 @@ public:
     bool WillSwapByteOrder() const;
 
     // ---- Input ---------------------------------------------------------------------------------
-    // The next byte of the source, or -1 at end of file.
+    // The next byte of the source, or -1 at end of file. A read that fails also gives -1 and is
+    // kept (GetReadError): the parse under way then fails, whatever it made of the bytes before.
     int ReadChar();
-    // Up to count bytes, the buffered ones first; the number delivered.
+    // Up to count bytes, the buffered ones first; the number delivered, short at the end of the
+    // file or where a read failed (kept as for ReadChar).
     size_t ReadBlock(void* data, size_t count);
+    // For a parser whose source held fewer bytes than its length said: the parse fails as after
+    // a failed read.
+    void NoteSourceEndedEarly();
+    // The system's error of the read that failed in the parse under way; 0 when none failed.
+    int GetReadError() const { return m_nReadError; }
+    // What follows "Can't open file: " for a source that could not be opened with the error:
+    // the path, and the reason unless the file is simply missing.
+    static std::string CannotOpenDetail(const std::string& path, int error);
+    // Tests: every read of a reader's source goes through this function while one is set (an
+    // empty one restores the system's read), so that a read can fail at a chosen call.
+    using SourceRead = std::function<ssize_t(int fd, void* data, size_t size)>;
+    static void SetSourceReadHook(SourceRead read);
     void ClearInput();
     bool SeekTo(uint64_t position);
     // The position of the next byte ReadChar delivers.
@@ -242,8 +271,21 @@ private:
     void StoreRunAny(const uint8_t* bytes, uint32_t count, uint32_t fileAddress, bool wantFirst,
                      bool wantSecond);
     void OpenShared(const char* path, bool denyWrite);
+    // One read of the source, retried when interrupted; a failure is kept in m_nReadError.
+    ssize_t ReadSource(void* data, size_t size);
+    // Why the source could not be opened or read, for the message.
+    std::string SourceErrorText(int error) const;
     // Removes every swap file of the buffer and marks every page not loaded.
     void ForgetPages();
+    // After the one pass, pages not loaded come from another pass that produces as many of
+    // them as memory holds, around the pair from firstPage, rather than a pair a parse.
+    int CollectAgain(uint32_t firstPage);
+    // A page's swap file; for the only copy of a page that finds no room, the files of parsed
+    // pages go one by one until it fits. False with errno set.
+    bool WriteSwapFile(uint32_t page, const uint8_t* mask, const uint8_t* data, bool onlyCopy);
+    // Removes the swap file of a page the source gives again (never except's, nor a page in
+    // the window); it is not loaded afterwards. False when there is none.
+    bool DropParsedPageFile(uint32_t except);
     // Shows a failed parse's message once and sets the read state it leaves.
     void ReportParseFailure(int result);
     // Fill words over an even-sized span of the window (pre-swapped as FillWindow).
@@ -279,6 +321,13 @@ private:
     int m_nReadState = READ_NO_SOURCE;
     uint8_t m_bEditLock = 0;
     int m_nFd = -1;
+    // Why the source could not be opened (errno); 0 when it is open.
+    int m_nOpenError = 0;
+    // The error of a read that failed in the parse under way, kEndedEarly when the source ended
+    // before its length; 0 while every read went well.
+    int m_nReadError = 0;
+    static constexpr int kEndedEarly = -1;
+    static SourceRead s_sourceRead;
     // The bytes the parse under way has read so far: a parser that goes back over the file
     // moves the progress on, never back.
     uint64_t m_nSourceRead = 0;
@@ -298,8 +347,12 @@ private:
     static bool s_bPairsOnly;
     bool m_bCollected = false;
     bool m_bCollecting = false;
+    // The first page the last pass produced.
+    uint32_t m_nCollectedFrom = 0;
     // The pages of the one pass; after it, those it holds in memory.
     std::unique_ptr<CPageAssembler> m_pPages;
     // Swapped pages whose undefined bytes still hold a fill word changed since.
     std::set<uint32_t> m_StaleFillPages;
+    // Pages written since they came from the source, held or swapped: their only copy.
+    std::bitset<std::tuple_size_v<PageTable>> m_EditedPages;
 };

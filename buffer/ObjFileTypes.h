@@ -73,6 +73,9 @@ enum ParseResult : int {
     PARSE_PAGES_KEPT = 60,
     // The user stopped the load from its progress window; nothing is shown for it.
     PARSE_STOPPED = 61,
+    // A read of the source failed (or the source ended before its length): what was parsed
+    // is not the whole file. The reader knows the system's error.
+    PARSE_READ_FAILED = 62,
 };
 
 // How file bytes map to buffer addresses.

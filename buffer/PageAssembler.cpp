@@ -107,7 +107,8 @@ void CPageAssembler::SetLimits(const Limits& limits) { g_Limits = limits; }
 
 CPageAssembler::Limits CPageAssembler::GetLimits() { return g_Limits; }
 
-CPageAssembler::CPageAssembler(CObjFile& buffer, PageTable& table, uint16_t fill, bool swapPairs)
+CPageAssembler::CPageAssembler(CObjFile& buffer, PageTable& table, uint16_t fill, bool swapPairs,
+                               uint32_t firstPage, uint32_t lastPage)
     : m_Buffer(buffer), m_Table(table), m_nHalf(buffer.GetHalfSize()),
       m_nMaskBytes(buffer.GetHalfSize() / 8), m_nLastPage(buffer.GetLastPage()),
       m_nShift(std::has_single_bit(m_nHalf) ? std::countr_zero(m_nHalf) : -1),
@@ -117,6 +118,7 @@ CPageAssembler::CPageAssembler(CObjFile& buffer, PageTable& table, uint16_t fill
       // A fragment never takes more than half the staging buffer.
       m_nLongestStaged(
           std::min(static_cast<uint32_t>(m_nStagingSize / 2 - sizeof(Fragment)), kLongestFragment)),
+      m_nFirstProduced(firstPage), m_nLastProduced(std::min(lastPage, m_nLastPage)),
       m_GroupBytes(m_nLastPage / kPagesPerGroup + 1, 0) {
     const size_t pages = size_t{m_nLastPage} + 1;
     m_pPageState = MapMemory(pages * (3 + 2 * sizeof(int32_t)));
@@ -126,13 +128,18 @@ CPageAssembler::CPageAssembler(CObjFile& buffer, PageTable& table, uint16_t fill
     m_Logged = m_Status + pages;
     m_QueuedOf = m_Logged + pages;
     static_assert(UNTOUCHED == 0, "a page's status starts zero");
+    auto keep = [&](uint32_t page) {
+        if (page <= m_nLastPage && m_Status[page] != KEPT) {
+            m_Status[page] = KEPT;
+            ++m_nKept;
+        }
+    };
     for (uint8_t state : {PAGE_BLANK, PAGE_SWAPPED, PAGE_HELD})
-        ForEachPageIn(m_Table, state, [&](uint32_t page) {
-            if (page <= m_nLastPage) {
-                m_Status[page] = KEPT;
-                ++m_nKept;
-            }
-        });
+        ForEachPageIn(m_Table, state, keep);
+    for (uint32_t page = 0; page < std::min<size_t>(m_nFirstProduced, pages); ++page)
+        keep(page);
+    for (uint64_t page = uint64_t{m_nLastProduced} + 1; page < pages; ++page)
+        keep(static_cast<uint32_t>(page));
 }
 
 CPageAssembler::~CPageAssembler() {
@@ -692,8 +699,12 @@ void CPageAssembler::Finish() {
     m_pStaging.reset();
     m_pSorted.reset();
     std::vector<Extent>().swap(m_Extents);
-    // Pages no run reached are blank, unless the table had them already.
+    // Pages asked for that no run reached are blank, unless the table had them already.
     auto blank = [&](uint32_t from, uint32_t to) {
+        from = std::max(from, m_nFirstProduced);
+        to = static_cast<uint32_t>(std::min<uint64_t>(to, uint64_t{m_nLastProduced} + 1));
+        if (from >= to)
+            return;
         if (m_nKept == 0) {
             std::fill(m_Table.begin() + from, m_Table.begin() + to, PAGE_BLANK);
             return;

@@ -54,9 +54,11 @@ public:
     static void SetLimits(const Limits& limits);
     static Limits GetLimits();
 
-    // Only pages not loaded in table are produced; the others keep their state. fill is the
-    // fill word; swapPairs exchanges every byte pair as the byte-order step would.
-    CPageAssembler(CObjFile& buffer, PageTable& table, uint16_t fill, bool swapPairs);
+    // Only pages not loaded in table, from firstPage to lastPage, are produced; the others
+    // keep their state. fill is the fill word; swapPairs exchanges every byte pair as the
+    // byte-order step would.
+    CPageAssembler(CObjFile& buffer, PageTable& table, uint16_t fill, bool swapPairs,
+                   uint32_t firstPage = 0, uint32_t lastPage = UINT32_MAX);
     // Removes the log when it is still on disk.
     ~CPageAssembler();
     CPageAssembler(const CPageAssembler&) = delete;
@@ -226,8 +228,11 @@ private:
     // No page touched while the lowest is above the highest.
     uint32_t m_nLowestTouched = UINT32_MAX;
     uint32_t m_nHighestTouched = 0;
-    // Pages the table had before the pass, left as they were.
+    // Pages the table had before the pass, or outside the pages asked for, left as they were.
     uint32_t m_nKept = 0;
+    // The pages asked for.
+    const uint32_t m_nFirstProduced;
+    const uint32_t m_nLastProduced;
     std::unique_ptr<Pending[]> m_Queue = std::make_unique<Pending[]>(kQueueLength);
     uint32_t m_nQueueHead = 0;
     uint32_t m_nQueued = 0;

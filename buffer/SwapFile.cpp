@@ -63,10 +63,15 @@ bool CSwapFile::Write(const std::string& path, const uint8_t* mask, size_t maskB
     struct stat info {};
     if (ok && existed && ::fstat(fd, &info) == 0 && static_cast<size_t>(info.st_size) > size)
         ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
-    if (::close(fd) != 0)
+    int error = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
         ok = false;
-    if (!ok)
+        error = errno;
+    }
+    if (!ok) {
         ::unlink(path.c_str());
+        errno = error;
+    }
     return ok;
 }
 

@@ -9,7 +9,7 @@ class CSwapFile {
 public:
     enum ReadResult { READ_WHOLE, READ_MISSING, READ_SHORT };
 
-    // Writes the file whole; false, leaving no file, when it cannot be.
+    // Writes the file whole; false, leaving no file and errno set, when it cannot be.
     static bool Write(const std::string& path, const uint8_t* mask, size_t maskBytes,
                       const uint8_t* data, size_t dataBytes);
     static ReadResult Read(const std::string& path, uint8_t* mask, size_t maskBytes, uint8_t* data,

@@ -99,4 +99,8 @@ int MasterTop(int model) {
 
 int SplitLineX(int k) { return k >= 8 ? 5 + kPitch * 8 - 2 : 5 + kPitch * k - 2; }
 
+std::string SocketName(int socket) {
+    return std::string(1, socket < 8 ? 'A' : 'B') + std::to_string(socket % 8 + 1);
+}
+
 } // namespace GangReportLayout

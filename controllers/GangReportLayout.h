@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 struct DialogRect {
     int x = 0, y = 0, width = 0, height = 0;
@@ -41,5 +42,7 @@ bool MasterLayout(int split, GangMasterLayout& layout);
 int MasterTop(int model);
 // The x position of split line k (0..8, 8 the right end).
 int SplitLineX(int k);
+// A socket's label: "A1" to "A8" for sockets 0 to 7, "B1" to "B8" for 8 to 15.
+std::string SocketName(int socket);
 
 } // namespace GangReportLayout

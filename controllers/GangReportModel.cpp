@@ -37,6 +37,13 @@ void CGangReportModel::Open() {
     CReportModel::Open();
 }
 
+void CGangReportModel::Cancel() {
+    if (IsRunning())
+        Abort();
+    else if (IsOkEnabled())
+        Ok();
+}
+
 int CGangReportModel::GetSocketCount() const { return ::GetSocketCount(GetModel()); }
 
 std::string CGangReportModel::GetModelName() const { return ::GetModelName(GetModel()); }

@@ -15,8 +15,10 @@ public:
     CGangReportModel();
 
     void Open() override;
-    // Esc is the Abort button's command: it sets the abort flag and never closes.
-    void Cancel() override { Abort(); }
+    // Esc, and the program's end on a signal: the Abort button's command while the body runs;
+    // once the body has finished, OK, as in the single-site report (a finished report that
+    // ignored it would keep the program from ending).
+    void Cancel() override;
 
     void SetMasterSplit(int split) { m_split = split; }
     int GetMasterSplit() const { return m_split; }

@@ -13,13 +13,17 @@ constexpr int kSerialReport = 49;
 
 int CGarnetCtrl::WriteSerialBytes() {
     m_serial.ClearSocketSerials();
-    if (!IsStatusOk())
+    // A device whose programming was broken off gets no number.
+    if (!Going())
         return 1;
     int result = 0;
     const auto check = [](int) { return 1; };
     if (!CSerialSteps::WriteNumber(m_protocol, Report(), m_serial, 0, true, check, result))
         return 0;
-    if (result != 0) {
+    if (result == XFER_ABORTED || result == XFER_REFUSED_X) {
+        // The report says why; the device does not pass.
+        m_frame.NoteTransferResult(result);
+    } else if (result != 0) {
         // The device did not take its number: the socket fails (a refused number stays for
         // the next device).
         ErrorBox(result == XFER_PROGRAM_FAIL ? IDS_CTRL_PROGRAM_FAILED

@@ -51,8 +51,8 @@ int CGarnetCtrl::DoGenericSpecial() {
     m_frame.BeginBody();
     SetReportOperation(ROP_SPECIAL);
     ResetStatus(ROP_SPECIAL);
-    SpecialBlock packet{static_cast<uint8_t>(m_generic.index)};
-    packet.insert(packet.end(), m_generic.data.begin(), m_generic.data.end());
+    const SpecialBlock packet = MakeSpecialBlock(static_cast<uint8_t>(m_generic.index),
+                                                 m_generic.data.data(), m_generic.data.size());
     if (!m_protocol.SendSpecialS(Report(), packet))
         return 0;
     return FinishWithReport();

@@ -29,8 +29,7 @@ int CHalcyonCtrl::BuildSocketReport() {
     return 1;
 }
 
-int CHalcyonCtrl::RunAndReport(int reportOperation,
-                               int (CHostProt::*operation)(IHostReport*)) {
+int CHalcyonCtrl::RunAndReport(int reportOperation, int (CHostProt::*operation)(IHostReport*)) {
     SetReportOperation(reportOperation);
     SetAllSocketLamps(true);
     return (m_protocol.*operation)(Report()) && m_protocol.GetStatus() && BuildSocketReport();
@@ -167,7 +166,11 @@ int CHalcyonCtrl::DoProgram() {
     if (!SendSpecialEnables())
         return 0;
     if (IsAnySocketOk()) {
-        if (AnySpecialEnabled() && !m_protocol.RunProgramStepZ(report))
+        // After an abort no socket gets the special functions that follow programming: none
+        // is then done to the end.
+        if (AnySpecialEnabled() && m_frame.WasInterrupted())
+            m_frame.InterruptEverySocket();
+        else if (AnySpecialEnabled() && !m_protocol.RunProgramStepZ(report))
             return 0;
         if (!m_protocol.GetStepStatus())
             return 0;

@@ -22,6 +22,8 @@ int CHalcyonCtrl::CheckSerialTransferResult(int transferResult, int socket) {
     case XFER_REFUSED_M: return m_protocol.SetSocketCode(socket, kSocketRefusedM);
     // An empty socket of the gang: the others are numbered all the same.
     case XFER_DEVICE_ABSENT: return m_protocol.SetSocketCode(socket, SRC_EMPTY);
+    // The run ends here with its report, which shows the numbers the sockets before got.
+    case XFER_ABORTED: m_frame.NoteTransferResult(transferResult, socket); return 1;
     default: return CheckTransferResult(transferResult);
     }
 }
@@ -43,6 +45,8 @@ int CHalcyonCtrl::WriteSerialBytes() {
         if (!CSerialSteps::WriteNumber(m_protocol, Report(), m_serial, socket, false, check,
                                        result))
             return 0;
+        if (m_frame.WasInterrupted())
+            break;
     }
     return 1;
 }

@@ -32,8 +32,8 @@ int CHalcyonCtrl::RunSpecialFunction(int index, uint32_t length, const uint8_t* 
 int CHalcyonCtrl::DoGenericSpecial() {
     m_frame.BeginBody();
     SetReportOperation(ROP_SPECIAL);
-    SpecialBlock packet{static_cast<uint8_t>(m_generic.index)};
-    packet.insert(packet.end(), m_generic.data.begin(), m_generic.data.end());
+    const SpecialBlock packet = MakeSpecialBlock(static_cast<uint8_t>(m_generic.index),
+                                                 m_generic.data.data(), m_generic.data.size());
     CReverseCheckOff reverse(m_protocol);
     if (!reverse.TurnOff() || !m_protocol.SendSpecialHS(Report(), packet) || !reverse.Restore() ||
         !m_protocol.GetStatus() || !BuildSocketReport())

@@ -186,6 +186,10 @@ public:
     void SaveToFavourite(int slot) override;
     int LoadFromFavourite(int slot) override { return LoadSettings(slot); }
 
+    // ---- IHostProtOwner ------------------------------------------------------------------------
+    void ReviewStatus(HostStatusRecord& status) const override {
+        m_frame.MarkInterruptedSockets(status);
+    }
     // ---- ISerialNumberOwner, ISpecialController ------------------------------------------------
     const CDeviceTypeDlg& SerialDevice() const override { return m_device; }
     CDeviceTypeDlg& SpecialDevice() override { return m_device; }

@@ -7,6 +7,7 @@
 #include "link/HostProt.h"
 #include "link/LinkTypes.h"
 #include "platform/ShellState.h"
+#include "platform/StopRequest.h"
 #include "platform/StringTable.h"
 #include "platform/UiServices.h"
 
@@ -27,6 +28,7 @@ enum : uint32_t {
     IDS_FILE_CHECKSUM = 147,
     IDS_DEVICE_ERROR = 154,
     IDS_NO_REPORT = 159,
+    IDS_NO_REPORT_YET = 60732,
     IDS_NO_TYPE = 168,
     IDS_INAPPROPRIATE = 195,
     IDS_RESET_POLARITY = 216,
@@ -257,7 +259,9 @@ bool COperationFrame::IsFormatCompatible(int fileKind, int readerFormat, int for
 int COperationFrame::ShowLastReport() {
     CHostProt* protocol = m_controller.Protocol();
     if (!protocol || protocol->Status().statusCode == HSC_NONE) {
-        ErrorBox(IDS_NO_REPORT);
+        // Nothing went wrong: there is no report yet.
+        MessageBoxText(LoadString(IDS_NO_REPORT) + "\n\n" + LoadString(IDS_NO_REPORT_YET),
+                       MsgButtons::Ok, MsgIcon::Information);
         return 0;
     }
     if (!ConnectionModeAllows(FRAME_ONLINE_OR_DEMO)) {
@@ -282,9 +286,21 @@ int COperationFrame::DoLastReport() {
 
 // ---- Body side -----------------------------------------------------------------------------
 
-void COperationFrame::NoteTransferResult(int transferResult) {
-    if (transferResult == XFER_ABORTED || transferResult == XFER_REFUSED_X)
-        m_interruption = transferResult;
+void COperationFrame::NoteTransferResult(int transferResult, int socket) {
+    if (transferResult != XFER_ABORTED && transferResult != XFER_REFUSED_X)
+        return;
+    m_interruption = transferResult;
+    if (socket >= 0 && socket < 16)
+        m_interruptedSockets |= static_cast<uint16_t>(kAllSockets << socket);
+}
+
+void COperationFrame::MarkInterruptedSockets(HostStatusRecord& status) const {
+    const int code = m_interruption == XFER_ABORTED ? SRC_ABORTED : SRC_REFUSED;
+    for (int s = 0; WasInterrupted() && s < 16; ++s) {
+        int& socket = status.socketCodes[s];
+        if (((m_interruptedSockets >> s) & 1) && (socket == SRC_NONE || socket == SRC_DONE))
+            socket = code;
+    }
 }
 
 int COperationFrame::StepRefusal() {
@@ -390,6 +406,9 @@ int COperationFrame::RunOperation(int operationCode) {
     m_passed = false;
     m_finished = false;
     m_newDocument = nullptr;
+    // The waits for the programmer hear the report's Abort while the body runs.
+    CAbortWatch watch([this] { return m_report && m_report->IsAborted() != 0; });
+    BeginBody();
     const int result = m_controller.RunOperation(operationCode);
     // What a broken-off read got stays in its window, which says it is not all of it. The
     // document is looked for first: the body may have closed it another way.
@@ -402,6 +421,9 @@ int COperationFrame::RunOperation(int operationCode) {
         }
     }
     m_newDocument = nullptr;
+    // What broke this body off says nothing of the exchanges outside a report (manual
+    // programming reads the socket's state too).
+    BeginBody();
     return result;
 }
 

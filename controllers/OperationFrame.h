@@ -10,6 +10,7 @@
 // hands the report's timer to its controller's dispatch.
 
 #include "controllers/OperationReport.h"
+#include "link/HostStatusRecord.h"
 
 #include <cstdint>
 #include <memory>
@@ -122,7 +123,10 @@ public:
 
     // ---- Body side ---------------------------------------------------------------------------
     // The start of every body: a new body has seen no abort and no refusal yet.
-    void BeginBody() { m_interruption = 0; }
+    void BeginBody() {
+        m_interruption = 0;
+        m_interruptedSockets = 0;
+    }
     // Judges a block transfer of the device-data downloads and the verify passes: 1 go on, 0
     // stop (the message shown).
     int CheckTransferResult(int transferResult);
@@ -134,8 +138,18 @@ public:
     static uint32_t TransferMessage(int transferResult);
     // The user aborted, or the programmer refused a step, during this body.
     bool WasInterrupted() const { return m_interruption != 0; }
-    // Notes an abort or a refusal a body met in a transfer it judges itself.
-    void NoteTransferResult(int transferResult);
+    // Notes an abort or a refusal a body met in a transfer it judges itself: the devices from
+    // `socket` on (a gang works its sockets in turn) were not done to the end.
+    void NoteTransferResult(int transferResult, int socket = 0);
+    // Since the interruption no socket is done to the end (the steps that finish every socket
+    // were left out).
+    void InterruptEverySocket() {
+        if (WasInterrupted())
+            m_interruptedSockets = kAllSockets;
+    }
+    // The status record as the operator must see it: a socket the interruption caught never
+    // passes, whatever the programmer reports of it (a failure it found stays).
+    void MarkInterruptedSockets(HostStatusRecord& status) const;
     // The end of a body: an interrupted body shows why on socket 0 and never passes; then
     // Finish and the result rule: 1 keeps the report open, 0 (a pass while unattended)
     // closes it.
@@ -204,7 +218,10 @@ private:
     // The document the running body made, and whether the body came to its Finish.
     CObjDoc* m_newDocument = nullptr;
     bool m_finished = false;
+    static constexpr uint16_t kAllSockets = 0xFFFF;
     // 0, or the transfer result (aborted or refused) that interrupted the body.
     int m_interruption = 0;
+    // The sockets it caught, bit n for socket n.
+    uint16_t m_interruptedSockets = 0;
     mutable bool m_passed = false;
 };

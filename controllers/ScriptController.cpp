@@ -1,6 +1,7 @@
 #include "controllers/ScriptController.h"
 
 #include "platform/Log.h"
+#include "platform/ShellState.h"
 
 namespace {
 IScriptLanguage* g_language = nullptr;
@@ -54,16 +55,26 @@ void RunScriptCommand(IScriptController& controller) {
         controller.RunScriptButton();
 }
 
+namespace {
+
+// Only the Vireo writes its script runs to the event log.
+void LogScriptLine(const IScriptController& controller, const std::string& line) {
+    if (controller.ScriptFamily() == FAMILY_VIREO)
+        EventLog().Write(line, LOG_LINE);
+}
+
+} // namespace
+
 int RunScriptButtonLogged(IScriptController& controller) {
-    EventLog().Write("> RunScriptButton (" + controller.ScriptFileName() + ")", LOG_LINE);
+    LogScriptLine(controller, "> RunScriptButton (" + controller.ScriptFileName() + ")");
     RunActiveScript(controller);
-    EventLog().Write("Script End", LOG_LINE);
+    LogScriptLine(controller, "Script End");
     return 1;
 }
 
 ScriptRunResult RunScriptLogged(IScriptController& controller, const std::string& path) {
-    EventLog().Write("> RunScript (" + path + ")", LOG_LINE);
+    LogScriptLine(controller, "> RunScript (" + path + ")");
     const ScriptRunResult result = RunScriptAt(controller, path);
-    EventLog().Write("Script End", LOG_LINE);
+    LogScriptLine(controller, "Script End");
     return result;
 }

@@ -2,17 +2,18 @@
 
 #include "controllers/ModelSettingsKey.h"
 #include "devices/DeviceTypeDlg.h"
+#include "platform/FileLock.h"
 #include "platform/FileUtil.h"
 #include "platform/RegistryKey.h"
 #include "platform/ShellState.h"
+#include "platform/Termination.h"
 #include "platform/UiServices.h"
 #include "platform/Version.h"
 #include "platform/WindowsPath.h"
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
 
 namespace {
 
@@ -26,6 +27,9 @@ constexpr uint32_t IDS_NOT_AVAILABLE = 140;
 constexpr uint32_t IDS_SAVE_FIRST = 418;
 constexpr uint32_t IDS_ABANDON_NEW = 416;
 constexpr uint32_t IDS_ABANDON_CHANGES = 419;
+constexpr uint32_t IDS_SNO_FILE_BUSY = 60400;
+// How long a station waits for another to finish taking its number.
+constexpr uint32_t kLockWaitMs = 5000;
 
 ISerialWindows* g_serialWindows = nullptr;
 
@@ -90,18 +94,19 @@ int CSerialNumDlg::Reload() {
     return 1;
 }
 
+void CSerialNumDlg::CantOpen() const { ErrorBoxText(IDS_CANT_OPEN_FILE, m_fileName); }
+
 bool CSerialNumDlg::ReadSnoFile() {
-    const std::string path = ResolveWindowsPath(m_fileName);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        InitNewFile();
-        ErrorBoxText(IDS_CANT_OPEN_FILE, m_fileName);
+    // Only a regular file: a folder or a FIFO named by the settings or a script is refused
+    // at once, never read or waited on.
+    const std::optional<std::string> bytes = ReadRegularFile(ResolveWindowsPath(m_fileName));
+    InitNewFile();
+    if (!bytes) {
+        CantOpen();
         return false;
     }
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    InitNewFile();
     SnoContents read = m_file;
-    const CSnoFile::ParseResult parsed = CSnoFile::Parse(bytes, read);
+    const CSnoFile::ParseResult parsed = CSnoFile::Parse(*bytes, read);
     bool accepted = parsed == CSnoFile::PARSE_OK;
     if (parsed == CSnoFile::PARSE_INVALID)
         MessageBoxId(IDS_NOT_SNO_FILE, MsgButtons::Ok, MsgIcon::Information);
@@ -205,7 +210,47 @@ bool CSerialNumDlg::AdvanceSerial() {
     return WriteSnoFile();
 }
 
+bool CSerialNumDlg::LockFile(CFileLock& lock) const {
+    // Another station takes its number in a moment; the window stays alive meanwhile, and a
+    // signal that ends the program ends the wait.
+    if (lock.Lock(ResolveWindowsPath(m_fileName), kLockWaitMs, [] {
+            PumpMessages();
+            return !TerminationRequested();
+        }))
+        return true;
+    if (errno == EWOULDBLOCK)
+        ErrorBoxText(IDS_SNO_FILE_BUSY, m_fileName);
+    else
+        CantOpen();
+    return false;
+}
+
+bool CSerialNumDlg::ReadLocked(const CFileLock& lock) {
+    const std::optional<std::string> bytes = lock.Read();
+    if (!bytes) {
+        CantOpen();
+        return false;
+    }
+    SnoContents read = m_file;
+    // The file was accepted when it was loaded (an old one to be converted at its first
+    // write): what another station wrote since is taken as it stands, if it is still a
+    // serial-number file.
+    if (CSnoFile::Parse(*bytes, read) == CSnoFile::PARSE_INVALID) {
+        MessageBoxId(IDS_NOT_SNO_FILE, MsgButtons::Ok, MsgIcon::Information);
+        return false;
+    }
+    CSnoFile::Convert(read);
+    m_file = read;
+    FormatSerial();
+    return true;
+}
+
 bool CSerialNumDlg::TakeSerial(Taken& taken) {
+    // Under the file's lock from the read of the current number to the new file renamed in
+    // place: two stations on one file never take the same number.
+    CFileLock lock;
+    if (!LockFile(lock) || !ReadLocked(lock))
+        return false;
     const SerialEntry& bytes = m_file.entries[1];
     const SerialEntry& adjust = m_file.entries[2];
     taken.text = GetText();
@@ -224,6 +269,13 @@ bool CSerialNumDlg::TakeSerial(Taken& taken) {
 }
 
 void CSerialNumDlg::ReturnSerial(const Taken& taken) {
+    CFileLock lock;
+    if (!LockFile(lock) || !ReadLocked(lock))
+        return;
+    // Only while the file still holds the number after it: once another station has taken
+    // that one, handing this one out again could not be told from a repeat.
+    if (GetText() != Encoding().Advance(taken.text))
+        return;
     SerialEntry& text = m_file.entries[0];
     text.data.fill(0);
     std::copy_n(taken.text.begin(), std::min(taken.text.size(), text.data.size() - 1),
@@ -493,6 +545,10 @@ int CSerialNumDlg::SetMode(int mode) {
         ErrorBox(IDS_SELECT_SNO_FILE);
         return 0;
     }
+    // The number stays as the file holds it: another station may have taken some since.
+    CFileLock lock;
+    if (!LockFile(lock) || !ReadLocked(lock))
+        return 1;
     m_file.mode = static_cast<uint16_t>(mode);
     WriteSnoFile();
     return 1;
@@ -538,7 +594,9 @@ bool CSerialNumDlg::OnOk() {
         AbandonEdits();
         return true;
     }
-    if (m_loaded && WriteSnoFile())
+    // A file the window did not change is not written: the number it shows may be one
+    // another station has taken since.
+    if (m_loaded && (!m_modified || WriteSnoFile()))
         SaveFileName(-1);
     return true;
 }

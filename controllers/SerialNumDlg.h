@@ -75,7 +75,8 @@ public:
     // Reads the file named in the registry again; unsaved edits are gone. 1.
     int Reload();
     // Reads the named file: false after its message (the file name is then forgotten when the
-    // file is not a control file or its conversion was declined).
+    // file is not a control file or its conversion was declined). Anything but a regular file
+    // (a folder, a FIFO) cannot be opened.
     bool ReadSnoFile();
     // Writes the file through a temporary file renamed over it: false after "Can't open file".
     bool WriteSnoFile();
@@ -109,12 +110,14 @@ public:
         int adjustLength = 0;
         std::array<uint8_t, SerialEntry::kDataSize> adjustBytes{};
     };
-    // Hands out the next number: the model advances and the file is written before any of
-    // the number's bytes go to a device, so a crash at any moment after can lose the number
-    // but never hand it out twice. False, with nothing handed out and the model as it was,
-    // when the file could not be written.
+    // Hands out the next number: under the file's lock, the number is read from the file as
+    // it is now (another station may share it), the model advances and the file is written
+    // before any of the number's bytes go to a device, so a crash at any moment after can
+    // lose the number but never hand it out twice. False after a message, with nothing handed
+    // out, when the file could not be locked within a few seconds, read or written.
     bool TakeSerial(Taken& taken);
-    // The programmer refused the number: it is handed out again, and the file written back.
+    // The programmer refused the number before any of its bytes went out: it is handed out
+    // again, and the file written back, unless another station took the next one meanwhile.
     void ReturnSerial(const Taken& taken);
     void UpdateLengths();
     int GetMaxSerialLength() const { return Encoding().GetMaxLength(); }
@@ -222,6 +225,12 @@ public:
     int SetMode(int mode);
 
 private:
+    // The file's lock, waited for a few seconds; false after a message.
+    bool LockFile(class CFileLock& lock) const;
+    // The locked file read into the model; false after a message.
+    bool ReadLocked(const class CFileLock& lock);
+    // "Can't open file: " with the name.
+    void CantOpen() const;
     bool EnterAddress(int entry, const std::string& typed);
     void ResetText();
     void SetLength(int bytes);

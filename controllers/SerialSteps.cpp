@@ -1,10 +1,12 @@
 #include "controllers/SerialSteps.h"
 
 #include "controllers/ControllerMessages.h"
+#include "controllers/GangReportLayout.h"
 #include "controllers/OperationReport.h"
 #include "controllers/SerialNumDlg.h"
 #include "devices/DeviceTypeDlg.h"
 #include "link/HostProt.h"
+#include "platform/Log.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
 #include "platform/UiServices.h"
@@ -20,6 +22,12 @@ constexpr size_t kLabelLine = 8;
 // that failed leaves unknown what reached the device.
 bool IsRefusal(int result) {
     return result != XFER_OK && result != XFER_INVALID && result != XFER_ABORTED;
+}
+
+// Where a number goes, for the event log: a gang's socket by its label.
+std::string Destination(const CHostProt& protocol, int socket) {
+    return protocol.GetFamily() == FAMILY_HALCYON ? "socket " + GangReportLayout::SocketName(socket)
+                                                  : std::string("the device");
 }
 } // namespace
 
@@ -55,13 +63,17 @@ bool CSerialSteps::WidthMatches(const CSerialNumDlg& serial, const CDeviceTypeDl
 
 int CSerialSteps::Download(CHostProt& protocol, COperationReport* report, uint32_t address,
                            const uint8_t* bytes, uint32_t count, bool shortForm, const Check& check,
-                           int& result) {
+                           int& result, bool& sent) {
     result = 0;
     if (!protocol.StartDownload(address, count, result, shortForm) || !check(result))
         return 0;
-    if (result == 0 &&
-        (!protocol.SendData(bytes, count, report, result, shortForm) || !check(result)))
-        return 0;
+    if (result == 0) {
+        const int called = protocol.SendData(bytes, count, report, result, shortForm);
+        // Bytes that went out may be in the device, whatever the programmer answers after.
+        sent = sent || protocol.DownloadDataSent();
+        if (!called || !check(result))
+            return 0;
+    }
     if (result == 0 && (!protocol.EndDownload(result, shortForm) || !check(result)))
         return 0;
     return 1;
@@ -69,13 +81,13 @@ int CSerialSteps::Download(CHostProt& protocol, COperationReport* report, uint32
 
 int CSerialSteps::DownloadNumber(CHostProt& protocol, COperationReport* report,
                                  const CSerialNumDlg::Taken& number, bool shortForm,
-                                 const Check& check, int& result) {
+                                 const Check& check, int& result, bool& sent) {
     if (!Download(protocol, report, number.address, number.bytes.data(),
-                  static_cast<uint32_t>(number.length), shortForm, check, result))
+                  static_cast<uint32_t>(number.length), shortForm, check, result, sent))
         return 0;
     if (number.adjustLength && result == XFER_OK)
         return Download(protocol, report, number.adjustAddress, number.adjustBytes.data(),
-                        static_cast<uint32_t>(number.adjustLength), shortForm, check, result);
+                        static_cast<uint32_t>(number.adjustLength), shortForm, check, result, sent);
     return 1;
 }
 
@@ -85,11 +97,20 @@ int CSerialSteps::WriteNumber(CHostProt& protocol, COperationReport* report, CSe
     CSerialNumDlg::Taken number;
     if (!serial.TakeSerial(number))
         return 0;
-    const int ran = DownloadNumber(protocol, report, number, shortForm, check, result);
-    if (IsRefusal(result))
+    const std::string where = Destination(protocol, socket);
+    // Written before any byte goes, so the log tells which device holds which number whatever
+    // happens next.
+    EventLog().Write("Serial number " + number.text + " to " + where, LOG_LINE);
+    bool sent = false;
+    const int ran = DownloadNumber(protocol, report, number, shortForm, check, result, sent);
+    if (IsRefusal(result) && !sent) {
         serial.ReturnSerial(number);
-    else if (ran && result == XFER_OK)
+        EventLog().Write("Serial number " + number.text + " refused by " + where +
+                             ", handed out again",
+                         LOG_LINE);
+    } else if (ran && result == XFER_OK) {
         serial.SetSocketSerial(socket, number.text);
+    }
     return ran;
 }
 

@@ -26,11 +26,13 @@ public:
     // The file's width is the device's; false after message 417.
     static bool WidthMatches(const CSerialNumDlg& serial, const CDeviceTypeDlg& device);
     // Hands the next number to the device the transfers go to and, when it took it, records
-    // it for the socket's label. The file holds the number after it before any byte goes
-    // out; the number comes back only when the programmer refused it with a letter, so one
-    // that may have reached a device (an abort, a link that failed, a crash) is never handed
-    // out again. 0 when the file could not be written (nothing went out), a command failed
-    // or the check stopped; result is the last transfer result.
+    // it for the socket's label; the event log names the number and its socket first. The
+    // file holds the number after it before any byte goes out; the number comes back only
+    // when the programmer refused it with a letter before any of its bytes went out, so one
+    // that may have reached a device (a failure or a refusal after its bytes, an abort, a
+    // link that failed, a crash) is never handed out again. 0 when the file could not be
+    // written (nothing went out), a command failed or the check stopped; result is the last
+    // transfer result.
     static int WriteNumber(CHostProt& protocol, COperationReport* report, CSerialNumDlg& serial,
                            int socket, bool shortForm, const Check& check, int& result);
     // "OK", then "Serial No:" and the number, split after 8 characters.
@@ -43,11 +45,11 @@ public:
 private:
     // Entry 1 and then the adjust field, each as a download of its bytes to its device
     // address (start, data, end), while every result is 0. 0 when a command failed or the
-    // check stopped.
+    // check stopped. sent: the programmer took a header, so bytes of the number went out.
     static int DownloadNumber(CHostProt& protocol, COperationReport* report,
                               const CSerialNumDlg::Taken& number, bool shortForm,
-                              const Check& check, int& result);
+                              const Check& check, int& result, bool& sent);
     static int Download(CHostProt& protocol, COperationReport* report, uint32_t address,
                         const uint8_t* bytes, uint32_t count, bool shortForm, const Check& check,
-                        int& result);
+                        int& result, bool& sent);
 };

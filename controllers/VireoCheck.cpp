@@ -238,7 +238,7 @@ int CVireoCtrl::ChecksumFuseDevice() {
     if (!m_protocol.GetStatus())
         return 0;
     // The checksum goes to socket 0 only while it holds no failure, which it would hide.
-    if (IsStatusOk() && !m_protocol.SetSocketResult(0, SRC_DONE, checksum))
+    if (!ReportSocketDone(checksum))
         return 0;
     return ReportFuseChecksum();
 }

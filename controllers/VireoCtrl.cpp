@@ -193,11 +193,16 @@ CVireoCtrl::UploadVerdict CVireoCtrl::JudgeUpload(int called, int result) {
 }
 
 int CVireoCtrl::ReportDoneAndGetStatus(uint32_t value) {
-    // Socket 0 is reported done only while it holds no failure: a failure reported before
-    // stays, whether or not the programmer keeps it by itself.
-    if (IsStatusOk() && !m_protocol.SetSocketResult(0, SRC_DONE, value))
-        return 0;
-    return m_protocol.GetStatus();
+    return ReportSocketDone(value) && m_protocol.GetStatus() ? 1 : 0;
+}
+
+int CVireoCtrl::ReportSocketDone(uint32_t value) {
+    // Socket 0 is reported done only while it holds no failure (a failure reported before
+    // stays, whether or not the programmer keeps it by itself), and only for a device the body
+    // worked on to the end.
+    if (!IsStatusOk() || m_frame.WasInterrupted())
+        return 1;
+    return m_protocol.SetSocketResult(0, SRC_DONE, value);
 }
 
 int CVireoCtrl::FinishWithReport() {

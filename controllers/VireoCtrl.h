@@ -3,9 +3,9 @@
 // the host-programmer base (HostProgrammerCtrl.h), which connects, restores the settings and
 // runs the commands every family shares, it applies a selected device to the programmer (its
 // device-data records, type and adapter) and runs the device operations inside the operation
-// frame, dispatched by operation code: read, blank check, erase, checksum, checksum verify, verify and compare, for
-// memory devices and for fuse devices (JEDEC and POF), program (one device or a set of devices
-// from one file), append and manual programming.
+// frame, dispatched by operation code: read, blank check, erase, checksum, checksum verify, verify
+// and compare, for memory devices and for fuse devices (JEDEC and POF), program (one device or a
+// set of devices from one file), append and manual programming.
 //
 // The bodies live in their own files: VireoDeviceData.cpp (the device-data downloads),
 // VireoRead.cpp, VireoCheck.cpp (blank check, erase, checksums), VireoVerify.cpp,
@@ -327,6 +327,9 @@ private:
     int SpecialOperationSteps(int code);
     // The closing exchanges of most bodies: socket 0 done ("HU0001" code 3), then "HL".
     int ReportDoneAndGetStatus(uint32_t value = 0);
+    // Socket 0 done, with the value, while it holds no failure and nothing broke the body off;
+    // 0 when the programmer could not be told.
+    int ReportSocketDone(uint32_t value = 0);
     // The socket report, Finish and the result rule.
     int FinishWithReport();
     // The upload of the device's fuse data (selector parameter B bytes) into raw, a whole

@@ -38,6 +38,8 @@ constexpr uint32_t kJamExitStatus = 10010;
 constexpr uint32_t kJamExitResult = 10060;
 constexpr int kLastJamExitCode = 17;
 constexpr const char* kJamFileError = "JAM\nFILE\nERR";
+constexpr const char* kJamSuccess = "Success";
+constexpr const char* kJamUnknownExitCode = "Unknown exit code";
 
 constexpr int kNeutral = 0;
 constexpr int kRed = 2;
@@ -217,14 +219,12 @@ CVireoCtrl::JamOutcome CVireoCtrl::DescribeJamOutcome(int error, int32_t line, i
         return {where + text, kJamFileError, kNeutral, false};
     }
     if (exitCode == 0)
-        return {{}, LoadString(kJamExitResult), kNeutral, true};
+        return {kJamSuccess, LoadString(kJamExitResult), kNeutral, true};
     if (exitCode >= 1 && exitCode <= kLastJamExitCode)
         return {LoadString(kJamExitStatus + static_cast<uint32_t>(exitCode)),
                 LoadString(kJamExitResult + static_cast<uint32_t>(exitCode)), kNeutral, false};
     // An exit code the table has no text for is still a failure of the program.
-    return {LoadString(kJamUnknownResult) + Format(" (%d)", static_cast<int>(exitCode)),
-            {},
-            kNeutral,
+    return {Format("%s (%d)", kJamUnknownExitCode, static_cast<int>(exitCode)), {}, kNeutral,
             false};
 }
 

@@ -162,7 +162,7 @@ int CVireoCtrl::ProgramMemoryDevice() {
             if (m_frame.WasInterrupted())
                 break;
         }
-        if (IsStatusOk() && !m_protocol.SetSocketResult(0, SRC_DONE, 0))
+        if (!ReportSocketDone())
             return 0;
     }
     if (!m_protocol.GetStatus() || !m_protocol.BuildSocketReport(Report()) ||

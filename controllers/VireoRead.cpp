@@ -142,7 +142,8 @@ int CVireoCtrl::ReadMemoryInto(bool compare) {
         return 0;
     if (document) {
         const int code = m_protocol.Status().socketCodes[0];
-        const bool kept = code == SRC_DONE || code == kSocketLocked ||
+        // A read broken off is not done, and keeps what whole requests brought.
+        const bool kept = code == SRC_DONE || code == SRC_NONE || code == kSocketLocked ||
                           (!compare && (code == kSocketSpecialError || code == kSocketParityError));
         if (!kept || (m_protocol.Status().statusCode & 0x80)) {
             m_frame.CloseDocument(document);

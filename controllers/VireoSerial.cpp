@@ -10,7 +10,7 @@ int CVireoCtrl::DoSerialNumbering() {
     if (!m_protocol.ClearStatus() || !WriteSerialBytes())
         return 0;
     // A device that refused its number keeps the failure its transfer gave it.
-    if (IsStatusOk() && !m_protocol.SetSocketResult(0, SRC_DONE, 0))
+    if (!ReportSocketDone())
         return 0;
     if (!m_protocol.GetStatus() || !m_protocol.BuildSocketReport(Report()))
         return 0;

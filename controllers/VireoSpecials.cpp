@@ -213,9 +213,7 @@ int CVireoCtrl::SendSpecialPacket(int index, const uint8_t* data, uint32_t count
 
 int CVireoCtrl::SendSpecialPacketAsIs(int index, const uint8_t* data, uint32_t count,
                                       SpecialBlock* answer) {
-    SpecialBlock packet{static_cast<uint8_t>(index)};
-    if (count)
-        packet.insert(packet.end(), data, data + count);
+    const SpecialBlock packet = MakeSpecialBlock(static_cast<uint8_t>(index), data, count);
     SpecialBlock reply;
     if (!m_protocol.SendSpecialHXS(Report(), packet, reply) || !m_protocol.GetStepStatus())
         return 0;

@@ -205,14 +205,30 @@ void CProgrammerEmulator::HostControl(int code) {
         AbortJob(true);
         return;
     }
-    if (m_out.Holding(Clock().NowMs()) && m_out.End() <= m_uploadEnd) {
-        // The host breaks an upload off: the rest of it is never sent.
-        m_out.DropHeld(Clock().NowMs());
+    const uint64_t now = Clock().NowMs();
+    const uint64_t firstHeld = m_out.End() - (m_out.Unread() - m_out.Visible(now));
+    if (m_out.Holding(now) && firstHeld < m_uploadEnd) {
+        // The host breaks an upload off while its data goes out: the rest of it, and the
+        // checksum line behind it, are never sent.
+        m_out.DropHeld(now);
         m_line.clear();
         return;
     }
     StartAnswer();
     AnswerLine();
+}
+
+void CProgrammerEmulator::HostGone() {
+    if (m_job) {
+        m_job->Advance(m_job->EndUs(), [](const std::string&) {});
+        FinishJob();
+    }
+    m_mode = Mode::Command;
+    m_line.clear();
+    m_escape = false;
+    m_out.Clear();
+    m_shape = Shape();
+    m_unplugAt = UINT64_MAX;
 }
 
 // Everything stops; the programmer says it is there.

@@ -48,6 +48,12 @@ public:
     void HostBytes(const uint8_t* data, size_t count);
     void HostControl(int code);
     void HostStream(const uint8_t* data, size_t count);
+    // The host has gone (its connection closed, or it was killed). A programmer goes on by
+    // itself: a long operation under way is done to its end now, into the devices the sockets
+    // hold now, and never waits for the next host to be finished into others. What nobody will
+    // read is dropped, a download whose bytes will never come is given up, and the programmer
+    // waits for a command.
+    void HostGone();
 
     // Bytes for the PC that can be read now.
     size_t OutputWaiting();

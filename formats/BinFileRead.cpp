@@ -92,6 +92,8 @@ uint32_t CBinFileRead::ParseAlternateBytes(uint8_t* data, uint8_t* mask, uint64_
         data[stored] = static_cast<uint8_t>(value);
         mask[stored / 8] |= static_cast<uint8_t>(1u << (stored % 8));
     }
+    if (stored < count)
+        NoteSourceEndedEarly();
     return stored;
 }
 
@@ -104,6 +106,10 @@ uint32_t CBinFileRead::ParseAllBytes(uint8_t* data, uint8_t* mask, uint64_t span
     if (!SeekTo(spanBase + GetFileAddress()))
         return 0;
     uint32_t stored = static_cast<uint32_t>(ReadBlock(data, count));
+    // The range was taken from the file's length: bytes it promised and did not give would be
+    // saved as fill.
+    if (stored < count)
+        NoteSourceEndedEarly();
     std::fill(mask, mask + stored / 8, 0xFF);
     if (stored % 8)
         mask[stored / 8] |= static_cast<uint8_t>((1u << (stored % 8)) - 1);

@@ -304,9 +304,11 @@ int CBinFileRead::SniffIntel86Object(const uint8_t* data, uint32_t n) {
 }
 
 int CBinFileRead::Sniff80286Object(const uint8_t* data, uint32_t n) {
-    if (n < 87 || data[0] != 0xA2)
+    // The length field is the four bytes at 84 to 87: a file of 87 bytes does not hold it.
+    uint32_t pos = 84, length = 0;
+    if (n < 1 || data[0] != 0xA2 || !TakeDwordLE(data, n, pos, length))
         return 0;
-    if (static_cast<uint64_t>(DwordLE(data + 84)) + 1 != m_sniffFileLength)
+    if (static_cast<uint64_t>(length) + 1 != m_sniffFileLength)
         return 0;
     return ReportFormat(NAME_I286, data, n);
 }
@@ -365,7 +367,10 @@ int CBinFileRead::SniffExecutable(const uint8_t* data, uint32_t n) {
     if (!Matches(data, n, 0, "MZ", 2))
         return 0;
     ReportText(IDS_EXECUTABLE);
-    uint32_t header = n >= 64 ? DwordLE(data + 60) : 0;
+    // The offset of the new header, when the file reaches as far as its field (60 to 63).
+    uint32_t pos = 60, header = 0;
+    if (!TakeDwordLE(data, n, pos, header))
+        header = 0;
     if (static_cast<uint64_t>(header) + 2 > n)
         return 1;
     if (Matches(data, n, header, "NE", 2))

@@ -631,7 +631,11 @@ CJamExpression::Value CJamExpression::Function(int op, const Value& e) {
             r.value = e.value + 1;
         break;
     case TOKEN_FLOOR:
-        if (e.origin == ORIGIN_LOG2 && JamPower(2, e.value) != e.saved)
+        // As CEIL: the truncated quotient is above the true one only when it is negative.
+        if (e.origin == ORIGIN_DIVISION && int64_t{e.value} * e.divisor != e.saved &&
+            (e.saved < 0) != (e.divisor < 0))
+            r.value = e.value - 1;
+        else if (e.origin == ORIGIN_LOG2 && JamPower(2, e.value) != e.saved)
             r.value = e.value - 1;
         break;
     default: break;

@@ -38,11 +38,14 @@ int CJamPortLink::JamEnd() {
 }
 
 int CJamPortLink::Fail() {
-    if (!m_failed)
+    // A wait for an answer given up on Abort or a signal: the run is aborted, and the link,
+    // which did not fail, is resynchronised by the next command.
+    const bool stopped = m_port.WasStopped();
+    if (!m_failed && !stopped)
         ErrorBox(IDS_FATAL_COMMS);
     m_failed = true;
     m_port.LoseStep();
-    return JAMC_LINK_FAILURE;
+    return stopped ? JAMC_ABORTED : JAMC_LINK_FAILURE;
 }
 
 int CJamPortLink::SendPinByte(uint8_t pins, int& tdo) {

@@ -25,7 +25,7 @@ const char* const kErrorTexts[] = {
     "ERROR:  TDO mismatch",
     "ERROR:  TDO mismatch and exceeded max retries",
     "ERROR:  Unsupported XSVF command",
-    "ERROR:  Illegal TAP state",
+    "ERROR:  Illegal state specification",
     "ERROR:  Data overflows allocated MAX_LEN buffer size",
     "ERROR:  Unexpected end of XSVF data",
     "ERROR:  Lost the link to the programmer",
@@ -145,7 +145,12 @@ void CXsvfPlayer::JtagClock() {
     if (Stopped())
         return;
     int tdo = 0;
-    if (m_link.SendPinByte(static_cast<uint8_t>(m_pins | kReadAfter), tdo) != 0) {
+    const int sent = m_link.SendPinByte(static_cast<uint8_t>(m_pins | kReadAfter), tdo);
+    if (sent == JAMC_ABORTED) {
+        SetError(XSVF_ERROR_ABORTED);
+        return;
+    }
+    if (sent != 0) {
         m_linkFailed = true;
         SetError(XSVF_ERROR_LINK);
         return;

@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/Profile.h"
 #include "platform/ShellState.h"
+#include "platform/StopRequest.h"
 #include "platform/StringTable.h"
 #include "platform/UiServices.h"
 
@@ -29,6 +30,8 @@ constexpr uint32_t kResyncAnswerMs = 3000;
 // How long a failure on USB waits for the library to report an unplug, and how often it looks.
 constexpr int kLossReportMs = 1000;
 constexpr int kLossPollMs = 5;
+// How long a programmer told to break off has to end its line.
+constexpr uint32_t kBreakOffMs = 500;
 CComPort* g_mainPort = nullptr;
 
 // ppdev's ports, or the emulated port that qel-emulator serves where the environment names
@@ -304,7 +307,10 @@ int CComPort::ReadPortRegister(int reg, int& value) {
 }
 
 int CComPort::WaitC(bool pump) {
+    m_stopped = false;
     CLinkDeadline deadline;
+    CStopLook look;
+    const uint64_t start = Clock().NowMs();
     for (;;) {
         int c = GetC();
         if (c >= 0)
@@ -313,7 +319,36 @@ int CComPort::WaitC(bool pump) {
             LoseStep();
             return -1;
         }
+        // Given up on a stop request: the answer may still come, so the next command brings
+        // the link back in step first.
+        if (look.Stopped(Clock().NowMs() - start)) {
+            m_stopped = true;
+            LoseStep();
+            return -1;
+        }
         if (!pump || !PumpMessages())
+            deadline.Idle();
+    }
+}
+
+int CComPort::BreakOff() {
+    m_stopped = true;
+    if (!PutCtrlAndFlush(LINK_END_OF_LINE)) {
+        LoseStep();
+        return 0;
+    }
+    CLinkDeadline deadline(kBreakOffMs);
+    for (;;) {
+        const int c = GetC();
+        if (c >= 0 && (c & 0x7F) == '\n') {
+            m_inStep = true;
+            return 1;
+        }
+        if (c == kGetLinkGone || deadline.Expired()) {
+            LoseStep();
+            return 0;
+        }
+        if (c < 0)
             deadline.Idle();
     }
 }
@@ -426,6 +461,7 @@ int CComPort::PrepareCommand() {
 }
 
 int CComPort::SendCommand(const std::string& command, std::string* reply) {
+    m_stopped = false;
     EventLog().Write(command, LOG_LINE);
     if (::GetConnectionMode() == CONNECTION_DEMO) {
         if (reply)
@@ -444,7 +480,9 @@ int CComPort::SendCommand(const std::string& command, std::string* reply) {
     const int got = ReadLine(*reply, kReplyLimit);
     if (got != 1 || reply->size() >= kReplyLimit) {
         EventLog().Write(*reply + "\r\n", LOG_CONTINUE);
-        ShowLinkFailure(IDS_FATAL_COMMS);
+        // A wait given up on a stop request is no failure of the link.
+        if (!m_stopped)
+            ShowLinkFailure(IDS_FATAL_COMMS);
         return 0;
     }
     EventLog().Write(*reply, LOG_CONTINUE);

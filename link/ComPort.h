@@ -97,13 +97,23 @@ public:
     // 1 exchanged, 0 failed after message 116.
     int SendCommand(const std::string& command, std::string* reply);
 
-    // Waits for the next received byte; -1 when the link timeout passed in silence or the
-    // link is gone. With pump set, one pending window message is handled each time nothing is
-    // waiting.
+    // Waits for the next received byte; -1 when the link timeout passed in silence, the link
+    // is gone, or a stop request came (WasStopped). With pump set, one pending window message
+    // is handled each time nothing is waiting.
     int WaitC(bool pump = false);
     // Reads characters up to and including a line feed, at most maxChars. 1: the line feed
-    // arrived; 0: maxChars characters came without one; -1: silence (link timeout).
+    // arrived; 0: maxChars characters came without one; -1: silence (link timeout), or a stop
+    // request (WasStopped).
     int ReadLine(std::string& line, size_t maxChars, bool pump = false);
+    // The last wait gave up on a stop request (a signal, the operation's Abort, the program's
+    // end; platform/StopRequest.h), not on silence: there is no link failure to tell of. The
+    // link is out of step, since the answer may still come.
+    bool WasStopped() const { return m_stopped; }
+    // Tells the programmer to break off the long operation, download or upload of the command
+    // in progress (the line end) and drops what it sends up to its line feed, for at most half
+    // a second. 1 when the line feed came: the link is in step; 0 when not: the next command
+    // resets the programmer, which stops everything, before it goes out.
+    int BreakOff();
 
     // Replies keep step with their commands until one is given up (silence, a line without
     // end, bytes that wait before a command): whatever the programmer says next may belong to
@@ -180,6 +190,7 @@ private:
     uint32_t m_bases[3] = {};
     int m_forced = 0;
     bool m_inStep = true;
+    bool m_stopped = false;
     // An adapter opened by the search, closed again by GoOffLine whatever the port class is by
     // then.
     bool m_usbOpen = false;

@@ -31,6 +31,9 @@ bool CHostProt::HavePort() const {
 }
 
 void CHostProt::LinkFailure(uint32_t id, const std::string& text) {
+    // A wait given up on a stop request: the link did not fail, nothing is told.
+    if (m_port && m_port->WasStopped())
+        return;
     if (m_port)
         m_port->ShowLinkFailure(id, text);
     else if (text.empty())
@@ -184,6 +187,10 @@ int CHostProt::RunOperation(IHostReport* report, const std::string& text) {
     bool lost = false;
     auto next = [&](bool pump) { return LineByte(pump, lost, left); };
     auto linkLost = [this] {
+        // Given up on Abort or a signal: the programmer breaks the operation off, ends its
+        // line, and its status then says the operation was aborted.
+        if (m_port->WasStopped())
+            return m_port->BreakOff();
         LinkFailure(IDS_FATAL_COMMS);
         return 0;
     };

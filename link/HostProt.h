@@ -9,6 +9,7 @@
 #include "link/HostStatusRecord.h"
 #include "link/LinkTypes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -17,7 +18,8 @@
 
 class IHostReport;
 
-// What the protocol asks of the controller that owns it: the selected device's file kind.
+// What the protocol asks of the controller that owns it: the selected device's file kind, and
+// its last word on the status record before a socket report shows it.
 class IHostProtOwner {
 public:
     virtual ~IHostProtOwner() = default;
@@ -25,10 +27,21 @@ public:
     virtual bool IsFuseDevice() const = 0;
     // The file kind is JEDEC.
     virtual bool IsJedecDevice() const = 0;
+    // What the owner knows and the programmer does not: a socket whose operation the host broke
+    // off (an abort, a refused step) did not pass, whatever the programmer reports of it.
+    virtual void ReviewStatus(HostStatusRecord&) const {}
 };
 
 // A data block of the special commands: count, then count bytes.
 using SpecialBlock = std::vector<uint8_t>;
+
+// A special command's packet: its index byte, then count bytes of data.
+inline SpecialBlock MakeSpecialBlock(uint8_t index, const uint8_t* data, size_t count) {
+    SpecialBlock block(1 + count);
+    block[0] = index;
+    std::copy(data, data + count, block.begin() + 1);
+    return block;
+}
 
 class CHostProt {
 public:
@@ -70,6 +83,9 @@ public:
     int StartDownload(uint32_t address, uint32_t count, int& result, bool shortForm);
     int SendData(const uint8_t* data, uint32_t count, IHostReport* report, int& result,
                  bool shortForm);
+    // Data of the download opened last went out to the programmer, as far as the PC knows:
+    // false only while nothing was sent (a header refused at once keeps its data back).
+    bool DownloadDataSent() const { return m_downloadDataOut; }
     // A byte the caller sent itself with CComPort::PutC, which the port does not count: it
     // goes into the download's checksum as well as its data sum.
     void AddToChecksum(uint8_t byte) {
@@ -78,8 +94,8 @@ public:
     }
     int EndDownload(int& result, bool shortForm);
     uint32_t GetDownloadSum() const { return m_downloadDataSum; }
-    int Upload(uint32_t address, uint32_t count, uint8_t* buffer, IHostReport* report,
-               int& result, bool shortAllowed, bool fillStatus);
+    int Upload(uint32_t address, uint32_t count, uint8_t* buffer, IHostReport* report, int& result,
+               bool shortAllowed, bool fillStatus);
     void DrainInput();
 
     // Connection and identity.
@@ -240,6 +256,7 @@ private:
     uint32_t m_downloadChecksum = 0;
     uint32_t m_uploadTotal = 0, m_uploadDone = 0;
     uint32_t m_downloadTotal = 0, m_downloadSent = 0;
+    bool m_downloadDataOut = false;
     uint32_t m_downloadDataSum = 0;
     int64_t m_ramSize = -1;
     int m_socketCount = 1;

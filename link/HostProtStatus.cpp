@@ -58,6 +58,9 @@ constexpr SocketRow kSocketRows[] = {
     {152, 1182, 0, 2, 7, true, true, ValueForm::None},
     {153, 1183, 0, 2, 3, true, true, ValueForm::None},
     {154, 1190, 1172, 2, 3, true, true, ValueForm::None},
+    // A device whose operation the host broke off is a reject, like one that failed.
+    {SRC_ABORTED, 1192, 0, 2, 3, true, true, ValueForm::None},
+    {SRC_REFUSED, 1193, 0, 2, 3, true, true, ValueForm::None},
 };
 constexpr SocketRow kUnknownRow = {-1, 1170, 0, 2, 3, false, true, ValueForm::None};
 
@@ -218,6 +221,8 @@ int CHostProt::IsJedecDevice() const {
 int CHostProt::BuildSocketReport(IHostReport* report) {
     if (m_status.statusCode == HSC_NONE)
         return 0;
+    if (m_owner)
+        m_owner->ReviewStatus(m_status);
     int good = 0, bad = 0, failed = 0, overall = 0;
     // An error of the whole programmer means no socket was done, whatever its code says.
     const bool programmerError = !ReportStatusError(report);

@@ -7,6 +7,8 @@
 #include "link/LinkTimeout.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "platform/StopRequest.h"
+#include "platform/Termination.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 
@@ -14,6 +16,7 @@
 
 namespace {
 constexpr uint32_t kDrainMs = 2000;
+constexpr uint32_t kQuietWhenEndingMs = 100;
 
 uint32_t ByteSum(uint32_t value) {
     return (value & 0xFF) + ((value >> 8) & 0xFF) + ((value >> 16) & 0xFF) + (value >> 24);
@@ -56,6 +59,10 @@ void CHostProt::SetFillStatus(int status, int code, uint32_t value) {
 int CHostProt::ReadTransferReply(bool shortForm) {
     std::string line;
     if (m_port->ReadLine(line, kReplyLineLimit) != 1) {
+        // Given up on Abort or a signal while the programmer still works through the data:
+        // the next command resets it, which stops it.
+        if (m_port->WasStopped())
+            return XFER_ABORTED;
         m_linkLost = true;
         return XFER_INVALID;
     }
@@ -107,6 +114,7 @@ int CHostProt::ReadEarlyReply(bool shortForm) {
 int CHostProt::StartDownload(uint32_t address, uint32_t count, int& result, bool shortForm) {
     m_downloadTotal = count;
     m_downloadSent = 0;
+    m_downloadDataOut = false;
     m_downloadDataSum = 0;
     m_linkLost = false;
     result = XFER_OK;
@@ -159,9 +167,25 @@ int CHostProt::SendData(const uint8_t* data, uint32_t count, IHostReport* report
     if (!HavePort())
         return 0;
     m_linkLost = false;
+    // The programmer answered before the end: the download stops here.
+    auto answered = [&] {
+        result = ReadTransferReply(shortForm);
+        if (result != XFER_OK)
+            m_port->PutCtrlAndFlush(LINK_END_OF_LINE);
+        m_downloadOpen = 0;
+        if (m_linkLost) {
+            LinkFailure(IDS_FATAL_COMMS);
+            return 0;
+        }
+        return 1;
+    };
+    // A programmer that refused the header has answered already: none of the data goes out.
+    if (m_downloadOpen && !m_downloadDataOut && m_port->IsC())
+        return answered();
     uint32_t done = 0;
     while (done < count) {
         uint32_t n = std::min(count - done, kMaxBlock);
+        m_downloadDataOut = true;
         const int sent = m_port->PutBuf(data + done, n);
         if (sent == kBufFailed) {
             TransferFailure("F(X)P");
@@ -180,25 +204,15 @@ int CHostProt::SendData(const uint8_t* data, uint32_t count, IHostReport* report
         SetTransferProgress(report, m_downloadSent, m_downloadTotal);
         PumpMessages();
         if (report && report->IsAborted()) {
-            m_port->PutCtrlAndFlush(LINK_END_OF_LINE);
-            std::string dropped;
-            m_port->ReadLine(dropped, kReplyLineLimit);
+            // The programmer answers once it has programmed what it holds; a programmer far
+            // behind is reset by the next command instead of waited for.
+            m_port->BreakOff();
             m_downloadOpen = 0;
             result = XFER_ABORTED;
             return XFER_ABORTED;
         }
-        if (m_port->IsC()) {
-            // The programmer answered before the end: the download stops here.
-            result = ReadTransferReply(shortForm);
-            if (result != XFER_OK)
-                m_port->PutCtrlAndFlush(LINK_END_OF_LINE);
-            m_downloadOpen = 0;
-            if (m_linkLost) {
-                LinkFailure(IDS_FATAL_COMMS);
-                return 0;
-            }
-            return 1;
-        }
+        if (m_port->IsC())
+            return answered();
     }
     m_port->PutCFlush();
     if (m_downloadSent >= m_downloadTotal)
@@ -239,8 +253,15 @@ void CHostProt::DrainInput() {
         return;
     IClock& clock = Clock();
     const uint64_t start = clock.NowMs();
+    uint64_t lastByte = start;
     while (clock.NowMs() - start < kDrainMs) {
         const bool got = m_port->GetC() >= 0;
+        if (got)
+            lastByte = clock.NowMs();
+        // The program ends: once the programmer has fallen quiet nothing more is waited for;
+        // a late byte is dropped before the next command.
+        if (TerminationRequested() && clock.NowMs() - lastByte >= kQuietWhenEndingMs)
+            return;
         const bool pumped = PumpMessages();
         if (!got && !pumped)
             clock.SleepMs(1);
@@ -281,7 +302,14 @@ int CHostProt::Upload(uint32_t address, uint32_t count, uint8_t* buffer, IHostRe
     }
     // Whatever the programmer still sends belongs to this upload: the next command has to
     // bring the link back in step first.
-    auto linkLost = [this] {
+    auto linkLost = [this, &result] {
+        if (m_port->WasStopped()) {
+            // Given up on Abort or a signal: the rest of the upload is not wanted, and what is
+            // still on its way goes with the next command's resynchronisation.
+            m_port->PutCtrlAndFlush(LINK_END_OF_LINE);
+            result = XFER_ABORTED;
+            return 1;
+        }
         m_port->LoseStep();
         LinkFailure(IDS_FATAL_COMMS);
         return 0;
@@ -360,6 +388,8 @@ int CHostProt::Upload(uint32_t address, uint32_t count, uint8_t* buffer, IHostRe
     m_port->ClearChecksum();
     uint32_t done = 0;
     CLinkDeadline deadline;
+    CStopLook look;
+    uint64_t idleSince = Clock().NowMs();
     while (done < count) {
         uint32_t n = std::min(count - done, kMaxBlock);
         if (m_port->GetBuf(buffer + done, n) != kBufOk) {
@@ -381,8 +411,14 @@ int CHostProt::Upload(uint32_t address, uint32_t count, uint8_t* buffer, IHostRe
         }
         if (n) {
             deadline.Restart();
+            idleSince = Clock().NowMs();
         } else if (deadline.Expired()) {
             return linkLost();
+        } else if (!report && look.Stopped(Clock().NowMs() - idleSince)) {
+            m_port->PutCtrlAndFlush(LINK_END_OF_LINE);
+            m_port->LoseStep();
+            result = XFER_ABORTED;
+            return 1;
         } else if (!pumped) {
             deadline.Idle();
         }

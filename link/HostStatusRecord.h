@@ -37,4 +37,8 @@ enum SocketResultCode : int {
     SRC_BLANK_FAIL = 134,
     SRC_PROGRAM_FAIL = 135,
     SRC_DEVICE_ERROR = 142,
+    // Set by the host, never by a programmer: the device's operation was broken off, by the
+    // user's Abort or by a step the programmer refused, so it was not done to its end.
+    SRC_ABORTED = 0xF0,
+    SRC_REFUSED = 0xF1,
 };

@@ -5,15 +5,11 @@
 #include <ostream>
 
 CEchoingUi::CEchoingUi(std::ostream& out, std::string prefix)
-    : m_out(out), m_prefix(std::move(prefix)) {
-    m_next = SetUiServices(this);
-}
-
-CEchoingUi::~CEchoingUi() { SetUiServices(m_next); }
+    : m_out(out), m_prefix(std::move(prefix)) {}
 
 int CEchoingUi::MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
                            MsgIcon icon) {
     if (buttons == MsgButtons::Ok)
         m_out << m_prefix << OneLine(text, ": ") << std::endl;
-    return m_next->MessageBox(text, caption, buttons, icon);
+    return CForwardingUi::MessageBox(text, caption, buttons, icon);
 }

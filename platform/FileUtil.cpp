@@ -36,10 +36,11 @@ size_t ReadAll(int fd, void* data, size_t size) {
     return got;
 }
 
-int OpenRegularFile(const std::string& path) {
+int OpenRegularFile(const std::string& path, bool forWriting) {
     // O_NONBLOCK keeps open() from waiting for a FIFO's writer; the kind is checked on what
     // was opened, so nothing can swap the file between the check and the use.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int access = forWriting ? O_RDWR : O_RDONLY;
+    const int fd = ::open(path.c_str(), access | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return -1;
     struct stat info {};
@@ -99,8 +100,8 @@ mode_t NewFileMode() {
     return static_cast<mode_t>(0666 & ~mask);
 }
 
-// Makes a rename in the file's folder survive a power cut. Best effort: a file system that
-// cannot sync a folder has still renamed the file.
+} // namespace
+
 void SyncFolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
@@ -111,7 +112,51 @@ void SyncFolderOf(const std::string& path) {
     ::close(fd);
 }
 
-} // namespace
+bool SyncFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return synced;
+}
+
+bool CopyRegularFile(const std::string& from, const std::string& to) {
+    const int in = OpenRegularFile(from);
+    if (in < 0)
+        return false;
+    struct stat info {};
+    int out = -1;
+    int error = 0;
+    if (::fstat(in, &info) != 0 ||
+        (out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 07777)) <
+            0)
+        error = errno;
+    std::vector<char> block(error == 0 ? 1u << 20 : 0);
+    while (error == 0) {
+        const ssize_t n = ::read(in, block.data(), block.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0)
+            break;
+        if (n < 0 || !WriteAll(out, block.data(), static_cast<size_t>(n)))
+            error = errno != 0 ? errno : EIO;
+    }
+    if (error == 0 && ::fsync(out) != 0)
+        error = errno;
+    if (out >= 0 && ::close(out) != 0 && error == 0)
+        error = errno;
+    ::close(in);
+    if (error != 0) {
+        if (out >= 0)
+            ::unlink(to.c_str());
+        errno = error;
+        return false;
+    }
+    return true;
+}
 
 bool WriteFileReplacing(const std::string& path, std::string_view data,
                         const ReplaceOptions& options) {

@@ -9,4 +9,8 @@ enum : uint32_t {
     IDS_SETTINGS_NOT_SAVED = 60001,
     // Followed by the folder tried and the system's reason.
     IDS_TEMP_FOLDER_FAILED = 60002,
+    // Followed by the settings file's path and why it could not be set aside.
+    IDS_SETTINGS_DAMAGED_STAYS = 60003,
+    // Followed by the name the damaged file was kept under.
+    IDS_SETTINGS_DAMAGED_REPLACED = 60004,
 };

@@ -47,3 +47,7 @@ bool GetProfileBinary(const char* section, const char* entry, std::vector<uint8_
 bool WriteProfileBinary(const char* section, const char* entry, const std::vector<uint8_t>& data) {
     return Settings().Set(SectionPath(section), entry, RegValue::Binary(data)) == REG_OK;
 }
+
+bool UpdateProfile(const std::function<void()>& change) {
+    return Settings().Update(change) == REG_OK;
+}

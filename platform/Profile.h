@@ -3,6 +3,7 @@
 // the same keys that CRegistryKey::Open reaches.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,3 +19,8 @@ std::string GetProfileShortString(const char* section, const char* entry,
 bool DeleteProfileValue(const char* section, const char* entry);
 bool GetProfileBinary(const char* section, const char* entry, std::vector<uint8_t>& data);
 bool WriteProfileBinary(const char* section, const char* entry, const std::vector<uint8_t>& data);
+// Runs change on the settings as their file holds them now, no other program writing them
+// meanwhile, and writes what it changed at its end: for a value read and written back changed
+// (a list with a new entry), which another program may be changing too. False when the write
+// failed.
+bool UpdateProfile(const std::function<void()>& change);

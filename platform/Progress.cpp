@@ -6,9 +6,12 @@ CProgressRun::CProgressRun(IProgress* progress, const std::string& title, uint64
         m_progress->Begin(title, total);
 }
 
-CProgressRun::~CProgressRun() {
+CProgressRun::~CProgressRun() { End(); }
+
+void CProgressRun::End() {
     if (m_progress)
         m_progress->End();
+    m_progress = nullptr;
 }
 
 bool CProgressRun::Ask(uint64_t done) {

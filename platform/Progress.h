@@ -36,6 +36,8 @@ public:
         return Ask(done);
     }
     bool Stopped() const { return m_stopped; }
+    // Closes the progress before the run's end: what the work says next is not hidden behind it.
+    void End();
 
 private:
     bool Ask(uint64_t done);

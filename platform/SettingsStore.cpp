@@ -6,12 +6,18 @@
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <sstream>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -122,11 +128,92 @@ std::string NormalisePath(std::string path) {
 
 std::unique_ptr<CSettingsStore> g_settings;
 
+// How long a write waits for another program's write to end before it gives up: a write takes
+// milliseconds, and a program stopped while writing must not stop this one.
+constexpr int kLockTries = 200;
+constexpr useconds_t kLockPause = 10000;
+
+// Renames from to to unless to exists: 0, or -1 with errno set (EEXIST when it does).
+int RenameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    // A file system that cannot rename so: a second name, which fails when it exists, then
+    // the first goes.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return -1;
+    return ::unlink(from.c_str());
+}
+
+// Sets the damaged file aside under the first free name of "<file>.bad", "<file>.bad.2" ...:
+// that name, or empty with errno set.
+std::string SetAside(const std::string& path) {
+    for (int n = 1; n < 1000; ++n) {
+        const std::string bad = path + ".bad" + (n > 1 ? "." + std::to_string(n) : "");
+        if (RenameNoReplace(path, bad) == 0)
+            return bad;
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
+
+// A writer's temporary file: "<file>." and the six letters and digits mkstemp chose.
+bool IsTemporaryName(const std::string& name, const std::string& file) {
+    if (name.size() != file.size() + 7 || name.rfind(file + ".", 0) != 0)
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(file.size()) + 1, name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
 } // namespace
+
+// The lock that writers of one settings file hold while they read, change and replace it.
+class CWriterLock {
+public:
+    // Without wait, only a lock that no one holds is taken.
+    explicit CWriterLock(const std::string& path, bool wait = true) {
+        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (m_fd < 0)
+            return;
+        for (int i = 0; i < (wait ? kLockTries : 1); ++i) {
+            if (i > 0)
+                ::usleep(kLockPause);
+            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+                m_bHeld = true;
+                return;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                break;
+        }
+        m_nError = errno;
+    }
+    ~CWriterLock() { Release(); }
+    CWriterLock(const CWriterLock&) = delete;
+    CWriterLock& operator=(const CWriterLock&) = delete;
+
+    bool Held() const { return m_bHeld; }
+    // Why the lock could not be had: it could not be made (the folder cannot be written), or
+    // another program kept it.
+    bool Refused() const { return m_fd >= 0 && !m_bHeld; }
+    int Error() const { return m_nError; }
+    void Release() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        m_bHeld = false;
+    }
+
+private:
+    int m_fd = -1;
+    bool m_bHeld = false;
+    int m_nError = 0;
+};
 
 CSettingsStore::CSettingsStore(std::string filePath) : m_filePath(std::move(filePath)) {}
 
-bool CSettingsStore::Parse(const std::string& text, CSettingsStore& into) {
+bool CSettingsStore::ParseKeys(const std::string& text, Keys& into) {
     std::istringstream in(text);
     std::string line;
     Key* key = nullptr;
@@ -138,7 +225,7 @@ bool CSettingsStore::Parse(const std::string& text, CSettingsStore& into) {
         if (line[0] == '[') {
             if (line.back() != ']' || line.size() < 3)
                 return false;
-            key = &into.KeyFor(line.substr(1, line.size() - 2));
+            key = &KeyFor(into, line.substr(1, line.size() - 2));
             continue;
         }
         size_t pos = 0;
@@ -153,10 +240,16 @@ bool CSettingsStore::Parse(const std::string& text, CSettingsStore& into) {
     return true;
 }
 
-std::string CSettingsStore::Serialise() const {
-    std::lock_guard lock(m_mutex);
+bool CSettingsStore::Parse(const std::string& text, CSettingsStore& into) {
+    std::lock_guard lock(into.m_mutex);
+    // The store holds this text now, not its file's.
+    into.m_version = into.CurrentVersion();
+    return ParseKeys(text, into.m_keys);
+}
+
+std::string CSettingsStore::SerialiseKeys(const Keys& keys) {
     std::string out = "; Qel settings. Written by the program; edit only while it is closed.\n";
-    for (const auto& [lower, key] : m_keys) {
+    for (const auto& [lower, key] : keys) {
         out += "\n[" + key.path + "]\n";
         for (const auto& [lowerName, v] : key.values)
             out += Quote(v.name) + "=" + FormatData(v.value) + "\n";
@@ -164,33 +257,144 @@ std::string CSettingsStore::Serialise() const {
     return out;
 }
 
-bool CSettingsStore::Load() {
+std::string CSettingsStore::Serialise() const {
     std::lock_guard lock(m_mutex);
-    m_keys.clear();
-    std::ifstream file(m_filePath, std::ios::binary);
-    if (!file)
-        return true;
-    std::ostringstream text;
-    text << file.rdbuf();
-    file.close();
-    CSettingsStore parsed(m_filePath);
-    if (Parse(text.str(), parsed)) {
-        m_keys = std::move(parsed.m_keys);
-        return true;
-    }
-    // Keep the damaged file for the user to inspect; start with defaults.
-    std::string bad = m_filePath + ".bad";
-    std::rename(m_filePath.c_str(), bad.c_str());
-    ErrorBoxText(IDS_SETTINGS_DAMAGED, bad);
-    return false;
+    return SerialiseKeys(m_keys);
 }
 
-CSettingsStore::Key& CSettingsStore::KeyFor(const std::string& path) {
+CSettingsStore::Key& CSettingsStore::KeyFor(Keys& keys, const std::string& path) {
     std::string clean = NormalisePath(path);
-    Key& key = m_keys[ToLowerAscii(clean)];
+    Key& key = keys[ToLowerAscii(clean)];
     if (key.path.empty())
         key.path = clean;
     return key;
+}
+
+std::optional<std::string> CSettingsStore::ReadFile(FileVersion& version) const {
+    // The version before the text: a file replaced while it is read shows as changed at the
+    // next look.
+    version = CurrentVersion();
+    return ReadRegularFile(m_filePath);
+}
+
+CSettingsStore::FileVersion CSettingsStore::FileVersion::Of(const struct stat& info) {
+    auto nanoseconds = [](const timespec& t) { return t.tv_sec * 1000000000LL + t.tv_nsec; };
+    return FileVersion{true,
+                       static_cast<uint64_t>(info.st_dev),
+                       static_cast<uint64_t>(info.st_ino),
+                       static_cast<uint64_t>(info.st_size),
+                       nanoseconds(info.st_ctim),
+                       nanoseconds(info.st_mtim)};
+}
+
+CSettingsStore::FileVersion CSettingsStore::CurrentVersion() const {
+    struct stat info {};
+    return ::stat(m_filePath.c_str(), &info) == 0 ? FileVersion::Of(info) : FileVersion{};
+}
+
+void CSettingsStore::RemoveStaleTemporaries() const {
+    const std::filesystem::path file(m_filePath);
+    const std::string name = file.filename().string();
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(file.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec))
+        if (IsTemporaryName(it->path().filename().string(), name) &&
+            it->symlink_status().type() == std::filesystem::file_type::regular)
+            ::unlink(it->path().c_str());
+}
+
+bool CSettingsStore::Load() {
+    std::unique_lock lock(m_mutex);
+    m_keys.clear();
+    m_changes.clear();
+    m_version = {};
+    // Writers hold the lock from their temporary file to its rename: with it held, a
+    // temporary file beside the settings is one a killed writer left. A start never waits for
+    // a writer for this: the files go at a later start.
+    std::optional<CWriterLock> writers(std::in_place, LockPath(), false);
+    if (writers->Held())
+        RemoveStaleTemporaries();
+    FileVersion version;
+    std::optional<std::string> text = ReadFile(version);
+    Keys parsed;
+    bool sound = text && ParseKeys(*text, parsed);
+    if (text && !sound && !writers->Held()) {
+        // A damaged file is set aside only with no writer at work, which may be replacing it.
+        writers.emplace(LockPath());
+        text = ReadFile(version);
+        parsed.clear();
+        sound = text && ParseKeys(*text, parsed);
+    }
+    m_version = version;
+    if (!text) {
+        // No file is no settings yet; a file that cannot be read is not written over: the
+        // first write says why it failed.
+        return true;
+    }
+    if (sound) {
+        m_keys = std::move(parsed);
+        return true;
+    }
+    // Keep the damaged file for the user to inspect; start with defaults.
+    const std::string bad = SetAside(m_filePath);
+    const std::string reason = FileErrorText(errno);
+    m_version = CurrentVersion();
+    if (bad.empty())
+        m_bFailureShown = true; // the report says that nothing is saved
+    writers.reset();
+    lock.unlock();
+    if (bad.empty())
+        ErrorBoxText(IDS_SETTINGS_DAMAGED_STAYS, m_filePath + " (" + reason + ")");
+    else
+        ErrorBoxText(IDS_SETTINGS_DAMAGED, bad);
+    return false;
+}
+
+void CSettingsStore::ApplyChanges(Keys& keys) const {
+    for (const auto& [lower, change] : m_changes) {
+        Key& key = KeyFor(keys, change.path);
+        if (change.keyOnly)
+            continue;
+        if (change.value)
+            key.values[lower.second] = Value{change.name, *change.value};
+        else
+            key.values.erase(lower.second);
+    }
+}
+
+void CSettingsStore::Follow() {
+    const FileVersion now = CurrentVersion();
+    if (now == m_version)
+        return;
+    FileVersion version;
+    Keys keys;
+    std::optional<std::string> text = ReadFile(version);
+    if (!text && errno != ENOENT)
+        return;
+    // A damaged file is not followed: the store keeps what it holds, and the next write sets
+    // the file aside.
+    if (text && !ParseKeys(*text, keys)) {
+        m_version = version;
+        return;
+    }
+    ApplyChanges(keys);
+    m_keys = std::move(keys);
+    m_version = version;
+}
+
+void CSettingsStore::Record(PendingChange change) {
+    const std::string path = ToLowerAscii(NormalisePath(change.path));
+    const std::string name = change.keyOnly ? std::string() : ToLowerAscii(change.name);
+    Key& key = KeyFor(m_keys, change.path);
+    if (!change.keyOnly) {
+        if (change.value)
+            key.values[name] = Value{change.name, *change.value};
+        else
+            key.values.erase(name);
+    }
+    // The last change of each value counts; a key made stands apart from its values ("\n" is
+    // no value's name).
+    m_changes[{path, change.keyOnly ? std::string("\n") : name}] = std::move(change);
 }
 
 bool CSettingsStore::KeyExists(const std::string& path) const {
@@ -204,7 +408,7 @@ int32_t CSettingsStore::CreateKey(const std::string& path) {
         return REG_INVALID_PARAMETER;
     if (KeyExists(path))
         return REG_OK;
-    KeyFor(path);
+    Record(PendingChange{path, {}, true, std::nullopt});
     return Save(lock);
 }
 
@@ -224,23 +428,20 @@ int32_t CSettingsStore::Set(const std::string& path, const std::string& name, Re
     std::unique_lock lock(m_mutex);
     if (NormalisePath(path).empty())
         return REG_INVALID_PARAMETER;
-    Key& key = KeyFor(path);
-    Value& slot = key.values[ToLowerAscii(name)];
-    const bool fresh = slot.name.empty();
-    if (fresh)
-        slot.name = name;
     // The same value again changes nothing the file does not hold already.
-    if (!fresh && slot.value == value && !m_bFailureShown)
+    Follow();
+    if (Get(path, name) == value && !m_bFailureShown)
         return REG_OK;
-    slot.value = std::move(value);
+    Record(PendingChange{path, name, false, std::move(value)});
     return Save(lock);
 }
 
 int32_t CSettingsStore::Delete(const std::string& path, const std::string& name) {
     std::unique_lock lock(m_mutex);
-    auto key = m_keys.find(ToLowerAscii(NormalisePath(path)));
-    if (key == m_keys.end() || key->second.values.erase(ToLowerAscii(name)) == 0)
+    Follow();
+    if (!Get(path, name))
         return REG_NOT_FOUND;
+    Record(PendingChange{path, name, false, std::nullopt});
     return Save(lock);
 }
 
@@ -254,24 +455,95 @@ std::vector<std::string> CSettingsStore::ValueNames(const std::string& path) con
     return names;
 }
 
-int32_t CSettingsStore::Save(std::unique_lock<std::recursive_mutex>& lock) {
-    ReplaceOptions options;
-    options.newFileMode = 0600;
-    if (m_faultHook)
-        options.beforeRename = [this] { return m_faultHook(Stage::TempWritten); };
-    if (WriteFileReplacing(m_filePath, Serialise(), options)) {
-        m_bFailureShown = false;
+int32_t CSettingsStore::Update(const std::function<void()>& change) {
+    std::unique_lock lock(m_mutex);
+    if (m_nBatch > 0) {
+        change(); // inside another Update, which writes at its end
         return REG_OK;
     }
-    // One message for a run of failures (a full disk fails every write until space is
-    // freed); the store keeps the values, and the next write that succeeds saves them all.
-    const std::string reason = std::strerror(errno);
-    const bool show = !m_bFailureShown;
-    m_bFailureShown = true;
+    CWriterLock writers(LockPath());
+    ++m_nBatch;
+    struct Leave {
+        int& batch;
+        ~Leave() { --batch; }
+    };
+    {
+        Leave leave{m_nBatch};
+        Follow();
+        change();
+    }
+    if (m_changes.empty())
+        return REG_OK;
+    return Finish(writers, lock);
+}
+
+int32_t CSettingsStore::Save(std::unique_lock<std::recursive_mutex>& lock) {
+    if (m_nBatch > 0)
+        return REG_OK; // Update writes every change at its end
+    CWriterLock writers(LockPath());
+    return Finish(writers, lock);
+}
+
+int32_t CSettingsStore::Finish(CWriterLock& writers, std::unique_lock<std::recursive_mutex>& lock) {
+    uint32_t message = 0;
+    std::string text;
+    // A lock another program keeps is waited for only so long: the changes then wait for the
+    // next write. One that cannot be made at all (the folder cannot be written) leaves the
+    // write to say why it fails.
+    const int32_t status =
+        writers.Refused() ? Failed(writers.Error(), message, text) : WriteChanges(message, text);
+    writers.Release();
     lock.unlock();
-    if (show)
-        ErrorBoxText(IDS_SETTINGS_NOT_SAVED, m_filePath + " (" + reason + ")");
+    if (message)
+        ErrorBoxText(message, text);
+    return status;
+}
+
+int32_t CSettingsStore::Failed(int error, uint32_t& message, std::string& text) {
+    // One message for a run of failures (a full disk fails every write until space is
+    // freed); the store keeps the changes, and the next write that succeeds saves them all.
+    if (!m_bFailureShown) {
+        message = IDS_SETTINGS_NOT_SAVED;
+        text = m_filePath + " (" + FileErrorText(error) + ")";
+    }
+    m_bFailureShown = true;
     return REG_WRITE_FAULT;
+}
+
+int32_t CSettingsStore::WriteChanges(uint32_t& message, std::string& text) {
+    // The file as it is now, unless it cannot be read: then it is not written over.
+    FileVersion version;
+    Keys keys;
+    std::string setAside;
+    std::optional<std::string> disk = ReadFile(version);
+    int error = disk || errno == ENOENT ? 0 : errno;
+    if (disk && !ParseKeys(*disk, keys)) {
+        // Damaged since it was read: what this program holds replaces it, which is kept.
+        setAside = SetAside(m_filePath);
+        if (setAside.empty())
+            error = errno;
+        keys = m_keys;
+    }
+    if (error == 0) {
+        ApplyChanges(keys);
+        m_keys = keys;
+        ReplaceOptions options;
+        options.newFileMode = 0600;
+        if (m_faultHook)
+            options.beforeRename = [this] { return m_faultHook(Stage::TempWritten); };
+        if (WriteFileReplacing(m_filePath, SerialiseKeys(keys), options)) {
+            m_changes.clear();
+            m_version = CurrentVersion();
+            m_bFailureShown = false;
+            if (!setAside.empty()) {
+                message = IDS_SETTINGS_DAMAGED_REPLACED;
+                text = setAside;
+            }
+            return REG_OK;
+        }
+        error = errno;
+    }
+    return Failed(error, message, text);
 }
 
 std::string SettingsFilePath() { return GetConfigFolder() + "ostravix.conf"; }

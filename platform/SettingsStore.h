@@ -2,10 +2,15 @@
 // The settings file that stands in for the registry: keys named by backslash paths
 // ("Software\KVX Electronics\OSTRAVIX\Settings"), each holding typed values. Key and value
 // names compare without regard to case. Every change is written through at once, to a
-// temporary file of the writer's own renamed over the old one, so a crash, or another process
-// writing at the same time, leaves the old or a new file whole. A write that fails is shown
-// once (until a write succeeds again); the file then stays as it was. A value set again
-// unchanged is not written again, unless the last write failed.
+// temporary file of the writer's own renamed over the old one, so a crash leaves the old or a
+// new file whole. Programs sharing the file each write only what they changed: under a lock
+// ("<file>.lock") a write reads the file as it is, puts its changes into it and replaces it,
+// so no program's change is lost to another's write, and the store then holds what the file
+// holds. A write that fails is shown once (until a write succeeds again); the file then stays
+// as it was and the changes wait for the next write. A value set again unchanged is not
+// written again, unless the last write failed: the store reads the file again first when
+// another program replaced it. Reads cost no look at the file: a value read is the file's as
+// this store last read or wrote it.
 //
 // File text, one key a block:
 //   [Software\KVX Electronics\OSTRAVIX\Settings]
@@ -20,6 +25,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+struct stat;
 
 struct RegValue {
     enum class Type { Dword, String, Binary };
@@ -43,6 +50,8 @@ enum RegStatus : int32_t {
     REG_MORE_DATA = 234,
 };
 
+class CWriterLock;
+
 class CSettingsStore {
 public:
     enum class Stage { TempWritten };
@@ -52,8 +61,12 @@ public:
 
     explicit CSettingsStore(std::string filePath);
 
-    // Reads the file. A missing file is an empty store; a damaged one is set aside as
-    // "<file>.bad", reported once, and the store starts empty. False only for a damaged file.
+    // Reads the file, and removes the temporary files of writers that were killed before they
+    // put theirs in place ("<file>.XXXXXX"; a running writer holds the lock). A missing file is
+    // an empty store. A damaged one is set aside under the first free name of "<file>.bad",
+    // "<file>.bad.2", "<file>.bad.3" ..., reported once, and the store starts empty; when it
+    // cannot be set aside, the report says so and the file stays as it is: nothing is written
+    // over it. False only for a damaged file.
     bool Load();
 
     bool KeyExists(const std::string& path) const;
@@ -63,8 +76,15 @@ public:
     int32_t Set(const std::string& path, const std::string& name, RegValue value);
     int32_t Delete(const std::string& path, const std::string& name);
     std::vector<std::string> ValueNames(const std::string& path) const;
+    // Runs change on the store as the file holds it now, no other program writing meanwhile,
+    // and writes what it changed at its end, in one write: a read and a write that depend on
+    // each other (a list with a new entry in front) lose nothing to another program. REG_OK or
+    // the write's failure.
+    int32_t Update(const std::function<void()>& change);
 
     const std::string& FilePath() const { return m_filePath; }
+    // The lock file beside the settings file.
+    std::string LockPath() const { return m_filePath + ".lock"; }
     void SetFaultHook(FaultHook hook) { m_faultHook = std::move(hook); }
 
     // The whole store as file text (the format above).
@@ -81,16 +101,59 @@ private:
         std::string path;
         std::map<std::string, Value> values; // by lower-case name
     };
+    using Keys = std::map<std::string, Key>; // by lower-case path
+    // A change this store made that the file may not hold yet: a value set or deleted, or a
+    // key made.
+    struct PendingChange {
+        std::string path;
+        std::string name;
+        bool keyOnly = false;
+        std::optional<RegValue> value; // none: deleted
+    };
+    // What tells one version of the file from another: a write replaces the file, so its
+    // identity changes with each.
+    struct FileVersion {
+        bool exists = false;
+        uint64_t device = 0, inode = 0, size = 0;
+        int64_t changed = 0, modified = 0; // nanoseconds
+        bool operator==(const FileVersion&) const = default;
+        static FileVersion Of(const struct stat& info);
+    };
 
-    // Writes the store to its file, the lock held; a failure is shown with the lock released.
+    static bool ParseKeys(const std::string& text, Keys& into);
+    static std::string SerialiseKeys(const Keys& keys);
+    static Key& KeyFor(Keys& keys, const std::string& path);
+    // The file's text and its version; nullopt with errno set when it cannot be read (ENOENT:
+    // there is no file).
+    std::optional<std::string> ReadFile(FileVersion& version) const;
+    FileVersion CurrentVersion() const;
+    // Records a change and makes it in the store.
+    void Record(PendingChange change);
+    void ApplyChanges(Keys& keys) const;
+    // Reads the file again when another program replaced it since this store last read or
+    // wrote it; the changes not yet written stay on top.
+    void Follow();
+    // Writes the changes into the file as it is now; a failure is shown with the lock released.
     int32_t Save(std::unique_lock<std::recursive_mutex>& lock);
-    Key& KeyFor(const std::string& path);
+    // The write of Save and Update, with the writers' lock as it was had; both locks are
+    // released before a message is shown.
+    int32_t Finish(CWriterLock& writers, std::unique_lock<std::recursive_mutex>& lock);
+    // The write itself: REG_OK, or a failure with the message to show and its text.
+    int32_t WriteChanges(uint32_t& message, std::string& text);
+    int32_t Failed(int error, uint32_t& message, std::string& text);
+    void RemoveStaleTemporaries() const;
 
     std::string m_filePath;
-    std::map<std::string, Key> m_keys; // by lower-case path
+    Keys m_keys;
+    // Changes not yet in the file, by lower-case path and name.
+    std::map<std::pair<std::string, std::string>, PendingChange> m_changes;
+    // The file as this store last read or wrote it.
+    FileVersion m_version;
     FaultHook m_faultHook;
     // A failed write was shown, and no write has succeeded since.
     bool m_bFailureShown = false;
+    // Inside Update: changes wait for its end.
+    int m_nBatch = 0;
     mutable std::recursive_mutex m_mutex;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/Termination.h"
 
+#include "platform/StopRequest.h"
+
 namespace {
 bool g_requested = false;
 int g_signal = 0;
@@ -17,4 +19,5 @@ int TerminationSignal() { return g_requested ? g_signal : 0; }
 void ResetTermination() {
     g_requested = false;
     g_signal = 0;
+    ResetStopSignals();
 }

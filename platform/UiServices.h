@@ -33,6 +33,7 @@ struct FileChoice {
     std::string filter;   // "Name (*.ext)|*.ext|...|" as the format table builds it
     std::string fileName; // initial name
     int filterIndex = 0;  // 1-based on return, as the chosen filter
+    std::string folder;   // where the dialog opens when the name gives no folder; empty: anywhere
 };
 
 class IUiServices {

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <filesystem>
 #include <sys/stat.h>
-#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -17,8 +16,8 @@ bool Exists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-// The entry of the folder whose name matches without regard to case; empty when none does.
-std::string MatchInFolder(const std::string& folder, const std::string& name) {
+// The entries of the folder whose names match without regard to case, in name order.
+std::vector<std::string> MatchesInFolder(const std::string& folder, const std::string& name) {
     std::vector<std::string> matches;
     std::error_code error;
     for (fs::directory_iterator it(folder.empty() ? "." : folder, error), end; !error && it != end;
@@ -27,21 +26,23 @@ std::string MatchInFolder(const std::string& folder, const std::string& name) {
         if (EqualNoCase(entry, name))
             matches.push_back(std::move(entry));
     }
-    if (matches.empty())
-        return {};
-    return *std::min_element(matches.begin(), matches.end());
+    std::sort(matches.begin(), matches.end());
+    return matches;
 }
 
 } // namespace
 
-std::string ResolveWindowsPath(std::string_view path) {
+WindowsPathLookup LookUpWindowsPath(std::string_view path) {
+    WindowsPathLookup lookup;
     std::string written(path);
     std::replace(written.begin(), written.end(), '\\', '/');
     if (written.size() >= 2 && std::isalpha(static_cast<unsigned char>(written[0])) &&
         written[1] == ':')
         written.erase(0, 2);
-    if (written.empty() || Exists(written))
-        return written;
+    if (written.empty() || Exists(written)) {
+        lookup.path = written;
+        return lookup;
+    }
 
     std::vector<std::string> parts;
     size_t start = 0;
@@ -58,11 +59,14 @@ std::string ResolveWindowsPath(std::string_view path) {
     for (size_t i = 0; i < parts.size(); ++i) {
         std::string part = parts[i];
         if (searching && part != "." && part != ".." && !Exists(resolved + part)) {
-            std::string match = MatchInFolder(resolved, part);
-            if (match.empty())
+            const std::vector<std::string> matches = MatchesInFolder(resolved, part);
+            if (matches.size() == 1) {
+                part = matches.front();
+            } else {
                 searching = false;
-            else
-                part = match;
+                for (const std::string& match : matches)
+                    lookup.matches.push_back(resolved + match);
+            }
         }
         resolved += part;
         if (i + 1 < parts.size())
@@ -70,5 +74,8 @@ std::string ResolveWindowsPath(std::string_view path) {
     }
     if (written.back() == '/' && resolved.back() != '/')
         resolved += '/';
-    return resolved;
+    lookup.path = std::move(resolved);
+    return lookup;
 }
+
+std::string ResolveWindowsPath(std::string_view path) { return LookUpWindowsPath(path).path; }

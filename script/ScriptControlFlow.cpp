@@ -6,7 +6,6 @@
 #include "platform/Log.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
-#include "platform/WindowsPath.h"
 #include "script/JobReportDlg.h"
 #include "script/ScriptMessages.h"
 #include "script/ScriptOperands.h"
@@ -275,8 +274,11 @@ int CScriptInterpreter::ScriptRun(std::string_view text, int mode) {
         return 1;
     int exitCode = 0;
     const std::string_view commandLine = operands.Rest();
+    // The program is found as the script names it; its arguments go as the language has
+    // always passed them.
     const ProgramRun run = RunProgramAndWait(commandLine, mode == 1, exitCode,
-                                             [this] { return m_report.IsAborted(); });
+                                             [this] { return m_report.IsAborted(); },
+                                             WrittenAs(commandLine));
     if (run == ProgramRun::NotStarted) {
         ScriptError(IDS_CANT_RUN_PROGRAM);
         return 1;
@@ -294,10 +296,11 @@ int CScriptInterpreter::ScriptDelete(std::string_view text) {
     if (!operands.Open())
         return 1;
     std::string name;
-    if (!operands.Name(name))
+    std::string path;
+    if (!operands.Name(name) || !ScriptFile(name, path))
         return 1;
     // A file that is not there, or cannot go, is no concern of the script.
-    ::unlink(ResolveWindowsPath(name).c_str());
+    ::unlink(path.c_str());
     return 0;
 }
 
@@ -334,7 +337,11 @@ int CScriptInterpreter::ScriptRename(std::string_view text) {
             return 1;
         }
     }
-    MoveWithoutReplacing(ResolveWindowsPath(from), ResolveWindowsPath(to));
+    std::string fromPath;
+    std::string toPath;
+    if (!ScriptFile(from, fromPath) || !ScriptFile(to, toPath))
+        return 1;
+    MoveWithoutReplacing(fromPath, toPath);
     return 0;
 }
 

@@ -14,7 +14,6 @@
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
-#include "platform/WindowsPath.h"
 #include "script/JobReportDlg.h"
 #include "script/ScriptMessages.h"
 #include "script/ScriptOperands.h"
@@ -177,7 +176,10 @@ CObjDoc* CScriptStatementContext::ObtainObjectWindow(FileArgument argument, cons
         m_state.NoFileChosen = false;
         m_run.JobReport().SetFileName(m_state.RememberedFile);
     } else {
-        document = shell->OpenObjectFileAt(ResolveWindowsPath(name));
+        std::string path;
+        if (!OpenableFile(name, path))
+            return nullptr;
+        document = shell->OpenObjectFileAt(path);
         if (!document)
             return nullptr;
         if (argument == FileArgument::Named && showName)
@@ -187,12 +189,18 @@ CObjDoc* CScriptStatementContext::ObtainObjectWindow(FileArgument argument, cons
     return document;
 }
 
+bool CScriptStatementContext::OpenableFile(const std::string& name, std::string& path) {
+    return m_run.ScriptFile(name, path) && m_run.ScriptCheckFile(name, path);
+}
+
 CObjDoc* CScriptStatementContext::OpenNamedOrAsk(const std::string& name) {
     IDocumentShell* shell = GetDocumentShell();
     if (!shell)
         return nullptr;
-    CObjDoc* document =
-        name == "?" ? shell->OpenObjectFile() : shell->OpenObjectFileAt(ResolveWindowsPath(name));
+    std::string path;
+    if (name != "?" && !OpenableFile(name, path))
+        return nullptr;
+    CObjDoc* document = name == "?" ? shell->OpenObjectFile() : shell->OpenObjectFileAt(path);
     if (document)
         m_device.SetCurrentDocument(document);
     return document;
@@ -242,6 +250,10 @@ int CScriptStatementContext::ReadIntoFile(std::string_view text, int (IScriptDev
         m_state.RememberedFile = name;
         m_state.NoFileChosen = false;
     }
+    // The file is one the statement may replace before the device is read into it.
+    std::string path;
+    if (!m_run.ScriptFile(name, path) || !m_run.ScriptCheckFile(name, path))
+        return 1;
     if (!(m_device.*operation)())
         return 1;
     for (int i = 0; i < kPumpsAfterRead; ++i)
@@ -250,8 +262,15 @@ int CScriptStatementContext::ReadIntoFile(std::string_view text, int (IScriptDev
     CObjDoc* document = shell ? shell->ActiveObjectDocument() : nullptr;
     if (!document)
         return 1;
+    // A read that did not reach its end (Abort, a signal, a failure) holds bytes the device
+    // does not hold: the file named keeps what it had. (An upload that did not reach its end
+    // closes its window itself.)
+    if ((takeLevel && !m_device.LastOperationPassed()) || m_run.JobReport().IsAborted()) {
+        m_state.ErrorLevel = 1;
+        CloseAllDocuments();
+        return 0;
+    }
     document->GetObjFile().SetFormat(m_state.DefaultFormat == 2 ? 4 : m_state.DefaultFormat);
-    const std::string path = ResolveWindowsPath(name);
     bool save = true;
     if (FileExists(path))
         save = MessageBoxText(Format(LoadString(IDS_FILE_EXISTS_REPLACE).c_str(), name.c_str()),
@@ -449,7 +468,7 @@ bool CScriptStatementContext::ReadRangeOperands(std::string_view text, uint32_t&
         int items = 0;
         for (size_t i = 0; i < words.size() && items < 4; ++i) {
             if (i == 2) {
-                name = words[i];
+                name = m_run.WrittenAs(words[i]);
                 ++items;
                 continue;
             }

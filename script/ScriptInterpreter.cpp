@@ -6,21 +6,24 @@
 #include "buffer/DocServices.h"
 #include "buffer/FileDefaults.h"
 #include "buffer/FileParams.h"
+#include "platform/FileUtil.h"
 #include "platform/Log.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 #include "platform/WindowsPath.h"
 #include "script/JobReportDlg.h"
+#include "script/ScriptBoxWatch.h"
 #include "script/ScriptDeviceStatements.h"
 #include "script/ScriptMessages.h"
 #include "script/ScriptShell.h"
 
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <new>
+#include <unistd.h>
 
 namespace {
 
@@ -60,6 +63,14 @@ const Substitution kSubstitutions[] = {
 
 bool IsNameCharacter(char c) { return c == '_' || std::isalnum(static_cast<unsigned char>(c)); }
 
+// " (first, second...)": the files a name matches in other cases.
+std::string MatchList(const std::vector<std::string>& matches) {
+    std::string list;
+    for (const std::string& match : matches)
+        list += (list.empty() ? " (" : ", ") + match;
+    return list + ")";
+}
+
 } // namespace
 
 CScriptInterpreter::CScriptInterpreter(IScriptHost& host, CScriptState& state,
@@ -88,7 +99,12 @@ int CScriptInterpreter::RunScriptFile() {
     ScriptReset();
     m_host.BeginRun(m_state);
 
-    const int result = RunLines();
+    int result = 0;
+    {
+        // A controller's command that ends the run says why in its own box.
+        CScriptBoxWatch boxes([this] { return m_report.IsAborted(); });
+        result = RunLines(boxes);
+    }
 
     m_text.Clear();
     ScriptEnd();
@@ -122,27 +138,39 @@ bool CScriptInterpreter::LoadScript() {
     };
     if (m_scriptFileName.empty())
         return refuse(IDS_SCRIPT_CANT_OPEN, "");
-    std::ifstream file(ResolveWindowsPath(m_scriptFileName), std::ios::binary);
-    if (!file)
-        return refuse(IDS_SCRIPT_CANT_OPEN, m_scriptFileName);
-    std::string bytes;
+    const WindowsPathLookup lookup = LookUpWindowsPath(m_scriptFileName);
+    if (!lookup.matches.empty())
+        return refuse(IDS_SEVERAL_FILES_MATCH, m_scriptFileName + MatchList(lookup.matches));
+    std::optional<std::string> bytes;
     try {
-        bytes.assign(std::istreambuf_iterator<char>(file), {});
+        // A folder, a FIFO or a device is refused at once, and never waited for.
+        bytes = ReadRegularFile(lookup.path);
     } catch (const std::bad_alloc&) {
         return refuse(IDS_SCRIPT_TOO_BIG, "");
     }
-    if (file.bad())
-        return refuse(IDS_SCRIPT_CANT_OPEN, m_scriptFileName);
+    if (!bytes) {
+        const int error = errno;
+        return refuse(IDS_SCRIPT_CANT_OPEN, error == ENOENT ? m_scriptFileName
+                                                            : m_scriptFileName + ": " +
+                                                                  FileErrorText(error));
+    }
     // A file of another kind would run as a few stray lines, or as none, and pass for a
-    // script that ran.
-    if (!CScriptText::IsText(bytes))
+    // script that ran; a line too long for a script is told as such, with its number.
+    const bool text = CScriptText::IsText(*bytes);
+    if (bytes->find('\0') != std::string::npos)
         return refuse(IDS_SCRIPT_NOT_TEXT, m_scriptFileName);
     try {
-        m_text.Load(std::move(bytes));
+        m_text.Load(std::move(*bytes));
     } catch (const std::bad_alloc&) {
         return refuse(IDS_SCRIPT_TOO_BIG, "");
     }
-    return CheckLineLengths();
+    if (!CheckLineLengths())
+        return false;
+    if (!text) {
+        m_text.Clear();
+        return refuse(IDS_SCRIPT_NOT_TEXT, m_scriptFileName);
+    }
+    return true;
 }
 
 bool CScriptInterpreter::CheckLineLengths() {
@@ -171,11 +199,12 @@ void CScriptInterpreter::SaveSettingsAndEnterFolder() {
         std::filesystem::current_path(slash == 0 ? "/" : path.substr(0, slash), error);
 }
 
-int CScriptInterpreter::RunLines() {
+int CScriptInterpreter::RunLines(CScriptBoxWatch& boxes) {
     int result = 0;
     std::string line;
     do {
         m_lineReportedError = false;
+        boxes.Take();
         const int read = ScriptReadStatementLine(line);
         if (read == 0) {
             if (m_state.IfState != 0) {
@@ -187,14 +216,21 @@ int CScriptInterpreter::RunLines() {
         if (read < 0) {
             result = 1;
         } else {
+            m_writtenLine = line;
             ScriptPreprocessLine(line);
+            m_statementLine = line;
             if (line.empty())
                 result = 0;
             else if (line[0] == ':')
                 result = CheckLabel(line);
             else
                 result = ScriptExecuteStatement(line);
+            m_statementLine = {};
         }
+        // An error that a command showed in its own box ends the run as the run's own do.
+        if (result == 1 && !m_lineReportedError)
+            for (const std::string& text : boxes.Take())
+                LogError(text);
         for (int i = 0; i < kPumpsPerLine; ++i)
             PumpMessages();
         if (result == 0 && m_report.IsAborted())
@@ -385,6 +421,42 @@ void CScriptInterpreter::ScriptUndefinedLabel(const std::string& name) const {
     const std::string text = LoadString(IDS_UNDEFINED_LABEL) + name;
     LogError(text + AtLine());
     MessageBoxText(text, MsgButtons::Ok, MsgIcon::None);
+}
+
+void CScriptInterpreter::ScriptErrorText(uint32_t id, const std::string& extra) const {
+    const std::string text = LoadString(id) + extra + AtLine() + "\n" + m_text.Excerpt();
+    LogError(text);
+    MessageBoxText(text, MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
+std::string CScriptInterpreter::WrittenAs(std::string_view text) const {
+    const char* line = m_statementLine.data();
+    if (line && text.data() >= line && text.data() + text.size() <= line + m_statementLine.size())
+        return m_writtenLine.substr(static_cast<size_t>(text.data() - line), text.size());
+    return std::string(text);
+}
+
+bool CScriptInterpreter::ScriptFile(const std::string& name, std::string& path) const {
+    WindowsPathLookup lookup = LookUpWindowsPath(name);
+    if (!lookup.matches.empty()) {
+        ScriptErrorText(IDS_SEVERAL_FILES_MATCH, name + MatchList(lookup.matches));
+        return false;
+    }
+    path = std::move(lookup.path);
+    return true;
+}
+
+bool CScriptInterpreter::ScriptCheckFile(const std::string& name, const std::string& path) const {
+    const int fd = OpenRegularFile(path);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    const int error = errno;
+    if (error == ENOENT)
+        return true;
+    ScriptErrorText(IDS_SCRIPT_CANT_OPEN, name + ": " + FileErrorText(error));
+    return false;
 }
 
 void CScriptInterpreter::ScriptErrorBox(uint32_t id) const {

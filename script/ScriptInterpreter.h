@@ -20,6 +20,7 @@
 #include <vector>
 
 class CJobReportDlg;
+class CScriptBoxWatch;
 class IScriptShell;
 
 class CScriptInterpreter {
@@ -118,6 +119,20 @@ public:
     void SetNoStop(bool noStop);
     // ON or OFF alone after the keyword: 1 ON, 0 OFF; -1 after an error (reported).
     int OnOffOperand(std::string_view text);
+    // A statement's operand (a view into the line that runs) as the script file has it,
+    // before the letters outside quotes were made upper case: the file names a script gives
+    // are looked up as written. Text from elsewhere comes back as it is.
+    std::string WrittenAs(std::string_view text) const;
+    // The file a statement names: as written where it exists so, else the one entry that
+    // matches it without regard to case (a name that matches none stays as written). False
+    // after the error that names the files when several match and none as written.
+    bool ScriptFile(const std::string& name, std::string& path) const;
+    // The file a statement reads, or replaces: when something of that name exists it must be
+    // a regular file that can be opened without waiting. False after the error that says what
+    // it is instead; a missing file passes, for the statement to report as it does.
+    bool ScriptCheckFile(const std::string& name, const std::string& path) const;
+    // The error report with a text after the message (a file name and why).
+    void ScriptErrorText(uint32_t id, const std::string& extra) const;
 
 private:
     void RegisterStatements();
@@ -133,7 +148,8 @@ private:
     std::string AtLine() const;
     void SaveSettingsAndEnterFolder();
     // The lines of the script one by one until a statement ends the run; the last result.
-    int RunLines();
+    // The boxes that came up during a line that ended the run are its reasons.
+    int RunLines(CScriptBoxWatch& boxes);
     // A label line: nothing follows the label, and it is not inside a conditional section.
     int CheckLabel(const std::string& line);
     // GOTO and its label after the character that opens them, as IF and AGAIN? take them:
@@ -164,4 +180,8 @@ private:
     bool m_endedInCondition = false;
     // The line that runs has reported an error (every report goes through LogError).
     mutable bool m_lineReportedError = false;
+    // The line that runs as the file has it (after substitution), and as the statement sees
+    // it: the two have the same length up to the comment.
+    std::string m_writtenLine;
+    std::string_view m_statementLine;
 };

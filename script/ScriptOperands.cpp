@@ -115,7 +115,8 @@ bool CScriptOperands::Name(std::string& name) {
     }
     if (m_rest.find('"') != std::string_view::npos)
         return Fail(IDS_INVALID_BATCH_COMMAND);
-    name = m_rest;
+    // A bare name as the script has it, not as upper-cased for the statement.
+    name = m_run.WrittenAs(m_rest);
     m_rest = {};
     return true;
 }

@@ -50,7 +50,8 @@ public:
     // command" when no quote opens or closes it.
     bool Quoted(std::string& text);
     // A file name as all that is left: in quotes with nothing after them ("Too many
-    // parameters"), or bare, blanks and all, without a quote ("Invalid batch command").
+    // parameters"), or bare, blanks and all, without a quote ("Invalid batch command"); the
+    // letters of a bare name as the script file has them.
     bool Name(std::string& name);
     // One blank at the cursor, taken.
     bool Blank();

@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -47,10 +49,30 @@ bool Reaped(pid_t child, int& status) {
     return done == child || done < 0;
 }
 
-// Ends the child (and with its own group, everything in that group): hangup and terminate,
-// then kill what is left when the time is up. Its status.
-int EndChild(pid_t child, bool ownGroup) {
-    const pid_t target = ownGroup ? -child : child;
+// The terminal the program was started from, when the program's group holds it; -1 when
+// none does.
+int ForegroundTerminal() {
+    for (int fd : {0, 1, 2})
+        if (::isatty(fd) && ::tcgetpgrp(fd) == ::getpgrp())
+            return fd;
+    return -1;
+}
+
+// Gives the terminal back to the program's group once the program that held it has ended. The
+// program is not in the foreground then: the terminal's stop signal for that is held off.
+void TakeTerminalBack(int terminal) {
+    sigset_t block, old;
+    sigemptyset(&block);
+    sigaddset(&block, SIGTTOU);
+    ::pthread_sigmask(SIG_BLOCK, &block, &old);
+    ::tcsetpgrp(terminal, ::getpgrp());
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+// Ends the child and everything in its group: hangup and terminate, then kill what is left
+// when the time is up. Its status.
+int EndChild(pid_t child) {
+    const pid_t target = -child;
     ::kill(target, SIGHUP);
     ::kill(target, SIGTERM);
     // A stopped program sees neither until it runs again.
@@ -61,7 +83,7 @@ int EndChild(pid_t child, bool ownGroup) {
     bool reaped = false;
     while (clock.NowMs() - start < kProgramEndGraceMs) {
         reaped = reaped || Reaped(child, status);
-        const bool groupLeft = ownGroup && ::kill(target, 0) == 0;
+        const bool groupLeft = ::kill(target, 0) == 0;
         if (reaped && !groupLeft)
             return ExitCodeOf(status);
         PumpMessages();
@@ -75,8 +97,7 @@ int EndChild(pid_t child, bool ownGroup) {
 
 // Waits for the child, dispatching one event after every step that found it still running;
 // ends it once stop holds.
-ProgramRun WaitForChild(pid_t child, bool ownGroup, const std::function<bool()>& stop,
-                        int& exitCode) {
+ProgramRun WaitForChild(pid_t child, const std::function<bool()>& stop, int& exitCode) {
     const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
     int status = 0;
     ProgramRun run = ProgramRun::Exited;
@@ -96,7 +117,7 @@ ProgramRun WaitForChild(pid_t child, bool ownGroup, const std::function<bool()>&
     }
     if (pidfd >= 0)
         ::close(pidfd);
-    exitCode = run == ProgramRun::Ended ? EndChild(child, ownGroup) : ExitCodeOf(status);
+    exitCode = run == ProgramRun::Ended ? EndChild(child) : ExitCodeOf(status);
     return run;
 }
 
@@ -156,11 +177,13 @@ std::string FindProgram(const std::string& name) {
 }
 
 ProgramRun RunProgramAndWait(std::string_view commandLine, bool showOutput, int& exitCode,
-                             const std::function<bool()>& stop) {
+                             const std::function<bool()>& stop,
+                             std::string_view writtenCommandLine) {
     const std::vector<std::string> words = SplitCommandLine(commandLine);
     if (words.empty())
         return ProgramRun::NotStarted;
-    const std::string program = FindProgram(words.front());
+    const std::vector<std::string> written = SplitCommandLine(writtenCommandLine);
+    const std::string program = FindProgram(written.empty() ? words.front() : written.front());
     if (program.empty())
         return ProgramRun::NotStarted;
     std::vector<char*> argv;
@@ -172,16 +195,19 @@ ProgramRun RunProgramAndWait(std::string_view commandLine, bool showOutput, int&
     posix_spawn_file_actions_init(&actions);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    // A hidden program and what it starts form a group that can be ended together; one that
-    // shows its output stays in the program's group, where the terminal lets it read.
-    const bool ownGroup = !showOutput;
-    if (ownGroup) {
+    // The program and what it starts form a group of their own, which is ended as one. A
+    // hidden program reads and writes nothing; one that shows its output takes over the
+    // terminal the program was started from, as a shell hands it to the job it runs, so that
+    // it may read from it.
+    const int terminal = showOutput ? ForegroundTerminal() : -1;
+    if (!showOutput)
         for (int fd : {0, 1, 2})
             posix_spawn_file_actions_addopen(&actions, fd, "/dev/null",
                                              fd == 0 ? O_RDONLY : O_WRONLY, 0);
-        posix_spawnattr_setpgroup(&attributes, 0);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    }
+    if (terminal >= 0)
+        posix_spawn_file_actions_addtcsetpgrp_np(&actions, terminal);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     pid_t child = 0;
     const int started =
         ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
@@ -189,5 +215,8 @@ ProgramRun RunProgramAndWait(std::string_view commandLine, bool showOutput, int&
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0)
         return ProgramRun::NotStarted;
-    return WaitForChild(child, ownGroup, stop, exitCode);
+    const ProgramRun run = WaitForChild(child, stop, exitCode);
+    if (terminal >= 0)
+        TakeTerminalBack(terminal);
+    return run;
 }

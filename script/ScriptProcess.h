@@ -27,10 +27,14 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 // Where the program of the first word is; empty when it cannot be found.
 std::string FindProgram(const std::string& name);
 // Runs the command line in the current folder and waits for it; showOutput keeps the
-// program's standard input and output on the program's own (RUN_STDIO), otherwise they go
-// to /dev/null (RUN) and the program gets a process group of its own, so that what it starts
-// ends with it. exitCode is its exit status, or 128 and the signal that ended it. Once stop
+// program's standard input and output on the program's own (RUN_STDIO), handing it the
+// terminal while it runs when the program holds one; otherwise they go to /dev/null (RUN).
+// Either way the program gets a process group of its own, so that what it starts ends with
+// it. exitCode is its exit status, or 128 and the signal that ended it. Once stop
 // holds, the program is ended as a terminal ends what runs in it when it closes: hangup and
 // terminate, then kill when it has not gone after kProgramEndGraceMs on the program's clock.
+// writtenCommandLine, when given, is the command line as the script file has it, before its
+// letters were made upper case: the program is looked for by its first word.
 ProgramRun RunProgramAndWait(std::string_view commandLine, bool showOutput, int& exitCode,
-                             const std::function<bool()>& stop = {});
+                             const std::function<bool()>& stop = {},
+                             std::string_view writtenCommandLine = {});

@@ -10,7 +10,6 @@
 #include "devices/DeviceTypeDlg.h"
 #include "platform/ShellState.h"
 #include "platform/UiServices.h"
-#include "platform/WindowsPath.h"
 #include "script/ScriptMessages.h"
 #include "script/ScriptOperands.h"
 #include "specials/SpecialController.h"
@@ -163,9 +162,10 @@ int CScriptStatementContext::SerialNumber(std::string_view text) {
         if (operands.AtEnd())
             return Error(IDS_TOO_FEW_PARAMETERS);
         std::string name;
-        if (!operands.Name(name))
+        std::string path;
+        if (!operands.Name(name) || !m_run.ScriptFile(name, path))
             return 1;
-        return serial.LoadFile(ResolveWindowsPath(name)) ? 0 : 1;
+        return serial.LoadFile(path) ? 0 : 1;
     }
     if (!operands.End())
         return 1;
@@ -191,8 +191,11 @@ int CScriptStatementContext::PlayJam(std::string_view text) {
     const std::string_view rest = operands.Rest();
     size_t consumed = 0;
     const int action = ScriptLookupAction(rest, consumed);
-    const std::string operand =
-        " " + std::string(action >= 0 ? rest.substr(std::min(rest.size(), consumed + 1)) : rest);
+    // The file argument with the blank before it, still a part of the line (whose file name
+    // is then looked up as written).
+    const std::string_view operand =
+        action >= 0 ? rest.substr(std::min(rest.size(), consumed))
+                    : text.substr(text.size() - rest.size() - 1);
     std::string name;
     const FileArgument argument = ReadFileArgument(operand, name);
     if (argument == FileArgument::Error)

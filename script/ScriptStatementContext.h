@@ -90,6 +90,9 @@ private:
                                 bool showName = true);
     // Opens a named file, or asks with File Open for "?"; null when the run is to end.
     CObjDoc* OpenNamedOrAsk(const std::string& name);
+    // The file a statement opens as an object window: found as the script names it, and a
+    // regular file if it exists; false after the error.
+    bool OpenableFile(const std::string& name, std::string& path);
     // The status of the last operation failed, socket 0 included.
     bool StatusFailed() const;
     bool SocketFailed(int socket) const;
@@ -104,7 +107,9 @@ private:
     int GangLevel() const;
     // The file-using single-socket operation: PROGKEY and VERIFYKEY.
     int RunWithFile(std::string_view text, bool program);
-    // READKEY and UPLOAD: the operation that makes a new window, saved under the argument.
+    // READKEY and UPLOAD: the operation that makes a new window, saved under the argument
+    // only when it holds what the device or the RAM holds. takeLevel (READKEY): the
+    // operation's result sets ERRORLEVEL and says whether the window is whole.
     int ReadIntoFile(std::string_view text, int (IScriptDevice::*operation)(), bool takeLevel);
     // The gang operations; counts failed sockets when asked.
     int RunGang(std::string_view text, int (IScriptDevice::*operation)(), bool countFailures);

@@ -15,6 +15,9 @@ bool CScriptText::IsText(const std::string& fileBytes) {
 }
 
 void CScriptText::Load(std::string fileBytes) {
+    // The byte-order mark an editor may put before UTF-8 text is no part of the first line.
+    if (fileBytes.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0)
+        fileBytes.erase(0, kByteOrderMark.size());
     m_length = fileBytes.size();
     m_text = std::move(fileBytes);
     m_text += "\r\n";
@@ -49,8 +52,12 @@ bool CScriptText::ReadLine(std::string& line) {
             ++m_readPointer;
         if (c == '\n' || c == kCtrlZ)
             break;
-        if (c == '\r')
-            continue;
+        if (c == '\r') {
+            // CR LF, and a CR alone as old editors write it, each end one line.
+            if (At(m_readPointer) == '\n')
+                ++m_readPointer;
+            break;
+        }
         if (line.size() >= kLineLimit) {
             // Blanks past the limit may only trail; anything else is text that would be lost.
             if (c != ' ' && c != '\t')

@@ -1,6 +1,7 @@
 #pragma once
 // The text of a running script, held whole, with the reader's position: the file followed by
 // CR, LF and Ctrl-Z, so that the last line always ends and a Ctrl-Z anywhere ends the script.
+// CR LF, LF alone and CR alone each end a line.
 // The reader makes a script line into the text the statements see: at most 132 characters
 // from the file (a longer line is marked, never cut silently), runs of blanks outside quotes
 // made one, tabs inside quotes widened to the next multiple of 8; preprocessing cuts the
@@ -8,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 class CScriptText {
 public:
@@ -17,12 +19,15 @@ public:
     static constexpr size_t kExcerptLimit = 30;
     // Bytes at the start of a file in which a script has its first line end.
     static constexpr size_t kFirstLineLimit = 4096;
+    // What an editor may put before UTF-8 text.
+    static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
     // A file a script can be: no NUL byte, and a line end in its first few KiB (a shorter
     // file may have none). Anything else is some other kind of file.
     static bool IsText(const std::string& fileBytes);
 
-    // Holds the file's bytes; the next read is of the first line.
+    // Holds the file's bytes, less a leading byte-order mark; the next read is of the first
+    // line.
     void Load(std::string fileBytes);
     void Clear();
     size_t Length() const { return m_length; }

@@ -20,18 +20,25 @@ void CRecentFiles::Load() {
 }
 
 void CRecentFiles::Add(const std::string& path) {
-    m_files.erase(std::remove(m_files.begin(), m_files.end(), path), m_files.end());
-    m_files.insert(m_files.begin(), path);
-    if (m_files.size() > kSize)
-        m_files.resize(kSize);
-    Save();
+    // The list as the settings hold it now: another Qel sharing them may have added to it.
+    UpdateProfile([&] {
+        Load();
+        m_files.erase(std::remove(m_files.begin(), m_files.end(), path), m_files.end());
+        m_files.insert(m_files.begin(), path);
+        if (m_files.size() > kSize)
+            m_files.resize(kSize);
+        Save();
+    });
     if (onChange)
         onChange();
 }
 
 void CRecentFiles::Remove(const std::string& path) {
-    m_files.erase(std::remove(m_files.begin(), m_files.end(), path), m_files.end());
-    Save();
+    UpdateProfile([&] {
+        Load();
+        m_files.erase(std::remove(m_files.begin(), m_files.end(), path), m_files.end());
+        Save();
+    });
     if (onChange)
         onChange();
 }

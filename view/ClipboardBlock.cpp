@@ -1,10 +1,30 @@
 #include "view/ClipboardBlock.h"
 
+#include <cctype>
+#include <cstring>
+#include <string_view>
+
 namespace ClipboardBlock {
 
 namespace {
 constexpr size_t kCountBytes = 4;
 constexpr char kHex[] = "0123456789ABCDEF";
+
+bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ','; }
+
+// The byte of one or two hex digits; none for anything else.
+std::optional<uint8_t> ByteOf(std::string_view digits) {
+    if (digits.empty() || digits.size() > 2)
+        return std::nullopt;
+    unsigned value = 0;
+    for (char c : digits) {
+        const char* at = std::strchr(kHex, std::toupper(static_cast<unsigned char>(c)));
+        if (c == '\0' || !at)
+            return std::nullopt;
+        value = value * 16 + static_cast<unsigned>(at - kHex);
+    }
+    return static_cast<uint8_t>(value);
+}
 } // namespace
 
 std::vector<uint8_t> Encode(const std::vector<uint8_t>& values) {
@@ -42,6 +62,45 @@ std::string Text(const std::vector<uint8_t>& values, uint32_t firstAddress) {
         ++address;
     }
     return text;
+}
+
+std::optional<std::vector<uint8_t>> ParseText(const std::string& text) {
+    std::vector<uint8_t> values;
+    size_t at = 0;
+    while (at < text.size()) {
+        if (IsSeparator(text[at])) {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < text.size() && !IsSeparator(text[end]))
+            ++end;
+        std::string_view item(text.data() + at, end - at);
+        at = end;
+        const bool prefixed =
+            item.size() > 2 && item[0] == '0' && (item[1] == 'x' || item[1] == 'X');
+        if (prefixed) {
+            // "0x5" and "0x05" alike: one byte.
+            const std::optional<uint8_t> value = ByteOf(item.substr(2));
+            if (!value)
+                return std::nullopt;
+            values.push_back(*value);
+        } else {
+            if (item.size() % 2 != 0)
+                return std::nullopt;
+            for (; !item.empty(); item.remove_prefix(2)) {
+                const std::optional<uint8_t> value = ByteOf(item.substr(0, 2));
+                if (!value)
+                    return std::nullopt;
+                values.push_back(*value);
+            }
+        }
+        if (values.size() > kMaxValues)
+            return std::nullopt;
+    }
+    if (values.empty())
+        return std::nullopt;
+    return values;
 }
 
 } // namespace ClipboardBlock

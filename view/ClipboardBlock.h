@@ -28,5 +28,11 @@ std::vector<uint8_t> Encode(const std::vector<uint8_t>& values);
 std::optional<std::vector<uint8_t>> Decode(const std::vector<uint8_t>& data);
 // "%02X " for each value, a line end after the one whose address ends in 0xF.
 std::string Text(const std::vector<uint8_t>& values, uint32_t firstAddress);
+// The values of hexadecimal text: the text Text writes, and what other programs copy as bytes.
+// Items are separated by blanks, line ends and commas; an item is pairs of hex digits, each
+// pair a byte in the order written ("1234" is 12 then 34), or "0x" and one or two digits.
+// None when the text holds no item or anything else (a word, an odd digit, more than
+// kMaxValues bytes): it is not data to paste.
+std::optional<std::vector<uint8_t>> ParseText(const std::string& text);
 
 } // namespace ClipboardBlock

@@ -32,6 +32,7 @@ enum : uint32_t {
     IDS_FILE_PATCHED = 40000,
     IDS_BAD_PATCH_FILE = 40001,
     IDS_PATCH_STOPPED = 60705,
+    IDS_COMMAND_STOPPED = 60731,
 };
 
 constexpr const char* kPatchFilter = "Patch Files (*.ips)|*.ips|All Files (*.*)|*.*||";
@@ -59,6 +60,15 @@ CObjViewCommands::~CObjViewCommands() {
 
 CObjViewModel& CObjViewCommands::Model() const { return m_view.Model(); }
 
+void CObjViewCommands::SayIfStopped() {
+    const CViewEdits::Run& run = m_edits.LastRun();
+    if (!run.Stopped())
+        return;
+    MessageBoxText(Format(LoadString(IDS_COMMAND_STOPPED).c_str(), run.name.c_str(),
+                          std::to_string(run.written).c_str(), std::to_string(run.total).c_str()),
+                   MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
 int CObjViewCommands::ElementBits() const {
     return static_cast<int>(8 * ViewGeometry::ElementSize(Model().Layout()));
 }
@@ -67,10 +77,12 @@ int CObjViewCommands::ElementBits() const {
 
 bool CObjViewCommands::CanCopy() const { return Model().IsBlockDefined(); }
 
-bool CObjViewCommands::CanPaste() const { return Model().EditMode() && !Model().IsBlockDefined(); }
+bool CObjViewCommands::CanPaste() const {
+    return Model().EditMode() && !Model().IsBlockDefined() && ClipboardHasValues();
+}
 
 bool CObjViewCommands::CanPatternPaste() const {
-    return Model().EditMode() && Model().IsBlockDefined();
+    return Model().EditMode() && Model().IsBlockDefined() && ClipboardHasValues();
 }
 
 bool CObjViewCommands::CanPatch() const { return Model().EditMode() && !Model().IsFuseMap(); }
@@ -114,15 +126,37 @@ void CObjViewCommands::OnEditCopy() {
     clipboard->setMimeData(mime);
 }
 
-std::optional<std::vector<uint8_t>> CObjViewCommands::ClipboardValues() {
+std::optional<std::vector<uint8_t>> CObjViewCommands::ReadClipboard() {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    std::optional<std::vector<uint8_t>> values;
+    if (!mime)
+        return std::nullopt;
     for (const char* name : ClipboardBlock::kFormatNames)
-        if (mime && mime->hasFormat(name)) {
+        if (mime->hasFormat(name)) {
             const QByteArray data = mime->data(name);
-            values = ClipboardBlock::Decode(std::vector<uint8_t>(data.begin(), data.end()));
+            auto values = ClipboardBlock::Decode(std::vector<uint8_t>(data.begin(), data.end()));
+            if (values && !values->empty())
+                return values;
             break;
         }
+    // The text Qel puts beside its data, or hexadecimal bytes another program copied.
+    if (mime->hasText())
+        return ClipboardBlock::ParseText(mime->text().toStdString());
+    return std::nullopt;
+}
+
+bool CObjViewCommands::ClipboardHasValues() {
+    // The rules ask at every update: the clipboard is read once after each change of it.
+    static std::optional<bool> pastable;
+    static const QMetaObject::Connection watch = QObject::connect(
+        QGuiApplication::clipboard(), &QClipboard::dataChanged, [] { pastable.reset(); });
+    (void)watch;
+    if (!pastable)
+        pastable = ReadClipboard().has_value();
+    return *pastable;
+}
+
+std::optional<std::vector<uint8_t>> CObjViewCommands::ClipboardValues() {
+    std::optional<std::vector<uint8_t>> values = ReadClipboard();
     if (!values)
         ErrorBox(IDS_NOTHING_TO_PASTE);
     return values;
@@ -132,12 +166,14 @@ void CObjViewCommands::OnEditPaste() {
     if (const auto values = ClipboardValues())
         m_edits.Paste(*values);
     m_view.Redraw();
+    SayIfStopped();
 }
 
 void CObjViewCommands::OnEditPatternPaste() {
     if (const auto values = ClipboardValues())
         m_edits.PatternPaste(*values);
     m_view.Redraw();
+    SayIfStopped();
 }
 
 void CObjViewCommands::OnEditPasteSpecial() {
@@ -148,6 +184,7 @@ void CObjViewCommands::OnEditPasteSpecial() {
     if (const auto values = ClipboardValues())
         m_edits.PasteSpecial(*values, dialog.GetSkip());
     m_view.Redraw();
+    SayIfStopped();
 }
 
 void CObjViewCommands::OnEditPatch() {
@@ -192,6 +229,7 @@ void CObjViewCommands::OnEditFillBlock() {
         return;
     m_edits.Fill(dialog.GetValue());
     m_view.Redraw();
+    SayIfStopped();
 }
 
 void CObjViewCommands::OnEditReverseValues() {
@@ -199,6 +237,7 @@ void CObjViewCommands::OnEditReverseValues() {
         return;
     m_edits.Reverse();
     m_view.Redraw();
+    SayIfStopped();
 }
 
 void CObjViewCommands::OnEditArrangeBits() {
@@ -210,6 +249,7 @@ void CObjViewCommands::OnEditArrangeBits() {
         return;
     m_edits.Arrange(dialog);
     m_view.Redraw();
+    SayIfStopped();
 }
 
 void CObjViewCommands::OnEditChecksumBlock() {

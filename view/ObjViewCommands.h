@@ -33,6 +33,7 @@ public:
     void OnEditGoto();
 
     bool CanCopy() const;
+    // The pastes also need values on the clipboard to paste.
     bool CanPaste() const;
     bool CanPatternPaste() const;
     bool CanPasteSpecial() const { return CanPaste(); }
@@ -50,8 +51,14 @@ public:
 
 private:
     CObjViewModel& Model() const;
-    // The values of the clipboard's private data; none (message 440) without it.
+    // The values on the clipboard: its private data, else its text read as hexadecimal bytes;
+    // none when it holds neither, or no value.
+    static std::optional<std::vector<uint8_t>> ReadClipboard();
+    static bool ClipboardHasValues();
+    // ReadClipboard, with message 440 when there is nothing to paste.
     std::optional<std::vector<uint8_t>> ClipboardValues();
+    // Says what a changing command left behind when the user stopped it part way.
+    void SayIfStopped();
     // Element width of the view in bits.
     int ElementBits() const;
 

@@ -1,6 +1,8 @@
 #include "view/ViewEdits.h"
 
 #include "buffer/ObjDoc.h"
+#include "platform/StringTable.h"
+#include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 #include "view/ArrangeBitsDlg.h"
 #include "view/BlockChecksums.h"
@@ -18,6 +20,7 @@ enum : uint32_t {
     IDS_NO_ROOM_ON_CLIPBOARD = 441,
     IDS_NOT_FOUND = 443,
     IDS_PASTE_PAST_HIGH = 444,
+    IDS_SEARCHED_RANGE = 60730,
 };
 
 // Bytes read at a time by the commands that walk a block (a multiple of every element size).
@@ -29,7 +32,10 @@ CViewEdits::CViewEdits(CObjViewModel& model) : m_model(model) {}
 
 CObjFile& CViewEdits::Buffer() { return m_model.Buffer(); }
 
+void CViewEdits::Begin(const char* name, uint64_t total) { m_run = {name, total, 0}; }
+
 void CViewEdits::Write(uint64_t address, uint8_t value) {
+    ++m_run.written;
     const auto at = static_cast<uint32_t>(address);
     m_model.RecordUndo(at);
     if (m_model.IsFuseMap())
@@ -81,12 +87,14 @@ std::optional<std::vector<uint8_t>> CViewEdits::CopyBlock() {
 }
 
 bool CViewEdits::Paste(const std::vector<uint8_t>& values) {
+    Begin("Paste", 0);
     const uint64_t caret = m_model.GetCaret().address;
     const uint64_t n = values.size();
     if (n == 0 || !FitsBelowHigh(caret + n - 1) || !m_model.ReserveUndo(CUndoRing::KIND_PASTE, n))
         return false;
     CWaitCursor wait;
-    CProgressRun run(m_model.Progress(), "Paste", n);
+    Begin("Paste", n);
+    CProgressRun run(m_model.Progress(), m_run.name, n);
     for (uint64_t k = 0; k < n && run.At(k); ++k)
         Write(caret + k, values[k]);
     Written();
@@ -94,12 +102,14 @@ bool CViewEdits::Paste(const std::vector<uint8_t>& values) {
 }
 
 bool CViewEdits::PatternPaste(const std::vector<uint8_t>& values) {
+    Begin("Pattern Paste", 0);
     const uint64_t m = m_model.BlockSize();
     if (!m_model.ReserveUndo(CUndoRing::KIND_PASTE, m) || values.empty())
         return false;
     const uint64_t start = m_model.GetCaret().address;
     CWaitCursor wait;
-    CProgressRun run(m_model.Progress(), "Pattern Paste", m);
+    Begin("Pattern Paste", m);
+    CProgressRun run(m_model.Progress(), m_run.name, m);
     for (uint64_t k = 0; k < m && run.At(k); ++k)
         Write(start + k, values[k % values.size()]);
     Written();
@@ -110,12 +120,14 @@ bool CViewEdits::PasteSpecial(const std::vector<uint8_t>& values, int skip) {
     const uint64_t caret = m_model.GetCaret().address;
     const uint64_t n = values.size();
     const uint64_t step = static_cast<uint64_t>(skip) + 1;
+    Begin("Paste Special", 0);
     // The last value goes to caret + (n - 1) * step.
     if (n == 0 || !FitsBelowHigh(caret + (n - 1) * step) ||
         !m_model.ReserveUndo(CUndoRing::KIND_PASTE, n))
         return false;
     CWaitCursor wait;
-    CProgressRun run(m_model.Progress(), "Paste Special", n);
+    Begin("Paste Special", n);
+    CProgressRun run(m_model.Progress(), m_run.name, n);
     for (uint64_t k = 0; k < n && run.At(k); ++k)
         Write(caret + k * step, values[k]);
     Written();
@@ -125,10 +137,12 @@ bool CViewEdits::PasteSpecial(const std::vector<uint8_t>& values, int skip) {
 bool CViewEdits::ApplyPatch(const IpsPatch::Patch& patch, uint64_t& written) {
     written = 0;
     const uint64_t total = patch.Length();
+    Begin("Patch", 0);
     if (!m_model.ReserveUndo(CUndoRing::KIND_PATCH, total))
         return false;
     CWaitCursor wait;
-    CProgressRun run(m_model.Progress(), "Patch", total);
+    Begin("Patch", total);
+    CProgressRun run(m_model.Progress(), m_run.name, total);
     for (const IpsPatch::Record& record : patch.records)
         for (uint64_t k = 0; k < record.Length(); ++k, ++written) {
             if (!run.At(written))
@@ -149,7 +163,8 @@ void CViewEdits::Fill(uint32_t value) {
     const uint64_t m = m_model.BlockSize();
     const uint32_t size = ViewGeometry::ElementSize(m_model.Layout());
     CWaitCursor wait;
-    CProgressRun run(m_model.Progress(), "Fill Block", m);
+    Begin("Fill Block", m);
+    CProgressRun run(m_model.Progress(), m_run.name, m);
     for (uint64_t k = 0; k < m && run.At(k); ++k) {
         // The element's bytes from the most significant one.
         const uint32_t shift = 8 * (size - 1 - k % size);
@@ -162,10 +177,12 @@ void CViewEdits::Reverse() {
     const uint64_t start = m_model.GetCaret().address;
     const uint64_t size = ViewGeometry::ElementSize(m_model.Layout());
     const uint64_t elements = m_model.BlockSize() / size;
+    // Each pair of elements changes places: the middle one of an odd count stays.
+    Begin("Reverse Values", elements / 2 * 2 * size);
     if (elements < 2)
         return;
     CWaitCursor wait;
-    CProgressRun run(m_model.Progress(), "Reverse Values", elements / 2);
+    CProgressRun run(m_model.Progress(), m_run.name, elements / 2);
     // Elements lo.. from the bottom and ..hi from the top change places a chunk at a time, so
     // that the two ends of a large block are not paged in turn for every element.
     uint64_t lo = 0, hi = elements - 1;
@@ -195,7 +212,8 @@ void CViewEdits::Arrange(const CArrangeBitsDlg& map) {
     const uint64_t m = m_model.BlockSize();
     const uint64_t size = ViewGeometry::ElementSize(m_model.Layout());
     CWaitCursor wait;
-    CProgressRun run(m_model.Progress(), "Arrange Bits", m);
+    Begin("Arrange Bits", m);
+    CProgressRun run(m_model.Progress(), m_run.name, m);
     std::vector<uint8_t> bytes;
     for (uint64_t done = 0; done < m && run.At(done); done += kChunk) {
         bytes.resize(std::min(kChunk, m - done));
@@ -287,6 +305,13 @@ bool CViewEdits::Search(const CFindDlg& find, bool fromCaret) {
             from = hit + 1;
         }
     }
-    ErrorBox(IDS_NOT_FOUND);
+    run.End();
+    // Not an error: the values are not there. Find Next does not wrap round, so the text says
+    // where the search looked.
+    MessageBoxText(LoadString(IDS_NOT_FOUND) + "\n\n" +
+                       Format(LoadString(IDS_SEARCHED_RANGE).c_str(),
+                              static_cast<unsigned>(std::min<uint64_t>(first, end - 1)),
+                              static_cast<unsigned>(end - 1)),
+                   MsgButtons::Ok, MsgIcon::Information);
     return false;
 }

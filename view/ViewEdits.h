@@ -57,10 +57,24 @@ public:
     void PreloadPattern(CFindDlg& find);
     // Searches from the caret (the first search of a Find without a block) or from the element
     // after it (Find Next, or a Find over a block, which holds the pattern): a match defines
-    // the block and shows it. None found: message 443 and nothing changes. Whether one was.
+    // the block and shows it. None found: message 443, once the progress has closed, and
+    // nothing changes. Whether one was.
     bool Search(const CFindDlg& find, bool fromCaret);
 
+    // ---- What the last changing command did ------------------------------------------------
+    // Its name, the addresses it was to change and those it changed: fewer when the user
+    // stopped it part way.
+    struct Run {
+        std::string name;
+        uint64_t total = 0;
+        uint64_t written = 0;
+        bool Stopped() const { return written < total; }
+    };
+    const Run& LastRun() const { return m_run; }
+
 private:
+    // A changing command of that name begins, to change total addresses.
+    void Begin(const char* name, uint64_t total);
     CObjFile& Buffer();
     // Records and writes one value (a fuse in a fuse map, else a byte marked defined).
     void Write(uint64_t address, uint8_t value);
@@ -70,4 +84,5 @@ private:
     bool FitsBelowHigh(uint64_t lastAddress);
 
     CObjViewModel& m_model;
+    Run m_run;
 };

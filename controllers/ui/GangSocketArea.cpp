@@ -1,8 +1,8 @@
 #include "controllers/ui/GangSocketArea.h"
 
-#include "ui/DialogUnits.h"
 #include "controllers/GangReportModel.h"
 #include "controllers/ui/ReportLamp.h"
+#include "ui/DialogUnits.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -48,7 +48,7 @@ CGangSocketArea::CGangSocketArea(const CGangReportModel& model, QWidget* parent)
         m_boxes[i]->setFrameShape(QFrame::Box);
         m_lamps[i] = new CReportLamp(Qt::yellow, Qt::gray, this);
         m_lamps[i]->setObjectName(QString("socketLamp%1").arg(i));
-        m_labels[i] = new QLabel(QString("%1%2").arg(i < 8 ? 'A' : 'B').arg(i % 8 + 1), this);
+        m_labels[i] = new QLabel(QString::fromStdString(GangReportLayout::SocketName(i)), this);
         m_labels[i]->setObjectName(QString("socketLabel%1").arg(i));
         m_labels[i]->setAlignment(Qt::AlignCenter);
     }

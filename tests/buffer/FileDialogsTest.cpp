@@ -62,7 +62,10 @@ TEST(FileDialogs, OnlyTheLastComponentLosesItsExtension) {
     for (const Case& c : {Case{"/work/v1.2/image", "/work/v1.2/image.hex"},
                           Case{"/work/v1.2/image.bin", "/work/v1.2/image.hex"},
                           Case{"two.dots.s19", "two.dots.hex"}, Case{"plain", "plain.hex"},
-                          Case{"", ".hex"}, Case{"/a.b/c.d/", "/a.b/c.d/.hex"}})
+                          Case{"", ".hex"}, Case{"/a.b/c.d/", "/a.b/c.d/.hex"},
+                          // The format's own extension in any case stays as it was written.
+                          Case{"/work/ROM.HEX", "/work/ROM.HEX"}, Case{"Rom.Hex", "Rom.Hex"},
+                          Case{"ROM.HEXA", "ROM.hex"}, Case{"/work.HEX/rom", "/work.HEX/rom.hex"}})
         EXPECT_EQ(FileDialogs::ReplaceExtension(c.name, ".hex"), c.expected) << c.name;
 }
 

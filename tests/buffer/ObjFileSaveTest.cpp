@@ -9,7 +9,10 @@
 #include "tests/support/ScopedFileFailures.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 
@@ -282,6 +285,68 @@ TEST_F(ObjFileSaveTest, FormatWithoutAWriterIsRefusedWithItsName) {
     EXPECT_EQ(m_ui.Errors()[0], Text(IDS_NO_WRITER) + Text(CFileParams::GetFormatNameId(25)));
     EXPECT_FALSE(Exists(Path("c.svf")));
     EXPECT_FALSE(Exists(Path("c.$QP")));
+}
+
+// A save killed at its last steps leaves a whole file at the target: the old one, until the
+// new one has taken its name in one step. The new file is whole under its temporary name, and
+// the old one is the backup once the backup step is done.
+TEST_F(ObjFileSaveTest, AKillAtTheLastStepsLeavesTheOldFileAtItsName) {
+    for (CObjFile::SaveStep step : {CObjFile::SaveStep::Written, CObjFile::SaveStep::BackedUp}) {
+        OpenChangedOriginal();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            CObjFile::SetSaveStepHook([step](CObjFile::SaveStep reached) {
+                if (reached == step)
+                    ::raise(SIGKILL);
+            });
+            m_doc->OnSaveDocument(Path("a.hex").c_str());
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        EXPECT_EQ(ReadFileText(Path("a.hex")), m_original);
+        EXPECT_NE(ReadFileText(Path("a.$QP")).find(":10001000EE"), std::string::npos);
+        EXPECT_EQ(ReadFileText(Path("a.BAK")),
+                  step == CObjFile::SaveStep::BackedUp ? m_original : "older backup");
+        std::filesystem::remove(Path("a.$QP"));
+    }
+}
+
+// The saved file keeps the permissions of the one it replaces: a private file stays private.
+TEST_F(ObjFileSaveTest, TheSavedFileKeepsThePermissionsOfTheOldOne) {
+    for (mode_t mode : {0600, 0640, 0755, 0444}) {
+        OpenChangedOriginal();
+        ::chmod(Path("a.hex").c_str(), mode);
+        EXPECT_TRUE(m_doc->OnSaveDocument(Path("a.hex").c_str()));
+        struct stat saved {};
+        ASSERT_EQ(::stat(Path("a.hex").c_str(), &saved), 0);
+        EXPECT_EQ(saved.st_mode & 07777, mode) << std::oct << mode;
+        EXPECT_NE(ReadFileText(Path("a.hex")).find(":10001000EE"), std::string::npos);
+        ::chmod(Path("a.hex").c_str(), 0644);
+    }
+}
+
+// A file that bears the name of its own backup or temporary file is saved over like any other,
+// never removed on the way.
+TEST_F(ObjFileSaveTest, AFileNamedLikeItsCompanionsIsSavedOver) {
+    const struct {
+        const char* target;
+        const char* backup; // where the old contents go; none when empty
+    } cases[] = {{"a.BAK", ""}, {"a.$QP", "a.BAK"}};
+    for (const auto& c : cases) {
+        for (const char* name : {"a.BAK", "a.$QP"})
+            std::filesystem::remove(Path(name));
+        WriteFileText(Path(c.target), "old");
+        MakeBuffer({{0, {1, 2, 3}}}, 0, 2);
+        EXPECT_TRUE(m_doc->OnSaveDocument(Path(c.target).c_str())) << c.target;
+        EXPECT_EQ(ReadFileText(Path(c.target)), "\x01\x02\x03") << c.target;
+        if (*c.backup) {
+            EXPECT_EQ(ReadFileText(Path(c.backup)), "old") << c.target;
+        }
+        EXPECT_TRUE(m_ui.Errors().empty()) << c.target;
+    }
 }
 
 } // namespace

@@ -7,8 +7,10 @@
 #include "tests/buffer/BufferTestSupport.h"
 #include "tests/support/ScopedPageLimits.h"
 
+#include "buffer/BufferStrings.h"
 #include "buffer/PageAssembler.h"
 #include "platform/Folders.h"
+#include "platform/StringTable.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -246,11 +248,66 @@ TEST_F(PageAssemblerTest, PagesWhoseFileOrLogCannotBeWrittenAreReadAgainFromTheS
         EXPECT_EQ(m_buffer->GetPageState(block.page), PAGE_NOT_LOADED);
         fs::remove_all(path);
         ExpectImage(image, kRuns, false);
-        // The pages that could not be kept came from the source, a pair at a time, silently.
+        // The pages that could not be kept came from the source again, silently.
         EXPECT_GT(m_reader->parses.size(), 1u);
         EXPECT_TRUE(m_ui.Errors().empty());
         m_buffer.reset();
     }
+}
+
+TEST_F(PageAssemblerTest, AnEditWithNoRoomForItsFileTakesTheRoomOfAParsedPage) {
+    // Pages 0 and 1 leave memory for their swap files, which only save parsing the source
+    // again; pages 2 and 3 stay in memory. Edited pages then find the disk full (their swap
+    // files lead to /dev/full): each takes the room of a parsed page's file, which comes from
+    // the source again when it is needed, until there is none to take.
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full to stand for a full disk";
+    const std::vector<Span> runs = {{0x0000, 0x9000},
+                                    {kHalf, 0x9000},
+                                    {2 * kHalf + 0x7000, 0x9000},
+                                    {3 * kHalf + 0x100, 0x8F01}};
+    ScopedPageLimits limits(kSmall);
+    Image image;
+    std::string text;
+    for (const std::string& record : Records(runs, image))
+        text += record;
+    LoadFilled(text);
+    ASSERT_EQ(m_buffer->GetPageState(0), PAGE_SWAPPED);
+    ASSERT_EQ(m_buffer->GetPageState(1), PAGE_SWAPPED);
+    struct Edit {
+        uint32_t page;
+        int droppedPage; // the parsed page whose file made room, -1 for none
+    };
+    for (const Edit& edit : {Edit{5, 0}, Edit{7, 1}, Edit{8, -1}}) {
+        SCOPED_TRACE("page " + std::to_string(edit.page));
+        const uint32_t address = edit.page * kHalf + 3;
+        m_buffer->SetByte(address, static_cast<uint8_t>(edit.page), 1);
+        fs::create_symlink("/dev/full", m_buffer->GetSwapFilePath(edit.page));
+        m_buffer->GetByte(11 * kHalf); // the edited page leaves the window
+        if (edit.droppedPage >= 0) {
+            const auto dropped = static_cast<uint32_t>(edit.droppedPage);
+            EXPECT_TRUE(m_ui.Errors().empty());
+            EXPECT_EQ(m_buffer->GetPageState(edit.page), PAGE_SWAPPED);
+            EXPECT_TRUE(
+                fs::is_regular_file(fs::symlink_status(m_buffer->GetSwapFilePath(edit.page))));
+            EXPECT_EQ(m_buffer->GetPageState(dropped), PAGE_NOT_LOADED);
+            EXPECT_FALSE(SwapFileExists(dropped));
+        } else {
+            // Only edits are left in files, and no edit gives way to another: this one stays in
+            // memory, said once.
+            EXPECT_EQ(m_ui.Errors(),
+                      std::vector<std::string>{LoadString(IDS_PAGE_FILE_WRITE_FAILED) +
+                                               m_buffer->GetSwapFilePath(edit.page)});
+            EXPECT_TRUE(m_buffer->GetHalfPage(0) == edit.page ||
+                        m_buffer->GetHalfPage(1) == edit.page);
+        }
+        EXPECT_EQ(m_buffer->GetByte(address), edit.page);
+    }
+    EXPECT_EQ(m_buffer->GetByte(5 * kHalf + 3), 5);
+    EXPECT_EQ(m_buffer->GetByte(7 * kHalf + 3), 7);
+    ExpectImage(image, runs, false);
+    EXPECT_EQ(m_buffer->GetByte(8 * kHalf + 3), 8);
+    EXPECT_EQ(m_ui.Errors().size(), 1u);
 }
 
 TEST_F(PageAssemblerTest, HeldPagesKeepTheirEditsWithoutAFile) {

@@ -177,10 +177,12 @@ TEST_F(ControllerSettingsTest, ProgrammerSettingsRoundTripPerModel) {
         EXPECT_EQ(high, static_cast<int32_t>(500 + seed));
         EXPECT_EQ(again.GetAccessTime(), 0xFFFF);
         EXPECT_EQ(again.GetAddrTo(), 0x1000 * seed);
-        if (m.family == FAMILY_VIREO)
+        if (m.family == FAMILY_VIREO) {
             EXPECT_EQ(again.GetPowerDelay(), static_cast<int32_t>(seed));
-        if (m.family == FAMILY_HALCYON)
+        }
+        if (m.family == FAMILY_HALCYON) {
             EXPECT_EQ(again.GetMasterChecksum(), seed);
+        }
         ++seed;
     }
     // Each model read its own values.

@@ -181,7 +181,11 @@ TEST_F(GarnetConnectTest, LastReportNeedsAnOperationAndRunsInDemoMode) {
     ConnectWith(0x1256);
     Outcome last = Run([&] { return Ctrl().ShowLastReport(); });
     EXPECT_EQ(last.ran, 0);
-    EXPECT_EQ(last.errors, std::vector<std::string>{LoadString(159)});
+    // No report yet is no error: a plain notice says so.
+    EXPECT_TRUE(last.errors.empty());
+    ASSERT_EQ(Ui().boxes.size(), 1u);
+    EXPECT_EQ(Ui().boxes[0].text.rfind(LoadString(159) + "\n\n", 0), 0u);
+    EXPECT_EQ(Ui().boxes[0].icon, MsgIcon::Information);
     Outcome blank = Run([&] { return Ctrl().BlankCheck(); });
     ASSERT_TRUE(CVireoHarness::Passed(blank));
     Shell().connectionMode = CONNECTION_DEMO;

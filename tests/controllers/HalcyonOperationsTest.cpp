@@ -499,7 +499,9 @@ TEST_F(HalcyonOperationsTest, LastReportShowsTheLastOperationAgain) {
     Connect(MODEL_HALCYON40);
     const Outcome none = Run([&] { return Ctrl().ShowLastReport(); });
     EXPECT_FALSE(none.reported);
-    EXPECT_EQ(none.errors, Lines{LoadString(159)});
+    EXPECT_TRUE(none.errors.empty());
+    ASSERT_EQ(Ui().boxes.size(), 1u);
+    EXPECT_EQ(Ui().boxes[0].text.rfind(LoadString(159) + "\n\n", 0), 0u);
     LoadRam(2);
     emulator->Chip(4).present = false;
     const Outcome program = Run([&] { return Ctrl().ProgramDevice(); });

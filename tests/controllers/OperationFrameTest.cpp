@@ -488,7 +488,11 @@ TEST_F(OperationFrameTest, AnAbortedOrRefusedBodyNeverPasses) {
 TEST_F(OperationFrameTest, LastReportShowsWhatTheProgrammerLastReported) {
     Shell().connectionMode = CONNECTION_ONLINE;
     EXPECT_EQ(m_frame.ShowLastReport(), 0);
-    EXPECT_EQ(ui.Errors(), std::vector<std::string>{LoadString(159)});
+    // Not an error: the notice says there is none yet, and why.
+    EXPECT_TRUE(ui.Errors().empty());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, LoadString(159) + "\n\n" + LoadString(60732));
+    EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Information);
 
     // An operation reported: socket 0 passed a checksum of 0xBEEF.
     prot.Status().statusCode = 6;

@@ -138,8 +138,9 @@ TEST(ProgSettingsVoltage, TypedVoltagesAreHundredthsOfAVoltWithinTheFields) {
         SCOPED_TRACE(c.text);
         int32_t value = -7;
         EXPECT_EQ(CProgSettingsDlg::ParseVoltage(c.text, value), c.valid);
-        if (c.valid)
+        if (c.valid) {
             EXPECT_EQ(value, c.value);
+        }
     }
     EXPECT_EQ(CProgSettingsDlg::VoltageText(500), "5.00");
     EXPECT_EQ(CProgSettingsDlg::VoltageText(475), "4.75");

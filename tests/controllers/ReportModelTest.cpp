@@ -180,23 +180,33 @@ TEST_F(ReportModelTest, AbortIsOfferedWhileTheBodyRunsAndEscDoesTheSame) {
     }
 }
 
-TEST_F(ReportModelTest, EscClosesTheSingleSiteReportOnlyAfterFinish) {
-    CReportFacade report(m_windows);
-    report.SetFamily(FAMILY_VIREO);
-    report.SetOperation(&m_runner, 2);
-    COperationReportModel& model = report.Site();
-    m_runner.body = [] { return 1; };
-    model.Open();
-    model.Start();
-    model.Cancel();
-    EXPECT_FALSE(model.GetCloseResult());
-    EXPECT_FALSE(model.IsOkEnabled());
-    model.Finish();
-    EXPECT_TRUE(model.IsOkEnabled());
-    EXPECT_TRUE(model.IsShowReportEnabled());
-    model.Cancel();
-    EXPECT_EQ(model.GetCloseResult(), 1);
-    EXPECT_EQ(m_runner.closing, 1); // OK's closing step
+// Esc (and the program's end on a signal, which cancels every window) closes a report once
+// its body has finished, the gang report too: a finished report that ignored it would keep
+// the program from ending.
+TEST_F(ReportModelTest, EscClosesTheReportOnlyAfterFinish) {
+    for (int family : {FAMILY_VIREO, FAMILY_HALCYON}) {
+        SCOPED_TRACE(family);
+        m_runner.closing = 0;
+        CReportFacade report(m_windows);
+        report.SetFamily(family);
+        report.SetOperation(&m_runner, 2);
+        CReportModel& model = family == FAMILY_HALCYON ? static_cast<CReportModel&>(report.Gang())
+                                                       : static_cast<CReportModel&>(report.Site());
+        m_runner.body = [] { return 1; };
+        model.Open();
+        model.Start();
+        model.Cancel();
+        EXPECT_FALSE(model.GetCloseResult());
+        EXPECT_FALSE(model.IsOkEnabled());
+        model.Finish();
+        EXPECT_TRUE(model.IsOkEnabled());
+        if (family == FAMILY_VIREO) {
+            EXPECT_TRUE(report.Site().IsShowReportEnabled());
+        }
+        model.Cancel();
+        EXPECT_EQ(model.GetCloseResult(), 1);
+        EXPECT_EQ(m_runner.closing, 1); // OK's closing step
+    }
 }
 
 TEST_F(ReportModelTest, RepeatKeepsCountersAndLogAndAsksForTheNextRun) {

@@ -3,17 +3,25 @@
 // file, and the model's rules for the file's name.
 
 #include "controllers/SerialNumDlg.h"
+#include "platform/FileLock.h"
 #include "platform/RegistryKey.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
+#include "tests/controllers/TwoProcesses.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <initializer_list>
+#include <iterator>
+#include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -154,7 +162,7 @@ TEST_F(SerialNumFileTest, ANewFileIsLaidOutAfterItsTwoEntryHeaders) {
 }
 
 TEST_F(SerialNumFileTest, TheDescriptionIsEndedBy1AUnlessItFillsItsField) {
-    for (const std::string description : {std::string("abc"), std::string(32, 'D')}) {
+    for (const std::string& description : {std::string("abc"), std::string(32, 'D')}) {
         SCOPED_TRACE(description.size());
         CSnoBuilder file;
         file.description = description;
@@ -411,11 +419,41 @@ TEST_F(SerialNumFileTest, TheBytesForTheDeviceAreBuiltFromTheText) {
     EXPECT_EQ(serial.GetAdjustBytes()[1], 0xFF);
 }
 
+// Named by a script or by the settings read at start: a name that is no file, a folder or a
+// FIFO is refused at once (a FIFO is never waited on), and nothing is loaded that a Program
+// could use.
 TEST_F(SerialNumFileTest, AFileThatCannotBeOpenedLeavesNothingLoaded) {
-    EXPECT_FALSE(serial.LoadFile(folder + "missing.sno"));
-    EXPECT_FALSE(serial.IsLoaded());
-    ASSERT_EQ(ui.Errors().size(), 1u);
-    EXPECT_NE(ui.Errors()[0].find(LoadString(407) + folder + "missing.sno"), std::string::npos);
+    const std::string fifo = folder + "fifo.sno";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(folder + "folder.sno");
+    const struct {
+        const char* name;
+        std::string path;
+    } files[] = {
+        {"missing", folder + "missing.sno"},
+        {"a folder", folder + "folder.sno"},
+        {"a FIFO", fifo},
+    };
+    for (const auto& f : files) {
+        for (bool atStart : {false, true}) {
+            SCOPED_TRACE(std::string(f.name) + (atStart ? ", from the settings" : ", by a script"));
+            ui.boxes.clear();
+            CSerialNumDlg model;
+            model.SetModel(MODEL_VIREO);
+            model.SetFamily(FAMILY_VIREO);
+            if (atStart) {
+                CRegistryKey key;
+                ASSERT_EQ(key.OpenForModel("Serial Numbering"), 0);
+                key.SetString("Filename", f.path);
+                EXPECT_TRUE(model.LoadFavourite(-1));
+            } else {
+                EXPECT_FALSE(model.LoadFile(f.path));
+            }
+            EXPECT_FALSE(model.IsLoaded());
+            ASSERT_EQ(ui.Errors().size(), 1u);
+            EXPECT_EQ(ui.Errors()[0], LoadString(407) + f.path);
+        }
+    }
 }
 
 TEST_F(SerialNumFileTest, AnAdvanceIsWrittenAtOnceAndAFailedWriteSaysSo) {
@@ -579,6 +617,108 @@ TEST_F(SerialNumFileTest, TheNextNumberWindowKeepsTheNumberWhenLeftEmpty) {
         EXPECT_EQ(serial.AcceptNextSerial(c.typed), c.accepted);
         EXPECT_EQ(serial.GetText(), c.after);
     }
+}
+
+// ---- One file, two stations ------------------------------------------------------------------
+
+// A control file of 4-digit BCD numbers starting at 0000, "Auto Program:" on. Its path.
+std::string SharedNumbering(const std::string& folder) {
+    CSerialNumDlg file;
+    file.SetModel(MODEL_VIREO);
+    file.NewFile();
+    file.ChooseFormat(SERIAL_BCD);
+    file.SetAutoProgram(true);
+    EXPECT_TRUE(file.SaveFileAs(folder + "shared"));
+    return file.GetFileName();
+}
+
+// Two stations take numbers from one file as fast as they can, at the same time, each from the
+// model it loaded before: every number goes to one of them only, and the file ends at the
+// number after the last one taken.
+TEST_F(SerialNumFileTest, TwoStationsOnOneFileNeverTakeTheSameNumber) {
+    constexpr int kTakes = 1500;
+    const std::string path = SharedNumbering(folder);
+    const auto taken = RunAtOnceInTwoProcesses([&](int) {
+        CSerialNumDlg station;
+        station.SetModel(MODEL_VIREO);
+        std::vector<std::string> numbers;
+        if (!station.LoadFile(path))
+            return numbers;
+        for (int i = 0; i < kTakes; ++i) {
+            CSerialNumDlg::Taken number;
+            numbers.push_back(station.TakeSerial(number) ? number.text : "refused");
+        }
+        return numbers;
+    });
+    std::map<std::string, int> takenBy;
+    size_t total = 0;
+    for (int s = 0; s < 2; ++s) {
+        EXPECT_EQ(taken[s].size(), static_cast<size_t>(kTakes));
+        EXPECT_EQ(std::count(taken[s].begin(), taken[s].end(), "refused"), 0);
+        for (const std::string& number : taken[s])
+            takenBy[number] = s;
+        total += taken[s].size();
+    }
+    const size_t twice = total - takenBy.size();
+    // How often the station changed from one number to the next: the two took turns.
+    int turns = 0;
+    for (auto it = takenBy.begin(); it != takenBy.end() && std::next(it) != takenBy.end(); ++it)
+        turns += it->second != std::next(it)->second;
+    std::printf("Two stations took %zu numbers, taking turns %d times; taken twice: %zu\n", total,
+                turns, twice);
+    EXPECT_EQ(twice, 0u);
+    CSerialNumDlg after;
+    ASSERT_TRUE(after.LoadFile(path));
+    EXPECT_EQ(after.GetText(), Format("%04zu", total));
+}
+
+// Each take reads the file afresh under its lock: a station never hands out a number another
+// took since it loaded the file, and gives one back only while nobody took the one after.
+TEST_F(SerialNumFileTest, EachNumberIsReadFromTheFileAsItIsNow) {
+    const std::string path = SharedNumbering(folder);
+    CSerialNumDlg first, second;
+    for (CSerialNumDlg* station : {&first, &second}) {
+        station->SetModel(MODEL_VIREO);
+        ASSERT_TRUE(station->LoadFile(path));
+    }
+    CSerialNumDlg::Taken a, b, c;
+    ASSERT_TRUE(first.TakeSerial(a));
+    ASSERT_TRUE(second.TakeSerial(b));
+    EXPECT_EQ(a.text, "0000");
+    EXPECT_EQ(b.text, "0001");
+    // The first station's device refused 0000, but 0001 is gone: 0000 is not handed out
+    // again, which could not be told from a repeat.
+    first.ReturnSerial(a);
+    ASSERT_TRUE(first.TakeSerial(c));
+    EXPECT_EQ(c.text, "0002");
+    // The second station's refused number comes back while nobody took the next.
+    second.ReturnSerial(c);
+    ASSERT_TRUE(second.TakeSerial(b));
+    EXPECT_EQ(b.text, "0002");
+    EXPECT_TRUE(ui.Errors().empty()) << ::testing::PrintToString(ui.Errors());
+}
+
+// Another station holding the file for longer than a few seconds: no number is taken, the
+// file is as it was, and the operator is told why.
+TEST_F(SerialNumFileTest, AFileHeldElsewhereRefusesTheNumberAfterAFewSeconds) {
+    CScopedFakeClock clock;
+    const std::string path = SharedNumbering(folder);
+    ASSERT_TRUE(serial.LoadFile(path));
+    const std::string before = ReadFileText(path);
+    CFileLock other;
+    ASSERT_TRUE(other.TryLock(path));
+    CSerialNumDlg::Taken number;
+    const uint64_t start = clock.NowMs();
+    EXPECT_FALSE(serial.TakeSerial(number));
+    EXPECT_GE(clock.NowMs() - start, 3000u);
+    EXPECT_LE(clock.NowMs() - start, 10000u);
+    ASSERT_EQ(ui.Errors().size(), 1u);
+    EXPECT_EQ(ui.Errors()[0], LoadString(60400) + path);
+    EXPECT_EQ(ReadFileText(path), before);
+    // Free again: the number is the one the file held.
+    other.Unlock();
+    ASSERT_TRUE(serial.TakeSerial(number));
+    EXPECT_EQ(number.text, "0000");
 }
 
 } // namespace

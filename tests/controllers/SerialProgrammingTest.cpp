@@ -8,10 +8,14 @@
 #include "controllers/ProgSettingsDlg.h"
 #include "controllers/SerialNumDlg.h"
 #include "controllers/SerialSteps.h"
+#include "platform/Log.h"
+#include "platform/RegistryKey.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "tests/controllers/GarnetFixture.h"
 #include "tests/controllers/HalcyonFixture.h"
+#include "tests/controllers/MomentTransport.h"
+#include "tests/controllers/TwoProcesses.h"
 #include "tests/controllers/VireoDeviceFixture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -19,6 +23,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,50 +34,15 @@ using Lines = std::vector<std::string>;
 constexpr uint32_t kSerialAt = 0x40;
 constexpr uint32_t kAdjustAt = 0x80;
 
-// The port's transport to the emulated programmer with one moment marked: right after a
-// block of data went out while `when` holds, `then` runs, once.
-class CMomentTransport : public CEmulatorTransport {
-public:
-    CMomentTransport(CProgrammerEmulator& emulator, std::function<bool()> when,
-                     std::function<void()> then)
-        : CEmulatorTransport(emulator), m_when(std::move(when)), m_then(std::move(then)) {}
-    int PutBuf(const uint8_t* data, uint32_t& count) override {
-        const int sent = CEmulatorTransport::PutBuf(data, count);
-        if (m_then && m_when()) {
-            const std::function<void()> then = std::move(m_then);
-            m_then = nullptr;
-            then();
-        }
-        return sent;
-    }
-
-private:
-    std::function<bool()> m_when;
-    std::function<void()> m_then;
-};
-
 // The moment a 2-byte number has reached a device: the programmer's last line is the
 // number's download header ("FXP", or the Garnet's "FP"), after the transfer kind that
 // directs it to a gang's socket when one is given.
 std::function<bool()> NumberSent(const CProgrammerEmulator& emulator, const std::string& header,
                                  const std::string& kind = "") {
-    return [&emulator, header, kind] {
-        const Lines& lines = emulator.Lines();
-        return !lines.empty() && lines.back() == header &&
-               (kind.empty() || (lines.size() > 1 && lines[lines.size() - 2] == kind));
-    };
+    return LastLineIs(emulator, header, kind);
 }
 
 std::string LongHeader() { return Format("FXP0004%08X%08X", 2, kSerialAt); }
-
-// The transport that marks the moment, attached in place of the fixture's.
-CMomentTransport& AttachMoment(CComPort& port, CProgrammerEmulator& emulator,
-                               std::function<bool()> when, std::function<void()> then) {
-    auto transport = std::make_unique<CMomentTransport>(emulator, std::move(when), std::move(then));
-    CMomentTransport& attached = *transport;
-    port.AttachTransport(std::move(transport));
-    return attached;
-}
 
 // The process is killed as by kill -9.
 void KillProcess() { ::kill(::getpid(), SIGKILL); }
@@ -210,6 +180,38 @@ TEST_F(VireoSerialTest, ADeviceThatRefusesItsNumberLeavesItForTheNext) {
     EXPECT_EQ(NextInFile(path), "0021");
 }
 
+// The device fails while the number's own bytes are programmed ("NP" at its address, after
+// the bytes went out): the number is used, as its first bytes may be in the device; the next
+// device gets the one after it.
+TEST_F(VireoSerialTest, ANumberWhoseBytesFailedInTheDeviceIsNotHandedOutAgain) {
+    const std::string path = MakeNumbering("0025");
+    Use(kEprom8);
+    OpenImage();
+    Chip() = CEmulatedChip(Size());
+    // Once the data is in and verified, the number's place holds bits no programming sets.
+    const CProgrammerEmulator& programmer = *emulator;
+    AttachMoment(
+        port, *emulator,
+        [&programmer] {
+            const Lines& lines = programmer.Lines();
+            // The number's transfer kind, after the verify's.
+            return !lines.empty() && lines.back() == "HD00" && HasLine(lines, "HD13");
+        },
+        [this] {
+            Chip().Fill(kSerialAt, Bytes{0x00, 0x00});
+        })
+        .afterLines = true;
+    const CVireoHarness::Outcome failed = harness->Run([&] { return Ctrl().ProgramDevice(); });
+    EXPECT_FALSE(CVireoHarness::Passed(failed));
+    EXPECT_EQ(failed.report.sockets[0].text, LoadString(1161) + Format("%08X", kSerialAt));
+    EXPECT_EQ(NextInFile(path), "0026");
+
+    const CVireoHarness::Outcome next = ProgramBlankChip();
+    ASSERT_TRUE(CVireoHarness::Passed(next)) << ::testing::PrintToString(next.errors);
+    EXPECT_EQ(ChipBytes(kSerialAt, 2), Bcd(26));
+    EXPECT_EQ(NextInFile(path), "0027");
+}
+
 // Whatever ends a run right after a number's bytes reached the device, the file already
 // holds the next number: a restarted program never gives the same number to another device.
 TEST_F(VireoSerialTest, ANumberThatWentOutIsNeverHandedOutAgain) {
@@ -312,6 +314,9 @@ protected:
         HalcyonFixture::SetUp();
         ResetSettings();
     }
+    Bytes NumberIn(int socket) {
+        return {emulator->Chip(socket).Get(kSerialAt), emulator->Chip(socket).Get(kSerialAt + 1)};
+    }
 };
 
 TEST_F(HalcyonSerialTest, EachGoodSocketGetsTheNextNumberAtItsOwnAddress) {
@@ -355,7 +360,8 @@ TEST_F(HalcyonSerialTest, ARefusedSocketIsMarkedAndKeepsNoOldNumber) {
     ASSERT_TRUE(run.reported);
     EXPECT_EQ(run.report.sockets[1].text, Label("0051"));
     EXPECT_EQ(NextInFile(path), "0052");
-    // Socket 1's device refuses the next number: socket 1 is marked, not socket 0.
+    // Socket 1's locked device fails to take the next number: socket 1 is marked, not socket
+    // 0. The number's bytes went out to it, so it is used: the next run starts after it.
     emulator->Chip(0) = CEmulatedChip(Size());
     emulator->Chip(1) = CEmulatedChip(Size());
     emulator->Chip(1).locked = true;
@@ -365,7 +371,7 @@ TEST_F(HalcyonSerialTest, ARefusedSocketIsMarkedAndKeepsNoOldNumber) {
     EXPECT_NE(run.report.sockets[1].text, Label("0051"));
     EXPECT_NE(run.report.sockets[1].text, Label("0053"));
     EXPECT_EQ(run.report.statusId, 1187u);
-    EXPECT_EQ(NextInFile(path), "0053");
+    EXPECT_EQ(NextInFile(path), "0054");
     EXPECT_TRUE(run.errors.empty()) << ::testing::PrintToString(run.errors);
 }
 
@@ -385,9 +391,6 @@ protected:
             emulator->Chip(s).present = std::find(fitted.begin(), fitted.end(), s) != fitted.end();
         }
         std::fill(emulator->Ram().begin(), emulator->Ram().end(), 0xFF);
-    }
-    Bytes NumberIn(int socket) {
-        return {emulator->Chip(socket).Get(kSerialAt), emulator->Chip(socket).Get(kSerialAt + 1)};
     }
     std::string path;
 };
@@ -431,20 +434,107 @@ TEST_F(HalcyonInterruptedTest, AnAbortAfterASocketsNumberWentOutUsesIt) {
     EXPECT_EQ(NextInFile(path), "0014");
 }
 
+// The operator aborts a Halcyon40's run while socket A4's number goes out: sockets A1 to A3
+// have theirs, A4 has the number's bytes but no finished transfer, A5 to B8 got the data
+// without a number. The report stays open with the labels of A1 to A3, every other socket is
+// a reject, and the event log says which number went to which socket.
+TEST_F(HalcyonSerialTest, AnAbortInTheGangsSerialStepKeepsTheLabelsForTheOperator) {
+    Use(MODEL_HALCYON40);
+    const std::string path = MakeNumbering("0000");
+    ConnectWith(0x1512);
+    std::fill(emulator->Ram().begin(), emulator->Ram().end(), 0xFF);
+    std::filesystem::remove(CLog::FilePath());
+    CLog log;
+    SetEventLog(&log);
+    AttachMoment(port, *emulator, NumberSent(*emulator, LongHeader(), "HD03"),
+                 CControllerHarness::PressAbort);
+    const auto aborted = harness->Run([&] { return Ctrl().ProgramDevice(); });
+    SetEventLog(nullptr);
+
+    EXPECT_TRUE(aborted.errors.empty()) << ::testing::PrintToString(aborted.errors);
+    EXPECT_EQ(aborted.report.bodyResult, 1); // open until the operator closes it
+    for (int s = 0; s < 3; ++s) {
+        EXPECT_EQ(aborted.report.sockets[s].text, Label(Format("%04d", s))) << s;
+        EXPECT_EQ(NumberIn(s), Bcd(s));
+    }
+    EXPECT_EQ(NumberIn(3), Bcd(3));
+    for (int s = 3; s < 16; ++s) {
+        EXPECT_EQ(aborted.report.sockets[s].text, LoadString(1192)) << s;
+        EXPECT_EQ(aborted.report.sockets[s].lamp, 3) << s;
+    }
+    EXPECT_EQ(aborted.report.good, 3);
+    EXPECT_EQ(aborted.report.bad, 13);
+    EXPECT_EQ(aborted.report.overall, 2);
+    EXPECT_EQ(aborted.report.statusId, 1187u);
+    EXPECT_FALSE(Ctrl().GetFrame().LastOperationPassed());
+    // A4's number is used: its bytes may be in the device.
+    EXPECT_EQ(NextInFile(path), "0004");
+    const std::string logged = ReadFileText(log.GetPath());
+    for (int s = 0; s < 4; ++s)
+        EXPECT_NE(logged.find(Format("Serial number %04d to socket A%d", s, s + 1)),
+                  std::string::npos)
+            << s;
+    EXPECT_EQ(logged.find("to socket A5"), std::string::npos);
+}
+
+// Two stations, each a Halcyon40 of its own, program from one control file at the same time:
+// no number reaches two devices, and the file ends after the last number used.
+TEST_F(HalcyonSerialTest, TwoGangsOnOneFileNeverProgramANumberTwice) {
+    constexpr int kRuns = 8;
+    Use(MODEL_HALCYON40);
+    const std::string path = MakeNumbering("0000");
+    ConnectWith(0x1512);
+    const auto numbered = RunAtOnceInTwoProcesses([&](int) {
+        // The stations wait for each other on the real clock.
+        SetClock(nullptr);
+        std::vector<std::string> numbers;
+        for (int run = 0; run < kRuns; ++run) {
+            for (int s = 0; s < Sockets(); ++s)
+                emulator->Chip(s) = CEmulatedChip(Size());
+            std::fill(emulator->Ram().begin(), emulator->Ram().end(), 0xFF);
+            const auto program = harness->Run([&] { return Ctrl().ProgramDevice(); });
+            if (!program.errors.empty())
+                numbers.push_back("error: " + program.errors.front());
+            for (int s = 0; s < Sockets(); ++s) {
+                const Bytes bcd = NumberIn(s);
+                numbers.push_back(Format("%02X%02X", bcd[1], bcd[0]));
+            }
+        }
+        return numbers;
+    });
+    std::set<std::string> distinct;
+    size_t total = 0;
+    for (const auto& station : numbered) {
+        ASSERT_EQ(station.size(), static_cast<size_t>(kRuns * Sockets()))
+            << ::testing::PrintToString(station);
+        distinct.insert(station.begin(), station.end());
+        total += station.size();
+    }
+    std::printf("Two gangs programmed %zu numbers; programmed twice: %zu\n", total,
+                total - distinct.size());
+    EXPECT_EQ(distinct.size(), total);
+    EXPECT_EQ(NextInFile(path), Format("%04zu", total));
+}
+
 class GarnetSerialTest : public GarnetFixture {
 protected:
     void SetUp() override {
         GarnetFixture::SetUp();
         ResetSettings();
     }
+    // Connected with a 27C256, and the image to program open: its number's bytes blank.
+    Bytes ConnectAndOpenImage() {
+        ConnectWith(0x1256);
+        Bytes image = TestPattern(Info().Size, 4);
+        std::fill_n(image.begin() + kSerialAt, 2, 0xFF);
+        harness->OpenImage(image);
+        return image;
+    }
 };
 
 TEST_F(GarnetSerialTest, ARunNumbersEachDeviceAndARefusalFailsTheSocket) {
     const std::string path = MakeNumbering("0070");
-    ConnectWith(0x1256);
-    Bytes image = TestPattern(Info().Size, 4);
-    std::fill_n(image.begin() + kSerialAt, 2, 0xFF);
-    harness->OpenImage(image);
+    ConnectAndOpenImage();
     auto program = Run([&] { return Ctrl().ProgramDevice(); });
     ASSERT_TRUE(CVireoHarness::Passed(program)) << ::testing::PrintToString(program.errors);
     EXPECT_EQ(program.report.sockets[0].text, Label("0070"));
@@ -463,12 +553,25 @@ TEST_F(GarnetSerialTest, ARunNumbersEachDeviceAndARefusalFailsTheSocket) {
     EXPECT_EQ(NextInFile(path), "0071");
 }
 
+// A device whose data download the operator aborted gets no number: it is a reject, and the
+// number stays for the next device.
+TEST_F(GarnetSerialTest, AnAbortedDownloadTakesNoNumber) {
+    const std::string path = MakeNumbering("0080");
+    ConnectAndOpenImage();
+    harness->AbortAfterPolls(2);
+    const size_t mark = Mark();
+    const auto aborted = Run([&] { return Ctrl().ProgramDevice(); });
+    EXPECT_FALSE(CVireoHarness::Passed(aborted));
+    EXPECT_EQ(aborted.report.sockets[0].text, LoadString(110));
+    EXPECT_EQ(aborted.report.good, 0);
+    EXPECT_EQ(CountLines(Since(mark), Format("FP%06X%06X", 2, kSerialAt)), 0u);
+    EXPECT_EQ(Chip().Get(kSerialAt), 0xFF);
+    EXPECT_EQ(NextInFile(path), "0080");
+}
+
 TEST_F(GarnetSerialTest, AKillRightAfterTheNumberWentOutNeverRepeatsIt) {
     const std::string path = MakeNumbering("0090");
-    ConnectWith(0x1256);
-    Bytes image = TestPattern(Info().Size, 4);
-    std::fill_n(image.begin() + kSerialAt, 2, 0xFF);
-    harness->OpenImage(image);
+    const Bytes image = ConnectAndOpenImage();
     AttachMoment(port, *emulator, NumberSent(*emulator, Format("FP%06X%06X", 2, kSerialAt)),
                  KillProcess);
     ASSERT_TRUE(KilledDuring([&] { Run([&] { return Ctrl().ProgramDevice(); }); }));
@@ -521,8 +624,9 @@ TEST_F(ProgSettingsHalcyonTest, MasterSplitChoicesFollowTheirRules) {
             << ::testing::PrintToString(Ui().Errors());
         EXPECT_EQ(settings.GetMasterSplit(), step.value);
         EXPECT_TRUE(HasLine(Since(mark), Format("HMS%02X", step.value)));
-        if (step.value == 3)
+        if (step.value == 3) {
             EXPECT_EQ(settings.GetChecksumMonitor(), 0);
+        }
     }
     emulator->Faults().refusePrefix = "HMS";
     emulator->Faults().refuseLetter = 'M';

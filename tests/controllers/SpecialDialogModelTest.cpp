@@ -71,8 +71,9 @@ TEST(SpecialDialogModel, EveryFamilyOpensItsDialogOnItsProgrammers) {
     // Every dialog a programmer opens for a family has its model.
     for (int programmer = 1; programmer <= 3; ++programmer)
         for (int family = 0; family < 64; ++family)
-            if (const int idd = SpecialDialogFor(programmer, family))
+            if (const int idd = SpecialDialogFor(programmer, family)) {
                 EXPECT_NE(CreateSpecialDialog(idd), nullptr) << programmer << " " << family;
+            }
 }
 
 TEST(SpecialDialogModel, SectorLockDataAndFamily40Layouts) {

@@ -218,13 +218,15 @@ TEST_F(VireoJtagTest, TheReportShowsTheProgramsExitCodeAndErrors) {
         std::string status, result;
         int lamp, overall;
     } cases[] = {
-        {"EXIT 0;\n", "", "\n-OK-", 1, 1},
+        {"EXIT 0;\n", "Success", "\n-OK-", 1, 1},
         {"EXIT 1;\n", "Checking chain failure", "\nCHAIN\nFAIL", 3, 2},
         {"EXIT 9;\n", "Black check failure", "\nBLANK\nFAIL", 3, 2},
         {"EXIT 17;\n", "Performing system test failure", "\nTEST\nFAIL", 3, 2},
-        // Exit codes without a text fail all the same.
-        {"EXIT 18;\n", LoadString(10121) + " (18)", "", 3, 2},
-        {"EXIT 200;\n", LoadString(10121) + " (200)", "", 3, 2},
+        // Exit codes without a text fail all the same, as exit codes the table does not know
+        // (not as a result of the player).
+        {"EXIT 18;\n", "Unknown exit code (18)", "", 3, 2},
+        {"EXIT 200;\n", "Unknown exit code (200)", "", 3, 2},
+        {"EXIT -1;\n", "Unknown exit code (-1)", "", 3, 2},
         {std::string(11, '\n') + "FROB;\nEXIT 0;\n", "Ln 12:Syntax Error in JAM/STAPL file",
          "JAM\nFILE\nERR", 3, 2},
         {"INTEGER X = 1 / 0;\nEXIT 0;\n", "Ln 1:Divide by zero in JAM/STAPL file", "JAM\nFILE\nERR",

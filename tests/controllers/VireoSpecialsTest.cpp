@@ -355,8 +355,9 @@ TEST_F(VireoSpecialsTest, TheReverseCheckComesBackAsTheUserHadIt) {
             harness->Run([&] { return Ctrl().RunSpecialOperation(18, args); });
             EXPECT_TRUE(HasLine(Since(mark), "HMR00"));
             EXPECT_EQ(emulator->Setting('R'), static_cast<uint32_t>(before));
-            if (!refused)
+            if (!refused) {
                 EXPECT_EQ(Chip().Get(Size()), 0x5A);
+            }
         }
     }
 }

@@ -1,5 +1,6 @@
 // The sample database built with the program: whole, consistent, and useful to every model.
 
+#include "devices/AdapterCodes.h"
 #include "devices/DeviceDatabase.h"
 #include "devices/DeviceTables.h"
 #include "devices/DeviceTypeDlg.h"
@@ -64,6 +65,25 @@ TEST_F(SampleDatabaseTest, EveryModelSelectsEveryCodeOfferedToIt) {
             EXPECT_EQ(dlg.GetDeviceCode(), code);
         }
         EXPECT_TRUE(ui.Errors().empty());
+    }
+}
+
+// The selection list shows a record's name, manufacturer, package and adapter: two rows that
+// read alike there leave the user to guess which algorithm each one programs with.
+TEST_F(SampleDatabaseTest, NoModelListsTwoRowsThatReadAlike) {
+    for (int model = MODEL_VIREO; model <= MODEL_PELICAN; ++model) {
+        SCOPED_TRACE(GetModelName(model));
+        CDeviceTypeDlg dlg;
+        ConnectModel(dlg, model);
+        ASSERT_EQ(dlg.Scan(), 1);
+        std::set<std::string> rows;
+        for (const DeviceMatch& m : dlg.GetMatches()) {
+            const std::string row =
+                m.name + " | " + ManufacturerShortName(m.manufacturer) + " | " +
+                PackageName(m.package) + " | " +
+                AdapterDesignation(static_cast<uint16_t>(m.adapter), GetModelFamily(model));
+            EXPECT_TRUE(rows.insert(row).second) << row;
+        }
     }
 }
 

@@ -14,7 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -215,3 +219,48 @@ inline std::string SRecord(int type, uint32_t address, const std::vector<uint8_t
 }
 
 inline const std::string kIntelEnd = ":00000001FF\r\n";
+
+// From byte `from` of the source on, reads fail as they do at a bad place on a disk: a read that
+// starts before it gives the bytes up to it, and the next one fails with EIO (or, for a file
+// that became shorter while it was read, meets its end).
+class CFailingSource {
+public:
+    CFailingSource(uint64_t from, bool ends) {
+        CObjFileRead::SetSourceReadHook([from, ends](int fd, void* data, size_t size) -> ssize_t {
+            const off_t at = ::lseek(fd, 0, SEEK_CUR);
+            if (at < 0)
+                return -1;
+            if (static_cast<uint64_t>(at) >= from) {
+                if (ends)
+                    return 0;
+                errno = EIO;
+                return -1;
+            }
+            return ::read(fd, data, std::min<uint64_t>(size, from - static_cast<uint64_t>(at)));
+        });
+    }
+    ~CFailingSource() { CObjFileRead::SetSourceReadHook({}); }
+    CFailingSource(const CFailingSource&) = delete;
+    CFailingSource& operator=(const CFailingSource&) = delete;
+};
+
+// An Intel hex image of the bytes from address 0: 16-byte records, with an extended linear
+// address record before each 64 KiB page after the first. Where the records of a page start
+// is noted in pageStarts.
+inline std::string IntelImage(const std::vector<uint8_t>& bytes, std::vector<size_t>* pageStarts) {
+    std::string text;
+    for (size_t at = 0; at < bytes.size(); at += 16) {
+        if (at % 0x10000 == 0) {
+            if (pageStarts)
+                pageStarts->push_back(text.size());
+            if (at > 0)
+                text += IntelRecord(4, 0, {0, static_cast<uint8_t>(at >> 16)});
+        }
+        const size_t n = std::min<size_t>(16, bytes.size() - at);
+        text += IntelRecord(0, static_cast<uint16_t>(at),
+                            std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                                 bytes.begin() +
+                                                     static_cast<std::ptrdiff_t>(at + n)));
+    }
+    return text + kIntelEnd;
+}

@@ -7,7 +7,10 @@
 
 #include "tests/formats/FormatTestSupport.h"
 #include "tests/support/RecordFileMaker.h"
+#include "tests/support/ScopedFileFailures.h"
 #include "tests/support/ScopedPageLimits.h"
+
+#include "buffer/ObjFileWrite.h"
 
 #include <cstring>
 #include <optional>
@@ -161,5 +164,103 @@ INSTANTIATE_TEST_SUITE_P(Orders, LoadDifferentialOrderTest,
                                            RecordFileLayout::DESCENDING, RecordFileLayout::SHUFFLED,
                                            RecordFileLayout::BLOCKS_SHUFFLED),
                          OrderName);
+
+// What a save hands its writer, gathered as an image: the save's own walk over the buffer.
+class CImageWrite : public CObjFileWrite {
+public:
+    CImageWrite(CObjFile* buffer, PageImages& image) : CObjFileWrite(buffer), m_image(image) {
+        SetFormat(FORMAT_MOTOROLA_HEX);
+    }
+    int BeginData(uint32_t low, uint32_t) override {
+        m_address = low;
+        return 1;
+    }
+    int WriteData(const uint8_t* data, const uint8_t* mask, uint32_t count) override {
+        for (uint32_t i = 0; i < count; ++i, ++m_address) {
+            if (!(mask[i / 8] >> (i % 8) & 1))
+                continue;
+            PageImage& page = m_image[m_address >> 16];
+            const uint32_t k = m_address & 0xFFFF;
+            page.data[k] = data[i];
+            page.mask[k / 8] |= static_cast<uint8_t>(1u << (k % 8));
+        }
+        return 1;
+    }
+    int End() override { return 1; }
+
+private:
+    PageImages& m_image;
+    uint32_t m_address = 0;
+};
+
+// A temporary folder with little room: no page file may grow past a size, as on a nearly full
+// disk. The pages the source gives need no file there: a save still gives every byte srec_cat
+// reads, without a message, parsing the source a few times over (memory holds eight pages of
+// the twenty here), not once for every pair of pages; and so does a walk back down the pages,
+// as a user scrolling up does.
+TEST_F(LoadDifferentialTest, ATemporaryFolderWithLittleRoomStillSavesEveryByte) {
+    struct Room {
+        const char* name;
+        rlim_t bytes;
+    };
+    const Room rooms[] = {{"no page file fits", 16 << 10},
+                          {"page files fit, the log does not", 96 << 10}};
+    constexpr uint32_t kPages = 20;
+    constexpr uint32_t kInMemory = 8;
+    for (const auto order : {RecordFileLayout::ASCENDING, RecordFileLayout::SHUFFLED}) {
+        RecordFileLayout layout;
+        layout.kind = RecordFileLayout::INTEL_LINEAR;
+        layout.order = order;
+        layout.recordLength = 32;
+        layout.base = 0x00C30000 + 0x123;
+        layout.size = kPages * 0x10000 - 0x246;
+        layout.seed = 51;
+        SCOPED_TRACE(layout.Describe());
+        const std::string path = Path("image.hex");
+        WriteFileText(path, MakeRecordFile(layout));
+        PageImages expected;
+        std::string error;
+        ASSERT_TRUE(ReadWithSrecord(path, "-intel", m_folder, expected, error)) << error;
+        for (const Room& room : rooms) {
+            SCOPED_TRACE(room.name);
+            ScopedPageLimits limits(CPageAssembler::Limits{kInMemory, 64, 256, 512});
+            m_ui.boxes.clear();
+            PageImages saved;
+            int result = 0;
+            uint64_t parses = 0;
+            uint64_t parsesDown = 0;
+            {
+                CScopedFileSizeLimit full(room.bytes);
+                CObjFile& buffer = OpenPath(path, FORMAT_INTEL_HEX);
+                buffer.AttachWriter(std::make_unique<CImageWrite>(&buffer, saved));
+                result = buffer.SaveData(Path("out.$QP").c_str());
+                parses = buffer.GetReader()->GetParseCount();
+                for (auto page = expected.rbegin(); page != expected.rend(); ++page) {
+                    uint8_t* data = nullptr;
+                    uint8_t* mask = nullptr;
+                    ASSERT_EQ(buffer.GetReader()->GetData(page->first << 16, 0x10000, &data, &mask),
+                              READ_OPEN);
+                    EXPECT_TRUE(std::memcmp(mask, page->second.mask.data(), 0x2000) == 0 &&
+                                SameDefinedBytes(data, mask, page->second))
+                        << std::hex << "page 0x" << page->first;
+                }
+                parsesDown = buffer.GetReader()->GetParseCount() - parses;
+                m_doc.reset();
+            }
+            EXPECT_EQ(result, 1);
+            EXPECT_TRUE(m_ui.Errors().empty());
+            EXPECT_LE(parses, 2 + kPages / kInMemory);
+            EXPECT_LE(parsesDown, 1 + kPages / kInMemory);
+            ASSERT_EQ(saved.size(), expected.size());
+            for (const auto& [page, image] : expected) {
+                ASSERT_TRUE(saved.count(page)) << std::hex << "page 0x" << page;
+                EXPECT_TRUE(
+                    saved[page].mask == image.mask &&
+                    SameDefinedBytes(saved[page].data.data(), saved[page].mask.data(), image))
+                    << std::hex << "page 0x" << page;
+            }
+        }
+    }
+}
 
 } // namespace

@@ -1,8 +1,10 @@
 // What the first parse of a binary image tells about the file in its information.
 
+#include "formats/BinFileRead.h"
 #include "tests/formats/FormatTestSupport.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -190,6 +192,31 @@ TEST_P(RecognitionTest, InformationTellsWhatTheFileHolds) {
 
 INSTANTIATE_TEST_SUITE_P(Files, RecognitionTest, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every start of every sample, in a buffer of its exact size as the first parse reads it: the
+// recognisers look at no byte past the end of the file's start (the sanitizers see a read past
+// the buffer).
+TEST_F(FormatTest, RecognitionOfEveryStartOfEverySampleStaysInsideIt) {
+    {
+        CObjFile& buffer = MakeBuffer({}, 0, 0);
+        CBinFileRead reader(&buffer, nullptr);
+        for (const SniffCase& c : Cases())
+            for (size_t n = 0; n <= c.file.size(); ++n) {
+                auto start = std::make_unique<uint8_t[]>(n);
+                std::memcpy(start.get(), c.file.data(), n);
+                buffer.ClearDescription();
+                reader.RecogniseFileType(start.get(), static_cast<uint32_t>(n));
+            }
+    }
+    // The length field of an 80286 object ends at byte 87: a start of 87 bytes does not hold it.
+    const std::vector<SniffCase> cases = Cases();
+    const auto i286 = std::find_if(cases.begin(), cases.end(), [](const SniffCase& c) {
+        return std::string(c.name) == "Intel80286Object";
+    });
+    ASSERT_NE(i286, cases.end());
+    OpenText(i286->file.substr(0, 87), FORMAT_BINARY);
+    EXPECT_EQ(Description().find(Text(1010)), std::string::npos);
+}
 
 TEST_F(FormatTest, RecognitionLooksAtTheStartWhateverTheFileAddress) {
     FileDefaults().SetFileAddress(2);

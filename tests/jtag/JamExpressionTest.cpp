@@ -85,6 +85,16 @@ const ExpressionCase kCases[] = {
     {"LOG2(9)", 0, 4, I},
     {"FLOOR(LOG2(9))", 0, 3, I},
     {"FLOOR(LOG2(8))", 0, 3, I},
+    // FLOOR rounds a quotient down as CEIL rounds it up, on both sides of zero.
+    {"FLOOR(7 / 2)", 0, 3, I},
+    {"FLOOR(-7 / 2)", 0, -4, I},
+    {"FLOOR(7 / -2)", 0, -4, I},
+    {"FLOOR(-7 / -2)", 0, 3, I},
+    {"FLOOR(-6 / 2)", 0, -3, I},
+    {"FLOOR((-7 / 2))", 0, -4, I},
+    {"FLOOR(-7 / 2 + 0)", 0, -3, I},
+    {"FLOOR(0 / -5)", 0, 0, I},
+    {"FLOOR(SQRT(10))", 0, 3, I},
     {"ABS(0 - 5)", 0, 5, I},
     {"ABS(-2147483647)", 0, 2147483647, I},
     // The literal 2147483648 wraps to -2^31, so negating it as written is no overflow.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,9 +86,6 @@ TEST_F(PrivateTempFolderTest, TheSweepTakesOnlyLeftoversOfThisUser) {
     };
     for (const Entry& entry : leftovers)
         MakeLeftover(base + entry.name);
-    // Being made: the lock has not got its name yet.
-    fs::create_directories(base + "qel-NoLock");
-    WriteFileText(base + "qel-NoLock/owner.lock.new", "");
     // A link to a leftover, and a plain file, by the name.
     MakeLeftover(base + "elsewhere");
     fs::create_directory_symlink(base + "elsewhere", base + "qel-Linked");
@@ -98,10 +96,63 @@ TEST_F(PrivateTempFolderTest, TheSweepTakesOnlyLeftoversOfThisUser) {
         EXPECT_EQ(fs::exists(base + entry.name), !entry.goes) << entry.name;
     EXPECT_TRUE(IsFolder(running.Path()));
     EXPECT_TRUE(IsFolder(alsoRunning.Path()));
-    EXPECT_TRUE(IsFolder(base + "qel-NoLock"));
     EXPECT_TRUE(fs::is_symlink(base + "qel-Linked"));
     EXPECT_TRUE(fs::exists(base + "elsewhere/kv000000.tmp"));
     EXPECT_TRUE(fs::is_regular_file(base + "qel-AFile0"));
+}
+
+TEST_F(PrivateTempFolderTest, FoldersOfProcessesKilledWhileMakingThemGoTooUnlessTheirLockIsHeld) {
+    // Killed between mkdtemp and the lock file, and between the lock file and its name.
+    fs::create_directories(base + "qel-Empty0");
+    fs::create_directories(base + "qel-NoLock");
+    WriteFileText(base + "qel-NoLock/owner.lock.new", "");
+    // A process about to give its held lock its name.
+    fs::create_directories(base + "qel-Naming");
+    const int held = ::open((base + "qel-Naming/owner.lock.new").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    // No lock file at all, but a file of the user's: not a folder being made.
+    fs::create_directories(base + "qel-Filled");
+    WriteFileText(base + "qel-Filled/notes.txt", "mine");
+
+    EXPECT_EQ(CPrivateTempFolder::RemoveAbandoned(base), 2);
+    EXPECT_FALSE(fs::exists(base + "qel-Empty0"));
+    EXPECT_FALSE(fs::exists(base + "qel-NoLock"));
+    EXPECT_TRUE(fs::exists(base + "qel-Naming/owner.lock.new"));
+    EXPECT_TRUE(fs::exists(base + "qel-Filled/notes.txt"));
+    ::close(held);
+}
+
+TEST_F(PrivateTempFolderTest, ASweepAtAnyMomentOfTheMakingNeverTakesTheFolderItGives) {
+    // Another process sweeps while this one is between two steps of making its folder; the
+    // folder Create gives in the end is whole, its lock held, and no sweep takes it.
+    using Step = CPrivateTempFolder::Step;
+    for (Step at : {Step::FolderMade, Step::LockFileMade, Step::LockTaken}) {
+        SCOPED_TRACE(static_cast<int>(at));
+        std::string swept;
+        CPrivateTempFolder::SetStepHook([&](Step step, const std::string& folder) {
+            if (step == at && swept.empty()) {
+                swept = folder;
+                CPrivateTempFolder::RemoveAbandoned(base);
+            }
+        });
+        CPrivateTempFolder folder;
+        const bool made = folder.Create(base);
+        CPrivateTempFolder::SetStepHook({});
+        ASSERT_TRUE(made);
+        // Swept before its lock was held, the folder was made again; after, it stayed.
+        EXPECT_EQ(folder.Path() != swept, at != Step::LockTaken);
+        EXPECT_TRUE(fs::exists(folder.Path() + "/owner.lock"));
+        EXPECT_FALSE(fs::exists(folder.Path() + "/owner.lock.new"));
+        EXPECT_EQ(CPrivateTempFolder::RemoveAbandoned(base), 0);
+        EXPECT_TRUE(IsFolder(folder.Path()));
+        // Only the folder given is left: none half made.
+        int others = 0;
+        for (const auto& entry : fs::directory_iterator(base))
+            others += entry.path().string() != folder.Path();
+        EXPECT_EQ(others, 0);
+        folder.Remove();
+    }
 }
 
 TEST_F(PrivateTempFolderTest, AnotherUsersLeftoverStays) {

@@ -1,4 +1,5 @@
 #include "platform/SettingsStore.h"
+#include "platform/FileUtil.h"
 #include "platform/LinuxStrings.h"
 #include "platform/Profile.h"
 #include "platform/StringTable.h"
@@ -8,10 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -85,17 +92,91 @@ TEST_F(SettingsStoreTest, ADamagedFileIsSetAsideAndReportedOnce) {
         "[Software]\n\"Blob\"=hex:0g\n",
         "[Software]\nno quotes=1\n",
     };
+    // Each damaged file is kept under a name of its own: none is written over another.
+    std::vector<std::pair<std::string, std::string>> kept;
     for (const char* text : damaged) {
+        const std::string bad =
+            m_path + ".bad" + (kept.empty() ? "" : "." + std::to_string(kept.size() + 1));
         WriteFileText(m_path, text);
         CRecordingUi ui;
         CSettingsStore store(m_path);
         EXPECT_FALSE(store.Load()) << text;
         EXPECT_FALSE(store.Get(kSection, "Logging"));
-        EXPECT_EQ(ReadFileText(m_path + ".bad"), text);
         EXPECT_FALSE(std::filesystem::exists(m_path));
-        ASSERT_EQ(ui.Errors().size(), 1u) << text;
-        EXPECT_NE(ui.Errors()[0].find(m_path + ".bad"), std::string::npos);
+        ASSERT_EQ(ui.Errors(), std::vector<std::string>{LoadString(IDS_SETTINGS_DAMAGED) + bad})
+            << text;
+        kept.emplace_back(bad, text);
+        for (const auto& [name, contents] : kept)
+            EXPECT_EQ(ReadFileText(name), contents) << name;
     }
+}
+
+TEST_F(SettingsStoreTest, ADamagedFileThatCannotBeSetAsideStaysAndIsNeverWrittenOver) {
+    const std::string damaged = "[Software]\nno quotes=1\n";
+    WriteFileText(m_path, damaged);
+    namespace fs = std::filesystem;
+    CRecordingUi ui;
+    CSettingsStore store(m_path);
+    {
+        fs::permissions(m_folder, fs::perms::owner_read | fs::perms::owner_exec);
+        CScopedNoDacOverride held;
+        EXPECT_FALSE(store.Load());
+        // The report says what happened: the file stays, and nothing is saved over it.
+        ASSERT_EQ(ui.Errors(),
+                  std::vector<std::string>{LoadString(IDS_SETTINGS_DAMAGED_STAYS) + m_path + " (" +
+                                           std::strerror(EACCES) + ")"});
+        EXPECT_EQ(store.Set(kSection, "Logging", RegValue::Dword(1)), REG_WRITE_FAULT);
+        EXPECT_EQ(ui.Errors().size(), 1u);
+    }
+    fs::permissions(m_folder, fs::perms::owner_all);
+    EXPECT_EQ(ReadFileText(m_path), damaged);
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"ostravix.conf"}));
+    // Once it can be, the damaged file is set aside and the settings saved in its place.
+    ui.boxes.clear();
+    ASSERT_EQ(store.Set(kSection, "Other", RegValue::Dword(2)), REG_OK);
+    EXPECT_EQ(ui.Errors(), std::vector<std::string>{LoadString(IDS_SETTINGS_DAMAGED_REPLACED) +
+                                                    m_path + ".bad"});
+    EXPECT_EQ(ReadFileText(m_path + ".bad"), damaged);
+    CSettingsStore reread(m_path);
+    ASSERT_TRUE(reread.Load());
+    EXPECT_EQ(reread.Get(kSection, "Logging"), RegValue::Dword(1));
+    EXPECT_EQ(reread.Get(kSection, "Other"), RegValue::Dword(2));
+}
+
+TEST_F(SettingsStoreTest, TemporaryFilesOfKilledWritersGoAtLoadALiveWritersStays) {
+    {
+        CSettingsStore store(m_path);
+        ASSERT_EQ(store.Set(kSection, "Logging", RegValue::Dword(1)), REG_OK);
+    }
+    // Left by writers killed before their rename; and names that only look alike.
+    for (const char* name : {"ostravix.conf.a1B2c3", "ostravix.conf.XXXXXX"})
+        WriteFileText(m_folder + name, "[Software\\half written");
+    for (const char* name : {"ostravix.conf.tmp", "ostravix.conf.abc1234", "ostravix.conf.bad",
+                             "ostravix.conf.bad.2", "other.conf.a1B2c3"})
+        WriteFileText(m_folder + name, "kept");
+    CSettingsStore store(m_path);
+    EXPECT_TRUE(store.Load());
+    EXPECT_EQ(store.Get(kSection, "Logging"), RegValue::Dword(1));
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"ostravix.conf", "ostravix.conf.abc1234",
+                                                       "ostravix.conf.bad", "ostravix.conf.bad.2",
+                                                       "ostravix.conf.lock", "ostravix.conf.tmp",
+                                                       "other.conf.a1B2c3"}));
+
+    // A writer between its temporary file and its rename holds the lock: a program starting
+    // then leaves its file alone, and the write completes.
+    bool started = false;
+    store.SetFaultHook([&](CSettingsStore::Stage) {
+        CSettingsStore starting(m_path);
+        EXPECT_TRUE(starting.Load());
+        EXPECT_EQ(starting.Get(kSection, "Logging"), RegValue::Dword(1));
+        started = true;
+        return true;
+    });
+    EXPECT_EQ(store.Set(kSection, "Logging", RegValue::Dword(2)), REG_OK);
+    EXPECT_TRUE(started);
+    CSettingsStore reread(m_path);
+    ASSERT_TRUE(reread.Load());
+    EXPECT_EQ(reread.Get(kSection, "Logging"), RegValue::Dword(2));
 }
 
 TEST_F(SettingsStoreTest, TheProgramStartsWithDefaultsOverADamagedFile) {
@@ -130,6 +211,49 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeWrittenFailsTheWriteButKeepsTheValue)
         << ui.Errors()[0];
 }
 
+TEST_F(SettingsStoreTest, ASettingsFileThatCannotBeReadIsNeverWrittenOver) {
+    // What stands at the settings file's name: the program starts with defaults, without
+    // waiting on it, and no write replaces it; each write fails, said once, with the reason.
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        int error;
+    };
+    const Case cases[] = {
+        {"a file that may not be read",
+         [](const std::string& path) {
+             WriteFileText(path, "[Software]\n\"Kept\"=dword:00000001\n");
+             fs::permissions(path, fs::perms::owner_write);
+         },
+         EACCES},
+        {"a folder", [](const std::string& path) { fs::create_directory(path); }, EISDIR},
+        {"a FIFO without a writer",
+         [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, EINVAL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_path);
+        c.make(m_path);
+        const fs::file_type kind = fs::symlink_status(m_path).type();
+        CScopedNoDacOverride held(true);
+        CRecordingUi ui;
+        CSettingsStore store(m_path);
+        EXPECT_TRUE(store.Load());
+        EXPECT_EQ(store.Set(kSection, "Logging", RegValue::Dword(1)), REG_WRITE_FAULT);
+        EXPECT_EQ(store.Set(kSection, "Other", RegValue::Dword(2)), REG_WRITE_FAULT);
+        EXPECT_EQ(ui.Errors(),
+                  std::vector<std::string>{LoadString(IDS_SETTINGS_NOT_SAVED) + m_path + " (" +
+                                           FileErrorText(c.error) + ")"});
+        EXPECT_EQ(fs::symlink_status(m_path).type(), kind);
+        if (c.error == EACCES) {
+            fs::permissions(m_path, fs::perms::owner_read | fs::perms::owner_write);
+            EXPECT_EQ(ReadFileText(m_path), "[Software]\n\"Kept\"=dword:00000001\n");
+        }
+    }
+    fs::remove_all(m_path);
+}
+
 struct WriteFailure {
     const char* name;
     // Makes the settings folder's writes fail until what it returns is released.
@@ -156,7 +280,7 @@ TEST_P(SettingsWriteFailureTest, IsShownOnceAndTheFileStaysAsItWas) {
     EXPECT_EQ(ui.Errors()[0].rfind(LoadString(IDS_SETTINGS_NOT_SAVED) + m_path + " (", 0), 0u)
         << ui.Errors()[0];
     EXPECT_EQ(ReadFileText(m_path), before);
-    EXPECT_EQ(FolderNames(), std::vector<std::string>{"ostravix.conf"});
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"ostravix.conf", "ostravix.conf.lock"}));
     // The program goes on with the values; the next write that succeeds saves them all.
     EXPECT_EQ(store.Get(kSection, "Logging"), RegValue::Dword(0));
     ASSERT_EQ(store.Set(kSection, "Other", RegValue::Dword(2)), REG_OK);
@@ -191,31 +315,129 @@ INSTANTIATE_TEST_SUITE_P(
                                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SettingsStoreTest, TwoWritersAtTheSameMomentLeaveAWholeFile) {
-    // Two programs with the same settings file: the second writes all of its file while the
-    // first has written its own but not yet put it in place.
-    CSettingsStore first(m_path);
-    CSettingsStore second(m_path);
-    first.Load();
-    second.Load();
-    ASSERT_EQ(second.Set(kSection, "Second", RegValue::String("two")), REG_OK);
+TEST_F(SettingsStoreTest, AProgramStartingDuringAWriteReadsTheOldFileWholeAndTheNewOneAfter) {
+    CSettingsStore writer(m_path);
+    writer.Load();
+    ASSERT_EQ(writer.Set(kSection, "Logging", RegValue::Dword(1)), REG_OK);
+    auto started = [&](const RegValue& logging, const std::optional<RegValue>& lastDir) {
+        CSettingsStore starting(m_path);
+        EXPECT_TRUE(starting.Load());
+        EXPECT_EQ(starting.Get(kSection, "Logging"), logging);
+        EXPECT_EQ(starting.Get(kSection, "LastDir"), lastDir);
+    };
     bool raced = false;
-    first.SetFaultHook([&](CSettingsStore::Stage) {
-        if (!raced) {
-            raced = true;
-            EXPECT_EQ(second.Set(kSection, "Second", RegValue::Dword(2)), REG_OK);
-        }
+    writer.SetFaultHook([&](CSettingsStore::Stage) {
+        raced = true;
+        started(RegValue::Dword(1), std::nullopt);
         return true;
     });
     CRecordingUi ui;
-    EXPECT_EQ(first.Set(kSection, "First", RegValue::Dword(1)), REG_OK);
+    EXPECT_EQ(writer.Update([&] {
+        writer.Set(kSection, "Logging", RegValue::Dword(2));
+        writer.Set(kSection, "LastDir", RegValue::String("/roms"));
+    }),
+              REG_OK);
     EXPECT_TRUE(raced);
     EXPECT_TRUE(ui.Errors().empty());
-    // The last to put its file in place wins, whole.
+    // Both changes came in one file.
+    started(RegValue::Dword(2), RegValue::String("/roms"));
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"ostravix.conf", "ostravix.conf.lock"}));
+}
+
+TEST_F(SettingsStoreTest, ProgramsSharingTheFileEachWriteOnlyWhatTheyChanged) {
+    // Two programs that read the file at the same time, each then changing what it changes.
+    CSettingsStore first(m_path);
+    CSettingsStore second(m_path);
+    ASSERT_EQ(first.Set(kSection, "Shared", RegValue::Dword(0)), REG_OK);
+    ASSERT_EQ(first.Set(kSection, "Gone", RegValue::Dword(9)), REG_OK);
+    first.Load();
+    second.Load();
+    struct Step {
+        CSettingsStore& store;
+        const char* name;
+        std::optional<RegValue> value; // none: deleted
+    };
+    const Step steps[] = {
+        {first, "First", RegValue::Dword(1)},
+        {second, "Second", RegValue::String("two")},
+        {second, "Shared", RegValue::Dword(2)},
+        {first, "Gone", std::nullopt},
+        // Set back to what the first program read: the file holds the second's value now.
+        {first, "Shared", RegValue::Dword(0)},
+        {second, "Sub", RegValue::Binary({1, 2})},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.value)
+            ASSERT_EQ(step.store.Set(kSection, step.name, *step.value), REG_OK);
+        else
+            ASSERT_EQ(step.store.Delete(kSection, step.name), REG_OK);
+    }
     CSettingsStore reread(m_path);
     ASSERT_TRUE(reread.Load());
-    EXPECT_EQ(reread.Serialise(), first.Serialise());
-    EXPECT_EQ(FolderNames(), std::vector<std::string>{"ostravix.conf"});
+    EXPECT_EQ(reread.Get(kSection, "First"), RegValue::Dword(1));
+    EXPECT_EQ(reread.Get(kSection, "Second"), RegValue::String("two"));
+    EXPECT_EQ(reread.Get(kSection, "Shared"), RegValue::Dword(0));
+    EXPECT_FALSE(reread.Get(kSection, "Gone"));
+    EXPECT_EQ(reread.Get(kSection, "Sub"), RegValue::Binary({1, 2}));
+    // Each program holds what the other wrote once it looks at the file again.
+    for (CSettingsStore* store : {&first, &second}) {
+        EXPECT_EQ(store->Update([] {}), REG_OK);
+        EXPECT_EQ(store->Serialise(), reread.Serialise());
+    }
+}
+
+TEST_F(SettingsStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
+    // Each process sets values of its own and puts entries into one list that both change,
+    // both starting at the same moment.
+    constexpr int kWrites = 6; // entries of one digit
+    const std::string list = kSection + "\\List";
+    {
+        CSettingsStore store(m_path);
+        ASSERT_EQ(store.Set(list, "Entries", RegValue::String("")), REG_OK);
+    }
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> children;
+    for (const char* who : {"a", "b"}) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(go[1]);
+            char byte = 0;
+            if (::read(go[0], &byte, 1) != 0)
+                ::_exit(2);
+            CSettingsStore store(m_path);
+            store.Load();
+            bool ok = true;
+            for (int i = 0; i < kWrites; ++i) {
+                const std::string entry = std::string(who) + std::to_string(i);
+                ok = ok && store.Set(kSection, entry, RegValue::Dword(1)) == REG_OK;
+                ok = ok && store.Update([&] {
+                    const std::string before = store.Get(list, "Entries")->text;
+                    store.Set(list, "Entries", RegValue::String(before + entry + ";"));
+                }) == REG_OK;
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    ::close(go[0]);
+    ::close(go[1]); // both start
+    for (pid_t child : children) {
+        int status = -1;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    CSettingsStore reread(m_path);
+    ASSERT_TRUE(reread.Load());
+    const std::string entries = reread.Get(list, "Entries")->text;
+    for (const char* who : {"a", "b"})
+        for (int i = 0; i < kWrites; ++i) {
+            const std::string entry = std::string(who) + std::to_string(i);
+            EXPECT_EQ(reread.Get(kSection, entry), RegValue::Dword(1)) << entry;
+            EXPECT_NE(entries.find(entry + ";"), std::string::npos) << entry;
+        }
+    EXPECT_EQ(entries.size(), 2u * 3 * kWrites); // no entry twice
 }
 
 TEST_F(SettingsStoreTest, OnlyAChangeIsWritten) {

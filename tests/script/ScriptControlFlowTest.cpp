@@ -5,6 +5,7 @@
 #include "script/ScriptProcess.h"
 #include "tests/script/ScriptFixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -453,25 +454,33 @@ TEST_F(ScriptControlFlow, AbortEndsAProgramAndWhatItStarted) {
     WriteFileText(stubborn, "#!/bin/sh\ntrap '' HUP TERM\necho $$ > child.pid\n"
                             "sleep 20 &\necho $! > sleeper.pid\nwait\n");
     ::chmod(stubborn.c_str(), 0755);
-    CFakeScriptHost host;
-    // Abort comes once the program runs.
-    ui.onPump = [&] {
-        if (std::filesystem::exists(folder + "sleeper.pid"))
-            report.OnCancel();
-        return false;
-    };
-    const uint64_t before = clock.NowMs();
-    const Run run = RunScript(Lines({"RUN ./STUBBORN", "STATUS 1"}), host);
-    ui.onPump = nullptr;
-    EXPECT_EQ(run.result.end, ScriptEnd::Aborted);
-    EXPECT_TRUE(host.trace.empty());
-    EXPECT_TRUE(ProcessGone(folder + "child.pid"));
-    EXPECT_TRUE(ProcessGone(folder + "sleeper.pid"));
-    // Killed once the time to end by itself was up.
-    EXPECT_EQ(run.state.ErrorLevel, 128 + SIGKILL);
-    EXPECT_GE(clock.NowMs() - before, kProgramEndGraceMs);
-    EXPECT_NE(LogText().find("Program ended by Abort (exit status 137): ./STUBBORN"),
-              std::string::npos);
+    // Hidden or with its output shown: the program and what it started end together.
+    for (const char* statement : {"RUN ./STUBBORN", "RUN_STDIO ./STUBBORN"}) {
+        SCOPED_TRACE(statement);
+        std::filesystem::remove(folder + "child.pid");
+        std::filesystem::remove(folder + "sleeper.pid");
+        CFakeScriptHost host;
+        // Abort comes once the program runs.
+        ui.onPump = [&] {
+            if (std::filesystem::exists(folder + "sleeper.pid"))
+                report.OnCancel();
+            return false;
+        };
+        const uint64_t before = clock.NowMs();
+        const size_t mark = LogText().size();
+        const Run run = RunScript(Lines({statement, "STATUS 1"}), host);
+        ui.onPump = nullptr;
+        EXPECT_EQ(run.result.end, ScriptEnd::Aborted);
+        EXPECT_TRUE(host.trace.empty());
+        EXPECT_TRUE(ProcessGone(folder + "child.pid"));
+        EXPECT_TRUE(ProcessGone(folder + "sleeper.pid"));
+        // Killed once the time to end by itself was up.
+        EXPECT_EQ(run.state.ErrorLevel, 128 + SIGKILL);
+        EXPECT_GE(clock.NowMs() - before, kProgramEndGraceMs);
+        EXPECT_NE(LogText().substr(mark).find(
+                      "Program ended by Abort (exit status 137): ./STUBBORN"),
+                  std::string::npos);
+    }
 }
 
 TEST_F(ScriptControlFlow, DeleteAndRename) {
@@ -534,6 +543,78 @@ TEST_F(ScriptControlFlow, DeleteAndRename) {
     };
     for (const Program& p : refused)
         Check(p);
+}
+
+// The script names a file in the case it writes it; upper-casing the words of a line must not
+// make it act on a file of another case beside it, nor pick one of several.
+TEST_F(ScriptControlFlow, DeleteRenameAndRunActOnTheFileTheScriptNames) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        const char* line;
+        std::vector<std::string> after; // the files of the folder afterwards, .scr aside
+        const char* message;            // a box whose text starts with this; null: none
+    };
+    const char* const kSeveral = "Several files match the name in other cases, none as written: ";
+    const Case cases[] = {
+        {"DELETE of a name as written", {"data.bin", "Data.bin"}, "DELETE data.bin", {"Data.bin"},
+         nullptr},
+        {"DELETE of the other as written", {"data.bin", "Data.bin"}, "DELETE Data.bin",
+         {"data.bin"}, nullptr},
+        {"DELETE in quotes", {"data.bin", "Data.bin"}, "DELETE \"Data.bin\"", {"data.bin"}, nullptr},
+        {"DELETE of the one match in another case", {"only.bin"}, "DELETE ONLY.BIN", {}, nullptr},
+        {"DELETE of several matches, none as written",
+         {"data.bin", "Data.bin"},
+         "DELETE DATA.BIN",
+         {"Data.bin", "data.bin"},
+         "Several files match the name in other cases, none as written: DATA.BIN (Data.bin, "
+         "data.bin), line 1\nDELETE DATA.BIN"},
+        {"RENAME of a name as written", {"d.bin", "D.bin"}, "RENAME d.bin new.bin",
+         {"D.bin", "new.bin"}, nullptr},
+        {"RENAME onto the one match in another case", {"d.bin", "Target.bin"},
+         "RENAME d.bin TARGET.BIN", {"Target.bin", "d.bin"}, nullptr},
+        {"RENAME of several matches", {"d.bin", "D.bin"}, "RENAME D.BIN new.bin",
+         {"D.bin", "d.bin"}, kSeveral},
+        {"RENAME onto several matches", {"x.bin", "n.bin", "N.bin"}, "RENAME x.bin N.BIN",
+         {"N.bin", "n.bin", "x.bin"}, kSeveral},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (const std::string& file : c.files)
+            WriteFileText(folder + file, file);
+        CFakeScriptHost host;
+        const Run run = RunScript(Lines({c.line, "STATUS DONE"}), host);
+        std::vector<std::string> after;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().extension() != ".SCR")
+                after.push_back(entry.path().filename().string());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, c.after);
+        if (c.message) {
+            EXPECT_EQ(run.result.end, ScriptEnd::Failed);
+            ASSERT_EQ(run.boxes.size(), 1u);
+            EXPECT_EQ(run.boxes[0].rfind(c.message, 0), 0u) << run.boxes[0];
+            EXPECT_EQ(ScriptExitStatus(run.result), 2);
+        } else {
+            EXPECT_EQ(run.result.end, ScriptEnd::Completed) << ::testing::PrintToString(run.boxes);
+            EXPECT_EQ(host.trace, Trace{"DONE"});
+        }
+    }
+
+    // RUN starts the program the script names, not its twin in another case.
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const char* tool : {"tool.sh", "TOOL.SH"}) {
+        WriteFileText(folder + tool, std::string("#!/bin/sh\necho ") + tool + " > ran\n");
+        ::chmod((folder + tool).c_str(), 0755);
+    }
+    CFakeScriptHost host;
+    const Run run = RunScript(Lines({"RUN ./tool.sh"}), host);
+    EXPECT_EQ(run.result.end, ScriptEnd::Completed);
+    EXPECT_EQ(ReadFileText(folder + "ran"), "tool.sh\n");
 }
 
 TEST_F(ScriptControlFlow, Sounds) {

@@ -7,6 +7,7 @@
 #include "tests/script/ScriptFixture.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -135,6 +136,38 @@ TEST_F(ScriptRun, ALineLongerThanTheLimitStopsTheRunBeforeAnyOfIt) {
     ASSERT_EQ(run.boxes.size(), 1u);
     EXPECT_EQ(run.boxes[0], "Line longer than 132 characters, line 2\nDELETE production_" +
                                 std::string(12, 'x') + "...");
+}
+
+TEST_F(ScriptRun, AFirstLineTooLongIsRefusedAsTooLong) {
+    CFakeScriptHost host;
+    const Run run = RunScript(std::string(100000, 'X') + "\r\nSTATUS 1\r\n", host);
+    EXPECT_TRUE(host.trace.empty());
+    EXPECT_EQ(ScriptExitStatus(run.result), 2);
+    EXPECT_EQ(run.boxes, (std::vector<std::string>{"Line longer than 132 characters, line 1\n" +
+                                                   std::string(30, 'X') + "..."}));
+}
+
+TEST_F(ScriptRun, AScriptThatIsAFolderOrAFifoIsRefusedAtOnce) {
+    ASSERT_EQ(::mkdir((folder + "DIR.SCR").c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo((folder + "FIFO.SCR").c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        const char* why;
+    };
+    // The folder once ended the program with an uncaught exception; the FIFO waited for ever
+    // for a writer.
+    for (const Case& c : {Case{"DIR.SCR", "Is a folder"}, Case{"FIFO.SCR", "Not a regular file"}}) {
+        SCOPED_TRACE(c.name);
+        CFakeScriptHost host;
+        const size_t mark = LogText().size();
+        const Run run = RunFile(folder + c.name, host);
+        EXPECT_EQ(run.result.end, ScriptEnd::NotStarted);
+        EXPECT_EQ(ScriptExitStatus(run.result), 2);
+        const std::string said = "Can't open file: " + folder + c.name + ": " + c.why;
+        EXPECT_EQ(run.boxes, (std::vector<std::string>{said}));
+        EXPECT_NE(LogText().substr(mark).find("Script error: " + said), std::string::npos);
+        EXPECT_EQ(host.saves, 0);
+    }
 }
 
 TEST_F(ScriptRun, AFileThatIsNotTextIsNoScript) {

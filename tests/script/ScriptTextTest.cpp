@@ -48,6 +48,11 @@ TEST(ScriptText, LinesAreReadAsTheStatementsSeeThem) {
         {"semicolon in quotes is text", "\"a;b\" ;c", {"\"a;b\""}},
         {"a last line without its end", "NEW\r\nEXIT", {"NEW", "EXIT"}},
         {"LF alone ends lines", "A\nB\n", {"A", "B", ""}},
+        // A DELETE that ran into the next line would name a file that is not the one meant.
+        {"CR alone ends lines", "DELETE GONE.BIN\rEXIT\r", {"DELETE GONE.BIN", "EXIT", ""}},
+        {"CR alone and CR LF mixed", "A\rB\r\nC", {"A", "B", "C"}},
+        {"a byte-order mark before the first line", "\xEF\xBB\xBFnew\r\nexit", {"NEW", "EXIT"}},
+        {"a byte-order mark later is text", "A\r\n\xEF\xBB\xBF", {"A", "\xEF\xBB\xBF"}},
         {"Ctrl-Z ends the script",
          "A\r\nB\x1A"
          "C\r\nD\r\n",

@@ -106,10 +106,12 @@ TEST_F(VireoStatementsTest, SettingsGoToTheProgrammerAndTheJobReport) {
         const size_t mark = Mark();
         const CScriptState& state = Run({"VERIFYLEVEL 0", c.line});
         EXPECT_EQ(ranToEnd, 1) << ::testing::PrintToString(outcome.errors);
-        if (c.sent)
+        if (c.sent) {
             EXPECT_TRUE(HasLine(Since(mark), c.sent)) << ::testing::PrintToString(Since(mark));
-        if (c.kept)
+        }
+        if (c.kept) {
             EXPECT_TRUE(c.kept(state, runner.report));
+        }
     }
     // A device change turns every check on; TYPE sends the script's choice again.
     const size_t mark = Mark();

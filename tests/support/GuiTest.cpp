@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 
 #include <memory>
@@ -44,6 +46,47 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
             return false;
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
+    return true;
+}
+
+namespace {
+
+// A caption as it reads: without "&" marks and without the keys after a tab.
+QString Plain(QString text) { return text.section('\t', 0, 0).remove('&').trimmed(); }
+
+QAction* FindIn(const QList<QAction*>& actions, const QStringList& path) {
+    for (QAction* action : actions) {
+        if (action->isSeparator() || Plain(action->text()) != path.front())
+            continue;
+        if (path.size() == 1)
+            return action;
+        if (action->menu())
+            return FindIn(action->menu()->actions(), path.mid(1));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QAction* MenuItem(QMainWindow& window, const QString& menu, const QString& item) {
+    QStringList path{menu};
+    path += item.split(" > ");
+    QAction* action = FindIn(window.menuBar()->actions(), path);
+    EXPECT_NE(action, nullptr) << "no menu item " << path.join(" > ").toStdString();
+    return action;
+}
+
+bool ChooseMenuItem(QMainWindow& window, const QString& menu, const QString& item) {
+    QAction* action = MenuItem(window, menu, item);
+    if (!action)
+        return false;
+    // The menu updates its items as it opens.
+    for (QAction* top : window.menuBar()->actions())
+        if (top->menu() && Plain(top->text()) == menu)
+            emit top->menu()->aboutToShow();
+    if (!action->isEnabled())
+        return false;
+    action->trigger();
     return true;
 }
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDialog>
+#include <QMainWindow>
 #include <QWidget>
 
 #include <functional>
@@ -26,6 +28,13 @@ template <class T> T* Find(const QWidget& root, const char* name) {
     EXPECT_NE(child, nullptr) << "no control named " << name;
     return child;
 }
+
+// The item of the window's menu bar as a user finds it: the menu titled menu, then the item
+// captioned item (submenus joined with " > "), compared without access-key marks and shown
+// keys. A failed expectation and null when there is none.
+QAction* MenuItem(QMainWindow& window, const QString& menu, const QString& item);
+// Chooses that menu item as a click would: false when it is missing or disabled.
+bool ChooseMenuItem(QMainWindow& window, const QString& menu, const QString& item);
 
 // Saves a picture of the widget as <name>.png in QEL_SCREENSHOT_DIR, when it is set.
 void Screenshot(QWidget& widget, const std::string& name);

@@ -33,15 +33,18 @@ private:
 };
 
 // Root writes into read-only folders; without this capability it is held back like anyone.
+// With reads too, root is also held back from reading a file it may not read.
 class CScopedNoDacOverride {
 public:
-    CScopedNoDacOverride() {
+    explicit CScopedNoDacOverride(bool reads = false) {
         if (::geteuid() != 0)
             return;
         if (::syscall(SYS_capget, &m_header, m_saved) != 0)
             return;
         __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
         reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        if (reads)
+            reduced[0].effective &= ~(1u << CAP_DAC_READ_SEARCH);
         m_active = ::syscall(SYS_capset, &m_header, reduced) == 0;
     }
     ~CScopedNoDacOverride() {

@@ -2,10 +2,13 @@
 // killed leaves its folder for the next run to remove, a run still going keeps its own, and a
 // folder that cannot be made stops the run with a message.
 
+#include "buffer/ObjFile.h"
+#include "platform/Folders.h"
 #include "platform/LinuxStrings.h"
 #include "platform/StringTable.h"
 #include "tests/formats/FormatTestSupport.h"
 #include "tests/support/TestEnvironment.h"
+#include "tools/qelconv/QelConv.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +25,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <sstream>
 
 extern char** environ;
 
@@ -28,11 +33,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// qelconv running with TMPDIR set to a folder of the test's, its error output in a file.
+// qelconv running with TMPDIR set to a folder of the test's, its error output in a file, or
+// into the descriptor given.
 class CQelconvProcess {
 public:
     CQelconvProcess(const std::string& tmpdir, const std::vector<std::string>& args,
-                    const std::string& errPath) {
+                    const std::string& errPath, int errFd = -1) {
         std::vector<std::string> env;
         for (char** entry = environ; *entry; ++entry)
             if (std::strncmp(*entry, "TMPDIR=", 7) != 0)
@@ -42,8 +48,11 @@ public:
         argv.insert(argv.end(), args.begin(), args.end());
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
+        if (errFd >= 0)
+            posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+        else
+            posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (posix_spawn(&m_pid, argv[0].c_str(), &actions, nullptr, Pointers(argv).data(),
                         Pointers(env).data()) != 0)
             m_pid = -1;
@@ -149,19 +158,47 @@ protected:
     std::string base;
 };
 
+// A pipe whose buffer is full and that nobody reads: a write to it waits for ever.
+class CFullPipe {
+public:
+    CFullPipe() {
+        if (::pipe2(m_fds, O_CLOEXEC) != 0)
+            return;
+        const int flags = ::fcntl(m_fds[1], F_GETFL);
+        ::fcntl(m_fds[1], F_SETFL, flags | O_NONBLOCK);
+        const std::string block(4096, 'f');
+        while (::write(m_fds[1], block.data(), block.size()) > 0) {
+        }
+        ::fcntl(m_fds[1], F_SETFL, flags);
+    }
+    ~CFullPipe() {
+        for (int fd : m_fds)
+            if (fd >= 0)
+                ::close(fd);
+    }
+    CFullPipe(const CFullPipe&) = delete;
+    CFullPipe& operator=(const CFullPipe&) = delete;
+    int WriteEnd() const { return m_fds[1]; }
+
+private:
+    int m_fds[2] = {-1, -1};
+};
+
 TEST_F(QelConvProcessTest, AKilledRunsFolderGoesAtTheNextStartARunningOnesStays) {
-    // Runs that wait for ever: their input is a pipe that no one writes.
-    const std::string pipe = folder + "never-written.hex";
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // Runs that wait for ever, with their folders made: the file they read has no end record,
+    // and the warning they write about it goes to a pipe that no one reads.
+    const std::string input = folder + "no-end.hex";
+    WriteFileText(input, IntelRecord(0, 0x20, {1, 2, 3}));
+    CFullPipe stuck;
     CFolderWatch watch(base);
-    CQelconvProcess running(base, {pipe, folder + "running.s"}, folder + "running.err");
+    CQelconvProcess running(base, {input, folder + "running.s"}, "", stuck.WriteEnd());
     ASSERT_TRUE(running.Started());
     const std::string runningFolder = watch.NextFolder();
-    CQelconvProcess killed(base, {pipe, folder + "killed.s"}, folder + "killed.err");
+    CQelconvProcess killed(base, {input, folder + "killed.s"}, "", stuck.WriteEnd());
     ASSERT_TRUE(killed.Started());
     const std::string killedFolder = watch.NextFolder();
-    ASSERT_FALSE(runningFolder.empty()) << ReadFileText(folder + "running.err");
-    ASSERT_FALSE(killedFolder.empty()) << ReadFileText(folder + "killed.err");
+    ASSERT_FALSE(runningFolder.empty());
+    ASSERT_FALSE(killedFolder.empty());
     WriteFileText(killedFolder + "/kv000000.tmp", std::string(4096, 'p'));
 
     killed.Kill();
@@ -183,6 +220,70 @@ TEST_F(QelConvProcessTest, ATemporaryFolderThatCannotBeMadeStopsTheRun) {
                                                 "plain/qel-XXXXXX (" + std::strerror(ENOTDIR) +
                                                 ")\n");
     EXPECT_FALSE(fs::exists(folder + "out.s"));
+}
+
+// SIGTERM or SIGINT at the last steps of the save, the moment a signal hurts most: the run ends
+// by the signal, its temporary file and its private folder gone, the old output as it was. The
+// run is the conversion itself, in a child of the test, stopped there by the save's own steps.
+TEST_F(QelConvProcessTest, ASignalEndsTheRunCleanly) {
+    const struct {
+        int signal;
+        CObjFile::SaveStep step;
+    } cases[] = {{SIGTERM, CObjFile::SaveStep::Written}, {SIGINT, CObjFile::SaveStep::BackedUp}};
+    for (const auto& c : cases) {
+        WriteFileText(folder + "out.s", "the good old output");
+        // The child makes a folder of its own under base, as a new run does.
+        DropTempFolder();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::setenv("TMPDIR", base.c_str(), 1);
+            CObjFile::SetSaveStepHook([&c](CObjFile::SaveStep reached) {
+                if (reached == c.step)
+                    ::raise(c.signal);
+            });
+            std::ostringstream err;
+            CQelConv conversion;
+            ::_exit(100 + conversion.Run({folder + "in.hex", folder + "out.s"}, err));
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+        EXPECT_EQ(ReadFileText(folder + "out.s"), "the good old output");
+        EXPECT_FALSE(fs::exists(folder + "out.$QP"));
+        EXPECT_TRUE(Entries(base).empty());
+    }
+}
+
+// A file grown past the process's size limit: the write fails and the run says so and ends as
+// after any failed save, instead of being killed by SIGXFSZ half way.
+TEST_F(QelConvProcessTest, AFileSizeLimitFailsTheSaveCleanly) {
+    WriteFileText(folder + "out.s", "old");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int err = ::open((folder + "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(err, 2);
+        ::setenv("TMPDIR", base.c_str(), 1);
+        ::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{16, 16};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string program = QEL_QELCONV, in = folder + "in.hex", out = folder + "out.s";
+        char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(in.c_str()),
+                              const_cast<char*>(out.c_str()), nullptr};
+        ::execv(argv[0], argv);
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(ReadFileText(folder + "err").find(LoadString(124)), std::string::npos)
+        << ReadFileText(folder + "err");
+    EXPECT_EQ(ReadFileText(folder + "out.s"), "old");
+    EXPECT_FALSE(fs::exists(folder + "out.$QP"));
+    EXPECT_FALSE(fs::exists(folder + "out.BAK"));
+    EXPECT_TRUE(Entries(base).empty());
 }
 
 } // namespace

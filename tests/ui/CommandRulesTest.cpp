@@ -143,8 +143,9 @@ TEST(CommandTableRows, EveryFamilyCellIsReachableAndComplete) {
                 EXPECT_EQ(cell.op, CommandOp::NONE);
                 continue;
             }
-            if (cell.rule == CommandRule::OFF)
+            if (cell.rule == CommandRule::OFF) {
                 EXPECT_EQ(cell.op, CommandOp::NONE) << "an operation its rule never enables";
+            }
             const bool testsDevice = cell.rule == CommandRule::ON_LINE_DEVICE ||
                                      cell.rule == CommandRule::ON_LINE_DEVICE_NO_USB;
             EXPECT_EQ(cell.test != nullptr, testsDevice);

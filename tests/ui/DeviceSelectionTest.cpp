@@ -333,8 +333,9 @@ TEST_F(DeviceSelection, OkSelectsDevicesOfEachKindOrSaysWhyNot) {
         } else {
             EXPECT_TRUE(m_ui.boxes.empty());
         }
-        if (c.selected)
+        if (c.selected) {
             EXPECT_TRUE(frame->StatusBar().DeviceText().contains(c.name));
+        }
         EXPECT_NE(ReadFileText(EventLog().GetPath()).find("> Type Button"), std::string::npos);
     }
 }

@@ -482,8 +482,9 @@ TEST_F(FileCommandsTest, SendOffersTheReportAndSpeaksOfTheReport) {
         const std::string& text = m_ui.boxes[0].text;
         EXPECT_EQ(text.rfind(c.says, 0), 0u) << text;
         EXPECT_EQ(text.find("event log"), std::string::npos) << text;
-        if (!c.exit)
+        if (!c.exit) {
             EXPECT_NE(text.find(attachment), std::string::npos) << text;
+        }
     }
     report->SetModifiedFlag(false);
 }

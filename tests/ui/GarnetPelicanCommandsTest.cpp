@@ -20,6 +20,7 @@
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/CommandId.h"
 
 #include <QAction>
 
@@ -190,6 +191,29 @@ TEST_F(FamilyCommands, EveryPelicanCommandReachesTheController) {
     frame.RunCommand(32779);
     EXPECT_TRUE(m_ui.Errors().empty()) << ::testing::PrintToString(m_ui.Errors());
     EXPECT_EQ(eeprom.timingViolations, 0);
+
+    // Run Script and Device Note say truly why they are off: a Pelican has neither scripts
+    // nor device notes.
+    frame.UpdateCommands();
+    for (int id : {32780, 32794}) {
+        QAction* action = frame.Action(id);
+        EXPECT_FALSE(action->isEnabled()) << id;
+        EXPECT_TRUE(action->toolTip().endsWith(" (not available on the Pelican)"))
+            << action->toolTip().toStdString();
+        EXPECT_TRUE(action->statusTip().endsWith(" (not available on the Pelican)"))
+            << action->statusTip().toStdString();
+    }
+    // It has no programming operations: every command it never offers says so, from the menu
+    // and from the programmer bar.
+    for (int id : {ID_PROG_VERIFY, ID_PROG_ERASE, ID_PROG_PROGRAM, ID_PROG_SPECIAL,
+                   ID_PROG_MANUAL, ID_PROG_APPEND, ID_PROG_SERIAL, ID_BAR_VERIFY, ID_BAR_ERASE,
+                   ID_BAR_PROGRAM, ID_BAR_SERIAL, ID_BAR_APPEND}) {
+        QAction* action = frame.Action(id);
+        EXPECT_FALSE(action->isEnabled()) << id;
+        EXPECT_TRUE(action->statusTip().endsWith(
+            " (the Pelican reads, blank-checks and sums; it does not program)"))
+            << action->statusTip().toStdString();
+    }
 }
 
 } // namespace

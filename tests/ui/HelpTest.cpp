@@ -8,6 +8,7 @@
 #include "app/HelpKeys.h"
 #include "app/HelpTopics.h"
 #include "app/HelpWindow.h"
+#include "app/LogoMdiClient.h"
 #include "app/MainFrame.h"
 #include "app/ProgBar.h"
 #include "app/QtUiServices.h"
@@ -40,6 +41,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -53,6 +57,7 @@
 #include <QWhatsThis>
 
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -187,8 +192,9 @@ TEST(HelpTopics, ReadsEachKindOfContextAndReportsWhatItCannotRead) {
         }
         ASSERT_NE(topic, nullptr);
         EXPECT_EQ(topic->page, c.page);
-        if (*c.window)
+        if (*c.window) {
             EXPECT_EQ(topics.ContextOfWindow(c.window), c.context);
+        }
     }
     EXPECT_EQ(CHelpTopics("window 1\ta.html\tw\n").ContextOfWindow("other"), std::nullopt);
 }
@@ -224,6 +230,88 @@ TEST(Manual, EveryLinkOfTheManualLeadsToAPageAndAnAnchorInIt) {
     }
 }
 
+// A menu path as the manual and the menus both read it: no access-key marks, no keys after a
+// tab, no "..." at the end.
+QString PlainPath(QString path) {
+    path.replace("&gt;", ">").replace("&amp;", "&");
+    QStringList parts;
+    for (QString part : path.split('>')) {
+        part = part.section('\t', 0, 0).remove('&').trimmed();
+        while (part.endsWith('.'))
+            part.chop(1);
+        parts << part.trimmed();
+    }
+    return parts.join(" > ");
+}
+
+// Every item of the menu bar, with its keys, in the window's state now.
+void CollectMenus(const QList<QAction*>& actions, const QString& prefix,
+                  std::map<QString, QList<QKeySequence>>& items) {
+    for (QAction* action : actions) {
+        if (action->isSeparator())
+            continue;
+        const QString path = PlainPath(prefix.isEmpty() ? action->text()
+                                                        : prefix + " > " + action->text());
+        if (action->menu())
+            CollectMenus(action->menu()->actions(), path, items);
+        else
+            items[path] = action->shortcuts();
+    }
+}
+
+// The manual names menu items as "Menu > Item" and their keys after them: each is one the
+// program's menus have (with no window, an object window or a report window active), with
+// those keys.
+TEST(Manual, EveryMenuItemItNamesIsInTheMenusWithItsKeys) {
+    CRecordingUi ui;
+    ResetSettings();
+    Shell() = CShellState{};
+    Shell().connectionMode = CONNECTION_OFFLINE;
+    const std::string folder = MakeTestFolder("manual-menus");
+    WriteFileText(folder + "data.hex", ":0400000001020304F2\r\n:00000001FF\r\n");
+    WriteFileText(folder + "report.txt", "text\r\n");
+    std::map<QString, QList<QKeySequence>> items;
+    {
+        CMainFrame frame;
+        frame.show();
+        CollectMenus(frame.menuBar()->actions(), {}, items);
+        for (const char* file : {"data.hex", "report.txt"}) {
+            frame.Workspace().setActiveSubWindow(frame.Documents().OpenDocumentFile(folder + file));
+            frame.UpdateCommands();
+            CollectMenus(frame.menuBar()->actions(), {}, items);
+        }
+        frame.Documents().CloseAllDocuments(false);
+    }
+    Shell() = CShellState{};
+    ASSERT_TRUE(items.count("Edit > Edit ASCII")) << "the object window's menus were not seen";
+
+    static const QRegularExpression kItem(
+        "<(b|a)\\b[^>]*>((?:File|Edit|View|Programmer|Window|Settings|Tools|Help) &gt; [^<]+)"
+        "</\\1>(\\s*\\(<kbd>([^<]+)</kbd>\\))?");
+    int named = 0;
+    for (const QString& page : ManualPages()) {
+        const QString html = ReadResource(":/help/" + page);
+        for (auto it = kItem.globalMatch(html); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            const QString path = PlainPath(match.captured(2).simplified());
+            ++named;
+            const auto item = items.find(path);
+            if (item == items.end()) {
+                ADD_FAILURE() << page.toStdString() << " names " << path.toStdString()
+                              << ", which no menu has";
+                continue;
+            }
+            if (match.captured(4).isEmpty())
+                continue;
+            const QKeySequence keys(match.captured(4));
+            EXPECT_TRUE(item->second.contains(keys))
+                << page.toStdString() << " gives " << match.captured(4).toStdString() << " for "
+                << path.toStdString();
+        }
+    }
+    EXPECT_GT(named, 40);
+}
+
 TEST(Manual, EveryContextTheProgramAsksForHasATopic) {
     const CHelpTopics& topics = HelpTopics();
     // Every command: "What's This?" on its menu item or button.
@@ -232,9 +320,10 @@ TEST(Manual, EveryContextTheProgramAsksForHasATopic) {
     // Every special-function dialog any programmer family opens.
     for (int special = 1; special <= 255; ++special)
         for (int family : {FAMILY_VIREO, FAMILY_HALCYON, FAMILY_GARNET})
-            if (const int idd = SpecialDialogFor(family, special))
+            if (const int idd = SpecialDialogFor(family, special)) {
                 EXPECT_EQ(topics.ContextOfWindow("special" + std::to_string(idd)), Window(idd))
                     << "special dialog " << idd;
+            }
     // Every note of the sample database; note 0 (no note) and the sector-locking dialogs'
     // stand-in note 12.
     std::set<uint32_t> notes = {0, 12};
@@ -520,6 +609,22 @@ TEST_F(DeviceNotes, DeviceNoteOpensTheNoteOfTheSelectedDevice) {
         EXPECT_EQ(CHelpWindow::Current()->Page(), c.page);
         EXPECT_TRUE(CHelpWindow::Current()->isVisible());
     }
+}
+
+TEST_F(DeviceNotes, ADroppedDeviceTakesItsNoteWithIt) {
+    auto frame = ConnectedVireo();
+    ScopedQtHelp qt;
+    ASSERT_TRUE(frame->Vireo().SetDeviceTypeByCode(0x1016, 0));
+    ASSERT_TRUE(GuiTest::ChooseMenuItem(*frame, "Help", "Device Note"));
+    ASSERT_NE(CHelpWindow::Current(), nullptr);
+    EXPECT_EQ(CHelpWindow::Current()->Page(), "note-1.html");
+    CHelpWindow::Current()->close();
+    // No device now: the note of the one before is not offered.
+    ASSERT_TRUE(frame->Vireo().SetDeviceTypeByCode(0, 0));
+    ASSERT_FALSE(frame->Vireo().GetDeviceTypeDlg().IsTypeSet());
+    EXPECT_FALSE(GuiTest::ChooseMenuItem(*frame, "Help", "Device Note"));
+    EXPECT_FALSE(frame->Action(ID_HELP_DEVICE_NOTE)->isEnabled());
+    EXPECT_TRUE(CHelpWindow::Current() == nullptr || !CHelpWindow::Current()->isVisible());
 }
 
 TEST_F(DeviceNotes, ViewDeviceNoteOpensTheHighlightedDevicesNoteOverTheSelection) {

@@ -205,19 +205,70 @@ TEST_F(ObjViewOps, ClipboardDataOfAnotherProgramIsCheckedBeforeItIsPasted) {
         mime->setData(c.format, c.data);
         QGuiApplication::clipboard()->setMimeData(mime);
         m_ui.boxes.clear();
+        // What cannot be pasted leaves Paste disabled.
+        EXPECT_EQ(Enabled(ID_EDIT_PASTE), c.pasted);
         m_frame->RunCommand(ID_EDIT_PASTE);
-        if (c.pasted) {
-            EXPECT_TRUE(m_ui.boxes.empty());
+        EXPECT_TRUE(m_ui.boxes.empty());
+        if (c.pasted)
             EXPECT_EQ(Bytes(0, 3), (std::vector<uint8_t>{0xAA, 0xBB, 0x00}));
-        } else {
-            EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{"Nothing to paste"});
+        else
             EXPECT_EQ(Buffer().GetByte(0), 0);
-        }
     }
-    // Text alone is not pasted.
-    QGuiApplication::clipboard()->setText("41 42");
-    m_frame->RunCommand(ID_EDIT_PASTE);
-    EXPECT_EQ(m_ui.Errors().back(), "Nothing to paste");
+}
+
+TEST_F(ObjViewOps, PasteTakesHexadecimalTextAndIsOffWhenNothingCanBePasted) {
+    Open("text.bin", std::string(0x60, '\0'));
+    for (uint32_t a = 0; a < 0x20; ++a)
+        Buffer().SetByte(a, static_cast<uint8_t>(0xC0 + a), 1);
+    EnableEdit();
+    // The text Qel itself writes, alone on the clipboard as after a trip through an editor:
+    // 0x14 bytes from 0x0C, its lines ending after 0x0F and 0x1F.
+    Block(0x0C, 0x1F);
+    ASSERT_TRUE(GuiTest::ChooseMenuItem(*m_frame, "Edit", "Copy Block"));
+    const QString qelText = QGuiApplication::clipboard()->text();
+    ASSERT_EQ(qelText.count('\n'), 2);
+    std::vector<uint8_t> copied;
+    for (uint32_t a = 0x0C; a <= 0x1F; ++a)
+        copied.push_back(static_cast<uint8_t>(0xC0 + a));
+
+    struct Case {
+        const char* name;
+        QString text;
+        std::vector<uint8_t> bytes; // none: not pastable
+    };
+    const Case cases[] = {
+        {"Qel's own text", qelText, copied},
+        {"bytes with blanks", "DE AD BE EF", {0xDE, 0xAD, 0xBE, 0xEF}},
+        {"digits run together, lower case", "deadbeef", {0xDE, 0xAD, 0xBE, 0xEF}},
+        {"C array items", "0xDE, 0xAD,0xbe , 0x5", {0xDE, 0xAD, 0xBE, 0x05}},
+        {"lines and tabs", "\tDE\r\nAD\r\n", {0xDE, 0xAD}},
+        {"words", "hello world", {}},
+        {"an odd digit", "ABC", {}},
+        {"nothing but blanks", "  \r\n ", {}},
+        {"a letter past F", "12 3G", {}},
+        {"a prefixed word", "0x1234", {}},
+        {"another separator", "12-34", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (uint32_t a = 0x40; a < 0x60; ++a)
+            Buffer().SetByte(a, 0, 1);
+        QGuiApplication::clipboard()->setText(c.text);
+        View().Model().ClearBlock();
+        View().Model().SetCaret({0x40, 0, 0});
+        m_ui.boxes.clear();
+        const bool pastable = !c.bytes.empty();
+        EXPECT_EQ(GuiTest::ChooseMenuItem(*m_frame, "Edit", "Paste"), pastable);
+        EXPECT_EQ(Enabled(ID_EDIT_PASTE_SPECIAL), pastable);
+        EXPECT_TRUE(m_ui.boxes.empty());
+        const std::vector<uint8_t> expected = pastable ? c.bytes : std::vector<uint8_t>(4, 0);
+        EXPECT_EQ(Bytes(0x40, static_cast<uint32_t>(expected.size())), expected);
+        Block(0x50, 0x57);
+        EXPECT_EQ(Enabled(ID_EDIT_PATTERN_PASTE), pastable);
+    }
+    QGuiApplication::clipboard()->clear();
+    View().Model().ClearBlock();
+    EXPECT_FALSE(Enabled(ID_EDIT_PASTE));
 }
 
 // ---- Patches -----------------------------------------------------------------------------------
@@ -313,6 +364,57 @@ TEST_F(ObjViewOps, FillTakesAValueOfTheElementWidthAndUndoes) {
     EXPECT_EQ(Buffer().GetByte(0), 0);
 }
 
+TEST_F(ObjViewOps, ABlockCommandStoppedPartWaySaysWhatItLeftBehind) {
+    // 0x30000 bytes, more than the undo ring holds: the user goes on without undo. The progress
+    // is asked at 0x10000 and 0x20000, and the user stops it at the second.
+    struct Case {
+        const char* item; // in the Edit menu
+        std::function<void()> before;
+        std::function<void(QDialog&)> dialog;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Fill Block With...", {},
+         [](QDialog& dialog) {
+             auto* value = Find<QLineEdit>(dialog, "valueEdit");
+             value->selectAll();
+             QTest::keyClicks(value, "5A");
+             Click(dialog, "okButton");
+         },
+         "Fill Block stopped: 131072 of its 196608 addresses were changed; the rest were left "
+         "as they were."},
+        {"Pattern Paste", [] { QGuiApplication::clipboard()->setText("5A"); }, {},
+         "Pattern Paste stopped: 131072 of its 196608 addresses were changed; the rest were "
+         "left as they were."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        std::string bytes(0x30000, '\0');
+        for (uint32_t a = 0; a < bytes.size(); ++a)
+            bytes[a] = static_cast<char>(a);
+        Open("stopped.bin", bytes);
+        EnableEdit();
+        Block(0, 0x2FFFF);
+        if (c.before)
+            c.before();
+        CStoppingProgress stop(1);
+        View().Model().SetProgress(&stop);
+        m_ui.boxes.clear();
+        m_ui.answers = {IDYES};
+        if (c.dialog)
+            GuiTest::OnNextModal(c.dialog);
+        ASSERT_TRUE(GuiTest::ChooseMenuItem(*m_frame, "Edit", c.item));
+        View().Model().SetProgress(nullptr);
+        ASSERT_EQ(m_ui.boxes.size(), 2u); // the undo question, then what the stop left
+        EXPECT_EQ(m_ui.boxes[1].text, c.text);
+        // The buffer holds what the message says: the first part changed, the rest not.
+        EXPECT_EQ(Buffer().GetByte(0x1FFFF), 0x5A);
+        EXPECT_EQ(Buffer().GetByte(0x20000), 0x00);
+        EXPECT_EQ(Buffer().GetByte(0x2FFFF), 0xFF);
+        m_frame->Documents().CloseAllDocuments(false);
+    }
+}
+
 TEST_F(ObjViewOps, ArrangeBitsAndReverseValuesRearrangeTheBlock) {
     Open("bits.bin", "\x01\x0F\x12\x34"s);
     EnableEdit();
@@ -404,7 +506,9 @@ TEST_F(ObjViewOps, FindTypesAPatternAndFindNextWalksItsMatches) {
     QTest::keyClick(&View(), Qt::Key_F3);
     EXPECT_EQ(View().Model().GetCaret().address, 1u);
     m_frame->RunCommand(ID_EDIT_FIND_NEXT);
-    EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{"Couldn't find this sequence of values."});
+    EXPECT_TRUE(m_ui.Errors().empty());
+    ASSERT_FALSE(m_ui.boxes.empty());
+    EXPECT_EQ(m_ui.boxes.back().text.rfind("Couldn't find this sequence of values.", 0), 0u);
     EXPECT_EQ(View().Model().GetCaret().address, 1u);
 
     // Characters, in a search that ends on the highest address.
@@ -428,6 +532,32 @@ TEST_F(ObjViewOps, FindTypesAPatternAndFindNextWalksItsMatches) {
         GuiTest::Screenshot(dialog, "find-words");
         Click(dialog, "cancelButton");
     });
+}
+
+TEST_F(ObjViewOps, AFindWithoutAMatchSaysWhereItLookedOnceItsProgressHasClosed) {
+    Open("nomatch.bin", std::string(0x30000, '\0'));
+    CStoppingProgress progress;
+    View().Model().SetProgress(&progress);
+    int endsWhenShown = -1;
+    m_ui.onBox = [&](const CRecordingUi::Box&) { endsWhenShown = progress.ends; };
+    View().Model().SetCaret({0x100, 0, 0});
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        QTest::keyClicks(Find<QLineEdit>(dialog, "hex0"), "5A");
+        Click(dialog, "okButton");
+    });
+    ASSERT_TRUE(GuiTest::ChooseMenuItem(*m_frame, "Edit", "Find..."));
+    View().Model().SetProgress(nullptr);
+    m_ui.onBox = nullptr;
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(progress.titles, std::vector<std::string>{"Find"});
+    EXPECT_EQ(endsWhenShown, 1) << "the progress was still up behind the message";
+    // Not finding is no error: a notice that says where the search looked.
+    EXPECT_NE(m_ui.boxes[0].caption, "Error");
+    EXPECT_EQ(m_ui.boxes[0].icon, MsgIcon::Information);
+    EXPECT_EQ(m_ui.boxes[0].text, "Couldn't find this sequence of values.\n\nThe search looked "
+                                  "from address 00000100 to 0002FFFF, the end of the file; it "
+                                  "does not go round to the start.");
+    EXPECT_FALSE(View().Model().IsBlockDefined());
 }
 
 TEST_F(ObjViewOps, GotoMovesTheCaretToAnElementAndColumn) {

@@ -34,6 +34,18 @@ protected:
     size_t LogMark() { return ReadFileText(EventLog().GetPath()).size(); }
 };
 
+TEST_F(ProgrammerCommands, LastReportBeforeAnyOperationSaysSoPlainly) {
+    CProgrammerEmulator emulator(MODEL_VIREO);
+    auto frame = Connect(emulator);
+    ASSERT_TRUE(GuiTest::ChooseMenuItem(*frame, "Programmer", "Last Report"));
+    EXPECT_TRUE(m_ui.Errors().empty());
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].text,
+              "No report available\n\nNo device operation has reported yet: Last Report shows "
+              "the report of the programmer's last operation again once there is one.");
+    EXPECT_EQ(m_ui.boxes[0].icon, MsgIcon::Information);
+}
+
 TEST_F(ProgrammerCommands, VireoCommandsReachTheController) {
     CProgrammerEmulator emulator(MODEL_VIREO);
     auto frame = Connect(emulator);
@@ -131,8 +143,9 @@ TEST_F(ProgrammerCommands, JtagDevicesArePlayedFromTheirCommands) {
         const size_t mark = LogMark();
         frame->RunCommand(c.command);
         EXPECT_GT(emulator.Jtag().ClockCount(), clocks + 5);
-        if (c.logLine)
+        if (c.logLine) {
             EXPECT_NE(LogSince(mark).find(c.logLine), std::string::npos);
+        }
         EXPECT_TRUE(m_ui.Errors().empty()) << ::testing::PrintToString(m_ui.Errors());
     }
     SetPlayJamWindows(nullptr);

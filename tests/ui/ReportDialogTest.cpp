@@ -14,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
+#include "platform/TextUtil.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
 
@@ -391,8 +392,10 @@ TEST_F(ReportDialogTest, EnterClosesAFinishedReportOrRepeatsWhereOffered) {
         int model;
         bool repeatMode;
     } cases[] = {
-        {FAMILY_HALCYON, MODEL_HALCYON20, false}, {FAMILY_HALCYON, MODEL_HALCYON20, true},
-        {FAMILY_VIREO, MODEL_VIREO, false},       {FAMILY_VIREO, MODEL_VIREO, true},
+        {FAMILY_HALCYON, MODEL_HALCYON20, false},
+        {FAMILY_HALCYON, MODEL_HALCYON20, true},
+        {FAMILY_VIREO, MODEL_VIREO, false},
+        {FAMILY_VIREO, MODEL_VIREO, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.family << (c.repeatMode ? " repeat" : ""));
@@ -420,6 +423,58 @@ TEST_F(ReportDialogTest, EnterClosesAFinishedReportOrRepeatsWhereOffered) {
         EXPECT_EQ(report.DoModal(), 1);
         EXPECT_TRUE(closedByEnter);
         EXPECT_EQ(m_controller.repeat, c.repeatMode);
+    }
+}
+
+// Esc closes a finished report as OK does, the gang report too; while the body runs it is
+// the Abort button's command and closes nothing.
+TEST_F(ReportDialogTest, EscClosesAFinishedReportOfEitherKind) {
+    const struct {
+        int family;
+        int model;
+    } cases[] = {{FAMILY_HALCYON, MODEL_HALCYON40},
+                 {FAMILY_HALCYON, MODEL_HALCYON10},
+                 {FAMILY_VIREO, MODEL_VIREO}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(GetModelName(c.model));
+        m_controller.codes.clear();
+        m_controller.closing = 0;
+        CReportFacade& report = Report(c.family, c.model);
+        bool abortedByEsc = false;
+        QDialog* shown = nullptr;
+        m_controller.body = [&] {
+            if (shown) {
+                QTest::keyClick(shown, Qt::Key_Escape);
+                abortedByEsc = report.IsAborted() != 0 && shown->isVisible();
+            }
+            // An abort in a gang's serial step: the sockets before it have their labels.
+            const bool gang = c.family == FAMILY_HALCYON;
+            for (int socket = 0; gang && socket < GetSocketCount(c.model); ++socket)
+                report.SetResultText(socket < 3 ? CSerialSteps::LabelText(Format("%04d", socket))
+                                                : LoadString(1192),
+                                     socket, socket < 3 ? 0 : 2);
+            if (!gang)
+                report.SetResultText(LoadString(110), 0, 2);
+            report.SetStatusId(gang ? 1187 : 110);
+            report.SetOverallResult(2);
+            report.Finish();
+            return 1;
+        };
+        bool closedByEsc = false;
+        GuiTest::OnNextModal([&](QDialog& dialog) {
+            shown = &dialog;
+            auto* ok = Find<QPushButton>(dialog, "okButton");
+            ASSERT_TRUE(GuiTest::WaitUntil([&] { return ok->isEnabled(); }));
+            GuiTest::Screenshot(dialog, std::string("aborted-report-") + GetModelName(c.model));
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            closedByEsc = GuiTest::WaitUntil([&] { return !dialog.isVisible(); }, 1000);
+            if (!closedByEsc)
+                ok->click();
+        });
+        EXPECT_EQ(report.DoModal(), 1);
+        EXPECT_TRUE(abortedByEsc);
+        EXPECT_TRUE(closedByEsc);
+        EXPECT_EQ(m_controller.closing, 1); // as OK: the programmer back to idle
     }
 }
 

@@ -4,6 +4,7 @@
 // program's start as a command line meets it: a second start, an abort, no temporary folder.
 
 #include "app/MainFrame.h"
+#include "app/ProgrammerCommands.h"
 #include "app/QelApp.h"
 #include "ui/RecentFiles.h"
 #include "app/SingleInstance.h"
@@ -88,6 +89,43 @@ TEST_F(ScriptCommands, RunScriptRunsTheActiveScriptInTheJobReport) {
     EXPECT_NE(log.find("Script End"), std::string::npos);
     EXPECT_EQ(m_scripts.StateOf(FAMILY_VIREO).ErrorLevel, 0);
     EXPECT_TRUE(m_ui.boxes.empty());
+}
+
+TEST_F(ScriptCommands, RunScriptNamesItsScriptAndOnlyTheVireoLogsTheRun) {
+    // A path longer than a tooltip holds.
+    const std::string deep = MakeTestFolder("script-commands/" + std::string(60, 'p'));
+    const std::string script = deep + "PRODUCTION_RUN_" + std::string(40, 'X') + ".SCR";
+    WriteFileText(script, "NEW\r\nRUN TRUE\r\n");
+    const std::string prompt = "Run script: " + script;
+    ASSERT_GT(prompt.size(), 79u);
+    const struct {
+        int model;
+        bool logged;
+    } cases[] = {{MODEL_VIREO, true}, {MODEL_HALCYON20, false}, {MODEL_GARNET, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(GetModelName(c.model));
+        CProgrammerEmulator emulator(c.model);
+        auto frame = Connect(emulator);
+        ASSERT_NE(ScriptControllerOf(*frame), nullptr);
+        QAction* run = GuiTest::MenuItem(*frame, "Programmer", "Run Script");
+        ASSERT_NE(run, nullptr);
+        // No script yet: the command's own prompt, not a name left empty.
+        EXPECT_EQ(run->statusTip(), "Run the current job script file (batch mode)");
+        ScriptControllerOf(*frame)->ScriptFileName() = script;
+        frame->UpdateCommands();
+        // The status bar names the whole path; the tooltip what fits in 79 characters.
+        EXPECT_EQ(run->statusTip().toStdString(), prompt);
+        EXPECT_EQ(run->toolTip().toStdString(), prompt.substr(0, 79));
+
+        GuiTest::OnNextModal([](QDialog& dialog) {
+            EXPECT_TRUE(GuiTest::WaitUntil([&] { return !dialog.isVisible(); }));
+        });
+        const size_t mark = Log().size();
+        ASSERT_TRUE(GuiTest::ChooseMenuItem(*frame, "Programmer", "Run Script"));
+        const std::string log = Log().substr(mark);
+        EXPECT_EQ(log.find("> RunScriptButton (" + script + ")") != std::string::npos, c.logged);
+        EXPECT_EQ(log.find("Script End") != std::string::npos, c.logged);
+    }
 }
 
 TEST_F(ScriptCommands, SelectScriptOpensTheDialog) {

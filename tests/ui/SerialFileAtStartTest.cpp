@@ -81,8 +81,9 @@ TEST_F(SerialFileAtStart, IsReportedAtConnectionNeverWhenPainting) {
         frame.show();
         ASSERT_EQ(frame.ConnectProgrammer(), CONNECTION_ONLINE);
         ASSERT_EQ(m_ui.boxes.size(), c.message ? 1u : 0u);
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(m_ui.boxes[0].text.rfind(LoadString(c.message), 0), 0u) << m_ui.boxes[0].text;
+        }
         ASSERT_EQ(frame.Vireo().SetDeviceTypeByCode(0x1256, 0), 1);
 
         CProgBar& bar = frame.ProgrammerBar();

@@ -27,11 +27,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeView>
 #include <QTreeWidget>
 
 using GuiTest::Find;
@@ -433,6 +435,31 @@ TEST(SaveFileDialog, TheChosenTypeGivesTheNameItsExtension) {
           Case{"keep.me", "Object Files (*)", "keep.me"}})
         EXPECT_EQ(CSaveFileDialog::NameForType(c.typed, c.filter).toStdString(), c.expected)
             << c.typed;
+}
+
+TEST(SaveFileDialog, TheFileListShowsEachFilesNameSizeTypeAndDateWhole) {
+    const std::string folder = MakeTestFolder("filelist");
+    WriteFileText(folder + "a-rather-long-name-of-a-production-image.hex", std::string(92000, 'x'));
+    CSaveFileDialog dialog(nullptr, "Open");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setDirectory(QString::fromStdString(folder));
+    dialog.show();
+    auto* files = Find<QTreeView>(dialog, "treeView");
+    ASSERT_NE(files, nullptr);
+    ASSERT_TRUE(GuiTest::WaitUntil([&] {
+        return files->model()->rowCount(files->rootIndex()) == 1;
+    }));
+    QApplication::processEvents();
+    const QFontMetrics metrics(files->font());
+    // Name, size, type and date.
+    for (int column = 0; column <= 3; ++column) {
+        const QString text =
+            files->model()->index(0, column, files->rootIndex()).data().toString();
+        EXPECT_GE(files->header()->sectionSize(column), metrics.horizontalAdvance(text))
+            << "column " << column << " cuts " << text.toStdString();
+    }
+    GuiTest::Screenshot(dialog, "open-file");
 }
 
 TEST(SaveFileDialog, ChoosingATypeChangesTheNameChoosingItAgainDoesNot) {

@@ -1,20 +1,23 @@
 // The shell's small parts: the tip of the day going round its file, the recent-file list and
 // the stored window placement.
 
-#include "ui/RecentFiles.h"
 #include "app/TipDlg.h"
 #include "app/TipWindow.h"
 #include "app/WindowPlacement.h"
 #include "platform/Profile.h"
+#include "platform/SettingsStore.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/RecentFiles.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utime.h>
 
 using GuiTest::Find;
@@ -127,6 +130,55 @@ TEST(RecentFiles, NewestFirstFourAtMostNoRepeats) {
     CRecentFiles again;
     again.Load();
     EXPECT_EQ(again.Files(), (std::vector<std::string>{"/e.hex", "/b.hex", "/c.hex"}));
+}
+
+TEST(RecentFiles, TwoProgramsSharingTheSettingsKeepEachOthersFiles) {
+    // Two programs started with the same list; each then opens a file, one after the other.
+    ResetSettings();
+    CRecentFiles().Add("/old.hex");
+    ReloadSettings();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    struct Program {
+        const char* opens;
+        std::vector<std::string> lists; // what its list shows afterwards
+        int go[2];
+        pid_t pid;
+    };
+    Program programs[] = {{"/a.hex", {"/a.hex", "/old.hex"}, {-1, -1}, -1},
+                          {"/b.hex", {"/b.hex", "/a.hex", "/old.hex"}, {-1, -1}, -1}};
+    for (Program& program : programs) {
+        ASSERT_EQ(::pipe(program.go), 0);
+        program.pid = ::fork();
+        if (program.pid == 0) {
+            CRecentFiles recent;
+            recent.Load();
+            char byte = 'L';
+            if (::write(ready[1], &byte, 1) != 1 || ::read(program.go[0], &byte, 1) != 1)
+                ::_exit(2);
+            recent.Add(program.opens);
+            ::_exit(recent.Files() == program.lists ? 0 : 1);
+        }
+        ASSERT_GT(program.pid, 0);
+    }
+    for (int loaded = 0; loaded < 2; ++loaded) {
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    }
+    for (Program& program : programs) {
+        ASSERT_EQ(::write(program.go[1], "G", 1), 1);
+        int status = -1;
+        ASSERT_EQ(::waitpid(program.pid, &status, 0), program.pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program.opens;
+        ::close(program.go[0]);
+        ::close(program.go[1]);
+    }
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ReloadSettings();
+    CRecentFiles after;
+    after.Load();
+    EXPECT_EQ(after.Files(), (std::vector<std::string>{"/b.hex", "/a.hex", "/old.hex"}));
 }
 
 TEST(WindowPlacementText, TenNumbersOrNothing) {

@@ -1,19 +1,22 @@
-// The end of the program on SIGTERM and SIGINT, raised for real in the test process: a
-// question that is up is cancelled and nothing is asked any more, windows that come up later
-// are cancelled too, and a script run is aborted with the settings from before it put back,
-// while the main window refuses to close under the run.
+// The end of the program on SIGTERM, SIGINT and SIGHUP, raised for real in the test process:
+// a question that is up is cancelled and nothing is asked any more, windows that come up
+// later are cancelled too, and a script run is aborted with the settings from before it put
+// back, while the main window refuses to close under the run. A standard error whose reader
+// has gone loses the text and ends nothing.
 
 #include "app/Shutdown.h"
 #include "app/MainFrame.h"
 #include "app/QtUiServices.h"
 #include "app/TermSignal.h"
 #include "controllers/VireoCtrl.h"
+#include "controllers/ui/ReportWindows.h"
 #include "emulator/EmulatorTransport.h"
 #include "emulator/ProgrammerEmulator.h"
 #include "link/UsbLink.h"
 #include "platform/Log.h"
 #include "platform/Profile.h"
 #include "platform/ShellState.h"
+#include "platform/StringTable.h"
 #include "platform/Termination.h"
 #include "script/ScriptLanguage.h"
 #include "script/ui/QtScriptShell.h"
@@ -29,6 +32,9 @@
 #include <QTimer>
 
 #include <csignal>
+#include <functional>
+#include <iostream>
+#include <unistd.h>
 #include <optional>
 
 namespace {
@@ -42,6 +48,19 @@ public:
         return false;
     }
     int shown = 0;
+};
+
+// An operation that finishes and leaves its report open for the operator.
+class CFinishingRunner : public IOperationRunner {
+public:
+    int RunOperation(int) override {
+        ran = true;
+        return body();
+    }
+    void OnReportClosing() override { ++closing; }
+    std::function<int()> body;
+    bool ran = false;
+    int closing = 0;
 };
 
 class Shutdown : public ::testing::Test {
@@ -101,6 +120,32 @@ TEST_F(Shutdown, ASignalCancelsTheWindowsAndNothingIsAskedAnyMore) {
     EXPECT_FALSE(shutdown.AbortedRun());
     EXPECT_EQ(shutdown.ExitStatus(0), 0);
     SetUiServices(previous);
+}
+
+TEST_F(Shutdown, AClosedErrorPipeLosesOnlyTheTextAndSighupEndsAsSigtermDoes) {
+    CShutdown shutdown([] { return nullptr; });
+    CTermSignal term([&](int signal) { shutdown.OnSignal(signal); });
+    // Standard error goes to a pipe whose reader has gone (`qel JOB.SCR 2>&1 | head -n 1`):
+    // the write fails, and the program goes on.
+    int fds[2] = {-1, -1};
+    ASSERT_EQ(::pipe(fds), 0);
+    ::close(fds[0]);
+    const int saved = ::dup(2);
+    ::dup2(fds[1], 2);
+    ::close(fds[1]);
+    std::cerr << "qel: JOB.SCR: the second line" << std::endl;
+    const bool lost = std::cerr.fail();
+    std::cerr.clear();
+    ::dup2(saved, 2);
+    ::close(saved);
+    EXPECT_TRUE(lost);
+    EXPECT_FALSE(TerminationRequested());
+
+    // A closed terminal or a dropped connection ends the program as SIGTERM does.
+    ::raise(SIGHUP);
+    EXPECT_TRUE(GuiTest::WaitUntil([] { return TerminationRequested(); }));
+    EXPECT_EQ(TerminationSignal(), SIGHUP);
+    EXPECT_NE(LogText().find("Ending on SIGHUP"), std::string::npos);
 }
 
 TEST_F(Shutdown, ASignalDuringARunAbortsItAndTheSettingsComeBack) {
@@ -165,6 +210,45 @@ TEST_F(Shutdown, ASignalDuringARunAbortsItAndTheSettingsComeBack) {
     SetScriptShell(shell);
     SetUsbLinkLoader(nullptr);
     Shell() = CShellState{};
+}
+
+// A report that waits for OK once its operation has finished ends with the program, the gang
+// report as the single-site one: a signal closes it as OK would, whatever the signal.
+TEST_F(Shutdown, AFinishedReportWaitingForOkEndsWithTheProgram) {
+    CQtReportWindows windows;
+    const struct {
+        int family, model, signal;
+    } cases[] = {
+        {FAMILY_HALCYON, MODEL_HALCYON40, SIGTERM},
+        {FAMILY_HALCYON, MODEL_HALCYON10, SIGINT},
+        {FAMILY_VIREO, MODEL_VIREO, SIGTERM},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(GetModelName(c.model));
+        CShutdown shutdown([] { return nullptr; });
+        CTermSignal term([&](int signal) { shutdown.OnSignal(signal); });
+        CFinishingRunner runner;
+        CReportFacade report(windows);
+        report.SetModel(c.model);
+        report.SetFamily(c.family);
+        report.SetOperation(&runner, 9);
+        runner.body = [&] {
+            // A device failed: the report waits for the operator.
+            report.SetResultText(LoadString(1161), 3, 2);
+            report.SetOverallResult(2);
+            report.Finish();
+            return 1;
+        };
+        GuiTest::OnNextModal([&](QDialog& dialog) {
+            // Only should the end fail to close it.
+            QTimer::singleShot(10000, &dialog, [&dialog] { dialog.done(42); });
+            ASSERT_TRUE(GuiTest::WaitUntil([&] { return runner.ran; }));
+            ::raise(c.signal);
+        });
+        EXPECT_EQ(report.DoModal(), 1);
+        EXPECT_EQ(runner.closing, 1);
+        ResetTermination();
+    }
 }
 
 } // namespace

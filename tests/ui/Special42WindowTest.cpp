@@ -135,16 +135,18 @@ TEST_F(Special42Window, EachVariantPlacesAndShowsItsBytes) {
             EXPECT_EQ(model.BoxText(1429), "F1");
         }
         EXPECT_EQ(model.ShowsBox(CSpecial42Dlg::kClockBox), c.clock != nullptr);
-        if (c.clock)
+        if (c.clock) {
             EXPECT_EQ(model.BoxLabel(CSpecial42Dlg::kClockBox), c.clock);
+        }
         EXPECT_FALSE(model.ShowsBox(1091));
         EXPECT_EQ(model.ShowsNote(), c.variant != 3);
         EXPECT_FALSE(doc->IsModified()) << "opening writes nothing";
 
         model.OnEnableEdit(true);
         ASSERT_TRUE(model.FieldsEnabled());
-        if (c.byteBoxes[0])
+        if (c.byteBoxes[0]) {
             EXPECT_EQ(model.BoxText(1428), "F1") << "a buffer holding the bytes keeps them";
+        }
         model.OnBitClicked(1088, true); // Lock 2
         EXPECT_EQ(doc->GetObjFile().GetByte(base + c.lock), c.lockAfterLock2);
         if (c.clockAutoFlag >= 0) {

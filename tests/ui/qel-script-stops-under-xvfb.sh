@@ -25,36 +25,6 @@ cat >> "$conf" <<CONF
 "KVXCode"="2010"
 CONF
 
-# Starts qel with the arguments; its output goes to $work/NAME.out and NAME.err.
-start() {
-    name=$1
-    shift
-    "$qel" "$@" > "$work/$name.out" 2> "$work/$name.err" &
-    app=$!
-}
-
-# Waits until the condition holds or qel has ended, at most a minute.
-until_or_ended() {
-    for _ in $(seq 600); do
-        eval "$1" && return 0
-        kill -0 "$app" 2>/dev/null || return 0
-        sleep 0.1
-    done
-}
-
-# Waits for qel's end, at most a minute; sets status (124 when it had to be killed).
-finish() {
-    until_or_ended false
-    if kill -0 "$app" 2>/dev/null; then
-        kill -KILL "$app"
-        wait "$app" || true
-        status=124
-        return
-    fi
-    status=0
-    wait "$app" || status=$?
-}
-
 # The error box of a failed run stays for the operator; a shell that has read the error from
 # standard error ends the program with SIGTERM, which keeps the run's status.
 stopped_with_error() {
@@ -133,17 +103,6 @@ printf 'TYPE 1256\r\nVERIFY_LOW 4.50\r\nVERIFY_HIGH 5.50\r\nRUN ./STOP.SH\r\nWAI
 start term "$jobs/TERM.SCR"
 finish
 [ "$status" = 3 ] || fail "SIGTERM in a run: exit status $status"
-# A kill is delivered, not done, when kill() returns, and a grandchild is not the program's to
-# reap: on a loaded machine it may take a moment to die, so look again for a while.
-gone() {
-    local pid
-    pid=$(cat "$1")
-    for _ in $(seq 50); do
-        grep -qs '^[0-9]* (.*) [^Z]' "/proc/$pid/stat" || return 0
-        sleep 0.1
-    done
-    return 1
-}
 gone "$jobs/child.pid" || fail "SIGTERM in a run: the program it started still runs"
 gone "$jobs/sleeper.pid" || fail "SIGTERM in a run: what that program started still runs"
 [ "$(settings)" = "$before" ] || fail "SIGTERM in a run: settings changed: $(diff <(echo "$before") <(settings))"

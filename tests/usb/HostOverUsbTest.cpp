@@ -47,6 +47,16 @@ protected:
         };
     }
 
+    // A device of this size full of zeros, which the programmer works on at its real pace.
+    void UseProgrammedDevice(uint32_t size) {
+        m_adapter->With([&](CProgrammerEmulator& emulator) {
+            emulator.SetDeviceSize(size);
+            emulator.SetSpeed(CEmulatorSpeed::Realistic());
+            emulator.Chip(0).Fill(0, std::vector<uint8_t>(size, 0x00));
+        });
+        ASSERT_EQ(m_prot.SetDeviceType(0x42), 1);
+    }
+
     CHostProt m_prot;
     bool m_unplugged = false;
 };
@@ -260,12 +270,7 @@ TEST_F(HostOverUsb, TheUnplugFaultPullsTheAdapterOutInTheMiddleOfATransfer) {
 TEST_F(HostOverUsb, ALongOperationStreamsItsStarsAndCanBeBrokenOff) {
     Attach();
     const uint32_t size = 0x8000;
-    m_adapter->With([&](CProgrammerEmulator& emulator) {
-        emulator.SetDeviceSize(size);
-        emulator.SetSpeed(CEmulatorSpeed::Realistic());
-        emulator.Chip(0).Fill(0, std::vector<uint8_t>(size, 0x00));
-    });
-    ASSERT_EQ(m_prot.SetDeviceType(0x42), 1);
+    UseProgrammedDevice(size);
     CHeadlessReport check;
     const uint64_t before = m_clock.NowMs();
     ASSERT_EQ(m_prot.RunChecksumXA(&check), 1);
@@ -292,6 +297,42 @@ TEST_F(HostOverUsb, ALongOperationStreamsItsStarsAndCanBeBrokenOff) {
         EXPECT_EQ(emulator.Chip(0).Get(size - 1), 0x00);
     });
     EXPECT_TRUE(m_ui.Errors().empty());
+}
+
+// A host that goes away in the middle of a long operation (killed, or closed) leaves the
+// programmer to finish it by itself into the device it was working on: devices fitted
+// afterwards are never worked on when the next host connects.
+TEST_F(HostOverUsb, AnOperationWhoseHostHasGoneIsFinishedBeforeTheNextHostComes) {
+    Attach();
+    const uint32_t size = 0x8000;
+    UseProgrammedDevice(size);
+    // The erase starts; the programmer's clock has not moved when the host goes.
+    ASSERT_EQ(m_port->SendCommand("HXE", nullptr), 1);
+    m_port->GetUsbLink()->CloseAdapter();
+    const auto erased = [&] {
+        bool whole = false;
+        m_adapter->With([&](CProgrammerEmulator& emulator) {
+            whole = emulator.Chip(0).Get(0) == 0xFF && emulator.Chip(0).Get(size - 1) == 0xFF &&
+                    !emulator.IsBusy();
+        });
+        return whole;
+    };
+    EXPECT_TRUE(UsbFixture::WaitFor(erased));
+
+    // Time passes, a new device goes into the socket, a new host connects: the device is as
+    // it was fitted.
+    m_clock.Advance(CEmulatorSpeed::Realistic().Us(EmulatorWork::Erase, size) / 1000 + 1000);
+    m_adapter->With([&](CProgrammerEmulator& emulator) {
+        emulator.Chip(0) = CEmulatedChip(size);
+        emulator.Chip(0).Fill(0, std::vector<uint8_t>(size, 0x00));
+    });
+    Attach();
+    std::string identity;
+    ASSERT_EQ(m_prot.GetIdent(identity), 1);
+    m_adapter->With([&](CProgrammerEmulator& emulator) {
+        EXPECT_EQ(emulator.Chip(0).Get(0), 0x00);
+        EXPECT_EQ(emulator.Chip(0).Get(size - 1), 0x00);
+    });
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 TEST(ClipboardBlock, ThreeBytesCarryTheirCountAndATextWithoutLineEnd) {
@@ -40,6 +42,50 @@ TEST(ClipboardBlock, DataShorterThanItsCountIsRefused) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ClipboardBlock::Decode(c.data), c.values) << c.name;
+}
+
+TEST(ClipboardBlock, HexadecimalTextIsReadBackAsItsBytes) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::optional<std::vector<uint8_t>> values;
+    };
+    const Case cases[] = {
+        {"pairs with blanks", "DE AD BE EF", std::vector<uint8_t>{0xDE, 0xAD, 0xBE, 0xEF}},
+        {"pairs run together", "deadBEEF", std::vector<uint8_t>{0xDE, 0xAD, 0xBE, 0xEF}},
+        {"commas, tabs, line ends", "01,\t02\r\n03\n", std::vector<uint8_t>{1, 2, 3}},
+        {"C items of one and two digits", "0x1, 0XFF,0x0a", std::vector<uint8_t>{1, 0xFF, 0x0A}},
+        {"a single byte", "7f", std::vector<uint8_t>{0x7F}},
+        {"empty", "", std::nullopt},
+        {"blanks only", " \r\n\t,", std::nullopt},
+        {"an odd digit", "ABC", std::nullopt},
+        {"a letter past F", "0G", std::nullopt},
+        {"a word", "data", std::nullopt},
+        {"a prefix alone", "0x", std::nullopt},
+        {"a prefixed word of two bytes", "0x1234", std::nullopt},
+        {"another separator", "12;34", std::nullopt},
+        {"a zero byte inside", std::string("12\0""34", 5), std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClipboardBlock::ParseText(c.text), c.values) << c.name;
+}
+
+// The text a copy writes, from any address and of any length, reads back as the same values.
+TEST(ClipboardBlock, TheTextOfACopyReadsBackWhereverTheBlockStarts) {
+    std::mt19937 random(53);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<uint8_t> values(1 + random() % 300);
+        for (uint8_t& value : values)
+            value = static_cast<uint8_t>(random());
+        const auto first = static_cast<uint32_t>(random());
+        const std::string text = ClipboardBlock::Text(values, first);
+        ASSERT_EQ(ClipboardBlock::ParseText(text), values) << "from " << first;
+        // As another program gives it back: Windows line ends.
+        std::string crlf;
+        for (char c : text)
+            crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        ASSERT_EQ(ClipboardBlock::ParseText(crlf), values) << "from " << first;
+    }
 }
 
 } // namespace

@@ -324,7 +324,11 @@ TEST_F(ViewEditsTest, SearchFindsMatchesOnTheCaretAndEndingOnTheHighestAddress) 
             EXPECT_EQ(m_model->GetBlockEnd(), *c.found + (c.pattern.size() - 1) * size);
             EXPECT_EQ(m_ui.beeps.back(), BeepKind::Asterisk);
         } else {
-            EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{kNotFound});
+            // A notice, not an error: the values are not there.
+            EXPECT_TRUE(m_ui.Errors().empty());
+            ASSERT_EQ(m_ui.boxes.size(), 1u);
+            EXPECT_EQ(m_ui.boxes[0].text.rfind(std::string(kNotFound) + "\n\n", 0), 0u);
+            EXPECT_EQ(m_ui.boxes[0].icon, MsgIcon::Information);
             EXPECT_EQ(m_model->GetCaret().address, c.caret);
             EXPECT_FALSE(m_model->IsBlockDefined());
         }

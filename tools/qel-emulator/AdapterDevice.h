@@ -14,4 +14,6 @@ public:
     virtual size_t Take(uint8_t* data, size_t max) = 0;
     // The device pulled its adapter out (a fault it was told to show): the server unplugs it.
     virtual bool IsGone() { return false; }
+    // The host closed its last pipe to the adapter (it ended, or was killed).
+    virtual void HostGone() {}
 };

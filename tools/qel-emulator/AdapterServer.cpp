@@ -140,11 +140,23 @@ void CAdapterServer::Drop(Connection& connection) {
     if (connection.fd >= 0)
         ::close(connection.fd);
     connection.fd = -1;
+    const bool pipe = connection.role == Role::PipeIn || connection.role == Role::PipeOut;
     connection.role = Role::Closed;
     connection.readPending = false;
     for (auto& waiter : connection.waiters)
         waiter->Release();
     connection.waiters.clear();
+    if (pipe)
+        HostGoneIfNoPipe(connection.path);
+}
+
+void CAdapterServer::HostGoneIfNoPipe(const std::string& path) {
+    for (const auto& other : m_connections)
+        if ((other->role == Role::PipeIn || other->role == Role::PipeOut) && other->path == path)
+            return;
+    // What the host started is not left for the next one to finish.
+    if (Adapter* adapter = Find(path))
+        adapter->device->HostGone();
 }
 
 void CAdapterServer::RunCommands() {

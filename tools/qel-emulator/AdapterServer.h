@@ -77,6 +77,8 @@ private:
     // Unplugs the adapter when its device says it is gone.
     void RemoveIfGone(const std::string& path);
     void Drop(Connection& connection);
+    // Tells the adapter's device that its host has gone, once no pipe to it is open.
+    void HostGoneIfNoPipe(const std::string& path);
     Adapter* Find(const std::string& path);
     int PollTimeoutMs() const;
 

@@ -18,6 +18,11 @@ bool CEmulatedAdapter::IsGone() {
     return m_emulator.IsUnplugged();
 }
 
+void CEmulatedAdapter::HostGone() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_emulator.HostGone();
+}
+
 void CEmulatedAdapter::With(const std::function<void(CProgrammerEmulator&)>& function) {
     std::lock_guard<std::mutex> guard(m_lock);
     function(m_emulator);

@@ -17,6 +17,7 @@ public:
     void Received(const uint8_t* data, size_t count) override;
     size_t Take(uint8_t* data, size_t max) override;
     bool IsGone() override;
+    void HostGone() override;
 
     // Runs the function on the emulator while the server cannot touch it.
     void With(const std::function<void(CProgrammerEmulator&)>& function);

@@ -10,6 +10,7 @@
 const char* const kEmulatorUsage =
     "usage: qel-emulator [--socket PATH] [--parport PATH] [--speed instant|realistic|FACTOR]\n"
     "                    ADAPTER...\n"
+    "       qel-emulator --help | --version\n"
     "  ADAPTER: [--adapter PATH] [--model NAME] [--serial N] [--unplugged] [--ram BYTES]\n"
     "           [--type CODE] [--load SOCKET:FILE]... [--dump SOCKET:FILE]... [--fault FAULT]...\n"
     "  The sockets default to $QEL_USB_EMULATOR and $QEL_PARPORT_EMULATOR; NAME is Vireo,\n"

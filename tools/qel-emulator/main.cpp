@@ -5,6 +5,7 @@
 // them, load and dump their devices and provoke faults (EmulatorConsole.h). The servers run
 // until "quit", SIGINT or SIGTERM.
 
+#include "platform/InfoOptions.h"
 #include "tools/qel-emulator/AdapterServer.h"
 #include "tools/qel-emulator/EmulatorConsole.h"
 #include "tools/qel-emulator/EmulatorOptions.h"
@@ -40,9 +41,11 @@ void Console(CEmulatorConsole& console) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (AnswerInfoOption(args, "qel-emulator", kEmulatorUsage, std::cout))
+        return 0;
     EmulatorOptions options;
-    if (!ParseEmulatorOptions(std::vector<std::string>(argv + 1, argv + argc), options,
-                              std::cerr)) {
+    if (!ParseEmulatorOptions(args, options, std::cerr)) {
         std::cerr << kEmulatorUsage;
         return 2;
     }

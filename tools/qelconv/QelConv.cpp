@@ -1,12 +1,18 @@
 #include "tools/qelconv/QelConv.h"
 
+#include "buffer/BufferStrings.h"
 #include "buffer/FileDefaults.h"
+#include "buffer/FileExtDlg.h"
 #include "buffer/FileParams.h"
 #include "buffer/ObjDoc.h"
+#include "buffer/ObjDocView.h"
 #include "buffer/ObjFileRead.h"
-#include "platform/Folders.h"
 #include "platform/StreamUi.h"
+#include "platform/StringTable.h"
+#include "platform/UiServices.h"
+#include "tools/qelconv/ConversionSignals.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ostream>
 
@@ -14,7 +20,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: qelconv [--from KEY] [--to KEY] [--address HEX] [--byte-select N] [--polarity N]\n"
-    "               [--width N] [--fill-mode N] [--fill HEX] IN OUT\n";
+    "               [--width N] [--fill-mode N] [--fill HEX] IN OUT\n"
+    "       qelconv --help | --version\n";
 
 bool ParseNumber(const std::string& text, int base, uint64_t limit, uint64_t& value) {
     if (text.empty())
@@ -25,6 +32,47 @@ bool ParseNumber(const std::string& text, int base, uint64_t limit, uint64_t& va
         return false;
     value = parsed;
     return true;
+}
+
+// The document's only view: it notes whether the reader turned it to the file information,
+// which readers do after each warning they write there.
+struct CInformationWatch : IObjDocView {
+    void OnUpdate() override {}
+    void SetDisplayMode(int mode) override { warned = warned || mode == 2; }
+    bool warned = false;
+};
+
+bool IsFuseFormat(int format) {
+    return format == FORMAT_JEDEC || format == FORMAT_POF || format == FORMAT_POF_7 ||
+           format == FORMAT_POF_17;
+}
+
+// Whether any byte of the range is defined: a selection can leave nothing of a file.
+bool HoldsData(CObjFile& buffer, uint32_t low, uint32_t high) {
+    CObjFileRead& reader = *buffer.GetReader();
+    const uint32_t half = buffer.GetHalfSize();
+    for (uint64_t address = low; address <= high;) {
+        const auto page = static_cast<uint32_t>(address / half);
+        const uint64_t end = std::min<uint64_t>(uint64_t{page + 1} * half, uint64_t{high} + 1);
+        if (!reader.IsPageEmpty(page)) {
+            uint8_t* data = nullptr;
+            uint8_t* mask = nullptr;
+            const auto count = static_cast<uint32_t>(end - address);
+            const int state =
+                reader.GetData(static_cast<uint32_t>(address), count, &data, &mask);
+            // A fuse map has no mask; a page that cannot be read is the save's to report.
+            if (state != READ_OPEN && state != READ_NO_SOURCE)
+                return true;
+            if (!mask)
+                return true;
+            const unsigned first = static_cast<unsigned>((data - buffer.GetData()) % 8);
+            for (uint32_t k = 0; k < count; ++k)
+                if (mask[(first + k) / 8] >> ((first + k) % 8) & 1)
+                    return true;
+        }
+        address = end;
+    }
+    return false;
 }
 
 } // namespace
@@ -82,6 +130,8 @@ bool CQelConv::Parse(const std::vector<std::string>& args, Options& options, std
     return true;
 }
 
+const char* CQelConv::Usage() { return kUsage; }
+
 int CQelConv::Run(const std::vector<std::string>& args, std::ostream& err) {
     Options options;
     if (!Parse(args, options, err)) {
@@ -93,9 +143,18 @@ int CQelConv::Run(const std::vector<std::string>& args, std::ostream& err) {
 
 int CQelConv::Convert(const Options& options, std::ostream& err) {
     CStreamUi ui(err);
+    // Only a format the user named or the extension lists give: any other guess could write
+    // the data in a kind of file that the name does not say.
+    const int to = options.to ? options.to : FormatFromExtensionLists(options.out);
+    if (!to) {
+        err << "qelconv: " << options.out << ": no file format goes with the extension \""
+            << CFileParams::ExtensionOf(options.out) << "\"; name the format with --to\n";
+        return 2;
+    }
+    CConversionSignals signals;
     // Swap pages and page logs need a folder of this run's own; without one, stop rather
     // than share a folder with other processes.
-    if (!PrepareTempFolder())
+    if (!signals.PrepareTempFolder())
         return 1;
     // The file is opened as Qel opens any file: with the default file settings, which the
     // options stand in for.
@@ -109,7 +168,22 @@ int CQelConv::Convert(const Options& options, std::ostream& err) {
     if (options.fill)
         defaults.SetFillValue(*options.fill);
 
+    CInformationWatch watch;
     CObjDoc document;
+    document.AddView(&watch);
+    int status = Load(document, options, ui, err);
+    if (status == 0 && watch.warned)
+        err << "qelconv: " << options.in << ":\n"
+            << document.GetObjFile().GetDescription() << '\n';
+    if (status == 0)
+        status = Save(document, options, to, signals, err);
+    document.OnCloseDocument();
+    document.RemoveView(&watch);
+    return status;
+}
+
+int CQelConv::Load(CObjDoc& document, const Options& options, const CStreamUi& ui,
+                   std::ostream& err) {
     if (!document.OpenFile(options.in.c_str()))
         return 1;
     CObjFile& buffer = document.GetObjFile();
@@ -124,14 +198,32 @@ int CQelConv::Convert(const Options& options, std::ostream& err) {
         // Without an error box the file information says why nothing was read.
         if (!ui.shown)
             err << buffer.GetDescription() << '\n';
-        document.OnCloseDocument();
         return 1;
     }
-    int to = options.to ? options.to : CFileParams::FormatFromExtension(options.out);
+    return 0;
+}
+
+int CQelConv::Save(CObjDoc& document, const Options& options, int to, CConversionSignals& signals,
+                   std::ostream& err) {
+    CObjFile& buffer = document.GetObjFile();
+    // A fuse map holds no object data: written by a guess from the name, the data would be
+    // gone without a word.
+    if (!options.to && IsFuseFormat(to) && !IsFuseFormat(buffer.GetBaseFormat())) {
+        err << "qelconv: " << options.out << ": a " << LoadString(CFileParams::GetFormatNameId(to))
+            << " file would hold none of the data; name the format with --to to write it all "
+               "the same\n";
+        return 2;
+    }
+    const bool fuses = IsFuseFormat(buffer.GetBaseFormat());
+    if (!fuses && !HoldsData(buffer, buffer.GetLowAddress(), buffer.GetHighAddress())) {
+        ErrorBox(IDS_NOTHING_TO_SAVE);
+        return 1;
+    }
     // Saving in the buffer's own base format keeps its exact code (the POF variant).
     if (to != buffer.GetBaseFormat())
         buffer.SetFormat(to);
-    bool saved = document.OnSaveDocument(options.out.c_str());
-    document.OnCloseDocument();
+    signals.BeginSave(CObjFile::CompanionsOf(options.out).temporary, options.out);
+    const bool saved = document.OnSaveDocument(options.out.c_str());
+    signals.EndSave();
     return saved ? 0 : 1;
 }

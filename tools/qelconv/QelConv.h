@@ -6,7 +6,16 @@
 //           [--width N] [--fill-mode N] [--fill HEX] IN OUT
 //
 // KEY is a key of the format table ("IntHex", "MotHex", "Binary"...; case ignored). Without
-// --from the input format is found as Autoselect finds it, without --to by OUT's extension.
+// --from the input format is found as Autoselect finds it. Without --to the output format is
+// the one OUT's extension has in the File Extensions lists (".MOT", ".HEX"... by default),
+// else in the built-in list (".s", ".hex", ".bin"...); an extension in neither is refused, as
+// is a fuse-map format (".jed", ".pof") for object data.
+//
+// The file information goes to standard error whenever the reader turned to it for a warning,
+// as Qel opens such a file on it (a missing end record, checksum errors let through). A
+// conversion that leaves nothing to save fails. SIGTERM and SIGINT end a run cleanly: the old
+// output stays as it was, and neither the save's temporary file nor the run's private
+// temporary folder is left behind.
 
 #include <cstdint>
 #include <iosfwd>
@@ -14,11 +23,18 @@
 #include <string>
 #include <vector>
 
+class CConversionSignals;
+class CObjDoc;
+class CStreamUi;
+
 class CQelConv {
 public:
     // Runs a conversion; 0 on success, 1 when the program would have shown a failure (its
-    // text then on err), 2 for a bad command line.
+    // text then on err), 2 for a bad command line (an output format that must be named with
+    // --to included).
     int Run(const std::vector<std::string>& args, std::ostream& err);
+    // The command line's form, for --help and for a command line that is not understood.
+    static const char* Usage();
 
 private:
     struct Options {
@@ -36,4 +52,10 @@ private:
 
     bool Parse(const std::vector<std::string>& args, Options& options, std::ostream& err);
     int Convert(const Options& options, std::ostream& err);
+    // Opens the input and reads its range; 0, or 1 after saying why it could not be read.
+    int Load(CObjDoc& document, const Options& options, const CStreamUi& ui, std::ostream& err);
+    // Saves what was read in the format to; 0, 1 when the save failed or there was nothing to
+    // save, 2 when the format would drop the data and the user did not name it.
+    int Save(CObjDoc& document, const Options& options, int to, CConversionSignals& signals,
+             std::ostream& err);
 };

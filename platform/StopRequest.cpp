@@ -1,0 +1,53 @@
+#include "platform/StopRequest.h"
+
+#include "platform/Clock.h"
+#include "platform/Termination.h"
+#include "platform/UiServices.h"
+
+#include <csignal>
+
+namespace {
+// Signals noted by the handler, and how many of them have stopped a wait.
+volatile std::sig_atomic_t g_signals = 0;
+std::sig_atomic_t g_signalsSeen = 0;
+CAbortWatch* g_watch = nullptr;
+// The last look of any wait: a stream of short waits (the stars of a long operation, one
+// byte each) looks as often as one long wait would.
+uint64_t g_lastLook = 0;
+} // namespace
+
+void NoteStopSignal() { g_signals = g_signals + 1; }
+
+void ResetStopSignals() { g_signalsSeen = g_signals; }
+
+CAbortWatch::CAbortWatch(std::function<bool()> aborted)
+    : m_aborted(std::move(aborted)), m_outer(g_watch) {
+    g_watch = this;
+}
+
+CAbortWatch::~CAbortWatch() { g_watch = m_outer; }
+
+bool CAbortWatch::TakeAbort() {
+    if (m_taken || !m_aborted || !m_aborted())
+        return false;
+    m_taken = true;
+    return true;
+}
+
+bool CStopLook::Stopped(uint64_t idleMs) {
+    const uint64_t now = Clock().NowMs();
+    if (now - g_lastLook < kStopLookMs && now >= g_lastLook)
+        return false;
+    g_lastLook = now;
+    // The window of the operation hears its Abort button and the signal's notice.
+    if (g_watch)
+        PumpMessages();
+    const std::sig_atomic_t signals = g_signals;
+    if (signals != g_signalsSeen) {
+        g_signalsSeen = signals;
+        return true;
+    }
+    if (g_watch && g_watch->TakeAbort())
+        return true;
+    return TerminationRequested() && idleMs >= kEndingWaitMs;
+}

@@ -1,0 +1,106 @@
+// A source whose reads fail part way (a failing disk, a network file system that drops): the
+// load fails with a message naming the file and the error, and nothing is saved over the old
+// output; the bytes before the failure are never taken for the whole file.
+
+#include "buffer/BufferStrings.h"
+#include "buffer/FileIoStrings.h"
+#include "buffer/ObjFile.h"
+#include "tests/formats/FormatTestSupport.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+struct FailureCase {
+    const char* name;
+    int format;
+    // Where in the source the reads fail, from the page starts of the image (binary: the
+    // pages themselves), and whether the source ends there instead.
+    size_t page;
+    size_t inside; // bytes past the page's start
+    bool ends;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<uint8_t> kImage = TestPattern(0x48000, 51);
+
+class ReadFailureTest : public FormatTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ReadFailureTest, TheLoadFailsWithTheFileAndTheErrorAndNothingIsSaved) {
+    const FailureCase& c = GetParam();
+    std::vector<size_t> pageStarts;
+    std::string text;
+    if (c.format == FORMAT_BINARY) {
+        text.assign(kImage.begin(), kImage.end());
+        for (size_t page = 0; page * 0x10000 < kImage.size(); ++page)
+            pageStarts.push_back(page * 0x10000);
+    } else {
+        text = IntelImage(kImage, &pageStarts);
+    }
+    ASSERT_LT(c.page, pageStarts.size());
+    const std::string out = Path("out.s");
+    WriteFileText(out, "the good old output\r\n");
+
+    {
+        CFailingSource failing(pageStarts[c.page] + c.inside, c.ends);
+        CObjFile& buffer = OpenText(text, c.format, "in.dat");
+        EXPECT_FALSE(m_doc->OnSaveDocument(out.c_str()))
+            << "range " << buffer.GetLowAddress() << ".." << buffer.GetHighAddress();
+    }
+    const std::string reason = c.ends ? Text(IDS_FILE_ENDED_EARLY) : std::strerror(EIO);
+    const std::vector<std::string> errors = m_ui.Errors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0], Text(IDS_CANT_READ_FILE) + Path("in.dat") + " (" + reason + ")");
+    EXPECT_EQ(ReadState(), READ_ERROR);
+    EXPECT_EQ(ReadFileText(out), "the good old output\r\n");
+    EXPECT_FALSE(std::filesystem::exists(Path("out.BAK")));
+    EXPECT_FALSE(std::filesystem::exists(Path("out.$QP")));
+}
+
+// A binary image is read a page pair at a time, when the pair is needed: a failure past the
+// first pair shows when the save reaches it. A record file is parsed whole when it is opened.
+INSTANTIATE_TEST_SUITE_P(Sources, ReadFailureTest,
+                         ::testing::Values(
+                             FailureCase{"BinaryInTheFirstPage", FORMAT_BINARY, 0, 0x8000, false},
+                             FailureCase{"BinaryAtAPagePair", FORMAT_BINARY, 2, 0, false},
+                             FailureCase{"BinaryInsideAPage", FORMAT_BINARY, 3, 0x2345, false},
+                             FailureCase{"BinaryLastPageCut", FORMAT_BINARY, 4, 0x100, true},
+                             FailureCase{"IntelHexAtAPage", FORMAT_INTEL_HEX, 1, 0, false},
+                             FailureCase{"IntelHexInsideAPage", FORMAT_INTEL_HEX, 3, 0x7001, false},
+                             FailureCase{"IntelHexAtTheFirstRead", FORMAT_INTEL_HEX, 0, 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The reads of this file fail for real: the kernel gives EIO for the unmapped start of a
+// process's memory, which is a regular file.
+TEST_F(FormatTest, AFileWhoseReadsFailIsNotLoaded) {
+    OpenPath("/proc/self/mem", FORMAT_INTEL_HEX);
+    EXPECT_EQ(ReadState(), READ_ERROR);
+    ASSERT_EQ(m_ui.Errors().size(), 1u);
+    EXPECT_EQ(m_ui.Errors()[0],
+              Text(IDS_CANT_READ_FILE) + "/proc/self/mem (" + std::strerror(EIO) + ")");
+}
+
+// A read that fails once is not tried again later in the same parse: bytes after it would come
+// from beyond the ones lost.
+TEST_F(FormatTest, NoReadFollowsAFailedOne) {
+    int reads = 0, readsAfterTheFailure = 0;
+    CObjFileRead::SetSourceReadHook([&](int fd, void* data, size_t size) -> ssize_t {
+        if (++reads == 2) {
+            errno = EIO;
+            return -1;
+        }
+        if (reads > 2)
+            ++readsAfterTheFailure;
+        return ::read(fd, data, size);
+    });
+    const std::string text = IntelImage(kImage, nullptr);
+    OpenText(text, FORMAT_INTEL_HEX);
+    CObjFileRead::SetSourceReadHook({});
+    EXPECT_EQ(ReadState(), READ_ERROR);
+    EXPECT_EQ(readsAfterTheFailure, 0);
+}
+
+} // namespace

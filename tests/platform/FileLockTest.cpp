@@ -1,0 +1,86 @@
+// The lock of a file shared between processes and rewritten by renaming a new file over it:
+// one holder at a time, the holder after a replacement takes the new file, a wait that gives
+// up after its time, and nothing that is not a regular file.
+
+#include "platform/FileLock.h"
+#include "platform/FileUtil.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+
+class FileLockTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = MakeTestFolder("file-lock");
+        path = folder + "shared.sno";
+        WriteFileText(path, "first");
+    }
+    std::string folder, path;
+};
+
+TEST_F(FileLockTest, OneHolderAtATimeAndTheNextReadsWhatTheLastLeft) {
+    CFileLock holder, next;
+    ASSERT_TRUE(holder.TryLock(path));
+    EXPECT_EQ(holder.Read(), "first");
+    EXPECT_FALSE(next.TryLock(path));
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    // The holder replaces the file, then lets it go: the next holder has the new one.
+    ASSERT_TRUE(WriteFileReplacing(path, "second"));
+    holder.Unlock();
+    ASSERT_TRUE(next.TryLock(path));
+    EXPECT_EQ(next.Read(), "second");
+    // Nobody else has the new file while the next holder does.
+    CFileLock third;
+    EXPECT_FALSE(third.TryLock(path));
+    next.Unlock();
+    EXPECT_TRUE(third.TryLock(path));
+}
+
+TEST_F(FileLockTest, AWaitGivesUpAfterItsTimeAndCanBeStopped) {
+    CScopedFakeClock clock;
+    CFileLock holder, waiter;
+    ASSERT_TRUE(holder.TryLock(path));
+    int looks = 0;
+    const uint64_t start = clock.NowMs();
+    EXPECT_FALSE(waiter.Lock(path, 5000, [&] { return ++looks, true; }));
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    EXPECT_GE(clock.NowMs() - start, 5000u);
+    EXPECT_GT(looks, 0);
+    // A wait told to stop stops at once.
+    looks = 0;
+    EXPECT_FALSE(waiter.Lock(path, 5000, [&] { return ++looks, false; }));
+    EXPECT_EQ(looks, 1);
+    // Freed meanwhile: had at once.
+    holder.Unlock();
+    EXPECT_TRUE(waiter.Lock(path, 5000));
+    EXPECT_TRUE(waiter.IsLocked());
+}
+
+TEST_F(FileLockTest, OnlyARegularFileIsLockedAndNothingBlocks) {
+    ASSERT_EQ(::mkdir((folder + "folder").c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo((folder + "fifo").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        int error;
+    } cases[] = {{"folder", EISDIR}, {"fifo", EINVAL}, {"missing", ENOENT}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFileLock lock;
+        EXPECT_FALSE(lock.Lock(folder + c.name, 5000));
+        EXPECT_EQ(errno, c.error);
+        EXPECT_FALSE(lock.IsLocked());
+    }
+    // A file the user may only read is still locked, and read.
+    ASSERT_EQ(::chmod(path.c_str(), 0400), 0);
+    CFileLock readOnly;
+    EXPECT_TRUE(readOnly.TryLock(path));
+    EXPECT_EQ(readOnly.Read(), "first");
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Production runs as the line runs them: the real program on a real X server against the
+# emulated programmers. A finished gang report that waits for the operator does not keep a
+# signal from ending the program (SIGTERM from a service stop, SIGINT from the terminal), on a
+# Halcyon40 with a failed socket, on a Halcyon10, on a report where every socket passed. A
+# serial-number control file that is a folder or a FIFO is refused with "Can't open file: ",
+# in a script's SER_NO FILE (the run ends with status 2 and programs nothing) and when the
+# settings name it at start (no crash, no hang).
+set -euo pipefail
+
+qel=$(readlink -f "$1")
+emulator=$(readlink -f "$2")
+data=$(readlink -f "$3")
+
+source "$(dirname "$0")/emulated-vireo.sh"
+rerun_under_xvfb "$0" "$@"
+start_emulated_vireo "$emulator" "$data"
+conf=$QEL_CONFIG_DIR/ostravix.conf
+head -c 65536 /dev/urandom > "$jobs/IMAGE.BIN"
+# The scripts name their files as the line's do, beside the program's working folder.
+cd "$jobs"
+
+window() { xwininfo -root -tree | grep -q "\"$1\": "; }
+
+# Presses Enter on the window with this title, as the operator does on its OK.
+press_enter_on() {
+    local id
+    id=$(xdotool search --name "^$1\$" | head -1)
+    [ -n "$id" ] || return 1
+    xdotool windowfocus --sync "$id" key Return
+}
+
+# 1. A finished gang report waits for OK: a signal ends the program all the same, at once.
+# It ends within a few seconds; how long each took is printed.
+gang_report() {
+    local name=$1 signal=$2 script=$3
+    shift 3
+    restart_emulator "$@"
+    printf "$script" > "$jobs/$name.SCR"
+    start "$name" "$jobs/$name.SCR"
+    # The report has finished once its checksum was asked for, the program's last step.
+    until_or_ended "window 'Program Device Report' && grep -q '^QHMC' '$log'"
+    window "Program Device Report" || fail "$name: no report waits"
+    sleep 0.5
+    kill -0 "$app" 2>/dev/null || fail "$name: the program ended by itself"
+    local from
+    from=$(date +%s%N)
+    kill "-$signal" "$app"
+    for _ in $(seq 100); do
+        kill -0 "$app" 2>/dev/null || break
+        sleep 0.1
+    done
+    local took=$((($(date +%s%N) - from) / 1000000))
+    kill -0 "$app" 2>/dev/null && fail "$name: still running 10 s after SIG$signal"
+    finish
+    [ "$status" = 3 ] || fail "$name: exit status $status"
+    grep -q "Ending on SIG$signal" "$log" || fail "$name: not logged"
+    echo "$name: ended $took ms after SIG$signal"
+}
+download='TYPE 1512\r\nDOWNLOAD NOSTOP 0 FFFF IMAGE.BIN 0\r\n'
+gang_report locked40 TERM "${download}PROGKEY NOSTOP\r\n" \
+    --model Halcyon40 --type 0x1512 --fault 3:locked
+gang_report locked40int INT "${download}PROGKEY NOSTOP\r\n" \
+    --model Halcyon40 --type 0x1512 --fault 3:locked
+gang_report locked10 TERM "${download}PROGKEY NOSTOP\r\n" \
+    --model Halcyon10 --type 0x1512 --fault 0:locked
+gang_report good40 TERM "${download}PROGKEY\r\n" --model Halcyon40 --type 0x1512
+
+# 2. A control file that is a folder or a FIFO, named by a script: the box says why, the run
+# ends with status 2 once the operator has read it, and the device gets nothing.
+mkdir "$jobs/FOLDER.SNO"
+mkfifo "$jobs/FIFO.SNO"
+for kind in FOLDER FIFO; do
+    restart_emulator --model Vireo --dump "0:$work/$kind.bin"
+    printf 'TYPE 1256\r\nSER_NO FILE %s.SNO\r\nPROGKEY IMAGE.BIN\r\n' "$kind" > "$jobs/$kind.SCR"
+    start "$kind" "$jobs/$kind.SCR"
+    until_or_ended "window Error"
+    window Error || fail "$kind: no message"
+    press_enter_on Error || fail "$kind: the message has no window"
+    finish
+    [ "$status" = 2 ] || fail "$kind: exit status $status"
+    grep -q "Can't open file: $kind.SNO\$" "$work/$kind.err" || fail "$kind: $(cat "$work/$kind.err")"
+    restart_emulator --model Vireo
+    [ -s "$work/$kind.bin" ] || fail "$kind: the device was not dumped"
+    [ "$(tr -d '\377' < "$work/$kind.bin" | wc -c)" = 0 ] || fail "$kind: the device was programmed"
+done
+
+# 3. The settings name such a file at start: the message, and the program goes on to its
+# window; a signal then ends it.
+for kind in FOLDER FIFO; do
+    cp "$conf" "$work/saved.conf"
+    cat >> "$conf" <<CONF
+[Software\KVX Electronics\OSTRAVIX\Vireo\Serial Numbering]
+"Filename"="$jobs/$kind.SNO"
+CONF
+    start "start-$kind"
+    until_or_ended "window Error"
+    window Error || fail "start with $kind: no message"
+    press_enter_on Error || fail "start with $kind: the message has no window"
+    until_or_ended "! window Error && window 'OSTRAVIX V[0-9.]*'"
+    kill -0 "$app" 2>/dev/null || fail "start with $kind: the program ended"
+    kill -TERM "$app"
+    finish
+    [ "$status" = 0 ] || fail "start with $kind: exit status $status"
+    cp "$work/saved.conf" "$conf"
+done
+echo "finished gang reports ended on signals, and serial files that are no files were refused"

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Signals while a script's device operation waits for the programmer, as a production
+# engineer meets them: the real program on a real X server against an emulated Vireo fifty
+# times slower than a real one, over the usb library. SIGTERM and SIGHUP (a closed terminal,
+# a dropped connection) during a download, a blank check and a read end the run at once with
+# status 3, the read writes nothing under the script's name, and the programmer serves the
+# next run. SIGHUP ends what RUN started, as SIGTERM does. Scripts that name a file in another
+# case, a folder or a FIFO act on the file named or stop with status 2.
+set -euo pipefail
+
+qel=$1
+emulator=$2
+data=$3
+
+source "$(dirname "$0")/emulated-vireo.sh"
+rerun_under_xvfb "$0" "$@"
+start_emulated_vireo "$emulator" "$data" --speed 50
+
+# Milliseconds on the wall clock.
+now() { echo $(( $(date +%s%N) / 1000000 )); }
+
+# 1. Files in other cases: the one the script writes is programmed (the blank device then
+# verifies against it); several matches and none as written stop the
+# run (status 2, the error on standard error and in the event log).
+head -c 1024 /dev/zero | tr '\0' '\141' > "$jobs/data.bin"
+head -c 1024 /dev/zero | tr '\0' '\142' > "$jobs/Data.bin"
+# The quoted name of the verify was never upper-cased: it names data.bin whatever happens.
+# A 2716: seconds at this speed.
+for step in 'PROGKEY NOSTOP data.bin' 'VERIFYKEY NOSTOP "data.bin"'; do
+    printf 'TYPE 1016\r\n%s\r\n' "$step" > "$jobs/CASE.SCR"
+    start case "$jobs/CASE.SCR"
+    finish
+    [ "$status" = 0 ] || fail "$step: exit status $status"
+done
+printf 'TYPE 1016\r\nPROGKEY NOSTOP DATA.BIN\r\n' > "$jobs/SEVERAL.SCR"
+start several "$jobs/SEVERAL.SCR"
+until_or_ended "grep -q '^qel: ' '$work/several.err'"
+kill -TERM "$app" 2>/dev/null || true
+finish
+[ "$status" = 2 ] || fail "DATA.BIN: exit status $status"
+grep -q "Several files match the name in other cases, none as written: DATA.BIN (Data.bin, data.bin)" \
+    "$work/several.err" || fail "DATA.BIN: $(cat "$work/several.err")"
+grep -q "Script error: Several files match" "$log" || fail "DATA.BIN: not logged"
+
+# 2. A signal while the programmer works: the run ends with status 3 long before the
+# operation would (minutes at this speed).
+head -c 131072 /dev/urandom > "$jobs/IMAGE.BIN"
+echo kept > "$jobs/KEPT.BIN"
+# What the programmer is sent when the operation gets under way (the data of a 27C010, not
+# the device-data records the type selection sends).
+declare -A started=([download]='FXP000400020000' [blankcheck]='HXB' [read]='FXR')
+declare -A statement=([download]='PROGKEY NOSTOP IMAGE.BIN' [blankcheck]='BLANKKEY NOSTOP'
+                      [read]='READKEY NOSTOP OUT.BIN')
+for op in download blankcheck read; do
+    for sig in TERM HUP; do
+        rm -f "$jobs/OUT.BIN"
+        # The device holds what the runs before left: programming does not check it first.
+        printf 'TYPE 2010\r\nBLANKCHECK OFF\r\n%s\r\n' "${statement[$op]}" > "$jobs/JOB.SCR"
+        mark=$(wc -l < "$log" 2>/dev/null || echo 0)
+        start "$op-$sig" "$jobs/JOB.SCR"
+        # Under way: the operation's command went to the programmer.
+        until_or_ended "tail -n +$((mark + 1)) '$log' 2>/dev/null | grep -q '^${started[$op]}'"
+        kill -0 "$app" 2>/dev/null || fail "$op: ended before SIG$sig"
+        sleep 0.5
+        sent=$(now)
+        kill -"$sig" "$app"
+        finish
+        took=$(( $(now) - sent ))
+        echo "SIG$sig during the $op: the run ended in $took ms"
+        [ "$status" = 3 ] || fail "SIG$sig during the $op: exit status $status"
+        # Minutes at this speed had the signal waited for the programmer.
+        [ "$took" -lt 15000 ] || fail "SIG$sig during the $op: took $took ms"
+        tail -n +$((mark + 1)) "$log" | grep -q "Ending on SIG$sig" || fail "$op: SIG$sig not logged"
+        tail -n +$((mark + 1)) "$log" | grep -q "Script End" || fail "$op: no Script End"
+        [ ! -e "$jobs/OUT.BIN" ] || fail "SIG$sig during the read: OUT.BIN written"
+    done
+done
+[ "$(cat "$jobs/KEPT.BIN")" = kept ] || fail "a file not named was touched"
+
+# The programmer serves the next run: a 2716 is read whole.
+printf 'TYPE 1016\r\nREADKEY NOSTOP NEXT.BIN\r\n' > "$jobs/NEXT.SCR"
+start next "$jobs/NEXT.SCR"
+finish
+[ "$status" = 0 ] || fail "the next run: exit status $status"
+[ "$(stat -c %s "$jobs/NEXT.BIN")" = 2048 ] || fail "the next run: NEXT.BIN not read whole"
+
+# 3. SIGHUP during a program the script started: the program and what it started end, the
+# settings come back, status 3.
+cat > "$jobs/hup.sh" <<'EOF'
+#!/bin/sh
+trap '' HUP TERM
+echo $$ > child.pid
+sleep 300 &
+echo $! > sleeper.pid
+kill -HUP $PPID
+wait
+EOF
+chmod +x "$jobs/hup.sh"
+printf 'TYPE 2010\r\nRUN ./HUP.SH\r\nWAIT 100000\r\n' > "$jobs/HUP.SCR"
+start hup "$jobs/HUP.SCR"
+finish
+[ "$status" = 3 ] || fail "SIGHUP in a run: exit status $status"
+gone "$jobs/child.pid" || fail "SIGHUP in a run: the program it started still runs"
+gone "$jobs/sleeper.pid" || fail "SIGHUP in a run: what that program started still runs"
+
+# 4. A folder or a FIFO given as the script, first or handed to the running program: refused
+# with status 2 at once, and the running program goes on unharmed.
+mkdir "$jobs/DIR.SCR"
+mkfifo "$jobs/FIFO.SCR"
+for script in DIR.SCR FIFO.SCR; do
+    start "first-$script" "$jobs/$script"
+    until_or_ended "grep -q '^qel: ' '$work/first-$script.err'"
+    kill -TERM "$app" 2>/dev/null || true
+    finish
+    [ "$status" = 2 ] || fail "$script: exit status $status"
+    grep -q "Can't open file: $jobs/$script: " "$work/first-$script.err" ||
+        fail "$script: $(cat "$work/first-$script.err")"
+done
+start running
+until_or_ended "xwininfo -root -tree | grep -q '\"OSTRAVIX'"
+running=$app
+for script in DIR.SCR FIFO.SCR; do
+    second=0
+    timeout 60 "$qel" "$jobs/$script" > "$work/second.out" 2> "$work/second.err" || second=$?
+    [ "$second" = 2 ] || fail "handed $script: exit status $second"
+    grep -q "^qel: $jobs/$script: " "$work/second.err" || fail "handed $script: $(cat "$work/second.err")"
+    kill -0 "$running" || fail "handed $script: the running program ended"
+done
+app=$running
+kill -TERM "$app"
+finish
+[ "$status" = 0 ] || fail "the running program: exit status $status"
+echo "signals ended runs at once, and scripts acted on the files they named"

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# make run's own script: Qel against the emulated programmers, used for a while (a device type,
+# a read, a blank check, a program and a verify, by a script) and closed as a user closes it.
+# The script that make run calls must end with status 0: nothing the sanitizer build finds at
+# the exit, nothing left running.
+# Usage: run-qel-under-xvfb.sh BUILD_DIR
+set -euo pipefail
+
+build=$1
+tools=$(cd "$(dirname "$0")/../../tools" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The settings of make run's first start, without the tip of the day, which would hold the
+# script back until someone closes it.
+mkdir -p "$work/run/config"
+cat > "$work/run/config/ostravix.conf" <<'CONF'
+[Software\KVX Electronics\OSTRAVIX\Communications]
+"ComMode"=dword:00000001
+"PortClass"=dword:00000001
+"LPTNo"=dword:00000001
+"PrinterAv"=dword:00000001
+"ForceLpt"=dword:00000000
+"GotParallelPort"=dword:00000001
+[Software\KVX Electronics\OSTRAVIX\Tip]
+"StartUp"=dword:00000001
+CONF
+printf 'TYPE 1016\r\nREADKEY NOSTOP READ.BIN\r\nBLANKKEY NOSTOP\r\nPROGKEY NOSTOP READ.BIN\r\nVERIFYKEY NOSTOP READ.BIN\r\n' \
+    > "$work/JOB.SCR"
+# The suppressions are the script's to give, as they are when make run calls it.
+unset LSAN_OPTIONS
+status=0
+QEL_RUN_FOLDER=$work/run timeout 300 xvfb-run -a -s "-screen 0 1280x800x24 -noreset" \
+    "$tools/run-qel" "$build" "$work/JOB.SCR" > "$work/out" 2>&1 || status=$?
+if [ "$status" != 0 ] || grep -q 'Sanitizer' "$work/out"; then
+    cat "$work/out"
+    echo "tools/run-qel ended with status $status"
+    exit 1
+fi
+[ -f "$work/READ.BIN" ] || { cat "$work/out"; echo "the job did not run"; exit 1; }
+if pgrep -f "$work/run/emulator.sock" > /dev/null; then
+    echo "the emulator is still running"
+    exit 1
+fi
+echo "make run's script ended cleanly after a session"
