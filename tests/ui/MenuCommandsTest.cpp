@@ -43,6 +43,7 @@
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -54,6 +55,8 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 
 using GuiTest::Find;
@@ -581,6 +584,70 @@ TEST_F(MenuCommands, EveryDialogCommandOpensItsWindowTwiceFromItsMenu) {
                 if (!kept.contains(window))
                     delete window;
         }
+    }
+}
+
+// Compare Files of two 256 MiB files, ten times: from the Edit menu by the mouse and from the
+// keyboard by the entry's access key, with a report window and then an object window active.
+// It takes minutes under the sanitizer build and is run by hand, with
+// --gtest_also_run_disabled_tests; each comparison's time goes to the output.
+TEST_F(MenuCommands, DISABLED_CompareFilesOfTwoLargeFilesTenTimes) {
+    Start();
+    constexpr size_t kSize = size_t{256} << 20;
+    constexpr int kDiffering = 16;
+    std::vector<uint8_t> data(kSize);
+    for (size_t i = 0; i < kSize; ++i)
+        data[i] = static_cast<uint8_t>(i * 131 + (i >> 12));
+    auto write = [&](const std::string& name) {
+        std::ofstream out(m_folder + name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(kSize));
+        ASSERT_TRUE(out.good());
+    };
+    write("large-a.bin");
+    for (int k = 0; k < kDiffering; ++k)
+        data[kSize / kDiffering * static_cast<size_t>(k) + 7] ^= 0x5A;
+    write("large-b.bin");
+    data = {};
+    QElapsedTimer timer;
+    timer.start();
+    QMdiSubWindow* object = m_frame->Documents().OpenDocumentFile(m_folder + "large-a.bin");
+    ASSERT_NE(object, nullptr);
+    ASSERT_NE(m_frame->Documents().OpenDocumentFile(m_folder + "large-b.bin"), nullptr);
+    std::printf("opening both: %lld ms\n", static_cast<long long>(timer.elapsed()));
+    QMdiSubWindow* report = m_frame->Documents().OpenDocumentFile(ReportFile("kept.txt"));
+    ASSERT_NE(report, nullptr);
+    for (int run = 0; run < 10; ++run) {
+        const bool fromObject = run >= 5;
+        const bool byAccessKey = run % 2 == 1;
+        SCOPED_TRACE(Format("run %d", run + 1));
+        Activate(fromObject ? object : report);
+        CompareFirstTwoWhenUp();
+        timer.restart();
+        if (byAccessKey) {
+            // The menu opened from the bar, then the access key of "Co&mpare Files...".
+            QMenu* edit = MenuTitled(*m_frame, "Edit");
+            m_frame->menuBar()->setActiveAction(edit->menuAction());
+            ASSERT_TRUE(GuiTest::WaitUntil([edit] { return edit->isVisible(); }));
+            QTest::keyClick(edit, Qt::Key_M);
+        } else {
+            ASSERT_TRUE(Choose(*m_frame, "Edit", ID_EDIT_COMPARE_FILES, Road::Mouse));
+        }
+        CChildFrameRprt* result = Active<CChildFrameRprt>();
+        ASSERT_NE(result, nullptr);
+        ASSERT_NE(result, report);
+        std::printf("run %d (%s, from %s window): %lld ms\n", run + 1,
+                    byAccessKey ? "access key" : "mouse", fromObject ? "an object" : "a report",
+                    static_cast<long long>(timer.elapsed()));
+        // The header, the rule and a line for each byte that differs.
+        const std::vector<std::string> lines = result->GetDocument().GetLines(0, 64);
+        ASSERT_GE(lines.size(), static_cast<size_t>(3 + kDiffering));
+        EXPECT_NE(lines[0].find("Compare large-a.bin and large-b.bin"), std::string::npos);
+        const int first = static_cast<uint8_t>(7 * 131);
+        EXPECT_NE(lines[3].find(Format("00000007: %02X %02X", first, first ^ 0x5A)),
+                  std::string::npos)
+            << lines[3];
+        result->close();
+        QApplication::processEvents();
     }
 }
 
