@@ -568,6 +568,12 @@ TEST_F(MenuCommands, EveryDialogCommandOpensItsWindowTwiceFromItsMenu) {
             if (m_frame->Vireo().GetDeviceTypeDlg().GetDeviceCode() != command.device) {
                 ASSERT_TRUE(m_frame->Vireo().SetDeviceTypeByCode(command.device, 0));
             }
+            if (!command.block) {
+                // Something to paste: the first window's data, copied.
+                Activate(first);
+                m_frame->RunCommand(ID_EDIT_SELECT_ALL);
+                m_frame->RunCommand(ID_EDIT_COPY);
+            }
             Activate(report);
             Activate(command.block ? first : second);
             if (command.block)
