@@ -1,6 +1,7 @@
 #include "app/ChildFrameObj.h"
 
 #include "buffer/ObjDoc.h"
+#include "platform/StringTable.h"
 #include "view/ObjView.h"
 #include "view/ViewLayout.h"
 #include "view/ViewPanes.h"
@@ -21,8 +22,13 @@ namespace {
 // The panes of an object window's status bar, by the texts that size them.
 const char* const kPanes[] = {"C/S=EEEEE", "FFFFFFFFF", "FFFFFFFFFF", "Intel Hexadecimal"};
 constexpr int kInitialHeight = 326;
+// "(incomplete read)"
+constexpr uint32_t kIncompleteRead = 60250;
 // The narrowest an object window may be made, in characters of the view.
 constexpr int kNarrowestChars = 16;
+// The lines of the view Cascade and Tile leave showing at least, whole: the column header and
+// one line of data.
+constexpr int kWholeRowLines = 2;
 
 } // namespace
 
@@ -33,6 +39,7 @@ CChildFrameObj::CChildFrameObj(CObjDoc& document, QWidget* parent)
     setWindowIcon(QIcon::fromTheme("application-x-executable", QIcon(":/pictures/qel.svg")));
     auto* body = new QWidget(this);
     auto* bar = new QWidget(body);
+    m_bar = bar;
     bar->setObjectName("dialogBar");
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(4, 2, 4, 2);
@@ -77,10 +84,19 @@ CChildFrameObj::CChildFrameObj(CObjDoc& document, QWidget* parent)
     const int width = ViewGeometry::kTextPageWidth * m_view->CharWidth() +
                       ViewGeometry::kLeftMargin + m_view->frameWidth() * 2 +
                       style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4 * frame + 7;
+    m_wholeRowWidth = width;
     resize(width, kInitialHeight);
     m_view->onFrameState = [this](const ObjFrameState& state) { ApplyViewState(state); };
     m_view->Redraw();
     UpdateTitle();
+}
+
+QSize CChildFrameObj::WholeRowSize() const {
+    const int frame = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+    const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const int bars = m_bar->sizeHint().height() + m_statusBar->sizeHint().height();
+    return {m_wholeRowWidth, title + 2 * frame + bars + kWholeRowLines * m_view->LineHeight() +
+                                 m_view->frameWidth() * 2};
 }
 
 void CChildFrameObj::SetWindowNumber(int number) {
@@ -92,7 +108,11 @@ void CChildFrameObj::UpdateTitle() {
     std::string title = m_document.GetTitle();
     if (m_windowNumber)
         title += ":" + std::to_string(m_windowNumber);
-    const QString text = QString::fromStdString(ViewPanes::TitleWithMark(title, m_document.IsModified()));
+    // What a read that broke off got: the window says it is not all of the device.
+    if (m_document.IsIncomplete())
+        title += " " + LoadString(kIncompleteRead);
+    const QString text =
+        QString::fromStdString(ViewPanes::TitleWithMark(title, m_document.IsModified()));
     if (windowTitle() != text)
         setWindowTitle(text);
 }

@@ -36,6 +36,9 @@ public:
     void SetWindowNumber(int number);
     // Shows what the view reports: panes, display-mode buttons, "Enable Edit".
     void ApplyViewState(const struct ObjFrameState& state);
+    // The smallest the window may be made by Cascade and Tile: the view's column header and a
+    // whole line of data below it, between the bars.
+    QSize WholeRowSize() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -47,5 +50,7 @@ private:
     QRadioButton* m_choices[5] = {};
     QCheckBox* m_enableEdit = nullptr;
     QLabel* m_panes[4] = {};
+    QWidget* m_bar = nullptr;
+    int m_wholeRowWidth = 0;
     int m_windowNumber = 0;
 };

@@ -10,6 +10,8 @@ namespace {
 // Wide enough for a printed line; tall enough for a screenful of a comparison.
 constexpr int kViewColumns = 82;
 constexpr int kViewLines = 24;
+// The lines Cascade and Tile leave showing at least, whole.
+constexpr int kReportWholeRowLines = 1;
 } // namespace
 
 CChildFrameRprt::CChildFrameRprt(CRprtDoc& document, QWidget* parent)
@@ -19,14 +21,20 @@ CChildFrameRprt::CChildFrameRprt(CRprtDoc& document, QWidget* parent)
     setWindowIcon(QIcon::fromTheme("text-x-generic", QIcon(":/pictures/qel.svg")));
     m_view = new CRprtView(document, this);
     setWidget(m_view);
+    resize(SizeFor(kViewLines));
+    UpdateTitle();
+}
+
+QSize CChildFrameRprt::SizeFor(int lines) const {
     const QFontMetrics metrics(m_view->font());
     const int frame = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
     const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-    resize(kViewColumns * metrics.horizontalAdvance('0') +
-               style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * frame + 8,
-           kViewLines * metrics.lineSpacing() + title + 2 * frame + 4);
-    UpdateTitle();
+    return {kViewColumns * metrics.horizontalAdvance('0') +
+                style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * frame + 8,
+            lines * metrics.lineSpacing() + title + 2 * frame + 4};
 }
+
+QSize CChildFrameRprt::WholeRowSize() const { return SizeFor(kReportWholeRowLines); }
 
 void CChildFrameRprt::SetWindowNumber(int number) {
     m_windowNumber = number;

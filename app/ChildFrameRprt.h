@@ -22,11 +22,16 @@ public:
     // ends with the window's number (0: the only window).
     void UpdateTitle();
     void SetWindowNumber(int number);
+    // The smallest the window may be made by Cascade and Tile: a whole printed line.
+    QSize WholeRowSize() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The window's size for that many lines of whole printed width.
+    QSize SizeFor(int lines) const;
+
     CRprtDoc& m_document;
     CRprtView* m_view = nullptr;
     int m_windowNumber = 0;

@@ -248,7 +248,7 @@ void RegisterFileCommands(CMainFrame& frame) {
     frame.SetHandler(ID_APP_EXIT, [&frame] { frame.close(); });
 
     frame.SetHandler(
-        ID_WINDOW_CASCADE, [&workspace] { workspace.cascadeSubWindows(); }, anyWindow);
+        ID_WINDOW_CASCADE, [&workspace] { workspace.Cascade(); }, anyWindow);
     frame.SetHandler(
         ID_WINDOW_TILE, [&workspace] { workspace.Tile(); }, anyWindow);
     frame.SetHandler(

@@ -13,6 +13,7 @@
 #include "app/ModelIdentity.h"
 #include "app/ProgBar.h"
 #include "app/ToolbarRows.h"
+#include "app/WindowMenu.h"
 #include "app/WindowPlacement.h"
 #include "buffer/FileDefaults.h"
 #include "buffer/FileDialogs.h"
@@ -45,11 +46,16 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScopedValueRollback>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -66,6 +72,20 @@ constexpr int kIdleUpdateMs = 250;
 // "The programmer is plugged in again (USB adapter, serial number %s). Reconnect to it? ..."
 constexpr uint32_t kReconnectQuestion = 60901;
 constexpr uint32_t kProgramTitle = 57344;
+// The window at its first start, and what is left around it on the screen for the window
+// manager's frame: its title bar above, its borders at the sides and below.
+constexpr QSize kFirstSize(1000, 700);
+constexpr QMargins kFrameAllowance(8, 40, 8, 8);
+
+// Whether a kept rectangle is one a window could have had: a size above nothing, on a plane
+// of coordinates no screen goes beyond.
+bool KeptRectangleUsable(const WindowPlacement& placement) {
+    constexpr int kFarthest = 1 << 20;
+    for (const int edge : {placement.left, placement.top, placement.right, placement.bottom})
+        if (edge < -kFarthest || edge > kFarthest)
+            return false;
+    return placement.right > placement.left && placement.bottom > placement.top;
+}
 
 QString PromptOf(int id, bool tooltip) {
     const std::string text = LoadString(static_cast<uint32_t>(id));
@@ -83,7 +103,8 @@ CMainFrame* MainFrame() { return g_mainFrame; }
 
 bool ProgramBusy() {
     IScriptLanguage* scripts = GetScriptLanguage();
-    return QApplication::activeModalWidget() || (scripts && scripts->IsRunning());
+    return QApplication::activeModalWidget() || (scripts && scripts->IsRunning()) ||
+           (g_mainFrame && g_mainFrame->IsRunningCommand());
 }
 
 CRecentFiles* MainFrameRecentFiles() { return g_mainFrame ? &g_mainFrame->RecentFiles() : nullptr; }
@@ -102,13 +123,12 @@ CMainFrame::CMainFrame()
     m_recent = std::make_unique<CRecentFiles>();
     m_recent->Load();
     m_documents->onOpened = [this](const std::string& path) { m_recent->Add(path); };
-    m_recent->onChange = [this] {
-        if (m_recentMenu)
-            FillRecentFiles(m_recentMenu);
-    };
+    m_recent->onChange = [this] { FillRecentFiles(); };
     InstallShellSources(*m_documents, *this);
     CreateActions();
     CreateBars();
+    m_windowMenu = new CWindowMenu(*m_workspace, *this);
+    BuildMenuBars();
     CreateShellHandlers();
     RegisterCommandGroups(*this);
     connect(m_workspace, &QMdiArea::subWindowActivated, this, [this] { ActiveWindowChanged(); });
@@ -210,60 +230,75 @@ void CMainFrame::CreateBars() {
     addDockWidget(Qt::LeftDockWidgetArea, m_progDock);
 }
 
+void CMainFrame::BuildMenuBars() {
+    BuildRecentFiles();
+    for (int bar : {MenuLayout::NO_DOCUMENT, MenuLayout::OBJECT_WINDOW, MenuLayout::REPORT_WINDOW})
+        for (const MenuTitle& title : MenuLayout::Menus(static_cast<MenuLayout::Bar>(bar)))
+            m_menuBars[bar].push_back(
+                BuildMenu(QString::fromStdString(title.title), title.entries, this));
+}
+
 QMenu* CMainFrame::BuildMenu(const QString& title, const std::vector<MenuEntry>& entries,
                              QWidget* parent) {
     auto* menu = new QMenu(title, parent);
     menu->setStyle(CMenuPromptStyle::Instance());
     for (const MenuEntry& entry : entries) {
-        if (!entry.title.empty()) {
+        if (!entry.title.empty())
             menu->addMenu(BuildMenu(QString::fromStdString(entry.title), entry.entries, menu));
-        } else if (entry.id == 0) {
+        else if (entry.id == 0)
             menu->addSeparator();
-        } else if (entry.id == ID_FILE_RECENT) {
-            QMenu* recent = menu->addMenu("Recent &Files");
-            recent->setObjectName("recentFiles");
-            recent->setStyle(CMenuPromptStyle::Instance());
-            m_recentMenu = recent;
-            FillRecentFiles(recent);
-        } else if (QAction* action = Action(entry.id)) {
+        else if (entry.id == ID_FILE_RECENT)
+            menu->addMenu(m_recentMenu);
+        else if (entry.id == ID_WINDOW_LIST)
+            m_windowMenu->AttachTo(*menu);
+        else if (QAction* action = Action(entry.id))
             menu->addAction(action);
-        }
     }
     connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
     return menu;
 }
 
-void CMainFrame::FillRecentFiles(QMenu* menu) {
-    // The list may change from one of its own entries while it runs: the old entries go
-    // once control is back in the event loop.
-    for (QAction* entry : menu->actions()) {
-        menu->removeAction(entry);
-        entry->deleteLater();
-    }
-    int n = 1;
-    for (const std::string& path : m_recent->Files()) {
-        QAction* open =
-            menu->addAction(QString("&%1 %2").arg(n++).arg(QString::fromStdString(path)));
-        connect(open, &QAction::triggered, this, [this, path] {
+void CMainFrame::BuildRecentFiles() {
+    m_recentMenu = new QMenu("Recent &Files", this);
+    m_recentMenu->setObjectName("recentFiles");
+    m_recentMenu->setStyle(CMenuPromptStyle::Instance());
+    // The entries stay for the program's life and take their file when chosen: the list may
+    // change from one of its own entries while that entry's command runs.
+    for (size_t i = 0; i < CRecentFiles::kSize; ++i) {
+        QAction* open = m_recentMenu->addAction(QString());
+        open->setObjectName(QString("recentFile%1").arg(i + 1));
+        connect(open, &QAction::triggered, this, [this, i] {
+            if (i >= m_recent->Files().size())
+                return;
+            const std::string path = m_recent->Files()[i];
             if (!m_documents->OpenDocumentFile(path))
                 m_recent->Remove(path);
         });
+        m_recentEntries.push_back(open);
     }
-    menu->setEnabled(!m_recent->Files().empty());
+    FillRecentFiles();
+}
+
+void CMainFrame::FillRecentFiles() {
+    const std::vector<std::string>& files = m_recent->Files();
+    for (size_t i = 0; i < m_recentEntries.size(); ++i) {
+        QAction* entry = m_recentEntries[i];
+        const bool listed = i < files.size();
+        entry->setVisible(listed);
+        entry->setText(listed ? QString("&%1 %2").arg(i + 1).arg(QString::fromStdString(files[i]))
+                              : QString());
+    }
+    m_recentMenu->setEnabled(!files.empty());
 }
 
 void CMainFrame::ShowMenusFor(int bar) {
     if (bar == m_menusFor)
         return;
     m_menusFor = bar;
-    // The menus of the bar before go with it. Later, as one of their commands may be what
-    // changed the bar.
-    for (QAction* title : menuBar()->actions())
-        if (QMenu* menu = title->menu())
-            menu->deleteLater();
+    // Only the bar's entries go; the menus themselves stay for the next time.
     menuBar()->clear();
-    for (const MenuTitle& title : MenuLayout::Menus(static_cast<MenuLayout::Bar>(bar)))
-        menuBar()->addMenu(BuildMenu(QString::fromStdString(title.title), title.entries, this));
+    for (QMenu* menu : m_menuBars[bar])
+        menuBar()->addMenu(menu);
 }
 
 void CMainFrame::ActiveWindowChanged() {
@@ -324,6 +359,8 @@ void CMainFrame::RunCommand(int id) {
     // The rule is asked now: the command may come before the next update of the actions.
     if (Action(id) && !EvaluateRule(id).enabled.value_or(Action(id)->isEnabled()))
         return;
+    // A command may dispatch events as it works: what they would start waits until it ends.
+    const QScopedValueRollback<int> running(m_commandsRunning, m_commandsRunning + 1);
     it->second();
     UpdateCommands();
 }
@@ -365,20 +402,30 @@ void CMainFrame::UpdateCommands() {
 }
 
 void CMainFrame::CreateShellHandlers() {
-    SetHandler(ID_PROG_COMMS_MODE, [this] {
-        EventLog().Write("> Restart Comms", LOG_LINE);
-        DisconnectProgrammer();
-        ConnectProgrammer();
-    });
+    SetHandler(ID_PROG_COMMS_MODE, [this] { RestartComms(); });
 }
 
 // ---- The programmer ----------------------------------------------------------------------------
 
-int CMainFrame::ConnectProgrammer() {
+void CMainFrame::RestartComms() {
+    EventLog().Write("> Restart Comms", LOG_LINE);
+    const int chosen = m_comPort.AskConnectionMode();
+    if (chosen == CComPort::kModeNotChosen)
+        return;
+    if (chosen == CONNECTION_ABORT) {
+        // As Exit: a close the user cancels leaves the program as it was.
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    DisconnectProgrammer();
+    ConnectProgrammer(chosen);
+}
+
+int CMainFrame::ConnectProgrammer(int chosenMode) {
     CHostProt identification;
     identification.AttachPort(&m_comPort);
     uint32_t probe = 0;
-    const int selected = m_comPort.SelectPort(probe);
+    const int selected = m_comPort.SelectPort(probe, chosenMode);
     Shell().connectionMode = selected;
     if (selected == CONNECTION_ABORT)
         return CONNECTION_ABORT;
@@ -483,12 +530,15 @@ void CMainFrame::SaveFamilySettings() {
         return;
     if (IProgrammerController* controller = Controller())
         controller->SaveModelSettings();
-    StopController();
 }
 
 int CMainFrame::DisconnectProgrammer() {
     m_adapterWatch->Stop();
+    // The device in use comes back with the next connection, which sends it to the programmer
+    // again; until then none is shown or offered.
+    SaveFamilySettings();
     StopController();
+    DeviceStatusText().Clear();
     Shell().connectionMode = m_comPort.GoOffLine();
     Shell().onLine = false;
     m_statusBar->SetModeText("OFF LINE");
@@ -523,6 +573,7 @@ void CMainFrame::ReconnectProgrammer() {
     // The family's settings and device type are stored first, so the connection that follows
     // restores them as at a start.
     SaveFamilySettings();
+    StopController();
     m_comPort.CloseLostAdapter();
     ConnectProgrammer();
 }
@@ -571,20 +622,59 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     WriteProfileInt("Environment", "CurrentDrive", 0);
     FileDefaults().SaveSettings();
     SaveFamilySettings();
+    StopController();
     SavePlacement();
     event->accept();
 }
 
 void CMainFrame::RestorePlacement() {
+    // The kept placement on the screen it was on when that is still there, else the first
+    // screen; the first start opens in the middle.
     const std::optional<WindowPlacement> placement = WindowPlacement::Load();
-    if (!placement) {
-        resize(1000, 700);
-        return;
+    QRect wanted(QPoint(), kFirstSize);
+    if (placement && KeptRectangleUsable(*placement)) {
+        wanted = QRect(placement->left, placement->top, placement->right - placement->left,
+                       placement->bottom - placement->top);
+    } else if (const QScreen* first = QGuiApplication::primaryScreen()) {
+        wanted.moveCenter(first->availableGeometry().marginsRemoved(kFrameAllowance).center());
     }
-    setGeometry(placement->left, placement->top, placement->right - placement->left,
-                placement->bottom - placement->top);
-    if (placement->flags & WindowPlacement::kRestoreMaximised)
+    setGeometry(FittedOnScreen(wanted));
+    if (placement && (placement->flags & WindowPlacement::kRestoreMaximised))
         setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+QRect CMainFrame::FittedOnScreen(QRect wanted) const {
+    // Whole on the screen: its frame too, which the window manager adds around it. Never
+    // smaller than the bars it holds, which would make it larger again when shown.
+    const QScreen* shown = QGuiApplication::screenAt(wanted.center());
+    if (!shown)
+        shown = QGuiApplication::primaryScreen();
+    if (!shown)
+        return wanted;
+    const QRect available = shown->availableGeometry();
+    QRect inside = available.marginsRemoved(kFrameAllowance);
+    if (inside.isEmpty())
+        inside = available;
+    wanted.setSize(wanted.size().expandedTo(minimumSize()).boundedTo(inside.size()));
+    wanted.moveLeft(std::clamp(wanted.left(), inside.left(),
+                               std::max(inside.left(), inside.right() + 1 - wanted.width())));
+    wanted.moveTop(std::clamp(wanted.top(), inside.top(),
+                              std::max(inside.top(), inside.bottom() + 1 - wanted.height())));
+    return wanted;
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The bars' least size is known once they are laid out for showing: the window is brought
+    // whole onto its screen then, before it first appears.
+    if (!m_fittedOnScreen && !isMaximized() && !isFullScreen()) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        layout()->activate();
+        const QRect fitted = FittedOnScreen(geometry());
+        if (fitted != geometry())
+            setGeometry(fitted);
+    }
+    m_fittedOnScreen = true;
 }
 
 void CMainFrame::SavePlacement() {

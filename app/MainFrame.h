@@ -11,8 +11,8 @@
 #include "link/ComPort.h"
 
 #include <QMainWindow>
-#include <QPointer>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,11 +37,16 @@ public:
     ~CMainFrame() override;
 
     // ---- The programmer ------------------------------------------------------------------------
-    // Chooses the link, identifies the programmer and starts its family's controller; the
-    // connection mode.
-    int ConnectProgrammer();
-    // Shuts the family's controller down and takes the link off line; 3.
+    // Chooses the link (or takes the mode already chosen), identifies the programmer and
+    // starts its family's controller; the connection mode.
+    int ConnectProgrammer(int chosenMode = 0);
+    // Keeps the family's settings (its device among them) when a programmer is connected or
+    // simulated, shuts the family's controller down and takes the link off line; 3. The next
+    // connection shows the device again once it is in use.
     int DisconnectProgrammer();
+    // Programmer > Comms Mode: asks for the connection first; Escape leaves the one in use as
+    // it was, Abort closes the program, any other choice replaces the connection.
+    void RestartComms();
     // One look at a USB programmer's adapter (the window does it at every idle update): a loss
     // shows in the status bar, and the programmer's own adapter plugged in again is offered
     // for reconnection.
@@ -66,8 +71,15 @@ public:
     void RunCommand(int id);
     // Works out again which commands are enabled.
     void UpdateCommands();
-    // The menu bar of the kind of window that is active now.
+    // A command given by the user is running (it may be dispatching events as it works).
+    bool IsRunningCommand() const { return m_commandsRunning > 0; }
+    // The menu bar of the kind of window that is active now. Each kind's menus are made once
+    // and only swapped in and out: a menu's command may be what changed the active window.
     void ShowMenusFor(int bar);
+    // The list of open windows of the Window menu, with Ctrl+F6.
+    class CWindowMenu& WindowMenu() {
+        return *m_windowMenu;
+    }
 
     // Opens the files of a drop from the desktop.
     void OpenDroppedFiles(const class QMimeData& data);
@@ -92,6 +104,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // Files dropped from the desktop open as documents.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -111,12 +124,20 @@ private:
     void CreateActions();
     void CreateBars();
     void CreateShellHandlers();
+    // The menus of every kind of window, once.
+    void BuildMenuBars();
     // A menu and its submenus, owned by parent.
     QMenu* BuildMenu(const QString& title, const std::vector<struct MenuEntry>& entries,
                      QWidget* parent);
-    void FillRecentFiles(QMenu* menu);
+    // The Recent Files submenu, which every File menu shares, and its entries.
+    void BuildRecentFiles();
+    void FillRecentFiles();
     void ActiveWindowChanged();
+    // The kept placement, or the first start's, whole on the screen.
     void RestorePlacement();
+    // The rectangle moved, and made smaller if it must, so that the window lies whole on the
+    // screen it is mostly on.
+    QRect FittedOnScreen(QRect wanted) const;
     void SavePlacement();
     // The window title: the program and its version, then the active document's name.
     void UpdateTitle();
@@ -133,6 +154,8 @@ private:
     std::unique_ptr<CRecentFiles> m_recent;
     CMainStatusBar* m_statusBar = nullptr;
     CProgBar* m_progBar = nullptr;
+    // Whether the first showing brought the window whole onto its screen.
+    bool m_fittedOnScreen = false;
     QDockWidget* m_progDock = nullptr;
     QToolBar* m_standardBar = nullptr;
     QToolBar* m_editBar = nullptr;
@@ -140,18 +163,22 @@ private:
     std::map<int, std::function<void()>> m_handlers;
     std::map<int, std::function<CommandEnable()>> m_enablers;
     std::map<int, std::function<bool()>> m_checkers;
-    // The Recent Files submenu of the menu bar in use.
-    QPointer<QMenu> m_recentMenu;
+    // The menus of each kind of window (MenuLayout::Bar), in the order the bar shows them.
+    std::array<std::vector<QMenu*>, 3> m_menuBars;
+    QMenu* m_recentMenu = nullptr;
+    std::vector<QAction*> m_recentEntries;
+    class CWindowMenu* m_windowMenu = nullptr;
     // Follows the active window's title into the caption.
     QMetaObject::Connection m_titleWatch;
     int m_menusFor = -1;
+    int m_commandsRunning = 0;
     bool m_closing = false;
 };
 
 // The program's main window; null before it is created.
 CMainFrame* MainFrame();
-// Whether something holds the program now: a modal window (a device operation, a dialog) or a
-// script run.
+// Whether something holds the program now: a modal window (a device operation, a dialog), a
+// command that has not ended or a script run.
 bool ProgramBusy();
 // Its recent-file list; null without a main window.
 CRecentFiles* MainFrameRecentFiles();

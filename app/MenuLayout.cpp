@@ -6,6 +6,7 @@ namespace {
 
 constexpr CommandId kSeparator = ID_NONE;
 constexpr CommandId kRecentFiles = ID_FILE_RECENT;
+constexpr CommandId kWindowList = ID_WINDOW_LIST;
 
 MenuEntry Cmd(int id) { return {id, {}, {}}; }
 MenuEntry Sub(const char* title, std::vector<MenuEntry> entries) {
@@ -51,7 +52,7 @@ const std::vector<MenuEntry> kHelpMenu =
     Ids({ID_APP_TIP, kSeparator, ID_HELP_INDEX, ID_HELP_DEVICE_NOTE, kSeparator, ID_APP_ABOUT});
 const std::vector<MenuEntry> kWindowMenu =
     Ids({ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE, ID_WINDOW_CLOSE_ALL,
-         ID_WINDOW_CLOSE_ALL_NO_SAVE, ID_WINDOW_ARRANGE});
+         ID_WINDOW_CLOSE_ALL_NO_SAVE, ID_WINDOW_ARRANGE, kWindowList});
 
 const std::vector<MenuTitle> kNoDocument = {
     {"&File", Ids({ID_FILE_OPEN, ID_FILE_NEW, kSeparator, ID_FILE_PRINT_SETUP, kSeparator,

@@ -6,7 +6,8 @@
 #include <vector>
 
 struct MenuEntry {
-    // A command identifier; 0 for a separator; the recent-file list for 57616.
+    // A command identifier; 0 for a separator; the recent-file list for 57616; the list of
+    // open windows for 65280.
     int id = 0;
     // A submenu's title and entries (id 0).
     std::string title;

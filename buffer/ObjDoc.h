@@ -32,6 +32,9 @@ public:
     void SetPathName(const std::string& path);
     const std::string& GetTitle() const { return m_strTitle; }
     void SetTitle(const std::string& title) { m_strTitle = title; }
+    // The buffer holds only part of what was read into it: a device read that broke off.
+    bool IsIncomplete() const { return m_incomplete; }
+    void SetIncomplete() { m_incomplete = true; }
     void AddView(IObjDocView* view);
     void RemoveView(IObjDocView* view);
     void UpdateAllViews();
@@ -93,6 +96,7 @@ private:
     int64_t m_nFileTime = 0;
     std::string m_strPathName;
     std::string m_strTitle;
+    bool m_incomplete = false;
     bool m_bModified = false;
     std::vector<IObjDocView*> m_Views;
 };

@@ -54,6 +54,7 @@ public:
                            uint32_t fileFrom);
 
     const CLinkedRanges& Ranges() const { return m_ranges; }
+    CLinkedRanges& Ranges() { return m_ranges; }
     const std::string& GetHelpText() const { return m_helpText; }
     uint32_t GetDeviceTop() const { return m_deviceTop; }
     uint32_t GetUnit() const { return m_unit; }

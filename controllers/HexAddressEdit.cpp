@@ -21,20 +21,19 @@ bool CHexAddressEdit::ParseAddress(const std::string& text, uint32_t& value) {
     return true;
 }
 
-bool CHexAddressEdit::Typed(const std::string& text, bool emptyKeeps) {
-    if (text.empty() && emptyKeeps) {
+bool CHexAddressEdit::Typed(const std::string& text) {
+    if (text.empty()) {
         m_text.clear();
         return true;
     }
     uint32_t value = 0;
-    if (ParseAddress(text, value)) {
-        m_text = text;
-        m_value = value;
-        return true;
+    if (!ParseAddress(text, value)) {
+        MessageBeep(BeepKind::Asterisk);
+        return false;
     }
-    m_text = Format("%08X", m_value);
-    MessageBeep(BeepKind::Asterisk);
-    return false;
+    m_text = text;
+    m_value = value;
+    return true;
 }
 
 void CHexAddressEdit::Show(uint32_t value) {

@@ -46,6 +46,11 @@ int CHostProgrammerCtrl::ModelIn(const HostFamilyTraits& traits, const std::stri
 }
 
 int CHostProgrammerCtrl::Connect() {
+    // A connection that talks to a programmer starts without a device: only the one the
+    // settings restore, and the programmer accepts, is in use afterwards. Off line the device
+    // stays, for the files it sizes; no command may work on it there.
+    if (ConnectionModeAllows(m_traits.deviceModes))
+        m_device.SelectByCode(0, 0);
     m_protocol.AttachPort();
     if (GetConnectionMode() == CONNECTION_ONLINE) {
         const uint16_t version = static_cast<uint16_t>(

@@ -93,7 +93,9 @@ public:
     int GetModel() const { return m_model; }
     // Identifies the programmer when on line (an identity of another programmer is refused
     // with a message and disconnects), sets the members up for the model, prepares the
-    // programmer and loads the settings; the connection mode.
+    // programmer and loads the settings; the connection mode. In the modes that send a device
+    // to the programmer it starts without one: the device afterwards is the one the settings
+    // restore and the programmer accepts.
     int Connect();
     int Disconnect() override;
     // Restores the settings of the model (slot -1) or of a favourite (0 to 9); 0 when the

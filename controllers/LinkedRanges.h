@@ -5,6 +5,8 @@
 // the end of the file range moves the end of the first. The append range and the
 // send-data dialogs are built on it.
 
+#include "controllers/HexAddressEdit.h"
+
 #include <cstdint>
 #include <string>
 
@@ -16,23 +18,20 @@ public:
 
     // All four values, each shown as "%08X".
     void Set(uint32_t from, uint32_t to, uint32_t fileFrom, uint32_t fileTo);
-    uint32_t Value(Field field) const { return m_values[field]; }
+    uint32_t Value(Field field) const { return m_fields[field].Value(); }
     // What the field's edit shows.
-    const std::string& Text(Field field) const { return m_texts[field]; }
+    const std::string& Text(Field field) const { return m_fields[field].Text(); }
 
-    // The user changed a field's text. A text of 1 to 8 hexadecimal digits (either case) is
-    // the field's new value; any other text is replaced by the old value, with a beep. Then
-    // the other range's end follows.
+    // The user changed a field's text, which stays as typed. A text of 1 to 8 hexadecimal
+    // digits (either case) is the field's new value, and the other range's end follows; an
+    // empty text keeps the value; any other text is refused with a beep, the text before it
+    // staying.
     void Edit(Field field, const std::string& text);
+    // The user left the field: it reads as its value again.
+    void FinishEdit(Field field) { m_fields[field].Settle(); }
 
 private:
-    // The field's text as its value: true when valid, else the old value back and a beep.
-    bool ParseHexEdit(Field field);
-    // Writes the value as "%08X", unless the text already reads as that value.
-    void ShowHexValue(Field field);
-
-    uint32_t m_values[FIELD_COUNT] = {};
-    std::string m_texts[FIELD_COUNT];
+    CHexAddressEdit m_fields[FIELD_COUNT];
 };
 
 // A text of 1 to 8 hexadecimal digits, either case, read into value.

@@ -39,25 +39,41 @@ void CManualProgDlg::SetStatusText(const std::string& text) {
     Changed();
 }
 
-bool CManualProgDlg::ParseAddress(const std::string& text) {
-    if (ParseHexText(ToUpperAscii(text), 8, m_address))
-        return true;
-    ShowAddress();
-    PlayNamedSound(kRefusedSound);
-    return false;
+void CManualProgDlg::OnChangeAddress(const std::string& text) {
+    const std::string typed = ToUpperAscii(text);
+    uint32_t address = 0;
+    if (!typed.empty() && !ParseHexText(typed, 8, address)) {
+        PlayNamedSound(kRefusedSound);
+        return;
+    }
+    // What the user typed is what the box shows; the status line is cleared only then, as
+    // clearing it repaints the window. No more digits bring an address past the end back.
+    m_addressText = typed;
+    const bool complete = !typed.empty() && address >= m_lowest;
+    if (complete && address > m_highest) {
+        PlayNamedSound(kRefusedSound);
+        address = m_highest;
+        m_addressText = FormatAddress(address);
+    }
+    SetStatusText("");
+    if (complete)
+        GoTo(address);
 }
 
-void CManualProgDlg::OnChangeAddress(const std::string& text) {
-    SetStatusText("");
-    m_addressText = ToUpperAscii(text);
-    if (ParseAddress(text)) {
-        const uint32_t typed = m_address;
-        m_address = typed > m_highest ? m_highest : typed < m_lowest ? m_lowest : typed;
-        if (m_address != typed) {
-            PlayNamedSound(kRefusedSound);
-            ShowAddress();
-        }
+void CManualProgDlg::OnAddressEditFinished() {
+    uint32_t address = 0;
+    const bool typed = ParseHexText(m_addressText, 8, address);
+    if (typed && address == m_address)
+        return;
+    if (typed && address < m_lowest) {
+        PlayNamedSound(kRefusedSound);
+        GoTo(m_lowest);
     }
+    ShowAddress();
+}
+
+void CManualProgDlg::GoTo(uint32_t address) {
+    m_address = address;
     ReadBack();
 }
 

@@ -41,9 +41,15 @@ public:
     // address is shown and read back.
     void OnInitDialog();
 
-    // The user changed the address text: a valid address within the device is read back;
-    // any other text brings the old or the nearest address back, with the exclamation sound.
+    // The user changed the address text, which stays as typed: a valid address within the
+    // device is read back; one past the device's end becomes its last address, shown so, with
+    // the exclamation sound. A text that is no address is refused with the sound (the text
+    // before it stays); an empty text, or one still below the device's first address, is
+    // not an address yet and changes nothing until the user leaves the box.
     void OnChangeAddress(const std::string& text);
+    // The user left the address box (or pressed Enter): it shows the address in force again,
+    // an address typed below the device's first one becoming the first, with the sound.
+    void OnAddressEditFinished();
     // The user changed the data text; it is read when Prog is pressed.
     void SetDataText(const std::string& text) { m_dataText = text; }
     void OnUp();
@@ -76,7 +82,8 @@ public:
 
 private:
     void SetStatusText(const std::string& text);
-    bool ParseAddress(const std::string& text);
+    // Reads the address in force at the address; the text shown as it is.
+    void GoTo(uint32_t address);
     bool ParseData();
     void ShowAddress() { m_addressText = FormatAddress(m_address); }
     void ShowData();

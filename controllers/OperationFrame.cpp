@@ -11,6 +11,8 @@
 #include "platform/StringTable.h"
 #include "platform/UiServices.h"
 
+#include <algorithm>
+
 namespace {
 
 enum : uint32_t {
@@ -367,6 +369,7 @@ int COperationFrame::FinishBody(bool statusOk) {
     }
     if (m_report)
         m_report->Finish();
+    m_finished = true;
     return ResultRule(statusOk);
 }
 
@@ -382,13 +385,15 @@ CObjDoc* COperationFrame::NewTargetDocument(uint32_t size) {
     IDocumentShell* shell = GetDocumentShell();
     CObjDoc* document = shell ? shell->CreateObjectDocument(false, size, FORMAT_BINARY) : nullptr;
     if (document)
-        m_targetDocument = document;
+        m_targetDocument = m_newDocument = document;
     return document;
 }
 
 void COperationFrame::CloseDocument(CObjDoc* document) {
     if (m_targetDocument == document)
         m_targetDocument = nullptr;
+    if (m_newDocument == document)
+        m_newDocument = nullptr;
     if (IDocumentShell* shell = GetDocumentShell())
         shell->CloseDocument(document);
 }
@@ -399,10 +404,23 @@ CObjFile* COperationFrame::GetTargetBuffer() const {
 
 int COperationFrame::RunOperation(int operationCode) {
     m_passed = false;
+    m_finished = false;
+    m_newDocument = nullptr;
     // The waits for the programmer hear the report's Abort while the body runs.
     CAbortWatch watch([this] { return m_report && m_report->IsAborted() != 0; });
     BeginBody();
     const int result = m_controller.RunOperation(operationCode);
+    // What a broken-off read got stays in its window, which says it is not all of it. The
+    // document is looked for first: the body may have closed it another way.
+    IDocumentShell* shell = GetDocumentShell();
+    if (m_newDocument && (!m_finished || WasInterrupted()) && shell) {
+        const std::vector<CObjDoc*> open = shell->ObjectDocuments();
+        if (std::find(open.begin(), open.end(), m_newDocument) != open.end()) {
+            m_newDocument->SetIncomplete();
+            m_newDocument->UpdateAllViews();
+        }
+    }
+    m_newDocument = nullptr;
     // What broke this body off says nothing of the exchanges outside a report (manual
     // programming reads the socket's state too).
     BeginBody();
@@ -417,7 +435,13 @@ void COperationFrame::ReturnProgrammerToIdle() {
     if (GetConnectionMode() == CONNECTION_ONLINE && port && !port->IsInStep() &&
         !port->PrepareCommand())
         return;
+    // A body that ended badly has told the user why: the clean-up says nothing more.
+    const bool quiet = port && !m_finished;
+    if (quiet)
+        port->BeginQuiet();
     protocol->ReturnToIdle();
+    if (quiet)
+        port->EndQuiet();
 }
 
 void COperationFrame::OnReportOpened() {

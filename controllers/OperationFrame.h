@@ -190,6 +190,8 @@ public:
     void ReturnProgrammerToIdle();
 
     // ---- The report's runner -------------------------------------------------------------------
+    // Runs the body; a window the body made and then broke off from (a link lost, a refusal,
+    // an abort) is marked incomplete.
     int RunOperation(int operationCode) override;
     void OnReportOpened() override;
     void OnReportClosing() override { m_controller.OnReportClosing(); }
@@ -213,6 +215,9 @@ private:
     COperationReport* m_report = nullptr;
     uint32_t m_reportTitle = 0;
     CObjDoc* m_targetDocument = nullptr;
+    // The document the running body made, and whether the body came to its Finish.
+    CObjDoc* m_newDocument = nullptr;
+    bool m_finished = false;
     static constexpr uint16_t kAllSockets = 0xFFFF;
     // 0, or the transfer result (aborted or refused) that interrupted the body.
     int m_interruption = 0;

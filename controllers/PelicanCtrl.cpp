@@ -35,6 +35,10 @@ CPelicanCtrl::~CPelicanCtrl() {
 // ---- Connection and device type ------------------------------------------------------------
 
 int CPelicanCtrl::Connect() {
+    // On line and in demo mode only the device the settings restore is in use; off line the
+    // device stays, for the files it sizes.
+    if (ConnectionModeAllows(FRAME_ONLINE_OR_DEMO))
+        m_device.SelectByCode(0, 0);
     m_bus.AttachPort();
     m_bus.SetFamily(FAMILY_PELICAN);
     m_settings.SetFamily(FAMILY_PELICAN);

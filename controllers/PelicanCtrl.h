@@ -9,8 +9,8 @@
 #include "buffer/DocServices.h"
 #include "controllers/OperationFrame.h"
 #include "controllers/PelicanBus.h"
-#include "controllers/ProgrammerController.h"
 #include "controllers/ProgSettingsDlg.h"
+#include "controllers/ProgrammerController.h"
 #include "devices/DeviceTypeDlg.h"
 #include "devices/DeviceTypeOwner.h"
 #include "platform/ShellState.h"
@@ -33,7 +33,7 @@ public:
 
     // ---- Connection and device type ----------------------------------------------------------
     // Sets the bus and the models up and, on line or in demo mode, selects the device stored
-    // in the settings; the connection mode.
+    // in the settings (none else); the connection mode.
     int Connect();
     int Disconnect() override;
     int ChooseDeviceType() override { return m_device.DoModal(); }

@@ -47,22 +47,22 @@ void CSendDataDlg::MatchFileTo() {
 }
 
 void CSendDataDlg::OnChangeBufferFrom(const std::string& text) {
-    m_edits[BUFFER_FROM].Typed(text, false);
+    m_edits[BUFFER_FROM].Typed(text);
     MatchFileTo();
 }
 
 void CSendDataDlg::OnChangeBufferTo(const std::string& text) {
-    m_edits[BUFFER_TO].Typed(text, false);
+    m_edits[BUFFER_TO].Typed(text);
     MatchFileTo();
 }
 
 void CSendDataDlg::OnChangeFileFrom(const std::string& text) {
-    m_edits[FILE_FROM].Typed(text, false);
+    m_edits[FILE_FROM].Typed(text);
     MatchFileTo();
 }
 
 void CSendDataDlg::OnChangeFileTo(const std::string& text) {
-    m_edits[FILE_TO].Typed(text, false);
+    m_edits[FILE_TO].Typed(text);
     m_edits[BUFFER_TO].Show(GetValue(FILE_TO) - GetValue(FILE_FROM) + GetValue(BUFFER_FROM));
 }
 

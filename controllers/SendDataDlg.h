@@ -41,6 +41,8 @@ public:
     void OnChangeBufferTo(const std::string& text);
     void OnChangeFileFrom(const std::string& text);
     void OnChangeFileTo(const std::string& text);
+    // The user left an edit: it shows its value again (an emptied one, say).
+    void OnEditFinished(Edit edit) { m_edits[edit].Settle(); }
     void OnOK();
 
 private:

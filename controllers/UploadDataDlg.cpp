@@ -68,7 +68,7 @@ void CUploadDataDlg::OnOnlyNeeded() {
     m_all = false;
 }
 
-void CUploadDataDlg::OnChangeHighest(const std::string& text) { m_highest.Typed(text, true); }
+void CUploadDataDlg::OnChangeHighest(const std::string& text) { m_highest.Typed(text); }
 
 bool CUploadDataDlg::OnOK() {
     // The bytes the upload takes, counted before anything can wrap round.

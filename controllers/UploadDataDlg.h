@@ -53,6 +53,8 @@ public:
     // The edit's text changed: taken when it is at most 8 hex digits (empty keeps the value),
     // else written back with a beep.
     void OnChangeHighest(const std::string& text);
+    // The user left the edit: it shows the highest address again (an emptied one, say).
+    void OnHighestEditFinished() { m_highest.Settle(); }
     // OK: true when the choice was given to the controller.
     bool OnOK();
 

@@ -33,7 +33,6 @@ enum : uint32_t {
 };
 
 constexpr uint32_t kJtagAdapterFilter = 9995;
-constexpr const char* kNoTypeSet = "No Type Set";
 
 std::string Name(uint32_t id) { return LoadString(id); }
 
@@ -316,18 +315,22 @@ void CDeviceTypeDlg::LoadDeviceDisplay(int slot) {
         return;
     CRegistryKey key;
     if (OpenTypeSettings(key, slot)) {
+        // A value the settings lack keeps what the device's record says: settings that name
+        // the device by its code alone still show the device in use, never "No Type Set".
         std::string name;
-        key.GetStringDefault(Name(IDS_DEVICE_NAME).c_str(), name, kNoTypeSet);
-        if (name.size() > DeviceInfo::kDisplayNameLength)
-            name.resize(DeviceInfo::kDisplayNameLength);
-        m_info.DisplayName = name;
+        if (key.GetStringAnyLength(Name(IDS_DEVICE_NAME).c_str(), name) == REG_OK &&
+            !name.empty()) {
+            if (name.size() > DeviceInfo::kDisplayNameLength)
+                name.resize(DeviceInfo::kDisplayNameLength);
+            m_info.DisplayName = name;
+        }
         uint32_t value = 0;
-        key.GetDwordDefault(Name(IDS_ADAPTER).c_str(), value, 0);
-        m_info.Adapter = static_cast<uint16_t>(value);
-        key.GetDwordDefault(Name(IDS_PACKAGE).c_str(), value, 0);
-        m_info.Package = static_cast<uint8_t>(value);
-        key.GetDwordDefault(Name(IDS_PINS).c_str(), value, 0);
-        m_info.Pins = static_cast<uint16_t>(value);
+        if (key.GetDword(Name(IDS_ADAPTER).c_str(), value) == REG_OK)
+            m_info.Adapter = static_cast<uint16_t>(value);
+        if (key.GetDword(Name(IDS_PACKAGE).c_str(), value) == REG_OK)
+            m_info.Package = static_cast<uint8_t>(value);
+        if (key.GetDword(Name(IDS_PINS).c_str(), value) == REG_OK)
+            m_info.Pins = static_cast<uint16_t>(value);
     }
     ShowDeviceInStatusBar();
 }

@@ -11,10 +11,13 @@
 #include "platform/Profile.h"
 #include "platform/ShellState.h"
 #include "platform/StopRequest.h"
+#include "platform/StringTable.h"
 #include "platform/UiServices.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 // One character more than a line may hold: a line one too long is still read to its end.
@@ -24,6 +27,9 @@ constexpr size_t kStaleLimit = 0x10000;
 // The programmer search's timing: a second of draining, three for the reset's line feed.
 constexpr uint32_t kResyncDrainMs = 1000;
 constexpr uint32_t kResyncAnswerMs = 3000;
+// How long a failure on USB waits for the library to report an unplug, and how often it looks.
+constexpr int kLossReportMs = 1000;
+constexpr int kLossPollMs = 5;
 // How long a programmer told to break off has to end its line.
 constexpr uint32_t kBreakOffMs = 500;
 CComPort* g_mainPort = nullptr;
@@ -410,8 +416,28 @@ void CComPort::CloseLostAdapter() {
         ReleaseLink();
 }
 
+bool CComPort::AdapterLossKnown() {
+    if (IsAdapterLost())
+        return true;
+    if (!m_usb || GetTransport() != m_usb.get())
+        return false;
+    // The transfer an unplug broke fails a moment before the library's hot-plug thread
+    // learns why. The wait is on real time: it is that thread that has to run.
+    for (int waited = 0; waited < kLossReportMs; waited += kLossPollMs) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kLossPollMs));
+        if (IsAdapterLost())
+            return true;
+    }
+    return false;
+}
+
 void CComPort::ShowLinkFailure(uint32_t id, const std::string& text) {
-    if (IsAdapterLost()) {
+    if (m_quiet > 0) {
+        EventLog().Write("Link failure after an error already shown: " + LoadString(id) + text,
+                         LOG_LINE);
+        return;
+    }
+    if (AdapterLossKnown()) {
         if (!m_lossTold)
             ErrorBox(IDS_PROGRAMMER_UNPLUGGED);
         m_lossTold = true;

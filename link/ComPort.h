@@ -39,8 +39,14 @@ public:
     // settings from "Communications" or the Mode Selection dialog, and looks for the
     // programmer. The ConnectionMode chosen (4: the program closes, a close request has been
     // posted); for 1 the probe word (0 for a programmer that answered the reset, the raw
-    // probe's 4 bytes, first lowest, for one that answered the probe).
-    int SelectPort(uint32_t& probeWord);
+    // probe's 4 bytes, first lowest, for one that answered the probe). Mode Selection left
+    // with Escape chooses nothing: off line, nothing stored. With a mode already chosen
+    // (AskConnectionMode), that mode is taken without asking first.
+    int SelectPort(uint32_t& probeWord, int chosenMode = 0);
+    // The Mode Selection dialog alone: the mode chosen, its port taken and its choices stored;
+    // CONNECTION_ABORT for Abort; kModeNotChosen for Escape, which changes nothing.
+    static constexpr int kModeNotChosen = 0;
+    int AskConnectionMode();
     // Looks for the programmer on the chosen port: 1 found (the USB adapter open or the LPT
     // claimed), 0 not (after its message).
     int FindProgrammer(uint32_t& probeWord);
@@ -122,8 +128,14 @@ public:
     // finds the programmer again without asking.
     void CloseLostAdapter();
     // A failed exchange's message (with its text, when it has one). While the adapter is
-    // unplugged, what a command line says is only that, once.
+    // unplugged, what a command line says is only that, once; a failure on USB waits a moment
+    // for the library to report an unplug, which it learns of on its own thread. While the
+    // link is quiet the failure goes to the event log only.
     void ShowLinkFailure(uint32_t id, const std::string& text = {});
+    // Clean-up after an error already told (the "HI" of a report that closes): its failures
+    // are logged, not shown again, while the count is above 0.
+    void BeginQuiet() { ++m_quiet; }
+    void EndQuiet() { --m_quiet; }
 
     // Test and tool seams. The factory makes the parallel-port driver (default: ppdev's ports,
     // or the port qel-emulator serves on the socket that QEL_PARPORT_EMULATOR names).
@@ -158,6 +170,8 @@ private:
     void ReleaseLink();
     // The program closes: asks for the main window's close and answers abort.
     int AbortSelection();
+    // Whether the adapter in use is known to be unplugged, once the library had its moment.
+    bool AdapterLossKnown();
 
     int m_usbAvailable = 0;
     int m_usbLoaded = 0;
@@ -181,6 +195,7 @@ private:
     bool m_foundByProbe = false;
     // The unplugged adapter has been told of for the command line in progress.
     bool m_lossTold = false;
+    int m_quiet = 0;
 
     DriverFactory m_driverFactory;
     std::unique_ptr<IPortDriver> m_driver;

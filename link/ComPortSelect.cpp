@@ -65,7 +65,23 @@ bool CComPort::ReadStoredSettings() {
     return valid;
 }
 
-int CComPort::SelectPort(uint32_t& probeWord) {
+int CComPort::AskConnectionMode() {
+    CModeSelectDlg dialog;
+    dialog.SetComPort(this);
+    dialog.SetUsbAvailable(m_usbAvailable);
+    dialog.SetDriverOpen(m_driverOpen);
+    dialog.SetPortClass(m_portClass);
+    const int mode = dialog.DoModal();
+    if (mode == kModeNotChosen || mode == CONNECTION_ABORT)
+        return mode;
+    SetLptIndex(dialog.GetLptIndex());
+    m_printerFlag = dialog.GetPrinterFlag();
+    SetForced(dialog.GetForceFlag());
+    SetPortClass(dialog.GetPortClass());
+    return mode;
+}
+
+int CComPort::SelectPort(uint32_t& probeWord, int chosenMode) {
     probeWord = 0;
     LoadDrivers();
     if (m_usbAvailable && !CheckUsbDllVersion(*m_usb))
@@ -75,19 +91,20 @@ int CComPort::SelectPort(uint32_t& probeWord) {
     if (m_driverOpen)
         QueryPortAddresses();
     bool valid = ReadStoredSettings();
-    for (;;) {
-        if (m_connectionMode != CONNECTION_ONLINE || !valid) {
-            CModeSelectDlg dialog;
-            dialog.SetComPort(this);
-            dialog.SetUsbAvailable(m_usbAvailable);
-            dialog.SetDriverOpen(m_driverOpen);
-            dialog.SetPortClass(m_portClass);
-            m_connectionMode = dialog.DoModal();
-            if (m_connectionMode != CONNECTION_ABORT) {
-                SetLptIndex(dialog.GetLptIndex());
-                m_printerFlag = dialog.GetPrinterFlag();
-                SetForced(dialog.GetForceFlag());
-                SetPortClass(dialog.GetPortClass());
+    if (chosenMode != kModeNotChosen) {
+        // Chosen before the connection in use was given up, which stored off line over it.
+        m_connectionMode = chosenMode;
+        WriteProfileInt(kSection, "ComMode", chosenMode);
+        valid = true;
+    }
+    for (bool asked = chosenMode != kModeNotChosen;; asked = false) {
+        if (!asked && (m_connectionMode != CONNECTION_ONLINE || !valid)) {
+            m_connectionMode = AskConnectionMode();
+            // Escape chooses nothing: the program goes on with files only, and the next
+            // start asks again.
+            if (m_connectionMode == kModeNotChosen) {
+                m_connectionMode = CONNECTION_OFFLINE;
+                return m_connectionMode;
             }
         }
         // A search that fails always asks again.

@@ -12,6 +12,7 @@ const std::string kNoAddress = "  -";
 }
 
 int CModeSelectDlg::DoModal() {
+    m_mode = 0;
     OnInitDialog();
     ConnectionWindows().RunModeSelect(*this);
     return m_mode;
@@ -89,7 +90,9 @@ void CModeSelectDlg::Choose(int mode) {
     SaveChoices();
 }
 
-void CModeSelectDlg::Cancel() { m_mode = CONNECTION_ABORT; }
+void CModeSelectDlg::Abort() { m_mode = CONNECTION_ABORT; }
+
+void CModeSelectDlg::Cancel() { m_mode = 0; }
 
 void CModeSelectDlg::SaveChoices() {
     if (m_checked == RADIO_USB) {

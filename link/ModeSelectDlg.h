@@ -66,7 +66,9 @@ public:
 
     // Connect (1), Demo (2), Off Line (3): the mode, then the choices are stored.
     void Choose(int mode);
-    // Abort and Escape: mode 4, nothing stored.
+    // Abort: mode 4 (the program closes), nothing stored.
+    void Abort();
+    // Escape: nothing chosen (mode 0), nothing stored; the dialog alone is left.
     void Cancel();
     // The checked radio gives the LPT index and port class (none checked: both unchanged);
     // the boxes give the printer and force flags; all is written to "Communications".

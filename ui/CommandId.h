@@ -68,6 +68,8 @@ enum CommandId : int {
     ID_WINDOW_TILE = 57651,
     ID_WINDOW_CLOSE_ALL = 32817,
     ID_WINDOW_CLOSE_ALL_NO_SAVE = 32855,
+    // Not a command: where the Window menu lists the open windows.
+    ID_WINDOW_LIST = 65280,
 
     // Edit
     ID_EDIT_RAM_BUFFER = 32814,

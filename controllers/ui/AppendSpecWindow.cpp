@@ -17,10 +17,7 @@ CAppendSpecWindow::CAppendSpecWindow(CAppendSpecDlg& model, QWidget* parent)
     help->setObjectName("helpText");
     help->setWordWrap(true);
 
-    m_ranges = new CLinkedRangesView(
-        "Device Address Range", m_model.Ranges(),
-        [this](CLinkedRanges::Field field, const std::string& text) { m_model.Edit(field, text); },
-        this);
+    m_ranges = new CLinkedRangesView("Device Address Range", m_model.Ranges(), this);
 
     auto* buttons = new QDialogButtonBox(this);
     auto* program = buttons->addButton("&Program", QDialogButtonBox::AcceptRole);

@@ -1,20 +1,20 @@
 #include "controllers/ui/LinkedRangesView.h"
 
+#include "ui/ModelLineEdit.h"
+
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 
 namespace {
 const char* const kEditNames[CLinkedRanges::FIELD_COUNT] = {"fromEdit", "toEdit", "fileFromEdit",
                                                             "fileToEdit"};
 } // namespace
 
-CLinkedRangesView::CLinkedRangesView(const QString& first, const CLinkedRanges& ranges, Edit edit,
-                                     QWidget* parent)
-    : QWidget(parent), m_ranges(ranges), m_edit(std::move(edit)) {
+CLinkedRangesView::CLinkedRangesView(const QString& first, CLinkedRanges& ranges, QWidget* parent)
+    : QWidget(parent), m_ranges(ranges) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(MakeGroup(first, CLinkedRanges::FROM, CLinkedRanges::TO));
@@ -30,14 +30,19 @@ QWidget* CLinkedRangesView::MakeGroup(const QString& title, CLinkedRanges::Field
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     int row = 0;
     for (CLinkedRanges::Field field : {from, to}) {
-        auto* edit = new QLineEdit(group);
+        auto* edit = new CModelLineEdit([this, field] { return m_ranges.Text(field); },
+                                        [this, field](const std::string& text) {
+                                            m_ranges.Edit(field, text);
+                                            Refresh();
+                                        },
+                                        group);
         edit->setObjectName(kEditNames[field]);
         edit->setFont(fixed);
         edit->setMaxLength(8);
         const QFontMetrics metrics(fixed);
         edit->setFixedWidth(metrics.horizontalAdvance("00000000") + 4 * metrics.averageCharWidth());
-        connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) {
-            m_edit(field, text.toStdString());
+        connect(edit, &QLineEdit::editingFinished, this, [this, field] {
+            m_ranges.FinishEdit(field);
             Refresh();
         });
         m_edits[field] = edit;
@@ -53,15 +58,6 @@ QWidget* CLinkedRangesView::MakeGroup(const QString& title, CLinkedRanges::Field
 }
 
 void CLinkedRangesView::Refresh() {
-    for (int f = 0; f < CLinkedRanges::FIELD_COUNT; ++f) {
-        const QString text =
-            QString::fromStdString(m_ranges.Text(static_cast<CLinkedRanges::Field>(f)));
-        QLineEdit* edit = m_edits[f];
-        if (edit->text() == text)
-            continue;
-        const int cursor = edit->cursorPosition();
-        edit->setText(text);
-        if (edit->hasFocus())
-            edit->setCursorPosition(std::min<int>(cursor, static_cast<int>(text.size())));
-    }
+    for (CModelLineEdit* edit : m_edits)
+        edit->Refresh();
 }

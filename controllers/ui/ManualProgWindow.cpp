@@ -1,6 +1,7 @@
 #include "controllers/ui/ManualProgWindow.h"
 
 #include "controllers/ManualProgDlg.h"
+#include "ui/ModelLineEdit.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -9,21 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// Shows a text in the line edit, keeping the cursor where the user types.
-void ShowText(QLineEdit* edit, const std::string& text) {
-    const QString shown = QString::fromStdString(text);
-    if (edit->text() == shown)
-        return;
-    const int cursor = edit->cursorPosition();
-    edit->setText(shown);
-    if (edit->hasFocus())
-        edit->setCursorPosition(std::min<int>(cursor, static_cast<int>(shown.size())));
-}
-
-} // namespace
 
 CManualProgWindow::CManualProgWindow(CManualProgDlg& model, QWidget* parent)
     : QDialog(parent), m_model(model) {
@@ -36,23 +22,30 @@ CManualProgWindow::CManualProgWindow(CManualProgDlg& model, QWidget* parent)
 
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     const QFontMetrics metrics(fixed);
-    m_address = new QLineEdit(this);
+    // The boxes keep what is typed; the model's changes never write into the box being typed
+    // into, which would move the digits under the user's fingers.
+    m_address = new CModelLineEdit([this] { return m_model.GetAddressText(); },
+                                   [this](const std::string& text) {
+                                       m_model.OnChangeAddress(text);
+                                       Refresh();
+                                   },
+                                   this);
     m_address->setObjectName("addressEdit");
     m_address->setFont(fixed);
     m_address->setMaxLength(8);
     m_address->setFixedWidth(metrics.horizontalAdvance("00000000") +
                              4 * metrics.averageCharWidth());
-    m_data = new QLineEdit(this);
+    m_data =
+        new CModelLineEdit([this] { return m_model.GetDataText(); },
+                           [this](const std::string& text) { m_model.SetDataText(text); }, this);
     m_data->setObjectName("dataEdit");
     m_data->setFont(fixed);
     m_data->setMaxLength(8);
     m_data->setFixedWidth(m_address->width());
-    connect(m_address, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_model.OnChangeAddress(text.toStdString());
+    connect(m_address, &QLineEdit::editingFinished, this, [this] {
+        m_model.OnAddressEditFinished();
         Refresh();
     });
-    connect(m_data, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_model.SetDataText(text.toStdString()); });
 
     m_up = MakeButton("Up", "upButton");
     m_down = MakeButton("Down", "downButton");
@@ -140,8 +133,8 @@ QPushButton* CManualProgWindow::MakeButton(const QString& text, const char* name
 }
 
 void CManualProgWindow::Refresh() {
-    ShowText(m_address, m_model.GetAddressText());
-    ShowText(m_data, m_model.GetDataText());
+    m_address->Refresh();
+    m_data->Refresh();
     m_status->setText(QString::fromStdString(m_model.GetStatusText()));
     const bool steps = m_model.AreStepsEnabled();
     m_prog->setEnabled(steps);

@@ -8,7 +8,7 @@
 
 class CManualProgDlg;
 class QLabel;
-class QLineEdit;
+class CModelLineEdit;
 class QPushButton;
 
 class CManualProgWindow : public QDialog {
@@ -25,8 +25,8 @@ private:
     QPushButton* MakeButton(const QString& text, const char* name);
 
     CManualProgDlg& m_model;
-    QLineEdit* m_address = nullptr;
-    QLineEdit* m_data = nullptr;
+    CModelLineEdit* m_address = nullptr;
+    CModelLineEdit* m_data = nullptr;
     QLabel* m_status = nullptr;
     QPushButton* m_up = nullptr;
     QPushButton* m_down = nullptr;

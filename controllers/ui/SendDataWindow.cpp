@@ -1,6 +1,7 @@
 #include "controllers/ui/SendDataWindow.h"
 
 #include "controllers/SendDataDlg.h"
+#include "ui/ModelLineEdit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -82,8 +83,24 @@ QWidget* CSendDataWindow::MakeRangeGroup(const char* title, const char* name, in
     const int rows[] = {fromEdit, toEdit};
     for (int row = 0; row < 2; ++row) {
         const int index = rows[row];
-        auto* edit = new QLineEdit(
-            QString::fromStdString(m_model.GetText(CSendDataDlg::Edit(index))), group);
+        const auto which = CSendDataDlg::Edit(index);
+        auto* edit = new CModelLineEdit([this, which] { return m_model.GetText(which); },
+                                        [this, which](const std::string& typed) {
+                                            switch (which) {
+                                            case CSendDataDlg::BUFFER_FROM:
+                                                m_model.OnChangeBufferFrom(typed);
+                                                break;
+                                            case CSendDataDlg::BUFFER_TO:
+                                                m_model.OnChangeBufferTo(typed);
+                                                break;
+                                            case CSendDataDlg::FILE_FROM:
+                                                m_model.OnChangeFileFrom(typed);
+                                                break;
+                                            default: m_model.OnChangeFileTo(typed); break;
+                                            }
+                                            Sync();
+                                        },
+                                        group);
         edit->setObjectName(kEditNames[index]);
         edit->setFont(fixed);
         edit->setMaxLength(9);
@@ -94,14 +111,8 @@ QWidget* CSendDataWindow::MakeRangeGroup(const char* title, const char* name, in
         grid->addWidget(label, row, 0);
         grid->addWidget(edit, row, 1);
         grid->addWidget(new QLabel("h", group), row, 2);
-        connect(edit, &QLineEdit::textEdited, this, [this, index](const QString& text) {
-            const std::string typed = text.toStdString();
-            switch (index) {
-            case CSendDataDlg::BUFFER_FROM: m_model.OnChangeBufferFrom(typed); break;
-            case CSendDataDlg::BUFFER_TO: m_model.OnChangeBufferTo(typed); break;
-            case CSendDataDlg::FILE_FROM: m_model.OnChangeFileFrom(typed); break;
-            default: m_model.OnChangeFileTo(typed); break;
-            }
+        connect(edit, &QLineEdit::editingFinished, this, [this, which] {
+            m_model.OnEditFinished(which);
             Sync();
         });
     }
@@ -110,9 +121,6 @@ QWidget* CSendDataWindow::MakeRangeGroup(const char* title, const char* name, in
 }
 
 void CSendDataWindow::Sync() {
-    for (int i = 0; i < 4; ++i) {
-        const QString text = QString::fromStdString(m_model.GetText(CSendDataDlg::Edit(i)));
-        if (m_edits[i]->text() != text)
-            m_edits[i]->setText(text);
-    }
+    for (CModelLineEdit* edit : m_edits)
+        edit->Refresh();
 }

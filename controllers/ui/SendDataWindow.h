@@ -6,7 +6,7 @@
 #include <QDialog>
 
 class CSendDataDlg;
-class QLineEdit;
+class CModelLineEdit;
 
 class CSendDataWindow : public QDialog {
     Q_OBJECT
@@ -15,9 +15,9 @@ public:
 
 private:
     QWidget* MakeRangeGroup(const char* title, const char* name, int fromEdit, int toEdit);
-    // Shows the model's addresses in the edits that differ.
+    // Shows the model's addresses; the edit being typed into keeps what was typed.
     void Sync();
 
     CSendDataDlg& m_model;
-    QLineEdit* m_edits[4] = {};
+    CModelLineEdit* m_edits[4] = {};
 };

@@ -1,6 +1,7 @@
 #include "controllers/ui/UploadDataWindow.h"
 
 #include "controllers/UploadDataDlg.h"
+#include "ui/ModelLineEdit.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -121,14 +122,19 @@ QWidget* CUploadDataWindow::MakeAddressGroup() {
 
     auto* highest = new QHBoxLayout;
     auto* label = new QLabel("Highest address:", group);
-    m_highest = new QLineEdit(group);
+    m_highest = new CModelLineEdit([this] { return m_model.GetHighestText(); },
+                                   [this](const std::string& text) {
+                                       m_model.OnChangeHighest(text);
+                                       Sync();
+                                   },
+                                   group);
     m_highest->setObjectName("highestEdit");
     m_highest->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_highest->setMaxLength(9);
     m_highest->setFixedWidth(m_highest->fontMetrics().horizontalAdvance("00000000") * 3 / 2);
     label->setBuddy(m_highest);
-    connect(m_highest, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_model.OnChangeHighest(text.toStdString());
+    connect(m_highest, &QLineEdit::editingFinished, this, [this] {
+        m_model.OnHighestEditFinished();
         Sync();
     });
     highest->addWidget(label);
@@ -145,9 +151,7 @@ QWidget* CUploadDataWindow::MakeAddressGroup() {
 }
 
 void CUploadDataWindow::Sync() {
-    const QString text = QString::fromStdString(m_model.GetHighestText());
-    if (m_highest->text() != text)
-        m_highest->setText(text);
+    m_highest->Refresh();
     m_highest->setEnabled(m_model.IsAllAddresses());
     m_all->setChecked(m_model.IsAllAddresses());
     m_onlyNeeded->setChecked(!m_model.IsAllAddresses());

@@ -6,7 +6,7 @@
 #include <QDialog>
 
 class CUploadDataDlg;
-class QLineEdit;
+class CModelLineEdit;
 class QRadioButton;
 
 class CUploadDataWindow : public QDialog {
@@ -23,7 +23,7 @@ private:
     void Sync();
 
     CUploadDataDlg& m_model;
-    QLineEdit* m_highest = nullptr;
+    CModelLineEdit* m_highest = nullptr;
     QRadioButton* m_all = nullptr;
     QRadioButton* m_onlyNeeded = nullptr;
 };

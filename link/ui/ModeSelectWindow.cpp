@@ -75,7 +75,10 @@ CModeSelectWindow::CModeSelectWindow(CModeSelectDlg& model, QWidget* parent)
     connect(connectButton, &QPushButton::clicked, this, [this] { Press(CONNECTION_ONLINE); });
     connect(demo, &QPushButton::clicked, this, [this] { Press(CONNECTION_DEMO); });
     connect(offLine, &QPushButton::clicked, this, [this] { Press(CONNECTION_OFFLINE); });
-    connect(abort, &QPushButton::clicked, this, &CModeSelectWindow::reject);
+    connect(abort, &QPushButton::clicked, this, [this] {
+        m_model.Abort();
+        QDialog::reject();
+    });
 
     // Each text beside the buttons it explains.
     auto* modeButtons = new QVBoxLayout;

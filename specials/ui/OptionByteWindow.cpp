@@ -67,17 +67,10 @@ QWidget* COptionByteWindow::MakeValues() {
         edit->setMaxLength(b.digits);
         edit->setMaximumWidth(fontMetrics().horizontalAdvance(QString(b.digits + 2, 'W')));
         const int id = b.id;
-        connect(edit, &QLineEdit::textEdited, this, [this, edit, id](const QString& text) {
-            if (!m_model.OnBoxEdited(id, text.toStdString())) {
-                edit->setText(QString::fromStdString(m_model.BoxText(id)));
-                MessageBeep(BeepKind::Asterisk);
-            } else if (text != text.toUpper()) {
-                // The digits are shown as the device notes write them.
-                const int at = edit->cursorPosition();
-                edit->setText(text.toUpper());
-                edit->setCursorPosition(at);
-            }
-        });
+        // The digits are shown as the device notes write them.
+        FollowSpecialBox(
+            edit, [this, id](const std::string& text) { return m_model.OnBoxEdited(id, text); },
+            [this, id] { return m_model.BoxText(id); });
         form->addRow(QString::fromStdString(b.label), edit);
     }
     return group;

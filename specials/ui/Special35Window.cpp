@@ -123,13 +123,9 @@ QWidget* CSpecial35Window::MakeSide() {
         m_userId->setObjectName("1097");
         m_userId->setMaxLength(8);
         m_userId->setMaximumWidth(fontMetrics().horizontalAdvance("WWWWWWWWWW"));
-        connect(m_userId, &QLineEdit::textEdited, this, [this](const QString& text) {
-            if (!m_model.OnUserIdEdited(text.toUpper().toStdString())) {
-                m_userId->setText(QString::fromStdString(m_model.Data().UserIdText()));
-                MessageBeep(BeepKind::Asterisk);
-            }
-            Refresh();
-        });
+        FollowSpecialBox(
+            m_userId, [this](const std::string& text) { return m_model.OnUserIdEdited(text); },
+            [this] { return m_model.Data().UserIdText(); }, [this] { Refresh(); });
         auto* label = new QLabel("User ID", side);
         label->setObjectName("1464");
         idRow->addRow(label, m_userId);

@@ -43,13 +43,9 @@ QWidget* CSpecial40Window::MakeBytes() {
             edit->setMaximumWidth(fontMetrics().horizontalAdvance("WWWWWWWW"));
         }
         const int id = b.id;
-        connect(edit, &QLineEdit::textEdited, this, [this, edit, id](const QString& text) {
-            if (!m_model.OnBoxEdited(id, text.toUpper().toStdString())) {
-                edit->setText(QString::fromStdString(m_model.BoxText(id)));
-                MessageBeep(BeepKind::Asterisk);
-            }
-            Refresh();
-        });
+        FollowSpecialBox(
+            edit, [this, id](const std::string& text) { return m_model.OnBoxEdited(id, text); },
+            [this, id] { return m_model.BoxText(id); }, [this] { Refresh(); });
         form->addRow(b.label, edit);
         m_edits[b.id] = edit;
     }

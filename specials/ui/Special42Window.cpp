@@ -45,13 +45,9 @@ QWidget* CSpecial42Window::MakeBytes() {
         auto* label = new QLabel(QString::fromStdString(m_model.BoxLabel(id)), group);
         label->setObjectName(kByteLabels.at(id));
         QLineEdit* edit = MakeSpecialByteEdit(*group, id);
-        connect(edit, &QLineEdit::textEdited, this, [this, edit, id](const QString& text) {
-            if (!m_model.OnBoxEdited(id, text.toUpper().toStdString())) {
-                edit->setText(QString::fromStdString(m_model.BoxText(id)));
-                MessageBeep(BeepKind::Asterisk);
-            }
-            Refresh();
-        });
+        FollowSpecialBox(
+            edit, [this, id](const std::string& text) { return m_model.OnBoxEdited(id, text); },
+            [this, id] { return m_model.BoxText(id); }, [this] { Refresh(); });
         form->addRow(label, edit);
         m_edits[id] = edit;
     }

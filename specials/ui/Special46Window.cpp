@@ -26,13 +26,9 @@ QWidget* CSpecial46Window::MakeByte() {
     auto* group = new QGroupBox("Configuration Byte", this);
     auto* form = new QFormLayout(group);
     m_byte = MakeSpecialByteEdit(*group, CSpecial46Dlg::kByteBox);
-    connect(m_byte, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (!m_model.OnBoxEdited(text.toUpper().toStdString())) {
-            m_byte->setText(QString::fromStdString(m_model.BoxText()));
-            MessageBeep(BeepKind::Asterisk);
-        }
-        Refresh();
-    });
+    FollowSpecialBox(
+        m_byte, [this](const std::string& text) { return m_model.OnBoxEdited(text); },
+        [this] { return m_model.BoxText(); }, [this] { Refresh(); });
     form->addRow("Value:", m_byte);
     auto* notes = new QLabel("F1 for Device Notes", group);
     notes->setObjectName("notes");

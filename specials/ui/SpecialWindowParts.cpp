@@ -1,6 +1,8 @@
 #include "specials/ui/SpecialWindowParts.h"
 
+#include "platform/UiServices.h"
 #include "specials/DataSpecialDlg.h"
+#include "ui/DialogParts.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -15,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -255,15 +258,41 @@ QLineEdit* MakeSpecialByteEdit(QWidget& parent, int id) {
     edit->setObjectName(SpecialControlName(id));
     edit->setMaxLength(2);
     edit->setMaximumWidth(parent.fontMetrics().horizontalAdvance("WWWW"));
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper == text)
-            return;
-        const int cursor = edit->cursorPosition();
-        edit->setText(upper);
-        edit->setCursorPosition(cursor);
-    });
+    DialogParts::MakeUpperCase(edit);
     return edit;
+}
+
+void FollowSpecialBox(QLineEdit* edit, std::function<bool(const std::string&)> edited,
+                      std::function<std::string()> shown, std::function<void()> after) {
+    DialogParts::MakeUpperCase(edit);
+    // The text before each keystroke: the edit tells of a change only after the keystroke
+    // was handed on.
+    auto before = std::make_shared<QString>(edit->text());
+    QObject::connect(edit, &QLineEdit::textChanged, edit,
+                     [edit, before] { *before = edit->text(); });
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [=](const QString& text) {
+        const std::string was = shown();
+        if (!text.isEmpty() && !edited(text.toUpper().toStdString())) {
+            // A value the model put in the text's place (the limit, say) shows; otherwise the
+            // keystroke is taken back.
+            if (const std::string now = shown(); now != was) {
+                edit->setText(QString::fromStdString(now));
+            } else {
+                const int cursor =
+                    edit->cursorPosition() - static_cast<int>(text.size() - before->size());
+                const QString back = *before;
+                edit->setText(back);
+                edit->setCursorPosition(std::clamp(cursor, 0, static_cast<int>(back.size())));
+            }
+            MessageBeep(BeepKind::Asterisk);
+        }
+        if (after)
+            after();
+    });
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [=] {
+        if (edit->text().isEmpty())
+            edit->setText(QString::fromStdString(shown()));
+    });
 }
 
 void LayOutSpecialDataPage(QDialog& dialog, CDataSpecialDlg& model, const SpecialDataPage& page,

@@ -78,6 +78,13 @@ void LayOutSpecialDataPage(QDialog& dialog, CDataSpecialDlg& model, const Specia
 // A hexadecimal byte box as the special dialogs have it: two characters at most, as wide as
 // they need, and what the user types shown in upper case (a longer box sets its own length).
 QLineEdit* MakeSpecialByteEdit(QWidget& parent, int id);
+// A hexadecimal box of a special-function dialog: each keystroke goes to edited, and stays as
+// typed (in upper case) when it takes it; one it refuses is taken back, the cursor where it
+// was, with the asterisk beep (unless the model put a value of its own in its place, which
+// then shows). An emptied box is nothing typed yet: it stays empty until it is left, when it
+// shows shown() again. after runs after every keystroke.
+void FollowSpecialBox(QLineEdit* edit, std::function<bool(const std::string&)> edited,
+                      std::function<std::string()> shown, std::function<void()> after = {});
 
 // Runs a model in its window modally: IDOK or IDCANCEL (IDCANCEL for another model).
 template <class Window, class Model> int RunSpecialWindowOf(CSpecialDlg& dialog, QWidget* parent) {

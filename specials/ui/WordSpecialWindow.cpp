@@ -83,13 +83,9 @@ QWidget* CWordSpecialWindow::MakeSettings() {
         m_userId->setObjectName("1097");
         m_userId->setMaxLength(m_model.UserIdDigits());
         m_userId->setMaximumWidth(fontMetrics().horizontalAdvance("WWWWWW"));
-        connect(m_userId, &QLineEdit::textEdited, this, [this](const QString& text) {
-            if (!m_model.OnUserIdEdited(text.toStdString())) {
-                m_userId->setText(QString::fromStdString(m_model.UserIdText()));
-                MessageBeep(BeepKind::Asterisk);
-            }
-            Refresh();
-        });
+        FollowSpecialBox(
+            m_userId, [this](const std::string& text) { return m_model.OnUserIdEdited(text); },
+            [this] { return m_model.UserIdText(); }, [this] { Refresh(); });
         form->addRow("User ID:", m_userId);
     }
     if (!m_model.WordLabel().empty()) {

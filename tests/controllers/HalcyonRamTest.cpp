@@ -476,8 +476,11 @@ TEST_F(HalcyonRamTest, UploadDataOffersTheRamOrASocketInTheDevicesUnits) {
         uint32_t value;
         bool beep;
     } edits[] = {
-        {"7fff", "7fff", 0x7FFF, false},          {"123456789", "00007FFF", 0x7FFF, true},
-        {"12G", "00007FFF", 0x7FFF, true},        {"", "", 0x7FFF, false},
+        // A refused text leaves the text before it as it was typed.
+        {"7fff", "7fff", 0x7FFF, false},
+        {"123456789", "7fff", 0x7FFF, true},
+        {"12G", "7fff", 0x7FFF, true},
+        {"", "", 0x7FFF, false},
         {"0001FFFF", "0001FFFF", 0x1FFFF, false},
     };
     for (const auto& e : edits) {
@@ -593,10 +596,14 @@ TEST_F(HalcyonRamTest, SendDataOffersTheRangeTheDeviceNeedsAndKeepsBothEndsInSte
     dialog.OnChangeFileFrom("x");
     EXPECT_EQ(dialog.GetText(CSendDataDlg::FILE_FROM), "00000000");
     EXPECT_EQ(Ui().beeps, std::vector<BeepKind>{BeepKind::Asterisk});
-    // Nine digits are refused as well; an empty edit is no address.
+    // Nine digits are refused as well; an empty edit is no address, and shows the address
+    // again once the user leaves it.
     dialog.OnChangeBufferTo("123456789");
     EXPECT_EQ(dialog.GetText(CSendDataDlg::BUFFER_TO), "00008100");
     dialog.OnChangeBufferTo("");
+    EXPECT_EQ(dialog.GetText(CSendDataDlg::BUFFER_TO), "");
+    EXPECT_EQ(dialog.GetValue(CSendDataDlg::BUFFER_TO), 0x8100u);
+    dialog.OnEditFinished(CSendDataDlg::BUFFER_TO);
     EXPECT_EQ(dialog.GetText(CSendDataDlg::BUFFER_TO), "00008100");
 }
 

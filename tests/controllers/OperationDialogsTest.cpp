@@ -65,10 +65,11 @@ TEST_F(OperationDialogsTest, EditsKeepTheTwoRangesTheSameLength) {
         {CLinkedRanges::FILE_FROM, "8", 0xFF, 0x107, "8", false},
         {CLinkedRanges::FROM, "f", 0xFF, 0x130, "F", false},
         {CLinkedRanges::FILE_TO, "60", 0x20, 0x60, "60", false},
-        // Refused texts: the old value comes back.
+        // Refused texts: the text before them stays.
         {CLinkedRanges::TO, "12G", 0xFF, 0x13F, "000000FF", true},
         {CLinkedRanges::TO, "123456789", 0xFF, 0x13F, "000000FF", true},
-        {CLinkedRanges::TO, "", 0xFF, 0x13F, "000000FF", true},
+        // An emptied edit is no address yet: it stays empty and keeps the value.
+        {CLinkedRanges::TO, "", 0xFF, 0x13F, "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -183,16 +184,24 @@ TEST_F(OperationDialogsTest, ManualProgrammingStaysInsideTheDevice) {
         uint32_t address;
         bool sound;
         const char* text = nullptr; // what the address edit shows; null: the address
+        bool read = true;           // the address was read back
     } steps[] = {
         {"Down at the lowest", [&] { dialog.OnDown(); }, 0x10, true},
         {"Up", [&] { dialog.OnUp(); }, 0x11, false},
-        {"typed below the lowest", [&] { dialog.OnChangeAddress("2"); }, 0x10, true},
+        // Below the lowest is no address yet (more digits may follow); leaving the edit
+        // brings the lowest.
+        {"typed below the lowest", [&] { dialog.OnChangeAddress("2"); }, 0x11, false, "2", false},
+        {"left below the lowest", [&] { dialog.OnAddressEditFinished(); }, 0x10, true},
         {"typed above the highest", [&] { dialog.OnChangeAddress("FFFF"); }, highest, true},
         {"Up at the highest", [&] { dialog.OnUp(); }, highest, true},
         {"Down", [&] { dialog.OnDown(); }, highest - 1, false},
         // The user's typing stays as typed, in upper case.
         {"typed, lower case", [&] { dialog.OnChangeAddress("3a"); }, 0x3A, false, "3A"},
-        {"not hexadecimal", [&] { dialog.OnChangeAddress("3X"); }, 0x3A, true, "00003A"},
+        // A text that is no address is refused: the text before it stays.
+        {"not hexadecimal", [&] { dialog.OnChangeAddress("3X"); }, 0x3A, true, "3A", false},
+        // An emptied edit stays empty until it is left.
+        {"emptied", [&] { dialog.OnChangeAddress(""); }, 0x3A, false, "", false},
+        {"left empty", [&] { dialog.OnAddressEditFinished(); }, 0x3A, false, nullptr, false},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
@@ -201,7 +210,8 @@ TEST_F(OperationDialogsTest, ManualProgrammingStaysInsideTheDevice) {
         step.action();
         EXPECT_EQ(dialog.GetAddress(), step.address);
         EXPECT_EQ(dialog.GetAddressText(), step.text ? step.text : Format("%06X", step.address));
-        EXPECT_EQ(target.reads, std::vector<uint32_t>{step.address});
+        EXPECT_EQ(target.reads,
+                  step.read ? std::vector<uint32_t>{step.address} : std::vector<uint32_t>{});
         EXPECT_EQ(ui.sounds, step.sound ? std::vector<std::string>{"SystemExclamation"}
                                         : std::vector<std::string>{});
     }

@@ -144,8 +144,11 @@ protected:
         EXPECT_TRUE(run.report.finished);
         EXPECT_EQ(emulator->Jtag().State(), tapState);
         const size_t mark = Mark();
+        const uint16_t device = Ctrl().GetDeviceTypeDlg().GetDeviceCode();
         EXPECT_EQ(Ctrl().Connect(), CONNECTION_ONLINE) << "the link is in step";
         EXPECT_FALSE(Since(mark).empty());
+        // A connection starts without a device: the next run selects it again.
+        EXPECT_EQ(Ctrl().SetDeviceTypeByCode(device, 0), 1);
     }
     // The lines the program printed (after the player's first message).
     Texts Printed(const Outcome& outcome) {

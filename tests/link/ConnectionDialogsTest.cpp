@@ -226,8 +226,11 @@ TEST(ModeSelectDlg, StoresTheCheckedPortOrKeepsTheGivenOne) {
         EXPECT_EQ(GetProfileInt("Communications", "ComMode", -1), 2);
     }
     {
+        // Escape chooses nothing; Abort closes the program. Neither stores anything.
         ModeDialog m(true, false, ports, 0, 0);
         m.dialog.Cancel();
+        EXPECT_EQ(m.dialog.GetMode(), CComPort::kModeNotChosen);
+        m.dialog.Abort();
         EXPECT_EQ(m.dialog.GetMode(), CONNECTION_ABORT);
         EXPECT_EQ(GetProfileInt("Communications", "ComMode", -1), -1);
     }
@@ -236,7 +239,7 @@ TEST(ModeSelectDlg, StoresTheCheckedPortOrKeepsTheGivenOne) {
 TEST(ModeSelectDlg, WithoutWindowsItIsLeftWithEscape) {
     ResetSettings();
     CModeSelectDlg dialog;
-    EXPECT_EQ(dialog.DoModal(), CONNECTION_ABORT);
+    EXPECT_EQ(dialog.DoModal(), CComPort::kModeNotChosen);
     EXPECT_EQ(GetProfileInt("Communications", "ComMode", -1), -1);
 }
 

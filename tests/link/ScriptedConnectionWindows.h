@@ -1,7 +1,8 @@
 #pragma once
 // The connection dialogs for tests: each Mode Selection and Demo Mode Selection dialog is
-// answered by the next scripted action (none left: Escape), the search runs at once, and what
-// each dialog showed when it opened is kept.
+// answered by the next scripted action (none left: Abort in Mode Selection, Escape in Demo
+// Mode Selection), the search runs at once, and what each dialog showed when it opened is
+// kept.
 
 #include "link/ConnectionWindows.h"
 #include "link/DemoModeDlg.h"
@@ -31,17 +32,21 @@ public:
             if (radio != kAsOpened)
                 dialog.CheckRadio(radio);
             if (mode == 4)
-                dialog.Cancel();
+                dialog.Abort();
             else
                 dialog.Choose(mode);
         };
+    }
+    // Leaves Mode Selection with Escape.
+    static ModeAction Escape() {
+        return [](CModeSelectDlg& dialog) { dialog.Cancel(); };
     }
 
     int RunModeSelect(CModeSelectDlg& dialog) override {
         modeSelectShown.push_back(dialog);
         events.push_back("mode selection");
         if (modeSelect.empty()) {
-            dialog.Cancel();
+            dialog.Abort();
             return IDCANCEL;
         }
         ModeAction action = std::move(modeSelect.front());

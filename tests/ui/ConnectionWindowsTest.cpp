@@ -132,7 +132,8 @@ TEST_F(ConnectionWindows, ModeSelectionButtonsGiveTheirModes) {
                  {"demoButton", CONNECTION_DEMO},
                  {"offLineButton", CONNECTION_OFFLINE},
                  {"abortButton", CONNECTION_ABORT},
-                 {nullptr, CONNECTION_ABORT}};
+                 // Escape leaves the dialog only: nothing is chosen.
+                 {nullptr, CComPort::kModeNotChosen}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button ? c.button : "Escape");
         ResetSettings();
@@ -143,8 +144,8 @@ TEST_F(ConnectionWindows, ModeSelectionButtonsGiveTheirModes) {
                 QTest::keyClick(&d, Qt::Key_Escape);
         });
         EXPECT_EQ(mode, c.mode);
-        EXPECT_EQ(GetProfileInt("Communications", "ComMode", -1),
-                  c.mode == CONNECTION_ABORT ? -1 : c.mode);
+        const bool stored = c.mode != CONNECTION_ABORT && c.mode != CComPort::kModeNotChosen;
+        EXPECT_EQ(GetProfileInt("Communications", "ComMode", -1), stored ? c.mode : -1);
     }
 }
 

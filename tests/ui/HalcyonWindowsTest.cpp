@@ -26,7 +26,7 @@ using GuiTest::Find;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using RamBytes = std::vector<uint8_t>;
 using Lines = std::vector<std::string>;
 
 constexpr uint16_t kEprom = 0x1512;   // 27C512, 64 KiB
@@ -61,7 +61,7 @@ protected:
 TEST_F(HalcyonWindows, TheGangReportShowsEverySocketOfAHalcyon40) {
     ConnectWith(kEprom);
     InstallReportWindows();
-    const Bytes image = TestPattern(Size(), 40);
+    const RamBytes image = TestPattern(Size(), 40);
     std::copy(image.begin(), image.end(), emulator->Ram().begin());
     emulator->Chip(1).present = false;   // A2 empty
     emulator->Chip(3).failVerify = true; // A4 fails its verify
@@ -105,7 +105,7 @@ TEST_F(HalcyonWindows, TheGangReportShowsTheMastersOfASplitRam) {
     ASSERT_EQ(Ctrl().MasterSplit(), 6);
     Ctrl().GetProgSettings().ApplyAll();
     emulator->SetDeviceSize(Size());
-    std::vector<Bytes> masters;
+    std::vector<RamBytes> masters;
     for (int m = 0; m < 4; ++m) {
         masters.push_back(TestPattern(Size(), static_cast<uint32_t>(m + 1)));
         // A double split interleaves four masters byte by byte.
@@ -164,7 +164,7 @@ TEST_F(HalcyonWindows, TheAbortButtonStopsAnUploadAndTheReportSaysSo) {
 
 TEST_F(HalcyonWindows, UploadDataTakesASocketInWords) {
     ConnectWith(kEprom16);
-    const Bytes image = TestPattern(Size(), 12);
+    const RamBytes image = TestPattern(Size(), 12);
     emulator->Chip(10).Fill(0, image);
     const size_t before = Docs().documents.size();
     GuiTest::OnNextModal([&](QDialog& dialog) {
@@ -217,7 +217,7 @@ TEST_F(HalcyonWindows, UploadDataStaysOpenOnAnAddressBeyondTheRam) {
 
 TEST_F(HalcyonWindows, SendDataKeepsTheFileRangeInStepAndSendsIt) {
     ConnectWith(kEprom);
-    const Bytes image = TestPattern(Size(), 14);
+    const RamBytes image = TestPattern(Size(), 14);
     harness->OpenImage(image);
     GuiTest::OnNextModal([&](QDialog& dialog) {
         GuiTest::Screenshot(dialog, "send-data");

@@ -4,7 +4,6 @@
 // dialog is saved there to be looked at.
 
 #include "app/ChildFrameObj.h"
-#include "ui/CommandTable.h"
 #include "app/DocManager.h"
 #include "app/LogoMdiClient.h"
 #include "app/MainFrame.h"
@@ -17,6 +16,7 @@
 #include "tests/support/StoppingProgress.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ToolRun.h"
+#include "ui/CommandTable.h"
 #include "view/ObjView.h"
 #include "view/ObjViewCommands.h"
 #include "view/ui/ProgressWindow.h"
@@ -574,8 +574,9 @@ TEST_F(ObjViewOps, GotoMovesTheCaretToAnElementAndColumn) {
         auto* address = Find<QLineEdit>(dialog, "addressEdit");
         EXPECT_EQ(address->text(), "00000008");
         address->selectAll();
-        QTest::keyClicks(address, "200"); // past the last word, 0x1FF
-        EXPECT_EQ(address->text(), "00000020");
+        // Past the last word, 0x1FF: the last key is taken back, the rest stays as typed.
+        QTest::keyClicks(address, "200");
+        EXPECT_EQ(address->text(), "20");
         address->selectAll();
         QTest::keyClicks(address, "1f0");
         EXPECT_EQ(address->text(), "1F0");

@@ -7,7 +7,9 @@
 #include "devices/DeviceTypeDlg.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
+#include "platform/TextUtil.h"
 #include "tests/controllers/FakeDialogTargets.h"
+#include "tests/controllers/GarnetFixture.h"
 #include "tests/controllers/VireoFixture.h"
 #include "tests/devices/DeviceTestSupport.h"
 #include "tests/support/GuiTest.h"
@@ -73,6 +75,17 @@ TEST_F(OperationDialogWindows, AppendRangesTakesTheRangeTyped) {
         TypeOver(to, "10");
         EXPECT_EQ(to->text(), "10");
         EXPECT_EQ(Find<QLineEdit>(d, "fileToEdit")->text(), "00000050");
+        // Emptied, the edit stays empty while the user is in it, and keeps the value.
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        to->setFocus();
+        to->selectAll();
+        QTest::keyClick(to, Qt::Key_Backspace);
+        EXPECT_EQ(to->text(), "");
+        QTest::keyClick(to, 'x');
+        EXPECT_EQ(to->text(), "");
+        Find<QLineEdit>(d, "fromEdit")->setFocus();
+        EXPECT_EQ(to->text(), "00000010");
         GuiTest::Screenshot(d, "append-range");
         // A range past the device is refused; the window stays for the user to mend it.
         TypeOver(to, "FFFFFF");
@@ -194,6 +207,108 @@ TEST_F(VireoDialogWindows, AnAppendChosenInItsWindowProgramsTheRange) {
     EXPECT_EQ(append.report.titleId, 1307u);
     for (uint32_t a = 0; a < size; ++a)
         ASSERT_EQ(Chip().Get(a), a >= 0x100 && a <= 0x1FF ? file[a] : 0xFF) << a;
+}
+
+// ---- Manual programming typed key by key, end to end ------------------------------------------
+
+// Selects the whole address box and types the text over it one key at a time, as a user
+// does; after each key the box holds exactly what was typed so far (letters in upper case).
+void TypeKeyByKey(QLineEdit* edit, const std::string& text) {
+    edit->setFocus();
+    edit->selectAll();
+    std::string typed;
+    for (char c : text) {
+        QTest::keyClick(edit, c);
+        typed += ToUpperAscii(std::string(1, c));
+        ASSERT_EQ(edit->text().toStdString(), typed);
+        ASSERT_EQ(edit->cursorPosition(), static_cast<int>(typed.size()));
+    }
+}
+
+// Types each address key by key and programs a value there through the real window; the
+// addresses the programmer was told to write, by their download commands.
+struct ManualCase {
+    const char* typed;
+    uint32_t address;
+    uint8_t value;
+};
+
+void ProgramTypedAddresses(QDialog& d, const std::vector<ManualCase>& cases) {
+    // The keyboard focus moves as the user moves it.
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    auto* address = Find<QLineEdit>(d, "addressEdit");
+    auto* data = Find<QLineEdit>(d, "dataEdit");
+    auto* prog = Find<QPushButton>(d, "progButton");
+    for (const ManualCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TypeKeyByKey(address, c.typed);
+        TypeOver(data, Format("%02X", c.value).c_str());
+        prog->click();
+        EXPECT_EQ(data->text().toStdString(), Format("%02X", c.value));
+    }
+    // An emptied box stays empty while the user types; leaving it shows the address again.
+    address->setFocus();
+    address->selectAll();
+    QTest::keyClick(address, Qt::Key_Backspace);
+    EXPECT_EQ(address->text(), "");
+    prog->setFocus();
+    EXPECT_EQ(address->text().toStdString(), Format("%06X", cases.back().address));
+    // A key that is no hexadecimal digit is refused where it was typed.
+    TypeKeyByKey(address, "12");
+    address->setCursorPosition(1);
+    QTest::keyClick(address, 'x');
+    EXPECT_EQ(address->text(), "12");
+    EXPECT_EQ(address->cursorPosition(), 1);
+    Find<QPushButton>(d, "doneButton")->click();
+}
+
+const std::vector<ManualCase> kManualCases = {
+    {"000200", 0x200, 0xA5}, {"1234", 0x1234, 0x5A}, {"ff", 0xFF, 0x3C}, {"7", 0x7, 0x11}};
+
+TEST_F(VireoDialogWindows, ManualProgrammingProgramsTheAddressTypedKeyByKey) {
+    ConnectWith(0x1256);
+    const size_t mark = Mark();
+    GuiTest::OnNextModal([&](QDialog& d) { ProgramTypedAddresses(d, kManualCases); });
+    const auto manual = harness->Run([&] { return Ctrl().ManualProgram(); });
+    EXPECT_EQ(manual.ran, 1);
+    std::vector<std::string> writes;
+    for (const std::string& line : Since(mark))
+        if (line.rfind("FXP", 0) == 0)
+            writes.push_back(line);
+    ASSERT_EQ(writes.size(), kManualCases.size()) << ::testing::PrintToString(Since(mark));
+    for (size_t i = 0; i < kManualCases.size(); ++i) {
+        // "FXP", flags, the length (one byte), then the address.
+        EXPECT_EQ(writes[i].substr(0, 23), Format("FXP0004%08X%08X", 1, kManualCases[i].address));
+        EXPECT_EQ(Chip().Get(kManualCases[i].address), kManualCases[i].value);
+    }
+    // Nothing went anywhere else: the addresses the stale text made of them stay blank.
+    for (uint32_t wrong : {0x2000u, 0x1342u, 0xF0u})
+        EXPECT_EQ(Chip().Get(wrong), 0xFF) << wrong;
+}
+
+class GarnetDialogWindows : public GarnetFixture {
+protected:
+    void SetUp() override {
+        GarnetFixture::SetUp();
+        m_scripted = SetOperationDialogs(nullptr);
+        InstallOperationDialogs();
+    }
+    void TearDown() override {
+        SetOperationDialogs(m_scripted);
+        GarnetFixture::TearDown();
+    }
+    IOperationDialogs* m_scripted = nullptr;
+};
+
+TEST_F(GarnetDialogWindows, ManualProgrammingProgramsTheAddressTypedKeyByKey) {
+    ConnectWith(0x1256);
+    GuiTest::OnNextModal([&](QDialog& d) { ProgramTypedAddresses(d, kManualCases); });
+    EXPECT_EQ(Run([&] { return Ctrl().ManualProgram(); }).ran, 1);
+    for (const ManualCase& c : kManualCases)
+        EXPECT_EQ(emulator->Chip(0).Get(c.address), c.value) << c.typed;
+    for (uint32_t wrong : {0x2000u, 0x1342u, 0xF0u})
+        EXPECT_EQ(emulator->Chip(0).Get(wrong), 0xFF) << wrong;
 }
 
 } // namespace

@@ -25,7 +25,7 @@ using GuiTest::Find;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using JamBytes = std::vector<uint8_t>;
 
 constexpr uint16_t kJamDevice = 0x8733;
 constexpr uint16_t kXsvfDevice = 0x8936;
@@ -66,7 +66,7 @@ protected:
 
 TEST_F(PlayJamWindowTest, TheActionsOfTheProgramAreOfferedAndTheChoicePlayed) {
     ConnectWith(kJamDevice);
-    harness->OpenImage(Bytes(kStapl.begin(), kStapl.end()), 0, "epm7032s.jam");
+    harness->OpenImage(JamBytes(kStapl.begin(), kStapl.end()), 0, "epm7032s.jam");
     GuiTest::OnNextModal([&](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Play JAM File");
         EXPECT_EQ(Find<QLabel>(d, "explanation")->text().toStdString(),
@@ -93,7 +93,7 @@ TEST_F(PlayJamWindowTest, TheActionsOfTheProgramAreOfferedAndTheChoicePlayed) {
 TEST_F(PlayJamWindowTest, AProgramWithoutActionsPlaysItsDefaultFlow) {
     ConnectWith(kJamDevice);
     const std::string program = "PRINT \"nothing to choose\";\nEXIT 0;\n";
-    harness->OpenImage(Bytes(program.begin(), program.end()), 0, "flow.jam");
+    harness->OpenImage(JamBytes(program.begin(), program.end()), 0, "flow.jam");
     GuiTest::OnNextModal([&](QDialog& d) {
         auto* action = Find<QComboBox>(d, "action");
         EXPECT_EQ(action->count(), 1);
@@ -108,7 +108,7 @@ TEST_F(PlayJamWindowTest, AProgramWithoutActionsPlaysItsDefaultFlow) {
 
 TEST_F(PlayJamWindowTest, AnActionNameLongerThan20CharactersIsRefused) {
     ConnectWith(kJamDevice);
-    harness->OpenImage(Bytes(kStapl.begin(), kStapl.end()), 0, "epm7032s.jam");
+    harness->OpenImage(JamBytes(kStapl.begin(), kStapl.end()), 0, "epm7032s.jam");
     GuiTest::OnNextModal([&](QDialog& d) {
         auto* edit = Find<QComboBox>(d, "action")->lineEdit();
         ASSERT_NE(edit, nullptr);

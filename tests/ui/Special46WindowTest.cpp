@@ -59,7 +59,12 @@ TEST_F(Special46Window, VireoEditsTheObjectWindowAndProgramsTheByte) {
         QTest::keyClick(byte, Qt::Key_Backspace);
         EXPECT_EQ(byte->text(), "") << "an empty box keeps the byte, without a beep";
         QTest::keyClick(byte, Qt::Key_X);
-        EXPECT_EQ(byte->text(), "3C") << "not a digit: put back";
+        EXPECT_EQ(byte->text(), "") << "not a digit: taken back";
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        byte->setFocus();
+        Find<QCheckBox>(dialog, "1359")->setFocus();
+        EXPECT_EQ(byte->text(), "3C") << "left empty: the byte again";
         GuiTest::Screenshot(dialog, "special259-ht48r10a-vireo");
         Find<QPushButton>(dialog, "1082")->click();
         Find<QPushButton>(dialog, "1")->click();

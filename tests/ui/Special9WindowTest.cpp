@@ -85,13 +85,21 @@ TEST_F(Special9Window, ARefusedIdIsPutBackWithABeep) {
     ASSERT_NE(harness->OpenImage(TestPattern(Size(), 3)), nullptr);
     GuiTest::OnNextModal([&](QDialog& dialog) {
         Find<QCheckBox>(dialog, "1359")->click();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
         auto* id = Find<QLineEdit>(dialog, "1097");
         id->setFocus();
         id->selectAll();
         QTest::keyClicks(id, "7");
-        QTest::keyClick(id, Qt::Key_Backspace);
-        EXPECT_EQ(id->text(), "0007");
+        // A key that is no digit is taken back where it was typed, with the beep.
+        QTest::keyClick(id, 'x');
+        EXPECT_EQ(id->text(), "7");
         EXPECT_EQ(Ui().beeps, std::vector<BeepKind>{BeepKind::Asterisk});
+        // Emptied, the box waits for the user's digits; left empty, it shows the id again.
+        QTest::keyClick(id, Qt::Key_Backspace);
+        EXPECT_EQ(id->text(), "");
+        Find<QCheckBox>(dialog, "1359")->setFocus();
+        EXPECT_EQ(id->text(), "0007");
         Find<QPushButton>(dialog, "1")->click();
     });
     ASSERT_EQ(Special().ran, 1);

@@ -3,7 +3,9 @@
 // shows the loss at once, a command after it says one thing, and the programmer coming back
 // is offered for reconnection, which restores the device type.
 
+#include "app/ChildFrameObj.h"
 #include "app/DocManager.h"
+#include "app/LogoMdiClient.h"
 #include "app/MainFrame.h"
 #include "app/MainStatusBar.h"
 #include "buffer/ObjDoc.h"
@@ -65,6 +67,7 @@ protected:
         auto adapter = std::make_shared<CEmulatedAdapter>(MODEL_VIREO);
         adapter->With([&](CProgrammerEmulator& emulator) { emulator.Chip(0).Fill(0, m_pattern); });
         ASSERT_TRUE(m_server->Plug(kPath, serial, adapter));
+        m_adapter = adapter;
     }
 
     CUsbLibraryLink& Library() {
@@ -122,6 +125,7 @@ protected:
     CScriptedConnectionWindows m_windows;
     std::unique_ptr<CAdapterServer> m_server;
     std::unique_ptr<CMainFrame> m_frame;
+    std::shared_ptr<CEmulatedAdapter> m_adapter;
     std::vector<uint8_t> m_pattern;
 };
 
@@ -189,6 +193,23 @@ TEST_F(UnplugReconnect, OnlyTheProgrammersOwnAdapterIsOfferedAndANoIsKept) {
     m_frame->RunCommand(ID_PROG_COMMS_MODE);
     EXPECT_EQ(m_frame->StatusBar().ModeText(), "ON LINE");
     EXPECT_EQ(Read(), m_pattern[0x1234]);
+}
+
+// Pulled out in the middle of a read: one plain message, once, whatever the library had
+// learned by the time the transfer broke; the window of what was read says it is incomplete.
+TEST_F(UnplugReconnect, PulledOutDuringAReadSaysSoOnceAndTheWindowIsIncomplete) {
+    Connect();
+    m_adapter->With([](CProgrammerEmulator& emulator) { emulator.Faults().unplugAfterBlocks = 3; });
+    m_ui.boxes.clear();
+    Read();
+    EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{LoadString(kUnpluggedText)});
+    const std::vector<CObjDoc*> documents = m_frame->Documents().ObjectDocuments();
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_TRUE(documents[0]->IsIncomplete());
+    auto* window = qobject_cast<CChildFrameObj*>(m_frame->Workspace().subWindowList().front());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->windowTitle().contains("(incomplete read)"))
+        << window->windowTitle().toStdString();
 }
 
 } // namespace

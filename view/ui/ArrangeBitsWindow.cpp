@@ -61,10 +61,13 @@ CArrangeBitsWindow::CArrangeBitsWindow(CArrangeBitsDlg& model, QWidget* parent)
             grid->addWidget(check, top + 2, 1 + i, Qt::AlignCenter);
             m_edits[t] = edit;
             m_checks[t] = check;
+            // An emptied box is nothing typed yet: it stays empty until it is left.
             connect(edit, &QLineEdit::textEdited, this, [this, t](const QString& text) {
-                m_model.EditBit(t, text.toStdString(), m_checks[t]->isChecked());
-                ShowMap();
+                if (!text.isEmpty())
+                    m_model.EditBit(t, text.toStdString(), m_checks[t]->isChecked());
+                ShowMap(t);
             });
+            connect(edit, &QLineEdit::editingFinished, this, [this] { ShowMap(); });
             connect(check, &QCheckBox::clicked, this, [this, t](bool checked) {
                 m_model.CheckBit(t, checked);
                 ShowMap();
@@ -111,14 +114,16 @@ void CArrangeBitsWindow::AddButton(const char* name, const char* text, std::func
     column->addWidget(button);
 }
 
-void CArrangeBitsWindow::ShowMap() {
+void CArrangeBitsWindow::ShowMap(int typing) {
     for (int t = 0; t < CArrangeBitsDlg::kBits; ++t) {
         if (!m_model.IsBitEnabled(t))
+            continue;
+        m_checks[t]->setChecked(m_model.IsComplemented(t));
+        if (t == typing && m_edits[t]->text().isEmpty())
             continue;
         const QString text =
             QString::fromStdString(m_model.EditText(t, m_edits[t]->text().toStdString()));
         if (text != m_edits[t]->text())
             m_edits[t]->setText(text);
-        m_checks[t]->setChecked(m_model.IsComplemented(t));
     }
 }

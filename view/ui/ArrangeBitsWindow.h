@@ -18,8 +18,9 @@ public:
     CArrangeBitsWindow(CArrangeBitsDlg& model, QWidget* parent = nullptr);
 
 private:
-    // Shows the model's map in every control.
-    void ShowMap();
+    // Shows the model's map in every control; the box being typed into, when emptied, stays
+    // empty.
+    void ShowMap(int typing = -1);
     // A button that changes the map and shows it.
     void AddButton(const char* name, const char* text, std::function<void()> change,
                    class QVBoxLayout* column);

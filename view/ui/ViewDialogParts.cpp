@@ -1,6 +1,7 @@
 #include "view/ui/ViewDialogParts.h"
 
 #include "ui/DialogParts.h"
+#include "ui/EditBinding.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <memory>
 
 namespace ViewDialogParts {
 
@@ -32,14 +34,26 @@ QLineEdit* HexEdit(const char* name, const std::string& text, int digits, QWidge
 }
 
 void Follow(QLineEdit* edit, std::function<HexEntry::Result(const std::string&)> apply) {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, apply](const QString& text) {
-        const HexEntry::Result result = apply(text.toStdString());
-        const QString shown = QString::fromStdString(result.text);
-        if (shown != text) {
-            const int cursor = edit->cursorPosition();
-            edit->setText(shown);
-            edit->setCursorPosition(std::min(cursor, static_cast<int>(shown.size())));
-        }
+    // The model keeps the last good value; the box shows what was typed. An emptied box is
+    // nothing typed yet: it stays empty, the last good text coming back once it is left.
+    auto shown = std::make_shared<std::string>(edit->text().toStdString());
+    auto good = std::make_shared<std::string>(*shown);
+    new CEditBinding(
+        *edit, [shown] { return *shown; },
+        [shown, good, apply](const std::string& typed) {
+            if (typed.empty()) {
+                shown->clear();
+                return;
+            }
+            const HexEntry::Result result = apply(typed);
+            if (!result.refused)
+                *shown = *good = result.text;
+        });
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit, shown, good] {
+        if (!shown->empty())
+            return;
+        *shown = *good;
+        edit->setText(QString::fromStdString(*good));
     });
 }
 
