@@ -154,24 +154,30 @@ public:
 protected:
     int SelectStoredDevice(uint16_t code, uint16_t) override { return SetDeviceTypeByCode(code); }
 
-    // ---- Bodies: GarnetRead.cpp, GarnetCheck.cpp, GarnetVerify.cpp, GarnetProgram.cpp,
-    // GarnetAppend.cpp; every body starts from a status record of its own.
+    // ---- Bodies (the common part runs them by operation code) -------------------------------
+    // The Garnet keeps no status of its own: every body starts from a new status record.
     void StartStatus(int operation) override;
+    // The special operations.
     int RunFamilyOperation(int operationCode) override;
+    // A memory device: read into a new window or compared with the target window (GarnetRead),
+    // "FB" and "FC" over the device (GarnetCheck), verify (GarnetVerify), program and append
+    // (GarnetProgram, GarnetAppend).
     int ReadMemoryDevice() override;
-    int ReadFuseDevice() override;
     int CompareMemoryDevice() override;
     int BlankCheckMemoryDevice() override;
-    int BlankCheckFuseDevice() override;
-    int DoErase() override;
     int ChecksumMemoryDevice() override;
-    int ChecksumFuseDevice() override;
     int ChecksumVerifyMemoryDevice() override;
     int VerifyMemoryDevice() override;
-    int VerifyFuseDevice() override;
     int ProgramMemoryDevice() override;
-    int ProgramFuseDevice() override;
     int DoAppendProgram() override;
+    // A fuse device: its image uploaded, tested, summed, compared or downloaded.
+    int ReadFuseDevice() override;
+    int BlankCheckFuseDevice() override;
+    int ChecksumFuseDevice() override;
+    int VerifyFuseDevice() override;
+    int ProgramFuseDevice() override;
+    // The erase special, for either kind.
+    int DoErase() override;
 
 private:
     // The checks of a command the frame has no row for: on line, a device type, the device's

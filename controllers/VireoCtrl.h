@@ -379,8 +379,6 @@ private:
     int ProgramDownload(uint32_t address, uint32_t count, const BlockSource& block);
     // Downloads a range until the programmer no longer asks for it again (socket code 20).
     int ProgramRange(uint32_t address, uint32_t count, const BlockSource& block);
-    // The closing steps of the memory cycle: status, socket report, checksum, Finish.
-    int FinishMemoryCycle(CObjFile& buffer);
     // The set-of-devices question and the next device's; the body's result.
     void OfferSetOfDevices(uint32_t highAddress);
     int EndOfSetDevice(uint32_t highAddress, int result);
