@@ -3,11 +3,11 @@
 #include "buffer/FileIoStrings.h"
 #include "buffer/FileParams.h"
 #include "buffer/ObjFile.h"
+#include "formats/FormatTable.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 
-#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -27,41 +27,6 @@ void RememberFolderOf(const std::string& fileName) {
 constexpr uint32_t IDS_ALL_FILES = 61442;
 constexpr uint32_t IDS_OPEN_TITLE = 60702;
 
-struct SaveType {
-    int format;
-    const char* name;
-};
-
-// The data formats, in the order the save dialog lists them.
-const SaveType kDataTypes[] = {
-    {FORMAT_BINARY, "Binary"},
-    {FORMAT_INTEL_HEX, "Intel Hexadecimal"},
-    {FORMAT_MOTOROLA_HEX, "Motorola Hexadecimal"},
-    {FORMAT_M34280_HEX, "Int Hex for M34280"},
-    {FORMAT_ASM_HEX, "Assembler Format"},
-    {FORMAT_C_SOURCE, "C Format"},
-    {FORMAT_FREE_HEX, "Free Format Hex"},
-    {FORMAT_FREE_DECIMAL, "Free Format Decimal"},
-    {FORMAT_INTEL_8080, "Intel Abs 80"},
-    {FORMAT_INTEL_8086, "Intel Abs 86"},
-    {FORMAT_INTEL_80286, "Intel Abs 286"},
-    {FORMAT_TEXAS_TAGS, "Texas Tags"},
-    {FORMAT_TEKTRONIX, "Tektronix Hex"},
-    {FORMAT_EXT_TEKTRONIX, "Extd Tektronix Hex"},
-};
-
-// Formats of their own kind: the one type they are offered, by the format saved.
-const SaveType kOwnKindTypes[] = {
-    {FORMAT_JEDEC, "Jedec Files"}, {FORMAT_POF, "POF Files"},       {FORMAT_POF_7, "POF Files"},
-    {FORMAT_POF_17, "POF Files"},  {FORMAT_JAM, "Jam/STAPL Files"}, {FORMAT_SVF, "SVF Files"},
-    {FORMAT_XSVF, "XSVF Files"},
-};
-
-// The POF variants are saved, named and filtered as POF.
-int TypeFormat(int format) {
-    return format == FORMAT_POF_7 || format == FORMAT_POF_17 ? FORMAT_POF : format;
-}
-
 std::string FilterEntry(const char* name, int format) {
     std::string patterns;
     CFileParams::BuildFilter(format, patterns);
@@ -76,22 +41,25 @@ SaveTypes SaveTypesFor(int format) {
     SaveTypes types;
     if (format == FORMAT_REPORT)
         return types;
-    const auto own = std::find_if(std::begin(kOwnKindTypes), std::end(kOwnKindTypes),
-                                  [format](const SaveType& t) { return t.format == format; });
-    if (own != std::end(kOwnKindTypes)) {
-        types.formats = {TypeFormat(format)};
-        types.filter = FilterEntry(own->name, TypeFormat(format)) + "|";
+    // The POF variants are saved, named and filtered as POF.
+    const int saved = CFormatTable::SettingsCode(format);
+    if (const FormatRow* own = CFormatTable::Find(format); own && own->ownKind) {
+        types.formats = {saved};
+        types.filter = FilterEntry(own->saveType, saved) + "|";
         types.selected = 1;
     } else {
-        for (const SaveType& type : kDataTypes) {
-            types.formats.push_back(type.format);
-            types.filter += FilterEntry(type.name, type.format);
-            if (type.format == format)
+        // The data formats, in the table's order.
+        for (const FormatRow& row : CFormatTable::Rows()) {
+            if (row.ownKind || !row.saveType)
+                continue;
+            types.formats.push_back(row.code);
+            types.filter += FilterEntry(row.saveType, row.code);
+            if (row.code == format)
                 types.selected = static_cast<int>(types.formats.size());
         }
         types.filter += "|";
     }
-    CFileParams::GetDefaultExtension(TypeFormat(format), types.extension);
+    CFileParams::GetDefaultExtension(saved, types.extension);
     return types;
 }
 
@@ -118,7 +86,7 @@ bool DoPromptFileName(std::string& fileName, uint32_t titleId, int format, CObjF
     choice.folder = LastFolder();
     const bool chosen = ChooseFile(choice) && !choice.fileName.empty();
     // The type left selected is the format to save in, even when the dialog was cancelled.
-    const bool dataFormat = format < FORMAT_JEDEC || format > FORMAT_XSVF;
+    const bool dataFormat = !CFormatTable::IsOwnKind(format) && format != FORMAT_REPORT;
     if (buffer && dataFormat && choice.filterIndex >= 1 &&
         choice.filterIndex <= static_cast<int>(types.formats.size()))
         buffer->SetFormat(types.formats[static_cast<size_t>(choice.filterIndex - 1)]);

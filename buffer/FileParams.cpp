@@ -2,54 +2,18 @@
 
 #include "buffer/FormatLists.h"
 #include "buffer/ObjFile.h"
+#include "formats/FormatTable.h"
 #include "platform/Profile.h"
 #include "platform/RegistryKey.h"
 #include "platform/TextUtil.h"
 
 #include <cstdlib>
-#include <iterator>
 #include <span>
+#include <vector>
 
 namespace {
 
-struct FormatRow {
-    int code;
-    const char* key;
-};
-
-// The object formats first (GetFormatCount of them), then the two open-only choices.
-constexpr FormatRow kRows[CFileParams::kRowCount] = {
-    {4, "Binary"},  {5, "Holt"},    {6, "IntHex"},  {7, "MotHex"},  {8, "MitHex"},  {9, "AsmHex"},
-    {10, "CSrc"},   {11, "FreeHx"}, {12, "FreeDc"}, {13, "IntA80"}, {14, "IntA86"}, {15, "Int286"},
-    {16, "TexTag"}, {17, "TekHex"}, {18, "ETekHx"}, {19, "JedFil"}, {20, "POFFil"}, {23, "JamFil"},
-    {26, "XSVFFl"}, {2, "ByExtn"},  {1, "AutoSl"},
-};
-constexpr int kObjectFormats = 19;
-
-struct NameRow {
-    int code;
-    uint32_t id;
-};
-
-constexpr NameRow kNames[] = {
-    {1, 1001},  {2, 1002},  {4, 1003},  {5, 1022},  {6, 1004},  {7, 1005},  {8, 1018},  {9, 1020},
-    {10, 1023}, {11, 1006}, {12, 1007}, {13, 1008}, {14, 1009}, {15, 1010}, {16, 1011}, {17, 1012},
-    {18, 1013}, {19, 1014}, {20, 1015}, {21, 1016}, {22, 1017}, {23, 1019}, {26, 1021},
-};
 constexpr uint32_t kUnknownFormatName = 1000;
-
-struct ExtensionRow {
-    int code;
-    const char* extension;
-};
-
-// In the order extensions are matched; POF variants and SVF are looked up by code only.
-constexpr ExtensionRow kExtensions[] = {
-    {4, ".bin"},  {5, ".otp"},  {6, ".hex"},  {7, ".s"},    {8, ".280"},
-    {9, ".asm"},  {10, ".c"},   {11, ".ffh"}, {12, ".ffd"}, {13, ".i80"},
-    {14, ".i86"}, {15, ".286"}, {16, ".tag"}, {17, ".tek"}, {18, ".eth"},
-    {19, ".jed"}, {20, ".pof"}, {23, ".jam"}, {26, ".xvf"}, {25, ".svf"},
-};
 constexpr const char* kNoExtension = ".duh";
 
 constexpr const char* kExtensionsSection = "File Extensions";
@@ -94,8 +58,6 @@ void WriteHexOptions(const char* subkey, bool intel, const HexFormatOptions& opt
     key.SetDword("BytPerRec", static_cast<uint32_t>(options.bytesPerRecord));
 }
 
-int SettingCode(int code) { return code == 21 || code == 22 ? 20 : code; }
-
 HexFormatOptions ReadHexOptions(const char* subkey, bool intel) {
     HexFormatOptions options;
     CRegistryKey key;
@@ -115,39 +77,58 @@ HexFormatOptions ReadHexOptions(const char* subkey, bool intel) {
     return options;
 }
 
+// The rows with a key: the object formats, then the two choices of an open that are no formats.
+const std::vector<const FormatRow*>& KeyedRows() {
+    static const std::vector<const FormatRow*> rows = [] {
+        std::vector<const FormatRow*> keyed;
+        for (bool object : {true, false})
+            for (const FormatRow& row : CFormatTable::Rows())
+                if (row.key && ((row.lists & LIST_OBJECT) != 0) == object)
+                    keyed.push_back(&row);
+        return keyed;
+    }();
+    return rows;
+}
+
+const FormatRow* KeyedRowAt(int row) {
+    const auto& rows = KeyedRows();
+    return row >= 0 && static_cast<size_t>(row) < rows.size() ? rows[static_cast<size_t>(row)]
+                                                             : nullptr;
+}
+
 } // namespace
 
 CFileParams::CFileParams() = default;
 
-int CFileParams::GetFormatCount() { return kObjectFormats; }
+int CFileParams::GetFormatCount() { return static_cast<int>(FormatLists::ObjectFormats().size()); }
 
 const char* CFileParams::GetKeyAt(int row) {
-    return row >= 0 && row < kRowCount ? kRows[row].key : nullptr;
+    const FormatRow* keyed = KeyedRowAt(row);
+    return keyed ? keyed->key : nullptr;
 }
 
-int CFileParams::GetFormatAt(int row) { return row >= 0 && row < kRowCount ? kRows[row].code : 0; }
+int CFileParams::GetFormatAt(int row) {
+    const FormatRow* keyed = KeyedRowAt(row);
+    return keyed ? keyed->code : 0;
+}
 
 const char* CFileParams::GetFormatKey(int code) {
-    for (const FormatRow& row : kRows)
-        if (row.code == code)
-            return row.key;
-    return nullptr;
+    const FormatRow* row = CFormatTable::Find(code);
+    return row ? row->key : nullptr;
 }
 
 int CFileParams::FormatFromKey(const char* key) {
     if (!key)
         return 0;
-    for (const FormatRow& row : kRows)
-        if (EqualNoCase(row.key, key))
-            return row.code;
+    for (const FormatRow* row : KeyedRows())
+        if (EqualNoCase(row->key, key))
+            return row->code;
     return 0;
 }
 
 uint32_t CFileParams::GetFormatNameId(int code) {
-    for (const NameRow& row : kNames)
-        if (row.code == code)
-            return row.id;
-    return kUnknownFormatName;
+    const FormatRow* row = CFormatTable::Find(code);
+    return row && row->nameId ? row->nameId : kUnknownFormatName;
 }
 
 uint32_t CFileParams::GetByteSelectNameId(int value) {
@@ -164,11 +145,8 @@ uint32_t CFileParams::GetDataWidthNameId(int value) {
 }
 
 const char* CFileParams::GetBuiltinExtension(int code) {
-    code = SettingCode(code);
-    for (const ExtensionRow& row : kExtensions)
-        if (row.code == code)
-            return row.extension;
-    return nullptr;
+    const FormatRow* row = CFormatTable::Find(CFormatTable::SettingsCode(code));
+    return row ? row->extension : nullptr;
 }
 
 std::string CFileParams::ExtensionOf(const std::string& path) {
@@ -184,14 +162,14 @@ int CFileParams::FormatFromListedExtension(const std::string& path) {
     std::string extension = ExtensionOf(path);
     if (extension.empty())
         return 0;
-    for (int row = 0; row < kObjectFormats; ++row)
+    for (int code : FormatLists::ObjectFormats())
         for (int n = 1; n <= kUserExtensions; ++n) {
-            std::string user = UserExtension(kRows[row].key, n);
+            std::string user = UserExtension(GetFormatKey(code), n);
             if (!user.empty() && EqualNoCase(user, extension))
-                return kRows[row].code;
+                return code;
         }
-    for (const ExtensionRow& row : kExtensions)
-        if (EqualNoCase(row.extension, extension))
+    for (const FormatRow& row : CFormatTable::Rows())
+        if (row.extension && EqualNoCase(row.extension, extension))
             return row.code;
     return 0;
 }
@@ -231,7 +209,7 @@ bool CFileParams::SetDefaultOpenFormat(int code) {
 }
 
 bool CFileParams::GetDefaultExtension(int code, std::string& extension) {
-    if (const char* key = GetFormatKey(SettingCode(code)))
+    if (const char* key = GetFormatKey(CFormatTable::SettingsCode(code)))
         for (int n = 1; n <= kUserExtensions; ++n) {
             std::string user = UserExtension(key, n);
             if (!user.empty()) {
@@ -246,7 +224,7 @@ bool CFileParams::GetDefaultExtension(int code, std::string& extension) {
 
 bool CFileParams::BuildFilter(int code, std::string& filter) {
     filter.clear();
-    if (const char* key = GetFormatKey(SettingCode(code)))
+    if (const char* key = GetFormatKey(CFormatTable::SettingsCode(code)))
         for (int n = 1; n <= kUserExtensions; ++n) {
             std::string user = UserExtension(key, n);
             if (user.empty())
@@ -292,7 +270,7 @@ int CFileParams::GetActiveDocFormat() {
 }
 
 uint32_t CFileParams::GetFormatBkColour(int code) {
-    const char* key = GetFormatKey(SettingCode(code));
+    const char* key = GetFormatKey(CFormatTable::SettingsCode(code));
     std::string text = key ? GetProfileShortString(kColoursSection, key) : std::string();
     if (text.empty() || HexDigitValue(static_cast<unsigned char>(text[0])) < 0)
         return kWhite;
@@ -313,7 +291,7 @@ uint32_t CFileParams::GetFormatBkColour(int code) {
 }
 
 bool CFileParams::SetFormatBkColour(int code, uint32_t colour) {
-    const char* key = GetFormatKey(SettingCode(code));
+    const char* key = GetFormatKey(CFormatTable::SettingsCode(code));
     return key && WriteProfileString(kColoursSection, key, Format("%06X", colour & kWhite));
 }
 

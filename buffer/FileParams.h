@@ -2,7 +2,8 @@
 // What the program knows about file formats: the table of format codes with their
 // eight-character keys, display names, built-in and user-defined extensions, dialog filters,
 // view colours and the format of new files; and the 256 file slots that keep the names of
-// temporary files apart. Everything but the slots is static.
+// temporary files apart. Everything but the slots is static. The formats' facts come from
+// their rows (formats/FormatTable.h).
 //
 // Settings read at each use (sections below the program's key):
 //   "File Extensions": <key>1 .. <key>9 user extensions (".hex"), "DefOpen" key of the format
@@ -39,15 +40,15 @@ struct ActiveDocumentInfo {
 class CFileParams {
 public:
     static constexpr int kSlotCount = 256;
-    static constexpr int kRowCount = 21;
     static constexpr int kUserExtensions = 9;
 
     CFileParams();
 
     // ---- Format table ------------------------------------------------------------------------
-    // 19: the object formats at the head of the table.
+    // The object formats at the head of the table (19).
     static int GetFormatCount();
-    // Rows 0 to 20; null / 0 for another row.
+    // The rows with a key: the object formats, then By Extension and Autoselect (rows 0 to
+    // 20); null / 0 for another row.
     static const char* GetKeyAt(int row);
     static int GetFormatAt(int row);
     // The key of the first row with the code; null when none.

@@ -1,28 +1,37 @@
 #include "buffer/FormatLists.h"
 
 #include "buffer/FileParams.h"
+#include "formats/FormatTable.h"
 #include "platform/StringTable.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
-constexpr int kDefaultFormats[] = {2,  4,  5,  6,  7,  8,  9,  10, 11, 12,
-                                   13, 14, 15, 16, 17, 18, 19, 20, 23, 26};
-constexpr int kObjectFormats[] = {4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
-                                  14, 15, 16, 17, 18, 19, 20, 23, 26};
-constexpr int kSaveFormats[] = {4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 23, 26};
-constexpr int kOtherExtensionFormats[] = {4,  5,  6,  7,  8,  11, 12, 13,
-                                          14, 15, 16, 17, 18, 19, 20, 26};
-constexpr int kNewFileFormats[] = {4, 6, 7, 8, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 26};
+
+// The codes of the rows a list offers, in the table's order.
+std::vector<int> Members(unsigned list) {
+    std::vector<int> codes;
+    for (const FormatRow& row : CFormatTable::Rows())
+        if (row.lists & list)
+            codes.push_back(row.code);
+    return codes;
+}
+
+template <unsigned List> std::span<const int> ListOf() {
+    static const std::vector<int> codes = Members(List);
+    return codes;
+}
+
 } // namespace
 
 namespace FormatLists {
 
-std::span<const int> DefaultFormats() { return kDefaultFormats; }
-std::span<const int> ObjectFormats() { return kObjectFormats; }
-std::span<const int> SaveFormats() { return kSaveFormats; }
-std::span<const int> OtherExtensionFormats() { return kOtherExtensionFormats; }
-std::span<const int> NewFileFormats() { return kNewFileFormats; }
+std::span<const int> DefaultFormats() { return ListOf<LIST_DEFAULT>(); }
+std::span<const int> ObjectFormats() { return ListOf<LIST_OBJECT>(); }
+std::span<const int> SaveFormats() { return ListOf<LIST_SAVE>(); }
+std::span<const int> OtherExtensionFormats() { return ListOf<LIST_OTHER_EXTENSION>(); }
+std::span<const int> NewFileFormats() { return ListOf<LIST_NEW_FILE>(); }
 
 int IndexOf(std::span<const int> list, int code) {
     auto it = std::find(list.begin(), list.end(), code);

@@ -1,7 +1,8 @@
 #pragma once
 // The format lists of the settings dialogs, each in the order its dialog shows it. A list
 // item shows the format's name (CFileParams::GetFormatNameId); a code that is not in a list
-// selects its first item.
+// selects its first item. A list holds the formats whose rows offer them in it
+// (formats/FormatTable.h), in the rows' order.
 
 #include <span>
 #include <string>

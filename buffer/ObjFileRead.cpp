@@ -725,8 +725,6 @@ void CObjFileRead::FillUndefinedSpan(uint32_t start, uint32_t size, uint16_t fil
             data[k] = word[k & 1];
 }
 
-void CObjFileRead::FillWindow(uint16_t fill) { FillSpan(0, m_pBuffer->GetWindowSize(), fill); }
-
 void CObjFileRead::FillHalf(int half) {
     const uint32_t halfSize = m_pBuffer->GetHalfSize();
     FillSpan(half * halfSize, halfSize, GetFillValue());

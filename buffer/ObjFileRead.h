@@ -138,7 +138,6 @@ public:
     // once in the window, and in each swapped page when it is next read back. A buffer
     // without a source takes a fill or width change this way, since nothing can re-read it.
     void RefillUndefined();
-    void FillWindow(uint16_t fill);
     void ClearMask();
 
     // ---- Storing -------------------------------------------------------------------------------
@@ -166,7 +165,7 @@ public:
 
     // ---- Input ---------------------------------------------------------------------------------
     // The next byte of the source, or -1 at end of file. A read that fails also gives -1 and is
-    // kept (GetReadError): the parse under way then fails, whatever it made of the bytes before.
+    // kept: the parse under way then fails, whatever it made of the bytes before.
     int ReadChar();
     // Up to count bytes, the buffered ones first; the number delivered, short at the end of the
     // file or where a read failed (kept as for ReadChar).
@@ -174,8 +173,6 @@ public:
     // For a parser whose source held fewer bytes than its length said: the parse fails as after
     // a failed read.
     void NoteSourceEndedEarly();
-    // The system's error of the read that failed in the parse under way; 0 when none failed.
-    int GetReadError() const { return m_nReadError; }
     // What follows "Can't open file: " for a source that could not be opened with the error:
     // the path, and the reason unless the file is simply missing.
     static std::string CannotOpenDetail(const std::string& path, int error);
@@ -288,7 +285,7 @@ private:
     bool DropParsedPageFile(uint32_t except);
     // Shows a failed parse's message once and sets the read state it leaves.
     void ReportParseFailure(int result);
-    // Fill words over an even-sized span of the window (pre-swapped as FillWindow).
+    // Fill words over an even-sized span of the window.
     void FillSpan(uint32_t start, uint32_t size, uint16_t fill);
     // One half of the window back to fill, with its mask cleared.
     void FillHalf(int half);

@@ -93,19 +93,6 @@ bool CObjFileWrite::PutHexByte(uint32_t b) {
     return true;
 }
 
-void CObjFileWrite::PutHexBytes(const uint8_t* data, uint32_t count) {
-    // A record's data go out as one piece of text.
-    while (count > 0) {
-        CHexLine text;
-        uint32_t n = std::min<uint32_t>(count, 255);
-        text.Bytes(data, n);
-        m_Out.PutText(text.GetText(), text.GetSize());
-        m_nChecksum = static_cast<int>((static_cast<uint32_t>(m_nChecksum) + text.GetSum()) & 0xFF);
-        data += n;
-        count -= n;
-    }
-}
-
 bool CObjFileWrite::PutHexWord(uint32_t w) {
     PutHexByte(w >> 8);
     return PutHexByte(w);
@@ -154,10 +141,6 @@ bool CObjFileWrite::PutBin32(uint32_t v) {
 
 bool CObjFileWrite::PutChecksum() {
     return PutBinByte(static_cast<uint32_t>((256 - m_nChecksum) & 0xFF));
-}
-
-bool CObjFileWrite::PutHexChecksum() {
-    return PutHexByte(static_cast<uint32_t>((0x100 - (m_nChecksum & 0xFF)) & 0xFF));
 }
 
 void CObjFileWrite::PutIntelHexRecord(uint32_t type, uint32_t address, const uint8_t* data,

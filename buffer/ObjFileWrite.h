@@ -43,8 +43,6 @@ public:
 
     // ---- Put operations (each adds to the checksum modulo 256) -------------------------------
     bool PutHexByte(uint32_t b);
-    // count bytes as hexadecimal digit pairs, as PutHexByte each.
-    void PutHexBytes(const uint8_t* data, uint32_t count);
     bool PutHexWord(uint32_t w);
     bool PutHex24(uint32_t v);
     bool PutHex32(uint32_t v);
@@ -55,8 +53,6 @@ public:
     bool PutBin32(uint32_t v);
     // The two's complement of the checksum as one binary byte; the checksum is then 0.
     bool PutChecksum();
-    // The two's complement of the checksum as two hexadecimal digits.
-    bool PutHexChecksum();
     // An Intel hex record: ':', the count, the address, the type, count data bytes, the
     // checksum of them all and the line end.
     void PutIntelHexRecord(uint32_t type, uint32_t address, const uint8_t* data, uint32_t count);

@@ -9,13 +9,36 @@
 # Qt folders, which no core file may reach: the parts every window shares (ui/), the windows of
 # each subsystem (every */ui/) with the object view (view/), and the main window (app/), which
 # alone sees them all.
+#
+# Beside them stand the test supports, which no program file may reach: the programmer
+# emulator (emulator/), which plays the device side with the facts of the layers up to the
+# special functions and sees no host-side controller, and the tools (tools/, each in its own
+# folder), which may use any core layer and the emulator but no window.
+#
+# Every include form is seen: "folder/file.h" and <folder/file.h> from the top of the tree,
+# a path relative to the including file ("../folder/file.h", "sub/file.h" where it exists).
 
 cmake_minimum_required(VERSION 3.25)
 
 set(qel_layers platform usb link jtag "buffer formats" devices specials controllers script)
+set(qel_emulator_rank 50)
+set(qel_tools_rank 51)
 set(qel_shared_ui_rank 100)
 set(qel_windows_rank 101)
 set(qel_app_rank 102)
+
+function(qel_core_rank folder out)
+    set(rank -1)
+    set(index 0)
+    foreach(layer IN LISTS qel_layers)
+        string(REPLACE " " ";" members "${layer}")
+        if(folder IN_LIST members)
+            set(rank ${index})
+        endif()
+        math(EXPR index "${index} + 1")
+    endforeach()
+    set(${out} ${rank} PARENT_SCOPE)
+endfunction()
 
 function(qel_layer_rank path out)
     # A header's layer from its path relative to the tree: "<folder>/..." or "<folder>/ui/...".
@@ -26,27 +49,50 @@ function(qel_layer_rank path out)
         set(rank ${qel_app_rank})
     elseif(path MATCHES "^[^/]+/ui/" OR path MATCHES "^view/")
         set(rank ${qel_windows_rank})
+    elseif(path MATCHES "^emulator/")
+        set(rank ${qel_emulator_rank})
+    elseif(path MATCHES "^tools/")
+        set(rank ${qel_tools_rank})
     elseif(path MATCHES "^([^/]+)/")
-        set(folder ${CMAKE_MATCH_1})
-        set(index 0)
-        foreach(layer IN LISTS qel_layers)
-            string(REPLACE " " ";" members "${layer}")
-            if(folder IN_LIST members)
-                set(rank ${index})
-            endif()
-            math(EXPR index "${index} + 1")
-        endforeach()
+        qel_core_rank(${CMAKE_MATCH_1} rank)
     endif()
     set(${out} ${rank} PARENT_SCOPE)
+endfunction()
+
+function(qel_reach path out)
+    # The highest layer a file may include besides its own: its own rank, but for the
+    # emulator, which stops below the controllers.
+    qel_layer_rank(${path} reach)
+    if(path MATCHES "^emulator/")
+        qel_core_rank(specials reach)
+    endif()
+    set(${out} ${reach} PARENT_SCOPE)
+endfunction()
+
+function(qel_included_path file line out)
+    # The tree path an include line names, as the compiler finds it: a path starting with a dot
+    # from the including file's folder, another quoted path there when it exists, else from
+    # the top of the tree (where the build's include path starts).
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^\">]*)[\">].*$" "\\1" header
+                         "${line}")
+    get_filename_component(folder ${file} DIRECTORY)
+    set(path ${header})
+    if(header MATCHES "^\\.\\.?/" OR (line MATCHES "\"" AND EXISTS ${folder}/${header}))
+        get_filename_component(absolute ${header} ABSOLUTE BASE_DIR ${folder})
+        file(RELATIVE_PATH path ${QEL_SOURCE_DIR} ${absolute})
+    endif()
+    set(${out} ${path} PARENT_SCOPE)
 endfunction()
 
 if(NOT QEL_SOURCE_DIR)
     message(FATAL_ERROR "QEL_SOURCE_DIR is not set")
 endif()
+get_filename_component(QEL_SOURCE_DIR ${QEL_SOURCE_DIR} ABSOLUTE)
 
-# Every folder of the program: the core layers' own and their ui/, the shared parts, the view.
-# app/ is the top: nothing is above it to reach.
-set(qel_folders ui view view/ui)
+# Every folder of the program: the core layers' own and their ui/, the shared parts, the view,
+# the main window (the top, checked only for the test supports); then the test supports with
+# all their sub-folders.
+set(qel_folders ui view view/ui app)
 foreach(layer IN LISTS qel_layers)
     string(REPLACE " " ";" members "${layer}")
     foreach(folder IN LISTS members)
@@ -54,24 +100,38 @@ foreach(layer IN LISTS qel_layers)
     endforeach()
 endforeach()
 
+set(files)
+foreach(folder IN LISTS qel_folders)
+    file(GLOB found ${QEL_SOURCE_DIR}/${folder}/*.h ${QEL_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND files ${found})
+endforeach()
+foreach(folder emulator tools)
+    file(GLOB_RECURSE found ${QEL_SOURCE_DIR}/${folder}/*.h ${QEL_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND files ${found})
+endforeach()
+
 set(faults 0)
 set(checked 0)
-foreach(folder IN LISTS qel_folders)
-    file(GLOB files ${QEL_SOURCE_DIR}/${folder}/*.h ${QEL_SOURCE_DIR}/${folder}/*.cpp)
-    foreach(file IN LISTS files)
-        file(RELATIVE_PATH name ${QEL_SOURCE_DIR} ${file})
-        qel_layer_rank(${name} own)
-        file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
-        foreach(line IN LISTS includes)
-            string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" header "${line}")
-            qel_layer_rank(${header} rank)
-            if(rank GREATER own)
-                message(SEND_ERROR "${name} includes ${header}, a layer above its own")
-                math(EXPR faults "${faults} + 1")
-            endif()
-        endforeach()
-        math(EXPR checked "${checked} + 1")
+foreach(file IN LISTS files)
+    file(RELATIVE_PATH name ${QEL_SOURCE_DIR} ${file})
+    qel_layer_rank(${name} own)
+    qel_reach(${name} reach)
+    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    foreach(line IN LISTS includes)
+        qel_included_path(${file} "${line}" header)
+        qel_layer_rank(${header} rank)
+        # The test supports rank above the core but below the windows, which reach neither.
+        set(support OFF)
+        if(rank EQUAL qel_emulator_rank OR rank EQUAL qel_tools_rank)
+            set(support ON)
+        endif()
+        if((rank GREATER reach AND NOT rank EQUAL own)
+           OR (support AND own GREATER_EQUAL qel_shared_ui_rank))
+            message(SEND_ERROR "${name} includes ${header}, a layer above its own")
+            math(EXPR faults "${faults} + 1")
+        endif()
     endforeach()
+    math(EXPR checked "${checked} + 1")
 endforeach()
 
 if(checked EQUAL 0)

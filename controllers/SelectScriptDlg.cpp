@@ -2,14 +2,14 @@
 
 #include "controllers/ModelSettingsKey.h"
 #include "controllers/ScriptController.h"
+#include "platform/FileUtil.h"
 #include "platform/RegistryKey.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 #include "platform/WindowsPath.h"
 
-#include <fstream>
-#include <iterator>
+#include <optional>
 
 namespace {
 
@@ -132,10 +132,11 @@ bool CSelectScriptDlg::ReadHeading(const std::string& path, Preview& lines) {
     lines = {};
     if (path.empty())
         return false;
-    std::ifstream file(ResolveWindowsPath(path), std::ios::binary);
-    if (!file)
+    // Only a regular file read to its end: a FIFO would hold the dialog, a folder has no text.
+    std::optional<std::string> whole = ReadRegularFile(ResolveWindowsPath(path));
+    if (!whole)
         return false;
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string text = std::move(*whole);
     text += "\r\n";
     text += kEndMarker;
     size_t pos = 0;

@@ -6,6 +6,7 @@
 
 #include "buffer/FileParams.h"
 #include "buffer/ObjFile.h"
+#include "formats/FormatTable.h"
 #include "platform/TextUtil.h"
 
 #include <cstring>
@@ -220,9 +221,10 @@ void CBinFileRead::AppendDump(const uint8_t* data, uint32_t n) {
 }
 
 int CBinFileRead::ReportFormat(uint32_t nameId, const uint8_t* data, uint32_t n) {
-    for (int code = FORMAT_BINARY; code <= FORMAT_XSVF && !m_nDetectedFormat; ++code)
-        if (CFileParams::GetFormatNameId(code) == nameId)
-            m_nDetectedFormat = code;
+    // The format of that name that a file can be opened as.
+    for (const FormatRow& row : CFormatTable::Rows())
+        if (!m_nDetectedFormat && row.reader && row.nameId == nameId)
+            m_nDetectedFormat = row.code;
     if (m_bDetectOnly)
         return 1;
     CObjFile* buffer = GetBuffer();

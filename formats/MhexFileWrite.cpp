@@ -16,8 +16,6 @@ void CMhexFileWrite::LoadOptions() {
         m_nBytPerRec = 16;
 }
 
-void CMhexFileWrite::PutRecordChecksum() { PutHexByte(~GetChecksum() & 0xFF); }
-
 namespace {
 // The longest line: type, count, a four-byte address, the data, checksum and line end.
 constexpr size_t kLongestLine = 2 + 2 + 8 + 2 * 255 + 2 + 2;

@@ -13,7 +13,6 @@ public:
     int End() override;
     // "BytPerRec" from "File Formats"\"Mot Hex"; 16 when outside 1..128.
     void LoadOptions();
-    void PutRecordChecksum();
 
 private:
     void PutRun(const uint8_t* data, uint32_t count, bool startsBlock) override;

@@ -74,11 +74,8 @@ void CPofFileRead::EndText(Text& text) { text.text[std::min(text.position, text.
 void CPofFileRead::StartDescription() { StartText(m_Description); }
 void CPofFileRead::AddDescriptionChar(int c) { AddTextChar(m_Description, c); }
 void CPofFileRead::StartCreator() { StartText(m_Creator); }
-void CPofFileRead::AddCreatorChar(int c) { AddTextChar(m_Creator, c); }
 void CPofFileRead::StartDeviceName() { StartText(m_DeviceName); }
-void CPofFileRead::AddDeviceNameChar(int c) { AddTextChar(m_DeviceName, c); }
 void CPofFileRead::StartComment() { StartText(m_Comment); }
-void CPofFileRead::AddCommentChar(int c) { AddTextChar(m_Comment, c); }
 
 // ---- Fuse data -----------------------------------------------------------------------------
 

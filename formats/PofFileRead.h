@@ -45,15 +45,13 @@ public:
     void UpdateCrc(uint8_t b) { m_Crc.Update(b); }
 
     // Text collectors: Start empties a text, Add appends a character up to the text's limit
-    // (0 ends the text).
+    // (0 ends the text). A text packet adds to the creator, device name or comment it names
+    // through AddTextChar.
     void StartDescription();
     void AddDescriptionChar(int c);
     void StartCreator();
-    void AddCreatorChar(int c);
     void StartDeviceName();
-    void AddDeviceNameChar(int c);
     void StartComment();
-    void AddCommentChar(int c);
 
     // A byte at a window offset, marked defined; nothing outside the window.
     void StoreRawByte(uint32_t index, uint8_t value);

@@ -10,8 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace {
@@ -65,21 +64,39 @@ std::string CEditScriptDlg::PrototypeText(const ScriptPrototype& prototype) {
     return LoadString(prototype.textId);
 }
 
-bool CEditScriptDlg::CheckScriptSize() {
-    const std::string& name = m_owner.ScriptFileName();
-    if (name.empty())
-        return true;
-    const std::string path = ResolveWindowsPath(name);
-    std::ifstream file(path, std::ios::binary);
+CEditScriptDlg::Loaded CEditScriptDlg::ReadScript() const {
+    const int fd = OpenRegularFile(ResolveWindowsPath(m_owner.ScriptFileName()));
+    if (fd < 0)
+        return {};
+    Loaded loaded;
     struct stat info {};
-    if (!file || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        MessageBoxId(IDS_SCRIPT_EDIT_CANT_OPEN, MsgButtons::Ok, MsgIcon::Exclamation);
-        return false;
+    if (::fstat(fd, &info) == 0) {
+        const auto size = static_cast<uint64_t>(info.st_size);
+        loaded.tooLarge = size > kMaxScriptSize;
+        std::string bytes(loaded.tooLarge ? 0 : size, '\0');
+        // Short of the size fstat gave is a failed read (or a file cut while read): never
+        // shown as the script, which a save would then cut short on disk.
+        if (!loaded.tooLarge && ReadAll(fd, bytes.data(), bytes.size()) == bytes.size())
+            loaded.text = std::move(bytes);
     }
-    if (static_cast<uint64_t>(info.st_size) > kMaxScriptSize) {
+    ::close(fd);
+    return loaded;
+}
+
+bool CEditScriptDlg::CheckScriptSize() {
+    m_loaded.reset();
+    if (m_owner.ScriptFileName().empty())
+        return true;
+    Loaded loaded = ReadScript();
+    if (loaded.tooLarge) {
         MessageBoxId(IDS_SCRIPT_EDIT_TOO_LARGE, MsgButtons::Ok, MsgIcon::Exclamation);
         return false;
     }
+    if (!loaded.text) {
+        MessageBoxId(IDS_SCRIPT_EDIT_CANT_OPEN, MsgButtons::Ok, MsgIcon::Exclamation);
+        return false;
+    }
+    m_loaded = std::move(loaded.text);
     return true;
 }
 
@@ -93,8 +110,9 @@ void CEditScriptDlg::OnInitDialog() {
         return;
     }
     m_caption = name;
-    std::ifstream file(ResolveWindowsPath(name), std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!m_loaded)
+        m_loaded = ReadScript().text;
+    std::string text = m_loaded.value_or(std::string());
     if (text.size() > kMaxScriptSize)
         text.resize(kMaxScriptSize);
     m_crlf = text.find("\r\n") != std::string::npos;

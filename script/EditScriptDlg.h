@@ -10,6 +10,7 @@
 // the Save As that an OK or a Yes needs is cancelled.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -27,11 +28,12 @@ public:
 
     explicit CEditScriptDlg(IScriptController& owner);
 
-    // The family's script may be edited here: no script yet, or a file of at most 60000
-    // bytes. Otherwise message 459 (it cannot be opened) or 149 (too large) and false.
+    // The family's script may be edited here: no script yet, or a regular file of at most 60000
+    // bytes, read whole. Otherwise message 459 (it cannot be opened or read: a folder, a FIFO,
+    // a failed read) or 149 (too large) and false; a FIFO is refused without waiting on it.
     bool CheckScriptSize();
-    // Opening: the caption and the text the editor starts with; the text is modified for a
-    // new script (the HEADING prototype), not for a file.
+    // Opening: the caption and the text the editor starts with (the file as CheckScriptSize
+    // read it); the text is modified for a new script (the HEADING prototype), not for a file.
     void OnInitDialog();
     const std::string& GetCaption() const { return m_caption; }
     const std::string& GetInitialText() const { return m_initialText; }
@@ -60,10 +62,19 @@ public:
 
 private:
     bool SaveFile(const std::string& text);
+    struct Loaded {
+        std::optional<std::string> text; // none: not a regular file, or not read to its end
+        bool tooLarge = false;           // larger than kMaxScriptSize (then not read)
+    };
+    // The script file whole, when it is a regular file of at most kMaxScriptSize bytes that
+    // can be read to its end.
+    Loaded ReadScript() const;
 
     IScriptController& m_owner;
     std::string m_caption;
     std::string m_initialText;
+    // The file as CheckScriptSize read it, so the editor shows what was checked.
+    std::optional<std::string> m_loaded;
     bool m_initiallyModified = false;
     // The file's line ends are CR LF; a text written back keeps them.
     bool m_crlf = false;

@@ -1,7 +1,9 @@
 #include "script/ScriptKeywords.h"
 
+#include "formats/FormatTable.h"
 #include "platform/ShellState.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -9,17 +11,10 @@
 
 namespace {
 
-struct ScriptFormat {
-    const char* keyword;
-    int format;
-};
-
-// The tables: statements with their codes, then the sets. Codes are unique within a family
-// except for the spellings of one verify level; the Garnet leaves gaps where the others have
-// sets it lacks.
+// The statements of each family with their codes. A family leaves the codes of the statements
+// it lacks free, up to CKSUMWIDTH; from there on each numbers its own.
 // clang-format off
-constexpr ScriptKeyword kVireoKeywords[] = {
-    // Statements
+constexpr ScriptKeyword kVireoStatements[] = {
     {"HEADING", 0}, {"HEADINGEND", 1}, {"REQUIRED", 2}, {"PROGRAMMED", 3}, {"FAILURES", 4},
     {"EXIT", 5}, {"NOEXIT", 6}, {"GOTO", 7}, {"IF", 8}, {"WAIT", 9}, {"PROGKEY", 10},
     {"READKEY", 11}, {"VERIFYKEY", 12}, {"CKSUMKEY", 13}, {"BLANKKEY", 14}, {"AUTOKEY", 15},
@@ -34,52 +29,9 @@ constexpr ScriptKeyword kVireoKeywords[] = {
     {"SOUND", 56}, {"FEATURE", 57}, {"POWERUPDELAY", 58}, {"VERIFYCHECK", 59}, {"CKSUMWIDTH", 60},
     {"PLAYJAM", 61}, {"PLAYXSVF", 62}, {"JTAGVOLTAGE", 63}, {"FILENAMESTATUS", 64},
     {"HWADDRESS", 65},
-    // IfConditions
-    {"OTHERREPLY", 66}, {"YES", 67}, {"NO", 68}, {"ESC", 69}, {"MORENEEDED", 70},
-    {"ERRORLEVEL", 71},
-    // OffOn
-    {"OFF", 72}, {"ON", 73},
-    // Polarity
-    {"TRUE", 74}, {"INVERTED", 75},
-    // MessageOption
-    {"GETYESNO", 76},
-    // Formats
-    {"BINARY", 77}, {"HOLT", 78}, {"INTHEX", 79}, {"MOTHEX", 80}, {"FREEHEX", 81}, {"FREEDEC", 82},
-    {"INTOBJ80", 83}, {"INTOBJ51", 84}, {"INTOBJ86", 85}, {"INTOBJ286", 86}, {"TEXTAG", 87},
-    {"TEKHEX", 88}, {"TEKHEXEXT", 89}, {"MITHEX", 90}, {"JEDEC", 91}, {"POF", 92}, {"POFTAG7", 93},
-    {"POFTAG17", 94}, {"JAM", 95}, {"SVF", 96}, {"XSVF", 97},
-    // ByteSelect
-    {"NORMAL", 98}, {"REVERSED", 99}, {"ODD", 100}, {"EVEN", 101},
-    // VerifyLevels
-    {"+/-0%", 102}, {"+/-5%", 103}, {"+/-10%", 104}, {"+/-20%", 105}, {"0%", 102}, {"5%", 103},
-    {"10%", 104}, {"20%", 105}, {"0", 102}, {"5", 103}, {"10", 104}, {"20", 105},
-    // SerialNumbering
-    {"FILE", 106}, {"CHANGE", 107}, {"AUTO", 108}, {"OFF", 109},
-    // AccessTime
-    {"NORMAL", 110}, {"SLOW", 111}, {"USEOE", 112},
-    // SpecialMode
-    {"MANUAL", 113}, {"AUTO", 114},
-    // NoStop
-    {"NOSTOP", 115},
-    // ChecksumWidth
-    {"ASDEVICE", 116}, {"8", 117}, {"16", 118}, {"32", 119},
-    // Sounds
-    {"EXCLAMATION", 120}, {"ASTERISK", 121}, {"EXIT", 122}, {"HAND", 123}, {"QUESTION", 124},
-    {"START", 125},
 };
 
-constexpr ScriptSetSize kVireoSets[] = {
-    {ScriptKeywordSet::Statements, 66}, {ScriptKeywordSet::IfConditions, 6},
-    {ScriptKeywordSet::OffOn, 2}, {ScriptKeywordSet::Polarity, 2},
-    {ScriptKeywordSet::MessageOption, 1}, {ScriptKeywordSet::Formats, 21},
-    {ScriptKeywordSet::ByteSelect, 4}, {ScriptKeywordSet::VerifyLevels, 12},
-    {ScriptKeywordSet::SerialNumbering, 4}, {ScriptKeywordSet::AccessTime, 3},
-    {ScriptKeywordSet::SpecialMode, 2}, {ScriptKeywordSet::NoStop, 1},
-    {ScriptKeywordSet::ChecksumWidth, 4}, {ScriptKeywordSet::Sounds, 6},
-};
-
-constexpr ScriptKeyword kHalcyonKeywords[] = {
-    // Statements
+constexpr ScriptKeyword kHalcyonStatements[] = {
     {"HEADING", 0}, {"HEADINGEND", 1}, {"REQUIRED", 2}, {"PROGRAMMED", 3}, {"FAILURES", 4},
     {"EXIT", 5}, {"NOEXIT", 6}, {"GOTO", 7}, {"IF", 8}, {"WAIT", 9}, {"PROGKEY", 10},
     {"READKEY", 11}, {"VERIFYKEY", 12}, {"CKSUMKEY", 13}, {"BLANKKEY", 14}, {"AUTOKEY", 15},
@@ -93,58 +45,9 @@ constexpr ScriptKeyword kHalcyonKeywords[] = {
     {"SPECIAL", 52}, {"CLEARRAM", 53}, {"VERIFYLOW", 54}, {"VERIFYHIGH", 55}, {"SOUND", 56},
     {"FEATURE", 57}, {"POWERUPDELAY", 58}, {"VERIFYCHECK", 59}, {"CKSUMWIDTH", 61},
     {"FILENAMESTATUS", 62},
-    // IfConditions
-    {"OTHERREPLY", 63}, {"YES", 64}, {"NO", 65}, {"ESC", 66}, {"MORENEEDED", 67},
-    {"ERRORLEVEL", 68},
-    // OffOn
-    {"OFF", 69}, {"ON", 70},
-    // Polarity
-    {"TRUE", 71}, {"INVERTED", 72},
-    // MessageOption
-    {"GETYESNO", 73},
-    // Formats
-    {"BINARY", 74}, {"HOLT", 75}, {"INTHEX", 76}, {"MOTHEX", 77}, {"FREEHEX", 78}, {"FREEDEC", 79},
-    {"INTOBJ80", 80}, {"INTOBJ51", 81}, {"INTOBJ86", 82}, {"INTOBJ286", 83}, {"TEXTAG", 84},
-    {"TEKHEX", 85}, {"TEKHEXEXT", 86}, {"MITHEX", 87}, {"POF", 88}, {"POFTAG7", 89},
-    {"POFTAG17", 90},
-    // ByteSelect
-    {"NORMAL", 91}, {"REVERSED", 92}, {"ODD", 93}, {"EVEN", 94},
-    // VerifyLevels
-    {"+/-0%", 95}, {"+/-5%", 96}, {"+/-10%", 97}, {"+/-20%", 98}, {"0%", 95}, {"5%", 96},
-    {"10%", 97}, {"20%", 98}, {"0", 95}, {"5", 96}, {"10", 97}, {"20", 98},
-    // SerialNumbering
-    {"FILE", 99}, {"CHANGE", 100}, {"AUTO", 101}, {"OFF", 102},
-    // AccessTime
-    {"NORMAL", 103}, {"SLOW", 104}, {"USEOE", 105},
-    // SpecialMode
-    {"MANUAL", 106}, {"AUTO", 107},
-    // NoStop
-    {"NOSTOP", 108},
-    // MasterSplit
-    {"ROM", 109}, {"1NONE", 110}, {"2NONE", 111}, {"2SINGLE", 112}, {"4NONE", 113},
-    {"4SINGLE", 114}, {"4DOUBLE", 115}, {"8NONE", 116}, {"8SINGLE", 117}, {"8DOUBLE", 118},
-    // ChecksumMonitor
-    {"OFF", 119}, {"ON", 120}, {"AUTO", 121}, {"MANUAL", 122},
-    // ChecksumWidth
-    {"ASDEVICE", 123}, {"8", 124}, {"16", 125}, {"32", 126},
-    // Sounds
-    {"EXCLAMATION", 127}, {"ASTERISK", 128}, {"EXIT", 129}, {"HAND", 130}, {"QUESTION", 131},
-    {"START", 132},
 };
 
-constexpr ScriptSetSize kHalcyonSets[] = {
-    {ScriptKeywordSet::Statements, 61}, {ScriptKeywordSet::IfConditions, 6},
-    {ScriptKeywordSet::OffOn, 2}, {ScriptKeywordSet::Polarity, 2},
-    {ScriptKeywordSet::MessageOption, 1}, {ScriptKeywordSet::Formats, 17},
-    {ScriptKeywordSet::ByteSelect, 4}, {ScriptKeywordSet::VerifyLevels, 12},
-    {ScriptKeywordSet::SerialNumbering, 4}, {ScriptKeywordSet::AccessTime, 3},
-    {ScriptKeywordSet::SpecialMode, 2}, {ScriptKeywordSet::NoStop, 1},
-    {ScriptKeywordSet::MasterSplit, 10}, {ScriptKeywordSet::ChecksumMonitor, 4},
-    {ScriptKeywordSet::ChecksumWidth, 4}, {ScriptKeywordSet::Sounds, 6},
-};
-
-constexpr ScriptKeyword kGarnetKeywords[] = {
-    // Statements
+constexpr ScriptKeyword kGarnetStatements[] = {
     {"HEADING", 0}, {"HEADINGEND", 1}, {"REQUIRED", 2}, {"PROGRAMMED", 3}, {"FAILURES", 4},
     {"EXIT", 5}, {"NOEXIT", 6}, {"GOTO", 7}, {"IF", 8}, {"WAIT", 9}, {"PROGKEY", 10},
     {"READKEY", 11}, {"VERIFYKEY", 12}, {"CKSUMKEY", 13}, {"BLANKKEY", 14}, {"TYPE", 16},
@@ -153,46 +56,53 @@ constexpr ScriptKeyword kGarnetKeywords[] = {
     {"FILEADDRESS", 34}, {"POLARITY", 35}, {"BYTESELECT", 36}, {"MENU", 37}, {"MENUEND", 38},
     {"NOOPTION", 39}, {"TYPENAME", 40}, {"SERNO", 41}, {"RUN", 42}, {"RUNSTDIO", 43}, {"NEW", 45},
     {"ERASEKEY", 46}, {"EMPTYFILL", 47}, {"SPECIAL", 52}, {"SOUND", 56}, {"FILENAMESTATUS", 61},
-    // IfConditions
-    {"OTHERREPLY", 62}, {"YES", 63}, {"NO", 64}, {"ESC", 65}, {"MORENEEDED", 66},
-    {"ERRORLEVEL", 67},
-    // OffOn
-    {"OFF", 68}, {"ON", 69},
-    // Polarity
-    {"TRUE", 70}, {"INVERTED", 71},
-    // MessageOption
-    {"GETYESNO", 72},
-    // Formats
-    {"BINARY", 73}, {"HOLT", 74}, {"INTHEX", 75}, {"MOTHEX", 76}, {"FREEHEX", 77}, {"FREEDEC", 78},
-    {"INTOBJ80", 79}, {"INTOBJ51", 80}, {"INTOBJ86", 81}, {"INTOBJ286", 82}, {"TEXTAG", 83},
-    {"TEKHEX", 84}, {"TEKHEXEXT", 85}, {"MITHEX", 86},
-    // ByteSelect
-    {"NORMAL", 87}, {"REVERSED", 88}, {"ODD", 89}, {"EVEN", 90},
-    // SerialNumbering
-    {"FILE", 95}, {"CHANGE", 96}, {"AUTO", 97}, {"OFF", 98},
-    // SpecialMode
-    {"MANUAL", 102},
-    // NoStop
-    {"NOSTOP", 104},
-    // Sounds
-    {"EXCLAMATION", 109}, {"ASTERISK", 110}, {"EXIT", 111}, {"HAND", 112}, {"QUESTION", 113},
-    {"START", 114},
 };
 
-constexpr ScriptSetSize kGarnetSets[] = {
-    {ScriptKeywordSet::Statements, 42}, {ScriptKeywordSet::IfConditions, 6},
-    {ScriptKeywordSet::OffOn, 2}, {ScriptKeywordSet::Polarity, 2},
-    {ScriptKeywordSet::MessageOption, 1}, {ScriptKeywordSet::Formats, 14},
-    {ScriptKeywordSet::ByteSelect, 4}, {ScriptKeywordSet::SerialNumbering, 4},
-    {ScriptKeywordSet::SpecialMode, 1}, {ScriptKeywordSet::NoStop, 1},
-    {ScriptKeywordSet::Sounds, 6},
-};
+// The word sets as the language defines them.
+constexpr const char* kIfConditions[] = {"OTHERREPLY", "YES", "NO", "ESC", "MORENEEDED",
+                                         "ERRORLEVEL"};
+constexpr const char* kOffOn[] = {"OFF", "ON"};
+constexpr const char* kPolarity[] = {"TRUE", "INVERTED"};
+constexpr const char* kMessageOption[] = {"GETYESNO"};
+constexpr const char* kByteSelect[] = {"NORMAL", "REVERSED", "ODD", "EVEN"};
+// Four levels, each written three ways.
+constexpr const char* kVerifyLevels[] = {"+/-0%", "+/-5%", "+/-10%", "+/-20%", "0%", "5%",
+                                         "10%",   "20%",   "0",      "5",      "10", "20"};
+constexpr size_t kVerifyLevelSpellings = 3;
+constexpr const char* kSerialNumbering[] = {"FILE", "CHANGE", "AUTO", "OFF"};
+constexpr const char* kAccessTime[] = {"NORMAL", "SLOW", "USEOE"};
+constexpr const char* kSpecialMode[] = {"MANUAL", "AUTO"};
+constexpr const char* kNoStop[] = {"NOSTOP"};
+constexpr const char* kMasterSplit[] = {"ROM",     "1NONE",   "2NONE",   "2SINGLE", "4NONE",
+                                        "4SINGLE", "4DOUBLE", "8NONE",   "8SINGLE", "8DOUBLE"};
+constexpr const char* kChecksumMonitor[] = {"OFF", "ON", "AUTO", "MANUAL"};
+constexpr const char* kChecksumWidth[] = {"ASDEVICE", "8", "16", "32"};
+constexpr const char* kSounds[] = {"EXCLAMATION", "ASTERISK", "EXIT", "HAND", "QUESTION", "START"};
 
-constexpr ScriptFormat kFormats[] = {
-    {"BINARY", 4}, {"HOLT", 5}, {"INTHEX", 6}, {"MOTHEX", 7}, {"FREEHEX", 11}, {"FREEDEC", 12},
-    {"INTOBJ80", 13}, {"INTOBJ51", 13}, {"INTOBJ86", 14}, {"INTOBJ286", 15}, {"TEXTAG", 16},
-    {"TEKHEX", 17}, {"TEKHEXEXT", 18}, {"MITHEX", 8}, {"JEDEC", 19}, {"POF", 20}, {"POFTAG7", 21},
-    {"POFTAG17", 22}, {"JAM", 23}, {"SVF", 25}, {"XSVF", 26},
+using S = ScriptKeywordSet;
+constexpr size_t kAll = ScriptSetLayout::kAll;
+constexpr size_t kAbsent = ScriptSetLayout::kAbsent;
+
+// The Garnet lacks the verify levels, the access times, automatic special mode and the
+// checksum widths but leaves their codes free; the master splits and checksum monitoring are
+// the Halcyon's alone.
+constexpr ScriptSetLayout kSets[] = {
+    // set               words              spellings              Vireo    Halcyon  Garnet
+    {S::IfConditions,    kIfConditions,     1,                     kAll,    kAll,    kAll},
+    {S::OffOn,           kOffOn,            1,                     kAll,    kAll,    kAll},
+    {S::Polarity,        kPolarity,         1,                     kAll,    kAll,    kAll},
+    {S::MessageOption,   kMessageOption,    1,                     kAll,    kAll,    kAll},
+    {S::Formats,         {},                1,                     kAll,    kAll,    kAll},
+    {S::ByteSelect,      kByteSelect,       1,                     kAll,    kAll,    kAll},
+    {S::VerifyLevels,    kVerifyLevels,     kVerifyLevelSpellings, kAll,    kAll,    0},
+    {S::SerialNumbering, kSerialNumbering,  1,                     kAll,    kAll,    kAll},
+    {S::AccessTime,      kAccessTime,       1,                     kAll,    kAll,    0},
+    {S::SpecialMode,     kSpecialMode,      1,                     kAll,    kAll,    1},
+    {S::NoStop,          kNoStop,           1,                     kAll,    kAll,    kAll},
+    {S::MasterSplit,     kMasterSplit,      1,                     kAbsent, kAll,    kAbsent},
+    {S::ChecksumMonitor, kChecksumMonitor,  1,                     kAbsent, kAll,    kAbsent},
+    {S::ChecksumWidth,   kChecksumWidth,    1,                     kAll,    kAll,    0},
+    {S::Sounds,          kSounds,           1,                     kAll,    kAll,    kAll},
 };
 // clang-format on
 
@@ -210,6 +120,17 @@ constexpr ScriptKeyword kJamActions[] = {
     {"ACTIONCHECKSUM", 9},    {"ACTIONSECURE", 10},    {"ACTIONQUERYSECURITY", 11},
     {"ACTIONTEST", 12},
 };
+
+// The FORMAT words of a family, as the format table gives them.
+std::vector<const char*> FormatWords(int family) {
+    std::vector<const char*> words;
+    for (const FormatRow& row : CFormatTable::Rows())
+        if (row.scriptFamilies & ScriptFamilyBit(family))
+            for (const char* word : row.scriptWords)
+                if (word)
+                    words.push_back(word);
+    return words;
+}
 
 bool EndsWord(std::string_view text, size_t p) {
     return p >= text.size() || text[p] == ' ' || text[p] == '\t';
@@ -253,25 +174,47 @@ int ScriptLookup(std::span<const ScriptKeyword> entries, std::string_view text, 
 // ---- Tables
 // --------------------------------------------------------------------------------------
 
-CScriptKeywordTable::CScriptKeywordTable(int family, std::span<const ScriptKeyword> entries,
-                                         std::span<const ScriptSetSize> sets,
-                                         std::span<const char* const> refused)
-    : m_family(family), m_entries(entries), m_refused(refused) {
-    size_t first = 0;
-    for (const ScriptSetSize& size : sets) {
-        const auto set = static_cast<size_t>(size.set);
-        m_first[set] = first;
-        m_count[set] = static_cast<size_t>(size.count);
-        first += m_count[set];
+size_t ScriptSetLayout::Taken(int family) const {
+    switch (family) {
+    case FAMILY_VIREO: return vireo;
+    case FAMILY_HALCYON: return halcyon;
+    case FAMILY_GARNET: return garnet;
+    default: return kAbsent;
     }
-    for (const ScriptKeyword& entry : entries)
+}
+
+CScriptKeywordTable::CScriptKeywordTable(int family, std::span<const ScriptKeyword> statements,
+                                         std::span<const ScriptSetLayout> sets,
+                                         std::span<const char* const> refused)
+    : m_family(family), m_entries(statements.begin(), statements.end()), m_refused(refused) {
+    m_count[static_cast<size_t>(ScriptKeywordSet::Statements)] = statements.size();
+    int code = 0;
+    for (const ScriptKeyword& statement : statements)
+        code = std::max(code, statement.code + 1);
+    const std::vector<const char*> formats = FormatWords(family);
+    for (const ScriptSetLayout& layout : sets) {
+        const size_t taken = layout.Taken(family);
+        if (taken == ScriptSetLayout::kAbsent)
+            continue;
+        const std::span<const char* const> words =
+            layout.set == ScriptKeywordSet::Formats ? std::span<const char* const>(formats)
+                                                    : layout.words;
+        const size_t values = words.size() / layout.spellings;
+        const auto set = static_cast<size_t>(layout.set);
+        m_first[set] = m_entries.size();
+        m_count[set] = std::min(taken, words.size());
+        for (size_t i = 0; i < m_count[set]; ++i)
+            m_entries.push_back({words[i], code + static_cast<int>(i % values)});
+        code += static_cast<int>(values);
+    }
+    for (const ScriptKeyword& entry : m_entries)
         if (entry.code >= m_notFound)
             m_notFound = entry.code + 1;
 }
 
 std::span<const ScriptKeyword> CScriptKeywordTable::Set(ScriptKeywordSet set) const {
     const auto index = static_cast<size_t>(set);
-    return m_entries.subspan(m_first[index], m_count[index]);
+    return std::span<const ScriptKeyword>(m_entries).subspan(m_first[index], m_count[index]);
 }
 
 int CScriptKeywordTable::Lookup(ScriptKeywordSet set, std::string_view text,
@@ -299,18 +242,19 @@ bool CScriptKeywordTable::IsRefused(int code) const {
 }
 
 const CScriptKeywordTable& VireoScriptKeywords() {
-    static const CScriptKeywordTable table(FAMILY_VIREO, kVireoKeywords, kVireoSets, kVireoRefused);
+    static const CScriptKeywordTable table(FAMILY_VIREO, kVireoStatements, kSets,
+                                           kVireoRefused);
     return table;
 }
 
 const CScriptKeywordTable& HalcyonScriptKeywords() {
-    static const CScriptKeywordTable table(FAMILY_HALCYON, kHalcyonKeywords, kHalcyonSets,
+    static const CScriptKeywordTable table(FAMILY_HALCYON, kHalcyonStatements, kSets,
                                            kHalcyonRefused);
     return table;
 }
 
 const CScriptKeywordTable& GarnetScriptKeywords() {
-    static const CScriptKeywordTable table(FAMILY_GARNET, kGarnetKeywords, kGarnetSets,
+    static const CScriptKeywordTable table(FAMILY_GARNET, kGarnetStatements, kSets,
                                            kGarnetRefused);
     return table;
 }
@@ -324,14 +268,7 @@ const CScriptKeywordTable* ScriptKeywordsOf(int family) {
     }
 }
 
-int ScriptFormatCode(std::string_view keyword) {
-    for (const ScriptFormat& format : kFormats)
-        if (keyword == format.keyword)
-            return format.format;
-    return 0;
-}
-
-std::span<const ScriptKeyword> ScriptJamActions() { return kJamActions; }
+int ScriptFormatCode(std::string_view keyword) { return CFormatTable::FromScriptWord(keyword); }
 
 int GetScriptJamActionCount() { return static_cast<int>(std::size(kJamActions)); }
 

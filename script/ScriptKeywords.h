@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 struct ScriptKeyword {
     const char* keyword;
@@ -36,18 +37,33 @@ enum class ScriptKeywordSet : int {
     Count
 };
 
-// How many entries of a family's table each set has; 0 for a set the family lacks.
-struct ScriptSetSize {
+// One set of the families' tables, in the order the sets follow the statements: the set's
+// words as the language defines them, and how many of them (from the first) each family takes.
+// A family that takes fewer than all, or none, still keeps the codes the others give them; an
+// absent set has neither words nor codes. The FORMAT words are each family's from the format
+// table (formats/FormatTable.h), not from here.
+struct ScriptSetLayout {
+    static constexpr size_t kAll = SIZE_MAX;
+    static constexpr size_t kAbsent = SIZE_MAX - 1;
     ScriptKeywordSet set;
-    int count;
+    std::span<const char* const> words;
+    // Words per value: each value keeps one code however many ways it is written.
+    size_t spellings;
+    size_t vireo;
+    size_t halcyon;
+    size_t garnet;
+    // The words a family takes: one of the columns above; kAbsent for another family.
+    size_t Taken(int family) const;
 };
 
 class CScriptKeywordTable {
 public:
-    // The entries in table order, the sizes of the sets in the order they follow one another,
-    // and the statements the dispatch refuses although the table holds them.
-    CScriptKeywordTable(int family, std::span<const ScriptKeyword> entries,
-                        std::span<const ScriptSetSize> sets, std::span<const char* const> refused);
+    // The statements with their codes, the sets that follow them (each family takes its own
+    // column), and the statements the dispatch refuses although the table holds them. The
+    // sets' codes follow the highest statement code, one per value, in the order of the sets.
+    CScriptKeywordTable(int family, std::span<const ScriptKeyword> statements,
+                        std::span<const ScriptSetLayout> sets,
+                        std::span<const char* const> refused);
 
     int Family() const { return m_family; }
     std::span<const ScriptKeyword> Entries() const { return m_entries; }
@@ -73,7 +89,7 @@ public:
 
 private:
     int m_family;
-    std::span<const ScriptKeyword> m_entries;
+    std::vector<ScriptKeyword> m_entries;
     std::span<const char* const> m_refused;
     size_t m_first[static_cast<size_t>(ScriptKeywordSet::Count)] = {};
     size_t m_count[static_cast<size_t>(ScriptKeywordSet::Count)] = {};
@@ -98,7 +114,6 @@ const ScriptKeyword* ScriptFind(std::span<const ScriptKeyword> entries, std::str
 int ScriptFormatCode(std::string_view keyword);
 
 // The PLAYJAM actions (Vireo): ACTIONPROGRAM 0 to ACTIONTEST 12.
-std::span<const ScriptKeyword> ScriptJamActions();
 int GetScriptJamActionCount();
 // The action code of the word at the start of the text, or -1.
 int ScriptLookupAction(std::string_view text, size_t& consumed);

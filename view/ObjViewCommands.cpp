@@ -1,5 +1,6 @@
 #include "view/ObjViewCommands.h"
 
+#include "platform/FileUtil.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
@@ -20,7 +21,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include <fstream>
+#include <optional>
 #include <iterator>
 
 namespace {
@@ -37,12 +38,13 @@ enum : uint32_t {
 
 constexpr const char* kPatchFilter = "Patch Files (*.ips)|*.ips|All Files (*.*)|*.*||";
 
-// The whole file; false when it cannot be opened.
+// The whole file; false when it is not a regular file (a FIFO would hold the window) or
+// cannot be read to its end (a patch cut short would be applied in part).
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const std::optional<std::string> whole = ReadRegularFile(path);
+    if (!whole)
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    bytes.assign(whole->begin(), whole->end());
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <set>
 
 namespace {
@@ -58,6 +59,34 @@ TEST_F(EditScriptDlgTest, ScriptsOfUpTo60000BytesAreTaken) {
     }
     controller.name.clear();
     EXPECT_TRUE(CEditScriptDlg(controller).CheckScriptSize());
+}
+
+TEST_F(EditScriptDlgTest, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+    // A folder has no text to edit, and a FIFO with no writer would hold the dialog for ever.
+    const std::string dir = folder + "dir.scr";
+    const std::string fifo = folder + "fifo.scr";
+    ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {dir, fifo}) {
+        SCOPED_TRACE(path);
+        ui.boxes.clear();
+        controller.name = path;
+        CEditScriptDlg dialog(controller);
+        EXPECT_FALSE(dialog.CheckScriptSize());
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].text, "Can't open file");
+    }
+}
+
+TEST_F(EditScriptDlgTest, TheEditorShowsTheFileAsItWasChecked) {
+    controller.name = folder + "job.scr";
+    WriteFileText(controller.name, "HEADING\r\n\"Job\"\r\nHEADING_END\r\n");
+    CEditScriptDlg dialog(controller);
+    ASSERT_TRUE(dialog.CheckScriptSize());
+    // Grown past the limit after the check: the editor still holds what was taken.
+    WriteFileText(controller.name, std::string(70000, 'x'));
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.GetInitialText(), "HEADING\n\"Job\"\nHEADING_END\n");
 }
 
 TEST_F(EditScriptDlgTest, ANewScriptStartsWithAHeading) {

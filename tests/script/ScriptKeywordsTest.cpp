@@ -3,12 +3,14 @@
 // actions, voltages and numbers.
 
 #include "script/ScriptKeywords.h"
+#include "formats/FormatTable.h"
 #include "platform/ShellState.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -202,6 +204,36 @@ TEST(ScriptKeywords, FormatsNameTheirFileFormats) {
     for (int family : {FAMILY_VIREO, FAMILY_HALCYON, FAMILY_GARNET})
         for (const ScriptKeyword& entry : Table(family).Set(ScriptKeywordSet::Formats))
             EXPECT_NE(ScriptFormatCode(entry.keyword), 0) << entry.keyword;
+}
+
+TEST(ScriptKeywords, EachFamilyTakesTheFormatWordsItsRowsGiveIt) {
+    for (int family : {FAMILY_VIREO, FAMILY_HALCYON, FAMILY_GARNET}) {
+        SCOPED_TRACE(family);
+        std::vector<std::string> expected;
+        for (const FormatRow& row : CFormatTable::Rows())
+            if (row.scriptFamilies & ScriptFamilyBit(family))
+                for (const char* word : row.scriptWords)
+                    if (word)
+                        expected.push_back(word);
+        std::vector<std::string> words;
+        for (const ScriptKeyword& entry : Table(family).Set(ScriptKeywordSet::Formats))
+            words.push_back(entry.keyword);
+        EXPECT_EQ(words, expected);
+    }
+    // The families' own choices: JTAG files in the Vireo's scripts alone, POF files in the
+    // Halcyon's too, and neither in the Garnet's.
+    size_t consumed = 0;
+    const int vireoMissing = VireoScriptKeywords().NotFoundCode();
+    EXPECT_NE(VireoScriptKeywords().Lookup(ScriptKeywordSet::Formats, "XSVF", consumed),
+              vireoMissing);
+    EXPECT_EQ(HalcyonScriptKeywords().Lookup(ScriptKeywordSet::Formats, "JEDEC", consumed),
+              HalcyonScriptKeywords().NotFoundCode());
+    EXPECT_NE(HalcyonScriptKeywords().Lookup(ScriptKeywordSet::Formats, "POF_TAG17", consumed),
+              HalcyonScriptKeywords().NotFoundCode());
+    EXPECT_EQ(GarnetScriptKeywords().Lookup(ScriptKeywordSet::Formats, "POF", consumed),
+              GarnetScriptKeywords().NotFoundCode());
+    EXPECT_NE(GarnetScriptKeywords().Lookup(ScriptKeywordSet::Formats, "INT_OBJ51", consumed),
+              GarnetScriptKeywords().NotFoundCode());
 }
 
 TEST(ScriptKeywords, JamActions) {

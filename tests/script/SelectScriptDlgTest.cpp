@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 class SelectScriptDlgTest : public ::testing::Test {
@@ -82,6 +84,11 @@ TEST_F(SelectScriptDlgTest, TheHeadingPreview) {
     CSelectScriptDlg::Preview lines;
     EXPECT_FALSE(CSelectScriptDlg::ReadHeading(folder + "none.scr", lines));
     EXPECT_FALSE(CSelectScriptDlg::ReadHeading("", lines));
+    // A folder has no heading, and a FIFO with no writer is not waited on.
+    ASSERT_EQ(::mkdir((folder + "dir.scr").c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo((folder + "fifo.scr").c_str(), 0600), 0);
+    EXPECT_FALSE(CSelectScriptDlg::ReadHeading(folder + "dir.scr", lines));
+    EXPECT_FALSE(CSelectScriptDlg::ReadHeading(folder + "fifo.scr", lines));
 }
 
 TEST_F(SelectScriptDlgTest, OpeningShowsTheStoredChoice) {

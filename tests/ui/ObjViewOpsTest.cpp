@@ -38,6 +38,7 @@
 
 #include <functional>
 #include <sstream>
+#include <sys/stat.h>
 
 using GuiTest::Find;
 
@@ -293,16 +294,21 @@ TEST_F(ObjViewOps, APatchFileIsAppliedAndUndoneAsOne) {
     m_frame->RunCommand(ID_EDIT_UNDO);
     EXPECT_EQ(Bytes(0x100, 0x100), std::vector<uint8_t>(0x100, 0xFF));
 
-    // A wrong magic changes nothing; a missing file cannot be opened.
+    // A wrong magic changes nothing; a missing file, a folder and a FIFO cannot be opened (the
+    // FIFO without waiting for a writer).
     const std::string wrong = m_folder + "wrong.ips";
     WriteFileText(wrong, "PATCX\x00\x01\x00\x00\x01\x00"s);
-    m_ui.files = {wrong, m_folder + "missing.ips", ""};
-    m_frame->RunCommand(ID_EDIT_PATCH);
-    m_frame->RunCommand(ID_EDIT_PATCH);
-    m_frame->RunCommand(ID_EDIT_PATCH); // cancelled
+    const std::string dir = m_folder + "dir.ips";
+    const std::string fifo = m_folder + "fifo.ips";
+    ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    m_ui.files = {wrong, m_folder + "missing.ips", dir, fifo, ""};
+    for (int i = 0; i < 5; ++i)
+        m_frame->RunCommand(ID_EDIT_PATCH); // the last cancelled
     EXPECT_EQ(m_ui.Errors(),
               (std::vector<std::string>{"Invalid Patch file format in " + wrong,
-                                        "Can't open file: " + m_folder + "missing.ips"}));
+                                        "Can't open file: " + m_folder + "missing.ips",
+                                        "Can't open file: " + dir, "Can't open file: " + fifo}));
     EXPECT_EQ(Buffer().GetByte(0x100), 0xFF);
 }
 
