@@ -1,6 +1,7 @@
 #include "app/NewFileDlg.h"
 
 #include "buffer/ObjFileTypes.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
@@ -25,7 +26,7 @@ const std::vector<CNewFileDlg::FormatRow> kFormats = {
 const std::vector<CNewFileDlg::FormatRow>& CNewFileDlg::Formats() { return kFormats; }
 
 bool CNewFileDlg::PresetFromDevice(int family, int fileKind, uint32_t areaEnd, int widthCode) {
-    if (family != FAMILY_VIREO && family != FAMILY_HALCYON && family != FAMILY_GARNET)
+    if (!IsHostProtocolFamily(family))
         return false;
     if (fileKind == kMemoryKind || fileKind == kIntelHexKind) {
         m_highAddress = areaEnd;

@@ -80,7 +80,7 @@ QPushButton* CProgBar::Button(int id) const {
 void CProgBar::SetModel(int model) {
     m_model = model;
     m_group->setTitle(GetModelName(model));
-    if (model < MODEL_VIREO || model > MODEL_PELICAN)
+    if (GetModelFamily(model) == FAMILY_NONE)
         return;
     const bool ramBuffer = GetModelFamily(model) == FAMILY_HALCYON;
     for (int id : kSingleSocketSet)

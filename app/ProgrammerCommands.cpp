@@ -12,6 +12,7 @@
 #include "controllers/ui/ProgSettingsWindow.h"
 #include "devices/DeviceTypeOwner.h"
 #include "platform/Log.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
 #include "platform/UiServices.h"
@@ -30,11 +31,9 @@ constexpr qsizetype kTipLength = 79;
 // The connected model's name, or its family's when the model is not known (a programmer that
 // did not identify itself is served as a Vireo).
 std::string ProgrammerName(int family) {
-    static constexpr const char* kFamilies[] = {"programmer", "Vireo", "Halcyon", "Garnet",
-                                                "Pelican"};
     if (GetModelFamily(Shell().model) == family)
         return GetModelName(Shell().model);
-    return family >= 0 && family <= FAMILY_PELICAN ? kFamilies[family] : kFamilies[0];
+    return FamilyRow(family).name;
 }
 
 // The programmer settings window, then what it left in the event log.

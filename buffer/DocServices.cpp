@@ -3,7 +3,7 @@
 #include "buffer/ObjDoc.h"
 
 namespace {
-IDocumentController* g_controllers[5] = {};
+IDocumentController* g_controllers[kFamilyCount] = {};
 IDocumentShell* g_shell = nullptr;
 
 CurrentFileSheet& Sheet() {

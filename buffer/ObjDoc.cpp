@@ -211,7 +211,7 @@ bool CObjDoc::PromptSaveName(std::string& name, bool replace) {
 }
 
 void CObjDoc::ForgetInControllers() {
-    for (int family = FAMILY_VIREO; family <= FAMILY_PELICAN; ++family) {
+    for (int family = FAMILY_NONE + 1; family < kFamilyCount; ++family) {
         IDocumentController* controller = GetFamilyController(family);
         if (controller && controller->GetCurrentDocument() == this)
             controller->SetCurrentDocument(nullptr);

@@ -8,6 +8,7 @@
 #include "buffer/SwapFile.h"
 #include "platform/CurrentDevice.h"
 #include "platform/FileUtil.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -693,7 +694,7 @@ uint16_t CObjFileRead::GetFillValue() const {
     switch (m_nFillMode) {
     case FILL_AS_DEVICE: {
         int family = Shell().family;
-        if (family != FAMILY_VIREO && family != FAMILY_HALCYON && family != FAMILY_GARNET)
+        if (!IsHostProtocolFamily(family))
             return 0xFFFF;
         ICurrentDevice* device = GetFamilyDevice(family);
         if (!device || !device->HasDeviceType())

@@ -51,12 +51,6 @@ int CGarnetCtrl::FuseImageNotBlank(const uint8_t* image, uint32_t& position) con
 
 // ---- Blank check ---------------------------------------------------------------------------
 
-int CGarnetCtrl::DoBlankCheck() {
-    SetReportOperation(ROP_BLANK_CHECK);
-    ResetStatus(ROP_BLANK_CHECK);
-    return m_device.IsJedecOrPof() ? BlankCheckFuseDevice() : BlankCheckMemoryDevice();
-}
-
 int CGarnetCtrl::BlankCheckMemoryDevice() {
     m_frame.BeginBody();
     const DeviceInfo& info = m_device.GetDeviceInfo();
@@ -99,12 +93,6 @@ int CGarnetCtrl::DoErase() {
 
 // ---- Checksum ------------------------------------------------------------------------------
 
-int CGarnetCtrl::DoChecksum() {
-    SetReportOperation(ROP_CHECKSUM);
-    ResetStatus(ROP_CHECKSUM);
-    return m_device.IsJedecOrPof() ? ChecksumFuseDevice() : ChecksumMemoryDevice();
-}
-
 int CGarnetCtrl::RunDeviceChecksum() {
     m_frame.BeginBody();
     if (!ChecksumOverDevice())
@@ -128,19 +116,6 @@ int CGarnetCtrl::ChecksumFuseDevice() {
 }
 
 // ---- Checksum verify -----------------------------------------------------------------------
-
-int CGarnetCtrl::DoChecksumVerify() {
-    // The record is set up as for a checksum (status code 6), whatever the last operation
-    // left in it: only then does the socket report compare the checksum with the value
-    // expected.
-    ResetStatus(kChecksumStatusCode);
-    if (m_device.IsJedecOrPof()) {
-        SetReportOperation(ROP_CHECKSUM);
-        return ChecksumFuseDevice();
-    }
-    SetReportOperation(ROP_CHECKSUM_VERIFY);
-    return ChecksumVerifyMemoryDevice();
-}
 
 int CGarnetCtrl::ChecksumVerifyMemoryDevice() {
     return RunDeviceChecksum() ? ReportChecksumVerify() : 0;

@@ -22,14 +22,6 @@ namespace {
 constexpr uint32_t IDS_FIT_ADAPTER = 449;
 constexpr int kParameterCount = 12;
 
-// The identity texts of the Garnet models, in the order they are compared.
-constexpr HostIdentity kGarnetIdentities[] = {
-    {"Garnet", MODEL_GARNET},
-    {"GarnetA", MODEL_GARNET_A},
-    {"GarnetB", MODEL_GARNET_B},
-    {"GarnetC", MODEL_GARNET_C},
-};
-
 // The adapters whose hint shows a designation of the catalogue rather than the number.
 constexpr uint16_t kDesignatedAdapters[] = {13, 14, 15, 23, 24, 33, 39, 72, 82, 97};
 
@@ -46,8 +38,6 @@ constexpr HostCommandRows kGarnetCommands{
 
 constexpr HostFamilyTraits kGarnetTraits{
     .family = FAMILY_GARNET,
-    .xformsKind = CXforms::XFORMS_GARNET,
-    .identities = kGarnetIdentities,
     .identityIgnoresCase = true,
     .hostVersion = CGarnetCtrl::kHostVersion,
     .hostVersionFlags = 0,
@@ -116,12 +106,7 @@ int CGarnetCtrl::SendAdapterHint(const DeviceInfo& info) {
     return m_protocol.SendJ();
 }
 
-int CGarnetCtrl::SetDeviceType() {
-    if (!ConnectionModeAllows(FRAME_ONLINE_ONLY)) {
-        MessageBeep(BeepKind::Exclamation);
-        return 0;
-    }
-    EventLog().Write(Format("SetDeviceType %04X", m_device.GetDeviceCode()), LOG_LINE);
+int CGarnetCtrl::ApplyDeviceType() {
     const DeviceInfo& info = m_device.GetDeviceInfo();
     if (m_device.IsTypeSet()) {
         if (!m_protocol.SendTypeCode(info.GarnetTypeCode)) {
@@ -151,30 +136,21 @@ void CGarnetCtrl::ResetStatus(int operation) {
     m_protocol.ClearChecksum();
 }
 
-void CGarnetCtrl::MarkSocketOkIfIdle() {
-    int& socket = m_protocol.Status().socketCodes[0];
-    if (socket == SRC_NONE)
-        socket = SRC_DONE;
-}
+void CGarnetCtrl::StartStatus(int operation) { ResetStatus(operation); }
 
-int CGarnetCtrl::RunOperation(int operationCode) {
+int CGarnetCtrl::RunFamilyOperation(int operationCode) {
     switch (operationCode) {
-    case OP_READ: return DoReadDevice();
-    case OP_BLANK_CHECK: return DoBlankCheck();
-    case OP_ERASE: return DoErase();
-    case OP_CHECKSUM: return DoChecksum();
-    case OP_CHECKSUM_VERIFY: return DoChecksumVerify();
-    case OP_VERIFY: return DoVerify();
-    case OP_APPEND_START: return StartAppendProgram();
-    case OP_APPEND: return DoAppendProgram();
-    case OP_PROGRAM: return DoProgram();
-    case OP_LAST_REPORT: return DoLastReport();
-    case OP_SERIAL_NUMBER: return DoSerialNumbering();
     case OP_SPECIAL_ADDRESS: return DoSpecialAddress();
     case OP_SPECIAL_STATUS: return DoSpecialStatus();
     case OP_SPECIAL: return DoGenericSpecial();
     default: return 0;
     }
+}
+
+void CGarnetCtrl::MarkSocketOkIfIdle() {
+    int& socket = m_protocol.Status().socketCodes[0];
+    if (socket == SRC_NONE)
+        socket = SRC_DONE;
 }
 
 bool CGarnetCtrl::AcceptsFormat(int fileKind, int readerFormat, int formatVariant) const {
@@ -188,10 +164,6 @@ bool CGarnetCtrl::HasEpromIndexMarker() const {
     struct stat st {};
     return ::stat((GetProgramFolder() + kEpromIndexMarker).c_str(), &st) == 0;
 }
-
-// ---- Commands ------------------------------------------------------------------------------
-
-int CGarnetCtrl::DoLastReport() { return m_frame.DoLastReport(); }
 
 // ---- Shared steps of the bodies --------------------------------------------------------------
 

@@ -26,8 +26,6 @@ class CGarnetCtrl : public CHostProgrammerCtrl, public IAppendController, public
 public:
     // The operation codes the Garnet runs beyond the common part's.
     enum : int {
-        OP_APPEND_START = 7,
-        OP_APPEND = 8,
         OP_SPECIAL_ADDRESS = 17, // the lowest locked address (family 15)
         OP_SPECIAL_STATUS = 18,  // the status byte (family 16)
     };
@@ -48,11 +46,9 @@ public:
     static int ModelOfIdentity(const std::string& identity);
 
     // ---- Device type -------------------------------------------------------------------------
-    // On line only; a code no record has leaves the device as it was and answers 1.
-    int SetDeviceTypeByCode(uint16_t code) { return SelectAndApply(code, 0); }
     // Sends the selected device to the programmer: its type code, its parameter block and
     // the adapter hint; 1, or 0 when the programmer refused.
-    int SetDeviceType() override;
+    int ApplyDeviceType() override;
     // The text of the adapter hint: none for 0, the catalogue's designation where it has one.
     static std::string AdapterText(uint16_t adapter);
     // The value of parameter k (1 to 12) of the parameter block.
@@ -67,9 +63,9 @@ public:
     int AppendProgram() override;
     // Checks and stores an append range in device addresses, then appends; 1 when the append
     // report ran.
-    int SetAppendRange(uint32_t deviceStart, uint32_t deviceEnd, uint32_t fileStart);
+    int SetAppendRange(uint32_t deviceStart, uint32_t deviceEnd, uint32_t fileStart) override;
     // The append report over the stored range (operation 8).
-    int StartAppendProgram();
+    int StartAppendProgram() override;
     int ManualProgram() override;
 
     // ---- Operation plumbing ------------------------------------------------------------------
@@ -80,7 +76,7 @@ public:
     void MarkSocketOkIfIdle();
 
     // ---- Serial numbers (GarnetSerial.cpp) -----------------------------------------------------
-    int DoSerialNumbering();
+    int DoSerialNumbering() override;
     // The number's bytes into the device ("FP"), then the next number written to the control
     // file. A transfer the programmer refuses is reported and fails the socket, and the
     // number is not used up. 0 when a command failed or the control file could not be
@@ -96,7 +92,7 @@ public:
     // The script's SPECIAL MANUAL n [value]: the function of the device's family, the result
     // of RunSpecialFunction; -1 for a family or number the Garnet has none of, which the
     // script reports as its error 10421.
-    int ExecuteScriptSpecial(int number, uint32_t value);
+    int ExecuteScriptSpecial(int number, uint32_t value) override;
     int DoGenericSpecial();
     int DoSpecialAddress();
     int DoSpecialStatus();
@@ -126,41 +122,14 @@ public:
     // Whether the last append body ran to its end with the device programmed.
     bool LastAppendPassed() const { return m_lastAppendPassed; }
 
-    // ---- Bodies --------------------------------------------------------------------------------
-    int DoReadDevice();
-    int ReadMemoryDevice();
-    int ReadFuseDevice();
-    int DoBlankCheck();
-    int BlankCheckMemoryDevice();
-    int BlankCheckFuseDevice();
-    int DoErase();
-    int DoChecksum();
-    int ChecksumMemoryDevice();
-    int ChecksumFuseDevice();
-    int DoChecksumVerify();
-    int ChecksumVerifyMemoryDevice();
-    int DoVerify();
-    int VerifyMemoryDevice();
-    int CompareMemoryDevice();
-    int VerifyFuseDevice();
-    int DoProgram();
-    int ProgramMemoryDevice();
-    int ProgramFuseDevice();
-    int DoAppendProgram();
-    int DoLastReport();
-
     // ---- IFrameController ----------------------------------------------------------------------
-    int RunOperation(int operationCode) override;
+    // The append dialog run their bodies through the common dispatch.
+    int RunOperation(int operationCode) override {
+        return CHostProgrammerCtrl::RunOperation(operationCode);
+    }
     // Every Garnet model reports as the Garnet.
     int ReportModel() const override { return MODEL_GARNET; }
     bool AcceptsFormat(int fileKind, int readerFormat, int formatVariant) const override;
-
-    // ---- IDeviceTypeOwner ----------------------------------------------------------------------
-    IDeviceImage* GetOperationImage() const override { return TargetImage(); }
-
-    // ---- IHostProtOwner ------------------------------------------------------------------------
-    bool IsFuseDevice() const override { return m_device.IsJedecOrPof(); }
-    bool IsJedecDevice() const override { return m_device.IsJedec(); }
 
     // ---- IAppendController: the append range in bytes ----------------------------------------
     uint32_t GetAppendDeviceStart() const override { return m_appendDeviceStart; }
@@ -184,6 +153,31 @@ public:
 
 protected:
     int SelectStoredDevice(uint16_t code, uint16_t) override { return SetDeviceTypeByCode(code); }
+
+    // ---- Bodies (the common part runs them by operation code) -------------------------------
+    // The Garnet keeps no status of its own: every body starts from a new status record.
+    void StartStatus(int operation) override;
+    // The special operations.
+    int RunFamilyOperation(int operationCode) override;
+    // A memory device: read into a new window or compared with the target window (GarnetRead),
+    // "FB" and "FC" over the device (GarnetCheck), verify (GarnetVerify), program and append
+    // (GarnetProgram, GarnetAppend).
+    int ReadMemoryDevice() override;
+    int CompareMemoryDevice() override;
+    int BlankCheckMemoryDevice() override;
+    int ChecksumMemoryDevice() override;
+    int ChecksumVerifyMemoryDevice() override;
+    int VerifyMemoryDevice() override;
+    int ProgramMemoryDevice() override;
+    int DoAppendProgram() override;
+    // A fuse device: its image uploaded, tested, summed, compared or downloaded.
+    int ReadFuseDevice() override;
+    int BlankCheckFuseDevice() override;
+    int ChecksumFuseDevice() override;
+    int VerifyFuseDevice() override;
+    int ProgramFuseDevice() override;
+    // The erase special, for either kind.
+    int DoErase() override;
 
 private:
     // The checks of a command the frame has no row for: on line, a device type, the device's

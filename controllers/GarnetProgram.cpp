@@ -41,12 +41,6 @@ int CGarnetCtrl::ProgramDevice() {
     return m_frame.RunCommand(kProgramCommand);
 }
 
-int CGarnetCtrl::DoProgram() {
-    SetReportOperation(ROP_PROGRAM);
-    ResetStatus(ROP_PROGRAM);
-    return m_device.IsJedecOrPof() ? ProgramFuseDevice() : ProgramMemoryDevice();
-}
-
 bool CGarnetCtrl::Going() const { return IsStatusOk() && !m_frame.WasInterrupted(); }
 
 // ---- Memory devices ------------------------------------------------------------------------

@@ -19,12 +19,6 @@ namespace {
 constexpr int kSocketLocked = 150;
 } // namespace
 
-int CGarnetCtrl::DoReadDevice() {
-    SetReportOperation(ROP_READ);
-    ResetStatus(ROP_READ);
-    return m_device.IsJedecOrPof() ? ReadFuseDevice() : ReadMemoryDevice();
-}
-
 int CGarnetCtrl::ReadMemoryDevice() { return ReadMemoryInto(false); }
 
 int CGarnetCtrl::CompareMemoryDevice() {

@@ -15,14 +15,6 @@ namespace {
 constexpr int kSocketVerify = 138;
 } // namespace
 
-int CGarnetCtrl::DoVerify() {
-    SetReportOperation(ROP_VERIFY);
-    ResetStatus(ROP_VERIFY);
-    if (m_device.IsJedecOrPof())
-        return VerifyFuseDevice();
-    return m_compareMode ? CompareMemoryDevice() : VerifyMemoryDevice();
-}
-
 int CGarnetCtrl::VerifyMemoryDevice() {
     m_frame.BeginBody();
     CObjFile* buffer = m_frame.GetTargetBuffer();

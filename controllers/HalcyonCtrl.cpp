@@ -17,13 +17,6 @@
 
 namespace {
 
-// The identities a Halcyon answers to "D", in the order they are compared.
-constexpr HostIdentity kHalcyonIdentities[] = {
-    {"Halcyon20", MODEL_HALCYON20}, {"Halcyon40", MODEL_HALCYON40}, {"Halcyon30", MODEL_HALCYON30},
-    {"Halcyon50", MODEL_HALCYON50}, {"Halcyon60", MODEL_HALCYON60}, {"Halcyon10", MODEL_HALCYON10},
-    {"Halcyon90", MODEL_HALCYON90},
-};
-
 // The host tells the programmer it is the gang version of the program.
 constexpr uint16_t kGangHostFlag = 0x8000;
 
@@ -46,8 +39,6 @@ constexpr HostCommandRows kHalcyonCommands{
 
 constexpr HostFamilyTraits kHalcyonTraits{
     .family = FAMILY_HALCYON,
-    .xformsKind = CXforms::XFORMS_HALCYON,
-    .identities = kHalcyonIdentities,
     .identityIgnoresCase = false,
     .hostVersion = 0,
     .hostVersionFlags = kGangHostFlag,
@@ -92,12 +83,7 @@ uint32_t CHalcyonCtrl::RamNeeded() const {
     return static_cast<uint32_t>(need);
 }
 
-int CHalcyonCtrl::SetDeviceType() {
-    if (!ConnectionModeAllows(FRAME_ONLINE_OR_DEMO)) {
-        MessageBeep(BeepKind::Exclamation);
-        return 0;
-    }
-    EventLog().Write(Format("SetDeviceType %04X", m_device.GetDeviceCode()), LOG_LINE);
+int CHalcyonCtrl::ApplyDeviceType() {
     if (m_device.IsTypeSet()) {
         if (!m_protocol.SetDeviceType(m_device.GetDeviceCode()))
             m_device.SelectByCode(0, 0);
@@ -263,18 +249,9 @@ int CHalcyonCtrl::CheckSpecialEnables() {
 
 // ---- Dispatch ------------------------------------------------------------------------------
 
-int CHalcyonCtrl::RunOperation(int operationCode) {
+int CHalcyonCtrl::RunFamilyOperation(int operationCode) {
     switch (operationCode) {
-    case OP_READ: return DoRead();
-    case OP_BLANK_CHECK: return DoBlankCheck();
-    case OP_ERASE: return DoErase();
-    case OP_CHECKSUM: return DoChecksum();
-    case OP_CHECKSUM_VERIFY: return DoChecksumVerify();
-    case OP_VERIFY: return DoVerify();
-    case OP_PROGRAM: return DoProgram();
     case OP_AUTO_TYPE: return DoAutoType();
-    case OP_LAST_REPORT: return DoLastReport();
-    case OP_SERIAL_NUMBER: return DoSerialNumbering();
     case OP_UPLOAD: return DoUpload();
     case OP_DOWNLOAD_START: return StartDownload();
     case OP_DOWNLOAD: return DoDownload();

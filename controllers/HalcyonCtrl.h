@@ -41,13 +41,13 @@ public:
     CHalcyonCtrl& operator=(const CHalcyonCtrl&) = delete;
 
     // ---- Device type ---------------------------------------------------------------------------
-    // Selects the first device of the code the model supports and applies it; 1 also when no
-    // record has the code (the selector's message shown), 0 off line or when refused.
-    int SetDeviceTypeByCode(uint16_t code) { return SelectAndApply(code, 0); }
+    // SetDeviceTypeByCode selects the first device of the code the model supports and applies
+    // it; 1 also when no record has the code (the selector's message shown), 0 off line or
+    // when refused.
     // Applies the selected device: "HT" (a refused type leaves no device), its special
     // defaults, and the check that the programmer's RAM holds what the device needs (refused
     // with a message and no device: 0).
-    int SetDeviceType() override;
+    int ApplyDeviceType() override;
 
     // ---- Commands (1 when the report ran, 0 when a check stopped it) ---------------------------
     // Read, Blank Check, Erase, Checksum, Checksum Verify, Verify and Last Report are the
@@ -58,14 +58,14 @@ public:
     // The programmer RAM: the Upload Data dialog, then the upload into a new object window.
     int UploadData() override;
     // The script's upload: the whole RAM the device needs.
-    int UploadBuffer();
+    int UploadBuffer() override;
     int StartUpload();
     // The active object window (or a file opened now) through the Send Data dialog into the
     // RAM.
     int DownloadData() override;
     // The script's download: RAM start and end and file start in address units; 0 when the
     // range is refused (message 126, or 430 without RAM).
-    int SetDownloadRange(uint32_t ramStart, uint32_t ramEnd, uint32_t fileStart);
+    int SetDownloadRange(uint32_t ramStart, uint32_t ramEnd, uint32_t fileStart) override;
     // A download range in address units checked against the RAM (message 126, or 430 without
     // RAM; a device of special-function family 35 is not bound to the RAM) and stored in
     // bytes with the clear flag; 0 when refused.
@@ -73,7 +73,8 @@ public:
     int StartDownload();
     // The Ram Buffer Functions dialog, then the RAM cleared or filled with a test pattern.
     int RamBufferFunctions() override;
-    int ClearRamBuffer();
+    int ClearRamBuffer() override;
+    uint32_t RamSize() override { return m_protocol.GetBufferSize(); }
     int StartRamFill();
 
     // ---- What the dialogs store ----------------------------------------------------------------
@@ -114,7 +115,7 @@ public:
     uint32_t TransferResultMessage(int transferResult);
 
     // ---- Serial numbers (HalcyonSerial.cpp) ----------------------------------------------------
-    int DoSerialNumbering();
+    int DoSerialNumbering() override;
     // Each usable socket in turn gets the next number; a socket whose device refuses its
     // number is marked failed and does not use it up. 0 when a command failed, a transfer
     // stopped or the control file could not be written.
@@ -156,27 +157,35 @@ public:
     int ReadSpecialBytes(uint32_t address, uint32_t count, uint8_t* out) override;
     int ProgramSpecialBytes(uint32_t address, uint32_t count, const uint8_t* bytes) override;
 
-    // ---- Bodies --------------------------------------------------------------------------------
-    int DoRead();
-    int DoBlankCheck();
-    int DoErase();
-    int DoChecksum();
-    int DoChecksumVerify();
-    int DoVerify();
-    int DoProgram();
+    // ---- Bodies (HalcyonOperations.cpp, HalcyonRam.cpp): every socket at once, whatever the
+    // kind of device ------------------------------------------------------------------------------
+    int DoReadDevice() override;
+    int DoBlankCheck() override;
+    int DoErase() override;
+    int DoChecksum() override;
+    int DoChecksumVerify() override;
+    int DoVerify() override;
+    int DoProgram() override;
+    int DoLastReport() override;
     int DoAutoType();
-    int DoLastReport();
     int DoUpload();
     int DoDownload();
     int DoRamFill();
 
     // ---- IFrameController ----------------------------------------------------------------------
-    int RunOperation(int operationCode) override;
+    // The signature dialog run their bodies through the common dispatch.
+    int RunOperation(int operationCode) override {
+        return CHostProgrammerCtrl::RunOperation(operationCode);
+    }
+    // Automatic type selection, the RAM and the generic special operation.
+    int RunFamilyOperation(int operationCode) override;
     void OnReportClosing() override { m_frame.ReturnProgrammerToIdle(); }
     int ReportModel() const override { return m_model; }
     int MasterSplit() const override { return m_settings.GetMasterSplit(); }
 
     // ---- IDeviceTypeOwner ----------------------------------------------------------------------
+    // The Halcyon works from its RAM: no window is an operation's image.
+    IDeviceImage* GetOperationImage() const override { return nullptr; }
     int GetAutoSpecial(int n) const override { return GetSpecialEnable(n - 1); }
     bool CanAutoTypeSelect() const override { return true; }
     int AutoTypeSelect() override;

@@ -69,7 +69,7 @@ void CHalcyonCtrl::SpreadMasters() {
 
 // ---- Bodies --------------------------------------------------------------------------------
 
-int CHalcyonCtrl::DoRead() {
+int CHalcyonCtrl::DoReadDevice() {
     if (!RunAndReport(ROP_READ, &CHostProt::RunReadR) || !ShowMasterChecksum(IsAnySocketOk()))
         return 0;
     if (!CheckSpecialEnables())

@@ -8,10 +8,14 @@
 #include "controllers/FuseImage.h"
 #include "controllers/SelectScriptDlg.h"
 #include "controllers/SerialSteps.h"
+#include "platform/Log.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 #include "platform/Version.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -22,13 +26,13 @@ constexpr uint32_t IDS_APPLY_LABEL = 1176;
 
 CHostProgrammerCtrl::CHostProgrammerCtrl(const HostFamilyTraits& traits)
     : m_device(this), m_frame(*this), m_traits(traits) {
-    m_xforms.SetOwner(&m_device, traits.xformsKind);
+    m_xforms.SetOwner(&m_device, FamilyRow(traits.family).xformsKind);
     m_protocol.SetOwner(this);
     m_settings.SetController(this);
     m_serial.SetOwner(this);
     SetFamilyController(traits.family, this);
-    if (!traits.modelFromFrame && !traits.identities.empty())
-        m_model = traits.identities.front().model;
+    if (!traits.modelFromFrame)
+        m_model = FirstModelOf(traits.family);
 }
 
 CHostProgrammerCtrl::~CHostProgrammerCtrl() {
@@ -39,8 +43,9 @@ CHostProgrammerCtrl::~CHostProgrammerCtrl() {
 // ---- Connection and settings ---------------------------------------------------------------
 
 int CHostProgrammerCtrl::ModelIn(const HostFamilyTraits& traits, const std::string& identity) {
-    for (const HostIdentity& row : traits.identities)
-        if (traits.identityIgnoresCase ? EqualNoCase(identity, row.text) : identity == row.text)
+    for (const ProgrammerModelRow& row : ProgrammerModels())
+        if (row.family == traits.family &&
+            (traits.identityIgnoresCase ? EqualNoCase(identity, row.name) : identity == row.name))
             return row.model;
     return MODEL_NONE;
 }
@@ -86,6 +91,8 @@ void CHostProgrammerCtrl::SetUpMembers() {
     m_serial.SetFamily(family);
     m_protocol.SetSocketCount(GetSocketCount(m_model));
 }
+
+int CHostProgrammerCtrl::SocketCount() const { return std::max(1, GetSocketCount(m_model)); }
 
 void CHostProgrammerCtrl::Start(int model) {
     if (m_traits.modelFromFrame)
@@ -155,6 +162,15 @@ void CHostProgrammerCtrl::SetReportOperation(int operation) {
     m_protocol.SetOperation(operation);
 }
 
+int CHostProgrammerCtrl::SetDeviceType() {
+    if (!ConnectionModeAllows(m_traits.deviceModes)) {
+        MessageBeep(BeepKind::Exclamation);
+        return 0;
+    }
+    EventLog().Write(Format("SetDeviceType %04X", m_device.GetDeviceCode()), LOG_LINE);
+    return ApplyDeviceType();
+}
+
 int CHostProgrammerCtrl::SelectAndApply(uint16_t code, uint16_t adapter) {
     if (!ConnectionModeAllows(m_traits.deviceModes)) {
         MessageBeep(BeepKind::Exclamation);
@@ -176,6 +192,72 @@ int CHostProgrammerCtrl::ChecksumVerify(uint32_t expected) {
 int CHostProgrammerCtrl::VerifyDevice(int compare) {
     m_compareMode = compare ? 1 : 0;
     return m_frame.RunCommand(m_traits.commands.verify);
+}
+
+// ---- Bodies --------------------------------------------------------------------------------
+
+int CHostProgrammerCtrl::RunOperation(int operationCode) {
+    switch (operationCode) {
+    case OP_READ: return DoReadDevice();
+    case OP_BLANK_CHECK: return DoBlankCheck();
+    case OP_ERASE: return DoErase();
+    case OP_CHECKSUM: return DoChecksum();
+    case OP_CHECKSUM_VERIFY: return DoChecksumVerify();
+    case OP_VERIFY: return DoVerify();
+    case OP_APPEND_START: return StartAppendProgram();
+    case OP_APPEND: return DoAppendProgram();
+    case OP_PROGRAM: return DoProgram();
+    case OP_LAST_REPORT: return DoLastReport();
+    case OP_SERIAL_NUMBER: return DoSerialNumbering();
+    default: return RunFamilyOperation(operationCode);
+    }
+}
+
+int CHostProgrammerCtrl::RunDeviceBody(int operation, Body memory, Body fuse) {
+    SetReportOperation(operation);
+    StartStatus(operation);
+    return (this->*(m_device.IsJedecOrPof() ? fuse : memory))();
+}
+
+int CHostProgrammerCtrl::DoReadDevice() {
+    return RunDeviceBody(ROP_READ, &CHostProgrammerCtrl::ReadMemoryDevice,
+                         &CHostProgrammerCtrl::ReadFuseDevice);
+}
+
+int CHostProgrammerCtrl::DoBlankCheck() {
+    return RunDeviceBody(ROP_BLANK_CHECK, &CHostProgrammerCtrl::BlankCheckMemoryDevice,
+                         &CHostProgrammerCtrl::BlankCheckFuseDevice);
+}
+
+int CHostProgrammerCtrl::DoChecksum() {
+    return RunDeviceBody(ROP_CHECKSUM, &CHostProgrammerCtrl::ChecksumMemoryDevice,
+                         &CHostProgrammerCtrl::ChecksumFuseDevice);
+}
+
+int CHostProgrammerCtrl::DoChecksumVerify() {
+    // The record is set up as for a checksum, whatever the last operation left in it: only
+    // then does the socket report compare the checksum with the value expected. A fuse
+    // device shows its checksum alone.
+    StartStatus(kChecksumStatusCode);
+    if (m_device.IsJedecOrPof()) {
+        SetReportOperation(ROP_CHECKSUM);
+        return ChecksumFuseDevice();
+    }
+    SetReportOperation(ROP_CHECKSUM_VERIFY);
+    return ChecksumVerifyMemoryDevice();
+}
+
+int CHostProgrammerCtrl::DoVerify() {
+    SetReportOperation(ROP_VERIFY);
+    StartStatus(ROP_VERIFY);
+    if (m_device.IsJedecOrPof())
+        return VerifyFuseDevice();
+    return m_compareMode ? CompareMemoryDevice() : VerifyMemoryDevice();
+}
+
+int CHostProgrammerCtrl::DoProgram() {
+    return RunDeviceBody(ROP_PROGRAM, &CHostProgrammerCtrl::ProgramMemoryDevice,
+                         &CHostProgrammerCtrl::ProgramFuseDevice);
 }
 
 // ---- Shared steps of the bodies ------------------------------------------------------------

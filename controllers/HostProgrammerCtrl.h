@@ -2,7 +2,7 @@
 // What the host-protocol programmers (Vireo, Garnet, Halcyon) have in common: the device model,
 // the protocol, the programmer settings, the serial numbers, the transforms and the operation
 // frame; the connection, the settings restore and the favourites; the active script. Each
-// family gives one row of HostFamilyTraits (its identities, the connection modes its steps run
+// family gives one row of HostFamilyTraits (the connection modes its steps run
 // in, what may fail a load) and adds its operations.
 
 #include "buffer/DocServices.h"
@@ -23,12 +23,6 @@
 #include <span>
 #include <string>
 
-// An identity text a programmer answers and the model it names.
-struct HostIdentity {
-    const char* text;
-    int model;
-};
-
 // The operation frame's rows of the commands every family runs the same way.
 struct HostCommandRows {
     FrameCommand read;
@@ -41,15 +35,14 @@ struct HostCommandRows {
 
 // One family of host-protocol programmers, as data.
 struct HostFamilyTraits {
+    // Its row of platform/ProgrammerFamilies (the models' identities, the transforms).
     int family;
-    int xformsKind; // CXforms::XFORMS_...
-    // The identities compared in this order; the first that matches names the model.
-    std::span<const HostIdentity> identities;
+    // The identity texts compare without letter case.
     bool identityIgnoresCase;
     // The host version told at connect (0: the program's own), with these bits set.
     uint16_t hostVersion;
     uint16_t hostVersionFlags;
-    // Connect takes the model the main window found (else the identities' first).
+    // Connect takes the model the main window found (else the family's first).
     bool modelFromFrame;
     // The connection modes in which a device type is applied to the programmer, the stored
     // device of a settings restore too.
@@ -76,6 +69,8 @@ public:
         OP_CHECKSUM = 4,
         OP_CHECKSUM_VERIFY = 5,
         OP_VERIFY = 6,
+        OP_APPEND_START = 7, // the append's command side
+        OP_APPEND = 8,
         OP_PROGRAM = 9,
         OP_LAST_REPORT = 12,
         OP_SERIAL_NUMBER = 13,
@@ -106,8 +101,9 @@ public:
     static int ModelIn(const HostFamilyTraits& traits, const std::string& identity);
 
     // ---- Device type -------------------------------------------------------------------------
-    // Applies the device selected in the model to the programmer; 1, or 0 when refused.
-    virtual int SetDeviceType() = 0;
+    // Applies the device selected in the model to the programmer; 1, or 0 when refused. A beep
+    // and 0 outside the family's modes.
+    int SetDeviceType();
     int ChooseDeviceType() override { return m_device.DoModal(); }
     IDeviceTypeOwner& DeviceTypeOwner() override { return *this; }
     CDeviceTypeDlg& GetDeviceTypeDlg() override { return m_device; }
@@ -155,9 +151,47 @@ public:
     int ReportSerialIfActive();
 
     // ---- Scripts -----------------------------------------------------------------------------
+    // What the device, setting and programmer-RAM statements of a script ask of the
+    // controller, besides the commands above; what a family lacks answers as "none".
+    // A socket's checksum differed from the master checksum (or the expected one).
+    bool ChecksumMismatch() { return m_protocol.GetMasterMismatch() != 0; }
+    // The last operation reached its result and passed (not aborted, refused or broken off).
+    bool LastOperationPassed() const { return m_frame.LastOperationPassed(); }
+    // Sockets of the programmer: 1 at least.
+    int SocketCount() const;
+    // Verify against the active object window.
+    int VerifyWindow() { return VerifyDevice(0); }
+    // Selects the device of the code (0: none) and applies it; 0 when it cannot be applied.
+    int SetDeviceTypeByCode(uint16_t code, uint16_t adapter = 0) {
+        return SelectAndApply(code, adapter);
+    }
+    // Selection by the device's signature; 0 when not connected, cancelled or not offered.
+    virtual int AutoTypeSelect() { return 0; }
+    // The Program command is not to ask whether the special settings were examined.
+    void MarkSpecialsExamined() { m_frame.specialsExamined = true; }
+    // APPEND: device words from..to from file word fileFrom, then the append.
+    virtual int SetAppendRange(uint32_t, uint32_t, uint32_t) { return 0; }
+    ISpecialController& Specials() { return *this; }
+    // SPECIAL MANUAL: special function n with the value at once; -1 for a function the
+    // device's family does not have, 0 when it did not start, 1 when its report ran.
+    virtual int ExecuteScriptSpecial(int, uint32_t) { return -1; }
+    // PLAY_JAM: the action of the code (-1: none) played from the current document; 0 when it
+    // did not start.
+    int PlayJamAction(int action) { return PlayJam(action); }
+    // The programmer's RAM: its size in bytes (0: none fitted), the download of the current
+    // document's range, the upload into a new window, the fill with the blank value.
+    virtual uint32_t RamSize() { return 0; }
+    virtual int SetDownloadRange(uint32_t, uint32_t, uint32_t) { return 0; }
+    virtual int UploadBuffer() { return 0; }
+    virtual int ClearRamBuffer() { return 0; }
+    // The family's own settings of a slot, restored after the device and saved after it.
+    virtual void LoadFamilySettings(int) {}
+    virtual void SaveFamilySettings(int) const {}
+
     int ScriptFamily() const override { return m_traits.family; }
     int ScriptModel() const override { return m_model; }
     std::string& ScriptFileName() override { return m_activeScript; }
+    CHostProgrammerCtrl* ScriptDevice() override { return this; }
     int SelectScript() override;
     int RunScriptButton() override;
     ScriptRunResult RunScript(const std::string& path) override;
@@ -167,6 +201,8 @@ public:
     static uint16_t ByteSum(const uint8_t* bytes, uint32_t count);
 
     // ---- IFrameController ----------------------------------------------------------------------
+    // The body of an operation code: the codes above, then the family's own.
+    int RunOperation(int operationCode) override;
     CDeviceTypeDlg& DeviceModel() override { return m_device; }
     CHostProt* Protocol() override { return &m_protocol; }
     int ReportFamily() const override { return m_traits.family; }
@@ -186,7 +222,11 @@ public:
     void SaveToFavourite(int slot) override;
     int LoadFromFavourite(int slot) override { return LoadSettings(slot); }
 
+    IDeviceImage* GetOperationImage() const override { return TargetImage(); }
+
     // ---- IHostProtOwner ------------------------------------------------------------------------
+    bool IsFuseDevice() const override { return m_device.IsJedecOrPof(); }
+    bool IsJedecDevice() const override { return m_device.IsJedec(); }
     void ReviewStatus(HostStatusRecord& status) const override {
         m_frame.MarkInterruptedSockets(status);
     }
@@ -202,18 +242,53 @@ protected:
     // The status code of a checksum in the status record.
     static constexpr int kChecksumStatusCode = 6;
 
+    // ---- Bodies, run by RunOperation ---------------------------------------------------------
+    // Read, Blank Check, Checksum, Checksum Verify, Verify and Program run the family's body
+    // for a memory device or for a fuse device (JEDEC, POF), after the report is told the
+    // operation and the status record is started; a family whose bodies do not split by the
+    // kind of device gives whole bodies instead.
+    virtual int DoReadDevice();
+    virtual int DoBlankCheck();
+    virtual int DoErase() = 0;
+    virtual int DoChecksum();
+    virtual int DoChecksumVerify();
+    virtual int DoVerify();
+    virtual int DoProgram();
+    virtual int DoSerialNumbering() = 0;
+    virtual int DoLastReport() { return m_frame.DoLastReport(); }
+    // The append's command side and its body; none by default.
+    virtual int StartAppendProgram() { return 0; }
+    virtual int DoAppendProgram() { return 0; }
+    // The family's own operation codes; 0 for a code it does not know.
+    virtual int RunFamilyOperation(int) { return 0; }
+    // The status record an operation starts from, by its status code; the programmer keeps
+    // its own by default.
+    virtual void StartStatus(int) {}
+    // The bodies by kind of device; none by default.
+    virtual int ReadMemoryDevice() { return 0; }
+    virtual int ReadFuseDevice() { return 0; }
+    virtual int BlankCheckMemoryDevice() { return 0; }
+    virtual int BlankCheckFuseDevice() { return 0; }
+    virtual int ChecksumMemoryDevice() { return 0; }
+    virtual int ChecksumFuseDevice() { return 0; }
+    virtual int ChecksumVerifyMemoryDevice() { return 0; }
+    virtual int VerifyMemoryDevice() { return 0; }
+    // Verify's compare: the device read into a new window, the differences reported.
+    virtual int CompareMemoryDevice() { return 0; }
+    virtual int VerifyFuseDevice() { return 0; }
+    virtual int ProgramMemoryDevice() { return 0; }
+    virtual int ProgramFuseDevice() { return 0; }
+
     // The device of a code selected and applied, as the family does it; 1 also when no record
     // has the code (its message shown), 0 when refused.
     virtual int SelectStoredDevice(uint16_t code, uint16_t adapter) = 0;
+    // What SetDeviceType does for the family once the mode allows it and the log has the code.
+    virtual int ApplyDeviceType() = 0;
     // The device of a code selected and applied; a beep and 0 outside the family's modes, 1
     // also when no record has the code (its message shown, the device before kept).
     int SelectAndApply(uint16_t code, uint16_t adapter);
     // What the programmer needs once connected, before the settings are loaded; 0 disconnects.
     virtual int PrepareProgrammer() { return 1; }
-    // The family's own settings of a slot, restored after the device and saved after it.
-    virtual void LoadFamilySettings(int) {}
-    virtual void SaveFamilySettings(int) const {}
-
     COperationReport* Report() const { return m_frame.Report(); }
     // The device address of a byte address, by the device's width.
     uint32_t DeviceAddress(uint32_t byteAddress) const;
@@ -255,6 +330,9 @@ protected:
     uint32_t m_expectedChecksum = 0;
 
 private:
+    using Body = int (CHostProgrammerCtrl::*)();
+    // An operation's start and its body for the kind of device in force.
+    int RunDeviceBody(int operation, Body memory, Body fuse);
     // The members told the family and the model.
     void SetUpMembers();
     // The active script's setting of a slot.

@@ -3,6 +3,7 @@
 #include "buffer/DocServices.h"
 #include "buffer/ObjDoc.h"
 #include "buffer/ObjFileRead.h"
+#include "controllers/ControllerMessages.h"
 #include "devices/DeviceTypeDlg.h"
 #include "link/HostProt.h"
 #include "link/LinkTypes.h"
@@ -38,7 +39,6 @@ enum : uint32_t {
     IDS_SERIAL_WIDTH_MISMATCH = 417,
     IDS_VERIFY_FAILED = 422,
     IDS_SPECIAL_SETTINGS = 460,
-    IDS_STEP_COMPLETE = 1114,
     IDS_REFUSED = 1118,
 };
 

@@ -1,5 +1,6 @@
 #include "controllers/PelicanBus.h"
 
+#include "controllers/ControllerMessages.h"
 #include "controllers/OperationReport.h"
 #include "link/ComPort.h"
 #include "platform/Clock.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr uint32_t IDS_STEP_COMPLETE = 1114;
 constexpr uint32_t kProgressStep = 256;
 // The end of a block is reported once this little remains of the operation.
 constexpr uint32_t kCompleteWithin = 2048;

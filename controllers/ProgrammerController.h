@@ -3,17 +3,20 @@
 // family it is: connection, the current-device model, the programmer settings, what the
 // programmer bar shows, the operations of the programmer commands and the script entry points.
 //
-// A new family of host-protocol programmers touches:
-// - controllers/<Family>Ctrl.{h,cpp}: a CHostProgrammerCtrl with its HostFamilyTraits row and
-//   the operations below that it has;
-// - platform/ShellState.h: its family and models; app/ModelIdentity.cpp: how its models name
-//   themselves;
-// - app/MainFrame: its controller, and one case in CMainFrame::Controller();
-// - ui/CommandTable.cpp: one more cell in each programmer command's row (its rule and
-//   operation), and kFamilies;
-// - script/ScriptFamilyRules.cpp: one row, and a script host (script/<Family>ScriptHost);
-// - data/: its device records; emulator/: an emulated model to test against;
-// - tests: its entry in the typed lists of FamilyStatementsTest and FamilyOperationsTest.
+// A new family of host-protocol programmers touches these files and no other:
+// - platform/ShellState.h: its family and model numbers (kFamilyCount follows the last);
+// - platform/ProgrammerFamilies.cpp: its family row (name, host protocol, the columns it
+//   reads, script rules) and a row per model (name = identity text, sockets, demo choice);
+// - controllers/<Family>Ctrl.{h,cpp}: a CHostProgrammerCtrl with its HostFamilyTraits row,
+//   ApplyDeviceType and the bodies RunOperation runs (bodies may go in files of their own);
+// - app/MainFrame.{h,cpp}: its controller, and one case in CMainFrame::Controller();
+// - ui/CommandTable.cpp: its cell in each programmer command's row;
+// - script/ScriptKeywords.cpp: its keyword table in ScriptKeywordsOf (without one its
+//   scripts do not run).
+// A family with special-function dialogs, adapters or transforms of its own adds a column to
+// specials/SpecialLaunch.cpp, devices/AdapterCodes.cpp or devices/Xforms; one that reads
+// another family's columns names them in its row. Data, an emulated model and tests are its
+// own files.
 
 class CDeviceTypeDlg;
 class CProgSettingsDlg;

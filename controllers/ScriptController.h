@@ -6,6 +6,8 @@
 
 #include <string>
 
+class CHostProgrammerCtrl;
+
 // How a run of a script ended.
 enum class ScriptEnd {
     NotStarted, // nothing ran: no file, a document left open, no language installed
@@ -36,6 +38,8 @@ public:
     virtual int ScriptModel() const = 0;
     // The active script's path; empty when none is selected.
     virtual std::string& ScriptFileName() = 0;
+    // The controller the device statements work on; null for one that offers none.
+    virtual CHostProgrammerCtrl* ScriptDevice() { return nullptr; }
 
     // The Select Active Script dialog; 1.
     virtual int SelectScript() = 0;

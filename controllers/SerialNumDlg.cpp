@@ -4,6 +4,7 @@
 #include "devices/DeviceTypeDlg.h"
 #include "platform/FileLock.h"
 #include "platform/FileUtil.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/RegistryKey.h"
 #include "platform/ShellState.h"
 #include "platform/Termination.h"
@@ -163,8 +164,7 @@ bool CSerialNumDlg::IsActive() const {
 }
 
 bool CSerialNumDlg::FitsDevice() const {
-    if (!m_owner || Shell().family != m_family || m_family < FAMILY_VIREO ||
-        m_family > FAMILY_GARNET)
+    if (!m_owner || Shell().family != m_family || !IsHostProtocolFamily(m_family))
         return false;
     const CDeviceTypeDlg& device = m_owner->SerialDevice();
     return device.AllowsSerialNumbers() && IsWordWidth() == device.GetWidthCode();

@@ -78,11 +78,6 @@ int CVireoCtrl::RunProgrammerStep(int (CHostProt::*step)(IHostReport*)) {
 
 // ---- Blank check ---------------------------------------------------------------------------
 
-int CVireoCtrl::DoBlankCheck() {
-    SetReportOperation(ROP_BLANK_CHECK);
-    return m_device.IsJedecOrPof() ? BlankCheckFuseDevice() : BlankCheckMemoryDevice();
-}
-
 int CVireoCtrl::BlankCheckMemoryDevice() {
     m_frame.BeginBody();
     uint32_t start = 0, end = 0;
@@ -191,11 +186,6 @@ int CVireoCtrl::DoErase() {
 
 // ---- Checksum ------------------------------------------------------------------------------
 
-int CVireoCtrl::DoChecksum() {
-    SetReportOperation(ROP_CHECKSUM);
-    return m_device.IsJedecOrPof() ? ChecksumFuseDevice() : ChecksumMemoryDevice();
-}
-
 int CVireoCtrl::RunDeviceChecksum() {
     m_frame.BeginBody();
     if (!BeginOperation() || !RunProgrammerStep(&CHostProt::RunChecksumXA))
@@ -244,15 +234,6 @@ int CVireoCtrl::ChecksumFuseDevice() {
 }
 
 // ---- Checksum verify -----------------------------------------------------------------------
-
-int CVireoCtrl::DoChecksumVerify() {
-    if (m_device.IsJedecOrPof()) {
-        SetReportOperation(ROP_CHECKSUM);
-        return ChecksumFuseDevice();
-    }
-    SetReportOperation(ROP_CHECKSUM_VERIFY);
-    return ChecksumVerifyMemoryDevice();
-}
 
 int CVireoCtrl::ChecksumVerifyMemoryDevice() {
     return RunDeviceChecksum() ? ReportChecksumVerify() : 0;

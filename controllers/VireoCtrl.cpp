@@ -15,8 +15,6 @@ namespace {
 
 constexpr uint16_t kJtagAdapter = 9995;
 
-constexpr HostIdentity kVireoIdentities[] = {{"Vireo", MODEL_VIREO}};
-
 // The commands of the Vireo, as rows of the operation frame.
 constexpr HostCommandRows kVireoCommands{
     {CVireoCtrl::OP_READ, IDS_TITLE_READ, FRAME_ONLINE_OR_DEMO, true, PERMIT_READ},
@@ -30,8 +28,6 @@ constexpr HostCommandRows kVireoCommands{
 
 constexpr HostFamilyTraits kVireoTraits{
     .family = FAMILY_VIREO,
-    .xformsKind = CXforms::XFORMS_VIREO,
-    .identities = kVireoIdentities,
     .identityIgnoresCase = false,
     .hostVersion = 0,
     .hostVersionFlags = 0,
@@ -93,12 +89,7 @@ void CVireoCtrl::RestoreAppliedDevice() {
         m_device.SelectByCode(0, 0);
 }
 
-int CVireoCtrl::SetDeviceType() {
-    if (!ConnectionModeAllows(FRAME_ONLINE_OR_DEMO)) {
-        MessageBeep(BeepKind::Exclamation);
-        return 0;
-    }
-    EventLog().Write(Format("SetDeviceType %04X", m_device.GetDeviceCode()), LOG_LINE);
+int CVireoCtrl::ApplyDeviceType() {
     if (m_device.IsTypeSet()) {
         bool refused = false;
         if (!ApplyToProgrammer(refused)) {
@@ -136,21 +127,10 @@ int CVireoCtrl::BeginOperation() {
     return m_xforms.RunSelector();
 }
 
-int CVireoCtrl::RunOperation(int operationCode) {
+int CVireoCtrl::RunFamilyOperation(int operationCode) {
     switch (operationCode) {
-    case OP_READ: return DoReadDevice();
-    case OP_BLANK_CHECK: return DoBlankCheck();
-    case OP_ERASE: return DoErase();
-    case OP_CHECKSUM: return DoChecksum();
-    case OP_CHECKSUM_VERIFY: return DoChecksumVerify();
-    case OP_VERIFY: return DoVerify();
-    case OP_APPEND_START: return StartAppendProgram();
-    case OP_APPEND: return DoAppendProgram();
-    case OP_PROGRAM: return DoProgram();
     case OP_AUTO_TYPE_START: return StartAutoTypeSelect();
     case OP_AUTO_TYPE: return DoAutoTypeSelect();
-    case OP_LAST_REPORT: return m_frame.DoLastReport();
-    case OP_SERIAL_NUMBER: return DoSerialNumbering();
     case OP_PLAY_XSVF: return PlayXsvf();
     case OP_PLAY_JAM: return DoPlayJam();
     default:

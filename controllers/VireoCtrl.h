@@ -35,8 +35,6 @@ class CVireoCtrl : public CHostProgrammerCtrl,
 public:
     // The operation codes the Vireo runs beyond the common part's.
     enum : int {
-        OP_APPEND_START = 7,
-        OP_APPEND = 8,
         OP_AUTO_TYPE_START = 10,
         OP_AUTO_TYPE = 11,
         OP_SPECIAL_FIRST = 14, // the per-family special operations, 14 to 29
@@ -61,13 +59,10 @@ public:
     // Connect downloads device-data record 1 before the settings are loaded.
 
     // ---- Device type -------------------------------------------------------------------------
-    int SetDeviceTypeByCode(uint16_t code, uint16_t adapter) {
-        return SelectAndApply(code, adapter);
-    }
     // Applies the device selected in the current-device model to the programmer. When the
     // programmer cannot take it (its data cannot be downloaded, or "HT" is refused) the device
     // the programmer held before is selected and applied again (or none), and the result is 0.
-    int SetDeviceType() override;
+    int ApplyDeviceType() override;
 
     // ---- Device-data files -------------------------------------------------------------------
     // Record n of a device-data file is in the programmer: 1, or 0 after a message.
@@ -89,7 +84,7 @@ public:
     // Append: the range dialog, whose Program starts the append.
     int AppendProgram() override;
     // The script's APPEND: device words from..to from file word fileFrom, then the append.
-    int SetAppendRange(uint32_t deviceFrom, uint32_t deviceTo, uint32_t fileFrom);
+    int SetAppendRange(uint32_t deviceFrom, uint32_t deviceTo, uint32_t fileFrom) override;
     // Manual programming: the programmer prepared, then the dialog.
     int ManualProgram() override;
 
@@ -99,7 +94,6 @@ public:
     // Play JAM/STAPL File: JAM_INTERACTIVE asks for the action and the procedures, an action
     // index (0 to 13) runs that action, JAM_DEFAULT_FLOW the program's own flow.
     int PlayJam(int index) override;
-    int PlayJamAction(int index) { return PlayJam(index); }
     // The action names by index.
     static const char* JamActionName(int index);
     // The report texts of a run's outcome: the status line and socket 0's result text
@@ -136,31 +130,31 @@ public:
     void SaveSpecialSettings(int slot) const { m_specials.Save(slot, m_frame.specialsExamined); }
     CVireoSpecialSettings& GetSpecialSettings() { return m_specials; }
 
-    // ---- Bodies --------------------------------------------------------------------------------
-    int DoReadDevice();
-    int ReadMemoryDevice();
-    int ReadFuseDevice();
-    int DoBlankCheck();
-    int BlankCheckMemoryDevice();
-    int BlankCheckFuseDevice();
-    int DoErase();
-    int DoChecksum();
-    int ChecksumMemoryDevice();
-    int ChecksumFuseDevice();
-    int DoChecksumVerify();
-    int ChecksumVerifyMemoryDevice();
-    int DoVerify();
-    int VerifyMemoryDevice();
-    int CompareMemoryDevice();
-    int VerifyFuseDevice();
+    // ---- Bodies (the common part runs them by operation code) -------------------------------
+    // VireoRead.cpp.
+    int ReadMemoryDevice() override;
+    int ReadFuseDevice() override;
+    // VireoCheck.cpp: blank check, erase, checksums.
+    int BlankCheckMemoryDevice() override;
+    int BlankCheckFuseDevice() override;
+    int DoErase() override;
+    int ChecksumMemoryDevice() override;
+    int ChecksumFuseDevice() override;
+    int ChecksumVerifyMemoryDevice() override;
+    // VireoVerify.cpp; a JAM/STAPL device is verified by its player.
+    int DoVerify() override;
+    int VerifyMemoryDevice() override;
+    int CompareMemoryDevice() override;
+    int VerifyFuseDevice() override;
     // The fuse blank test on the device in the socket: 1 done (notBlank set), 0 failed.
     int ReadFuseBlankState(bool& notBlank);
-    int DoProgram();
-    int ProgramMemoryDevice();
-    int ProgramFuseDevice();
-    // The append's command side (code 7) and its body (code 8).
-    int StartAppendProgram();
-    int DoAppendProgram();
+    // VireoProgram.cpp; a JAM/STAPL device is programmed by its player.
+    int DoProgram() override;
+    int ProgramMemoryDevice() override;
+    int ProgramFuseDevice() override;
+    // VireoAppend.cpp: the append's command side (code 7) and its body (code 8).
+    int StartAppendProgram() override;
+    int DoAppendProgram() override;
     // JTAG bodies: a JAM/STAPL device's Program and Verify, the Play JAM body (code 36), the
     // XSVF body (code 35), and the run of the JAM/STAPL player with its report.
     int PlayJamProgram();
@@ -197,7 +191,7 @@ public:
 
     // ---- Serial numbers (VireoSerial.cpp) ------------------------------------------------------
     // The serial-number operation's body (code 13).
-    int DoSerialNumbering();
+    int DoSerialNumbering() override;
     // The number's bytes into the device in the socket, then the next number written to the
     // control file. 1 also when there was nothing to write or the device refused the number
     // (which is then not used up); 0 when a command failed, a transfer stopped the body or
@@ -254,7 +248,12 @@ public:
     static std::time_t WallTime();
 
     // ---- IFrameController ----------------------------------------------------------------------
-    int RunOperation(int operationCode) override;
+    // The append and signature dialogs run their bodies through the common dispatch.
+    int RunOperation(int operationCode) override {
+        return CHostProgrammerCtrl::RunOperation(operationCode);
+    }
+    // Automatic type selection, the JTAG players and the special operations.
+    int RunFamilyOperation(int operationCode) override;
     void OnReportClosing() override;
     bool UsesJtagAdapter() const override;
     int ReportModel() const override;
@@ -262,7 +261,6 @@ public:
     // ---- IDeviceTypeOwner ----------------------------------------------------------------------
     int GetAutoSpecial(int n) const override { return m_specials.GetAutoSpecial(n); }
     uint32_t GetCartridgeRamSize() const override { return m_specials.GetCartridgeRamSize(); }
-    IDeviceImage* GetOperationImage() const override { return TargetImage(); }
 
     // ---- ISpecialController ---------------------------------------------------------------------
     int SpecialModel() const override { return 1; }
@@ -279,10 +277,6 @@ public:
     // The Prog buttons of the family-19, 36, 43 and 51 data-driven dialog: 0 for a family
     // without an operation.
     int RunSpecialByFamily(int family, int index) override;
-
-    // ---- IHostProtOwner ------------------------------------------------------------------------
-    bool IsFuseDevice() const override { return m_device.IsJedecOrPof(); }
-    bool IsJedecDevice() const override { return m_device.IsJedec(); }
 
 protected:
     int SelectStoredDevice(uint16_t code, uint16_t adapter) override {
@@ -385,8 +379,6 @@ private:
     int ProgramDownload(uint32_t address, uint32_t count, const BlockSource& block);
     // Downloads a range until the programmer no longer asks for it again (socket code 20).
     int ProgramRange(uint32_t address, uint32_t count, const BlockSource& block);
-    // The closing steps of the memory cycle: status, socket report, checksum, Finish.
-    int FinishMemoryCycle(CObjFile& buffer);
     // The set-of-devices question and the next device's; the body's result.
     void OfferSetOfDevices(uint32_t highAddress);
     int EndOfSetDevice(uint32_t highAddress, int result);

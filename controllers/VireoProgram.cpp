@@ -28,11 +28,11 @@ bool CVireoCtrl::IsBlankCheckWanted() const {
 bool CVireoCtrl::IsVerifyWanted() const { return m_settings.IsVerifyEnabled(); }
 
 int CVireoCtrl::DoProgram() {
-    SetReportOperation(ROP_PROGRAM);
     // Devices programmed from JAM/STAPL files are programmed by their player.
-    if (m_device.IsJam())
-        return PlayJamProgram();
-    return m_device.IsJedecOrPof() ? ProgramFuseDevice() : ProgramMemoryDevice();
+    if (!m_device.IsJam())
+        return CHostProgrammerCtrl::DoProgram();
+    SetReportOperation(ROP_PROGRAM);
+    return PlayJamProgram();
 }
 
 // ---- Transfers -----------------------------------------------------------------------------

@@ -81,11 +81,6 @@ uint32_t CVireoCtrl::EBitsOfDevice(uint16_t code) {
     }
 }
 
-int CVireoCtrl::DoReadDevice() {
-    SetReportOperation(ROP_READ);
-    return m_device.IsJedecOrPof() ? ReadFuseDevice() : ReadMemoryDevice();
-}
-
 int CVireoCtrl::ReadMemoryDevice() { return ReadMemoryInto(false); }
 
 int CVireoCtrl::ReadMemoryInto(bool compare) {

@@ -25,15 +25,11 @@ std::vector<CVireoCtrl::VerifyPass> CVireoCtrl::VerifyPasses() const {
 }
 
 int CVireoCtrl::DoVerify() {
-    SetReportOperation(ROP_VERIFY);
     // Devices programmed from JAM/STAPL files are verified by their player.
-    if (m_device.IsJam())
-        return PlayJamVerify();
-    if (m_device.IsJedecOrPof())
-        return VerifyFuseDevice();
-    if (m_compareMode)
-        return CompareMemoryDevice();
-    return VerifyMemoryDevice();
+    if (!m_device.IsJam())
+        return CHostProgrammerCtrl::DoVerify();
+    SetReportOperation(ROP_VERIFY);
+    return PlayJamVerify();
 }
 
 int CVireoCtrl::CompareMemoryDevice() {

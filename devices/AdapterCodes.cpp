@@ -1,5 +1,6 @@
 #include "devices/AdapterCodes.h"
 
+#include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
 #include "platform/TextUtil.h"
 
@@ -110,11 +111,7 @@ bool AdapterCodeMatches(uint32_t typed, uint16_t code, int family) {
 }
 
 uint16_t AdapterForFamily(int family, uint16_t vireo, uint16_t halcyon, uint16_t garnet) {
-    switch (family) {
-    case FAMILY_VIREO:
-    case FAMILY_PELICAN: return vireo;
-    case FAMILY_HALCYON: return halcyon;
-    case FAMILY_GARNET: return garnet;
-    default: return 0;
-    }
+    const uint16_t columns[kFamilyColumns] = {vireo, halcyon, garnet};
+    const FamilyColumn column = FamilyRow(family).adapterColumn;
+    return column == COLUMN_NONE ? 0 : columns[column];
 }

@@ -6,6 +6,7 @@
 #include "devices/DeviceStatusText.h"
 #include "devices/DeviceTables.h"
 #include "devices/TextMap.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/RegistryKey.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
@@ -52,7 +53,7 @@ void CDeviceTypeDlg::SetFamily(int family) {
     if (m_registeredFamily && GetFamilyDevice(m_registeredFamily) == this)
         SetFamilyDevice(m_registeredFamily, nullptr);
     m_family = family;
-    m_registeredFamily = family >= FAMILY_VIREO && family <= FAMILY_PELICAN ? family : 0;
+    m_registeredFamily = IsProgrammerFamily(family) ? family : 0;
     if (m_registeredFamily)
         SetFamilyDevice(m_registeredFamily, this);
 }

@@ -217,7 +217,6 @@ public:
 
 private:
     bool IsUsable() const;
-    std::string SettingsKeyPath(int slot) const;
     bool OpenTypeSettings(class CRegistryKey& key, int slot) const;
     bool RecordPasses(const struct DeviceRecord& record, bool& dash) const;
     void SetNoDevice();

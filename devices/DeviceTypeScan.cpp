@@ -12,6 +12,7 @@
 #include "buffer/ObjFileTypes.h"
 #include "devices/DeviceDetails.h"
 #include "link/ComPort.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -153,7 +154,7 @@ bool CDeviceTypeDlg::ConfirmSelection(int row) {
     }
     if (!DecodeRecord(database, index))
         return false;
-    if (m_family < FAMILY_VIREO || m_family > FAMILY_PELICAN || !m_owner)
+    if (!IsProgrammerFamily(m_family) || !m_owner)
         return true;
     if (!m_owner->ApplySelectedDevice())
         return false;

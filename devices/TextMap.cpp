@@ -4,6 +4,7 @@
 #include "devices/TransformLibrary.h"
 #include "formats/FuseText.h"
 #include "platform/CurrentDevice.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
 
 #include <algorithm>
@@ -91,9 +92,9 @@ void SetXformTextDeviceSource(XformTextDeviceSource source) {
 XformTextDevice CurrentXformTextDevice() {
     if (DeviceSource())
         return DeviceSource()();
-    // The model of the family in force; the Pelican's has no transforms.
+    // The model of the family in force; only the host-protocol families have transforms.
     int family = Shell().family;
-    if (family != FAMILY_VIREO && family != FAMILY_HALCYON && family != FAMILY_GARNET)
+    if (!IsHostProtocolFamily(family))
         return {};
     auto* model = dynamic_cast<CDeviceTypeDlg*>(GetFamilyDevice(family));
     if (!model || !model->IsTypeSet())

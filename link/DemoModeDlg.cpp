@@ -1,23 +1,30 @@
 #include "link/DemoModeDlg.h"
 
 #include "link/ConnectionWindows.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
 
+#include <vector>
+
 namespace {
-constexpr CDemoModeDlg::Choice kChoices[] = {
-    {1124, "&Vireo Prime", MODEL_VIREO, FAMILY_VIREO},
-    {1125, "Halcyon20 (uses RK&2)", MODEL_HALCYON20, FAMILY_HALCYON},
-    {1126, "Halcyon30 (uses RK&3)", MODEL_HALCYON30, FAMILY_HALCYON},
-    {1127, "Halcyon40 (uses RK&4)", MODEL_HALCYON40, FAMILY_HALCYON},
-    {1128, "Halcyon50 (uses RK&5)", MODEL_HALCYON50, FAMILY_HALCYON},
-    {1129, "Halcyon60 (uses RK&6)", MODEL_HALCYON60, FAMILY_HALCYON},
-    {1130, "Halcyon90 (uses RK&9)", MODEL_HALCYON90, FAMILY_HALCYON},
-    {1035, "&Abort", MODEL_NONE, FAMILY_NONE},
-};
+// The models offered, in model order, then Abort.
+std::vector<CDemoModeDlg::Choice> MakeChoices() {
+    std::vector<CDemoModeDlg::Choice> choices;
+    for (const ProgrammerModelRow& row : ProgrammerModels())
+        if (row.demoControl != 0)
+            choices.push_back({row.demoControl, row.demoLabel, row.model, row.family});
+    choices.push_back({1035, "&Abort", MODEL_NONE, FAMILY_NONE});
+    return choices;
+}
+
+const std::vector<CDemoModeDlg::Choice>& AllChoices() {
+    static const std::vector<CDemoModeDlg::Choice> choices = MakeChoices();
+    return choices;
+}
 } // namespace
 
-std::span<const CDemoModeDlg::Choice> CDemoModeDlg::Choices() { return kChoices; }
+std::span<const CDemoModeDlg::Choice> CDemoModeDlg::Choices() { return AllChoices(); }
 
 int CDemoModeDlg::DoModal() {
     OnInitDialog();
@@ -32,8 +39,9 @@ void CDemoModeDlg::OnInitDialog() {
 }
 
 void CDemoModeDlg::Choose(size_t row) {
-    if (row >= std::size(kChoices))
+    const std::span<const Choice> choices = Choices();
+    if (row >= choices.size())
         return;
-    m_model = kChoices[row].model;
-    m_family = kChoices[row].family;
+    m_model = choices[row].model;
+    m_family = choices[row].family;
 }

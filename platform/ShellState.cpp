@@ -2,18 +2,13 @@
 
 #include "platform/CurrentDevice.h"
 #include "platform/Profile.h"
+#include "platform/ProgrammerFamilies.h"
 
-#include <iterator>
 #include <optional>
 
 namespace {
 CShellState g_shell;
-ICurrentDevice* g_devices[5] = {};
-
-constexpr const char* kModelNames[] = {
-    "None",      "Vireo",     "Garnet",    "GarnetA",   "GarnetB",   "GarnetC",   "Halcyon10",
-    "Halcyon20", "Halcyon30", "Halcyon40", "Halcyon50", "Halcyon60", "Halcyon90", "Pelican",
-};
+ICurrentDevice* g_devices[kFamilyCount] = {};
 
 std::optional<uint16_t> SelectedMask(int family) {
     ICurrentDevice* device = GetFamilyDevice(family);
@@ -26,12 +21,12 @@ std::optional<uint16_t> SelectedMask(int family) {
 CShellState& Shell() { return g_shell; }
 
 void SetFamilyDevice(int family, ICurrentDevice* device) {
-    if (family >= 1 && family <= 4)
+    if (IsProgrammerFamily(family))
         g_devices[family] = device;
 }
 
 ICurrentDevice* GetFamilyDevice(int family) {
-    return family >= 1 && family <= 4 ? g_devices[family] : nullptr;
+    return IsProgrammerFamily(family) ? g_devices[family] : nullptr;
 }
 
 ICurrentDevice* GetCurrentDevice() { return GetFamilyDevice(g_shell.family); }
@@ -39,42 +34,15 @@ ICurrentDevice* GetCurrentDevice() { return GetFamilyDevice(g_shell.family); }
 int GetConnectionMode() { return g_shell.connectionMode; }
 
 const char* GetModelName(int model) {
-    if (model < 0 || model >= static_cast<int>(std::size(kModelNames)))
-        return "";
-    return kModelNames[model];
+    // An unknown model has no name, not the name of none.
+    return ModelRow(model).model == model ? ModelRow(model).name : "";
 }
 
 const char* GetCurrentModelName() { return GetModelName(g_shell.model); }
 
-int GetSocketCount(int model) {
-    switch (model) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6: return 1;
-    case 7:
-    case 8:
-    case 10:
-    case 11:
-    case 12: return 8;
-    case 9: return 16;
-    default: return 0;
-    }
-}
+int GetSocketCount(int model) { return ModelRow(model).sockets; }
 
-int GetModelFamily(int model) {
-    if (model == MODEL_VIREO)
-        return FAMILY_VIREO;
-    if (model >= MODEL_GARNET && model <= MODEL_GARNET_C)
-        return FAMILY_GARNET;
-    if (model >= MODEL_HALCYON10 && model <= MODEL_HALCYON90)
-        return FAMILY_HALCYON;
-    if (model == MODEL_PELICAN)
-        return FAMILY_PELICAN;
-    return FAMILY_NONE;
-}
+int GetModelFamily(int model) { return ModelRow(model).family; }
 
 uint16_t GetDeviceBlankValue() {
     if (g_shell.family == FAMILY_VIREO || g_shell.family == FAMILY_HALCYON)

@@ -20,6 +20,8 @@ enum ControllerFamily : int {
     FAMILY_GARNET = 3,
     FAMILY_PELICAN = 4,
 };
+// How many family numbers there are, FAMILY_NONE included: the last family's number + 1.
+constexpr int kFamilyCount = FAMILY_PELICAN + 1;
 
 enum ProgrammerModel : int {
     MODEL_NONE = 0,

@@ -1,88 +1,39 @@
 #pragma once
-// What the three script-running controllers offer a run alike, written once over their
-// twin methods: the operation frame's script flags, the settings a run saves and restores
-// (programmer settings, device type, file defaults and the serial-number file), the device
-// the statements work on and the commands they call. Each family's host derives from it and
-// adds what is its own.
+// A host-protocol controller's side of a script run, whichever family it is: the keyword
+// table and rules of its family's row, the operation frame's script flags, the settings a run
+// saves and restores (programmer settings, device type, file defaults, the serial-number file
+// and the family's own), and the controller itself as the device the statements work on.
 
-#include "buffer/FileDefaults.h"
-#include "controllers/ProgSettingsDlg.h"
-#include "controllers/SerialNumDlg.h"
-#include "devices/DeviceTypeDlg.h"
-#include "link/HostProt.h"
-#include "script/ScriptDevice.h"
+#include "controllers/HostProgrammerCtrl.h"
 #include "script/ScriptHost.h"
 
 #include <cstdint>
 #include <string>
 
-template <class Controller> class CControllerScriptHost : public IScriptHost, public IScriptDevice {
+class CControllerScriptHost : public IScriptHost {
 public:
-    explicit CControllerScriptHost(Controller& ctrl) : m_ctrl(ctrl) {}
+    explicit CControllerScriptHost(CHostProgrammerCtrl& ctrl);
 
-    // ---- IScriptHost -------------------------------------------------------------------------
-    void SetScriptRunning(bool running) override { m_ctrl.GetFrame().scriptRunning = running; }
-    void SetNoStop(bool noStop) override { m_ctrl.GetFrame().unattended = noStop; }
-    void SaveSettingsForRun() override {
-        CSerialNumDlg& serial = m_ctrl.GetSerialNumbering();
-        m_ctrl.GetProgSettings().SaveSettings(-1);
-        m_ctrl.GetDeviceTypeDlg().SaveTypeSettings(-1);
-        FileDefaults().SaveSettings();
-        serial.SaveFavourite(-1);
-        SaveFamilySettings();
-        m_serialFile = serial.GetFileName();
-        m_deviceCode = m_ctrl.GetDeviceTypeDlg().GetDeviceCode();
-        // A script names its own serial-number file.
-        serial.CloseFile();
-    }
-    void RestoreSettingsAfterRun() override {
-        CSerialNumDlg& serial = m_ctrl.GetSerialNumbering();
-        serial.CloseFile();
-        // The file the operator had chosen is chosen again.
-        serial.SetFileName(m_serialFile);
-        serial.SaveFavourite(-1);
-        // Loading the settings selects only a device that was stored; none was.
-        if (m_deviceCode == 0 && m_ctrl.GetDeviceTypeDlg().IsTypeSet())
-            SetDeviceTypeByCode(0);
-        m_ctrl.LoadSettings(-1);
-    }
-    void DeselectDevice() override { SetDeviceTypeByCode(0); }
-    std::string AdapterText() override {
-        const CDeviceTypeDlg& device = m_ctrl.GetDeviceTypeDlg();
-        return device.GetAdapterText(device.GetAdapter());
-    }
-    bool NextSerialText(std::string& text) override {
-        CSerialNumDlg& serial = m_ctrl.GetSerialNumbering();
-        text.clear();
-        // Without a loaded file the script says so itself.
-        return serial.IsFileLoaded() && serial.GetNextSerial(text);
-    }
-    IScriptDevice* Device() override { return this; }
+    const CScriptKeywordTable& Keywords() const override;
+    bool HasCheckCopies() const override;
+    bool ShowsJtagVoltage() const override;
+    bool ErrorLevelAloneTestsNonZero() const override;
+    void BeginRun(CScriptState& state) override;
 
-    // ---- IScriptDevice -----------------------------------------------------------------------
-    CDeviceTypeDlg& DeviceType() override { return m_ctrl.GetDeviceTypeDlg(); }
-    CProgSettingsDlg& ProgSettings() override { return m_ctrl.GetProgSettings(); }
-    const HostStatusRecord& Status() override { return m_ctrl.GetProtocol().Status(); }
-    bool ChecksumMismatch() override { return m_ctrl.GetProtocol().GetMasterMismatch() != 0; }
-    bool LastOperationPassed() override { return m_ctrl.GetFrame().LastOperationPassed(); }
-    void SetCurrentDocument(CObjDoc* document) override { m_ctrl.SetCurrentDocument(document); }
-    int ProgramDevice() override { return m_ctrl.ProgramDevice(); }
-    int ReadDevice() override { return m_ctrl.ReadDevice(); }
-    int Checksum() override { return m_ctrl.Checksum(); }
-    int ChecksumVerify(uint32_t expected) override { return m_ctrl.ChecksumVerify(expected); }
-    int BlankCheck() override { return m_ctrl.BlankCheck(); }
-    int EraseDevice() override { return m_ctrl.EraseDevice(); }
-    int ChooseDeviceType() override { return m_ctrl.ChooseDeviceType(); }
-    CSerialNumDlg& SerialNumbering() override { return m_ctrl.GetSerialNumbering(); }
-    ISpecialController& Specials() override { return m_ctrl; }
-
-protected:
-    // What else of the family a run keeps.
-    virtual void SaveFamilySettings() {}
-
-    Controller& m_ctrl;
+    void SetScriptRunning(bool running) override;
+    void SetNoStop(bool noStop) override;
+    void SaveSettingsForRun() override;
+    void RestoreSettingsAfterRun() override;
+    void DeselectDevice() override;
+    std::string AdapterText() override;
+    bool NextSerialText(std::string& text) override;
+    CHostProgrammerCtrl* Device() override { return &m_ctrl; }
 
 private:
+    // A gang programmer's run starts from one master, no split and no master checksum.
+    void StartGangSettings(CScriptState& state);
+
+    CHostProgrammerCtrl& m_ctrl;
     std::string m_serialFile;
     uint16_t m_deviceCode = 0;
 };

@@ -60,7 +60,7 @@ int CScriptStatementContext::Error(uint32_t id) const {
 }
 
 bool CScriptStatementContext::NoTypeGoesOn() {
-    if (m_device.DeviceType().IsTypeSet())
+    if (m_device.GetDeviceTypeDlg().IsTypeSet())
         return false;
     m_run.ScriptError(IDS_SCRIPT_NO_TYPE);
     m_state.ErrorLevel = 1;
@@ -87,12 +87,12 @@ int CScriptStatementContext::GangErrorLevel(const HostStatusRecord& status, int 
 }
 
 bool CScriptStatementContext::StatusFailed() const {
-    const int code = m_device.Status().statusCode;
+    const int code = m_device.GetProtocol().Status().statusCode;
     return code != HSC_NONE && (code & kFailed);
 }
 
 bool CScriptStatementContext::SocketFailed(int socket) const {
-    return (m_device.Status().socketCodes[socket] & kFailed) != 0;
+    return (m_device.GetProtocol().Status().socketCodes[socket] & kFailed) != 0;
 }
 
 bool CScriptStatementContext::OperationFailed() const {
@@ -100,7 +100,7 @@ bool CScriptStatementContext::OperationFailed() const {
 }
 
 int CScriptStatementContext::GangLevel() const {
-    const int level = GangErrorLevel(m_device.Status(), m_device.SocketCount());
+    const int level = GangErrorLevel(m_device.GetProtocol().Status(), m_device.SocketCount());
     return level == 0 && !m_device.LastOperationPassed() ? 1 : level;
 }
 
@@ -125,7 +125,7 @@ int CScriptStatementContext::NoTypeLevel() const { return m_rules.noTypeLevel; }
 void CScriptStatementContext::TakeOperationLevel(int ran) {
     if (m_rules.level == ScriptLevelRule::Gang)
         m_state.ErrorLevel =
-            ran ? GangLevel() : GangErrorLevel(m_device.Status(), m_device.SocketCount());
+            ran ? GangLevel() : GangErrorLevel(m_device.GetProtocol().Status(), m_device.SocketCount());
     else if (StatusFailed() || SocketFailed(0) || (ran && !m_device.LastOperationPassed()))
         m_state.ErrorLevel = 1;
 }
@@ -220,7 +220,7 @@ int CScriptStatementContext::RunWithFile(std::string_view text, bool program) {
         return 1;
     if (program)
         m_device.MarkSpecialsExamined();
-    const int started = program ? m_device.ProgramDevice() : m_device.VerifyDevice();
+    const int started = program ? m_device.ProgramDevice() : m_device.VerifyWindow();
     if (started)
         TakeSingleResult();
     CloseAllDocuments();
@@ -231,7 +231,7 @@ int CScriptStatementContext::ProgKey(std::string_view text) { return RunWithFile
 
 int CScriptStatementContext::VerifyKey(std::string_view text) { return RunWithFile(text, false); }
 
-int CScriptStatementContext::ReadIntoFile(std::string_view text, int (IScriptDevice::*operation)(),
+int CScriptStatementContext::ReadIntoFile(std::string_view text, int (CHostProgrammerCtrl::*operation)(),
                                           bool takeLevel) {
     m_state.ErrorLevel = 0;
     if (NoTypeGoesOn())
@@ -286,7 +286,7 @@ int CScriptStatementContext::ReadIntoFile(std::string_view text, int (IScriptDev
 }
 
 int CScriptStatementContext::ReadKey(std::string_view text) {
-    return ReadIntoFile(text, &IScriptDevice::ReadDevice, true);
+    return ReadIntoFile(text, &CHostProgrammerCtrl::ReadDevice, true);
 }
 
 // ---- CKSUMKEY, BLANKKEY, ERASEKEY --------------------------------------------------------------
@@ -331,7 +331,7 @@ int CScriptStatementContext::EraseKey(std::string_view text) {
     m_state.ErrorLevel = 0;
     if (!OptionalNoStop(text))
         return 1;
-    if (!m_device.DeviceType().IsErasable()) {
+    if (!m_device.GetDeviceTypeDlg().IsErasable()) {
         m_run.ScriptErrorBox(IDS_SCRIPT_NOT_ERASABLE);
         m_state.ErrorLevel = 1;
         return 0;
@@ -344,13 +344,13 @@ int CScriptStatementContext::EraseKey(std::string_view text) {
 
 int CScriptStatementContext::AfterTypeChange(bool jtag) {
     CJobReportDlg& report = m_run.JobReport();
-    CDeviceTypeDlg& device = m_device.DeviceType();
+    CDeviceTypeDlg& device = m_device.GetDeviceTypeDlg();
     m_state.TypeName = device.IsTypeSet() ? device.GetDeviceInfo().Name : std::string();
     report.SetDeviceName(m_state.TypeName);
     report.ShowAdapter(m_run.Host().AdapterText());
     if (m_state.ErrorLevel != 0 || !m_rules.resendAfterType)
         return 0;
-    CProgSettingsDlg& settings = m_device.ProgSettings();
+    CProgSettingsDlg& settings = m_device.GetProgSettings();
     int32_t low = 0, high = 0;
     settings.GetVerifyVolts(low, high);
     m_state.VerifyLow = low;
@@ -393,7 +393,7 @@ int CScriptStatementContext::AutoKey(std::string_view text) {
         return 1;
     if (!m_device.AutoTypeSelect())
         return 1;
-    if (!m_device.DeviceType().IsTypeSet())
+    if (!m_device.GetDeviceTypeDlg().IsTypeSet())
         m_state.ErrorLevel = NoTypeLevel();
     return AfterTypeChange(false);
 }
@@ -421,9 +421,9 @@ int CScriptStatementContext::Type(std::string_view text) {
             return Error(IDS_NUMBER_OUT_OF_RANGE);
         if (!m_device.SetDeviceTypeByCode(static_cast<uint16_t>(code)))
             return 1;
-        m_device.ProgSettings().ResetToDeviceDefaults();
+        m_device.GetProgSettings().ResetToDeviceDefaults();
     }
-    if (!m_device.DeviceType().IsTypeSet())
+    if (!m_device.GetDeviceTypeDlg().IsTypeSet())
         m_state.ErrorLevel = NoTypeLevel();
     return AfterTypeChange(m_rules.typeShowsJtag);
 }
@@ -537,7 +537,7 @@ int CScriptStatementContext::Append(std::string_view text) {
 
 // ---- The gang forms ----------------------------------------------------------------------------
 
-int CScriptStatementContext::RunGang(std::string_view text, int (IScriptDevice::*operation)(),
+int CScriptStatementContext::RunGang(std::string_view text, int (CHostProgrammerCtrl::*operation)(),
                                      bool countFailures) {
     m_state.ErrorLevel = 0;
     if (NoTypeGoesOn())
@@ -559,11 +559,11 @@ int CScriptStatementContext::RunGang(std::string_view text, int (IScriptDevice::
 }
 
 int CScriptStatementContext::GangProgKey(std::string_view text) {
-    return RunGang(text, &IScriptDevice::ProgramDevice, true);
+    return RunGang(text, &CHostProgrammerCtrl::ProgramDevice, true);
 }
 
 int CScriptStatementContext::GangVerifyKey(std::string_view text) {
-    return RunGang(text, &IScriptDevice::VerifyDevice, true);
+    return RunGang(text, &CHostProgrammerCtrl::VerifyWindow, true);
 }
 
 int CScriptStatementContext::GangReadKey(std::string_view text) {
@@ -588,7 +588,7 @@ int CScriptStatementContext::GangChecksumKey(std::string_view text) {
     if (operand == 1 && m_state.MasterSplitSetting != 1)
         return Error(IDS_CHECKSUM_NOT_PERMITTED);
     const int ran = operand == 0 ? m_device.Checksum() : m_device.ChecksumVerify(expected);
-    m_state.ErrorLevel = GangErrorLevel(m_device.Status(), m_device.SocketCount());
+    m_state.ErrorLevel = GangErrorLevel(m_device.GetProtocol().Status(), m_device.SocketCount());
     if (m_state.ErrorLevel == 0 && m_device.ChecksumMismatch())
         m_state.ErrorLevel = kChecksumFailureLevel;
     else if (m_state.ErrorLevel == 0 && ran && !m_device.LastOperationPassed())
@@ -625,7 +625,7 @@ int CScriptStatementContext::Download(std::string_view text) {
 }
 
 int CScriptStatementContext::Upload(std::string_view text) {
-    return ReadIntoFile(text, &IScriptDevice::UploadBuffer, false);
+    return ReadIntoFile(text, &CHostProgrammerCtrl::UploadBuffer, false);
 }
 
 int CScriptStatementContext::ClearRam(std::string_view text) {
@@ -644,7 +644,7 @@ int CScriptStatementContext::MasterSplit(std::string_view text) {
         return Error(IDS_TOO_MANY_PARAMETERS);
     m_state.MasterSplitSetting = setting;
     int inForce = setting;
-    m_device.ProgSettings().SetMasterSplit(inForce);
+    m_device.GetProgSettings().SetMasterSplit(inForce);
     if (inForce != setting)
         return Error(IDS_MASTER_SPLIT_INVALID);
     return 0;
@@ -657,7 +657,7 @@ int CScriptStatementContext::AddressRange(std::string_view text) {
     uint32_t from = 0, to = 0;
     if (!operands.Hex(from) || !operands.Hex(to))
         return Error(IDS_TOO_FEW_PARAMETERS);
-    m_device.ProgSettings().SetAddressRange(from, to);
+    m_device.GetProgSettings().SetAddressRange(from, to);
     return 0;
 }
 
@@ -669,7 +669,7 @@ int CScriptStatementContext::MonitorChecksum(std::string_view text) {
     const ScriptKeyword* word = operands.Keyword(ScriptKeywordSet::ChecksumMonitor);
     if (!word)
         return Error(IDS_INVALID_BATCH_COMMAND);
-    CProgSettingsDlg& settings = m_device.ProgSettings();
+    CProgSettingsDlg& settings = m_device.GetProgSettings();
     const std::string_view mode = word->keyword;
     if (mode == "OFF" || mode == "ON") {
         m_state.ChecksumMonitorSetting = mode == "ON" ? 1 : 0;
@@ -760,9 +760,9 @@ constexpr DeviceStatementRow kRows[] = {
 
 } // namespace
 
-std::vector<ScriptStatement> ScriptDeviceStatements(IScriptDevice& device) {
+std::vector<ScriptStatement> ScriptDeviceStatements(CHostProgrammerCtrl& device) {
     std::vector<ScriptStatement> statements;
-    const unsigned family = 1u << device.Family();
+    const unsigned family = 1u << device.ScriptFamily();
     for (const DeviceStatementRow& row : kRows)
         if (row.families & family)
             statements.push_back({row.keyword, [&device, handler = row.handler](

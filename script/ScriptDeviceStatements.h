@@ -7,6 +7,6 @@
 
 #include <vector>
 
-class IScriptDevice;
+class CHostProgrammerCtrl;
 
-std::vector<ScriptStatement> ScriptDeviceStatements(IScriptDevice& device);
+std::vector<ScriptStatement> ScriptDeviceStatements(CHostProgrammerCtrl& device);

@@ -4,11 +4,11 @@
 
 #include "script/ScriptInterpreter.h"
 
+#include "controllers/HostProgrammerCtrl.h"
 #include "link/HostStatusRecord.h"
 #include "platform/StringTable.h"
 #include "platform/UiServices.h"
 #include "script/JobReportDlg.h"
-#include "script/ScriptDevice.h"
 #include "script/ScriptMessages.h"
 #include "script/ScriptOperands.h"
 
@@ -69,10 +69,10 @@ int CScriptInterpreter::ReadQuotedBlock(const char* endKeyword, uint32_t invalid
 }
 
 int CScriptInterpreter::DoneSockets() {
-    IScriptDevice* device = m_host.Device();
+    CHostProgrammerCtrl* device = m_host.Device();
     if (!device)
         return 0;
-    const HostStatusRecord& status = device->Status();
+    const HostStatusRecord& status = device->GetProtocol().Status();
     const int sockets = std::clamp(device->SocketCount(), 0, 16);
     int done = 0;
     for (int socket = 0; socket < sockets; ++socket)

@@ -13,7 +13,7 @@
 #include <vector>
 
 class CScriptInterpreter;
-class IScriptDevice;
+class CHostProgrammerCtrl;
 
 // A statement handler: takes the line after the keyword (empty, or starting with the blank
 // that followed it) and returns 0 to go on, 1 after it reported an error (the run ends), -1
@@ -48,7 +48,7 @@ public:
     virtual void BeginRun(CScriptState& state) { (void)state; }
     // The controller's device, settings and commands for the device statements; null for a
     // host that offers none (the statements then stay unavailable).
-    virtual IScriptDevice* Device() { return nullptr; }
+    virtual CHostProgrammerCtrl* Device() { return nullptr; }
 
     // A reset deselects the device (code 0).
     virtual void DeselectDevice() = 0;

@@ -6,6 +6,7 @@
 #include "buffer/DocServices.h"
 #include "buffer/FileDefaults.h"
 #include "buffer/FileParams.h"
+#include "controllers/HostProgrammerCtrl.h"
 #include "platform/FileUtil.h"
 #include "platform/Log.h"
 #include "platform/StringTable.h"
@@ -524,7 +525,7 @@ void CScriptInterpreter::RegisterStatements() {
         [](CScriptInterpreter& run, std::string_view text) { return run.ScriptRun(text, 0); });
     add("RUNSTDIO",
         [](CScriptInterpreter& run, std::string_view text) { return run.ScriptRun(text, 1); });
-    if (IScriptDevice* device = m_host.Device())
+    if (CHostProgrammerCtrl* device = m_host.Device())
         for (ScriptStatement& statement : ScriptDeviceStatements(*device))
             add(statement.keyword, std::move(statement.handler));
     for (ScriptStatement& statement : m_host.Statements())

@@ -1,36 +1,18 @@
 #include "script/ScriptLanguage.h"
 
-#include "controllers/GarnetCtrl.h"
-#include "controllers/HalcyonCtrl.h"
 #include "controllers/SelectScriptDlg.h"
-#include "controllers/VireoCtrl.h"
-#include "platform/ShellState.h"
 #include "platform/Termination.h"
+#include "script/ControllerScriptHost.h"
 #include "script/EditScriptDlg.h"
-#include "script/GarnetScriptHost.h"
-#include "script/HalcyonScriptHost.h"
 #include "script/JobReportDlg.h"
 #include "script/ScriptInterpreter.h"
 #include "script/ScriptShell.h"
-#include "script/VireoScriptHost.h"
 
 std::unique_ptr<IScriptHost> CScriptLanguage::MakeHost(IScriptController& controller) {
-    switch (controller.ScriptFamily()) {
-    case FAMILY_VIREO:
-        if (auto* vireo = dynamic_cast<CVireoCtrl*>(&controller))
-            return std::make_unique<CVireoScriptHost>(*vireo);
-        break;
-    case FAMILY_HALCYON:
-        if (auto* halcyon = dynamic_cast<CHalcyonCtrl*>(&controller))
-            return std::make_unique<CHalcyonScriptHost>(*halcyon);
-        break;
-    case FAMILY_GARNET:
-        if (auto* garnet = dynamic_cast<CGarnetCtrl*>(&controller))
-            return std::make_unique<CGarnetScriptHost>(*garnet);
-        break;
-    default: break;
-    }
-    return nullptr;
+    CHostProgrammerCtrl* device = controller.ScriptDevice();
+    if (!device || !ScriptKeywordsOf(controller.ScriptFamily()))
+        return nullptr;
+    return std::make_unique<CControllerScriptHost>(*device);
 }
 
 ScriptRunResult CScriptLanguage::Run(IScriptController& controller) {

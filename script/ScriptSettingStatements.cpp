@@ -29,7 +29,7 @@ void CScriptStatementContext::ClearLevelUnlessGang() {
 
 void CScriptStatementContext::ShowVerifyVoltages() {
     int32_t low = 0, high = 0;
-    m_device.ProgSettings().GetVerifyVolts(low, high);
+    m_device.GetProgSettings().GetVerifyVolts(low, high);
     m_run.JobReport().SetVerifyVoltages(low, high);
 }
 
@@ -130,7 +130,7 @@ int CScriptStatementContext::CheckSwitch(std::string_view text, bool CScriptStat
     int inForce = on;
     if (!lampFromProgrammer)
         (report.*lamp)(on);
-    (m_device.ProgSettings().*setter)(inForce);
+    (m_device.GetProgSettings().*setter)(inForce);
     m_state.*copy = inForce != 0;
     if (lampFromProgrammer)
         (report.*lamp)(inForce);
@@ -177,7 +177,7 @@ int CScriptStatementContext::VerifyLevel(std::string_view text) {
     word = ScriptFind(levels, rest.substr(0, ScriptSkipWord(rest)), consumed);
     if (!word)
         return Error(IDS_INVALID_BATCH_COMMAND);
-    CProgSettingsDlg& settings = m_device.ProgSettings();
+    CProgSettingsDlg& settings = m_device.GetProgSettings();
     static int (CProgSettingsDlg::*const kPresets[])() = {
         &CProgSettingsDlg::SetVerifyVoltsNominal, &CProgSettingsDlg::SetVerifyVolts5,
         &CProgSettingsDlg::SetVerifyVolts10, &CProgSettingsDlg::SetVerifyVolts20};
@@ -201,7 +201,7 @@ int CScriptStatementContext::VerifyVoltage(std::string_view text, bool low) {
         return Error(IDS_INVALID_BATCH_COMMAND);
     const int newLow = low ? volts : m_state.VerifyLow;
     const int newHigh = low ? m_state.VerifyHigh : volts;
-    if (!m_device.ProgSettings().SetVerifyVolts(newLow, newHigh))
+    if (!m_device.GetProgSettings().SetVerifyVolts(newLow, newHigh))
         return 1;
     (low ? m_state.VerifyLow : m_state.VerifyHigh) = volts;
     ShowVerifyVoltages();
@@ -222,7 +222,7 @@ int CScriptStatementContext::JtagVoltage(std::string_view text) {
     int volts = 0;
     if (!ScriptParseVoltage(operands.Rest(), volts))
         return Error(IDS_INVALID_BATCH_COMMAND);
-    CProgSettingsDlg& settings = m_device.ProgSettings();
+    CProgSettingsDlg& settings = m_device.GetProgSettings();
     if (!settings.SetJtagVcc(volts))
         return 1;
     m_state.JtagVcc = settings.GetJtagVcc();
@@ -240,7 +240,7 @@ int CScriptStatementContext::AccessTime(std::string_view text) {
     if (index < 0 || !operands.AtEnd())
         return Error(IDS_TOO_MANY_PARAMETERS);
     int value = kAccessTimes[index];
-    m_device.ProgSettings().SetAccessTime(value);
+    m_device.GetProgSettings().SetAccessTime(value);
     return 0;
 }
 
@@ -253,7 +253,7 @@ int CScriptStatementContext::PowerUpDelay(std::string_view text) {
     if (!operands.Decimal(ms) || ms < 0 || ms > kLongestPowerUpDelay)
         return Error(IDS_INVALID_BATCH_COMMAND);
     int delay = static_cast<int>(ms);
-    m_device.ProgSettings().SetPowerDelay(delay);
+    m_device.GetProgSettings().SetPowerDelay(delay);
     return 0;
 }
 
@@ -265,7 +265,7 @@ int CScriptStatementContext::ChecksumWidth(std::string_view text) {
     const int index = operands.KeywordIndex(ScriptKeywordSet::ChecksumWidth);
     if (index < 0)
         return Error(IDS_INVALID_BATCH_COMMAND);
-    CProgSettingsDlg& settings = m_device.ProgSettings();
+    CProgSettingsDlg& settings = m_device.GetProgSettings();
     if (index == 0)
         settings.ResetChecksumWidth();
     else
@@ -290,6 +290,6 @@ int CScriptStatementContext::HardwareAddress(std::string_view text) {
     if (!operands.EndAfterBlanks())
         return 1;
     int value = static_cast<int>(address);
-    m_device.ProgSettings().SetHardwareAddress(value);
+    m_device.GetProgSettings().SetHardwareAddress(value);
     return 0;
 }

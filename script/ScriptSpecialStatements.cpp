@@ -104,10 +104,10 @@ int CScriptStatementContext::SpecialAuto(std::string_view text) {
     setting.Hex(value);
     if (number > kSpecials || value != 0)
         return Error(IDS_INVALID_FUNCTION_NUMBER);
-    const DeviceInfo& info = m_device.DeviceType().GetDeviceInfo();
+    const DeviceInfo& info = m_device.GetDeviceTypeDlg().GetDeviceInfo();
     const AutoSpecial special{m_device.Specials(), static_cast<int>(number) - 1, on};
     if (const uint32_t error =
-            RunAutoSpecial(special, info.Family, info.Variant, m_device.Family() == FAMILY_VIREO))
+            RunAutoSpecial(special, info.Family, info.Variant, m_device.ScriptFamily() == FAMILY_VIREO))
         return Error(error);
     SpecialWindows().RefreshSpecialIndicator();
     return 0;
@@ -154,7 +154,7 @@ int CScriptStatementContext::SerialNumber(std::string_view text) {
     const ScriptKeyword* word = operands.Keyword(ScriptKeywordSet::SerialNumbering);
     if (!word)
         return Error(IDS_INVALID_BATCH_COMMAND);
-    CSerialNumDlg& serial = m_device.SerialNumbering();
+    CSerialNumDlg& serial = m_device.GetSerialNumbering();
     const std::string_view action = word->keyword;
     if (action == "FILE") {
         if (!operands.Open())

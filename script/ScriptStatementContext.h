@@ -4,7 +4,7 @@
 // ScriptSettingStatements.cpp are its members; what they share (the status rules, the file
 // argument) is here. Their operands are read through CScriptOperands (ScriptOperands.h).
 
-#include "script/ScriptDevice.h"
+#include "controllers/HostProgrammerCtrl.h"
 #include "script/ScriptFamilyRules.h"
 #include "script/ScriptInterpreter.h"
 
@@ -17,9 +17,9 @@ struct HostStatusRecord;
 
 class CScriptStatementContext {
 public:
-    CScriptStatementContext(CScriptInterpreter& run, IScriptDevice& device)
+    CScriptStatementContext(CScriptInterpreter& run, CHostProgrammerCtrl& device)
         : m_run(run), m_device(device), m_state(run.State()),
-          m_rules(ScriptRulesOf(device.Family())) {}
+          m_rules(ScriptRulesOf(device.ScriptFamily())) {}
 
     // ---- Device statements (ScriptDeviceStatements.cpp) ------------------------------------
     int ProgKey(std::string_view text);
@@ -110,9 +110,9 @@ private:
     // READKEY and UPLOAD: the operation that makes a new window, saved under the argument
     // only when it holds what the device or the RAM holds. takeLevel (READKEY): the
     // operation's result sets ERRORLEVEL and says whether the window is whole.
-    int ReadIntoFile(std::string_view text, int (IScriptDevice::*operation)(), bool takeLevel);
+    int ReadIntoFile(std::string_view text, int (CHostProgrammerCtrl::*operation)(), bool takeLevel);
     // The gang operations; counts failed sockets when asked.
-    int RunGang(std::string_view text, int (IScriptDevice::*operation)(), bool countFailures);
+    int RunGang(std::string_view text, int (CHostProgrammerCtrl::*operation)(), bool countFailures);
     // The operands "start end file filestart" of APPEND and DOWNLOAD; false after an error.
     bool ReadRangeOperands(std::string_view text, uint32_t& start, uint32_t& end, std::string& name,
                            uint32_t& fileStart);
@@ -134,7 +134,7 @@ private:
     void ShowVerifyVoltages();
 
     CScriptInterpreter& m_run;
-    IScriptDevice& m_device;
+    CHostProgrammerCtrl& m_device;
     CScriptState& m_state;
     const ScriptFamilyRules& m_rules;
 };

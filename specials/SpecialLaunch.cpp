@@ -1,6 +1,7 @@
 #include "specials/SpecialLaunch.h"
 
 #include "devices/DeviceTypeDlg.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
 #include "platform/UiServices.h"
 #include "specials/SpecialController.h"
@@ -12,25 +13,25 @@ namespace {
 
 struct LaunchRow {
     int family;
-    int vireo;
-    int halcyon;
-    int garnet;
+    // The dialog by programmer family's column (ProgrammerFamilies.h): the Vireo's, the
+    // Halcyon's and the Garnet's; 0 for none.
+    int dialogs[kFamilyColumns];
 };
 
-// Family -> dialog of the Vireo, Halcyon and Garnet (0: none). Families missing here open
+// Special family -> dialog of each programmer family's column. Families missing here open
 // nothing anywhere.
 constexpr LaunchRow kLaunch[] = {
-    {1, 188, 132, 132}, {2, 135, 135, 135}, {3, 136, 136, 0},  {4, 138, 138, 138},
-    {5, 139, 139, 139}, {6, 140, 140, 140}, {7, 141, 141, 0},  {8, 255, 261, 0},
-    {9, 169, 169, 0},   {30, 169, 169, 0},  {10, 256, 256, 0}, {11, 145, 145, 145},
-    {12, 153, 153, 0},  {13, 154, 154, 0},  {14, 146, 146, 0}, {15, 163, 0, 163},
-    {16, 161, 161, 0},  {17, 160, 160, 0},  {18, 164, 0, 0},   {19, 253, 155, 155},
-    {20, 156, 156, 0},  {21, 162, 162, 0},  {22, 159, 159, 0}, {23, 165, 165, 0},
-    {24, 170, 170, 0},  {25, 177, 177, 0},  {26, 178, 178, 0}, {27, 142, 0, 0},
-    {28, 184, 0, 0},    {29, 187, 0, 0},    {31, 236, 236, 0}, {32, 188, 0, 0},
-    {34, 252, 252, 0},  {35, 207, 207, 0},  {36, 253, 0, 0},   {39, 188, 0, 0},
-    {40, 257, 264, 0},  {42, 258, 0, 0},    {43, 253, 0, 0},   {45, 188, 0, 0},
-    {46, 259, 259, 0},  {47, 188, 0, 0},    {48, 188, 0, 0},   {51, 253, 0, 0},
+    {1, {188, 132, 132}}, {2, {135, 135, 135}}, {3, {136, 136, 0}}, {4, {138, 138, 138}},
+    {5, {139, 139, 139}}, {6, {140, 140, 140}}, {7, {141, 141, 0}}, {8, {255, 261, 0}},
+    {9, {169, 169, 0}}, {30, {169, 169, 0}}, {10, {256, 256, 0}}, {11, {145, 145, 145}},
+    {12, {153, 153, 0}}, {13, {154, 154, 0}}, {14, {146, 146, 0}}, {15, {163, 0, 163}},
+    {16, {161, 161, 0}}, {17, {160, 160, 0}}, {18, {164, 0, 0}}, {19, {253, 155, 155}},
+    {20, {156, 156, 0}}, {21, {162, 162, 0}}, {22, {159, 159, 0}}, {23, {165, 165, 0}},
+    {24, {170, 170, 0}}, {25, {177, 177, 0}}, {26, {178, 178, 0}}, {27, {142, 0, 0}},
+    {28, {184, 0, 0}}, {29, {187, 0, 0}}, {31, {236, 236, 0}}, {32, {188, 0, 0}},
+    {34, {252, 252, 0}}, {35, {207, 207, 0}}, {36, {253, 0, 0}}, {39, {188, 0, 0}},
+    {40, {257, 264, 0}}, {42, {258, 0, 0}}, {43, {253, 0, 0}}, {45, {188, 0, 0}},
+    {46, {259, 259, 0}}, {47, {188, 0, 0}}, {48, {188, 0, 0}}, {51, {253, 0, 0}},
 };
 
 } // namespace
@@ -39,12 +40,8 @@ int SpecialDialogFor(int programmerFamily, int specialFamily) {
     for (const LaunchRow& row : kLaunch) {
         if (row.family != specialFamily)
             continue;
-        switch (programmerFamily) {
-        case FAMILY_VIREO: return row.vireo;
-        case FAMILY_HALCYON: return row.halcyon;
-        case FAMILY_GARNET: return row.garnet;
-        default: return 0;
-        }
+        const FamilyColumn column = FamilyRow(programmerFamily).specialColumn;
+        return column == COLUMN_NONE ? 0 : row.dialogs[column];
     }
     return 0;
 }

@@ -66,7 +66,7 @@ struct FamilyCommand {
 };
 
 // By ControllerFamily: none, Vireo, Halcyon, Garnet, Pelican.
-constexpr int kFamilies = FAMILY_PELICAN + 1;
+constexpr int kFamilies = kFamilyCount;
 using FamilyCommands = std::array<FamilyCommand, kFamilies>;
 
 struct CommandRow {

@@ -4,8 +4,7 @@
 // differs (its programmer fixture, its script host, the commands its programmer refuses) and
 // the cases only it has.
 
-#include "script/GarnetScriptHost.h"
-#include "script/VireoScriptHost.h"
+#include "script/ControllerScriptHost.h"
 #include "tests/controllers/GarnetFixture.h"
 #include "tests/controllers/VireoFixture.h"
 #include "tests/script/ScriptRunner.h"
@@ -46,7 +45,7 @@ struct FaultCase {
 
 struct GarnetStatements {
     using Fixture = GarnetFixture;
-    using Host = CGarnetScriptHost;
+    using Host = CControllerScriptHost;
     static constexpr const char* kName = "Garnet";
     static constexpr const char* kFolder = "garnet-statements";
     static constexpr uint32_t kPatternSeed = 9;
@@ -55,7 +54,7 @@ struct GarnetStatements {
 
 struct VireoStatements {
     using Fixture = VireoFixture;
-    using Host = CVireoScriptHost;
+    using Host = CControllerScriptHost;
     static constexpr const char* kName = "Vireo";
     static constexpr const char* kFolder = "vireo-statements";
     static constexpr uint32_t kPatternSeed = 5;

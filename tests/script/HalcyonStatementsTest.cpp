@@ -8,7 +8,7 @@
 #include "controllers/SerialNumDlg.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
-#include "script/HalcyonScriptHost.h"
+#include "script/ControllerScriptHost.h"
 #include "script/ScriptMessages.h"
 #include "tests/controllers/HalcyonFixture.h"
 #include "tests/script/ScriptRunner.h"
@@ -38,7 +38,7 @@ protected:
     const CScriptState& Run(const Lines& lines) {
         Lines script{"TYPE 1512"};
         script.insert(script.end(), lines.begin(), lines.end());
-        CHalcyonScriptHost host(Ctrl());
+        CControllerScriptHost host(Ctrl());
         outcome = harness->Run([&] { return ranToEnd = runner.Run(host, script); });
         return runner.state;
     }
@@ -312,7 +312,7 @@ TEST_F(HalcyonStatementsTest, DownloadWithoutRamStopsBeforeItsOperands) {
     Use(MODEL_HALCYON40);
     emulator->SetRamSize(0);
     ASSERT_EQ(Ctrl().Connect(), CONNECTION_ONLINE);
-    CHalcyonScriptHost host(Ctrl());
+    CControllerScriptHost host(Ctrl());
     outcome = harness->Run([&] { return ranToEnd = runner.Run(host, {"DOWNLOAD", "STATUS ON"}); });
     EXPECT_EQ(ranToEnd, 0);
     EXPECT_EQ(BoxTexts(Ui()).back(), LoadString(IDS_SCRIPT_NO_RAM));

@@ -4,10 +4,8 @@
 // the gang programmer. And the ERRORLEVEL each family leaves when a device type is missing.
 
 #include "platform/StringTable.h"
-#include "script/GarnetScriptHost.h"
-#include "script/HalcyonScriptHost.h"
+#include "script/ControllerScriptHost.h"
 #include "script/ScriptMessages.h"
-#include "script/VireoScriptHost.h"
 #include "tests/controllers/GarnetFixture.h"
 #include "tests/controllers/HalcyonFixture.h"
 #include "tests/controllers/VireoFixture.h"
@@ -45,7 +43,7 @@ protected:
     // The line after the device is selected, then one that shows the run went on.
     void Run(const char* line) {
         Ui().boxes.clear();
-        CVireoScriptHost host(Ctrl());
+        CControllerScriptHost host(Ctrl());
         const Lines script{"TYPE 2010", line, "STATUS ON"};
         harness->Run([&] { return ranToEnd = runner.Run(host, script); });
     }
@@ -202,7 +200,7 @@ protected:
     }
     void Run(const char* line) {
         Ui().boxes.clear();
-        CHalcyonScriptHost host(Ctrl());
+        CControllerScriptHost host(Ctrl());
         const Lines script{"TYPE 1512", line, "STATUS ON"};
         harness->Run([&] { return ranToEnd = runner.Run(host, script); });
     }
@@ -266,7 +264,7 @@ protected:
         Run(Lines{"TYPE 5951", line, "STATUS ON"});
     }
     void Run(const Lines& script) {
-        CGarnetScriptHost host(Ctrl());
+        CControllerScriptHost host(Ctrl());
         harness->Run([&] { return ranToEnd = runner.Run(host, script); });
     }
 

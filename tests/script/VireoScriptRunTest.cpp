@@ -11,7 +11,7 @@
 #include "script/ScriptLanguage.h"
 #include "script/ScriptMessages.h"
 #include "script/ScriptShell.h"
-#include "script/VireoScriptHost.h"
+#include "script/ControllerScriptHost.h"
 #include "tests/controllers/VireoFixture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -22,9 +22,9 @@ namespace {
 
 // The Vireo's host with a TYPE statement as the script language will have it: the device of
 // the code is selected and the programmer settings reset to its defaults.
-class CTypingVireoHost : public CVireoScriptHost {
+class CTypingVireoHost : public CControllerScriptHost {
 public:
-    explicit CTypingVireoHost(CVireoCtrl& ctrl) : CVireoScriptHost(ctrl), m_ctrl(ctrl) {}
+    explicit CTypingVireoHost(CVireoCtrl& ctrl) : CControllerScriptHost(ctrl), m_ctrl(ctrl) {}
     std::vector<ScriptStatement> Statements() override {
         return {{"TYPE", [this](CScriptInterpreter&, std::string_view text) {
                      const auto code = static_cast<uint16_t>(

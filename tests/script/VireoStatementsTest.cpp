@@ -169,7 +169,7 @@ TEST_F(VireoStatementsTest, AGoodEraseClearsTheErrorLevelBeforeIt) {
 }
 
 TEST_F(VireoStatementsTest, NoDeviceTypeIsReportedAndTheScriptGoesOn) {
-    CVireoScriptHost host(Ctrl());
+    CControllerScriptHost host(Ctrl());
     for (const char* line : {"PROGKEY IMAGE.BIN", "READKEY OUT.BIN", "TYPENAME \"X\"",
                              "APPEND 0 FF IMAGE.BIN 0", "HWADDRESS 50"}) {
         SCOPED_TRACE(line);

@@ -20,7 +20,7 @@
 #include "script/ScriptKeywords.h"
 #include "script/ScriptProcess.h"
 #include "script/ScriptShell.h"
-#include "script/VireoScriptHost.h"
+#include "script/ControllerScriptHost.h"
 #include "tests/controllers/VireoHarness.h"
 #include "tests/fuzz/FuzzEnvironment.h"
 #include "tests/fuzz/FuzzInput.h"
@@ -72,11 +72,11 @@ std::vector<ScriptStatement> ConfinedStatements() {
     };
 }
 
-class CConfinedVireoHost : public CVireoScriptHost {
+class CConfinedVireoHost : public CControllerScriptHost {
 public:
-    using CVireoScriptHost::CVireoScriptHost;
+    using CControllerScriptHost::CControllerScriptHost;
     std::vector<ScriptStatement> Statements() override {
-        std::vector<ScriptStatement> statements = CVireoScriptHost::Statements();
+        std::vector<ScriptStatement> statements = CControllerScriptHost::Statements();
         for (ScriptStatement& confined : ConfinedStatements())
             statements.push_back(std::move(confined));
         return statements;

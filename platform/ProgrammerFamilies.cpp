@@ -1,0 +1,85 @@
+#include "platform/ProgrammerFamilies.h"
+
+#include "platform/ShellState.h"
+
+#include <iterator>
+
+namespace {
+
+// CXforms::XFORMS_... by value: the transforms are a layer above.
+constexpr int kXformsVireo = 1, kXformsHalcyon = 2, kXformsGarnet = 3;
+
+constexpr ProgrammerModelRow kModels[] = {
+    {MODEL_NONE, "None", FAMILY_NONE, 0, 0, nullptr},
+    {MODEL_VIREO, "Vireo", FAMILY_VIREO, 1, 1124, "&Vireo Prime"},
+    {MODEL_GARNET, "Garnet", FAMILY_GARNET, 1, 0, nullptr},
+    {MODEL_GARNET_A, "GarnetA", FAMILY_GARNET, 1, 0, nullptr},
+    {MODEL_GARNET_B, "GarnetB", FAMILY_GARNET, 1, 0, nullptr},
+    {MODEL_GARNET_C, "GarnetC", FAMILY_GARNET, 1, 0, nullptr},
+    {MODEL_HALCYON10, "Halcyon10", FAMILY_HALCYON, 1, 0, nullptr},
+    {MODEL_HALCYON20, "Halcyon20", FAMILY_HALCYON, 8, 1125, "Halcyon20 (uses RK&2)"},
+    {MODEL_HALCYON30, "Halcyon30", FAMILY_HALCYON, 8, 1126, "Halcyon30 (uses RK&3)"},
+    {MODEL_HALCYON40, "Halcyon40", FAMILY_HALCYON, 16, 1127, "Halcyon40 (uses RK&4)"},
+    {MODEL_HALCYON50, "Halcyon50", FAMILY_HALCYON, 8, 1128, "Halcyon50 (uses RK&5)"},
+    {MODEL_HALCYON60, "Halcyon60", FAMILY_HALCYON, 8, 1129, "Halcyon60 (uses RK&6)"},
+    {MODEL_HALCYON90, "Halcyon90", FAMILY_HALCYON, 8, 1130, "Halcyon90 (uses RK&9)"},
+    {MODEL_PELICAN, "Pelican", FAMILY_PELICAN, 0, 0, nullptr},
+};
+
+// A family without script rules of its own is treated as a single-socket programmer.
+constexpr ScriptFamilyRules kPlainScripts{FAMILY_NONE, ScriptLevelRule::SingleSocket, 2, true,
+                                          true, false, false};
+
+constexpr ProgrammerFamilyRow kFamilies[] = {
+    {FAMILY_NONE, "programmer", false, COLUMN_NONE, COLUMN_NONE, 0, kPlainScripts},
+    {FAMILY_VIREO, "Vireo", true, COLUMN_VIREO, COLUMN_VIREO, kXformsVireo,
+     {FAMILY_VIREO, ScriptLevelRule::SingleSocket, 2, true, true, true, false}},
+    {FAMILY_HALCYON, "Halcyon", true, COLUMN_HALCYON, COLUMN_HALCYON, kXformsHalcyon,
+     {FAMILY_HALCYON, ScriptLevelRule::Gang, 1, true, true, false, true}},
+    {FAMILY_GARNET, "Garnet", true, COLUMN_GARNET, COLUMN_GARNET, kXformsGarnet,
+     {FAMILY_GARNET, ScriptLevelRule::SingleSocket, 2, false, false, false, false}},
+    // The Pelican's devices carry no adapter of their own: it reads the Vireo's.
+    {FAMILY_PELICAN, "Pelican", false, COLUMN_NONE, COLUMN_VIREO, 0, kPlainScripts},
+};
+
+// The rows stand at their numbers.
+consteval bool RowsInNumberOrder() {
+    for (int i = 0; i < static_cast<int>(std::size(kModels)); ++i)
+        if (kModels[i].model != i)
+            return false;
+    for (int i = 0; i < static_cast<int>(std::size(kFamilies)); ++i)
+        if (kFamilies[i].family != i)
+            return false;
+    return true;
+}
+static_assert(RowsInNumberOrder());
+static_assert(std::size(kFamilies) == kFamilyCount);
+
+} // namespace
+
+std::span<const ProgrammerModelRow> ProgrammerModels() { return kModels; }
+
+std::span<const ProgrammerFamilyRow> ProgrammerFamilies() { return kFamilies; }
+
+const ProgrammerModelRow& ModelRow(int model) {
+    if (model < 0 || model >= static_cast<int>(std::size(kModels)))
+        return kModels[MODEL_NONE];
+    return kModels[model];
+}
+
+const ProgrammerFamilyRow& FamilyRow(int family) {
+    if (family < 0 || family >= kFamilyCount)
+        return kFamilies[FAMILY_NONE];
+    return kFamilies[family];
+}
+
+int FirstModelOf(int family) {
+    for (const ProgrammerModelRow& row : kModels)
+        if (row.family == family && row.model != MODEL_NONE)
+            return row.model;
+    return MODEL_NONE;
+}
+
+bool IsProgrammerFamily(int family) { return family > FAMILY_NONE && family < kFamilyCount; }
+
+bool IsHostProtocolFamily(int family) { return FamilyRow(family).hostProtocol; }

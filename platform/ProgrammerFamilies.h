@@ -1,0 +1,79 @@
+#pragma once
+// The programmer models and families as rows, one each: what a model is called and answers to
+// "D", its sockets and its choice in the demo-mode dialog; what a family is called, whether it
+// speaks the host protocol, which column of the special-function, adapter and transform tables
+// it reads, and how its scripts turn results into ERRORLEVEL. Every layer reads these rows; a
+// new model or family is a row here (with its number in ShellState.h).
+
+#include <span>
+
+// Which family's column of a per-family table (special-function dialogs, adapter codes) a
+// family reads; none for a family that has no column there.
+enum FamilyColumn : int {
+    COLUMN_NONE = -1,
+    COLUMN_VIREO = 0,
+    COLUMN_HALCYON = 1,
+    COLUMN_GARNET = 2,
+};
+constexpr int kFamilyColumns = 3;
+
+// How the result of an operation becomes a script's ERRORLEVEL.
+enum class ScriptLevelRule {
+    // Socket 0 alone: 1 when the programmer or the socket reported a failure.
+    SingleSocket,
+    // Every socket: the level of the first failing socket's code, 2 to 14.
+    Gang,
+};
+
+// Where the families' copies of the device statements differ.
+struct ScriptFamilyRules {
+    int family;
+    ScriptLevelRule level;
+    // The ERRORLEVEL that TYPE and AUTOKEY leave when no device type is set.
+    int noTypeLevel;
+    // TYPE AUTO selects the device by its signature; without it AUTO is an invalid command.
+    bool typeAuto;
+    // A device change reads the verify voltages and sends the script's checks again; the
+    // family keeps script copies of the programmer's checks, shown as lamps.
+    bool resendAfterType;
+    // TYPE shows the JTAG voltage.
+    bool typeShowsJtag;
+    // IF ERRORLEVEL without " = n" holds for any ERRORLEVEL but 0.
+    bool levelAloneTestsNonZero;
+};
+
+struct ProgrammerModelRow {
+    int model;        // MODEL_...
+    const char* name; // also the identity text the programmer answers
+    int family;       // FAMILY_...
+    int sockets;      // 0: the programmer has no sockets of its own
+    // The demo-mode dialog's choice: its control and label; 0 for a model not offered there.
+    int demoControl;
+    const char* demoLabel;
+};
+
+struct ProgrammerFamilyRow {
+    int family;       // FAMILY_...
+    const char* name; // as the menus name a programmer whose model is not known
+    // Speaks the host protocol: identifies itself by a model's name, takes files checked
+    // against its device, numbers devices serially and runs scripts.
+    bool hostProtocol;
+    FamilyColumn specialColumn;
+    FamilyColumn adapterColumn;
+    int xformsKind; // CXforms::XFORMS_... (0: none)
+    ScriptFamilyRules script;
+};
+
+// Every model, in model-number order, MODEL_NONE first.
+std::span<const ProgrammerModelRow> ProgrammerModels();
+// Every family, in family-number order, FAMILY_NONE first.
+std::span<const ProgrammerFamilyRow> ProgrammerFamilies();
+// The rows of a number; the MODEL_NONE or FAMILY_NONE row for a number that has none.
+const ProgrammerModelRow& ModelRow(int model);
+const ProgrammerFamilyRow& FamilyRow(int family);
+// The family's first model; MODEL_NONE for a family without models.
+int FirstModelOf(int family);
+// A family number a programmer has (FAMILY_NONE not included).
+bool IsProgrammerFamily(int family);
+// The family speaks the host protocol.
+bool IsHostProtocolFamily(int family);
