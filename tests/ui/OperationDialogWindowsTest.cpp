@@ -3,6 +3,8 @@
 // state; and an append of the Vireo chosen in its window, end to end against the emulator.
 
 #include "controllers/ui/OperationDialogWindows.h"
+#include "controllers/AppendSpecDlg.h"
+#include "controllers/ControllerMessages.h"
 #include "controllers/NeedBlankDlg.h"
 #include "devices/DeviceTypeDlg.h"
 #include "platform/ShellState.h"
@@ -67,7 +69,7 @@ TEST_F(OperationDialogWindows, AppendRangesTakesTheRangeTyped) {
     dialog.SetController(&target, 7);
     GuiTest::OnNextModal([&](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Append Program Ranges");
-        EXPECT_EQ(Find<QLabel>(d, "helpText")->text().toStdString(), LoadString(3520));
+        EXPECT_EQ(Find<QLabel>(d, "helpText")->text().toStdString(), LoadString(CAppendSpecDlg::kHelpTextId));
         auto* to = Find<QLineEdit>(d, "toEdit");
         EXPECT_EQ(Find<QLineEdit>(d, "fromEdit")->text(), "00000000");
         EXPECT_EQ(to->text(), "000000FF");
@@ -90,7 +92,7 @@ TEST_F(OperationDialogWindows, AppendRangesTakesTheRangeTyped) {
         // A range past the device is refused; the window stays for the user to mend it.
         TypeOver(to, "FFFFFF");
         Find<QPushButton>(d, "programButton")->click();
-        EXPECT_EQ(ui.Errors(), std::vector<std::string>{LoadString(126)});
+        EXPECT_EQ(ui.Errors(), std::vector<std::string>{LoadString(IDS_CTRL_OUTSIDE_RANGE)});
         EXPECT_TRUE(d.isVisible());
         TypeOver(to, "1f");
         Find<QPushButton>(d, "programButton")->click();
@@ -204,7 +206,7 @@ TEST_F(VireoDialogWindows, AnAppendChosenInItsWindowProgramsTheRange) {
     });
     const auto append = harness->Run([&] { return Ctrl().AppendProgram(); });
     ASSERT_TRUE(CVireoHarness::Passed(append)) << ::testing::PrintToString(append.errors);
-    EXPECT_EQ(append.report.titleId, 1307u);
+    EXPECT_EQ(append.report.titleId, IDS_TITLE_APPEND);
     for (uint32_t a = 0; a < size; ++a)
         ASSERT_EQ(Chip().Get(a), a >= 0x100 && a <= 0x1FF ? file[a] : 0xFF) << a;
 }

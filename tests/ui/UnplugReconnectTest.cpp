@@ -202,7 +202,7 @@ TEST_F(UnplugReconnect, PulledOutDuringAReadSaysSoOnceAndTheWindowIsIncomplete) 
     m_adapter->With([](CProgrammerEmulator& emulator) { emulator.Faults().unplugAfterBlocks = 3; });
     m_ui.boxes.clear();
     Read();
-    EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{LoadString(kUnpluggedText)});
+    EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{LoadString(IDS_PROGRAMMER_UNPLUGGED)});
     const std::vector<CObjDoc*> documents = m_frame->Documents().ObjectDocuments();
     ASSERT_EQ(documents.size(), 1u);
     EXPECT_TRUE(documents[0]->IsIncomplete());
