@@ -12,13 +12,6 @@
 
 namespace {
 
-constexpr uint32_t IDS_READ_ONLY = 120;
-constexpr uint32_t IDS_OUTSIDE_RANGE = 126;
-constexpr uint32_t IDS_NO_TYPE = 168;
-constexpr uint32_t IDS_NO_OBJECT_WINDOW = 409;
-constexpr uint32_t IDS_WIDTH_MISMATCH = 411;
-constexpr uint32_t IDS_TITLE_APPEND = 1307;
-
 // The append report: its callers have checked the mode and the device.
 const FrameCommand kAppendCommand{CGarnetCtrl::OP_APPEND, IDS_TITLE_APPEND, FRAME_ANY_MODE, false};
 
@@ -30,7 +23,7 @@ bool CGarnetCtrl::CheckWriteCommand(uint8_t forbiddenFlags3) {
         return false;
     }
     if (!m_device.IsTypeSet()) {
-        ErrorBox(IDS_NO_TYPE);
+        ErrorBox(IDS_CTRL_NO_TYPE);
         return false;
     }
     if (m_device.GetDeviceInfo().Flags3 & forbiddenFlags3) {
@@ -38,7 +31,7 @@ bool CGarnetCtrl::CheckWriteCommand(uint8_t forbiddenFlags3) {
         return false;
     }
     if (m_device.IsReadOnly()) {
-        ErrorBox(IDS_READ_ONLY);
+        ErrorBox(IDS_CTRL_READ_ONLY);
         return false;
     }
     return true;
@@ -70,7 +63,7 @@ int CGarnetCtrl::AppendProgram() {
     if (!source)
         return 0;
     if (source->GetObjFile().GetDataWidth() != m_device.GetWidthCode()) {
-        ErrorBox(IDS_WIDTH_MISMATCH);
+        ErrorBox(IDS_CTRL_WIDTH_MISMATCH);
         return 0;
     }
     if (HasEpromIndexMarker())
@@ -87,7 +80,7 @@ int CGarnetCtrl::SetAppendRange(uint32_t deviceStart, uint32_t deviceEnd, uint32
     const uint32_t unit = m_device.GetWidthCode() == WIDTH_WORD ? 2 : 1;
     const uint32_t limit = m_device.GetAreaEnd(MA_BUFFER) / unit;
     if (deviceEnd < deviceStart || deviceEnd > limit || deviceStart > limit) {
-        ErrorBox(IDS_OUTSIDE_RANGE);
+        ErrorBox(IDS_CTRL_OUTSIDE_RANGE);
         return 0;
     }
     m_appendDeviceStart = deviceStart * unit;
@@ -99,7 +92,7 @@ int CGarnetCtrl::SetAppendRange(uint32_t deviceStart, uint32_t deviceEnd, uint32
 int CGarnetCtrl::StartAppendProgram() {
     m_lastAppendPassed = false;
     if (!AppendSource()) {
-        ErrorBox(IDS_NO_OBJECT_WINDOW);
+        ErrorBox(IDS_CTRL_NO_OBJECT_WINDOW);
         return 0;
     }
     return m_frame.RunCommand(kAppendCommand);
@@ -112,7 +105,7 @@ int CGarnetCtrl::DoAppendProgram() {
     m_lastAppendPassed = false;
     CObjDoc* source = AppendSource();
     if (!source) {
-        ErrorBox(IDS_NO_OBJECT_WINDOW);
+        ErrorBox(IDS_CTRL_NO_OBJECT_WINDOW);
         return 0;
     }
     COperationReport* report = Report();
@@ -155,12 +148,7 @@ bool CGarnetCtrl::ReadLocation(uint32_t address, uint8_t* bytes, uint32_t count)
 
 bool CGarnetCtrl::ProgramLocation(uint32_t address, const uint8_t* bytes, uint32_t count,
                                   int& result) {
-    result = XFER_OK;
-    if (!m_protocol.StartDownload(address, count, result, true))
-        return false;
-    if (result == XFER_OK && !m_protocol.SendData(bytes, count, nullptr, result, true))
-        return false;
-    return result != XFER_OK || m_protocol.EndDownload(result, true);
+    return DownloadLocation(address, bytes, count, result, true);
 }
 
 void CGarnetCtrl::ResetAfterError() {

@@ -10,7 +10,7 @@
 // (the program cycles), GarnetAppend.cpp (append and manual programming) and
 // EpromIndexAppend.cpp (the append of a block to an EPROM that carries an index).
 
-#include "controllers/AppendSpecDlg.h"
+#include "controllers/AppendRangeHolder.h"
 #include "controllers/GenericSpecial.h"
 #include "controllers/HostProgrammerCtrl.h"
 #include "controllers/ManualProgDlg.h"
@@ -22,7 +22,9 @@
 #include <string>
 #include <vector>
 
-class CGarnetCtrl : public CHostProgrammerCtrl, public IAppendController, public IManualProgrammer {
+class CGarnetCtrl : public CHostProgrammerCtrl,
+                    public CAppendRangeHolder,
+                    public IManualProgrammer {
 public:
     // The operation codes the Garnet runs beyond the common part's.
     enum : int {
@@ -130,14 +132,6 @@ public:
     // Every Garnet model reports as the Garnet.
     int ReportModel() const override { return MODEL_GARNET; }
     bool AcceptsFormat(int fileKind, int readerFormat, int formatVariant) const override;
-
-    // ---- IAppendController: the append range in bytes ----------------------------------------
-    uint32_t GetAppendDeviceStart() const override { return m_appendDeviceStart; }
-    uint32_t GetAppendLength() const override { return m_appendLength; }
-    uint32_t GetAppendFileStart() const override { return m_appendFileStart; }
-    void SetAppendDeviceStart(uint32_t bytes) override { m_appendDeviceStart = bytes; }
-    void SetAppendLength(uint32_t bytes) override { m_appendLength = bytes; }
-    void SetAppendFileStart(uint32_t bytes) override { m_appendFileStart = bytes; }
 
     // ---- IManualProgrammer ---------------------------------------------------------------------
     // The model the append and manual dialogs work on (as the frame's).
@@ -251,9 +245,6 @@ private:
 
     // Members, in the order they are built.
     CObjDoc* m_compareSource = nullptr;
-    uint32_t m_appendDeviceStart = 0;
-    uint32_t m_appendLength = 0;
-    uint32_t m_appendFileStart = 0;
     CObjDoc* m_appendSource = nullptr;
     bool m_lastAppendPassed = false;
     uint32_t m_setFileOffset = 0;

@@ -367,3 +367,13 @@ bool CHostProgrammerCtrl::FuseDataFits(uint64_t bytes) const { return FuseImage:
 bool CHostProgrammerCtrl::WindowHoldsFuseImage(uint32_t windowSize) const {
     return FuseImage::WindowHoldsImage(windowSize);
 }
+
+bool CHostProgrammerCtrl::DownloadLocation(uint32_t address, const uint8_t* bytes,
+                                           uint32_t count, int& result, bool shortForm) {
+    result = XFER_OK;
+    if (!m_protocol.StartDownload(address, count, result, shortForm))
+        return false;
+    if (result == XFER_OK && !m_protocol.SendData(bytes, count, nullptr, result, shortForm))
+        return false;
+    return result != XFER_OK || m_protocol.EndDownload(result, shortForm);
+}

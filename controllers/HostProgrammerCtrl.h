@@ -242,6 +242,12 @@ protected:
     // The status code of a checksum in the status record.
     static constexpr int kChecksumStatusCode = 6;
 
+    // Manual programming's write: count bytes at a device address in the family's packet
+    // form. False when the link failed; true with result not XFER_OK when the programmer
+    // refused, and nothing more is sent then.
+    bool DownloadLocation(uint32_t address, const uint8_t* bytes, uint32_t count, int& result,
+                          bool shortForm);
+
     // ---- Bodies, run by RunOperation ---------------------------------------------------------
     // Read, Blank Check, Checksum, Checksum Verify, Verify and Program run the family's body
     // for a memory device or for a fuse device (JEDEC, POF), after the report is told the

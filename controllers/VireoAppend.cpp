@@ -59,7 +59,7 @@ int CVireoCtrl::DoAppendProgram() {
     if (!BeginOperation())
         return 0;
     if (IsStatusOk()) {
-        const uint32_t count = m_appendByteCount;
+        const uint32_t count = m_appendLength;
         const uint32_t deviceStart = m_appendDeviceStart;
         const uint32_t fileStart = m_appendFileStart;
         std::vector<uint8_t> chunk(kMemoryChunk);
@@ -110,14 +110,7 @@ bool CVireoCtrl::ReadLocation(uint32_t address, uint8_t* bytes, uint32_t count) 
 
 bool CVireoCtrl::ProgramLocation(uint32_t address, const uint8_t* bytes, uint32_t count,
                                  int& result) {
-    result = XFER_OK;
-    if (!m_protocol.StartDownload(address, count, result, false))
-        return false;
-    if (result == XFER_OK && !m_protocol.SendData(bytes, count, nullptr, result, false))
-        return false;
-    if (result == XFER_OK && !m_protocol.EndDownload(result, false))
-        return false;
-    return true;
+    return DownloadLocation(address, bytes, count, result, false);
 }
 
 void CVireoCtrl::ResetAfterError() {

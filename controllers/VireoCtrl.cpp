@@ -103,7 +103,7 @@ int CVireoCtrl::ApplyDeviceType() {
         m_appliedAdapter = 0;
     }
     m_appendDeviceStart = 0;
-    m_appendByteCount = m_device.GetAreaEnd(MA_BUFFER) + 1;
+    m_appendLength = m_device.GetAreaEnd(MA_BUFFER) + 1;
     m_appendFileStart = 0;
     m_device.ShowDeviceInStatusBar();
     ReparseObjectDocuments();

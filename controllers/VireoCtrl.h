@@ -15,7 +15,7 @@
 // VireoJtag.cpp (JAM/STAPL and XSVF files played on JTAG devices) and VireoAutoType.cpp (the
 // device selected by its signature).
 
-#include "controllers/AppendSpecDlg.h"
+#include "controllers/AppendRangeHolder.h"
 #include "controllers/GenericSpecial.h"
 #include "controllers/HostProgrammerCtrl.h"
 #include "controllers/ManualProgDlg.h"
@@ -29,7 +29,7 @@
 #include <vector>
 
 class CVireoCtrl : public CHostProgrammerCtrl,
-                   public IAppendController,
+                   public CAppendRangeHolder,
                    public IManualProgrammer,
                    public IAutoTypeController {
 public:
@@ -209,14 +209,6 @@ public:
     // The devices a file of this highest address takes: every byte up to it, in devices of
     // deviceSize bytes.
     static uint32_t DevicesForFile(uint32_t highAddress, uint32_t deviceSize);
-
-    // ---- IAppendController ---------------------------------------------------------------------
-    uint32_t GetAppendDeviceStart() const override { return m_appendDeviceStart; }
-    uint32_t GetAppendLength() const override { return m_appendByteCount; }
-    uint32_t GetAppendFileStart() const override { return m_appendFileStart; }
-    void SetAppendDeviceStart(uint32_t bytes) override { m_appendDeviceStart = bytes; }
-    void SetAppendLength(uint32_t bytes) override { m_appendByteCount = bytes; }
-    void SetAppendFileStart(uint32_t bytes) override { m_appendFileStart = bytes; }
 
     // ---- IManualProgrammer ---------------------------------------------------------------------
     // The model the append and manual dialogs work on (as the frame's).
@@ -401,9 +393,6 @@ private:
     int m_lastRRecord = 0;
     int m_lastXRecord = 0;
     CObjDoc* m_compareSource = nullptr;
-    uint32_t m_appendDeviceStart = 0;
-    uint32_t m_appendByteCount = 0;
-    uint32_t m_appendFileStart = 0;
     CVireoSpecialSettings m_specials;
     // The special operation of the running report: its arguments, and whether the status was
     // bad when its body started.
