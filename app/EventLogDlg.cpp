@@ -42,9 +42,8 @@ bool CEventLogDlg::OnSendReport(const std::string& logPath, const Mailer& mailer
     const bool handedOver =
         (result.kind == ExternalPrograms::MailResult::EXITED && result.exitCode == 0) ||
         result.kind == ExternalPrograms::MailResult::STILL_RUNNING;
-    MessageBoxText(ExternalPrograms::MailResultText(
-                       result, {"The problem report", "the event log", logPath}),
-                   MsgButtons::Ok,
-                   handedOver ? MsgIcon::Information : MsgIcon::Exclamation);
+    MessageBoxText(
+        ExternalPrograms::MailResultText(result, {"The problem report", "the event log", logPath}),
+        MsgButtons::Ok, handedOver ? MsgIcon::Information : MsgIcon::Exclamation);
     return handedOver;
 }

@@ -38,7 +38,9 @@ const ExitMeaning kMailExits[] = {
 
 std::string Fill(std::string text, const ExternalPrograms::MailContent& content) {
     const std::pair<const char*, const std::string*> fields[] = {
-        {"{mail}", &content.mail}, {"{attachment}", &content.attachment}, {"{path}", &content.path}};
+        {"{mail}", &content.mail},
+        {"{attachment}", &content.attachment},
+        {"{path}", &content.path}};
     for (const auto& [name, value] : fields)
         for (size_t at = text.find(name); at != std::string::npos;
              at = text.find(name, at + value->size()))
@@ -143,7 +145,8 @@ std::string MailResultText(const MailResult& result, const MailContent& content)
         return Fill("{mail} was not sent: xdg-email could not be started. Install xdg-utils, or "
                     "mail {attachment} yourself: it is {path}",
                     content);
-    case MailResult::CRASHED: return Fill("{mail} was not sent: xdg-email stopped abnormally.", content);
+    case MailResult::CRASHED:
+        return Fill("{mail} was not sent: xdg-email stopped abnormally.", content);
     case MailResult::STILL_RUNNING:
         return Fill("Your mail program has been asked to compose the mail with {attachment}; "
                     "send it from there.",

@@ -1,10 +1,10 @@
 #include "app/HelpCommands.h"
 
-#include "ui/CommandTable.h"
 #include "app/HelpKeys.h"
 #include "app/HelpTopics.h"
 #include "app/MainFrame.h"
 #include "platform/UiServices.h"
+#include "ui/CommandTable.h"
 
 #include <QAction>
 #include <QWhatsThis>

@@ -1,8 +1,8 @@
 #include "app/HelpKeys.h"
 
-#include "ui/CommandTable.h"
 #include "app/HelpTopics.h"
 #include "platform/UiServices.h"
+#include "ui/CommandTable.h"
 
 #include <QAbstractButton>
 #include <QAction>

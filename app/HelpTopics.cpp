@@ -34,7 +34,8 @@ constexpr ContextKind kKinds[] = {{"note ", CHelpTopics::kNoteBase},
 std::optional<uint32_t> Number(const std::string& text) {
     if (text.empty())
         return std::nullopt;
-    const bool hex = text.size() > 2 && (text.compare(0, 2, "0x") == 0 || text.compare(0, 2, "0X") == 0);
+    const bool hex =
+        text.size() > 2 && (text.compare(0, 2, "0x") == 0 || text.compare(0, 2, "0X") == 0);
     size_t used = 0;
     unsigned long value = 0;
     try {
@@ -53,9 +54,9 @@ std::optional<uint32_t> Context(const std::string& text) {
         if (text.compare(0, word.size(), word) != 0)
             continue;
         const std::string digits = text.substr(word.size());
-        const std::optional<uint32_t> n = digits.find_first_not_of("0123456789") == std::string::npos
-                                              ? Number(digits)
-                                              : std::nullopt;
+        const std::optional<uint32_t> n =
+            digits.find_first_not_of("0123456789") == std::string::npos ? Number(digits)
+                                                                        : std::nullopt;
         if (!n || *n >= CHelpTopics::kCommandBase)
             return std::nullopt;
         return kind.base + *n;

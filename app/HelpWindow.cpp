@@ -228,8 +228,8 @@ void CHelpWindow::BuildIndex() {
     for (size_t i = 0; i < entries.size(); ++i) {
         const Entry& entry = entries[i];
         const bool named = shared(i) && entry.word.compare(entry.title, Qt::CaseInsensitive) != 0;
-        auto* item = new QListWidgetItem(named ? entry.word + " - " + entry.title : entry.word,
-                                         m_index);
+        auto* item =
+            new QListWidgetItem(named ? entry.word + " - " + entry.title : entry.word, m_index);
         item->setData(Qt::UserRole, entry.page);
         item->setToolTip(entry.title);
     }

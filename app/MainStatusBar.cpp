@@ -29,9 +29,9 @@ CMainStatusBar::CMainStatusBar(QWidget* parent) : QStatusBar(parent) {
     m_device = Pane(this, "devicePane", QString());
     // As wide as its sizing text, at least 180 pixels; the rest of the bar is the message
     // pane's, so that whole prompts fit.
-    m_device->setMinimumWidth(
-        std::max(180, m_device->fontMetrics().horizontalAdvance(
-                          "No Device Selected" + QString(24, ' ')) + 8));
+    m_device->setMinimumWidth(std::max(
+        180,
+        m_device->fontMetrics().horizontalAdvance("No Device Selected" + QString(24, ' ')) + 8));
     // The selected device stands out: the desktop's selection colours.
     m_device->setAutoFillBackground(true);
     m_device->setBackgroundRole(QPalette::Highlight);

@@ -182,8 +182,7 @@ int CQelApp::HandOver() {
         request = {IsScriptFile(m_file) ? Kind::Script : Kind::Open, m_file};
     const std::string file = m_file.toStdString();
     // What is no file is refused here: the running program and its open work are not bothered.
-    if (const std::string why = m_file.isEmpty() ? std::string() : NotAFile(m_file);
-        !why.empty()) {
+    if (const std::string why = m_file.isEmpty() ? std::string() : NotAFile(m_file); !why.empty()) {
         std::cerr << "qel: " << file << ": " << why << '\n';
         return request.kind == Kind::Script ? ScriptExitStatus({}) : 1;
     }

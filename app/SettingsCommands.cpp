@@ -1,6 +1,5 @@
 #include "app/SettingsCommands.h"
 
-#include "ui/CommandTable.h"
 #include "app/DocManager.h"
 #include "app/MainFrame.h"
 #include "buffer/CurProp.h"
@@ -15,6 +14,7 @@
 #include "buffer/ui/FileColoursWindow.h"
 #include "buffer/ui/FileDefaultsWindow.h"
 #include "buffer/ui/FileExtWindow.h"
+#include "ui/CommandTable.h"
 
 namespace {
 

@@ -43,7 +43,8 @@ std::optional<CSingleInstance::Request> ParseRequest(QByteArray line) {
     const int space = line.indexOf(' ');
     const QByteArray kind = space < 0 ? line : line.left(space);
     const QString path =
-        space < 0 ? QString() : QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(space + 1)));
+        space < 0 ? QString()
+                  : QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(space + 1)));
     for (int i = 0; i < 3; ++i) {
         if (kind != kKindNames[i])
             continue;

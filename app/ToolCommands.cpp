@@ -2,7 +2,6 @@
 
 #include "app/AboutDlg.h"
 #include "app/AboutWindow.h"
-#include "ui/CommandTable.h"
 #include "app/DocManager.h"
 #include "app/EventLogDlg.h"
 #include "app/EventLogWindow.h"
@@ -19,6 +18,7 @@
 #include "platform/Profile.h"
 #include "platform/ShellState.h"
 #include "platform/Version.h"
+#include "ui/CommandTable.h"
 
 namespace {
 

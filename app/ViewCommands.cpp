@@ -1,9 +1,9 @@
 #include "app/ViewCommands.h"
 
 #include "app/ChildFrameObj.h"
-#include "ui/CommandTable.h"
 #include "app/LogoMdiClient.h"
 #include "app/MainFrame.h"
+#include "ui/CommandTable.h"
 #include "view/ObjView.h"
 #include "view/ObjViewCommands.h"
 

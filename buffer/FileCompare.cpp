@@ -92,11 +92,11 @@ int CompareFiles(CObjDoc& firstDoc, CObjDoc& secondDoc, IReportDocument& report,
     for (uint64_t from = 0; from < end; from += kChunk) {
         // Stopped: the report ends saying how far it came, never that nothing differed.
         if (!run.At(from))
-            return finish(report.Append(Format(LoadString(IDS_COMPARE_STOPPED).c_str(),
-                                               static_cast<uint32_t>(from)),
-                                        1)
-                              ? 1
-                              : 0);
+            return finish(
+                report.Append(
+                    Format(LoadString(IDS_COMPARE_STOPPED).c_str(), static_cast<uint32_t>(from)), 1)
+                    ? 1
+                    : 0);
         const uint64_t n = std::min<uint64_t>(kChunk, end - from);
         ReadBufferBytes(a, static_cast<uint32_t>(from), n, x.data());
         ReadBufferBytes(b, static_cast<uint32_t>(from), n, y.data());

@@ -93,7 +93,7 @@ const std::vector<const FormatRow*>& KeyedRows() {
 const FormatRow* KeyedRowAt(int row) {
     const auto& rows = KeyedRows();
     return row >= 0 && static_cast<size_t>(row) < rows.size() ? rows[static_cast<size_t>(row)]
-                                                             : nullptr;
+                                                              : nullptr;
 }
 
 } // namespace

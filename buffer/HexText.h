@@ -66,8 +66,8 @@ inline bool DecodeUpperHexShort(const uint8_t* text, size_t count, uint8_t* out,
     uint64_t chars;
     std::memcpy(&chars, text, sizeof chars);
     // The high bit of each character's byte that counts.
-    const uint64_t tops = (count >= 4 ? ~uint64_t{0} : (uint64_t{1} << (16 * count)) - 1) &
-                          (kOnes * 0x80);
+    const uint64_t tops =
+        (count >= 4 ? ~uint64_t{0} : (uint64_t{1} << (16 * count)) - 1) & (kOnes * 0x80);
     // Below 0x80 no byte carries into the next, and each sum's high bit tells a comparison.
     const auto atLeast = [&](uint8_t low) { return chars + kOnes * (0x80 - low); };
     const auto above = [&](uint8_t high) { return chars + kOnes * (0x7F - high); };

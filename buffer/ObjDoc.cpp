@@ -113,7 +113,8 @@ bool CObjDoc::OnOpenDocument(const char* path) {
     // The first parse reads the whole file: a large one shows how far it has come, and the
     // user may stop it, which leaves the file unopened.
     CObjFileRead* reader = m_ObjFile.GetReader();
-    reader->ShowLoadProgress(Format(LoadString(IDS_OPENING_FILE).c_str(), FileNameOf(path).c_str()));
+    reader->ShowLoadProgress(
+        Format(LoadString(IDS_OPENING_FILE).c_str(), FileNameOf(path).c_str()));
     uint32_t low = 0, high = 0;
     reader->GetAddressRange(&low, &high);
     const bool stopped = reader->WasLoadStopped();

@@ -107,7 +107,8 @@ std::string NewJedecDescription() {
 bool SameFile(const std::string& a, const std::string& b) {
     if (a == b)
         return true;
-    struct stat first {}, second {};
+    struct stat first {
+    }, second{};
     return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
@@ -140,7 +141,8 @@ bool ReplaceWithSaved(const std::string& target, const std::string& temporary,
         // The saved file keeps the permissions of the one it replaces (a private file stays
         // private).
         struct stat old {};
-        if (::stat(target.c_str(), &old) == 0 && ::chmod(temporary.c_str(), old.st_mode & 07777) != 0)
+        if (::stat(target.c_str(), &old) == 0 &&
+            ::chmod(temporary.c_str(), old.st_mode & 07777) != 0)
             return fail();
         if (!backup.empty()) {
             if (FileExists(backup) && ::unlink(backup.c_str()) != 0)

@@ -368,8 +368,8 @@ bool CHostProgrammerCtrl::WindowHoldsFuseImage(uint32_t windowSize) const {
     return FuseImage::WindowHoldsImage(windowSize);
 }
 
-bool CHostProgrammerCtrl::DownloadLocation(uint32_t address, const uint8_t* bytes,
-                                           uint32_t count, int& result, bool shortForm) {
+bool CHostProgrammerCtrl::DownloadLocation(uint32_t address, const uint8_t* bytes, uint32_t count,
+                                           int& result, bool shortForm) {
     result = XFER_OK;
     if (!m_protocol.StartDownload(address, count, result, shortForm))
         return false;

@@ -224,8 +224,8 @@ CVireoCtrl::JamOutcome CVireoCtrl::DescribeJamOutcome(int error, int32_t line, i
         return {LoadString(kJamExitStatus + static_cast<uint32_t>(exitCode)),
                 LoadString(kJamExitResult + static_cast<uint32_t>(exitCode)), kNeutral, false};
     // An exit code the table has no text for is still a failure of the program.
-    return {Format("%s (%d)", kJamUnknownExitCode, static_cast<int>(exitCode)), {}, kNeutral,
-            false};
+    return {
+        Format("%s (%d)", kJamUnknownExitCode, static_cast<int>(exitCode)), {}, kNeutral, false};
 }
 
 int CVireoCtrl::RunJamPlayer() {

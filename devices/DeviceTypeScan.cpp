@@ -1,16 +1,16 @@
 // The device-list scan of the current-device model: walks the database, keeps the records
 // that pass the filters, and stays responsive by dispatching messages before every record.
 
+#include "buffer/DocServices.h"
+#include "buffer/FileParams.h"
+#include "buffer/ObjFileTypes.h"
 #include "devices/AdapterCodes.h"
 #include "devices/DeviceDatabase.h"
+#include "devices/DeviceDetails.h"
 #include "devices/DeviceRecord.h"
 #include "devices/DeviceTables.h"
 #include "devices/DeviceTypeDlg.h"
 #include "devices/DeviceWindows.h"
-#include "buffer/DocServices.h"
-#include "buffer/FileParams.h"
-#include "buffer/ObjFileTypes.h"
-#include "devices/DeviceDetails.h"
 #include "link/ComPort.h"
 #include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
@@ -170,7 +170,8 @@ bool CDeviceTypeDlg::OutputList(const std::vector<size_t>& order) const {
     CWaitCursor wait;
     bool written = true;
     for (size_t row : order)
-        if (row < m_matches.size() && !report->Append(OutputListLine(m_matches[row], m_family), 1)) {
+        if (row < m_matches.size() &&
+            !report->Append(OutputListLine(m_matches[row], m_family), 1)) {
             written = false;
             break;
         }

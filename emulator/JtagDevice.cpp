@@ -70,7 +70,8 @@ int CJtagDevice::AddressBits() const {
 }
 
 bool CJtagDevice::IspOp(uint32_t instruction) const {
-    return m_params.ispWords > 0 && instruction >= JTAG_ISP_ENABLE && instruction <= JTAG_ISP_STATUS;
+    return m_params.ispWords > 0 && instruction >= JTAG_ISP_ENABLE &&
+           instruction <= JTAG_ISP_STATUS;
 }
 
 CShiftRegister& CJtagDevice::Selected() {

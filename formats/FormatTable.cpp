@@ -52,8 +52,8 @@ constexpr unsigned kEveryList =
 constexpr unsigned kNotSaved = LIST_DEFAULT | LIST_OBJECT | LIST_OTHER_EXTENSION;
 constexpr unsigned kOpenAndSave = LIST_DEFAULT | LIST_OBJECT | LIST_SAVE;
 
-constexpr unsigned kEveryScript =
-    ScriptFamilyBit(FAMILY_VIREO) | ScriptFamilyBit(FAMILY_HALCYON) | ScriptFamilyBit(FAMILY_GARNET);
+constexpr unsigned kEveryScript = ScriptFamilyBit(FAMILY_VIREO) | ScriptFamilyBit(FAMILY_HALCYON) |
+                                  ScriptFamilyBit(FAMILY_GARNET);
 constexpr unsigned kPofScripts = ScriptFamilyBit(FAMILY_VIREO) | ScriptFamilyBit(FAMILY_HALCYON);
 constexpr unsigned kJtagScripts = ScriptFamilyBit(FAMILY_VIREO);
 

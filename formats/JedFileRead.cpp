@@ -430,8 +430,8 @@ void CJedFileRead::CheckFuseChecksum() const {
 
 void CJedFileRead::ExtractUserSignature() {
     CObjFile* buffer = GetBuffer();
-    int found = ExtractFuseText(FuseTextKind::Jedec, GetDataBuffer(), buffer->GetWindowSize(),
-                                buffer->GetFuseCount(), buffer->GetHeaderText(),
-                                CObjFile::kHeaderSize);
+    int found =
+        ExtractFuseText(FuseTextKind::Jedec, GetDataBuffer(), buffer->GetWindowSize(),
+                        buffer->GetFuseCount(), buffer->GetHeaderText(), CObjFile::kHeaderSize);
     buffer->SetUserSigBits(found ? 1 : 0);
 }

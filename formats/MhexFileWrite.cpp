@@ -23,7 +23,8 @@ constexpr size_t kLongestLine = 2 + 2 + 8 + 2 * 255 + 2 + 2;
 constexpr uint32_t kBatch = 64;
 } // namespace
 
-[[gnu::always_inline]] inline char* CMhexFileWrite::PutRecord(char* at, const uint8_t* data, uint32_t count) {
+[[gnu::always_inline]] inline char* CMhexFileWrite::PutRecord(char* at, const uint8_t* data,
+                                                              uint32_t count) {
     const int addressBytes = m_nAddress > 0xFFFFFF ? 4 : m_nAddress > 0xFFFF ? 3 : 2;
     const uint32_t size = (count + static_cast<uint32_t>(addressBytes) + 1) & 0xFF;
     at[0] = 'S';

@@ -301,8 +301,8 @@ int CPofFileRead::ReadCrcPacket() {
 
 void CPofFileRead::ExtractUserSignature() {
     CObjFile* buffer = GetBuffer();
-    int found = ExtractFuseText(FuseTextKind::Pof, GetDataBuffer(), buffer->GetWindowSize(),
-                                buffer->GetFuseCount(), buffer->GetHeaderText(),
-                                CObjFile::kHeaderSize);
+    int found =
+        ExtractFuseText(FuseTextKind::Pof, GetDataBuffer(), buffer->GetWindowSize(),
+                        buffer->GetFuseCount(), buffer->GetHeaderText(), CObjFile::kHeaderSize);
     buffer->SetUserSigBits(found ? 1 : 0);
 }

@@ -365,8 +365,7 @@ const CHostProt::Refusals kSpecialRefusals = {{'C', IDS_CONTROL_DISCONTINUITY},
                                               {'V', IDS_SPECIAL_NOT_VALID_FOR_TYPE}};
 } // namespace
 
-int CHostProt::SendSpecialHXS(IHostReport* report, const SpecialBlock& data,
-                              SpecialBlock& answer) {
+int CHostProt::SendSpecialHXS(IHostReport* report, const SpecialBlock& data, SpecialBlock& answer) {
     const std::string command = "HXS" + EncodeBlock(data);
     std::string reply;
     if (!Exchange(command, reply, kSpecialRefusals))

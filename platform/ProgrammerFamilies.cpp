@@ -27,16 +27,31 @@ constexpr ProgrammerModelRow kModels[] = {
 };
 
 // A family without script rules of its own is treated as a single-socket programmer.
-constexpr ScriptFamilyRules kPlainScripts{FAMILY_NONE, ScriptLevelRule::SingleSocket, 2, true,
-                                          true, false, false};
+constexpr ScriptFamilyRules kPlainScripts{
+    FAMILY_NONE, ScriptLevelRule::SingleSocket, 2, true, true, false, false};
 
 constexpr ProgrammerFamilyRow kFamilies[] = {
     {FAMILY_NONE, "programmer", false, COLUMN_NONE, COLUMN_NONE, 0, kPlainScripts},
-    {FAMILY_VIREO, "Vireo", true, COLUMN_VIREO, COLUMN_VIREO, kXformsVireo,
+    {FAMILY_VIREO,
+     "Vireo",
+     true,
+     COLUMN_VIREO,
+     COLUMN_VIREO,
+     kXformsVireo,
      {FAMILY_VIREO, ScriptLevelRule::SingleSocket, 2, true, true, true, false}},
-    {FAMILY_HALCYON, "Halcyon", true, COLUMN_HALCYON, COLUMN_HALCYON, kXformsHalcyon,
+    {FAMILY_HALCYON,
+     "Halcyon",
+     true,
+     COLUMN_HALCYON,
+     COLUMN_HALCYON,
+     kXformsHalcyon,
      {FAMILY_HALCYON, ScriptLevelRule::Gang, 1, true, true, false, true}},
-    {FAMILY_GARNET, "Garnet", true, COLUMN_GARNET, COLUMN_GARNET, kXformsGarnet,
+    {FAMILY_GARNET,
+     "Garnet",
+     true,
+     COLUMN_GARNET,
+     COLUMN_GARNET,
+     kXformsGarnet,
      {FAMILY_GARNET, ScriptLevelRule::SingleSocket, 2, false, false, false, false}},
     // The Pelican's devices carry no adapter of their own: it reads the Vireo's.
     {FAMILY_PELICAN, "Pelican", false, COLUMN_NONE, COLUMN_VIREO, 0, kPlainScripts},

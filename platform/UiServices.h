@@ -11,7 +11,15 @@
 class IProgress;
 
 // YesNoDefaultNo: Yes and No with No as the default answer (before something irreversible).
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo, RetryCancel, AbortRetryIgnore };
+enum class MsgButtons {
+    Ok,
+    OkCancel,
+    YesNo,
+    YesNoCancel,
+    YesNoDefaultNo,
+    RetryCancel,
+    AbortRetryIgnore
+};
 enum class MsgIcon { None, Error, Exclamation, Information, Question };
 
 // Results carry the platform's classic values so callers can keep comparing with them.

@@ -276,9 +276,9 @@ int CScriptInterpreter::ScriptRun(std::string_view text, int mode) {
     const std::string_view commandLine = operands.Rest();
     // The program is found as the script names it; its arguments go as the language has
     // always passed them.
-    const ProgramRun run = RunProgramAndWait(commandLine, mode == 1, exitCode,
-                                             [this] { return m_report.IsAborted(); },
-                                             WrittenAs(commandLine));
+    const ProgramRun run = RunProgramAndWait(
+        commandLine, mode == 1, exitCode, [this] { return m_report.IsAborted(); },
+        WrittenAs(commandLine));
     if (run == ProgramRun::NotStarted) {
         ScriptError(IDS_CANT_RUN_PROGRAM);
         return 1;

@@ -125,7 +125,8 @@ int CScriptStatementContext::NoTypeLevel() const { return m_rules.noTypeLevel; }
 void CScriptStatementContext::TakeOperationLevel(int ran) {
     if (m_rules.level == ScriptLevelRule::Gang)
         m_state.ErrorLevel =
-            ran ? GangLevel() : GangErrorLevel(m_device.GetProtocol().Status(), m_device.SocketCount());
+            ran ? GangLevel()
+                : GangErrorLevel(m_device.GetProtocol().Status(), m_device.SocketCount());
     else if (StatusFailed() || SocketFailed(0) || (ran && !m_device.LastOperationPassed()))
         m_state.ErrorLevel = 1;
 }
@@ -231,8 +232,8 @@ int CScriptStatementContext::ProgKey(std::string_view text) { return RunWithFile
 
 int CScriptStatementContext::VerifyKey(std::string_view text) { return RunWithFile(text, false); }
 
-int CScriptStatementContext::ReadIntoFile(std::string_view text, int (CHostProgrammerCtrl::*operation)(),
-                                          bool takeLevel) {
+int CScriptStatementContext::ReadIntoFile(std::string_view text,
+                                          int (CHostProgrammerCtrl::*operation)(), bool takeLevel) {
     m_state.ErrorLevel = 0;
     if (NoTypeGoesOn())
         return 0;

@@ -2,6 +2,4 @@
 
 #include "script/ScriptFamilyRules.h"
 
-const ScriptFamilyRules& ScriptRulesOf(int family) {
-    return FamilyRow(family).script;
-}
+const ScriptFamilyRules& ScriptRulesOf(int family) { return FamilyRow(family).script; }

@@ -22,8 +22,8 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
-#include <optional>
 #include <new>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -151,9 +151,9 @@ bool CScriptInterpreter::LoadScript() {
     }
     if (!bytes) {
         const int error = errno;
-        return refuse(IDS_SCRIPT_CANT_OPEN, error == ENOENT ? m_scriptFileName
-                                                            : m_scriptFileName + ": " +
-                                                                  FileErrorText(error));
+        return refuse(IDS_SCRIPT_CANT_OPEN, error == ENOENT
+                                                ? m_scriptFileName
+                                                : m_scriptFileName + ": " + FileErrorText(error));
     }
     // A file of another kind would run as a few stray lines, or as none, and pass for a
     // script that ran; a line too long for a script is told as such, with its number.

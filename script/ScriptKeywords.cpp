@@ -196,9 +196,9 @@ CScriptKeywordTable::CScriptKeywordTable(int family, std::span<const ScriptKeywo
         const size_t taken = layout.Taken(family);
         if (taken == ScriptSetLayout::kAbsent)
             continue;
-        const std::span<const char* const> words =
-            layout.set == ScriptKeywordSet::Formats ? std::span<const char* const>(formats)
-                                                    : layout.words;
+        const std::span<const char* const> words = layout.set == ScriptKeywordSet::Formats
+                                                       ? std::span<const char* const>(formats)
+                                                       : layout.words;
         const size_t values = words.size() / layout.spellings;
         const auto set = static_cast<size_t>(layout.set);
         m_first[set] = m_entries.size();
@@ -242,8 +242,7 @@ bool CScriptKeywordTable::IsRefused(int code) const {
 }
 
 const CScriptKeywordTable& VireoScriptKeywords() {
-    static const CScriptKeywordTable table(FAMILY_VIREO, kVireoStatements, kSets,
-                                           kVireoRefused);
+    static const CScriptKeywordTable table(FAMILY_VIREO, kVireoStatements, kSets, kVireoRefused);
     return table;
 }
 
@@ -254,8 +253,7 @@ const CScriptKeywordTable& HalcyonScriptKeywords() {
 }
 
 const CScriptKeywordTable& GarnetScriptKeywords() {
-    static const CScriptKeywordTable table(FAMILY_GARNET, kGarnetStatements, kSets,
-                                           kGarnetRefused);
+    static const CScriptKeywordTable table(FAMILY_GARNET, kGarnetStatements, kSets, kGarnetRefused);
     return table;
 }
 

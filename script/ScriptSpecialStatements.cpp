@@ -106,8 +106,8 @@ int CScriptStatementContext::SpecialAuto(std::string_view text) {
         return Error(IDS_INVALID_FUNCTION_NUMBER);
     const DeviceInfo& info = m_device.GetDeviceTypeDlg().GetDeviceInfo();
     const AutoSpecial special{m_device.Specials(), static_cast<int>(number) - 1, on};
-    if (const uint32_t error =
-            RunAutoSpecial(special, info.Family, info.Variant, m_device.ScriptFamily() == FAMILY_VIREO))
+    if (const uint32_t error = RunAutoSpecial(special, info.Family, info.Variant,
+                                              m_device.ScriptFamily() == FAMILY_VIREO))
         return Error(error);
     SpecialWindows().RefreshSpecialIndicator();
     return 0;
@@ -193,9 +193,8 @@ int CScriptStatementContext::PlayJam(std::string_view text) {
     const int action = ScriptLookupAction(rest, consumed);
     // The file argument with the blank before it, still a part of the line (whose file name
     // is then looked up as written).
-    const std::string_view operand =
-        action >= 0 ? rest.substr(std::min(rest.size(), consumed))
-                    : text.substr(text.size() - rest.size() - 1);
+    const std::string_view operand = action >= 0 ? rest.substr(std::min(rest.size(), consumed))
+                                                 : text.substr(text.size() - rest.size() - 1);
     std::string name;
     const FileArgument argument = ReadFileArgument(operand, name);
     if (argument == FileArgument::Error)

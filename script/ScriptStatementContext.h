@@ -110,7 +110,8 @@ private:
     // READKEY and UPLOAD: the operation that makes a new window, saved under the argument
     // only when it holds what the device or the RAM holds. takeLevel (READKEY): the
     // operation's result sets ERRORLEVEL and says whether the window is whole.
-    int ReadIntoFile(std::string_view text, int (CHostProgrammerCtrl::*operation)(), bool takeLevel);
+    int ReadIntoFile(std::string_view text, int (CHostProgrammerCtrl::*operation)(),
+                     bool takeLevel);
     // The gang operations; counts failed sockets when asked.
     int RunGang(std::string_view text, int (CHostProgrammerCtrl::*operation)(), bool countFailures);
     // The operands "start end file filestart" of APPEND and DOWNLOAD; false after an error.

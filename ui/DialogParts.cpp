@@ -78,8 +78,9 @@ int CaptionWidth(const QWidget* window) {
     // The icon at the left, and close, maximise and minimise at the right, each about as
     // wide as the title bar is high.
     constexpr int kTitleBarParts = 5;
-    const int part = std::max(title.height() + 8,
-                              window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
+    const int part =
+        std::max(title.height() + 8,
+                 window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
     return title.horizontalAdvance(window->windowTitle()) + kTitleBarParts * part;
 }
 

@@ -36,7 +36,8 @@ public:
     static constexpr uint32_t kHandshakeMs = 1000;
     static constexpr size_t kLongestPath = 255;
 
-    CUsbAdapterLink(CAdapterTable& table, const CUsbClock& clock) : m_table(table), m_clock(clock) {}
+    CUsbAdapterLink(CAdapterTable& table, const CUsbClock& clock)
+        : m_table(table), m_clock(clock) {}
     ~CUsbAdapterLink();
     CUsbAdapterLink(const CUsbAdapterLink&) = delete;
     CUsbAdapterLink& operator=(const CUsbAdapterLink&) = delete;

@@ -21,8 +21,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include <optional>
 #include <iterator>
+#include <optional>
 
 namespace {
 

@@ -8,10 +8,10 @@
 // Pixels enter only through the metrics the widget gives (character width, line height,
 // client size); every address is worked in 64 bits where it could pass the top of the space.
 
+#include "platform/Progress.h"
 #include "view/TextLineIndex.h"
 #include "view/UndoRing.h"
 #include "view/ViewLayout.h"
-#include "platform/Progress.h"
 #include "view/ViewScroll.h"
 #include "view/ViewText.h"
 

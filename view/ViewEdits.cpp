@@ -1,12 +1,12 @@
 #include "view/ViewEdits.h"
 
+#include "buffer/BufferBytes.h"
 #include "buffer/ObjDoc.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 #include "view/ArrangeBitsDlg.h"
 #include "view/BlockChecksums.h"
-#include "buffer/BufferBytes.h"
 #include "view/ClipboardBlock.h"
 #include "view/FindDlg.h"
 #include "view/ObjViewModel.h"

@@ -3,9 +3,9 @@
 // a byte at a time through CObjFile::GetByte (a page check per byte), as a baseline. The
 // counters give the bytes per second and the page loads of a run.
 
-#include "buffer/FileCompare.h"
 #include "app/RprtDoc.h"
 #include "bench/view/ViewBenchSupport.h"
+#include "buffer/FileCompare.h"
 #include "buffer/ObjDoc.h"
 #include "buffer/ObjFileRead.h"
 #include "view/FindDlg.h"

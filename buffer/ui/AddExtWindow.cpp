@@ -1,9 +1,9 @@
 #include "buffer/ui/AddExtWindow.h"
 
-#include "ui/CommandTable.h"
-#include "ui/DialogParts.h"
 #include "buffer/AddExtDlg.h"
 #include "buffer/ui/FileSettingsControls.h"
+#include "ui/CommandTable.h"
+#include "ui/DialogParts.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

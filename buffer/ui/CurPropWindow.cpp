@@ -1,10 +1,10 @@
 #include "buffer/ui/CurPropWindow.h"
 
+#include "buffer/CurProp.h"
+#include "buffer/ui/FileSettingsControls.h"
 #include "ui/CommandTable.h"
 #include "ui/DialogParts.h"
 #include "ui/SheetPages.h"
-#include "buffer/CurProp.h"
-#include "buffer/ui/FileSettingsControls.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

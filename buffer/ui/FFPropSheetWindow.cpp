@@ -1,10 +1,10 @@
 #include "buffer/ui/FFPropSheetWindow.h"
 
+#include "buffer/FFPropSheet.h"
+#include "platform/StringTable.h"
 #include "ui/CommandTable.h"
 #include "ui/DialogParts.h"
 #include "ui/SheetPages.h"
-#include "buffer/FFPropSheet.h"
-#include "platform/StringTable.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,10 +1,10 @@
 #include "buffer/ui/FileColoursWindow.h"
 
-#include "ui/CommandTable.h"
-#include "ui/DialogParts.h"
 #include "buffer/ColourRef.h"
 #include "buffer/FileColoursDlg.h"
 #include "buffer/ui/ColourListBox.h"
+#include "ui/CommandTable.h"
+#include "ui/DialogParts.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>

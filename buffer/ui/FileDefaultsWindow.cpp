@@ -1,9 +1,9 @@
 #include "buffer/ui/FileDefaultsWindow.h"
 
-#include "ui/CommandTable.h"
-#include "ui/DialogParts.h"
 #include "buffer/FileDefaultsDlg.h"
 #include "buffer/ui/FileSettingsControls.h"
+#include "ui/CommandTable.h"
+#include "ui/DialogParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,12 +1,12 @@
 #include "buffer/ui/FileExtWindow.h"
 
-#include "ui/CommandTable.h"
-#include "ui/DialogParts.h"
 #include "buffer/AddExtDlg.h"
 #include "buffer/FileExtDlg.h"
 #include "buffer/FormatLists.h"
 #include "buffer/ui/AddExtWindow.h"
 #include "buffer/ui/FileSettingsControls.h"
+#include "ui/CommandTable.h"
+#include "ui/DialogParts.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

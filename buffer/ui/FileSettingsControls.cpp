@@ -1,10 +1,10 @@
 #include "buffer/ui/FileSettingsControls.h"
 
-#include "ui/DialogParts.h"
 #include "buffer/FileParams.h"
 #include "buffer/FillValueEdits.h"
 #include "buffer/FormatLists.h"
 #include "platform/StringTable.h"
+#include "ui/DialogParts.h"
 
 #include <QComboBox>
 #include <QGridLayout>

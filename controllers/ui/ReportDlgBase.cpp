@@ -98,9 +98,7 @@ void CReportDlgBase::Sync() {
     // The button the user wants next takes the Enter key; Repeat only where it is shown, for
     // a hidden default button would leave Enter doing nothing.
     const bool repeatOffered = m_model.IsRepeatEnabled() && m_model.IsRepeatButtonEnabled();
-    QPushButton* next = repeatOffered           ? m_repeat
-                        : m_model.IsOkEnabled() ? m_ok
-                                                : nullptr;
+    QPushButton* next = repeatOffered ? m_repeat : m_model.IsOkEnabled() ? m_ok : nullptr;
     for (QPushButton* button : {m_ok, m_repeat, m_abort})
         button->setDefault(button == next);
     if (next && !next->hasFocus() && isVisible())

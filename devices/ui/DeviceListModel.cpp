@@ -92,7 +92,8 @@ void CDeviceListModel::SortBy(int column) {
         rowOf[m_order[row]] = row;
     QModelIndexList after;
     for (qsizetype i = 0; i < before.size(); ++i)
-        after.push_back(index(static_cast<int>(rowOf[matchesBefore[static_cast<size_t>(i)]]), before[i].column()));
+        after.push_back(index(static_cast<int>(rowOf[matchesBefore[static_cast<size_t>(i)]]),
+                              before[i].column()));
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

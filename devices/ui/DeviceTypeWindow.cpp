@@ -1,6 +1,5 @@
 #include "devices/ui/DeviceTypeWindow.h"
 
-#include "ui/DialogParts.h"
 #include "devices/DeviceDatabase.h"
 #include "devices/DeviceDetails.h"
 #include "devices/DeviceRecord.h"
@@ -12,6 +11,7 @@
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
+#include "ui/DialogParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -125,8 +125,7 @@ CDeviceTypeWindow::CDeviceTypeWindow(CDeviceTypeDlg& model, QWidget* parent)
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &CDeviceTypeWindow::ShowDetails);
     connect(m_view, &QTreeView::doubleClicked, this, &CDeviceTypeWindow::accept);
-    connect(m_view->header(), &QHeaderView::sectionClicked, this,
-            &CDeviceTypeWindow::SortByColumn);
+    connect(m_view->header(), &QHeaderView::sectionClicked, this, &CDeviceTypeWindow::SortByColumn);
 
     FillFilterControls();
     ShowDiagnostics(m_model.GetDiagnosticsShown());
@@ -261,7 +260,7 @@ QWidget* CDeviceTypeWindow::CreateDiagnostics() {
     });
     auto* form = new QFormLayout(m_diagnostics);
     form->addRow(m_private);
-    const char* const labels[] = {"Special:", "Availability:", "Avail mask:", "Xil:", "Ext:",
+    const char* const labels[] = {"Special:", "Availability:", "Avail mask:", "Xil:",   "Ext:",
                                   "Note:",    "Flags1:",       "Flags2:",     "Flags3:"};
     const char* const names[] = {"diagSpecial", "diagAvailability", "diagMask",
                                  "diagLogic",   "diagExtension",    "diagNote",
@@ -424,10 +423,10 @@ int CDeviceTypeWindow::HighlightedMatch() const {
 }
 
 void CDeviceTypeWindow::ClearDetails() {
-    for (QLabel* label : {m_details.title, m_details.category, m_details.pins, m_details.bottom,
-                          m_details.top, m_details.fileFormat, m_details.voltage,
-                          m_details.algorithm, m_details.specials, m_details.code,
-                          m_diagnosticValues[0]})
+    for (QLabel* label :
+         {m_details.title, m_details.category, m_details.pins, m_details.bottom, m_details.top,
+          m_details.fileFormat, m_details.voltage, m_details.algorithm, m_details.specials,
+          m_details.code, m_diagnosticValues[0]})
         label->clear();
     m_details.bottomLabel->setText("Bottom Address:");
     m_details.topLabel->setText("Top Address:");
@@ -444,7 +443,8 @@ void CDeviceTypeWindow::ShowDetails() {
     }
     CDeviceDatabase database;
     DeviceRecord record;
-    const auto index = static_cast<uint32_t>(m_model.GetMatches()[static_cast<size_t>(match)].record);
+    const auto index =
+        static_cast<uint32_t>(m_model.GetMatches()[static_cast<size_t>(match)].record);
     // A database that cannot be read now leaves the details as they were.
     if (!database.OpenQuiet() || !database.ReadRecord(index, record))
         return;
@@ -465,7 +465,7 @@ void CDeviceTypeWindow::ShowDetails() {
     m_picture->SetPackage(d.package);
     m_noteNumber = d.noteNumber;
     m_note->setEnabled(m_noteNumber != 0);
-    const std::string* diagnostics[] = {&d.familyVariant, &d.availability, nullptr,
+    const std::string* diagnostics[] = {&d.familyVariant, &d.availability,    nullptr,
                                         &d.logicNumber,   &d.extensionNumber, &d.note,
                                         &d.flags1,        &d.flags2,          &d.flags3};
     for (int i = 0; i < 9; ++i)

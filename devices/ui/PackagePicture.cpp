@@ -12,16 +12,15 @@ struct PackageGroup {
 };
 
 constexpr PackageGroup kGroups[] = {
-    {17, 17, CPackagePicture::SHAPE_DIP},    {19, 19, CPackagePicture::SHAPE_DIP},
-    {81, 81, CPackagePicture::SHAPE_DIP},    {18, 18, CPackagePicture::SHAPE_CERDIP},
-    {33, 33, CPackagePicture::SHAPE_PLCC},   {34, 34, CPackagePicture::SHAPE_LCC},
-    {35, 35, CPackagePicture::SHAPE_JLCC},   {37, 37, CPackagePicture::SHAPE_WSON},
-    {49, 52, CPackagePicture::SHAPE_SMALL_OUTLINE},
-    {65, 66, CPackagePicture::SHAPE_SMALL_OUTLINE},
-    {97, 99, CPackagePicture::SHAPE_TSOP},   {113, 118, CPackagePicture::SHAPE_QFP},
-    {145, 150, CPackagePicture::SHAPE_BGA},  {161, 161, CPackagePicture::SHAPE_JTAG},
-    {177, 177, CPackagePicture::SHAPE_SIMM}, {178, 178, CPackagePicture::SHAPE_PCMCIA},
-    {180, 180, CPackagePicture::SHAPE_CARTRIDGE}, {193, 193, CPackagePicture::SHAPE_SOT},
+    {17, 17, CPackagePicture::SHAPE_DIP},           {19, 19, CPackagePicture::SHAPE_DIP},
+    {81, 81, CPackagePicture::SHAPE_DIP},           {18, 18, CPackagePicture::SHAPE_CERDIP},
+    {33, 33, CPackagePicture::SHAPE_PLCC},          {34, 34, CPackagePicture::SHAPE_LCC},
+    {35, 35, CPackagePicture::SHAPE_JLCC},          {37, 37, CPackagePicture::SHAPE_WSON},
+    {49, 52, CPackagePicture::SHAPE_SMALL_OUTLINE}, {65, 66, CPackagePicture::SHAPE_SMALL_OUTLINE},
+    {97, 99, CPackagePicture::SHAPE_TSOP},          {113, 118, CPackagePicture::SHAPE_QFP},
+    {145, 150, CPackagePicture::SHAPE_BGA},         {161, 161, CPackagePicture::SHAPE_JTAG},
+    {177, 177, CPackagePicture::SHAPE_SIMM},        {178, 178, CPackagePicture::SHAPE_PCMCIA},
+    {180, 180, CPackagePicture::SHAPE_CARTRIDGE},   {193, 193, CPackagePicture::SHAPE_SOT},
 };
 
 const QColor kBody(40, 40, 44);

@@ -8,9 +8,22 @@ class CPackagePicture : public QFrame {
     Q_OBJECT
 public:
     enum Shape {
-        SHAPE_CHIP, SHAPE_DIP, SHAPE_CERDIP, SHAPE_PLCC, SHAPE_LCC, SHAPE_JLCC, SHAPE_WSON,
-        SHAPE_SMALL_OUTLINE, SHAPE_TSOP, SHAPE_QFP, SHAPE_BGA, SHAPE_JTAG, SHAPE_SIMM,
-        SHAPE_PCMCIA, SHAPE_CARTRIDGE, SHAPE_SOT,
+        SHAPE_CHIP,
+        SHAPE_DIP,
+        SHAPE_CERDIP,
+        SHAPE_PLCC,
+        SHAPE_LCC,
+        SHAPE_JLCC,
+        SHAPE_WSON,
+        SHAPE_SMALL_OUTLINE,
+        SHAPE_TSOP,
+        SHAPE_QFP,
+        SHAPE_BGA,
+        SHAPE_JTAG,
+        SHAPE_SIMM,
+        SHAPE_PCMCIA,
+        SHAPE_CARTRIDGE,
+        SHAPE_SOT,
     };
 
     explicit CPackagePicture(QWidget* parent = nullptr);

@@ -2,8 +2,8 @@
 
 #include "devices/ui/DeviceTypeWindow.h"
 #include "devices/ui/FavouritesWindow.h"
-#include "devices/ui/TypeBySigWindow.h"
 #include "devices/ui/TypeByCodeWindow.h"
+#include "devices/ui/TypeBySigWindow.h"
 #include "platform/UiServices.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "devices/ui/TypeByCodeWindow.h"
 
-#include "ui/DialogParts.h"
 #include "devices/TypeByCodeDlg.h"
+#include "ui/DialogParts.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

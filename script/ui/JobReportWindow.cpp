@@ -1,7 +1,7 @@
 #include "script/ui/JobReportWindow.h"
 
-#include "ui/DialogUnits.h"
 #include "script/ui/JobListBox.h"
+#include "ui/DialogUnits.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -95,12 +95,13 @@ TEST(HexText, ShortFieldsRefuseEveryCharacterButAnUpperCaseDigit) {
                 const bool wanted =
                     DecodeUpperHex(reinterpret_cast<const uint8_t*>(text.data()), n, want, wantSum);
                 EXPECT_EQ(wanted, digit);
-                EXPECT_EQ(DecodeUpperHexShort(reinterpret_cast<const uint8_t*>(text.data()), n,
-                                              out, sum),
-                          digit)
+                EXPECT_EQ(
+                    DecodeUpperHexShort(reinterpret_cast<const uint8_t*>(text.data()), n, out, sum),
+                    digit)
                     << n << " bytes, character " << c << " at " << at;
                 if (digit && wanted) {
-                    EXPECT_EQ(std::vector<uint8_t>(out, out + n), std::vector<uint8_t>(want, want + n));
+                    EXPECT_EQ(std::vector<uint8_t>(out, out + n),
+                              std::vector<uint8_t>(want, want + n));
                     EXPECT_EQ(sum, wantSum);
                 }
             }

@@ -171,36 +171,35 @@ TEST_P(ObjFileSaveFailureTest, LeavesTheFilesAndTheDocumentAsTheyWere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, ObjFileSaveFailureTest,
-    ::testing::Values(FailCase{"ReadOnlyFolder",
-                               [](ObjFileSaveTest& test) -> std::shared_ptr<void> {
-                                   std::filesystem::permissions(
-                                       test.Folder(), std::filesystem::perms::owner_read |
-                                                          std::filesystem::perms::owner_exec);
-                                   return std::make_shared<CScopedNoDacOverride>();
-                               },
-                               402},
-                      FailCase{"DiskFull",
-                               [](ObjFileSaveTest&) -> std::shared_ptr<void> {
-                                   return std::make_shared<CScopedFileSizeLimit>(64);
-                               },
-                               IDS_FILE_WRITE_ERROR},
-                      FailCase{"WriterRefusesToBegin",
-                               [](ObjFileSaveTest&) { return UseWriter<CRefusingWriter>(); }, 0},
-                      FailCase{"WriterRefusesAChunk",
-                               [](ObjFileSaveTest&) { return UseWriter<CRefusingChunkWriter>(); },
-                               0},
-                      FailCase{"StreamClosedMidway",
-                               [](ObjFileSaveTest&) { return UseWriter<CClosingWriter>(); },
-                               IDS_FILE_WRITE_ERROR},
-                      FailCase{"BackupCannotBeReplaced",
-                               [](ObjFileSaveTest& test) -> std::shared_ptr<void> {
-                                   std::string backup = test.Folder() + "a.BAK";
-                                   std::filesystem::remove(backup);
-                                   std::filesystem::create_directories(backup + "/keep");
-                                   WriteFileText(backup + "/keep/x", "");
-                                   return nullptr;
-                               },
-                               IDS_SAVE_NOT_A_FILE}),
+    ::testing::Values(
+        FailCase{"ReadOnlyFolder",
+                 [](ObjFileSaveTest& test) -> std::shared_ptr<void> {
+                     std::filesystem::permissions(test.Folder(),
+                                                  std::filesystem::perms::owner_read |
+                                                      std::filesystem::perms::owner_exec);
+                     return std::make_shared<CScopedNoDacOverride>();
+                 },
+                 402},
+        FailCase{"DiskFull",
+                 [](ObjFileSaveTest&) -> std::shared_ptr<void> {
+                     return std::make_shared<CScopedFileSizeLimit>(64);
+                 },
+                 IDS_FILE_WRITE_ERROR},
+        FailCase{"WriterRefusesToBegin",
+                 [](ObjFileSaveTest&) { return UseWriter<CRefusingWriter>(); }, 0},
+        FailCase{"WriterRefusesAChunk",
+                 [](ObjFileSaveTest&) { return UseWriter<CRefusingChunkWriter>(); }, 0},
+        FailCase{"StreamClosedMidway", [](ObjFileSaveTest&) { return UseWriter<CClosingWriter>(); },
+                 IDS_FILE_WRITE_ERROR},
+        FailCase{"BackupCannotBeReplaced",
+                 [](ObjFileSaveTest& test) -> std::shared_ptr<void> {
+                     std::string backup = test.Folder() + "a.BAK";
+                     std::filesystem::remove(backup);
+                     std::filesystem::create_directories(backup + "/keep");
+                     WriteFileText(backup + "/keep/x", "");
+                     return nullptr;
+                 },
+                 IDS_SAVE_NOT_A_FILE}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Something that is not a file at one of the save's three names.

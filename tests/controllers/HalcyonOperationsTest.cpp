@@ -567,7 +567,7 @@ TEST_F(HalcyonOperationsTest, DemoModeRunsEveryOperationWithoutAProgrammer) {
     const std::function<int()> commands[] = {
         [&] { return Ctrl().ReadDevice(); },     [&] { return Ctrl().BlankCheck(); },
         [&] { return Ctrl().Checksum(); },       [&] { return Ctrl().EraseDevice(); },
-        [&] { return Ctrl().VerifyDevice(0); },   [&] { return Ctrl().ProgramDevice(); },
+        [&] { return Ctrl().VerifyDevice(0); },  [&] { return Ctrl().ProgramDevice(); },
         [&] { return Ctrl().ShowLastReport(); },
     };
     for (const auto& command : commands) {

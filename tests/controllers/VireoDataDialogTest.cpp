@@ -35,9 +35,9 @@ TEST_F(VireoDataDialogTest, WithoutAnObjectWindowTheAutoBoxesStayEnabled) {
         int idd;
     };
     const Case cases[] = {
-        {"PIC16C54", 0x6054, 255},  {"PIC12C508A", 0x6508, 256}, {"PIC16F84A", kPic16f84a, 169},
-        {"PIC16C711", 0x6711, 169}, {"PIC17C44", 0x6C44, 177},   {"25LC640", 0x4640, 161},
-        {"PIC18F452", 0x6452, 207}, {"ATmega88", 0x7088, 257},   {"AT89C51RD2", 0x5A54, 258},
+        {"PIC16C54", 0x6054, 255},   {"PIC12C508A", 0x6508, 256}, {"PIC16F84A", kPic16f84a, 169},
+        {"PIC16C711", 0x6711, 169},  {"PIC17C44", 0x6C44, 177},   {"25LC640", 0x4640, 161},
+        {"PIC18F452", 0x6452, 207},  {"ATmega88", 0x7088, 257},   {"AT89C51RD2", 0x5A54, 258},
         {"HT48R10A-1", 0x5481, 259},
     };
     for (const Case& c : cases) {
@@ -91,8 +91,7 @@ TEST_F(VireoDataDialogTest, ADeviceReadFromTheDialogIsNotASetOfDevices) {
     ASSERT_NE(Docs().active, nullptr);
     EXPECT_GT(Docs().active->GetObjFile().GetHighAddress(), Size());
     Ui().boxes.clear();
-    const CVireoHarness::Outcome program =
-        harness->Run([&] { return Ctrl().ProgramDevice(); });
+    const CVireoHarness::Outcome program = harness->Run([&] { return Ctrl().ProgramDevice(); });
     EXPECT_TRUE(CVireoHarness::Passed(program)) << ::testing::PrintToString(program.errors);
     EXPECT_EQ(SetQuestions(), 0u);
     EXPECT_EQ(program.report.deviceText, "");
@@ -109,11 +108,9 @@ TEST_F(VireoDataDialogTest, ASetIsOfferedOnlyBeyondTheDevicesImage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.high);
         UsePic("PIC16F84A", kPic16f84a);
-        ASSERT_NE(harness->OpenImage(TestPattern(c.high + 1, 5), Model().GetWidthCode()),
-                  nullptr);
+        ASSERT_NE(harness->OpenImage(TestPattern(c.high + 1, 5), Model().GetWidthCode()), nullptr);
         Ui().answers = {IDYES, IDNO}; // unchecked specials: go on; no set
-        const CVireoHarness::Outcome program =
-            harness->Run([&] { return Ctrl().ProgramDevice(); });
+        const CVireoHarness::Outcome program = harness->Run([&] { return Ctrl().ProgramDevice(); });
         EXPECT_TRUE(CVireoHarness::Passed(program)) << ::testing::PrintToString(program.errors);
         EXPECT_EQ(SetQuestions(), c.questions);
     }

@@ -257,10 +257,10 @@ inline std::string IntelImage(const std::vector<uint8_t>& bytes, std::vector<siz
                 text += IntelRecord(4, 0, {0, static_cast<uint8_t>(at >> 16)});
         }
         const size_t n = std::min<size_t>(16, bytes.size() - at);
-        text += IntelRecord(0, static_cast<uint16_t>(at),
-                            std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                                                 bytes.begin() +
-                                                     static_cast<std::ptrdiff_t>(at + n)));
+        text +=
+            IntelRecord(0, static_cast<uint16_t>(at),
+                        std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                             bytes.begin() + static_cast<std::ptrdiff_t>(at + n)));
     }
     return text + kIntelEnd;
 }

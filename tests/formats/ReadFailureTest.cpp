@@ -62,16 +62,16 @@ TEST_P(ReadFailureTest, TheLoadFailsWithTheFileAndTheErrorAndNothingIsSaved) {
 
 // A binary image is read a page pair at a time, when the pair is needed: a failure past the
 // first pair shows when the save reaches it. A record file is parsed whole when it is opened.
-INSTANTIATE_TEST_SUITE_P(Sources, ReadFailureTest,
-                         ::testing::Values(
-                             FailureCase{"BinaryInTheFirstPage", FORMAT_BINARY, 0, 0x8000, false},
-                             FailureCase{"BinaryAtAPagePair", FORMAT_BINARY, 2, 0, false},
-                             FailureCase{"BinaryInsideAPage", FORMAT_BINARY, 3, 0x2345, false},
-                             FailureCase{"BinaryLastPageCut", FORMAT_BINARY, 4, 0x100, true},
-                             FailureCase{"IntelHexAtAPage", FORMAT_INTEL_HEX, 1, 0, false},
-                             FailureCase{"IntelHexInsideAPage", FORMAT_INTEL_HEX, 3, 0x7001, false},
-                             FailureCase{"IntelHexAtTheFirstRead", FORMAT_INTEL_HEX, 0, 0, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Sources, ReadFailureTest,
+    ::testing::Values(FailureCase{"BinaryInTheFirstPage", FORMAT_BINARY, 0, 0x8000, false},
+                      FailureCase{"BinaryAtAPagePair", FORMAT_BINARY, 2, 0, false},
+                      FailureCase{"BinaryInsideAPage", FORMAT_BINARY, 3, 0x2345, false},
+                      FailureCase{"BinaryLastPageCut", FORMAT_BINARY, 4, 0x100, true},
+                      FailureCase{"IntelHexAtAPage", FORMAT_INTEL_HEX, 1, 0, false},
+                      FailureCase{"IntelHexInsideAPage", FORMAT_INTEL_HEX, 3, 0x7001, false},
+                      FailureCase{"IntelHexAtTheFirstRead", FORMAT_INTEL_HEX, 0, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The reads of this file fail for real: the kernel gives EIO for the unmapped start of a
 // process's memory, which is a regular file.

@@ -347,8 +347,9 @@ TEST_F(RecordOrderTest, TheLastRecordForAByteWinsWhateverWayItsPageTakes) {
     std::mt19937 random(5);
     std::map<uint32_t, uint8_t> image;
     auto record = [](uint32_t address, const std::vector<uint8_t>& bytes) {
-        return IntelRecord(4, 0, {static_cast<uint8_t>(address >> 24),
-                                  static_cast<uint8_t>(address >> 16)}) +
+        return IntelRecord(
+                   4, 0,
+                   {static_cast<uint8_t>(address >> 24), static_cast<uint8_t>(address >> 16)}) +
                IntelRecord(0, static_cast<uint16_t>(address), bytes);
     };
     // Page 1 more than half full first: it leaves for its swap file when room is needed.

@@ -154,13 +154,18 @@ TEST_F(StatusReport, ProgramAndBlankCheckStatusLines) {
         int code;
         uint32_t statusId;
     } cases[] = {
-        {MODEL_VIREO, ROP_PROGRAM, 3, 1184},           {MODEL_VIREO, ROP_PROGRAM, 135, 1185},
-        {MODEL_HALCYON20, ROP_PROGRAM, 3, 1188},       {MODEL_HALCYON20, ROP_PROGRAM, 135, 1189},
-        {MODEL_HALCYON20, ROP_BLANK_CHECK, 134, 1191}, {MODEL_VIREO, ROP_BLANK_CHECK, 134, 0},
+        {MODEL_VIREO, ROP_PROGRAM, 3, 1184},
+        {MODEL_VIREO, ROP_PROGRAM, 135, 1185},
+        {MODEL_HALCYON20, ROP_PROGRAM, 3, 1188},
+        {MODEL_HALCYON20, ROP_PROGRAM, 135, 1189},
+        {MODEL_HALCYON20, ROP_BLANK_CHECK, 134, 1191},
+        {MODEL_VIREO, ROP_BLANK_CHECK, 134, 0},
         {MODEL_HALCYON20, ROP_VERIFY, 138, 0},
         // A socket that fails without counting as a bad device is no device to label either.
-        {MODEL_VIREO, ROP_PROGRAM, 147, 1185},         {MODEL_HALCYON20, ROP_PROGRAM, 145, 1189},
-        {MODEL_HALCYON20, ROP_PROGRAM, 150, 1189},     {MODEL_HALCYON20, ROP_PROGRAM, 139, 0},
+        {MODEL_VIREO, ROP_PROGRAM, 147, 1185},
+        {MODEL_HALCYON20, ROP_PROGRAM, 145, 1189},
+        {MODEL_HALCYON20, ROP_PROGRAM, 150, 1189},
+        {MODEL_HALCYON20, ROP_PROGRAM, 139, 0},
     };
     for (const auto& c : cases) {
         Connect(c.model);

@@ -100,9 +100,8 @@ TEST_P(StopWait, TheEndOfADownloadIsNotWaitedForAndTheProgrammerIsResetAfter) {
     const auto data = TestPattern(0x4000, 3);
     int result = -1;
     ASSERT_EQ(prot.StartDownload(0, static_cast<uint32_t>(data.size()), result, false), 1);
-    ASSERT_EQ(prot.SendData(data.data(), static_cast<uint32_t>(data.size()), nullptr, result,
-                            false),
-              1);
+    ASSERT_EQ(
+        prot.SendData(data.data(), static_cast<uint32_t>(data.size()), nullptr, result, false), 1);
     ASSERT_EQ(result, XFER_OK);
     StopAt(clock.NowMs() + 10);
     int ended = -1;
@@ -123,10 +122,9 @@ TEST_P(StopWait, AnUploadStopsAndWhatIsOnItsWayIsDropped) {
     int result = -1;
     prot.InitTransfer(0x40000);
     int called = -1;
-    EXPECT_LE(Late([&] {
-                  called = prot.Upload(0, 0x40000, back.data(), nullptr, result, false, false);
-              }),
-              kPromptMs);
+    EXPECT_LE(
+        Late([&] { called = prot.Upload(0, 0x40000, back.data(), nullptr, result, false, false); }),
+        kPromptMs);
     EXPECT_EQ(called, 1);
     EXPECT_EQ(result, XFER_ABORTED);
     EXPECT_TRUE(ui.boxes.empty());

@@ -87,10 +87,12 @@ TEST_F(RuntimeFolder, TheSessionsFolderWhenOnlyItsUserMayEnterIt) {
         {"open to all", [this] { return Folder("all", 0777); }, false},
         {"relative", [] { return std::string("run/user"); }, false},
         {"missing", [this] { return m_base + "missing"; }, false},
-        {"a file", [this] {
+        {"a file",
+         [this] {
              WriteFileText(m_base + "file", "");
              return m_base + "file";
-         }, false},
+         },
+         false},
         {"unset", nullptr, false},
     };
     for (const Case& c : cases) {

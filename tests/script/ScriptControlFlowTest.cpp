@@ -477,9 +477,9 @@ TEST_F(ScriptControlFlow, AbortEndsAProgramAndWhatItStarted) {
         // Killed once the time to end by itself was up.
         EXPECT_EQ(run.state.ErrorLevel, 128 + SIGKILL);
         EXPECT_GE(clock.NowMs() - before, kProgramEndGraceMs);
-        EXPECT_NE(LogText().substr(mark).find(
-                      "Program ended by Abort (exit status 137): ./STUBBORN"),
-                  std::string::npos);
+        EXPECT_NE(
+            LogText().substr(mark).find("Program ended by Abort (exit status 137): ./STUBBORN"),
+            std::string::npos);
     }
 }
 
@@ -558,11 +558,21 @@ TEST_F(ScriptControlFlow, DeleteRenameAndRunActOnTheFileTheScriptNames) {
     };
     const char* const kSeveral = "Several files match the name in other cases, none as written: ";
     const Case cases[] = {
-        {"DELETE of a name as written", {"data.bin", "Data.bin"}, "DELETE data.bin", {"Data.bin"},
+        {"DELETE of a name as written",
+         {"data.bin", "Data.bin"},
+         "DELETE data.bin",
+         {"Data.bin"},
          nullptr},
-        {"DELETE of the other as written", {"data.bin", "Data.bin"}, "DELETE Data.bin",
-         {"data.bin"}, nullptr},
-        {"DELETE in quotes", {"data.bin", "Data.bin"}, "DELETE \"Data.bin\"", {"data.bin"}, nullptr},
+        {"DELETE of the other as written",
+         {"data.bin", "Data.bin"},
+         "DELETE Data.bin",
+         {"data.bin"},
+         nullptr},
+        {"DELETE in quotes",
+         {"data.bin", "Data.bin"},
+         "DELETE \"Data.bin\"",
+         {"data.bin"},
+         nullptr},
         {"DELETE of the one match in another case", {"only.bin"}, "DELETE ONLY.BIN", {}, nullptr},
         {"DELETE of several matches, none as written",
          {"data.bin", "Data.bin"},
@@ -570,14 +580,26 @@ TEST_F(ScriptControlFlow, DeleteRenameAndRunActOnTheFileTheScriptNames) {
          {"Data.bin", "data.bin"},
          "Several files match the name in other cases, none as written: DATA.BIN (Data.bin, "
          "data.bin), line 1\nDELETE DATA.BIN"},
-        {"RENAME of a name as written", {"d.bin", "D.bin"}, "RENAME d.bin new.bin",
-         {"D.bin", "new.bin"}, nullptr},
-        {"RENAME onto the one match in another case", {"d.bin", "Target.bin"},
-         "RENAME d.bin TARGET.BIN", {"Target.bin", "d.bin"}, nullptr},
-        {"RENAME of several matches", {"d.bin", "D.bin"}, "RENAME D.BIN new.bin",
-         {"D.bin", "d.bin"}, kSeveral},
-        {"RENAME onto several matches", {"x.bin", "n.bin", "N.bin"}, "RENAME x.bin N.BIN",
-         {"N.bin", "n.bin", "x.bin"}, kSeveral},
+        {"RENAME of a name as written",
+         {"d.bin", "D.bin"},
+         "RENAME d.bin new.bin",
+         {"D.bin", "new.bin"},
+         nullptr},
+        {"RENAME onto the one match in another case",
+         {"d.bin", "Target.bin"},
+         "RENAME d.bin TARGET.BIN",
+         {"Target.bin", "d.bin"},
+         nullptr},
+        {"RENAME of several matches",
+         {"d.bin", "D.bin"},
+         "RENAME D.BIN new.bin",
+         {"D.bin", "d.bin"},
+         kSeveral},
+        {"RENAME onto several matches",
+         {"x.bin", "n.bin", "N.bin"},
+         "RENAME x.bin N.BIN",
+         {"N.bin", "n.bin", "x.bin"},
+         kSeveral},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -49,11 +49,23 @@ TEST_F(ScriptFilesTest, EveryStatementTakesTheFileAsTheScriptWritesIt) {
     };
     const Bytes firstHalf(other.begin(), other.begin() + 0x100);
     const std::vector<StatementCase> cases = {
-        {"PROGKEY of the lower-case twin", {"PROGKEY NOSTOP image.bin"}, {}, 0, 0,
+        {"PROGKEY of the lower-case twin",
+         {"PROGKEY NOSTOP image.bin"},
+         {},
+         0,
+         0,
          chipHolds(other)},
-        {"PROGKEY of the upper-case twin", {"PROGKEY NOSTOP IMAGE.BIN"}, {}, 0, 0,
+        {"PROGKEY of the upper-case twin",
+         {"PROGKEY NOSTOP IMAGE.BIN"},
+         {},
+         0,
+         0,
          chipHolds(image)},
-        {"PROGKEY of the one match in another case", {"PROGKEY NOSTOP Only.Bin"}, {}, 0, 0,
+        {"PROGKEY of the one match in another case",
+         {"PROGKEY NOSTOP Only.Bin"},
+         {},
+         0,
+         0,
          chipHolds(other)},
         {"VERIFYKEY against the twin the script names",
          {"VERIFYKEY NOSTOP image.bin"},
@@ -61,7 +73,11 @@ TEST_F(ScriptFilesTest, EveryStatementTakesTheFileAsTheScriptWritesIt) {
          0,
          0,
          {}},
-        {"APPEND from the twin the script names", {"APPEND NOSTOP 100 1FF image.bin 0"}, {}, 0, 0,
+        {"APPEND from the twin the script names",
+         {"APPEND NOSTOP 100 1FF image.bin 0"},
+         {},
+         0,
+         0,
          chipHolds(firstHalf, 0x100)},
         {"READKEY into a new file keeps the name's case",
          {"READKEY NOSTOP Read.bin"},
@@ -92,8 +108,8 @@ TEST_F(ScriptFilesTest, EveryStatementTakesTheFileAsTheScriptWritesIt) {
     // Several matches and none as written: an error that names them, status 2, and nothing
     // done to the device or the files.
     const char* const refused[] = {
-        "PROGKEY NOSTOP DATA.BIN",      "VERIFYKEY NOSTOP DATA.BIN", "READKEY NOSTOP DATA.BIN",
-        "APPEND NOSTOP 0 FF DATA.BIN 0", "PLAY_JAM DATA.BIN",        "SER_NO FILE DATA.BIN",
+        "PROGKEY NOSTOP DATA.BIN",       "VERIFYKEY NOSTOP DATA.BIN", "READKEY NOSTOP DATA.BIN",
+        "APPEND NOSTOP 0 FF DATA.BIN 0", "PLAY_JAM DATA.BIN",         "SER_NO FILE DATA.BIN",
     };
     for (const char* line : refused) {
         SCOPED_TRACE(line);

@@ -6,12 +6,12 @@
 #include "buffer/FileDefaults.h"
 #include "platform/Log.h"
 #include "platform/StringTable.h"
+#include "script/ControllerScriptHost.h"
 #include "script/JobReportDlg.h"
 #include "script/ScriptInterpreter.h"
 #include "script/ScriptLanguage.h"
 #include "script/ScriptMessages.h"
 #include "script/ScriptShell.h"
-#include "script/ControllerScriptHost.h"
 #include "tests/controllers/VireoFixture.h"
 #include "tests/support/TestEnvironment.h"
 

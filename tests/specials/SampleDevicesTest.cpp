@@ -4,8 +4,8 @@
 
 #include "ReferenceChecks.h"
 #include "devices/DeviceDatabase.h"
-#include "specials/SectorTables.h"
 #include "platform/ShellState.h"
+#include "specials/SectorTables.h"
 #include "tests/support/SampleDatabaseFixture.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -269,9 +269,8 @@ TEST_F(FormatTest, AReadThatFailsFailsTheConversionAndKeepsTheOldOutput) {
         {
             CFailingSource failing(c.failAt, false);
             CQelConv conversion;
-            EXPECT_EQ(conversion.Run({"--from", c.from, "--to", "MotHex", Path("in.dat"),
-                                      Path("out.s")},
-                                     err),
+            EXPECT_EQ(conversion.Run(
+                          {"--from", c.from, "--to", "MotHex", Path("in.dat"), Path("out.s")}, err),
                       1)
                 << c.from;
         }

@@ -91,9 +91,9 @@ TEST_F(DocumentWindowsTest, OpeningAFileThatIsOpenBringsUpItsWindowWithItsChange
     // from the recent-file list: its window comes up, with the change unsaved in it.
     const std::string link = m_folder + "link.hex";
     std::filesystem::create_symlink(first, link);
-    const std::string roundabout = m_folder + "../" +
-                                   std::filesystem::path(m_folder).parent_path().filename().string() +
-                                   "/first.hex";
+    const std::string roundabout =
+        m_folder + "../" + std::filesystem::path(m_folder).parent_path().filename().string() +
+        "/first.hex";
     for (const std::string& path : {first, link, roundabout}) {
         SCOPED_TRACE(path);
         m_frame->Workspace().setActiveSubWindow(m_frame->Workspace().subWindowList()[1]);

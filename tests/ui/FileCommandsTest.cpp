@@ -465,7 +465,8 @@ TEST_F(FileCommandsTest, SendOffersTheReportAndSpeaksOfTheReport) {
         SCOPED_TRACE(c.exit ? c.exit : "none");
         std::remove(args.c_str());
         if (c.exit)
-            FakeProgram("xdg-email", "printf '%s\\n' \"$@\" > '" + args + "'\nexit " + c.exit + "\n");
+            FakeProgram("xdg-email",
+                        "printf '%s\\n' \"$@\" > '" + args + "'\nexit " + c.exit + "\n");
         else
             FakeProgram("other", "exit 0\n");
         m_ui.boxes.clear();

@@ -248,9 +248,9 @@ TEST_F(FamilyCommands, EveryPelicanCommandReachesTheController) {
     }
     // It has no programming operations: every command it never offers says so, from the menu
     // and from the programmer bar.
-    for (int id : {ID_PROG_VERIFY, ID_PROG_ERASE, ID_PROG_PROGRAM, ID_PROG_SPECIAL,
-                   ID_PROG_MANUAL, ID_PROG_APPEND, ID_PROG_SERIAL, ID_BAR_VERIFY, ID_BAR_ERASE,
-                   ID_BAR_PROGRAM, ID_BAR_SERIAL, ID_BAR_APPEND}) {
+    for (int id : {ID_PROG_VERIFY, ID_PROG_ERASE, ID_PROG_PROGRAM, ID_PROG_SPECIAL, ID_PROG_MANUAL,
+                   ID_PROG_APPEND, ID_PROG_SERIAL, ID_BAR_VERIFY, ID_BAR_ERASE, ID_BAR_PROGRAM,
+                   ID_BAR_SERIAL, ID_BAR_APPEND}) {
         QAction* action = frame.Action(id);
         EXPECT_FALSE(action->isEnabled()) << id;
         EXPECT_TRUE(action->statusTip().endsWith(

@@ -42,10 +42,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -76,9 +76,7 @@ QString ReadResource(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-QStringList ManualPages() {
-    return QDir(":/help").entryList({"*.html"}, QDir::Files, QDir::Name);
-}
+QStringList ManualPages() { return QDir(":/help").entryList({"*.html"}, QDir::Files, QDir::Name); }
 
 // Whether "file.html" or "file.html#anchor" is a page of the manual, and the anchor an id or
 // a name in it.
@@ -251,8 +249,8 @@ void CollectMenus(const QList<QAction*>& actions, const QString& prefix,
     for (QAction* action : actions) {
         if (action->isSeparator())
             continue;
-        const QString path = PlainPath(prefix.isEmpty() ? action->text()
-                                                        : prefix + " > " + action->text());
+        const QString path =
+            PlainPath(prefix.isEmpty() ? action->text() : prefix + " > " + action->text());
         if (action->menu())
             CollectMenus(action->menu()->actions(), path, items);
         else
@@ -639,8 +637,8 @@ TEST_F(DeviceNotes, ViewDeviceNoteOpensTheHighlightedDevicesNoteOverTheSelection
             ASSERT_TRUE(GuiTest::WaitUntil([&] { return model.IsScanComplete(); }));
             auto* name = Find<QLineEdit>(window, "nameFilter");
             QTest::keyClicks(name, "GAL22V10");
-            ASSERT_TRUE(GuiTest::WaitUntil(
-                [&] { return model.IsScanComplete() && !model.IsScanning(); }));
+            ASSERT_TRUE(
+                GuiTest::WaitUntil([&] { return model.IsScanComplete() && !model.IsScanning(); }));
             auto* list = Find<QTreeView>(window, "deviceList");
             ASSERT_EQ(list->model()->rowCount(), 1);
             list->setCurrentIndex(list->model()->index(0, 0));
@@ -688,7 +686,9 @@ TEST_F(HelpTest, TheHelpWindowGoesBackAndForwardAndFindsPagesByItsIndex) {
     for (int row = 0; row < help.Index()->count(); ++row)
         if (!help.Index()->item(row)->isHidden()) {
             ++shown;
-            EXPECT_NE(help.Index()->item(row)->text().indexOf("serial numbers", 0, Qt::CaseInsensitive), -1);
+            EXPECT_NE(
+                help.Index()->item(row)->text().indexOf("serial numbers", 0, Qt::CaseInsensitive),
+                -1);
         }
     EXPECT_GT(shown, 0);
     QTest::keyClick(filter, Qt::Key_Return);
@@ -702,7 +702,6 @@ TEST_F(HelpTest, TheHelpWindowGoesBackAndForwardAndFindsPagesByItsIndex) {
         EXPECT_TRUE(entries.insert(text).second) << "the index lists \"" << text << "\" twice";
     }
 }
-
 
 TEST_F(HelpTest, ATopicTheManualLacksSaysSo) {
     const struct {

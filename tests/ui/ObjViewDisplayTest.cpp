@@ -28,17 +28,29 @@ TEST_F(ObjViewTest, EachDumpWidthShowsItsHeaderValuesAndCharacters) {
         QStringList drawn;  // what follows it: values, then characters
     };
     const Case cases[] = {
-        {WIDTH_BYTE, "view-8bit", "-0 -1 -2", "00000030",
+        {WIDTH_BYTE,
+         "view-8bit",
+         "-0 -1 -2",
+         "00000030",
          {"41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 50", "ABCDEFGHIJKLMNOP"}},
         // A gap between records shows as undefined fill.
-        {WIDTH_BYTE, "", "-0 -1 -2", "00000060",
+        {WIDTH_BYTE,
+         "",
+         "-0 -1 -2",
+         "00000060",
          {"FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF", "................"}},
         {WIDTH_BYTE, "", "-0 -1 -2", "00000070", {"12 34 56", ".4V"}},
-        {WIDTH_WORD, "view-16bit", "0/8  1/9", "00000018",
+        {WIDTH_WORD,
+         "view-16bit",
+         "0/8  1/9",
+         "00000018",
          {"4142 4344 4546 4748 494A 4B4C 4D4E 4F50", "AB CD EF GH IJ KL MN OP"}},
         // The last element is half beyond the data: its missing byte is fill.
         {WIDTH_WORD, "", "0/8  1/9", "00000038", {"1234 56", "FF", ".4 V", "."}},
-        {WIDTH_DWORD, "view-32bit", "0/4/8/C  1/5/9/D", "0000000C",
+        {WIDTH_DWORD,
+         "view-32bit",
+         "0/4/8/C  1/5/9/D",
+         "0000000C",
          {"41424344 45464748 494A4B4C 4D4E4F50", "ABCD EFGH IJKL MNOP"}},
         {WIDTH_DWORD, "", "0/4/8/C  1/5/9/D", "0000001C", {"123456", "FF", ".4V", "."}},
     };

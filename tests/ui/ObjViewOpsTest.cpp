@@ -380,7 +380,8 @@ TEST_F(ObjViewOps, ABlockCommandStoppedPartWaySaysWhatItLeftBehind) {
         const char* text;
     };
     const Case cases[] = {
-        {"Fill Block With...", {},
+        {"Fill Block With...",
+         {},
          [](QDialog& dialog) {
              auto* value = Find<QLineEdit>(dialog, "valueEdit");
              value->selectAll();
@@ -389,7 +390,9 @@ TEST_F(ObjViewOps, ABlockCommandStoppedPartWaySaysWhatItLeftBehind) {
          },
          "Fill Block stopped: 131072 of its 196608 addresses were changed; the rest were left "
          "as they were."},
-        {"Pattern Paste", [] { QGuiApplication::clipboard()->setText("5A"); }, {},
+        {"Pattern Paste",
+         [] { QGuiApplication::clipboard()->setText("5A"); },
+         {},
          "Pattern Paste stopped: 131072 of its 196608 addresses were changed; the rest were "
          "left as they were."},
     };

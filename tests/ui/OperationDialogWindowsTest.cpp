@@ -69,7 +69,8 @@ TEST_F(OperationDialogWindows, AppendRangesTakesTheRangeTyped) {
     dialog.SetController(&target, 7);
     GuiTest::OnNextModal([&](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Append Program Ranges");
-        EXPECT_EQ(Find<QLabel>(d, "helpText")->text().toStdString(), LoadString(CAppendSpecDlg::kHelpTextId));
+        EXPECT_EQ(Find<QLabel>(d, "helpText")->text().toStdString(),
+                  LoadString(CAppendSpecDlg::kHelpTextId));
         auto* to = Find<QLineEdit>(d, "toEdit");
         EXPECT_EQ(Find<QLineEdit>(d, "fromEdit")->text(), "00000000");
         EXPECT_EQ(to->text(), "000000FF");

@@ -211,7 +211,8 @@ TEST_F(DamagedVireoSettings, ComeBackToTheirDefaultsBeforeTheyAreSent) {
     ASSERT_EQ(Ctrl().Connect(), CONNECTION_ONLINE);
     ASSERT_EQ(Ctrl().GetDeviceTypeDlg().GetDeviceCode(), 0x1512);
     const std::vector<std::string> sent = Since(0);
-    for (const char* line : {"HMN0000000000", "HMA0000", "HMP0000", "HMH00000000", "HMI01", "HMB01"})
+    for (const char* line :
+         {"HMN0000000000", "HMA0000", "HMP0000", "HMH00000000", "HMI01", "HMB01"})
         EXPECT_TRUE(HasLine(sent, line)) << line << ::testing::PrintToString(sent);
     const Shown shown = LookAtSettings(Ctrl().GetProgSettings());
     EXPECT_EQ(shown.blankValue, 0);

@@ -2,7 +2,6 @@
 // edits what it names, keeps it across a restart and refuses bad values with its message.
 // With QEL_SCREENSHOT_DIR set, every dialog and every page of the sheets is saved there.
 
-#include "ui/CommandTable.h"
 #include "app/DocManager.h"
 #include "app/LogoMdiClient.h"
 #include "app/MainFrame.h"
@@ -21,6 +20,7 @@
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/CommandTable.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

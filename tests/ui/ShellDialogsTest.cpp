@@ -308,7 +308,8 @@ TEST_F(EventLogDlgTest, WindowTakesTheSwitchOnOkAndSendsTheDescriptionTyped) {
 TEST_F(EventLogDlgTest, WindowSaysWhereTheLogIsAlsoWhileLoggingWasOff) {
     CEventLogDlg model;
     // The log in use, else (logging off all the run) where logging would write it.
-    for (const auto& [given, shown] : {std::pair{m_log, m_log}, {std::string(), CLog::FilePath()}}) {
+    for (const auto& [given, shown] :
+         {std::pair{m_log, m_log}, {std::string(), CLog::FilePath()}}) {
         CEventLogWindow window(model, given, Recorder({}));
         window.show();
         EXPECT_EQ(Find<QLabel>(window, "logFile")->text().toStdString(),
@@ -450,15 +451,13 @@ TEST(SaveFileDialog, TheFileListShowsEachFilesNameSizeTypeAndDateWhole) {
     dialog.show();
     auto* files = Find<QTreeView>(dialog, "treeView");
     ASSERT_NE(files, nullptr);
-    ASSERT_TRUE(GuiTest::WaitUntil([&] {
-        return files->model()->rowCount(files->rootIndex()) == 1;
-    }));
+    ASSERT_TRUE(
+        GuiTest::WaitUntil([&] { return files->model()->rowCount(files->rootIndex()) == 1; }));
     QApplication::processEvents();
     const QFontMetrics metrics(files->font());
     // Name, size, type and date.
     for (int column = 0; column <= 3; ++column) {
-        const QString text =
-            files->model()->index(0, column, files->rootIndex()).data().toString();
+        const QString text = files->model()->index(0, column, files->rootIndex()).data().toString();
         EXPECT_GE(files->header()->sectionSize(column), metrics.horizontalAdvance(text))
             << "column " << column << " cuts " << text.toStdString();
     }

@@ -36,8 +36,8 @@
 #include <csignal>
 #include <functional>
 #include <iostream>
-#include <unistd.h>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 

@@ -87,7 +87,8 @@ TEST_F(SingleInstance, EachRequestReachesTheFirstWithItsPathWhole) {
         CSingleInstance::Answer answer;
         if (request.kind == Kind::Script) {
             answer.status = 1;
-            answer.said << "first line" << "second line, 100% and a\ttab";
+            answer.said << "first line"
+                        << "second line, 100% and a\ttab";
         }
         return answer;
     };
@@ -206,8 +207,8 @@ TEST_F(SingleInstance, MalformedRequestsAreNotServed) {
         auto socket = Connect();
         socket->write(line);
         socket->flush();
-        EXPECT_TRUE(GuiTest::WaitUntil(
-            [&] { return socket->state() == QLocalSocket::UnconnectedState; }));
+        EXPECT_TRUE(
+            GuiTest::WaitUntil([&] { return socket->state() == QLocalSocket::UnconnectedState; }));
         EXPECT_FALSE(socket->readAll().contains("queued"));
     }
     // A line that never ends is not kept for ever.

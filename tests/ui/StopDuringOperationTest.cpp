@@ -123,7 +123,9 @@ TEST_F(StopDuringOperation, TheRunEndsPromptlyAndTheOperationNeverPasses) {
     const std::vector<uint8_t> image(0x20000, 0x55);
     for (const Operation& op : kOperations)
         for (const Stop stop : {Stop::TERM, Stop::HUP, Stop::ABORT}) {
-            const char* how = stop == Stop::TERM ? "SIGTERM" : stop == Stop::HUP ? "SIGHUP" : "Abort";
+            const char* how = stop == Stop::TERM  ? "SIGTERM"
+                              : stop == Stop::HUP ? "SIGHUP"
+                                                  : "Abort";
             SCOPED_TRACE(std::string(op.name) + ", " + how);
             ResetTermination();
             std::filesystem::remove(folder + "OUT.BIN");

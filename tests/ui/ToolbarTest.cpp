@@ -2,14 +2,14 @@
 // our own, never a stand-in), the pictures differ from each other at both sizes, and a main
 // window 1000 pixels wide still reaches every button.
 
-#include "ui/CommandIcons.h"
-#include "ui/CommandTable.h"
 #include "app/MainFrame.h"
 #include "app/MenuLayout.h"
 #include "platform/ShellState.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/CommandIcons.h"
+#include "ui/CommandTable.h"
 
 #include <QAction>
 #include <QCoreApplication>

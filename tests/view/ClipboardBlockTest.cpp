@@ -64,7 +64,11 @@ TEST(ClipboardBlock, HexadecimalTextIsReadBackAsItsBytes) {
         {"a prefix alone", "0x", std::nullopt},
         {"a prefixed word of two bytes", "0x1234", std::nullopt},
         {"another separator", "12;34", std::nullopt},
-        {"a zero byte inside", std::string("12\0""34", 5), std::nullopt},
+        {"a zero byte inside",
+         std::string("12\0"
+                     "34",
+                     5),
+         std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ClipboardBlock::ParseText(c.text), c.values) << c.name;

@@ -69,8 +69,8 @@ void RemoveFolder(const char* folder) {
             for (long at = 0; at < n;) {
                 const auto* entry = reinterpret_cast<const struct dirent64*>(entries + at);
                 const char* name = entry->d_name;
-                const bool dots = name[0] == '.' && (name[1] == '\0' ||
-                                                     (name[1] == '.' && name[2] == '\0'));
+                const bool dots =
+                    name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
                 if (!dots && ::unlinkat(fd, name, 0) == 0)
                     removed = true;
                 at += entry->d_reclen;
@@ -84,7 +84,8 @@ void RemoveFolder(const char* folder) {
 // The save's temporary file, unless it is the target itself (a file system that ignores case
 // may give both names to one file).
 void RemoveTemporary() {
-    struct stat temporary {}, target {};
+    struct stat temporary {
+    }, target{};
     if (::stat(g_temporary, &temporary) != 0)
         return;
     if (::stat(g_target, &target) == 0 && target.st_dev == temporary.st_dev &&

@@ -58,8 +58,7 @@ bool HoldsData(CObjFile& buffer, uint32_t low, uint32_t high) {
             uint8_t* data = nullptr;
             uint8_t* mask = nullptr;
             const auto count = static_cast<uint32_t>(end - address);
-            const int state =
-                reader.GetData(static_cast<uint32_t>(address), count, &data, &mask);
+            const int state = reader.GetData(static_cast<uint32_t>(address), count, &data, &mask);
             // A fuse map has no mask; a page that cannot be read is the save's to report.
             if (state != READ_OPEN && state != READ_NO_SOURCE)
                 return true;
@@ -173,8 +172,7 @@ int CQelConv::Convert(const Options& options, std::ostream& err) {
     document.AddView(&watch);
     int status = Load(document, options, ui, err);
     if (status == 0 && watch.warned)
-        err << "qelconv: " << options.in << ":\n"
-            << document.GetObjFile().GetDescription() << '\n';
+        err << "qelconv: " << options.in << ":\n" << document.GetObjFile().GetDescription() << '\n';
     if (status == 0)
         status = Save(document, options, to, signals, err);
     document.OnCloseDocument();
