@@ -159,6 +159,11 @@ QMdiSubWindow* CDocManager::OpenOrActivate(const std::string& path, bool& opened
             onOpened(documentPath);
         return open;
     }
+    return OpenNew(absolute, opened);
+}
+
+QMdiSubWindow* CDocManager::OpenNew(const std::string& absolute, bool& opened) {
+    opened = false;
     QMdiSubWindow* frame = nullptr;
     if (IsReportFile(absolute)) {
         auto document = std::make_unique<CRprtDoc>();
@@ -272,8 +277,11 @@ CObjDoc* CDocManager::OpenObjectFile() {
 }
 
 CObjDoc* CDocManager::OpenObjectFileAt(const std::string& name) {
+    // A script programs the file as it is on disk: never a window's unsaved edits, nor a copy
+    // loaded before the file was built again.
     bool opened = false;
-    QMdiSubWindow* frame = OpenOrActivate(name, opened);
+    QMdiSubWindow* frame =
+        OpenNew(QFileInfo(QString::fromStdString(name)).absoluteFilePath().toStdString(), opened);
     if (auto* report = qobject_cast<CChildFrameRprt*>(frame)) {
         MessageBoxId(IDS_REPORT_AS_OBJECT, MsgButtons::Ok, MsgIcon::Exclamation);
         // A report the user had open stays.

@@ -74,6 +74,8 @@ private:
 
     // OpenDocumentFile; opened tells whether a new window was made for the file.
     QMdiSubWindow* OpenOrActivate(const std::string& path, bool& opened);
+    // A new document and window of the file, whether or not it is open already.
+    QMdiSubWindow* OpenNew(const std::string& absolute, bool& opened);
     // A window on the document open from that file, activated, with the document's own path;
     // null when none is open.
     QMdiSubWindow* ActivateOpenFile(const std::string& absolute, std::string& documentPath);

@@ -105,15 +105,19 @@ void CLogoMdiClient::Tile() {
     const int count = static_cast<int>(windows.size());
     const QSize need = LargestWholeRow(windows);
     QRect area = viewport()->rect();
-    const int columns = std::max(
-        1, std::min(area.width() / need.width(), static_cast<int>(std::ceil(std::sqrt(count)))));
+    const int squarest = static_cast<int>(std::ceil(std::sqrt(count)));
+    auto columnsIn = [&](int width) {
+        return std::max(1, std::min(width / need.width(), squarest));
+    };
+    int columns = columnsIn(area.width());
     const int rows = (count + columns - 1) / columns;
     // Rows too low for a whole line of each window reach past the visible part, which then
-    // has its scroll bar.
+    // has its scroll bar; the columns are counted again in the width the bar leaves.
     if (rows * need.height() > area.height()) {
-        area.setHeight(rows * need.height());
         if (!verticalScrollBar()->isVisible())
             area.setWidth(area.width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+        columns = columnsIn(area.width());
+        area.setHeight(((count + columns - 1) / columns) * need.height());
     }
     area.setWidth(std::max(area.width(), need.width()));
     const std::vector<QRect> cells = TileCells(count, area, columns);

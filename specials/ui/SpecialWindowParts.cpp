@@ -264,7 +264,9 @@ QLineEdit* MakeSpecialByteEdit(QWidget& parent, int id) {
 
 void FollowSpecialBox(QLineEdit* edit, std::function<bool(const std::string&)> edited,
                       std::function<std::string()> shown, std::function<void()> after) {
-    DialogParts::MakeUpperCase(edit);
+    // A byte edit has its validator already.
+    if (!edit->validator())
+        DialogParts::MakeUpperCase(edit);
     // The text before each keystroke: the edit tells of a change only after the keystroke
     // was handed on.
     auto before = std::make_shared<QString>(edit->text());

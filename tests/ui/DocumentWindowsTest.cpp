@@ -115,6 +115,20 @@ TEST_F(DocumentWindowsTest, OpeningAFileThatIsOpenBringsUpItsWindowWithItsChange
     EXPECT_FALSE(ActiveObjectWindow()->isMinimized());
 }
 
+TEST_F(DocumentWindowsTest, AScriptLoadTakesTheFileOnDiskNotAnOpenWindowsEdits) {
+    const std::string path = HexFile("job.hex");
+    OpenFromMenu(path);
+    CObjDoc& open = ActiveObjectWindow()->GetDocument();
+    open.GetObjFile().SetByte(0, 0xEE, 1); // an unsaved change in the user's window
+    CObjDoc* loaded = m_frame->Documents().OpenObjectFileAt(path);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_NE(loaded, &open);
+    EXPECT_EQ(loaded->GetObjFile().GetByte(0), 0x00);
+    EXPECT_EQ(loaded->GetObjFile().GetByte(0x1F), 0x1F);
+    // The user's window keeps its change.
+    EXPECT_EQ(open.GetObjFile().GetByte(0), 0xEE);
+}
+
 TEST_F(DocumentWindowsTest, AReportOpenTwiceIsOneWindowAndAScriptLoadLeavesItOpen) {
     const std::string path = m_folder + "result.txt";
     WriteFileText(path, "Passed 12\r\nFailed 0\r\n");
