@@ -27,8 +27,8 @@ cat > "$work/run/config/ostravix.conf" <<'CONF'
 CONF
 printf 'TYPE 1016\r\nREADKEY NOSTOP READ.BIN\r\nBLANKKEY NOSTOP\r\nPROGKEY NOSTOP READ.BIN\r\nVERIFYKEY NOSTOP READ.BIN\r\n' \
     > "$work/JOB.SCR"
-# The suppressions are the script's to give, as they are when make run calls it.
-unset LSAN_OPTIONS
+# Nothing in the environment for the sanitizers, as when a user types make run.
+unset LSAN_OPTIONS ASAN_OPTIONS
 status=0
 QEL_RUN_FOLDER=$work/run timeout 300 xvfb-run -a -s "-screen 0 1280x800x24 -noreset" \
     "$tools/run-qel" "$build" "$work/JOB.SCR" > "$work/out" 2>&1 || status=$?
