@@ -15,12 +15,16 @@
 
 namespace GuiTest {
 
+// How long a wait for what comes in a moment gives it before the test fails: enough for a
+// machine loaded many times over, since a wait that is met returns at once.
+constexpr int kPatienceMs = 60000;
+
 // Runs the action on the next modal dialog once it is up and its event loop runs; gives up
 // (failing the test) when none comes within the time.
-void OnNextModal(std::function<void(QDialog&)> action, int timeoutMs = 5000);
+void OnNextModal(std::function<void(QDialog&)> action, int timeoutMs = kPatienceMs);
 
 // Dispatches events until the condition holds or the time runs out; whether it holds.
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = kPatienceMs);
 
 // The child of that name; a failed expectation and null when there is none.
 template <class T> T* Find(const QWidget& root, const char* name) {

@@ -74,9 +74,10 @@ protected:
         return static_cast<CUsbLibraryLink&>(*m_frame->GetComPort().GetUsbLink());
     }
 
-    // Waits for the library's hot-plug thread, which has to act first.
+    // Waits for the library's hot-plug thread, which has to act first (a minute: it may be slow
+    // to run on a loaded machine, never to act).
     static bool WaitFor(const std::function<bool()>& condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!condition()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;

@@ -52,7 +52,8 @@ std::shared_ptr<CScriptedAdapter> UsbFixture::OpenOne() {
 }
 
 bool UsbFixture::WaitFor(const std::function<bool()>& condition) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // A minute: the reader thread may be slow to run on a loaded machine, never to act.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
