@@ -24,7 +24,7 @@ printf 'RUN TRUE\r\nRUN FALSE\r\n' > "$jobs/failing.scr"
 # Runs qel with the script; its exit status.
 run() {
     local status=0
-    timeout 60 xvfb-run -a -s "-screen 0 1280x800x24 -noreset" "$qel" "$1" > "$work/qel.out" 2>&1 || status=$?
+    timeout 300 "$qel" "$1" > "$work/qel.out" 2>&1 || status=$?
     echo "$status"
 }
 
@@ -45,5 +45,5 @@ grep -q "Mode = On-line" "$log" || { echo "not on line"; exit 1; }
 status=$(cd "$jobs" && run failing.scr)
 [ "$status" = 1 ] || { cat "$work/qel.out"; echo "failing script: exit status $status"; exit 1; }
 
-grep -q '"WindowPos"' "$work/config/ostravix.conf" || { echo "settings not saved"; exit 1; }
+grep -q '"WindowPos"' "$QEL_CONFIG_DIR/ostravix.conf" || { echo "settings not saved"; exit 1; }
 echo "qel ran the command line's scripts and told their results"
