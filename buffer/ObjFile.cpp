@@ -225,6 +225,11 @@ void CObjFile::MakeResident() {
 void CObjFile::LoadFor(uint32_t address) {
     if (!m_pReader || !m_pData || m_bResident)
         return;
+    // A file whose load failed gives no bytes: parsed again, it would give what came before the
+    // failure, or a file that is not what it holds.
+    const int state = m_pReader->GetReadState();
+    if (state == READ_ERROR || state == READ_CANNOT_OPEN)
+        return;
     if (CObjFileRead::IsWholeFileFormat(m_pReader->GetFormat())) {
         m_pReader->LoadWholeFile();
         return;
