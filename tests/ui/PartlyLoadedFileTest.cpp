@@ -260,4 +260,23 @@ TEST_F(PartlyLoadedFile, AWindowWhoseFileFailedToLoadSaysSoAndAsksBeforeProgramm
     }
 }
 
+TEST_F(PartlyLoadedFile, AWindowHoldingAReadThatBrokeOffAsksBeforeVerifying) {
+    CProgrammerEmulator emulator(MODEL_VIREO);
+    auto frame = Connect(emulator);
+    frame->show();
+    ASSERT_EQ(frame->Vireo().SetDeviceTypeByCode(0x1016), 1);
+    CObjDoc* read = frame->Documents().CreateObjectDocument(false, 0x800, 0);
+    ASSERT_NE(read, nullptr);
+    read->SetIncomplete();
+    frame->UpdateCommands();
+    m_ui.answers = {IDNO};
+    const size_t mark = emulator.Lines().size();
+    ASSERT_TRUE(
+        MenuDriving::Choose(*frame, "Programmer", ID_PROG_VERIFY, MenuDriving::Road::Keyboard));
+    ASSERT_TRUE(GuiTest::WaitUntil([&] { return !m_ui.boxes.empty(); }));
+    EXPECT_NE(m_ui.boxes.front().text.find("the read broke off"), std::string::npos)
+        << m_ui.boxes.front().text;
+    EXPECT_EQ(DeviceTransfersAfter(emulator, mark), 0u);
+}
+
 } // namespace
