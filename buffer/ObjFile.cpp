@@ -225,10 +225,9 @@ void CObjFile::MakeResident() {
 void CObjFile::LoadFor(uint32_t address) {
     if (!m_pReader || !m_pData || m_bResident)
         return;
-    // A file whose load failed gives no bytes: parsed again, it would give what came before the
-    // failure, or a file that is not what it holds.
-    const int state = m_pReader->GetReadState();
-    if (state == READ_ERROR || state == READ_CANNOT_OPEN)
+    // A file whose format could not be found has no bytes: read in the format its extension
+    // guessed, it would show what it does not hold.
+    if (m_bFormatUndetected)
         return;
     if (CObjFileRead::IsWholeFileFormat(m_pReader->GetFormat())) {
         m_pReader->LoadWholeFile();
