@@ -49,6 +49,15 @@ std::function<bool()> NumberSent(const CProgrammerEmulator& emulator, const std:
 
 std::string LongHeader() { return Format("FXP0004%08X%08X", 2, kSerialAt); }
 
+// The moment the number's transfer kind went out to a Vireo, after the verify's: next come the
+// number's bytes.
+std::function<bool()> NumberKindAfterVerify(const CProgrammerEmulator& emulator) {
+    return [&emulator] {
+        const Lines& lines = emulator.Lines();
+        return !lines.empty() && lines.back() == "HD00" && HasLine(lines, "HD13");
+    };
+}
+
 // The process is killed as by kill -9.
 void KillProcess() { ::kill(::getpid(), SIGKILL); }
 
@@ -226,18 +235,9 @@ TEST_F(VireoSerialTest, ANumberWhoseBytesFailedInTheDeviceIsNotHandedOutAgain) {
     OpenImage();
     Chip() = CEmulatedChip(Size());
     // Once the data is in and verified, the number's place holds bits no programming sets.
-    const CProgrammerEmulator& programmer = *emulator;
-    AttachMoment(
-        port, *emulator,
-        [&programmer] {
-            const Lines& lines = programmer.Lines();
-            // The number's transfer kind, after the verify's.
-            return !lines.empty() && lines.back() == "HD00" && HasLine(lines, "HD13");
-        },
-        [this] {
-            Chip().Fill(kSerialAt, Bytes{0x00, 0x00});
-        })
-        .afterLines = true;
+    AttachMoment(port, *emulator, NumberKindAfterVerify(*emulator), [this] {
+        Chip().Fill(kSerialAt, Bytes{0x00, 0x00});
+    }).afterLines = true;
     const CVireoHarness::Outcome failed = harness->Run([&] { return Ctrl().ProgramDevice(); });
     EXPECT_FALSE(CVireoHarness::Passed(failed));
     EXPECT_EQ(failed.report.sockets[0].text,
@@ -347,7 +347,6 @@ TEST_F(VireoSerialTest, TheLogSaysWhatBecameOfEachNumber) {
         Use(kEprom8);
         OpenImage();
         Chip() = CEmulatedChip(Size());
-        const CProgrammerEmulator& programmer = *emulator;
         switch (c.refusal) {
         case NONE: break;
         case BEFORE_BYTES:
@@ -368,17 +367,10 @@ TEST_F(VireoSerialTest, TheLogSaysWhatBecameOfEachNumber) {
             break;
         case AFTER_BYTES:
             // The refusal comes after the first of the number's bytes.
-            AttachMoment(
-                port, *emulator,
-                [&programmer] {
-                    const Lines& lines = programmer.Lines();
-                    return !lines.empty() && lines.back() == "HD00" && HasLine(lines, "HD13");
-                },
-                [this] {
-                    emulator->Faults().earlyReplyAfter = 1;
-                    emulator->Faults().earlyReplyLetter = 'D';
-                })
-                .afterLines = true;
+            AttachMoment(port, *emulator, NumberKindAfterVerify(*emulator), [this] {
+                emulator->Faults().earlyReplyAfter = 1;
+                emulator->Faults().earlyReplyLetter = 'D';
+            }).afterLines = true;
             break;
         }
         CScopedEventLog log;
