@@ -126,6 +126,7 @@ public:
     void BeginBody() {
         m_interruption = 0;
         m_interruptedSockets = 0;
+        WatchTargetFile();
     }
     // Judges a block transfer of the device-data downloads and the verify passes: 1 go on, 0
     // stop (the message shown).
@@ -138,6 +139,9 @@ public:
     static uint32_t TransferMessage(int transferResult);
     // The user aborted, or the programmer refused a step, during this body.
     bool WasInterrupted() const { return m_interruption != 0; }
+    // The target's file failed to give some of its bytes while this body took them: fill went
+    // in their places, so the body never passes.
+    bool FileFailedInBody() const;
     // Notes an abort or a refusal a body met in a transfer it judges itself: the devices from
     // `socket` on (a gang works its sockets in turn) were not done to the end.
     void NoteTransferResult(int transferResult, int socket = 0);
@@ -201,8 +205,14 @@ public:
 
 private:
     // The object window of kind 0 (asking to open a file when there is none), its start read
-    // when readStart; null when there is none.
+    // when readStart, and only one the operation may take; null when there is none.
     CObjDoc* FindObjectWindow(int kind, bool readStart);
+    // A window whose file was not loaded whole, or that holds a read that broke off, holds only
+    // part of what it stands for: the user is asked first, and a script is refused (its
+    // message shown).
+    bool TakesDocument(CObjDoc& document) const;
+    // Notes the target's load failures as the body starts.
+    void WatchTargetFile();
     // The checks of steps 2 to 5; false when one stopped the command.
     bool CheckDevice(const FrameCommand& command);
     bool CheckFile(const FrameCommand& command, CObjDoc* document);
@@ -224,4 +234,7 @@ private:
     // The sockets it caught, bit n for socket n.
     uint16_t m_interruptedSockets = 0;
     mutable bool m_passed = false;
+    // The target the body started on and its load failures then.
+    const CObjDoc* m_watchedDocument = nullptr;
+    uint64_t m_loadFailuresAtStart = 0;
 };
