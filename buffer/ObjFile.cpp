@@ -225,6 +225,10 @@ void CObjFile::MakeResident() {
 void CObjFile::LoadFor(uint32_t address) {
     if (!m_pReader || !m_pData || m_bResident)
         return;
+    // A file whose format could not be found has no bytes: read in the format its extension
+    // guessed, it would show what it does not hold.
+    if (m_bFormatUndetected)
+        return;
     if (CObjFileRead::IsWholeFileFormat(m_pReader->GetFormat())) {
         m_pReader->LoadWholeFile();
         return;

@@ -191,7 +191,14 @@ public:
 
     // ---- File input and output with the format factories (defined with them, in
     //      buffer/ObjFileIo.cpp) ----------------------------------------------------------------
+    // A file opened by Autoselect whose start could not be read is not loaded: its reader (of
+    // the format its extension names) is left in read state 1, the failure shown, and the
+    // format waits to be found when the file is read again (DetectFormatAgain).
     void Open(int format, const char* path);
+    // Autoselect could not look at the file's start: its format is still to be found.
+    bool IsFormatUndetected() const { return m_bFormatUndetected; }
+    // Opens the file by Autoselect again, keeping the per-file settings and the save format.
+    void DetectFormatAgain();
     void InitNew();
     // Reads the source again in another format. A buffer without a source keeps its data: the
     // format becomes the one it is saved in (between data formats only).
@@ -295,4 +302,5 @@ private:
     uint32_t m_nWindowSize = 0;
     int m_nHalfShift = -1;
     bool m_bResident = false;
+    bool m_bFormatUndetected = false;
 };

@@ -73,15 +73,21 @@ std::string SaveBase(const std::string& path) {
 }
 
 // The format a file opened by Autoselect is read in: the one its contents name, else the one
-// its extension names.
+// its extension names. FORMAT_NONE when its start could not be read (the failure shown): the
+// extension is no sign of what a file holds, and a guess would load it as something it is not.
 int AutoselectFormat(CObjFile* buffer, const char* path) {
     int detected = 0;
+    bool failed = false;
     {
         CBinFileRead probe(buffer, path);
-        if (probe.GetReadState() == READ_OPEN)
+        if (probe.GetReadState() == READ_OPEN) {
             detected = probe.DetectFormat();
+            failed = probe.ReportFailedRead();
+        }
     }
     buffer->ClearDescription();
+    if (failed)
+        return FORMAT_NONE;
     int byExtension = CFileParams::FormatFromExtension(path);
     // Numbers and blanks are only a weak sign of the free formats: an extension that names a
     // format of its own wins, so a damaged record file shows its own format's error.
@@ -209,9 +215,12 @@ void ReopenSaved(CObjFile* buffer, const std::string& target) {
 void CObjFile::Open(int format, const char* path) {
     if (path && !*path)
         path = nullptr;
-    if (format == FORMAT_AUTOSELECT && path)
+    m_bFormatUndetected = false;
+    if (format == FORMAT_AUTOSELECT && path) {
         format = AutoselectFormat(this, path);
-    if (format == FORMAT_BY_EXTENSION || format == FORMAT_AUTOSELECT)
+        m_bFormatUndetected = format == FORMAT_NONE;
+    }
+    if (format == FORMAT_BY_EXTENSION || format == FORMAT_AUTOSELECT || m_bFormatUndetected)
         format = CFileParams::FormatFromExtension(path ? path : "");
     // A code without a reader of its own is read as a binary image, whose file information
     // tells what the file holds.
@@ -220,7 +229,7 @@ void CObjFile::Open(int format, const char* path) {
     AttachReader(CFormatFactory::CreateReader(format, this, path));
     SetFormat(format);
     CObjFileRead* reader = GetReader();
-    if (!AllocWindow(format, path != nullptr, reader->GetLength()))
+    if (!AllocWindow(format, path != nullptr, reader->GetLength()) || m_bFormatUndetected)
         reader->SetReadState(READ_ERROR);
 
     const CFileDefaults& defaults = FileDefaults();
@@ -276,6 +285,32 @@ void CObjFile::InitNew() {
     ClearDescription();
     AppendDescription(Shell().family == FAMILY_HALCYON ? IDS_CREATED_BY_UPLOAD
                                                        : IDS_CREATED_BY_READ);
+}
+
+void CObjFile::DetectFormatAgain() {
+    CObjFileRead* reader = GetReader();
+    if (!reader || !HasSource())
+        return;
+    const std::string path = reader->GetPath();
+    const int saveFormat = GetFormat() != reader->GetFormat() ? GetFormat() : FORMAT_NONE;
+    const int width = GetDataWidth();
+    const uint32_t fileAddress = reader->GetFileAddress();
+    const int byteSelect = reader->GetByteSelect();
+    const int polarity = reader->GetPolarity();
+    const int fillMode = reader->GetFillMode();
+    const uint16_t fillValue = reader->GetFillValue16();
+    DeleteReader();
+    Open(FORMAT_AUTOSELECT, path.c_str());
+    reader = GetReader();
+    reader->SetFileAddress(fileAddress);
+    reader->SetByteSelect(byteSelect);
+    reader->SetPolarity(polarity);
+    reader->SetFillMode(fillMode);
+    reader->SetFillValue(fillValue);
+    if (TakesDeviceWidth(GetBaseFormat()))
+        SetDataWidth(width);
+    if (saveFormat != FORMAT_NONE)
+        SetFormat(saveFormat);
 }
 
 void CObjFile::ChangeFormat(int format) {

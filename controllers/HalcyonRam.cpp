@@ -285,8 +285,11 @@ int CHalcyonCtrl::DoUpload() {
                                                           buffer.GetFuseCount()));
     document->SetModifiedFlag(true);
     document->UpdateAllViews();
-    if (!fromSocket)
+    if (!fromSocket) {
+        // Every byte came: the window holds the whole RAM, though the report has nothing to say.
+        m_frame.NoteBodyEnded();
         return 0;
+    }
     if (!m_protocol.SetSocketCode(m_uploadSource, SRC_DONE) || !m_protocol.GetStatus())
         return 0;
     const HostStatusRecord& status = m_protocol.Status();
@@ -294,6 +297,7 @@ int CHalcyonCtrl::DoUpload() {
         m_frame.CloseDocument(document);
     if (!BuildSocketReport())
         return 0;
+    m_frame.NoteBodyEnded();
     Report()->Finish();
     return 1;
 }

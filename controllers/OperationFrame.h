@@ -158,6 +158,9 @@ public:
     // Finish and the result rule: 1 keeps the report open, 0 (a pass while unattended)
     // closes it.
     int FinishBody(bool statusOk);
+    // The end of a body that closes its report at once, without Finish (an upload of the RAM,
+    // which the new window shows): the body came to its end, and what it made is whole.
+    void NoteBodyEnded() { m_finished = true; }
     // The result rule alone; it also notes whether the body passed.
     int ResultRule(bool statusOk) const;
     // The body of the last operation reached its result and passed: its status was good and
