@@ -139,6 +139,12 @@ public:
     const char* GetPathName() const;
     // The buffer was read from a file (or saved to one) and can produce its pages again from it.
     bool HasSource() const;
+    // Its file was not loaded whole (a read, format or checksum error, or the file could not be
+    // opened): the buffer holds only what came before the failure.
+    bool IsLoadFailed() const;
+    // How many loads have failed to give what was asked of them; a device operation that sees
+    // it grow while it takes the file's bytes has taken fill in their place.
+    uint64_t GetLoadFailures() const;
 
     // ---- Per-file settings (held by the reader) and data width ------------------------------
     void SetByteSelect(int value);

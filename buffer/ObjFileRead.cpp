@@ -244,6 +244,7 @@ std::string CObjFileRead::SourceErrorText(int error) const {
 }
 
 void CObjFileRead::ReportParseFailure(int result) {
+    ++m_nLoadFailures;
     if (result == PARSE_CANNOT_OPEN)
         ErrorBoxText(kCannotOpen, CannotOpenDetail(m_sPath, m_nOpenError));
     else if (result == PARSE_READ_FAILED)
@@ -343,6 +344,14 @@ void CObjFileRead::ReportResult(int status) {
         owner->SetDisplayMode(status);
     if (status != 1)
         PlayNamedSound("SystemExclamation");
+}
+
+void CObjFileRead::LoadPagesForByte(uint32_t address) {
+    const bool whole = !IsLoadFailed();
+    const int result = LoadPages(address);
+    // Pages kept in the window have been reported where they stayed.
+    if (whole && result != PARSE_OK && result != PARSE_PAGES_KEPT)
+        ReportParseFailure(result);
 }
 
 bool CObjFileRead::StartComposing() {
@@ -544,6 +553,7 @@ bool CObjFileRead::IsPageEmpty(uint32_t page) const {
 }
 
 void CObjFileRead::ReportSwapFailure(uint32_t id, uint32_t page) {
+    ++m_nLoadFailures;
     if (m_ReportedSwapPages.insert(page).second)
         ErrorBoxText(id, m_pBuffer->GetSwapFilePath(page));
 }

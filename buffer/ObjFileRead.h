@@ -100,6 +100,9 @@ public:
     // ---- Page store ----------------------------------------------------------------------------
     // Makes the window hold the page pair from address (a multiple of the half size).
     int LoadPages(uint32_t address);
+    // LoadPages for a byte taken from the buffer: where the parse fails it says so as GetData
+    // would, once, instead of leaving fill in the file's place without a word.
+    void LoadPagesForByte(uint32_t address);
     // Parses the source once and puts every byte into its page: pages holding data are held
     // in memory or go to their swap files, the others become blank. Only pages not loaded
     // from firstPage to lastPage are produced. The parse result.
@@ -222,6 +225,15 @@ public:
     void SetFormatVariant(int variant) { m_nFormatVariant = variant; }
     int GetReadState() const { return m_nReadState; }
     void SetReadState(int state) { m_nReadState = state; }
+    // The file was not loaded whole: a parse failed (its message shown) or the source could not
+    // be opened. Until the file is read again the window holds only what came before the failure.
+    bool IsLoadFailed() const {
+        return m_nReadState == READ_ERROR || m_nReadState == READ_CANNOT_OPEN;
+    }
+    // Every time a load could not give what was asked of it (a parse that failed, a page file
+    // that could not be written or read back), counted for the reader's life: bytes taken while
+    // the count grew are partly fill, not the file's.
+    uint64_t GetLoadFailures() const { return m_nLoadFailures; }
     const char* GetPath() const { return m_sPath.c_str(); }
     // Paths are kept whole: a cut path would name another file.
     void SetSourcePath(const char* path);
@@ -328,6 +340,7 @@ private:
     // The bytes the parse under way has read so far: a parser that goes back over the file
     // moves the progress on, never back.
     uint64_t m_nSourceRead = 0;
+    uint64_t m_nLoadFailures = 0;
     std::string m_sLoadTitle;
     // The progress of the parse under way, while a load title is given.
     CProgressRun* m_pLoadRun = nullptr;

@@ -348,6 +348,8 @@ int CHalcyonCtrl::DoDownload() {
     // its file address.
     std::vector<uint8_t> run(kDownloadRun);
     uint64_t address = m_fileStart;
+    // Bytes taken while a load of the file failed are partly fill: none of them go.
+    const uint64_t failures = buffer->GetLoadFailures();
     while (address <= fileEnd) {
         int defined = 0;
         buffer->GetByte(static_cast<uint32_t>(address), &defined);
@@ -365,7 +367,8 @@ int CHalcyonCtrl::DoDownload() {
             run[n++] = value;
             ++address;
         }
-        if (!DownloadRun(run.data(), n,
+        if (buffer->GetLoadFailures() != failures ||
+            !DownloadRun(run.data(), n,
                          static_cast<uint32_t>(runStart - m_fileStart + m_transferStart)))
             return 0;
     }

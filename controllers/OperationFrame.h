@@ -127,6 +127,7 @@ public:
     void BeginBody() {
         m_interruption = 0;
         m_interruptedSockets = 0;
+        WatchTargetFile();
     }
     // Judges a block transfer of the device-data downloads and the verify passes: 1 go on, 0
     // stop (the message shown).
@@ -144,6 +145,9 @@ public:
         HearStop();
         return m_interruption != 0;
     }
+    // The target's file failed to give some of its bytes while this body took them: fill went
+    // in their places, so the body never passes.
+    bool FileFailedInBody() const;
     // Notes an abort or a refusal a body met in a transfer it judges itself: the devices from
     // `socket` on (a gang works its sockets in turn) were not done to the end.
     void NoteTransferResult(int transferResult, int socket = 0);
@@ -211,8 +215,14 @@ public:
 
 private:
     // The object window of kind 0 (asking to open a file when there is none), its start read
-    // when readStart; null when there is none.
+    // when readStart, and only one the operation may take; null when there is none.
     CObjDoc* FindObjectWindow(int kind, bool readStart);
+    // A window whose file was not loaded whole, or that holds a read that broke off, holds only
+    // part of what it stands for: the user is asked first, and a script is refused (its
+    // message shown).
+    bool TakesDocument(CObjDoc& document) const;
+    // Notes the target's load failures as the body starts.
+    void WatchTargetFile();
     // The checks of steps 2 to 5; false when one stopped the command.
     bool CheckDevice(const FrameCommand& command);
     bool CheckFile(const FrameCommand& command, CObjDoc* document);
@@ -222,9 +232,9 @@ private:
     int StepRefusal();
     // A stop requested since the body began is taken as an abort of every socket.
     void HearStop() const;
-    // Why the body was interrupted, in the report's status line (and on socket 0 of a
-    // single-site report); the result picture of a failure.
-    void ShowInterruption();
+    // Why the body did not pass (message why), in the report's status line and on socket 0 of
+    // a single-site report; the result picture of a failure.
+    void ShowInterruption(uint32_t why);
 
     IFrameController& m_controller;
     COperationReport* m_report = nullptr;
@@ -240,4 +250,7 @@ private:
     mutable uint16_t m_interruptedSockets = 0;
     mutable bool m_passed = false;
     bool m_operatorAborted = false;
+    // The target the body started on and its load failures then.
+    const CObjDoc* m_watchedDocument = nullptr;
+    uint64_t m_loadFailuresAtStart = 0;
 };
