@@ -213,7 +213,8 @@ int COperationFrame::RunReport(const FrameCommand& command, uint32_t title, CObj
             report->EnableRepeat();
         report->DoModal();
         m_operatorAborted = m_operatorAborted || report->IsAborted() != 0;
-    } while (command.repeats && (repeatRequested || nextDevicePending));
+        // The next device of a set, or a repeat, asked for after a signal does not start.
+    } while (command.repeats && (repeatRequested || nextDevicePending) && !StopRequested());
     m_report = nullptr;
     return 1;
 }

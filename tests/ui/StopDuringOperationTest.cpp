@@ -413,31 +413,71 @@ namespace {
 struct QuestionCase {
     const char* name;
     int model;
-    // The device holds data already (the question is whether to program it anyway); blank
-    // otherwise.
-    bool written;
+    // What the device holds before the run, every byte; 0xFF: blank.
+    uint8_t held;
     // The file: IMAGE.BIN fits the 2716, BIG.BIN is two of them (a set of devices?).
     const char* file;
-    // The answer that lets the programming go on, given after the signal: of the box, or of
-    // the Need Blank Device dialog.
-    int answer;
-    bool needBlankDialog;
+    // The signal comes while this question is up: a box whose text begins so, or (none) the
+    // Need Blank Device dialog.
+    const char* question;
+    // The answers that let the programming go on, the last given after the signal: of the
+    // boxes, or of the Need Blank Device dialog.
+    std::vector<int> answers;
+    // What the device holds at the end, every byte: what it held, or the first device's part
+    // of the file programmed before the question.
+    uint8_t kept;
 };
 
 const QuestionCase kQuestionCases[] = {
-    {"Vireo, a file larger than the device", MODEL_VIREO, false, "BIG.BIN", IDYES, false},
-    {"Garnet, a file larger than the device", MODEL_GARNET_C, false, "BIG.BIN", IDYES, false},
-    {"Vireo, a device not blank", MODEL_VIREO, true, "IMAGE.BIN", IDIGNORE, false},
-    {"Garnet, a device not blank", MODEL_GARNET_C, true, "IMAGE.BIN", CNeedBlankDlg::RESULT_IGNORE,
-     true},
+    {"Vireo, a file larger than the device",
+     MODEL_VIREO,
+     0xFF,
+     "BIG.BIN",
+     "File is larger",
+     {IDYES},
+     0xFF},
+    {"Garnet, a file larger than the device",
+     MODEL_GARNET_C,
+     0xFF,
+     "BIG.BIN",
+     "File is larger",
+     {IDYES},
+     0xFF},
+    {"Vireo, a device not blank",
+     MODEL_VIREO,
+     0x3C,
+     "IMAGE.BIN",
+     "The device is not blank",
+     {IDIGNORE},
+     0x3C},
+    {"Garnet, a device not blank",
+     MODEL_GARNET_C,
+     0x3C,
+     "IMAGE.BIN",
+     nullptr,
+     {CNeedBlankDlg::RESULT_IGNORE},
+     0x3C},
+    {"Vireo, the next device of a set",
+     MODEL_VIREO,
+     0xFF,
+     "BIG.BIN",
+     "Insert next device",
+     {IDYES, IDOK},
+     0x5A},
+    {"Garnet, the next device of a set",
+     MODEL_GARNET_C,
+     0xFF,
+     "BIG.BIN",
+     "Insert next device",
+     {IDYES, IDOK},
+     0x5A},
 };
 
 // SIGTERM, raised for real while a question of a script's PROGKEY is up, and the question
-// then answered so that programming would go on: nothing is sent that works on the device,
-// the device keeps what it held, and the run ends as aborted (status 3).
+// then answered so that programming would go on: nothing is sent that works on a device, the
+// device keeps what it held, and the run ends as aborted (status 3).
 TEST_F(StopDuringOperation, ASignalWhileAQuestionIsUpStartsNothing) {
     const std::vector<uint8_t> image = TestPattern(0x800, 7);
-    const std::vector<uint8_t> held(0x800, 0x3C);
     WriteFileText(folder + "IMAGE.BIN", std::string(image.begin(), image.end()));
     WriteFileText(folder + "BIG.BIN", std::string(0x1000, '\x5A'));
     for (const QuestionCase& c : kQuestionCases) {
@@ -448,8 +488,7 @@ TEST_F(StopDuringOperation, ASignalWhileAQuestionIsUpStartsNothing) {
         ASSERT_TRUE(frame->Controller());
         IScriptController* controller = frame->Controller()->Scripts();
         emulator.SetDeviceSize(0x800);
-        if (c.written)
-            emulator.Chip(0).Fill(0, held);
+        emulator.Chip(0).Fill(0, std::vector<uint8_t>(0x800, c.held));
         CShutdown shutdown([&frame] { return frame.get(); });
         CTermSignal term([&](int signal) { shutdown.OnSignal(signal); });
         WriteFileText(folder + "JOB.SCR", std::string("TYPE 1016\r\nPROGKEY ") + c.file + "\r\n");
@@ -463,16 +502,18 @@ TEST_F(StopDuringOperation, ASignalWhileAQuestionIsUpStartsNothing) {
                 QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
         };
         m_ui.boxes.clear();
-        m_ui.answers.clear();
+        m_ui.answers.assign(c.answers.begin(), c.answers.end());
         CScriptedDialogs dialogs;
-        if (c.needBlankDialog) {
-            dialogs.onNeedBlank = [&](CNeedBlankDlg&) {
-                signalNow();
-                return c.answer;
+        if (c.question) {
+            m_ui.onBox = [&](const CRecordingUi::Box& box) {
+                if (box.text.rfind(c.question, 0) == 0)
+                    signalNow();
             };
         } else {
-            m_ui.onBox = [&](const CRecordingUi::Box&) { signalNow(); };
-            m_ui.answers.push_back(c.answer);
+            dialogs.onNeedBlank = [&](CNeedBlankDlg&) {
+                signalNow();
+                return c.answers.back();
+            };
         }
         const ScriptRunResult result = scripts.Run(*controller);
         m_ui.onBox = nullptr;
@@ -484,8 +525,8 @@ TEST_F(StopDuringOperation, ASignalWhileAQuestionIsUpStartsNothing) {
         for (size_t i = asked; i < lines.size(); ++i)
             EXPECT_FALSE(StartsWork(lines[i])) << lines[i];
         for (uint32_t a = 0; a < 0x800; ++a)
-            if (emulator.Chip(0).Get(a) != (c.written ? held[a] : 0xFF)) {
-                ADD_FAILURE() << "the device was written at " << a;
+            if (emulator.Chip(0).Get(a) != c.kept) {
+                ADD_FAILURE() << "the device holds " << int(emulator.Chip(0).Get(a)) << " at " << a;
                 break;
             }
         EXPECT_NE(LogText().find("Ending on SIGTERM"), std::string::npos);
