@@ -205,8 +205,10 @@ public:
     // The companions of a save to a path: the file written first ("prog.$QP" for "prog.hex")
     // and the backup that keeps the old file ("prog.BAK"). A path that is itself one of them
     // (by name, or as the same file where the file system ignores case) gets a temporary
-    // name of its own, or no backup.
+    // name of its own, or no backup. A symbolic link at the path is saved through: the file
+    // it leads to is the one replaced, and the companions are named after it, beside it.
     struct SaveCompanions {
+        std::string target; // the file replaced: the path, or where its link leads
         std::string temporary;
         std::string backup; // empty: none
     };

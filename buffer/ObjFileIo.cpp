@@ -17,6 +17,7 @@
 #include "platform/StringTable.h"
 #include "platform/UiServices.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,6 +112,24 @@ bool SameFile(const std::string& a, const std::string& b) {
     }, second{};
     return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// Makes the temporary file, empty, with the permissions the saved file will have: the old
+// file's, so that what a private file holds is never readable by others on the way. Only the
+// owner's right to write is added while the writer fills it (a read-only file's), and taken
+// back before the rename. Where it cannot be made here, the writer makes it and says why.
+void MakeTemporaryLike(const std::string& temporary, const std::string& target) {
+    struct stat old {};
+    if (::stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode))
+        return;
+    const mode_t mode = (old.st_mode & 07777) | S_IWUSR;
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                          mode & 0777);
+    if (fd < 0)
+        return;
+    // The process's mask may have taken bits the old file has.
+    ::fchmod(fd, mode);
+    ::close(fd);
 }
 
 std::function<void(CObjFile::SaveStep)>& SaveStepHook() {
@@ -278,11 +297,12 @@ void CObjFile::ChangeFormat(int format) {
 }
 
 CObjFile::SaveCompanions CObjFile::CompanionsOf(const std::string& path) {
-    const std::string base = SaveBase(path);
-    SaveCompanions names{base + "$QP", base + "BAK"};
-    if (SameFile(names.temporary, path))
-        names.temporary = path + ".$QP";
-    if (SameFile(names.backup, path))
+    const std::string target = ReplaceTarget(path).value_or(path);
+    const std::string base = SaveBase(target);
+    SaveCompanions names{target, base + "$QP", base + "BAK"};
+    if (SameFile(names.temporary, target))
+        names.temporary = target + ".$QP";
+    if (SameFile(names.backup, target))
         names.backup.clear();
     return names;
 }
@@ -299,15 +319,23 @@ int CObjFile::Save(const char* path) {
         ErrorBoxText(IDS_NO_WRITER, LoadString(CFileParams::GetFormatNameId(GetFormat())));
         return 0;
     }
-    const std::string target = path;
-    const SaveCompanions names = CompanionsOf(target);
+    // A link to a file is saved through, so that it stays a link; one that leads to no file
+    // is refused rather than turned into a file of its own.
+    if (!ReplaceTarget(path)) {
+        ErrorBoxText(IDS_SAVE_NOT_A_FILE, std::string(path) + " (" + FileErrorText(errno) + ")");
+        DeleteWriter();
+        return 0;
+    }
+    const SaveCompanions names = CompanionsOf(path);
+    const std::string& target = names.target;
     const std::string& temporary = names.temporary;
     const std::string& backup = names.backup;
-    if (!SaveNamesAreFree(target, temporary, backup)) {
+    if (!SaveNamesAreFree(path, temporary, backup)) {
         DeleteWriter();
         return 0;
     }
     ::unlink(temporary.c_str());
+    MakeTemporaryLike(temporary, target);
 
     // Nothing is renamed until the whole file is written: a failure anywhere leaves the old
     // file, its backup and the buffer as they were.
@@ -326,9 +354,9 @@ int CObjFile::Save(const char* path) {
         return 0;
     }
     // Edit mode lasts until the user releases it: the saved file, now the source, is held
-    // for editing as the old one was.
+    // for editing as the old one was. It is read by the name the user gave it.
     const bool editing = GetEditFlag() != 0;
-    ReopenSaved(this, target);
+    ReopenSaved(this, path);
     DeleteWriter();
     if (editing) {
         if (GetReader()->ReopenForEdit())

@@ -6,6 +6,7 @@
 #include "formats/FormatRules.h"
 #include "platform/Folders.h"
 #include "platform/LinuxStrings.h"
+#include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
 #include "tests/formats/FormatTestSupport.h"
 #include "tests/support/TestEnvironment.h"
@@ -211,6 +212,28 @@ TEST_F(QelConvProcessTest, AKilledRunsFolderGoesAtTheNextStartARunningOnesStays)
     running.Kill();
     EXPECT_EQ(Convert("last.s"), 0) << ReadFileText(folder + "last.s.err");
     EXPECT_TRUE(Entries(base).empty());
+}
+
+// A start sweeps away only what a killed settings writer left: a hidden temporary file named
+// after its writer, which has ended, untouched for an hour. A user's copies of the settings
+// stay whatever they are called, and so does a temporary file whose writer still runs.
+TEST_F(QelConvProcessTest, AStartRemovesOnlyWhatAKilledSettingsWriterLeft) {
+    const std::string settings = SettingsFilePath();
+    WriteFileText(settings, "; Qel settings.\n");
+    const std::string abandoned = MakeWritersTemporary(settings, 0, 3600);
+    const std::string running = MakeWritersTemporary(settings, ::getpid(), 3600);
+    const std::set<std::string> users = {settings + ".backup", settings + ".240517",
+                                         settings + ".old123", settings + ".a1B2c3"};
+    for (const std::string& copy : users)
+        WriteFileText(copy, "the user's own");
+    ASSERT_TRUE(fs::exists(abandoned));
+
+    EXPECT_EQ(Convert("out.s"), 0) << ReadFileText(folder + "out.s.err");
+    EXPECT_FALSE(fs::exists(abandoned));
+    EXPECT_TRUE(fs::exists(running));
+    for (const std::string& copy : users)
+        EXPECT_EQ(ReadFileText(copy), "the user's own") << copy;
+    fs::remove(running);
 }
 
 TEST_F(QelConvProcessTest, ATemporaryFolderThatCannotBeMadeStopsTheRun) {

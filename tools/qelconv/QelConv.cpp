@@ -220,7 +220,8 @@ int CQelConv::Save(CObjDoc& document, const Options& options, int to, CConversio
     // Saving in the buffer's own base format keeps its exact code (the POF variant).
     if (to != buffer.GetBaseFormat())
         buffer.SetFormat(to);
-    signals.BeginSave(CObjFile::CompanionsOf(options.out).temporary, options.out);
+    const CObjFile::SaveCompanions names = CObjFile::CompanionsOf(options.out);
+    signals.BeginSave(names.temporary, names.target);
     const bool saved = document.OnSaveDocument(options.out.c_str());
     signals.EndSave();
     return saved ? 0 : 1;
