@@ -83,7 +83,8 @@ int CGarnetCtrl::ProgramMemoryDevice() {
         m_protocol.SaveStatus();
         if (!ChecksumOverDevice())
             return 0;
-        if (status.socketValues[0] != sent) {
+        // A read-back broken off compares nothing.
+        if (Going() && status.socketValues[0] != sent) {
             status.socketCodes[0] = kSocketChecksumMismatch;
             status.socketValues[0] = 0;
         }
@@ -182,10 +183,14 @@ int CGarnetCtrl::BlankCheckBeforeProgram() {
     const DeviceInfo& info = m_device.GetDeviceInfo();
     HostStatusRecord& status = m_protocol.Status();
     for (;;) {
+        // A check broken off, or a stop that came while the question was up, ends the cycle
+        // as aborted, with no question.
+        if (m_frame.WasInterrupted())
+            return 1;
         if (IsStatusOk()) {
             if (!m_protocol.BlankCheckRange(Report(), info.BottomAddress, info.Size))
                 return 0;
-            if (IsStatusOk())
+            if (IsStatusOk() || m_frame.WasInterrupted())
                 return 1;
         }
         const int answer = AskForBlankDevice();
@@ -240,6 +245,8 @@ int CGarnetCtrl::BlankCheckFuseBeforeProgram() {
     if (!IsBlankCheckWanted())
         return 1;
     for (;;) {
+        if (m_frame.WasInterrupted())
+            return 1;
         bool notBlank = false;
         if (!ReadFuseBlankState(notBlank))
             return 0;

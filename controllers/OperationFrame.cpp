@@ -7,6 +7,7 @@
 #include "devices/DeviceTypeDlg.h"
 #include "link/HostProt.h"
 #include "link/LinkTypes.h"
+#include "platform/Log.h"
 #include "platform/ShellState.h"
 #include "platform/StopRequest.h"
 #include "platform/StringTable.h"
@@ -183,6 +184,11 @@ int COperationFrame::RunCommand(const FrameCommand& command) {
     }
     if (document && !CheckFile(command, document))
         return 0;
+    // A stop requested while a check asked its question starts nothing.
+    if (StopRequested()) {
+        EventLog().Write("Not started, a stop was requested", LOG_LINE);
+        return 0;
+    }
     return RunReport(command, command.title, document);
 }
 
@@ -206,7 +212,9 @@ int COperationFrame::RunReport(const FrameCommand& command, uint32_t title, CObj
         if (command.repeats && !scriptRunning)
             report->EnableRepeat();
         report->DoModal();
-    } while (command.repeats && (repeatRequested || nextDevicePending));
+        m_operatorAborted = m_operatorAborted || report->IsAborted() != 0;
+        // The next device of a set, or a repeat, asked for after a signal does not start.
+    } while (command.repeats && (repeatRequested || nextDevicePending) && !StopRequested());
     m_report = nullptr;
     return 1;
 }
@@ -311,7 +319,15 @@ void COperationFrame::NoteTransferResult(int transferResult, int socket) {
         m_interruptedSockets |= static_cast<uint16_t>(kAllSockets << socket);
 }
 
+void COperationFrame::HearStop() const {
+    if (m_interruption == 0 && StopRequested()) {
+        m_interruption = XFER_ABORTED;
+        m_interruptedSockets = kAllSockets;
+    }
+}
+
 void COperationFrame::MarkInterruptedSockets(HostStatusRecord& status) const {
+    HearStop();
     const int code = m_interruption == XFER_ABORTED ? SRC_ABORTED : SRC_REFUSED;
     for (int s = 0; WasInterrupted() && s < 16; ++s) {
         int& socket = status.socketCodes[s];
@@ -333,7 +349,9 @@ int COperationFrame::StepRefusal() {
 
 int COperationFrame::CheckTransferResult(int transferResult) {
     NoteTransferResult(transferResult);
-    if (transferResult == XFER_OK)
+    // An abort goes on to the body's closing steps, which skip the work left and show it in
+    // the report, kept open: the device is counted a reject.
+    if (transferResult == XFER_OK || transferResult == XFER_ABORTED)
         return 1;
     if (transferResult == XFER_REFUSED_X)
         return StepRefusal();
@@ -386,16 +404,23 @@ bool COperationFrame::FileFailedInBody() const {
            m_targetDocument->GetObjFile().GetLoadFailures() != m_loadFailuresAtStart;
 }
 
+void COperationFrame::ShowInterruption(uint32_t why) {
+    m_report->SetStatusId(why);
+    // A gang's sockets show each its own result.
+    if (m_controller.ReportFamily() != FAMILY_HALCYON) {
+        m_report->SetResultText(LoadString(why), 0, kColourRed);
+        m_report->SetLampState(kLampFailure, 0);
+    }
+    m_report->SetOverallResult(kResultFailed);
+}
+
 int COperationFrame::FinishBody(bool statusOk) {
     const bool fileFailed = FileFailedInBody();
     if (m_report && (WasInterrupted() || fileFailed)) {
         uint32_t why = m_interruption == XFER_ABORTED ? IDS_ABORTED : IDS_REFUSED;
         if (fileFailed)
             why = IDS_CTRL_FILE_NOT_READ_WHOLE;
-        m_report->SetStatusId(why);
-        m_report->SetResultText(LoadString(why), 0, kColourRed);
-        m_report->SetLampState(kLampFailure, 0);
-        m_report->SetOverallResult(kResultFailed);
+        ShowInterruption(why);
     }
     if (m_report)
         m_report->Finish();
@@ -439,7 +464,20 @@ int COperationFrame::RunOperation(int operationCode) {
     // The waits for the programmer hear the report's Abort while the body runs.
     CAbortWatch watch([this] { return m_report && m_report->IsAborted() != 0; });
     BeginBody();
-    const int result = m_controller.RunOperation(operationCode);
+    int result = m_controller.RunOperation(operationCode);
+    // A body that a stop broke off before its end (a step not started, a wait given up) ends
+    // as aborted all the same, its report open: the operator sees why, and the device in the
+    // socket counts as a reject.
+    if (result == 0 && !m_finished && m_report && WasInterrupted() &&
+        m_interruption == XFER_ABORTED) {
+        ShowInterruption(IDS_ABORTED);
+        if (m_controller.ReportFamily() != FAMILY_HALCYON)
+            m_report->AddCounts(0, 1);
+        m_report->Finish();
+        m_finished = true;
+        NoteResult(false);
+        result = 1;
+    }
     // What a broken-off read got stays in its window, which says it is not all of it. The
     // document is looked for first: the body may have closed it another way.
     IDocumentShell* shell = GetDocumentShell();

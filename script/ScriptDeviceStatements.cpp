@@ -285,6 +285,11 @@ int CScriptStatementContext::ReadIntoFile(std::string_view text,
         return 1;
     if (!(m_device.*operation)())
         return 1;
+    // Aborted by the operator in its report: nothing is saved, and the run ends.
+    if (m_device.GetFrame().OperatorAborted()) {
+        CloseAllDocuments();
+        return 0;
+    }
     for (int i = 0; i < kPumpsAfterRead; ++i)
         PumpMessages();
     IDocumentShell* shell = GetDocumentShell();

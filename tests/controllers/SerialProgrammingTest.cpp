@@ -257,7 +257,9 @@ TEST_F(VireoSerialTest, ANumberThatWentOutIsNeverHandedOutAgain) {
     const struct {
         const char* name;
         Interruption interruption;
-        uint32_t message; // what the user is told, when the program lives on
+        // What the user is told, when the program lives on: in a box, or (an abort) in the
+        // report, which stays open.
+        uint32_t message;
     } cases[] = {{"the program is killed", KILLED, 0},
                  {"the link is lost", LINK_LOST, IDS_FATAL_COMMS},
                  {"the user aborts", ABORTED, IDS_CTRL_ABORTED}};
@@ -282,8 +284,14 @@ TEST_F(VireoSerialTest, ANumberThatWentOutIsNeverHandedOutAgain) {
         } else {
             const CVireoHarness::Outcome run = program();
             EXPECT_FALSE(CVireoHarness::Passed(run));
-            ASSERT_FALSE(run.errors.empty());
-            EXPECT_EQ(run.errors.front(), LoadString(c.message));
+            if (c.interruption == ABORTED) {
+                EXPECT_TRUE(run.errors.empty()) << ::testing::PrintToString(run.errors);
+                EXPECT_EQ(run.report.statusId, c.message);
+                EXPECT_NE(run.report.bodyResult, 0);
+            } else {
+                ASSERT_FALSE(run.errors.empty());
+                EXPECT_EQ(run.errors.front(), LoadString(c.message));
+            }
             EXPECT_EQ(ChipBytes(kSerialAt, 2), Bcd(503));
             EXPECT_NE(run.report.sockets[0].text, Label("0503"));
         }
