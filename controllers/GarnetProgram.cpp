@@ -3,6 +3,7 @@
 // sum of the bytes sent; a file larger than the device may go into a set of devices, one
 // after the other. A fuse device is blank-checked, sent its fuse image and read back.
 
+#include "buffer/BufferBytes.h"
 #include "buffer/ObjDoc.h"
 #include "buffer/ObjFileRead.h"
 #include "controllers/ControllerMessages.h"
@@ -82,7 +83,8 @@ int CGarnetCtrl::ProgramMemoryDevice() {
         m_protocol.SaveStatus();
         if (!ChecksumOverDevice())
             return 0;
-        if (status.socketValues[0] != sent) {
+        // A read-back broken off compares nothing.
+        if (Going() && status.socketValues[0] != sent) {
             status.socketCodes[0] = kSocketChecksumMismatch;
             status.socketValues[0] = 0;
         }
@@ -134,11 +136,11 @@ int CGarnetCtrl::DownloadRange(CObjFile& buffer, uint32_t deviceAddress, uint32_
     const uint32_t chunk = std::max<uint32_t>(buffer.GetWindowSize(), 1);
     std::vector<uint8_t> bytes(std::min(chunk, count));
     // Undefined file bytes go as their fill value.
-    return DownloadBytes(deviceAddress, count, chunk, [&](uint32_t offset, uint32_t n) {
-        for (uint32_t i = 0; i < n; ++i)
-            bytes[i] = buffer.GetByte(fileAddress + offset + i);
-        return bytes.data();
-    });
+    return DownloadBytes(
+        deviceAddress, count, chunk, [&](uint32_t offset, uint32_t n) -> const uint8_t* {
+            return TakeFileBytes(buffer, fileAddress + offset, n, bytes.data()) ? bytes.data()
+                                                                                : nullptr;
+        });
 }
 
 int CGarnetCtrl::DownloadBytes(uint32_t deviceAddress, uint32_t count, uint32_t chunk,
@@ -181,10 +183,14 @@ int CGarnetCtrl::BlankCheckBeforeProgram() {
     const DeviceInfo& info = m_device.GetDeviceInfo();
     HostStatusRecord& status = m_protocol.Status();
     for (;;) {
+        // A check broken off, or a stop that came while the question was up, ends the cycle
+        // as aborted, with no question.
+        if (m_frame.WasInterrupted())
+            return 1;
         if (IsStatusOk()) {
             if (!m_protocol.BlankCheckRange(Report(), info.BottomAddress, info.Size))
                 return 0;
-            if (IsStatusOk())
+            if (IsStatusOk() || m_frame.WasInterrupted())
                 return 1;
         }
         const int answer = AskForBlankDevice();
@@ -239,6 +245,8 @@ int CGarnetCtrl::BlankCheckFuseBeforeProgram() {
     if (!IsBlankCheckWanted())
         return 1;
     for (;;) {
+        if (m_frame.WasInterrupted())
+            return 1;
         bool notBlank = false;
         if (!ReadFuseBlankState(notBlank))
             return 0;

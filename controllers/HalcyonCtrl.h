@@ -210,9 +210,9 @@ private:
     void SpreadMasters();
     // "QHMC": the master's checksum kept in the protocol, and shown when show is true.
     int ShowMasterChecksum(bool show);
-    // The closing rule: 1 keeps the report open, 0 (all sockets passed in a script's run)
-    // closes it.
-    int ClosingRule() const { return m_frame.ResultRule(AllSocketsPassed() != 0); }
+    // Finish, with the reason of an abort or a refusal in the status line, and the closing
+    // rule: 1 keeps the report open, 0 (all sockets passed in a script's run) closes it.
+    int FinishAndRule() { return m_frame.FinishBody(AllSocketsPassed() != 0); }
     // The RAM bytes the selected device needs (its RAM-module check).
     uint32_t RamNeeded() const;
     // The RAM range [from, to] filled with the 16-bit value, range by range of memory area 3

@@ -74,30 +74,26 @@ int CHalcyonCtrl::DoReadDevice() {
         return 0;
     if (!CheckSpecialEnables())
         return 0;
-    Report()->Finish();
-    return ClosingRule();
+    return FinishAndRule();
 }
 
 int CHalcyonCtrl::DoBlankCheck() {
     if (!RunAndReport(ROP_BLANK_CHECK, &CHostProt::RunBlankCheckB))
         return 0;
-    Report()->Finish();
-    return ClosingRule();
+    return FinishAndRule();
 }
 
 int CHalcyonCtrl::DoErase() {
     if (!RunAndReport(ROP_ERASE, &CHostProt::RunEraseE))
         return 0;
-    Report()->Finish();
-    return ClosingRule();
+    return FinishAndRule();
 }
 
 int CHalcyonCtrl::DoVerify() {
     if (!RunAndReport(ROP_VERIFY, &CHostProt::RunVerifyV) ||
         !ShowMasterChecksum((m_protocol.Status().statusCode & 0x80) == 0))
         return 0;
-    Report()->Finish();
-    return ClosingRule();
+    return FinishAndRule();
 }
 
 int CHalcyonCtrl::DoChecksum() {
@@ -111,8 +107,7 @@ int CHalcyonCtrl::DoChecksum() {
         return 0;
     for (int m = 0; m < kMasters; ++m)
         report->SetChecksum(m_protocol.Status().masterValues[m], 8, m);
-    report->Finish();
-    m_frame.NoteResult(AllSocketsPassed() != 0);
+    m_frame.FinishBody(AllSocketsPassed() != 0);
     // The checksums are there to be read, also in a script's run.
     return 1;
 }
@@ -129,10 +124,7 @@ int CHalcyonCtrl::DoChecksumVerify() {
         return 0;
     for (int m = 0; m < kMasters; ++m)
         report->SetChecksum(m_protocol.Status().masterValues[m], 8, m);
-    report->Finish();
-    const bool passed = AllSocketsPassed() && !m_protocol.GetMasterMismatch();
-    m_frame.NoteResult(passed);
-    return !passed || !m_frame.unattended ? 1 : 0;
+    return m_frame.FinishBody(AllSocketsPassed() && !m_protocol.GetMasterMismatch());
 }
 
 int CHalcyonCtrl::DoProgram() {
@@ -185,11 +177,13 @@ int CHalcyonCtrl::DoProgram() {
         return 0;
     if (reverseOff && !m_protocol.SetReverseCheck(reverse & 1, ignored))
         return 0;
-    ReportSerialIfActive();
     if (!ShowMasterChecksum((m_protocol.Status().statusCode & 0x80) == 0))
         return 0;
-    report->Finish();
-    return ClosingRule();
+    const int rule = FinishAndRule();
+    // With serial numbers the status line says which devices to reject and which to label,
+    // after an abort too.
+    ReportSerialIfActive();
+    return rule;
 }
 
 int CHalcyonCtrl::DoAutoType() {
@@ -204,8 +198,7 @@ int CHalcyonCtrl::DoAutoType() {
     report->SetDeviceText(m_device.GetDeviceInfo().DisplayName);
     if (!BuildSocketReport())
         return 0;
-    report->Finish();
-    return ClosingRule();
+    return FinishAndRule();
 }
 
 int CHalcyonCtrl::DoLastReport() {

@@ -7,9 +7,11 @@
 #include "devices/DeviceTypeDlg.h"
 #include "link/HostProt.h"
 #include "link/LinkTypes.h"
+#include "platform/Log.h"
 #include "platform/ShellState.h"
 #include "platform/StopRequest.h"
 #include "platform/StringTable.h"
+#include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 
 #include <algorithm>
@@ -182,6 +184,11 @@ int COperationFrame::RunCommand(const FrameCommand& command) {
     }
     if (document && !CheckFile(command, document))
         return 0;
+    // A stop requested while a check asked its question starts nothing.
+    if (StopRequested()) {
+        EventLog().Write("Not started, a stop was requested", LOG_LINE);
+        return 0;
+    }
     return RunReport(command, command.title, document);
 }
 
@@ -205,7 +212,9 @@ int COperationFrame::RunReport(const FrameCommand& command, uint32_t title, CObj
         if (command.repeats && !scriptRunning)
             report->EnableRepeat();
         report->DoModal();
-    } while (command.repeats && (repeatRequested || nextDevicePending));
+        m_operatorAborted = m_operatorAborted || report->IsAborted() != 0;
+        // The next device of a set, or a repeat, asked for after a signal does not start.
+    } while (command.repeats && (repeatRequested || nextDevicePending) && !StopRequested());
     m_report = nullptr;
     return 1;
 }
@@ -215,7 +224,7 @@ CObjDoc* COperationFrame::FindObjectWindow(int kind, bool readStart) {
     // A report window is not an object window: only object documents are ever taken.
     CObjDoc* document = kind <= 2 && shell ? shell->ActiveObjectDocument() : nullptr;
     if (document)
-        return document;
+        return TakesDocument(*document) ? document : nullptr;
     if (kind == 2)
         return nullptr;
     if (kind == 0 && MessageBoxId(IDS_OPEN_A_FILE, MsgButtons::YesNo, MsgIcon::Question) != IDYES)
@@ -231,7 +240,23 @@ CObjDoc* COperationFrame::FindObjectWindow(int kind, bool readStart) {
         uint8_t* mask = nullptr;
         reader->GetData(0, kFirstBytes, &data, &mask);
     }
-    return document;
+    return document && TakesDocument(*document) ? document : nullptr;
+}
+
+bool COperationFrame::TakesDocument(CObjDoc& document) const {
+    const bool partlyLoaded = document.GetObjFile().IsLoadFailed();
+    if (!partlyLoaded && !document.IsIncomplete())
+        return true;
+    const std::string name =
+        document.GetPathName().empty() ? document.GetTitle() : document.GetPathName();
+    if (scriptRunning) {
+        ErrorBoxText(IDS_CTRL_NOT_LOADED_WHOLE, name);
+        return false;
+    }
+    const std::string question =
+        partlyLoaded ? Format(LoadString(IDS_CTRL_USE_PARTLY_LOADED).c_str(), name.c_str())
+                     : LoadString(IDS_CTRL_USE_INCOMPLETE_READ);
+    return MessageBoxText(question, MsgButtons::YesNoDefaultNo, MsgIcon::Exclamation) == IDYES;
 }
 
 int COperationFrame::GetTargetObjectFile(int kind) {
@@ -294,7 +319,15 @@ void COperationFrame::NoteTransferResult(int transferResult, int socket) {
         m_interruptedSockets |= static_cast<uint16_t>(kAllSockets << socket);
 }
 
+void COperationFrame::HearStop() const {
+    if (m_interruption == 0 && StopRequested()) {
+        m_interruption = XFER_ABORTED;
+        m_interruptedSockets = kAllSockets;
+    }
+}
+
 void COperationFrame::MarkInterruptedSockets(HostStatusRecord& status) const {
+    HearStop();
     const int code = m_interruption == XFER_ABORTED ? SRC_ABORTED : SRC_REFUSED;
     for (int s = 0; WasInterrupted() && s < 16; ++s) {
         int& socket = status.socketCodes[s];
@@ -316,7 +349,9 @@ int COperationFrame::StepRefusal() {
 
 int COperationFrame::CheckTransferResult(int transferResult) {
     NoteTransferResult(transferResult);
-    if (transferResult == XFER_OK)
+    // An abort goes on to the body's closing steps, which skip the work left and show it in
+    // the report, kept open: the device is counted a reject.
+    if (transferResult == XFER_OK || transferResult == XFER_ABORTED)
         return 1;
     if (transferResult == XFER_REFUSED_X)
         return StepRefusal();
@@ -359,18 +394,38 @@ int COperationFrame::ResultRule(bool statusOk) const {
     return 1;
 }
 
-int COperationFrame::FinishBody(bool statusOk) {
-    if (m_report && WasInterrupted()) {
-        const uint32_t why = m_interruption == XFER_ABORTED ? IDS_ABORTED : IDS_REFUSED;
-        m_report->SetStatusId(why);
+void COperationFrame::WatchTargetFile() {
+    m_watchedDocument = m_targetDocument;
+    m_loadFailuresAtStart = m_targetDocument ? m_targetDocument->GetObjFile().GetLoadFailures() : 0;
+}
+
+bool COperationFrame::FileFailedInBody() const {
+    return m_targetDocument && m_targetDocument == m_watchedDocument &&
+           m_targetDocument->GetObjFile().GetLoadFailures() != m_loadFailuresAtStart;
+}
+
+void COperationFrame::ShowInterruption(uint32_t why) {
+    m_report->SetStatusId(why);
+    // A gang's sockets show each its own result.
+    if (m_controller.ReportFamily() != FAMILY_HALCYON) {
         m_report->SetResultText(LoadString(why), 0, kColourRed);
         m_report->SetLampState(kLampFailure, 0);
-        m_report->SetOverallResult(kResultFailed);
+    }
+    m_report->SetOverallResult(kResultFailed);
+}
+
+int COperationFrame::FinishBody(bool statusOk) {
+    const bool fileFailed = FileFailedInBody();
+    if (m_report && (WasInterrupted() || fileFailed)) {
+        uint32_t why = m_interruption == XFER_ABORTED ? IDS_ABORTED : IDS_REFUSED;
+        if (fileFailed)
+            why = IDS_CTRL_FILE_NOT_READ_WHOLE;
+        ShowInterruption(why);
     }
     if (m_report)
         m_report->Finish();
     m_finished = true;
-    return ResultRule(statusOk);
+    return ResultRule(statusOk && !fileFailed);
 }
 
 // ---- What the bodies share -----------------------------------------------------------------
@@ -409,7 +464,20 @@ int COperationFrame::RunOperation(int operationCode) {
     // The waits for the programmer hear the report's Abort while the body runs.
     CAbortWatch watch([this] { return m_report && m_report->IsAborted() != 0; });
     BeginBody();
-    const int result = m_controller.RunOperation(operationCode);
+    int result = m_controller.RunOperation(operationCode);
+    // A body that a stop broke off before its end (a step not started, a wait given up) ends
+    // as aborted all the same, its report open: the operator sees why, and the device in the
+    // socket counts as a reject.
+    if (result == 0 && !m_finished && m_report && WasInterrupted() &&
+        m_interruption == XFER_ABORTED) {
+        ShowInterruption(IDS_ABORTED);
+        if (m_controller.ReportFamily() != FAMILY_HALCYON)
+            m_report->AddCounts(0, 1);
+        m_report->Finish();
+        m_finished = true;
+        NoteResult(false);
+        result = 1;
+    }
     // What a broken-off read got stays in its window, which says it is not all of it. The
     // document is looked for first: the body may have closed it another way.
     IDocumentShell* shell = GetDocumentShell();
@@ -421,6 +489,9 @@ int COperationFrame::RunOperation(int operationCode) {
         }
     }
     m_newDocument = nullptr;
+    // Whatever the body made of it, bytes the file failed to give were not the file's.
+    if (FileFailedInBody())
+        NoteResult(false);
     // What broke this body off says nothing of the exchanges outside a report (manual
     // programming reads the socket's state too).
     BeginBody();

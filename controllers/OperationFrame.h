@@ -104,7 +104,8 @@ public:
 
     // ---- Command side ------------------------------------------------------------------------
     // Runs the command's checks, then its report. 1 when the report was shown, 0 when a check
-    // stopped it (its message, or in the wrong mode a beep, already given).
+    // stopped it (its message, or in the wrong mode a beep, already given) or a stop was
+    // requested meanwhile (platform/StopRequest.h).
     int RunCommand(const FrameCommand& command);
     // The checks alone, for commands that open a dialog before their report: the connection
     // mode, the device type and what the device allows. False when one stopped the command.
@@ -126,6 +127,7 @@ public:
     void BeginBody() {
         m_interruption = 0;
         m_interruptedSockets = 0;
+        WatchTargetFile();
     }
     // Judges a block transfer of the device-data downloads and the verify passes: 1 go on, 0
     // stop (the message shown).
@@ -136,8 +138,16 @@ public:
     // The message that stops a body for a transfer result every family judges alike (the
     // device absent, refusals, an abort); 101 for a result without one.
     static uint32_t TransferMessage(int transferResult);
-    // The user aborted, or the programmer refused a step, during this body.
-    bool WasInterrupted() const { return m_interruption != 0; }
+    // The user aborted, or the programmer refused a step, during this body. A stop requested
+    // meanwhile (the report's Abort, a signal, the program's end) is an abort, whether or not
+    // a transfer heard it: no step starts after it, and the body never passes.
+    bool WasInterrupted() const {
+        HearStop();
+        return m_interruption != 0;
+    }
+    // The target's file failed to give some of its bytes while this body took them: fill went
+    // in their places, so the body never passes.
+    bool FileFailedInBody() const;
     // Notes an abort or a refusal a body met in a transfer it judges itself: the devices from
     // `socket` on (a gang works its sockets in turn) were not done to the end.
     void NoteTransferResult(int transferResult, int socket = 0);
@@ -150,10 +160,13 @@ public:
     // The status record as the operator must see it: a socket the interruption caught never
     // passes, whatever the programmer reports of it (a failure it found stays).
     void MarkInterruptedSockets(HostStatusRecord& status) const;
-    // The end of a body: an interrupted body shows why on socket 0 and never passes; then
-    // Finish and the result rule: 1 keeps the report open, 0 (a pass while unattended)
-    // closes it.
+    // The end of a body: an interrupted body shows why (on socket 0 of a single-site report)
+    // and never passes; then Finish and the result rule: 1 keeps the report open, 0 (a pass
+    // while unattended) closes it.
     int FinishBody(bool statusOk);
+    // The end of a body that closes its report at once, without Finish (an upload of the RAM,
+    // which the new window shows): the body came to its end, and what it made is whole.
+    void NoteBodyEnded() { m_finished = true; }
     // The result rule alone; it also notes whether the body passed.
     int ResultRule(bool statusOk) const;
     // The body of the last operation reached its result and passed: its status was good and
@@ -161,6 +174,10 @@ public:
     bool LastOperationPassed() const { return m_passed; }
     // Notes the judgement of a body that keeps its report open whatever its result.
     void NoteResult(bool passed) const { m_passed = passed; }
+    // The operator pressed Abort (or Esc where Esc aborts) in a report since the abort was
+    // last forgotten: a script's run ends on it.
+    bool OperatorAborted() const { return m_operatorAborted; }
+    void ForgetOperatorAbort() { m_operatorAborted = false; }
 
     // ---- What the bodies share -----------------------------------------------------------------
     COperationReport* Report() const { return m_report; }
@@ -201,8 +218,14 @@ public:
 
 private:
     // The object window of kind 0 (asking to open a file when there is none), its start read
-    // when readStart; null when there is none.
+    // when readStart, and only one the operation may take; null when there is none.
     CObjDoc* FindObjectWindow(int kind, bool readStart);
+    // A window whose file was not loaded whole, or that holds a read that broke off, holds only
+    // part of what it stands for: the user is asked first, and a script is refused (its
+    // message shown).
+    bool TakesDocument(CObjDoc& document) const;
+    // Notes the target's load failures as the body starts.
+    void WatchTargetFile();
     // The checks of steps 2 to 5; false when one stopped the command.
     bool CheckDevice(const FrameCommand& command);
     bool CheckFile(const FrameCommand& command, CObjDoc* document);
@@ -210,6 +233,11 @@ private:
     // The socket code a device failure of a programming download becomes; 0 when it stops.
     int ProgramFailureCode(int transferResult) const;
     int StepRefusal();
+    // A stop requested since the body began is taken as an abort of every socket.
+    void HearStop() const;
+    // Why the body did not pass (message why), in the report's status line and on socket 0 of
+    // a single-site report; the result picture of a failure.
+    void ShowInterruption(uint32_t why);
 
     IFrameController& m_controller;
     COperationReport* m_report = nullptr;
@@ -220,8 +248,12 @@ private:
     bool m_finished = false;
     static constexpr uint16_t kAllSockets = 0xFFFF;
     // 0, or the transfer result (aborted or refused) that interrupted the body.
-    int m_interruption = 0;
+    mutable int m_interruption = 0;
     // The sockets it caught, bit n for socket n.
-    uint16_t m_interruptedSockets = 0;
+    mutable uint16_t m_interruptedSockets = 0;
     mutable bool m_passed = false;
+    bool m_operatorAborted = false;
+    // The target the body started on and its load failures then.
+    const CObjDoc* m_watchedDocument = nullptr;
+    uint64_t m_loadFailuresAtStart = 0;
 };

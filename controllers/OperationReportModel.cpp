@@ -39,9 +39,9 @@ void COperationReportModel::Open() {
 }
 
 void COperationReportModel::Cancel() {
-    if (IsRunning())
-        Abort();
-    else if (m_finished)
+    // Before Finish Esc does nothing: a key hit by mistake must not break off the work on a
+    // device. Abort is the button for that.
+    if (m_finished)
         Ok();
 }
 

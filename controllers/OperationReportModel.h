@@ -14,7 +14,8 @@ public:
     COperationReportModel();
 
     void Open() override;
-    // Before Finish it does nothing; while the body runs it aborts; after Finish it is OK.
+    // Esc: nothing before Finish, the body running or not (Abort is the button that stops
+    // it); OK after Finish.
     void Cancel() override;
 
     void SetSubStatus(const std::string& text);

@@ -75,6 +75,9 @@ int CVireoCtrl::DownloadDataRecord(int kind, const std::string& path, int n) {
 int CVireoCtrl::RecordTaken(int transferResult) {
     if (!m_frame.CheckTransferResult(transferResult))
         return 0;
+    // A stop leaves the record unsent; it is no failure of the link.
+    if (transferResult == XFER_ABORTED)
+        return 0;
     // A refusal the check lets a body go on from still leaves the record unsent.
     if (transferResult != XFER_OK) {
         ErrorBox(IDS_CTRL_COMMS_FAILURE);

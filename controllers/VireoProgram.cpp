@@ -4,6 +4,7 @@
 // the device goes into a set of devices, one after the other. A fuse device: blank check
 // (the Need Blank Device dialog), download of the mapped fuse data, verify, the checksum.
 
+#include "buffer/BufferBytes.h"
 #include "buffer/ObjDoc.h"
 #include "buffer/ObjFileRead.h"
 #include "controllers/ControllerMessages.h"
@@ -61,7 +62,7 @@ int CVireoCtrl::ProgramRange(uint32_t address, uint32_t count, const BlockSource
     do {
         if (!ProgramDownload(address, count, block) || !m_protocol.GetStepStatus())
             return 0;
-    } while (m_protocol.Status().socketCodes[0] == kSocketSendAgain);
+    } while (m_protocol.Status().socketCodes[0] == kSocketSendAgain && !m_frame.WasInterrupted());
     return 1;
 }
 
@@ -155,12 +156,13 @@ int CVireoCtrl::ProgramMemoryDevice() {
             &CVireoCtrl::WriteSerialIfActive,     &CVireoCtrl::SendSpecialEnables,
             &CVireoCtrl::DoAutoSpecials,
         };
+        // An abort or a refusal ends the cycle, also one that came while a question was up
+        // before it began; the report says why.
         for (Step step : kSteps) {
-            if (!(this->*step)())
-                return 0;
-            // An abort or a refusal ends the cycle; the report says why.
             if (m_frame.WasInterrupted())
                 break;
+            if (!(this->*step)())
+                return 0;
         }
         if (!ReportSocketDone())
             return 0;
@@ -188,11 +190,16 @@ int CVireoCtrl::BlankCheckBeforeProgram() {
         return 1;
     bool eraseTried = false;
     for (;;) {
+        // A stop that came while a question was up starts no other check.
+        if (m_frame.WasInterrupted())
+            return 1;
         if (IsStatusOk() && !RunProgrammerStep(&CHostProt::RunBlankCheckXB))
             return 0;
         if (!m_protocol.GetStepStatus())
             return 0;
-        if (IsStatusOk())
+        // A blank check broken off says nothing of the device: the cycle ends as aborted,
+        // without a question.
+        if (IsStatusOk() || m_frame.WasInterrupted())
             return 1;
         const int code = m_protocol.Status().socketCodes[0];
         if (code == SRC_EMPTY) {
@@ -237,10 +244,9 @@ int CVireoCtrl::DownloadMemoryData() {
     std::vector<uint8_t> chunk(kMemoryChunk);
     for (const auto& [from, to] : ranges) {
         // Captured by value: clang before 16 cannot capture a structured binding.
-        auto block = [&, from = from](uint32_t at, uint32_t n) {
-            for (uint32_t i = 0; i < n; ++i)
-                chunk[i] = buffer->GetByte(from + offset + at + i);
-            return chunk.data();
+        auto block = [&, from = from](uint32_t at, uint32_t n) -> const uint8_t* {
+            return TakeFileBytes(*buffer, from + offset + at, n, chunk.data()) ? chunk.data()
+                                                                               : nullptr;
         };
         if (!ProgramRange(from, to - from + 1, block))
             return 0;
@@ -284,10 +290,10 @@ int CVireoCtrl::ProgramFuseDevice() {
         &CVireoCtrl::DoAutoSpecials,
     };
     for (Step step : kSteps) {
-        if (!(this->*step)())
-            return 0;
         if (m_frame.WasInterrupted())
             break;
+        if (!(this->*step)())
+            return 0;
     }
     if (!ReportDoneAndGetStatus() || !m_protocol.BuildSocketReport(Report()))
         return 0;
@@ -301,9 +307,11 @@ int CVireoCtrl::BlankCheckFuseBeforeProgram() {
         return 1;
     for (;;) {
         bool notBlank = false;
+        if (m_frame.WasInterrupted())
+            return 1;
         if (!ReadFuseBlankState(notBlank) || !m_protocol.GetStepStatus())
             return 0;
-        if (!notBlank)
+        if (!notBlank || m_frame.WasInterrupted())
             return 1;
         CNeedBlankDlg dialog;
         const int answer = dialog.DoModal();

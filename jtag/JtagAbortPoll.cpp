@@ -2,6 +2,7 @@
 
 #include "link/HostReport.h"
 #include "platform/Clock.h"
+#include "platform/StopRequest.h"
 #include "platform/UiServices.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@ bool CJtagAbortPoll::Aborted() {
         m_lastPumpUs = now;
         PumpMessages();
     }
-    return m_report && m_report->IsAborted();
+    return (m_report && m_report->IsAborted()) || StopRequested();
 }
 
 bool CJtagAbortPoll::Wait(uint64_t microseconds) {

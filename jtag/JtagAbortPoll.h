@@ -1,7 +1,8 @@
 #pragma once
 // How a JTAG run notices the operator's Abort, as the block transfers do: it lets the program
 // dispatch its events now and then (so the report paints and its Abort button works) and asks
-// the report whether Abort was pressed. Long waits are slept in slices with a look between.
+// the report whether Abort was pressed, and whether another stop (a signal) was requested.
+// Long waits are slept in slices with a look between.
 
 #include <cstdint>
 
@@ -17,7 +18,7 @@ public:
     explicit CJtagAbortPoll(IHostReport* report = nullptr) : m_report(report) {}
 
     void SetReport(IHostReport* report) { m_report = report; }
-    // Whether the operator pressed Abort (never without a report).
+    // Whether the operator pressed Abort, or a signal came.
     bool Aborted();
     // Lets at least the microseconds pass on the program's clock, looking for Abort between
     // slices; false when Abort cut the wait short.

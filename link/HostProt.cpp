@@ -5,7 +5,9 @@
 #include "link/HexFields.h"
 #include "link/HostReport.h"
 #include "link/LinkMessages.h"
+#include "platform/Log.h"
 #include "platform/ShellState.h"
+#include "platform/StopRequest.h"
 #include "platform/UiServices.h"
 
 #include <algorithm>
@@ -28,6 +30,19 @@ bool CHostProt::HavePort() const {
     if (!m_port)
         ErrorBox(IDS_FATAL_COMMS);
     return m_port != nullptr;
+}
+
+bool CHostProt::StopRefuses(const std::string& command) const {
+    if (!OperationWatched() || !StopRequested())
+        return false;
+    EventLog().Write("Not sent, a stop was requested: " + command, LOG_LINE);
+    return true;
+}
+
+int CHostProt::GarnetBrokenOff() {
+    m_status.socketCodes[0] = SRC_ABORTED;
+    m_status.socketValues[0] = 0;
+    return 1;
 }
 
 void CHostProt::LinkFailure(uint32_t id, const std::string& text) {
@@ -170,6 +185,8 @@ bool CHostProt::DropLine(bool pump, size_t& left) {
 
 int CHostProt::RunOperation(IHostReport* report, const std::string& text) {
     const std::string line = "H" + text;
+    if (StopRefuses(line))
+        return 0;
     if (!HavePort())
         return 0;
     if (!m_port->SendCommand(line, nullptr))

@@ -81,6 +81,9 @@ public:
     // Block transfers.
     void InitTransfer(uint32_t total);
     int StartDownload(uint32_t address, uint32_t count, int& result, bool shortForm);
+    // A block of the download opened last. Null data (bytes the file failed to give, its
+    // message shown) breaks the download off as an abort does, and fails: no byte that is not
+    // the file's goes to the programmer.
     int SendData(const uint8_t* data, uint32_t count, IHostReport* report, int& result,
                  bool shortForm);
     // Data of the download opened last went out to the programmer, as far as the PC knows:
@@ -201,6 +204,19 @@ public:
 
 private:
     bool Demo() const;
+    // Within an operation, work on a device (a long operation, a transfer, a range command, a
+    // special packet, the JTAG pass-through) never starts once a stop is requested
+    // (platform/StopRequest.h): a question answered after a signal or an Abort lets nothing
+    // begin. True, with the command in the event log, when it is not to be sent. Questions to
+    // the programmer and its return to idle still go; outside an operation nothing is refused
+    // (a device type given to the programmer with its data records, as when the settings from
+    // before a run are put back).
+    bool StopRefuses(const std::string& command) const;
+    // A Garnet range command or packet given up on a stop, or not sent for one: the record the
+    // PC keeps for the Garnet says that the device's work was broken off. The link stays out
+    // of step after a wait given up, so the next command resets the programmer, which stops
+    // what it does. 1.
+    int GarnetBrokenOff();
     // Whether the link has a port; without one the fatal link message is shown.
     bool HavePort() const;
     // A failed exchange's message, through the port: an unplugged adapter is said once instead.

@@ -367,6 +367,8 @@ const CHostProt::Refusals kSpecialRefusals = {{'C', IDS_CONTROL_DISCONTINUITY},
 
 int CHostProt::SendSpecialHXS(IHostReport* report, const SpecialBlock& data, SpecialBlock& answer) {
     const std::string command = "HXS" + EncodeBlock(data);
+    if (StopRefuses(command))
+        return 0;
     std::string reply;
     if (!Exchange(command, reply, kSpecialRefusals))
         return 0;
@@ -394,8 +396,11 @@ int CHostProt::SendSpecialHXS(IHostReport* report, const SpecialBlock& data, Spe
 }
 
 int CHostProt::SendSpecialHS(IHostReport* report, const SpecialBlock& data) {
+    const std::string command = "HS" + EncodeBlock(data);
+    if (StopRefuses(command))
+        return 0;
     std::string reply;
-    if (!Exchange("HS" + EncodeBlock(data), reply, kSpecialRefusals))
+    if (!Exchange(command, reply, kSpecialRefusals))
         return 0;
     CompleteStep(report);
     return 1;
@@ -419,9 +424,11 @@ int CHostProt::GarnetRefusal(char letter, bool allowV) {
 int CHostProt::SendSpecialS(IHostReport* report, const SpecialBlock& data) {
     ShowPhase(report, m_operation == ROP_ERASE ? 'E' : 'S');
     const std::string command = "S" + EncodeBlock(data);
+    if (StopRefuses(command))
+        return GarnetBrokenOff();
     std::string reply;
     if (!Send(command, reply))
-        return 0;
+        return m_port && m_port->WasStopped() ? GarnetBrokenOff() : 0;
     if (!reply.empty() && reply[0] == 'Y') {
         CompleteStep(report);
         m_status.socketCodes[0] = SRC_DONE;
@@ -435,9 +442,11 @@ int CHostProt::SendSpecialS(IHostReport* report, const SpecialBlock& data) {
 
 int CHostProt::BlankCheckRange(IHostReport* report, uint32_t start, uint32_t count) {
     const std::string command = Format("FB%06X%06X", count & 0xFFFFFF, start & 0xFFFFFF);
+    if (StopRefuses(command))
+        return GarnetBrokenOff();
     std::string reply;
     if (!Send(command, reply))
-        return 0;
+        return m_port && m_port->WasStopped() ? GarnetBrokenOff() : 0;
     if (!reply.empty() && reply[0] == 'Y') {
         CompleteStep(report);
         m_status.socketCodes[0] = SRC_DONE;
@@ -463,9 +472,11 @@ int CHostProt::BlankCheckRange(IHostReport* report, uint32_t start, uint32_t cou
 int CHostProt::ChecksumRange(IHostReport* report, uint32_t start, uint32_t count) {
     ShowPhase(report, 'C');
     const std::string command = Format("FC%06X%06X", count & 0xFFFFFF, start & 0xFFFFFF);
+    if (StopRefuses(command))
+        return GarnetBrokenOff();
     std::string reply;
     if (!Send(command, reply))
-        return 0;
+        return m_port && m_port->WasStopped() ? GarnetBrokenOff() : 0;
     if (!reply.empty() && reply[0] == 'Y') {
         if (Demo()) {
             m_status.socketCodes[0] = SRC_DONE;
@@ -490,6 +501,8 @@ int CHostProt::ChecksumRange(IHostReport* report, uint32_t start, uint32_t count
 // ---- JTAG pass-through ----
 
 int CHostProt::JamStart() {
+    if (StopRefuses("HJ000000"))
+        return 0;
     if (!m_port || m_port->PutS("HJ000000") != kPutOk) {
         LinkFailure(IDS_COMMS_FAILURE_IN, "HJ000000");
         return 0;

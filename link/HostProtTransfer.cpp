@@ -118,6 +118,10 @@ int CHostProt::StartDownload(uint32_t address, uint32_t count, int& result, bool
     m_downloadDataSum = 0;
     m_linkLost = false;
     result = XFER_OK;
+    if (StopRefuses(shortForm ? "FP" : "FXP")) {
+        result = XFER_ABORTED;
+        return 1;
+    }
     if (Demo())
         return 1;
     if (!HavePort())
@@ -155,6 +159,13 @@ int CHostProt::StartDownload(uint32_t address, uint32_t count, int& result, bool
 
 int CHostProt::SendData(const uint8_t* data, uint32_t count, IHostReport* report, int& result,
                         bool shortForm) {
+    if (!data) {
+        if (!Demo() && HavePort() && m_downloadOpen)
+            m_port->BreakOff();
+        m_downloadOpen = 0;
+        result = XFER_INVALID;
+        return 0;
+    }
     for (uint32_t i = 0; i < count; ++i)
         m_downloadDataSum += data[i];
     if (report) {
@@ -203,7 +214,8 @@ int CHostProt::SendData(const uint8_t* data, uint32_t count, IHostReport* report
         m_downloadSent += n;
         SetTransferProgress(report, m_downloadSent, m_downloadTotal);
         PumpMessages();
-        if (report && report->IsAborted()) {
+        // The report's Abort, or a signal: no more data goes.
+        if ((report && report->IsAborted()) || StopRequested()) {
             // The programmer answers once it has programmed what it holds; a programmer far
             // behind is reset by the next command instead of waited for.
             m_port->BreakOff();
@@ -274,6 +286,10 @@ int CHostProt::Upload(uint32_t address, uint32_t count, uint8_t* buffer, IHostRe
         m_uploadTotal = count;
     result = XFER_OK;
     m_linkLost = false;
+    if (StopRefuses(shortAllowed ? "FR" : "FXR")) {
+        result = XFER_ABORTED;
+        return 1;
+    }
     if (Demo()) {
         // Every block holds 0, 1, 2 ... from its start, the whole count of them.
         for (uint32_t offset = 0; offset < count; offset += kMaxBlock) {
@@ -402,7 +418,7 @@ int CHostProt::Upload(uint32_t address, uint32_t count, uint8_t* buffer, IHostRe
         if (report) {
             SetTransferProgress(report, m_uploadDone, m_uploadTotal);
             pumped = PumpMessages();
-            if (report->IsAborted()) {
+            if (report->IsAborted() || StopRequested()) {
                 m_port->PutCtrlAndFlush(LINK_END_OF_LINE);
                 DrainInput();
                 result = XFER_ABORTED;

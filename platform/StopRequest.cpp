@@ -10,6 +10,8 @@ namespace {
 // Signals noted by the handler, and how many of them have stopped a wait.
 volatile std::sig_atomic_t g_signals = 0;
 std::sig_atomic_t g_signalsSeen = 0;
+// The count when the signals were last forgotten: any signal after it is a stop.
+std::sig_atomic_t g_signalsForgotten = 0;
 CAbortWatch* g_watch = nullptr;
 // The last look of any wait: a stream of short waits (the stars of a long operation, one
 // byte each) looks as often as one long wait would.
@@ -18,7 +20,18 @@ uint64_t g_lastLook = 0;
 
 void NoteStopSignal() { g_signals = g_signals + 1; }
 
-void ResetStopSignals() { g_signalsSeen = g_signals; }
+void ResetStopSignals() { g_signalsSeen = g_signalsForgotten = g_signals; }
+
+bool OperationWatched() { return g_watch != nullptr; }
+
+bool StopRequested() {
+    if (g_signals != g_signalsForgotten || TerminationRequested())
+        return true;
+    for (const CAbortWatch* watch = g_watch; watch; watch = watch->Outer())
+        if (watch->IsAborted())
+            return true;
+    return false;
+}
 
 CAbortWatch::CAbortWatch(std::function<bool()> aborted)
     : m_aborted(std::move(aborted)), m_outer(g_watch) {

@@ -6,6 +6,9 @@
 // (the status that says the operation was aborted, the return to idle) still get their answers.
 // While an operation's window is watched, a look lets its events through first, so that its
 // Abort button and a signal's notice are heard during the wait.
+//
+// A stop also holds beyond the wait it broke off: once requested, no further work may start
+// on the programmer (StopRequested), whatever question was answered meanwhile.
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +23,12 @@ void NoteStopSignal();
 // Forgets the signals (tests).
 void ResetStopSignals();
 
+// A stop is requested: a signal came, the program ends, or an operation under way (any of the
+// nested ones watched) was aborted.
+bool StopRequested();
+// An operation is under way: its window is watched (CAbortWatch).
+bool OperationWatched();
+
 // For its lifetime, the operation whose Abort flag `aborted` reads is watched (nested
 // watches: the innermost counts).
 class CAbortWatch {
@@ -31,6 +40,10 @@ public:
 
     // The operation was aborted and no wait has given up for it yet; the next call is false.
     bool TakeAbort();
+    // The operation was aborted, whether or not a wait gave up for it.
+    bool IsAborted() const { return m_aborted && m_aborted(); }
+    // The watch this one is nested in; null for the outermost.
+    const CAbortWatch* Outer() const { return m_outer; }
 
 private:
     std::function<bool()> m_aborted;

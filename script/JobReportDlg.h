@@ -66,6 +66,9 @@ public:
     void Open();
 
     bool IsAborted() const { return m_aborted; }
+    // The operator aborted an operation of the run in its report: the run ends after the
+    // statement, as after the window's Abort.
+    void AbortRun() { m_aborted = true; }
     // The run is to end for good (the program ends): Abort, and every prompt from now on is
     // answered with Esc without being shown.
     void Stop();

@@ -214,6 +214,9 @@ int CScriptInterpreter::RunLines(CScriptBoxWatch& boxes) {
             }
             break;
         }
+        CHostProgrammerCtrl* device = m_host.Device();
+        if (device)
+            device->GetFrame().ForgetOperatorAbort();
         if (read < 0) {
             result = 1;
         } else {
@@ -232,6 +235,12 @@ int CScriptInterpreter::RunLines(CScriptBoxWatch& boxes) {
         if (result == 1 && !m_lineReportedError)
             for (const std::string& text : boxes.Take())
                 LogError(text);
+        // An operation the operator aborted in its report ends the run, as the run's own
+        // Abort does: no further statement runs.
+        if (device && device->GetFrame().OperatorAborted()) {
+            EventLog().Write("Script aborted in the operation's report" + AtLine(), LOG_LINE);
+            m_report.AbortRun();
+        }
         for (int i = 0; i < kPumpsPerLine; ++i)
             PumpMessages();
         if (result == 0 && m_report.IsAborted())

@@ -336,8 +336,12 @@ TEST_F(HalcyonRamTest, AbortedTransfersNeverPass) {
     const Outcome down = Run([&] { return Ctrl().DownloadData(); });
     ASSERT_TRUE(down.reported);
     EXPECT_EQ(down.errors, Lines{LoadString(IDS_CTRL_ABORTED)});
-    EXPECT_FALSE(down.report.finished);
-    EXPECT_EQ(down.report.bodyResult, 0);
+    // As the upload's, its report stays open and says so.
+    EXPECT_TRUE(down.report.finished);
+    EXPECT_EQ(down.report.bodyResult, 1);
+    EXPECT_EQ(down.report.statusId, IDS_CTRL_ABORTED);
+    EXPECT_EQ(down.report.overall, 2);
+    EXPECT_FALSE(Ctrl().GetFrame().LastOperationPassed());
 }
 
 TEST_F(HalcyonRamTest, ASocketIsUploadedFromItsDevice) {

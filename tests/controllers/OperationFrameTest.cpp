@@ -465,7 +465,8 @@ TEST_F(OperationFrameTest, TransferResultsStopOrGoOn) {
          IDS_CTRL_RESET_POLARITY,
          0,
          144},
-        {"aborted", XFER_ABORTED, 0, {}, 0, 0, IDS_CTRL_ABORTED, IDS_CTRL_ABORTED, 0},
+        // An abort goes on to the closing steps, which show it in the report: no box.
+        {"aborted", XFER_ABORTED, 0, {}, 1, 1, 0, 0, 0},
         {"refused, inappropriate",
          XFER_REFUSED_X,
          0,

@@ -154,25 +154,31 @@ TEST_F(ReportModelTest, BodyResultClosesOrKeepsTheReportWithItsBeep) {
     }
 }
 
-TEST_F(ReportModelTest, AbortIsOfferedWhileTheBodyRunsAndEscDoesTheSame) {
-    for (int family : {FAMILY_GARNET, FAMILY_HALCYON}) {
+// Abort is offered while the body runs. Esc is the gang report's Abort; in a single-site
+// report it does nothing until Finish, so that a key hit by mistake breaks nothing off.
+TEST_F(ReportModelTest, AbortIsOfferedWhileTheBodyRunsAndEscIsItOnlyInTheGangReport) {
+    for (int family : {FAMILY_VIREO, FAMILY_GARNET, FAMILY_PELICAN, FAMILY_HALCYON}) {
         SCOPED_TRACE(family);
         CReportFacade report(m_windows);
         report.SetFamily(family);
         report.SetOperation(&m_runner, 6);
         CReportModel& model = family == FAMILY_HALCYON ? static_cast<CReportModel&>(report.Gang())
                                                        : static_cast<CReportModel&>(report.Site());
-        bool offered = false;
+        const bool escAborts = family == FAMILY_HALCYON;
+        bool offered = false, abortedByEsc = false;
         m_runner.body = [&] {
             offered = model.IsAbortEnabled();
             EXPECT_EQ(report.IsAborted(), 0);
             model.Cancel(); // Esc while a transfer pumps
+            abortedByEsc = report.IsAborted() != 0;
+            model.Abort(); // the Abort button
             return report.IsAborted() ? 7 : 1;
         };
         model.Open();
         EXPECT_FALSE(model.IsAbortEnabled());
         model.Start();
         EXPECT_TRUE(offered);
+        EXPECT_EQ(abortedByEsc, escAborts);
         EXPECT_EQ(report.IsAborted(), 1);
         EXPECT_FALSE(model.IsAbortEnabled());
         EXPECT_FALSE(model.GetCloseResult());

@@ -9,6 +9,7 @@
 #include "platform/RegistryKey.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
+#include "tests/controllers/MomentTransport.h"
 #include "tests/controllers/ScriptedDialogs.h"
 #include "tests/controllers/VireoDeviceFixture.h"
 
@@ -201,18 +202,31 @@ TEST_F(VireoProgramTest, ASocketThatFailsKeepsTheReportOpenWithItsFailure) {
     }
 }
 
+// Abort pressed while the data goes out: no more data goes and nothing else starts (no
+// verify); the report stays open, says why and counts the device a reject.
 TEST_F(VireoProgramTest, AbortWhileProgrammingStopsTheDownload) {
     Use(kEprom8);
     const Bytes pattern = TestPattern(Size(), 3);
     harness->OpenImage(pattern);
-    harness->AbortAfterPolls(3);
     const size_t mark = Mark();
+    AttachMoment(
+        port, *emulator,
+        [&] {
+            const Lines& lines = emulator->Lines();
+            return lines.size() > mark && lines.back().rfind("FXP", 0) == 0;
+        },
+        CControllerHarness::PressAbort);
     const Outcome program = Program();
-    EXPECT_EQ(program.errors, std::vector<std::string>{LoadString(IDS_CTRL_ABORTED)});
-    EXPECT_EQ(program.report.bodyResult, 0);
+    EXPECT_TRUE(program.errors.empty()) << ::testing::PrintToString(program.errors);
+    EXPECT_EQ(program.report.bodyResult, 1);
+    EXPECT_EQ(program.report.statusId, IDS_CTRL_ABORTED);
+    EXPECT_EQ(program.report.sockets[0].text, LoadString(IDS_CTRL_ABORTED));
+    EXPECT_EQ(program.report.bad, 1);
+    EXPECT_FALSE(CVireoHarness::Passed(program));
     const Lines lines = Since(mark);
-    EXPECT_EQ(lines.back(), "HI");
+    EXPECT_EQ(CountLines(lines, "FXP"), 1u);
     EXPECT_FALSE(HasLine(lines, "HD13"));
+    EXPECT_EQ(CountLines(lines, "FXR"), 0u);
     // What was sent before the abort is programmed; the rest of the device is still blank.
     EXPECT_EQ(Chip().Get(0), pattern[0]);
     EXPECT_EQ(Chip().Get(Size() - 1), 0xFF);

@@ -56,8 +56,17 @@ protected:
         step();
         return clock.NowMs() - stopAt;
     }
-    // The programmer takes the next command and works: the link is in step again.
+    // While the stop holds in the operation, no other work starts on the device. Then the
+    // programmer takes the next command and works: the link is in step again.
     void ExpectUsable() {
+        const size_t lines = emulator->Lines().size();
+        CHeadlessReport refused;
+        EXPECT_EQ(prot.RunBlankCheckXB(&refused), 0);
+        int result = -1;
+        EXPECT_EQ(prot.StartDownload(0, 16, result, false), 1);
+        EXPECT_EQ(result, XFER_ABORTED);
+        EXPECT_EQ(emulator->Lines().size(), lines);
+        EXPECT_TRUE(ui.boxes.empty());
         watch.reset();
         ui.onPump = nullptr;
         ASSERT_EQ(prot.ReturnToIdle(), 1);

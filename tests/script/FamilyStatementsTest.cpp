@@ -97,8 +97,10 @@ TYPED_TEST(FamilyStatementsTest, EachStatementActsOnTheProgrammer) {
 }
 
 // A refusal of a step of each operation, and an abort where the family's programmer can be
-// stopped: the operation fails, and the script goes on with ERRORLEVEL 1.
-TYPED_TEST(FamilyStatementsTest, ARefusedOrAbortedOperationFailsAndTheScriptGoesOn) {
+// stopped: the operation fails. After a refusal, or an abort the programmer reports, the
+// script goes on with ERRORLEVEL 1; the operator's Abort in the report ends the run.
+TYPED_TEST(FamilyStatementsTest,
+           ARefusedOrAbortedOperationFailsAndOnlyTheOperatorsAbortEndsTheRun) {
     for (const FaultCase& op : TypeParam::FaultCases())
         for (const bool abort : {false, true}) {
             if (abort && op.abort == Abort::NONE)
@@ -117,9 +119,16 @@ TYPED_TEST(FamilyStatementsTest, ARefusedOrAbortedOperationFailsAndTheScriptGoes
             const CScriptState& state = this->Run({op.statement, "STATUS ON"});
             const auto shown = ::testing::PrintToString(BoxTexts(this->Ui())) +
                                ::testing::PrintToString(this->outcome.errors);
-            EXPECT_EQ(this->ranToEnd, 1) << shown;
-            EXPECT_EQ(state.ErrorLevel, 1) << shown;
-            EXPECT_TRUE(this->runner.report.IsSettingsShown());
+            if (abort && op.abort == Abort::BY_OPERATOR) {
+                // No statement runs after it.
+                EXPECT_EQ(this->ranToEnd, 0) << shown;
+                EXPECT_TRUE(this->runner.report.IsAborted());
+                EXPECT_FALSE(this->runner.report.IsSettingsShown());
+            } else {
+                EXPECT_EQ(this->ranToEnd, 1) << shown;
+                EXPECT_EQ(state.ErrorLevel, 1) << shown;
+                EXPECT_TRUE(this->runner.report.IsSettingsShown());
+            }
             // The operation showed that it failed.
             EXPECT_TRUE(CControllerHarness::Failed(this->outcome));
             this->emulator->Faults() = EmulatorFaults{};

@@ -238,7 +238,8 @@ TEST_F(HalcyonStatementsTest, EachStatementActsOnTheGangProgrammer) {
 // A refusal of each operation's command, and an abort: the operator's between the blocks of
 // a transfer, the programmer's (an error status) for what it does alone. A device operation
 // leaves ERRORLEVEL 1 and the script goes on; a failed download leaves it at 0 and shows its
-// failure in the report; a failed upload leaves no window to save, which ends the run.
+// failure in the report; a failed upload leaves no window to save, which ends the run. The
+// operator's Abort ends the run as aborted.
 TEST_F(HalcyonStatementsTest, ARefusedOrAbortedOperationFailsAndTheScriptGoesOn) {
     enum Abort { BY_OPERATOR, BY_PROGRAMMER };
     const struct {
@@ -268,9 +269,15 @@ TEST_F(HalcyonStatementsTest, ARefusedOrAbortedOperationFailsAndTheScriptGoesOn)
                 emulator->Faults().statusCode = HSC_DEVICE_ERROR;
             }
             const CScriptState& state = Run({op.statement, "STATUS ON"});
-            EXPECT_EQ(ranToEnd, op.goesOn ? 1 : 0) << ::testing::PrintToString(BoxTexts(Ui()));
-            EXPECT_EQ(state.ErrorLevel, op.errorLevel) << ::testing::PrintToString(BoxTexts(Ui()));
-            EXPECT_EQ(runner.report.IsSettingsShown(), op.goesOn);
+            const bool byOperator = abort && op.abort == BY_OPERATOR;
+            const bool goesOn = op.goesOn && !byOperator;
+            EXPECT_EQ(ranToEnd, goesOn ? 1 : 0) << ::testing::PrintToString(BoxTexts(Ui()));
+            EXPECT_EQ(runner.report.IsAborted(), byOperator);
+            if (!byOperator) {
+                EXPECT_EQ(state.ErrorLevel, op.errorLevel)
+                    << ::testing::PrintToString(BoxTexts(Ui()));
+            }
+            EXPECT_EQ(runner.report.IsSettingsShown(), goesOn);
             EXPECT_TRUE(CControllerHarness::Failed(outcome));
             emulator->Faults() = EmulatorFaults{};
         }

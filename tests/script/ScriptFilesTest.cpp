@@ -173,11 +173,12 @@ TEST_F(ScriptFilesTest, AReadCutShortLeavesTheFileAsItWas) {
         SCOPED_TRACE(line);
         // The operator presses Abort while the device's bytes come in.
         harness->AbortAfterPolls(2);
-        const CScriptState& state = Run({line, "STATUS ON"});
+        Run({line, "STATUS ON"});
         EXPECT_TRUE(CControllerHarness::Failed(outcome));
-        // The script goes on, told that the read failed.
-        EXPECT_EQ(ranToEnd, 1);
-        EXPECT_EQ(state.ErrorLevel, 1);
+        // The run ends there, as aborted.
+        EXPECT_EQ(ranToEnd, 0);
+        EXPECT_TRUE(runner.report.IsAborted());
+        EXPECT_FALSE(runner.report.IsSettingsShown());
         EXPECT_FALSE(Exists("NEW.BIN"));
         EXPECT_EQ(runner.ReadFile("KEPT.BIN"), other);
         Ui().boxes.clear();

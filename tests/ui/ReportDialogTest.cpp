@@ -428,15 +428,18 @@ TEST_F(ReportDialogTest, EnterClosesAFinishedReportOrRepeatsWhereOffered) {
     }
 }
 
-// Esc closes a finished report as OK does, the gang report too; while the body runs it is
-// the Abort button's command and closes nothing.
+// Esc closes a finished report as OK does, the gang report too. While the body runs it closes
+// nothing: in the gang report it is the Abort button's command, in the single-site report of a
+// Vireo or a Garnet it does nothing at all (Abort is the button that stops an operation).
 TEST_F(ReportDialogTest, EscClosesAFinishedReportOfEitherKind) {
     const struct {
         int family;
         int model;
-    } cases[] = {{FAMILY_HALCYON, MODEL_HALCYON40},
-                 {FAMILY_HALCYON, MODEL_HALCYON10},
-                 {FAMILY_VIREO, MODEL_VIREO}};
+        bool escAborts;
+    } cases[] = {{FAMILY_HALCYON, MODEL_HALCYON40, true},
+                 {FAMILY_HALCYON, MODEL_HALCYON10, true},
+                 {FAMILY_VIREO, MODEL_VIREO, false},
+                 {FAMILY_GARNET, MODEL_GARNET_C, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(GetModelName(c.model));
         m_controller.codes.clear();
@@ -447,7 +450,8 @@ TEST_F(ReportDialogTest, EscClosesAFinishedReportOfEitherKind) {
         m_controller.body = [&] {
             if (shown) {
                 QTest::keyClick(shown, Qt::Key_Escape);
-                abortedByEsc = report.IsAborted() != 0 && shown->isVisible();
+                abortedByEsc = report.IsAborted() != 0;
+                EXPECT_TRUE(shown->isVisible());
             }
             // An abort in a gang's serial step: the sockets before it have their labels.
             const bool gang = c.family == FAMILY_HALCYON;
@@ -474,7 +478,7 @@ TEST_F(ReportDialogTest, EscClosesAFinishedReportOfEitherKind) {
                 ok->click();
         });
         EXPECT_EQ(report.DoModal(), 1);
-        EXPECT_TRUE(abortedByEsc);
+        EXPECT_EQ(abortedByEsc, c.escAborts);
         EXPECT_TRUE(closedByEsc);
         EXPECT_EQ(m_controller.closing, 1); // as OK: the programmer back to idle
     }
