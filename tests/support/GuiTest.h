@@ -3,6 +3,8 @@
 // dialog is driven by actions scheduled before it runs; controls are found by their names;
 // with QEL_SCREENSHOT_DIR set, a test saves pictures of its windows there to be looked at.
 
+#include "tests/support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -14,10 +16,6 @@
 #include <string>
 
 namespace GuiTest {
-
-// How long a wait for what comes in a moment gives it before the test fails: enough for a
-// machine loaded many times over, since a wait that is met returns at once.
-constexpr int kPatienceMs = 60000;
 
 // Runs the action on the next modal dialog once it is up and its event loop runs; gives up
 // (failing the test) when none comes within the time.

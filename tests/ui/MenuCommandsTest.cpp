@@ -692,7 +692,7 @@ TEST_F(MenuCommands, ButtonsAndKeysSharingTheCommandsWorkAfterTheMenusChanged) {
     const auto key = [this](int keyCode, Qt::KeyboardModifiers modifiers) {
         // Keys go to the window the user looks at: the main window, back from any dialog.
         m_frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get(), kPatienceMs));
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : m_frame.get(), static_cast<Qt::Key>(keyCode), modifiers);
     };

@@ -59,7 +59,7 @@ protected:
     std::unique_ptr<QLocalSocket> Connect() {
         auto socket = std::make_unique<QLocalSocket>();
         socket->connectToServer(m_first.SocketPath());
-        EXPECT_TRUE(socket->waitForConnected(GuiTest::kPatienceMs));
+        EXPECT_TRUE(socket->waitForConnected(kPatienceMs));
         return socket;
     }
 
