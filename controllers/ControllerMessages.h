@@ -47,6 +47,8 @@ enum ControllerMessage : uint32_t {
     IDS_CTRL_JAM_ACTION_NOT_FOUND = 10120,
     // Followed by the number of lines the operation log left out.
     IDS_CTRL_LOG_LINES_LEFT_OUT = 60302,
+    // In place of "Aborted by user" when a signal ends the program; followed by its name.
+    IDS_CTRL_STOPPED_BY_SIGNAL = 60303,
     IDS_CTRL_SNO_FILE_BUSY = 60400,
     IDS_CTRL_NO_REPORT_YET = 60732,
     IDS_CTRL_JTAG_NEEDS_ON_LINE = 60810,

@@ -10,6 +10,7 @@
 #include "platform/ShellState.h"
 #include "platform/StopRequest.h"
 #include "platform/StringTable.h"
+#include "platform/Termination.h"
 #include "platform/UiServices.h"
 
 #include <algorithm>
@@ -320,6 +321,10 @@ int COperationFrame::CheckTransferResult(int transferResult) {
         return 1;
     if (transferResult == XFER_REFUSED_X)
         return StepRefusal();
+    if (transferResult == XFER_ABORTED) {
+        ShowAborted();
+        return 0;
+    }
     uint32_t message = TransferMessage(transferResult);
     if (transferResult == XFER_PROGRAM_FAIL) {
         const CHostProt* protocol = m_controller.Protocol();
@@ -335,6 +340,13 @@ uint32_t COperationFrame::TransferMessage(int transferResult) {
         if (row.result == transferResult)
             return row.message;
     return IDS_COMMS_FAILURE;
+}
+
+void COperationFrame::ShowAborted() {
+    if (const int signal = StopSignal())
+        ErrorBoxText(IDS_CTRL_STOPPED_BY_SIGNAL, SignalName(signal));
+    else
+        ErrorBox(IDS_ABORTED);
 }
 
 int COperationFrame::ProgramFailureCode(int transferResult) const {
@@ -404,12 +416,14 @@ CObjFile* COperationFrame::GetTargetBuffer() const {
 
 int COperationFrame::RunOperation(int operationCode) {
     m_passed = false;
+    m_aborted = false;
     m_finished = false;
     m_newDocument = nullptr;
     // The waits for the programmer hear the report's Abort while the body runs.
     CAbortWatch watch([this] { return m_report && m_report->IsAborted() != 0; });
     BeginBody();
     const int result = m_controller.RunOperation(operationCode);
+    m_aborted = m_report && m_report->IsAborted() != 0;
     // What a broken-off read got stays in its window, which says it is not all of it. The
     // document is looked for first: the body may have closed it another way.
     IDocumentShell* shell = GetDocumentShell();

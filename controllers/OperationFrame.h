@@ -136,6 +136,9 @@ public:
     // The message that stops a body for a transfer result every family judges alike (the
     // device absent, refusals, an abort); 101 for a result without one.
     static uint32_t TransferMessage(int transferResult);
+    // The box of an operation its report's Abort broke off: "Aborted by user", or the signal
+    // that is ending the program, which no user pressed.
+    static void ShowAborted();
     // The user aborted, or the programmer refused a step, during this body.
     bool WasInterrupted() const { return m_interruption != 0; }
     // Notes an abort or a refusal a body met in a transfer it judges itself: the devices from
@@ -159,6 +162,9 @@ public:
     // The body of the last operation reached its result and passed: its status was good and
     // nothing interrupted it. False for a body that stopped before its result.
     bool LastOperationPassed() const { return m_passed; }
+    // The report of the last operation was aborted (its Abort button, or the program's end)
+    // while its body ran.
+    bool LastOperationAborted() const { return m_aborted; }
     // Notes the judgement of a body that keeps its report open whatever its result.
     void NoteResult(bool passed) const { m_passed = passed; }
 
@@ -224,4 +230,5 @@ private:
     // The sockets it caught, bit n for socket n.
     uint16_t m_interruptedSockets = 0;
     mutable bool m_passed = false;
+    bool m_aborted = false;
 };

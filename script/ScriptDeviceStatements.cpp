@@ -115,6 +115,17 @@ void CScriptStatementContext::TakeSingleResult() {
     }
 }
 
+int CScriptStatementContext::RamOperationEnd() {
+    if (m_device.LastOperationAborted())
+        return EndAsAborted();
+    return m_device.LastOperationPassed() ? 0 : 1;
+}
+
+int CScriptStatementContext::EndAsAborted() {
+    m_run.JobReport().OnCancel();
+    return -1;
+}
+
 void CScriptStatementContext::CloseAllDocuments() {
     if (IDocumentShell* shell = GetDocumentShell())
         shell->CloseAllDocuments(false);
@@ -257,6 +268,10 @@ int CScriptStatementContext::ReadIntoFile(std::string_view text,
         return 1;
     if (!(m_device.*operation)())
         return 1;
+    // An upload the operator aborted ends the run as an Abort of the run does (it left no
+    // window to save).
+    if (!takeLevel && m_device.LastOperationAborted())
+        return EndAsAborted();
     for (int i = 0; i < kPumpsAfterRead; ++i)
         PumpMessages();
     IDocumentShell* shell = GetDocumentShell();
@@ -622,7 +637,7 @@ int CScriptStatementContext::Download(std::string_view text) {
     }
     const int ran = m_device.SetDownloadRange(start, end, fileStart);
     CloseAllDocuments();
-    return ran ? 0 : 1;
+    return ran ? RamOperationEnd() : 1;
 }
 
 int CScriptStatementContext::Upload(std::string_view text) {
@@ -632,8 +647,7 @@ int CScriptStatementContext::Upload(std::string_view text) {
 int CScriptStatementContext::ClearRam(std::string_view text) {
     if (!CScriptOperands(m_run, text).End())
         return 1;
-    m_device.ClearRamBuffer();
-    return 0;
+    return m_device.ClearRamBuffer() ? RamOperationEnd() : 1;
 }
 
 int CScriptStatementContext::MasterSplit(std::string_view text) {
