@@ -288,8 +288,9 @@ int CScriptStatementContext::ReadIntoFile(std::string_view text,
     }
     document->GetObjFile().SetFormat(m_state.DefaultFormat == 2 ? 4 : m_state.DefaultFormat);
     bool save = true;
+    // The question names the file it would replace, which may be the name in another case.
     if (FileExists(path))
-        save = MessageBoxText(Format(LoadString(IDS_FILE_EXISTS_REPLACE).c_str(), name.c_str()),
+        save = MessageBoxText(Format(LoadString(IDS_FILE_EXISTS_REPLACE).c_str(), path.c_str()),
                               MsgButtons::YesNo, MsgIcon::Question) == IDYES;
     if (save && !document->OnSaveDocument(path.c_str())) {
         CloseAllDocuments();
