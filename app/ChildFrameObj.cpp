@@ -24,6 +24,8 @@ const char* const kPanes[] = {"C/S=EEEEE", "FFFFFFFFF", "FFFFFFFFFF", "Intel Hex
 constexpr int kInitialHeight = 326;
 // "(incomplete read)"
 constexpr uint32_t kIncompleteRead = 60250;
+// "(not loaded whole)"
+constexpr uint32_t kNotLoadedWhole = 60251;
 // The narrowest an object window may be made, in characters of the view.
 constexpr int kNarrowestChars = 16;
 // The lines of the view Cascade and Tile leave showing at least, whole: the column header and
@@ -111,6 +113,9 @@ void CChildFrameObj::UpdateTitle() {
     // What a read that broke off got: the window says it is not all of the device.
     if (m_document.IsIncomplete())
         title += " " + LoadString(kIncompleteRead);
+    // A file whose load failed holds only what came before the failure.
+    if (m_document.GetObjFile().IsLoadFailed())
+        title += " " + LoadString(kNotLoadedWhole);
     const QString text =
         QString::fromStdString(ViewPanes::TitleWithMark(title, m_document.IsModified()));
     if (windowTitle() != text)

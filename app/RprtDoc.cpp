@@ -3,6 +3,7 @@
 #include "buffer/FileDialogs.h"
 #include "buffer/FileIoStrings.h"
 #include "buffer/FileParams.h"
+#include "platform/FileUtil.h"
 #include "platform/Folders.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
@@ -97,7 +98,15 @@ bool CRprtDoc::OnSaveDocument(const std::string& path) {
     std::FILE* in = HasSlot() ? std::fopen(m_tempPath.c_str(), "rb") : nullptr;
     if (!in)
         return false;
-    QSaveFile out(QString::fromStdString(path));
+    // A link is saved through to its file, so it stays a link; one to no file is refused.
+    const std::optional<std::string> target = ReplaceTarget(path);
+    if (!target) {
+        const int error = errno;
+        std::fclose(in);
+        errno = error;
+        return false;
+    }
+    QSaveFile out(QString::fromStdString(*target));
     bool copied = out.open(QIODevice::WriteOnly);
     std::vector<char> block(kBlockSize);
     while (copied) {
@@ -142,8 +151,11 @@ bool CRprtDoc::DoSave(const std::string& path, bool replace) {
     }
     {
         CWaitCursor wait;
+        errno = 0;
         if (!OnSaveDocument(name)) {
-            ErrorBoxText(IDS_REPORT_WRITE_FAILED, name);
+            ErrorBoxText(IDS_REPORT_WRITE_FAILED, errno == kLinkLeadsNowhere
+                                                      ? name + " (" + FileErrorText(errno) + ")"
+                                                      : name);
             return false;
         }
     }

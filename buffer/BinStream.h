@@ -43,6 +43,8 @@ public:
     bool is_open() const { return m_Buffer.IsOpen(); }
     // failbit when the file was not open or the last of it could not be written.
     void close();
+    // Why opening, writing or closing the file failed (errno); 0 while nothing has.
+    int LastError() const { return m_Buffer.Error(); }
 
     // Each put answers TRUE; a failure shows in the stream state.
     bool PutByte(uint32_t b) {

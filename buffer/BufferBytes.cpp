@@ -55,3 +55,10 @@ void ReadBufferBytes(CObjFile& buffer, uint32_t address, uint64_t count, uint8_t
         out += n;
     }
 }
+
+bool TakeFileBytes(CObjFile& buffer, uint32_t address, uint32_t count, uint8_t* out) {
+    const uint64_t failures = buffer.GetLoadFailures();
+    for (uint32_t i = 0; i < count; ++i)
+        out[i] = buffer.GetByte(address + i);
+    return buffer.GetLoadFailures() == failures;
+}

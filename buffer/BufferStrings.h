@@ -20,6 +20,15 @@ enum : uint32_t {
     IDS_CANT_READ_FILE = 60110,
     // The reason given when a source held fewer bytes than its length said while it was read.
     IDS_FILE_ENDED_EARLY = 60111,
+    // The reason given when a source's size or modification time changed while it was read.
+    IDS_FILE_CHANGED_WHILE_READ = 60112,
+    // What stopped the parse of a file that does not match its format, after its path.
+    IDS_CAUSE_ENDS_IN_RECORD = 60113,
+    IDS_CAUSE_RECORD_TOO_SHORT = 60114,
+    IDS_CAUSE_NOT_HEX = 60115,
+    IDS_CAUSE_BAD_CHECKSUM = 60116,
+    IDS_CAUSE_NOT_THIS_FORMAT = 60117,
+    IDS_CAUSE_FORMAT_RULE = 60118,
 };
 
 // Entries of the program's own table, and of merging files (60700 up), that the object buffer

@@ -2,6 +2,7 @@
 
 #include "platform/FileUtil.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -20,11 +21,14 @@ bool CFileOutBuf::Open(const std::string& path, std::ios::openmode mode) {
     else if ((mode & std::ios::trunc) || !(mode & std::ios::in))
         flags |= O_TRUNC; // as a file stream opened for output alone
     m_nFd = ::open(path.c_str(), flags, 0666);
-    if (m_nFd < 0)
+    if (m_nFd < 0) {
+        m_nError = errno;
         return false;
+    }
     if (!m_pBuffer)
         m_pBuffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
     m_bFailed = false;
+    m_nError = 0;
     setp(m_pBuffer.get(), m_pBuffer.get() + kBufferSize);
     return true;
 }
@@ -33,8 +37,11 @@ bool CFileOutBuf::Close() {
     if (!IsOpen())
         return false;
     bool ok = Drain();
-    if (::close(m_nFd) != 0)
+    if (::close(m_nFd) != 0) {
+        if (ok)
+            m_nError = errno;
         ok = false;
+    }
     m_nFd = -1;
     setp(nullptr, nullptr);
     return ok;
@@ -44,10 +51,18 @@ bool CFileOutBuf::Drain() {
     if (m_bFailed || !IsOpen())
         return false;
     const size_t count = static_cast<size_t>(pptr() - pbase());
+    errno = 0;
     if (count > 0 && !WriteAll(m_nFd, pbase(), count))
-        m_bFailed = true;
+        WriteFailed();
     setp(m_pBuffer.get(), m_pBuffer.get() + kBufferSize);
     return !m_bFailed;
+}
+
+bool CFileOutBuf::WriteFailed() {
+    // A write that took nothing and gave no reason is still a failed write.
+    m_nError = errno != 0 ? errno : EIO;
+    m_bFailed = true;
+    return false;
 }
 
 bool CFileOutBuf::PutSlow(const char* text, size_t count) {
@@ -55,9 +70,10 @@ bool CFileOutBuf::PutSlow(const char* text, size_t count) {
         return false;
     if (count >= kBufferSize) {
         // Large pieces go straight to the file.
+        errno = 0;
         if (!WriteAll(m_nFd, text, count))
-            m_bFailed = true;
-        return !m_bFailed;
+            return WriteFailed();
+        return true;
     }
     std::memcpy(pptr(), text, count);
     pbump(static_cast<int>(count));

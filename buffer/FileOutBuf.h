@@ -25,6 +25,8 @@ public:
     bool IsOpen() const { return m_nFd >= 0; }
     // Writes what is buffered and closes the file; false when a write or the close failed.
     bool Close();
+    // Why the last open, write or close failed (errno); 0 while none has.
+    int Error() const { return m_nError; }
 
     // count characters into the buffer at once; false, writing nothing, when they cannot go
     // (no file, or a write failed).
@@ -58,7 +60,11 @@ private:
     // Writes out what is buffered; false once any write has failed.
     bool Drain();
 
+    // Notes why a write failed; false.
+    bool WriteFailed();
+
     std::unique_ptr<char[]> m_pBuffer;
     int m_nFd = -1;
     bool m_bFailed = false;
+    int m_nError = 0;
 };

@@ -363,6 +363,12 @@ void CObjDoc::RereadFile() {
         reader->RefillUndefined();
         return;
     }
+    // A file whose start could not be read is read in the format its contents name, found
+    // now: not in the one its extension guessed.
+    if (m_ObjFile.IsFormatUndetected()) {
+        m_ObjFile.DetectFormatAgain();
+        return;
+    }
     reader->DiscardSwappedPages();
     reader->ResetRange();
     if (reader->GetReadState() == READ_ERROR)

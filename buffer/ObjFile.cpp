@@ -225,6 +225,10 @@ void CObjFile::MakeResident() {
 void CObjFile::LoadFor(uint32_t address) {
     if (!m_pReader || !m_pData || m_bResident)
         return;
+    // A file whose format could not be found has no bytes: read in the format its extension
+    // guessed, it would show what it does not hold.
+    if (m_bFormatUndetected)
+        return;
     if (CObjFileRead::IsWholeFileFormat(m_pReader->GetFormat())) {
         m_pReader->LoadWholeFile();
         return;
@@ -232,7 +236,7 @@ void CObjFile::LoadFor(uint32_t address) {
     uint32_t page = PageOf(address);
     if (page == m_nHalfPage[0] || page == m_nHalfPage[1] || page > GetLastPage())
         return;
-    m_pReader->LoadPages(page * GetHalfSize());
+    m_pReader->LoadPagesForByte(page * GetHalfSize());
 }
 
 int64_t CObjFile::WindowOffset(uint32_t address) const {
@@ -382,6 +386,10 @@ const char* CObjFile::GetPathName() const { return m_pReader ? m_pReader->GetPat
 bool CObjFile::HasSource() const {
     return m_pReader && m_pReader->GetReadState() != READ_NO_SOURCE;
 }
+
+bool CObjFile::IsLoadFailed() const { return m_pReader && m_pReader->IsLoadFailed(); }
+
+uint64_t CObjFile::GetLoadFailures() const { return m_pReader ? m_pReader->GetLoadFailures() : 0; }
 
 // ---- Per-file settings -----------------------------------------------------------------------
 

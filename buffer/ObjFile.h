@@ -139,6 +139,12 @@ public:
     const char* GetPathName() const;
     // The buffer was read from a file (or saved to one) and can produce its pages again from it.
     bool HasSource() const;
+    // Its file was not loaded whole (a read, format or checksum error, or the file could not be
+    // opened): the buffer holds only what came before the failure.
+    bool IsLoadFailed() const;
+    // How many loads have failed to give what was asked of them; a device operation that sees
+    // it grow while it takes the file's bytes has taken fill in their place.
+    uint64_t GetLoadFailures() const;
 
     // ---- Per-file settings (held by the reader) and data width ------------------------------
     void SetByteSelect(int value);
@@ -185,7 +191,14 @@ public:
 
     // ---- File input and output with the format factories (defined with them, in
     //      buffer/ObjFileIo.cpp) ----------------------------------------------------------------
+    // A file opened by Autoselect whose start could not be read is not loaded: its reader (of
+    // the format its extension names) is left in read state 1, the failure shown, and the
+    // format waits to be found when the file is read again (DetectFormatAgain).
     void Open(int format, const char* path);
+    // Autoselect could not look at the file's start: its format is still to be found.
+    bool IsFormatUndetected() const { return m_bFormatUndetected; }
+    // Opens the file by Autoselect again, keeping the per-file settings and the save format.
+    void DetectFormatAgain();
     void InitNew();
     // Reads the source again in another format. A buffer without a source keeps its data: the
     // format becomes the one it is saved in (between data formats only).
@@ -199,8 +212,10 @@ public:
     // The companions of a save to a path: the file written first ("prog.$QP" for "prog.hex")
     // and the backup that keeps the old file ("prog.BAK"). A path that is itself one of them
     // (by name, or as the same file where the file system ignores case) gets a temporary
-    // name of its own, or no backup.
+    // name of its own, or no backup. A symbolic link at the path is saved through: the file
+    // it leads to is the one replaced, and the companions are named after it, beside it.
     struct SaveCompanions {
+        std::string target; // the file replaced: the path, or where its link leads
         std::string temporary;
         std::string backup; // empty: none
     };
@@ -287,4 +302,5 @@ private:
     uint32_t m_nWindowSize = 0;
     int m_nHalfShift = -1;
     bool m_bResident = false;
+    bool m_bFormatUndetected = false;
 };

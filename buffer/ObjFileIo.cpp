@@ -17,6 +17,7 @@
 #include "platform/StringTable.h"
 #include "platform/UiServices.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,15 +73,21 @@ std::string SaveBase(const std::string& path) {
 }
 
 // The format a file opened by Autoselect is read in: the one its contents name, else the one
-// its extension names.
+// its extension names. FORMAT_NONE when its start could not be read (the failure shown): the
+// extension is no sign of what a file holds, and a guess would load it as something it is not.
 int AutoselectFormat(CObjFile* buffer, const char* path) {
     int detected = 0;
+    bool failed = false;
     {
         CBinFileRead probe(buffer, path);
-        if (probe.GetReadState() == READ_OPEN)
+        if (probe.GetReadState() == READ_OPEN) {
             detected = probe.DetectFormat();
+            failed = probe.ReportFailedRead();
+        }
     }
     buffer->ClearDescription();
+    if (failed)
+        return FORMAT_NONE;
     int byExtension = CFileParams::FormatFromExtension(path);
     // Numbers and blanks are only a weak sign of the free formats: an extension that names a
     // format of its own wins, so a damaged record file shows its own format's error.
@@ -111,6 +118,24 @@ bool SameFile(const std::string& a, const std::string& b) {
     }, second{};
     return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// Makes the temporary file, empty, with the permissions the saved file will have: the old
+// file's, so that what a private file holds is never readable by others on the way. Only the
+// owner's right to write is added while the writer fills it (a read-only file's), and taken
+// back before the rename. Where it cannot be made here, the writer makes it and says why.
+void MakeTemporaryLike(const std::string& temporary, const std::string& target) {
+    struct stat old {};
+    if (::stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode))
+        return;
+    const mode_t mode = (old.st_mode & 07777) | S_IWUSR;
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                          mode & 0777);
+    if (fd < 0)
+        return;
+    // The process's mask may have taken bits the old file has.
+    ::fchmod(fd, mode);
+    ::close(fd);
 }
 
 std::function<void(CObjFile::SaveStep)>& SaveStepHook() {
@@ -190,9 +215,12 @@ void ReopenSaved(CObjFile* buffer, const std::string& target) {
 void CObjFile::Open(int format, const char* path) {
     if (path && !*path)
         path = nullptr;
-    if (format == FORMAT_AUTOSELECT && path)
+    m_bFormatUndetected = false;
+    if (format == FORMAT_AUTOSELECT && path) {
         format = AutoselectFormat(this, path);
-    if (format == FORMAT_BY_EXTENSION || format == FORMAT_AUTOSELECT)
+        m_bFormatUndetected = format == FORMAT_NONE;
+    }
+    if (format == FORMAT_BY_EXTENSION || format == FORMAT_AUTOSELECT || m_bFormatUndetected)
         format = CFileParams::FormatFromExtension(path ? path : "");
     // A code without a reader of its own is read as a binary image, whose file information
     // tells what the file holds.
@@ -201,7 +229,7 @@ void CObjFile::Open(int format, const char* path) {
     AttachReader(CFormatFactory::CreateReader(format, this, path));
     SetFormat(format);
     CObjFileRead* reader = GetReader();
-    if (!AllocWindow(format, path != nullptr, reader->GetLength()))
+    if (!AllocWindow(format, path != nullptr, reader->GetLength()) || m_bFormatUndetected)
         reader->SetReadState(READ_ERROR);
 
     const CFileDefaults& defaults = FileDefaults();
@@ -259,6 +287,32 @@ void CObjFile::InitNew() {
                                                        : IDS_CREATED_BY_READ);
 }
 
+void CObjFile::DetectFormatAgain() {
+    CObjFileRead* reader = GetReader();
+    if (!reader || !HasSource())
+        return;
+    const std::string path = reader->GetPath();
+    const int saveFormat = GetFormat() != reader->GetFormat() ? GetFormat() : FORMAT_NONE;
+    const int width = GetDataWidth();
+    const uint32_t fileAddress = reader->GetFileAddress();
+    const int byteSelect = reader->GetByteSelect();
+    const int polarity = reader->GetPolarity();
+    const int fillMode = reader->GetFillMode();
+    const uint16_t fillValue = reader->GetFillValue16();
+    DeleteReader();
+    Open(FORMAT_AUTOSELECT, path.c_str());
+    reader = GetReader();
+    reader->SetFileAddress(fileAddress);
+    reader->SetByteSelect(byteSelect);
+    reader->SetPolarity(polarity);
+    reader->SetFillMode(fillMode);
+    reader->SetFillValue(fillValue);
+    if (TakesDeviceWidth(GetBaseFormat()))
+        SetDataWidth(width);
+    if (saveFormat != FORMAT_NONE)
+        SetFormat(saveFormat);
+}
+
 void CObjFile::ChangeFormat(int format) {
     CObjFileRead* reader = GetReader();
     if (reader && reader->GetFormat() == format)
@@ -278,11 +332,12 @@ void CObjFile::ChangeFormat(int format) {
 }
 
 CObjFile::SaveCompanions CObjFile::CompanionsOf(const std::string& path) {
-    const std::string base = SaveBase(path);
-    SaveCompanions names{base + "$QP", base + "BAK"};
-    if (SameFile(names.temporary, path))
-        names.temporary = path + ".$QP";
-    if (SameFile(names.backup, path))
+    const std::string target = ReplaceTarget(path).value_or(path);
+    const std::string base = SaveBase(target);
+    SaveCompanions names{target, base + "$QP", base + "BAK"};
+    if (SameFile(names.temporary, target))
+        names.temporary = target + ".$QP";
+    if (SameFile(names.backup, target))
         names.backup.clear();
     return names;
 }
@@ -299,15 +354,23 @@ int CObjFile::Save(const char* path) {
         ErrorBoxText(IDS_NO_WRITER, LoadString(CFileParams::GetFormatNameId(GetFormat())));
         return 0;
     }
-    const std::string target = path;
-    const SaveCompanions names = CompanionsOf(target);
+    // A link to a file is saved through, so that it stays a link; one that leads to no file
+    // is refused rather than turned into a file of its own.
+    if (!ReplaceTarget(path)) {
+        ErrorBoxText(IDS_SAVE_NOT_A_FILE, std::string(path) + " (" + FileErrorText(errno) + ")");
+        DeleteWriter();
+        return 0;
+    }
+    const SaveCompanions names = CompanionsOf(path);
+    const std::string& target = names.target;
     const std::string& temporary = names.temporary;
     const std::string& backup = names.backup;
-    if (!SaveNamesAreFree(target, temporary, backup)) {
+    if (!SaveNamesAreFree(path, temporary, backup)) {
         DeleteWriter();
         return 0;
     }
     ::unlink(temporary.c_str());
+    MakeTemporaryLike(temporary, target);
 
     // Nothing is renamed until the whole file is written: a failure anywhere leaves the old
     // file, its backup and the buffer as they were.
@@ -326,9 +389,9 @@ int CObjFile::Save(const char* path) {
         return 0;
     }
     // Edit mode lasts until the user releases it: the saved file, now the source, is held
-    // for editing as the old one was.
+    // for editing as the old one was. It is read by the name the user gave it.
     const bool editing = GetEditFlag() != 0;
-    ReopenSaved(this, target);
+    ReopenSaved(this, path);
     DeleteWriter();
     if (editing) {
         if (GetReader()->ReopenForEdit())

@@ -31,22 +31,36 @@ constexpr uint32_t kCannotOpen = 407;
 struct ResultMessage {
     int result;
     uint32_t message; // 0: none
+    uint32_t cause;   // what the file held that stopped the parse, after its path; 0: none
 };
 
 constexpr ResultMessage kResultMessages[] = {
-    {PARSE_OK, 0},
-    {PARSE_TOO_BIG, 435},
-    {PARSE_CANNOT_OPEN, kCannotOpen},
-    {PARSE_OVERLAYS, 401},
-    {PARSE_RELOCATABLE, 403},
-    {PARSE_TOO_MANY_FUSES, 144},
-    {PARSE_NO_DATA, 0},
-    {PARSE_ILLEGAL_SETTINGS, 153},
-    {PARSE_PAGES_KEPT, 0},
-    {PARSE_STOPPED, 0},
-    {PARSE_PAST_ADDRESS_SPACE, IDS_PAST_ADDRESS_SPACE},
-    {PARSE_READ_FAILED, IDS_CANT_READ_FILE},
+    {PARSE_OK, 0, 0},
+    {PARSE_EOF_IN_BINARY, kFormatMismatch, IDS_CAUSE_ENDS_IN_RECORD},
+    {PARSE_COUNT_EXHAUSTED, kFormatMismatch, IDS_CAUSE_RECORD_TOO_SHORT},
+    {PARSE_NOT_HEX, kFormatMismatch, IDS_CAUSE_NOT_HEX},
+    {PARSE_TOO_BIG, 435, 0},
+    {PARSE_CANNOT_OPEN, kCannotOpen, 0},
+    {PARSE_BAD_CHECKSUM, kFormatMismatch, IDS_CAUSE_BAD_CHECKSUM},
+    {PARSE_NOT_THIS_FORMAT, kFormatMismatch, IDS_CAUSE_NOT_THIS_FORMAT},
+    {PARSE_FORMAT_RULE, kFormatMismatch, IDS_CAUSE_FORMAT_RULE},
+    {PARSE_OVERLAYS, 401, 0},
+    {PARSE_RELOCATABLE, 403, 0},
+    {PARSE_TOO_MANY_FUSES, 144, 0},
+    {PARSE_NO_DATA, 0, 0},
+    {PARSE_ILLEGAL_SETTINGS, 153, 0},
+    {PARSE_PAGES_KEPT, 0, 0},
+    {PARSE_STOPPED, 0, 0},
+    {PARSE_PAST_ADDRESS_SPACE, IDS_PAST_ADDRESS_SPACE, 0},
+    {PARSE_READ_FAILED, IDS_CANT_READ_FILE, 0},
 };
+
+const ResultMessage* RowOfResult(int result) {
+    for (const ResultMessage& row : kResultMessages)
+        if (row.result == result)
+            return &row;
+    return nullptr;
+}
 
 // Exchanges the bytes of every pair and the two mask bits of every pair.
 void SwapPairs(uint8_t* data, uint8_t* mask, uint32_t size) {
@@ -173,10 +187,8 @@ void CObjFileRead::SetSourcePath(const char* path) { m_sPath = path ? path : "";
 // ---- Data access -----------------------------------------------------------------------------
 
 uint32_t CObjFileRead::MessageForResult(int result) {
-    for (const ResultMessage& row : kResultMessages)
-        if (row.result == result)
-            return row.message;
-    return kFormatMismatch;
+    const ResultMessage* row = RowOfResult(result);
+    return row ? row->message : kFormatMismatch;
 }
 
 int CObjFileRead::ReadStateForResult(int result) {
@@ -193,11 +205,22 @@ void CObjFileRead::ShowLoadProgress(const std::string& title) {
         m_bLoadStopped = false;
 }
 
+bool CObjFileRead::StampSource(SourceStamp& stamp) const {
+    struct stat st {};
+    if (m_nFd < 0 || ::fstat(m_nFd, &st) != 0)
+        return false;
+    stamp = {static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
+             static_cast<int64_t>(st.st_mtim.tv_nsec)};
+    return true;
+}
+
 int CObjFileRead::ParseSource(int firstPage, int secondPage) {
     ++m_nParseCount;
     if (!IsSourceOpen())
         return PARSE_CANNOT_OPEN;
     m_nReadError = 0;
+    if (!m_bStamped)
+        m_bStamped = StampSource(m_Stamp);
     int result = PARSE_OK;
     if (m_sLoadTitle.empty()) {
         result = ParsePages(firstPage, secondPage);
@@ -213,6 +236,12 @@ int CObjFileRead::ParseSource(int firstPage, int secondPage) {
         if (m_bLoadStopped)
             return PARSE_STOPPED;
     }
+    // A file written while it was read gives bytes of two versions (or a record cut where the
+    // writer stood): none of it is the file. Its size or modification time shows it, also to a
+    // later parse of pages that must come from the version the first one read.
+    SourceStamp now;
+    if (m_bStamped && (!StampSource(now) || !(now == m_Stamp)))
+        m_nReadError = kChangedWhileRead;
     // Whatever the parser made of the bytes before a failed read, it did not see the whole
     // file: taking that for the file would lose the rest without a word.
     return m_nReadError != 0 ? PARSE_READ_FAILED : result;
@@ -240,10 +269,15 @@ std::string CObjFileRead::CannotOpenDetail(const std::string& path, int error) {
 }
 
 std::string CObjFileRead::SourceErrorText(int error) const {
-    return error == kEndedEarly ? LoadString(IDS_FILE_ENDED_EARLY) : FileErrorText(error);
+    if (error == kEndedEarly)
+        return LoadString(IDS_FILE_ENDED_EARLY);
+    if (error == kChangedWhileRead)
+        return LoadString(IDS_FILE_CHANGED_WHILE_READ);
+    return FileErrorText(error);
 }
 
 void CObjFileRead::ReportParseFailure(int result) {
+    ++m_nLoadFailures;
     if (result == PARSE_CANNOT_OPEN)
         ErrorBoxText(kCannotOpen, CannotOpenDetail(m_sPath, m_nOpenError));
     else if (result == PARSE_READ_FAILED)
@@ -251,8 +285,18 @@ void CObjFileRead::ReportParseFailure(int result) {
     else if (result == PARSE_PAST_ADDRESS_SPACE)
         ErrorBoxText(IDS_PAST_ADDRESS_SPACE, Format("%08X", m_nPastAddress));
     else if (uint32_t message = MessageForResult(result))
-        ErrorBox(message);
+        ErrorBoxText(message, FailureDetail(message, result));
     m_nReadState = ReadStateForResult(result);
+}
+
+std::string CObjFileRead::FailureDetail(uint32_t message, int result) const {
+    // The file is named after the message, which may end a sentence of its own.
+    const std::string text = LoadString(message);
+    std::string detail = (!text.empty() && text.back() == '.' ? " " : ": ") + m_sPath;
+    const ResultMessage* row = RowOfResult(result);
+    if (row && row->cause)
+        detail += " (" + LoadString(row->cause) + ")";
+    return detail;
 }
 
 int CObjFileRead::PastAddressSpace(uint32_t start) {
@@ -343,6 +387,14 @@ void CObjFileRead::ReportResult(int status) {
         owner->SetDisplayMode(status);
     if (status != 1)
         PlayNamedSound("SystemExclamation");
+}
+
+void CObjFileRead::LoadPagesForByte(uint32_t address) {
+    const bool whole = !IsLoadFailed();
+    const int result = LoadPages(address);
+    // Pages kept in the window have been reported where they stayed.
+    if (whole && result != PARSE_OK && result != PARSE_PAGES_KEPT)
+        ReportParseFailure(result);
 }
 
 bool CObjFileRead::StartComposing() {
@@ -544,6 +596,7 @@ bool CObjFileRead::IsPageEmpty(uint32_t page) const {
 }
 
 void CObjFileRead::ReportSwapFailure(uint32_t id, uint32_t page) {
+    ++m_nLoadFailures;
     if (m_ReportedSwapPages.insert(page).second)
         ErrorBoxText(id, m_pBuffer->GetSwapFilePath(page));
 }
@@ -666,6 +719,8 @@ void CObjFileRead::ForgetPages() {
                   [&](uint32_t page) { ::unlink(buffer.GetSwapFilePath(page).c_str()); });
     table.fill(PAGE_NOT_LOADED);
     m_EditedPages.reset();
+    // Nothing of the source is held any more: the next parse may read whatever it holds now.
+    m_bStamped = false;
 }
 
 void CObjFileRead::DiscardSwappedPages() {
@@ -903,6 +958,13 @@ size_t CObjFileRead::ReadBlock(void* data, size_t count) {
 void CObjFileRead::NoteSourceEndedEarly() {
     if (m_nReadError == 0)
         m_nReadError = kEndedEarly;
+}
+
+bool CObjFileRead::ReportFailedRead() {
+    if (m_nReadError == 0)
+        return false;
+    ReportParseFailure(PARSE_READ_FAILED);
+    return true;
 }
 
 void CObjFileRead::ClearInput() { m_nInputPos = m_nInputCount = 0; }

@@ -100,6 +100,9 @@ public:
     // ---- Page store ----------------------------------------------------------------------------
     // Makes the window hold the page pair from address (a multiple of the half size).
     int LoadPages(uint32_t address);
+    // LoadPages for a byte taken from the buffer: where the parse fails it says so as GetData
+    // would, once, instead of leaving fill in the file's place without a word.
+    void LoadPagesForByte(uint32_t address);
     // Parses the source once and puts every byte into its page: pages holding data are held
     // in memory or go to their swap files, the others become blank. Only pages not loaded
     // from firstPage to lastPage are produced. The parse result.
@@ -173,6 +176,10 @@ public:
     // For a parser whose source held fewer bytes than its length said: the parse fails as after
     // a failed read.
     void NoteSourceEndedEarly();
+    // For a look at the source outside a parse (the format probe): when one of its reads
+    // failed, the failure is shown as a parse's would be, the read state becomes 1 and the
+    // answer is true.
+    bool ReportFailedRead();
     // What follows "Can't open file: " for a source that could not be opened with the error:
     // the path, and the reason unless the file is simply missing.
     static std::string CannotOpenDetail(const std::string& path, int error);
@@ -222,6 +229,15 @@ public:
     void SetFormatVariant(int variant) { m_nFormatVariant = variant; }
     int GetReadState() const { return m_nReadState; }
     void SetReadState(int state) { m_nReadState = state; }
+    // The file was not loaded whole: a parse failed (its message shown) or the source could not
+    // be opened. Until the file is read again the window holds only what came before the failure.
+    bool IsLoadFailed() const {
+        return m_nReadState == READ_ERROR || m_nReadState == READ_CANNOT_OPEN;
+    }
+    // Every time a load could not give what was asked of it (a parse that failed, a page file
+    // that could not be written or read back), counted for the reader's life: bytes taken while
+    // the count grew are partly fill, not the file's.
+    uint64_t GetLoadFailures() const { return m_nLoadFailures; }
     const char* GetPath() const { return m_sPath.c_str(); }
     // Paths are kept whole: a cut path would name another file.
     void SetSourcePath(const char* path);
@@ -285,6 +301,9 @@ private:
     bool DropParsedPageFile(uint32_t except);
     // Shows a failed parse's message once and sets the read state it leaves.
     void ReportParseFailure(int result);
+    // What follows a failed parse's message: the source's path and, where the result tells it,
+    // what in the file stopped the parse.
+    std::string FailureDetail(uint32_t message, int result) const;
     // Fill words over an even-sized span of the window.
     void FillSpan(uint32_t start, uint32_t size, uint16_t fill);
     // One half of the window back to fill, with its mask cleared.
@@ -321,13 +340,28 @@ private:
     // Why the source could not be opened (errno); 0 when it is open.
     int m_nOpenError = 0;
     // The error of a read that failed in the parse under way, kEndedEarly when the source ended
-    // before its length; 0 while every read went well.
+    // before its length, kChangedWhileRead when it was written while the pages were read; 0
+    // while every read went well.
     int m_nReadError = 0;
     static constexpr int kEndedEarly = -1;
+    static constexpr int kChangedWhileRead = -2;
+    // The source's size and modification time when the first parse since the pages were last
+    // discarded began: every page must come from that one version of the file.
+    struct SourceStamp {
+        int64_t size = 0;
+        int64_t seconds = 0;
+        int64_t nanoseconds = 0;
+        bool operator==(const SourceStamp&) const = default;
+    };
+    bool m_bStamped = false;
+    SourceStamp m_Stamp;
+    // The open source's stamp; false when it cannot be had.
+    bool StampSource(SourceStamp& stamp) const;
     static SourceRead s_sourceRead;
     // The bytes the parse under way has read so far: a parser that goes back over the file
     // moves the progress on, never back.
     uint64_t m_nSourceRead = 0;
+    uint64_t m_nLoadFailures = 0;
     std::string m_sLoadTitle;
     // The progress of the parse under way, while a load title is given.
     CProgressRun* m_pLoadRun = nullptr;

@@ -2,6 +2,7 @@
 
 #include "buffer/HexLine.h"
 #include "buffer/ObjFile.h"
+#include "platform/FileUtil.h"
 #include "platform/UiServices.h"
 
 #include <algorithm>
@@ -32,10 +33,15 @@ bool CObjFileWrite::OpenOutput() {
     m_Out.clear();
     m_Out.open(m_sPath, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!m_Out.is_open() || m_Out.fail()) {
-        ErrorBox(kCannotOpenOutput);
+        ErrorBoxText(kCannotOpenOutput, OutputDetail());
         return false;
     }
     return true;
+}
+
+std::string CObjFileWrite::OutputDetail() const {
+    const int error = m_Out.LastError();
+    return ": " + m_sPath + (error != 0 ? " (" + FileErrorText(error) + ")" : std::string());
 }
 
 bool CObjFileWrite::OpenOutputBelow(uint64_t limit, uint32_t highAddress) {
@@ -50,7 +56,7 @@ bool CObjFileWrite::OpenOutputBelow(uint64_t limit, uint32_t highAddress) {
 
 int CObjFileWrite::CheckOutput() {
     if (m_Out.fail()) {
-        ErrorBox(kWriteError);
+        ErrorBoxText(kWriteError, OutputDetail());
         return 0;
     }
     return 1;
@@ -63,7 +69,7 @@ int CObjFileWrite::CloseOutput() {
         failed = failed || m_Out.fail();
     }
     if (failed) {
-        ErrorBox(kWriteError);
+        ErrorBoxText(kWriteError, OutputDetail());
         return 0;
     }
     return 1;

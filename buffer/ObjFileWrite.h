@@ -82,6 +82,7 @@ protected:
 
     // The opening every Begin follows: closes the stream if open, clears its state, opens the
     // output path for writing, truncating, binary; message 402 and false when that fails.
+    // The messages of the output (402, 124) name the file and the system's reason.
     bool OpenOutput();
     // OpenOutput, then message 405 and false when the high address is at or above limit: the
     // file is left empty.
@@ -98,4 +99,8 @@ protected:
     int m_nSaveVariant = FORMAT_NONE;
     CBinOutStream m_Out;
     int m_nChecksum = 0;
+
+private:
+    // What follows the output's messages: ": " the path, and the reason when there is one.
+    std::string OutputDetail() const;
 };

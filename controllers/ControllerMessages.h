@@ -49,6 +49,14 @@ enum ControllerMessage : uint32_t {
     IDS_CTRL_LOG_LINES_LEFT_OUT = 60302,
     // In place of "Aborted by user" when a signal ends the program; followed by its name.
     IDS_CTRL_STOPPED_BY_SIGNAL = 60303,
+    // A device operation from a window whose file was not loaded whole, or that holds a read that
+    // broke off: the question (the first followed by the file's name in its text), and the
+    // refusal while a script runs, followed by the name.
+    IDS_CTRL_USE_PARTLY_LOADED = 60320,
+    IDS_CTRL_USE_INCOMPLETE_READ = 60321,
+    IDS_CTRL_NOT_LOADED_WHOLE = 60322,
+    // The file failed to give its bytes while the operation took them.
+    IDS_CTRL_FILE_NOT_READ_WHOLE = 60323,
     IDS_CTRL_SNO_FILE_BUSY = 60400,
     IDS_CTRL_NO_REPORT_YET = 60732,
     IDS_CTRL_JTAG_NEEDS_ON_LINE = 60810,

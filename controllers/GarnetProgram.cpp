@@ -3,6 +3,7 @@
 // sum of the bytes sent; a file larger than the device may go into a set of devices, one
 // after the other. A fuse device is blank-checked, sent its fuse image and read back.
 
+#include "buffer/BufferBytes.h"
 #include "buffer/ObjDoc.h"
 #include "buffer/ObjFileRead.h"
 #include "controllers/ControllerMessages.h"
@@ -134,11 +135,11 @@ int CGarnetCtrl::DownloadRange(CObjFile& buffer, uint32_t deviceAddress, uint32_
     const uint32_t chunk = std::max<uint32_t>(buffer.GetWindowSize(), 1);
     std::vector<uint8_t> bytes(std::min(chunk, count));
     // Undefined file bytes go as their fill value.
-    return DownloadBytes(deviceAddress, count, chunk, [&](uint32_t offset, uint32_t n) {
-        for (uint32_t i = 0; i < n; ++i)
-            bytes[i] = buffer.GetByte(fileAddress + offset + i);
-        return bytes.data();
-    });
+    return DownloadBytes(
+        deviceAddress, count, chunk, [&](uint32_t offset, uint32_t n) -> const uint8_t* {
+            return TakeFileBytes(buffer, fileAddress + offset, n, bytes.data()) ? bytes.data()
+                                                                                : nullptr;
+        });
 }
 
 int CGarnetCtrl::DownloadBytes(uint32_t deviceAddress, uint32_t count, uint32_t chunk,

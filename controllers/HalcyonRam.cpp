@@ -287,8 +287,11 @@ int CHalcyonCtrl::DoUpload() {
                                                           buffer.GetFuseCount()));
     document->SetModifiedFlag(true);
     document->UpdateAllViews();
-    if (!fromSocket)
+    if (!fromSocket) {
+        // Every byte came: the window holds the whole RAM, though the report has nothing to say.
+        m_frame.NoteBodyEnded();
         return 0;
+    }
     if (!m_protocol.SetSocketCode(m_uploadSource, SRC_DONE) || !m_protocol.GetStatus())
         return 0;
     const HostStatusRecord& status = m_protocol.Status();
@@ -296,6 +299,7 @@ int CHalcyonCtrl::DoUpload() {
         m_frame.CloseDocument(document);
     if (!BuildSocketReport())
         return 0;
+    m_frame.NoteBodyEnded();
     Report()->Finish();
     return 1;
 }
@@ -358,6 +362,8 @@ int CHalcyonCtrl::DoDownload() {
     // its file address.
     std::vector<uint8_t> run(kDownloadRun);
     uint64_t address = m_fileStart;
+    // Bytes taken while a load of the file failed are partly fill: none of them go.
+    const uint64_t failures = buffer->GetLoadFailures();
     while (address <= fileEnd) {
         int defined = 0;
         buffer->GetByte(static_cast<uint32_t>(address), &defined);
@@ -375,7 +381,8 @@ int CHalcyonCtrl::DoDownload() {
             run[n++] = value;
             ++address;
         }
-        if (!DownloadRun(run.data(), n,
+        if (buffer->GetLoadFailures() != failures ||
+            !DownloadRun(run.data(), n,
                          static_cast<uint32_t>(runStart - m_fileStart + m_transferStart)))
             return 0;
     }

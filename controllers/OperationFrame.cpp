@@ -11,6 +11,7 @@
 #include "platform/StopRequest.h"
 #include "platform/StringTable.h"
 #include "platform/Termination.h"
+#include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 
 #include <algorithm>
@@ -216,7 +217,7 @@ CObjDoc* COperationFrame::FindObjectWindow(int kind, bool readStart) {
     // A report window is not an object window: only object documents are ever taken.
     CObjDoc* document = kind <= 2 && shell ? shell->ActiveObjectDocument() : nullptr;
     if (document)
-        return document;
+        return TakesDocument(*document) ? document : nullptr;
     if (kind == 2)
         return nullptr;
     if (kind == 0 && MessageBoxId(IDS_OPEN_A_FILE, MsgButtons::YesNo, MsgIcon::Question) != IDYES)
@@ -232,7 +233,23 @@ CObjDoc* COperationFrame::FindObjectWindow(int kind, bool readStart) {
         uint8_t* mask = nullptr;
         reader->GetData(0, kFirstBytes, &data, &mask);
     }
-    return document;
+    return document && TakesDocument(*document) ? document : nullptr;
+}
+
+bool COperationFrame::TakesDocument(CObjDoc& document) const {
+    const bool partlyLoaded = document.GetObjFile().IsLoadFailed();
+    if (!partlyLoaded && !document.IsIncomplete())
+        return true;
+    const std::string name =
+        document.GetPathName().empty() ? document.GetTitle() : document.GetPathName();
+    if (scriptRunning) {
+        ErrorBoxText(IDS_CTRL_NOT_LOADED_WHOLE, name);
+        return false;
+    }
+    const std::string question =
+        partlyLoaded ? Format(LoadString(IDS_CTRL_USE_PARTLY_LOADED).c_str(), name.c_str())
+                     : LoadString(IDS_CTRL_USE_INCOMPLETE_READ);
+    return MessageBoxText(question, MsgButtons::YesNoDefaultNo, MsgIcon::Exclamation) == IDYES;
 }
 
 int COperationFrame::GetTargetObjectFile(int kind) {
@@ -371,9 +388,22 @@ int COperationFrame::ResultRule(bool statusOk) const {
     return 1;
 }
 
+void COperationFrame::WatchTargetFile() {
+    m_watchedDocument = m_targetDocument;
+    m_loadFailuresAtStart = m_targetDocument ? m_targetDocument->GetObjFile().GetLoadFailures() : 0;
+}
+
+bool COperationFrame::FileFailedInBody() const {
+    return m_targetDocument && m_targetDocument == m_watchedDocument &&
+           m_targetDocument->GetObjFile().GetLoadFailures() != m_loadFailuresAtStart;
+}
+
 int COperationFrame::FinishBody(bool statusOk) {
-    if (m_report && WasInterrupted()) {
-        const uint32_t why = m_interruption == XFER_ABORTED ? IDS_ABORTED : IDS_REFUSED;
+    const bool fileFailed = FileFailedInBody();
+    if (m_report && (WasInterrupted() || fileFailed)) {
+        uint32_t why = m_interruption == XFER_ABORTED ? IDS_ABORTED : IDS_REFUSED;
+        if (fileFailed)
+            why = IDS_CTRL_FILE_NOT_READ_WHOLE;
         m_report->SetStatusId(why);
         m_report->SetResultText(LoadString(why), 0, kColourRed);
         m_report->SetLampState(kLampFailure, 0);
@@ -382,7 +412,7 @@ int COperationFrame::FinishBody(bool statusOk) {
     if (m_report)
         m_report->Finish();
     m_finished = true;
-    return ResultRule(statusOk);
+    return ResultRule(statusOk && !fileFailed);
 }
 
 // ---- What the bodies share -----------------------------------------------------------------
@@ -435,6 +465,9 @@ int COperationFrame::RunOperation(int operationCode) {
         }
     }
     m_newDocument = nullptr;
+    // Whatever the body made of it, bytes the file failed to give were not the file's.
+    if (FileFailedInBody())
+        NoteResult(false);
     // What broke this body off says nothing of the exchanges outside a report (manual
     // programming reads the socket's state too).
     BeginBody();

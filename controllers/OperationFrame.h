@@ -126,6 +126,7 @@ public:
     void BeginBody() {
         m_interruption = 0;
         m_interruptedSockets = 0;
+        WatchTargetFile();
     }
     // Judges a block transfer of the device-data downloads and the verify passes: 1 go on, 0
     // stop (the message shown).
@@ -141,6 +142,9 @@ public:
     static void ShowAborted();
     // The user aborted, or the programmer refused a step, during this body.
     bool WasInterrupted() const { return m_interruption != 0; }
+    // The target's file failed to give some of its bytes while this body took them: fill went
+    // in their places, so the body never passes.
+    bool FileFailedInBody() const;
     // Notes an abort or a refusal a body met in a transfer it judges itself: the devices from
     // `socket` on (a gang works its sockets in turn) were not done to the end.
     void NoteTransferResult(int transferResult, int socket = 0);
@@ -157,6 +161,9 @@ public:
     // Finish and the result rule: 1 keeps the report open, 0 (a pass while unattended)
     // closes it.
     int FinishBody(bool statusOk);
+    // The end of a body that closes its report at once, without Finish (an upload of the RAM,
+    // which the new window shows): the body came to its end, and what it made is whole.
+    void NoteBodyEnded() { m_finished = true; }
     // The result rule alone; it also notes whether the body passed.
     int ResultRule(bool statusOk) const;
     // The body of the last operation reached its result and passed: its status was good and
@@ -207,8 +214,14 @@ public:
 
 private:
     // The object window of kind 0 (asking to open a file when there is none), its start read
-    // when readStart; null when there is none.
+    // when readStart, and only one the operation may take; null when there is none.
     CObjDoc* FindObjectWindow(int kind, bool readStart);
+    // A window whose file was not loaded whole, or that holds a read that broke off, holds only
+    // part of what it stands for: the user is asked first, and a script is refused (its
+    // message shown).
+    bool TakesDocument(CObjDoc& document) const;
+    // Notes the target's load failures as the body starts.
+    void WatchTargetFile();
     // The checks of steps 2 to 5; false when one stopped the command.
     bool CheckDevice(const FrameCommand& command);
     bool CheckFile(const FrameCommand& command, CObjDoc* document);
@@ -231,4 +244,7 @@ private:
     uint16_t m_interruptedSockets = 0;
     mutable bool m_passed = false;
     bool m_aborted = false;
+    // The target the body started on and its load failures then.
+    const CObjDoc* m_watchedDocument = nullptr;
+    uint64_t m_loadFailuresAtStart = 0;
 };

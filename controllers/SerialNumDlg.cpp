@@ -12,6 +12,8 @@
 #include "platform/Version.h"
 #include "platform/WindowsPath.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -33,6 +35,14 @@ constexpr uint32_t IDS_SNO_FILE_BUSY = 60400;
 constexpr uint32_t kLockWaitMs = 5000;
 
 ISerialWindows* g_serialWindows = nullptr;
+
+// Both names lead to one file.
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat first {
+    }, second{};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
 
 std::string Upper(std::string text) {
     for (char& c : text)
@@ -83,7 +93,7 @@ bool CSerialNumDlg::LoadFavourite(int slot) {
 }
 
 void CSerialNumDlg::ReadNamedFile() {
-    m_notSaved = m_modified = false;
+    m_notSaved = m_modified = m_numberSet = false;
     m_loaded = !m_fileName.empty() && ReadSnoFile();
 }
 
@@ -95,7 +105,14 @@ int CSerialNumDlg::Reload() {
     return 1;
 }
 
-void CSerialNumDlg::CantOpen() const { ErrorBoxText(IDS_CANT_OPEN_FILE, m_fileName); }
+void CSerialNumDlg::CantOpen() const {
+    std::string text = m_fileName;
+    // A name that is a link to nothing says so: the file to share is not where it leads.
+    if (!m_fileName.empty() && !ReplaceTarget(ResolveWindowsPath(m_fileName)) &&
+        errno == kLinkLeadsNowhere)
+        text += " (" + FileErrorText(kLinkLeadsNowhere) + ")";
+    ErrorBoxText(IDS_CANT_OPEN_FILE, text);
+}
 
 bool CSerialNumDlg::ReadSnoFile() {
     // Only a regular file: a folder or a FIFO named by the settings or a script is refused
@@ -129,12 +146,46 @@ bool CSerialNumDlg::ReadSnoFile() {
 
 bool CSerialNumDlg::WriteSnoFile() {
     const std::string bytes = CSnoFile::Serialise(m_file);
-    if (m_fileName.empty() || !WriteFileReplacing(ResolveWindowsPath(m_fileName), bytes)) {
-        ErrorBoxText(IDS_CANT_OPEN_FILE, m_fileName);
+    if (m_fileName.empty()) {
+        CantOpen();
         return false;
     }
-    m_notSaved = m_modified = false;
+    if (!WriteFileReplacing(ResolveWindowsPath(m_fileName), bytes)) {
+        ErrorBoxText(IDS_CANT_OPEN_FILE, m_fileName + " (" + FileErrorText(errno) + ")");
+        return false;
+    }
+    m_notSaved = m_modified = m_numberSet = false;
     return true;
+}
+
+bool CSerialNumDlg::WriteUnderLock(bool keepFilesNumber) {
+    // A file that is not there (any more) is made: no station numbers from it.
+    struct stat info {};
+    if (m_fileName.empty() ||
+        (::stat(ResolveWindowsPath(m_fileName).c_str(), &info) != 0 && errno == ENOENT))
+        return WriteSnoFile();
+    CFileLock lock;
+    if (!LockFile(lock))
+        return false;
+    if (keepFilesNumber && !m_numberSet) {
+        SnoContents now;
+        if (!ReadLockedContents(lock, now))
+            return false;
+        KeepNumberOf(now);
+    }
+    return WriteSnoFile();
+}
+
+void CSerialNumDlg::KeepNumberOf(const SnoContents& now) {
+    const std::string text = TextOf(now.entries[0]);
+    // A number of another form (the encoding changed there too) means nothing in this one.
+    if (static_cast<int>(text.size()) != GetTextLength() ||
+        !Encoding().IsTextValid(text, GetTextLength()))
+        return;
+    SerialEntry& entry = m_file.entries[0];
+    entry.data.fill(0);
+    std::copy(text.begin(), text.end(), entry.data.begin());
+    FormatSerial();
 }
 
 void CSerialNumDlg::InitNewFile() {
@@ -172,12 +223,13 @@ bool CSerialNumDlg::FitsDevice() const {
 
 // ---- The number --------------------------------------------------------------------------------
 
-std::string CSerialNumDlg::GetText() const {
-    const SerialEntry& text = m_file.entries[0];
+std::string CSerialNumDlg::TextOf(const SerialEntry& text) {
     const auto* begin = reinterpret_cast<const char*>(text.data.data());
     const size_t length = std::min<size_t>(text.length, SerialEntry::kDataSize - 1);
     return std::string(begin, std::find(begin, begin + length, '\0'));
 }
+
+std::string CSerialNumDlg::GetText() const { return TextOf(m_file.entries[0]); }
 
 int CSerialNumDlg::FormatSerial() {
     SerialEntry& bytes = m_file.entries[1];
@@ -225,32 +277,52 @@ bool CSerialNumDlg::LockFile(CFileLock& lock) const {
     return false;
 }
 
-bool CSerialNumDlg::ReadLocked(const CFileLock& lock) {
+bool CSerialNumDlg::ReadLockedContents(const CFileLock& lock, SnoContents& into) const {
     const std::optional<std::string> bytes = lock.Read();
     if (!bytes) {
         CantOpen();
         return false;
     }
-    SnoContents read = m_file;
+    into = m_file;
     // The file was accepted when it was loaded (an old one to be converted at its first
     // write): what another station wrote since is taken as it stands, if it is still a
     // serial-number file.
-    if (CSnoFile::Parse(*bytes, read) == CSnoFile::PARSE_INVALID) {
+    if (CSnoFile::Parse(*bytes, into) == CSnoFile::PARSE_INVALID) {
         MessageBoxId(IDS_NOT_SNO_FILE, MsgButtons::Ok, MsgIcon::Information);
         return false;
     }
-    CSnoFile::Convert(read);
+    CSnoFile::Convert(into);
+    return true;
+}
+
+bool CSerialNumDlg::ReadLocked(const CFileLock& lock) {
+    SnoContents read;
+    if (!ReadLockedContents(lock, read))
+        return false;
     m_file = read;
+    m_numberSet = false;
     FormatSerial();
     return true;
 }
 
-bool CSerialNumDlg::TakeSerial(Taken& taken) {
+bool CSerialNumDlg::TakeSerial(Taken& taken, const std::function<void(const Taken&)>& taking) {
     // Under the file's lock from the read of the current number to the new file renamed in
     // place: two stations on one file never take the same number.
     CFileLock lock;
-    if (!LockFile(lock) || !ReadLocked(lock))
+    if (!LockFile(lock))
         return false;
+    if (!m_modified) {
+        if (!ReadLocked(lock))
+            return false;
+    } else {
+        // The window's edits not yet saved go with the number, which is the file's unless one
+        // was set in the window.
+        SnoContents now;
+        if (!ReadLockedContents(lock, now))
+            return false;
+        if (!m_numberSet)
+            KeepNumberOf(now);
+    }
     const SerialEntry& bytes = m_file.entries[1];
     const SerialEntry& adjust = m_file.entries[2];
     taken.text = GetText();
@@ -260,6 +332,8 @@ bool CSerialNumDlg::TakeSerial(Taken& taken) {
     taken.adjustAddress = adjust.address;
     taken.adjustLength = GetAdjustLength();
     taken.adjustBytes = adjust.data;
+    if (taking)
+        taking(taken);
     const SnoContents before = m_file;
     if (AdvanceSerial())
         return true;
@@ -268,14 +342,14 @@ bool CSerialNumDlg::TakeSerial(Taken& taken) {
     return false;
 }
 
-void CSerialNumDlg::ReturnSerial(const Taken& taken) {
+CSerialNumDlg::Returned CSerialNumDlg::ReturnSerial(const Taken& taken) {
     CFileLock lock;
     if (!LockFile(lock) || !ReadLocked(lock))
-        return;
+        return Returned::FileFailed;
     // Only while the file still holds the number after it: once another station has taken
     // that one, handing this one out again could not be told from a repeat.
     if (GetText() != Encoding().Advance(taken.text))
-        return;
+        return Returned::TakenSince;
     SerialEntry& text = m_file.entries[0];
     text.data.fill(0);
     std::copy_n(taken.text.begin(), std::min(taken.text.size(), text.data.size() - 1),
@@ -283,7 +357,7 @@ void CSerialNumDlg::ReturnSerial(const Taken& taken) {
     FormatSerial();
     // A failed write has said so; the file keeps the number after it, which loses this one
     // but never repeats it.
-    WriteSnoFile();
+    return WriteSnoFile() ? Returned::Again : Returned::FileFailed;
 }
 
 void CSerialNumDlg::UpdateLengths() {
@@ -348,7 +422,7 @@ void CSerialNumDlg::ChooseFormat(int format) {
     UpdateLengths();
     ResetText();
     FormatSerial();
-    m_modified = true;
+    m_modified = m_numberSet = true;
 }
 
 void CSerialNumDlg::ChooseWordWidth(bool word) {
@@ -358,6 +432,7 @@ void CSerialNumDlg::ChooseWordWidth(bool word) {
     if (word && GetSerialLength() % 2) {
         SetLength(GetSerialLength() + 1);
         ResetText();
+        m_numberSet = true;
     }
     encoding = Encoding();
     if (!encoding.HasWordOrder(GetSerialLength()))
@@ -374,7 +449,7 @@ void CSerialNumDlg::ChooseDecimal(bool decimal) {
     UpdateLengths();
     ResetText();
     FormatSerial();
-    m_modified = true;
+    m_modified = m_numberSet = true;
 }
 
 void CSerialNumDlg::ChooseLength(int bytes) {
@@ -385,7 +460,7 @@ void CSerialNumDlg::ChooseLength(int bytes) {
         encoding.SetMsByteFirst(false);
     m_file.settings = encoding.Word();
     FormatSerial();
-    m_modified = true;
+    m_modified = m_numberSet = true;
 }
 
 void CSerialNumDlg::ChooseMsFirst(bool on) {
@@ -425,6 +500,7 @@ bool CSerialNumDlg::EnterNextSerial(const std::string& typed) {
     entry.data.fill(0);
     std::copy(padded.begin(), padded.end(), entry.data.begin());
     FormatSerial();
+    m_numberSet = true;
     return true;
 }
 
@@ -472,7 +548,7 @@ std::string CSerialNumDlg::SnoPath(const std::string& chosen) {
 void CSerialNumDlg::NewFile() {
     CloseFileImpl();
     InitNewFile();
-    m_loaded = m_notSaved = true;
+    m_loaded = m_notSaved = m_numberSet = true;
 }
 
 bool CSerialNumDlg::OpenFile(const std::string& path) {
@@ -483,15 +559,19 @@ bool CSerialNumDlg::OpenFile(const std::string& path) {
 }
 
 bool CSerialNumDlg::SaveFile() {
-    if (!WriteSnoFile())
+    if (!WriteUnderLock(true))
         return false;
     SaveFileName(-1);
     return true;
 }
 
 bool CSerialNumDlg::SaveFileAs(const std::string& chosen) {
-    m_fileName = SnoPath(chosen);
-    const bool written = WriteSnoFile();
+    const std::string path = SnoPath(chosen);
+    // The file it was read from, saved again under another name for it: as Save. Any other
+    // file chosen is replaced by this one, number and all.
+    const bool same = !m_notSaved && SameFile(ResolveWindowsPath(m_fileName), path);
+    m_fileName = path;
+    const bool written = WriteUnderLock(same);
     SaveFileName(-1);
     return written;
 }
@@ -525,9 +605,16 @@ int CSerialNumDlg::EditNextSerial() {
         ErrorBox(IDS_SELECT_SNO_FILE);
         return 0;
     }
+    // The window shows the number the file holds now, and the file keeps its own number
+    // unless one is typed: another station may take numbers meanwhile.
+    {
+        CFileLock lock;
+        if (LockFile(lock))
+            ReadLocked(lock);
+    }
     if (ISerialWindows* windows = GetSerialWindows())
         windows->RunNextSerial(*this);
-    WriteSnoFile();
+    WriteUnderLock(true);
     return 1;
 }
 
@@ -594,9 +681,9 @@ bool CSerialNumDlg::OnOk() {
         AbandonEdits();
         return true;
     }
-    // A file the window did not change is not written: the number it shows may be one
-    // another station has taken since.
-    if (m_loaded && (!m_modified || WriteSnoFile()))
+    // A file the window did not change is not written. A change goes into the file as it is
+    // now: the number it shows may be one another station has taken since.
+    if (m_loaded && (!m_modified || WriteUnderLock(true)))
         SaveFileName(-1);
     return true;
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,8 @@ public:
     // file is not a control file or its conversion was declined). Anything but a regular file
     // (a folder, a FIFO) cannot be opened.
     bool ReadSnoFile();
-    // Writes the file through a temporary file renamed over it: false after "Can't open file".
+    // Writes the whole model into the file through a temporary file renamed over it (where a
+    // link at the name leads): false after "Can't open file".
     bool WriteSnoFile();
     void InitNewFile();
     // The name forgotten (also in the registry), nothing loaded. 1.
@@ -113,12 +115,21 @@ public:
     // Hands out the next number: under the file's lock, the number is read from the file as
     // it is now (another station may share it), the model advances and the file is written
     // before any of the number's bytes go to a device, so a crash at any moment after can
-    // lose the number but never hand it out twice. False after a message, with nothing handed
-    // out, when the file could not be locked within a few seconds, read or written.
-    bool TakeSerial(Taken& taken);
+    // lose the number but never hand it out twice. taking is called with the number between
+    // its read and the file's write, so that what it records (the event log) is there
+    // whatever ends the program after. Edits of the window not yet saved go into the file
+    // with it. False after a message, with nothing handed out, when the file could not be
+    // locked within a few seconds, read or written.
+    bool TakeSerial(Taken& taken, const std::function<void(const Taken&)>& taking = {});
+    // What became of a number given back.
+    enum class Returned {
+        Again,      // the file holds it again: the next device gets it
+        TakenSince, // another station took the number after it: it is not handed out again
+        FileFailed, // the file could not be locked, read or written (the message said so)
+    };
     // The programmer refused the number before any of its bytes went out: it is handed out
     // again, and the file written back, unless another station took the next one meanwhile.
-    void ReturnSerial(const Taken& taken);
+    Returned ReturnSerial(const Taken& taken);
     void UpdateLengths();
     int GetMaxSerialLength() const { return Encoding().GetMaxLength(); }
     bool HasWordOrder() const { return Encoding().HasWordOrder(GetSerialLength()); }
@@ -182,7 +193,7 @@ public:
     void NewFile();
     // Opens a chosen file: its name kept and read. False when it did not load.
     bool OpenFile(const std::string& path);
-    // Writes the file under its name, and the name to the registry.
+    // Writes the file under its name (as the window's OK does), and the name to the registry.
     bool SaveFile();
     bool SaveFileAs(const std::string& chosen);
     // Cancel of the window: the edits are dropped, the file read again.
@@ -209,7 +220,10 @@ public:
     // "Up to 4 hexadecimal characters": what the next number may hold.
     std::string HintText() const;
     // OK: a file never saved asks whether to abandon it (No keeps the window open); a loaded
-    // file is written and named in the registry. True when the window closes.
+    // file that the window changed is written and named in the registry. The window's writes
+    // (OK, Save, and Save As onto the file itself) go into the file as it is now, under its
+    // lock: the file keeps its own number unless one was set in the window, since another
+    // station may have taken numbers while the window was open. True when the window closes.
     bool OnOk();
     // Cancel: after a change asks whether to abandon it (No keeps the window open); the edits
     // are then dropped and the file read again. True when the window closes.
@@ -218,7 +232,8 @@ public:
     // ---- Scripts -------------------------------------------------------------------------------
     bool LoadFile(const std::string& path);
     int CloseFile() { return CloseFileImpl(); }
-    // The "Next Serial Number" window, then the file written. 0 without a loaded file.
+    // The "Next Serial Number" window on the number the file holds now, then the file
+    // written; it keeps its own number unless one was typed. 0 without a loaded file.
     int EditNextSerial();
     int GetNextSerial(std::string& text) const;
     bool IsFileLoaded() const { return m_loaded; }
@@ -227,9 +242,19 @@ public:
 private:
     // The file's lock, waited for a few seconds; false after a message.
     bool LockFile(class CFileLock& lock) const;
+    // The locked file read, as it is now (converted when old); false after a message.
+    bool ReadLockedContents(const class CFileLock& lock, SnoContents& into) const;
     // The locked file read into the model; false after a message.
     bool ReadLocked(const class CFileLock& lock);
-    // "Can't open file: " with the name.
+    // Writes the model under the file's lock (a file not there is made). keepFilesNumber: the
+    // file is read again and its number stays unless one was set in the window. False after
+    // a message.
+    bool WriteUnderLock(bool keepFilesNumber);
+    // The number of the file as it is now in place of the model's, when it has the model's
+    // form.
+    void KeepNumberOf(const SnoContents& now);
+    static std::string TextOf(const SerialEntry& text);
+    // "Can't open file: " with the name, and why when it is a link that leads to no file.
     void CantOpen() const;
     bool EnterAddress(int entry, const std::string& typed);
     void ResetText();
@@ -245,5 +270,8 @@ private:
     bool m_loaded = false;
     bool m_notSaved = false;
     bool m_modified = false;
+    // The number was set since the file was read: typed, or made zeros by a change of its
+    // form, or a new file.
+    bool m_numberSet = false;
     std::array<std::string, kSockets> m_socketSerial;
 };

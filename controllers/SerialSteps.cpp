@@ -24,6 +24,17 @@ bool IsRefusal(int result) {
     return result != XFER_OK && result != XFER_INVALID && result != XFER_ABORTED;
 }
 
+// What became of a refused number given back, for the event log.
+std::string ReturnedText(CSerialNumDlg::Returned returned) {
+    switch (returned) {
+    case CSerialNumDlg::Returned::Again: return ", handed out again";
+    case CSerialNumDlg::Returned::TakenSince:
+        return "; not handed out again: another station has taken the number after it";
+    case CSerialNumDlg::Returned::FileFailed: break;
+    }
+    return "; not handed out again: the control file could not be written";
+}
+
 // Where a number goes, for the event log: a gang's socket by its label.
 std::string Destination(const CHostProt& protocol, int socket) {
     return protocol.GetFamily() == FAMILY_HALCYON ? "socket " + GangReportLayout::SocketName(socket)
@@ -94,22 +105,35 @@ int CSerialSteps::DownloadNumber(CHostProt& protocol, COperationReport* report,
 int CSerialSteps::WriteNumber(CHostProt& protocol, COperationReport* report, CSerialNumDlg& serial,
                               int socket, bool shortForm, const Check& check, int& result) {
     result = XFER_OK;
-    CSerialNumDlg::Taken number;
-    if (!serial.TakeSerial(number))
-        return 0;
     const std::string where = Destination(protocol, socket);
-    // Written before any byte goes, so the log tells which device holds which number whatever
-    // happens next.
-    EventLog().Write("Serial number " + number.text + " to " + where, LOG_LINE);
+    auto log = [](const std::string& number, const std::string& what) {
+        EventLog().Write("Serial number " + number + " " + what, LOG_LINE);
+    };
+    // Written before the file records the number as used, so the log tells which number
+    // went where whatever ends the program after; what became of it follows.
+    bool logged = false;
+    CSerialNumDlg::Taken number;
+    if (!serial.TakeSerial(number, [&](const CSerialNumDlg::Taken& taken) {
+            log(taken.text, "taken for " + where);
+            logged = true;
+        })) {
+        if (logged)
+            log(number.text, "not used: the control file could not be written");
+        return 0;
+    }
     bool sent = false;
     const int ran = DownloadNumber(protocol, report, number, shortForm, check, result, sent);
-    if (IsRefusal(result) && !sent) {
-        serial.ReturnSerial(number);
-        EventLog().Write("Serial number " + number.text + " refused by " + where +
-                             ", handed out again",
-                         LOG_LINE);
-    } else if (ran && result == XFER_OK) {
+    if (ran && result == XFER_OK) {
         serial.SetSocketSerial(socket, number.text);
+        log(number.text, "programmed into " + where);
+    } else if (IsRefusal(result) && !sent) {
+        log(number.text, "refused by " + where + ReturnedText(serial.ReturnSerial(number)));
+    } else if (IsRefusal(result)) {
+        log(number.text,
+            "refused by " + where + " after its bytes went out; used up, not handed out again");
+    } else {
+        log(number.text, std::string(result == XFER_ABORTED ? "aborted" : "not completed") +
+                             " on its way to " + where + "; used up, not handed out again");
     }
     return ran;
 }

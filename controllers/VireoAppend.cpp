@@ -1,6 +1,7 @@
 // The Vireo's append (a range of the device programmed from a range of the file, without
 // blank check or verify) and manual programming (one location at a time, read back).
 
+#include "buffer/BufferBytes.h"
 #include "buffer/ObjDoc.h"
 #include "controllers/AppendSpecDlg.h"
 #include "controllers/ControllerMessages.h"
@@ -63,10 +64,8 @@ int CVireoCtrl::DoAppendProgram() {
         const uint32_t deviceStart = m_appendDeviceStart;
         const uint32_t fileStart = m_appendFileStart;
         std::vector<uint8_t> chunk(kMemoryChunk);
-        auto block = [&](uint32_t at, uint32_t n) {
-            for (uint32_t i = 0; i < n; ++i)
-                chunk[i] = buffer.GetByte(fileStart + at + i);
-            return chunk.data();
+        auto block = [&](uint32_t at, uint32_t n) -> const uint8_t* {
+            return TakeFileBytes(buffer, fileStart + at, n, chunk.data()) ? chunk.data() : nullptr;
         };
         do {
             Report()->SetAddressRange(fileStart, fileStart + count - 1, deviceStart,

@@ -4,6 +4,7 @@
 // the device goes into a set of devices, one after the other. A fuse device: blank check
 // (the Need Blank Device dialog), download of the mapped fuse data, verify, the checksum.
 
+#include "buffer/BufferBytes.h"
 #include "buffer/ObjDoc.h"
 #include "buffer/ObjFileRead.h"
 #include "controllers/ControllerMessages.h"
@@ -237,10 +238,9 @@ int CVireoCtrl::DownloadMemoryData() {
     std::vector<uint8_t> chunk(kMemoryChunk);
     for (const auto& [from, to] : ranges) {
         // Captured by value: clang before 16 cannot capture a structured binding.
-        auto block = [&, from = from](uint32_t at, uint32_t n) {
-            for (uint32_t i = 0; i < n; ++i)
-                chunk[i] = buffer->GetByte(from + offset + at + i);
-            return chunk.data();
+        auto block = [&, from = from](uint32_t at, uint32_t n) -> const uint8_t* {
+            return TakeFileBytes(*buffer, from + offset + at, n, chunk.data()) ? chunk.data()
+                                                                               : nullptr;
         };
         if (!ProgramRange(from, to - from + 1, block))
             return 0;

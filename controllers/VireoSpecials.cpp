@@ -3,6 +3,7 @@
 // generic special operation (code 30) and the per-family operations (codes 14 to 29) that the
 // special dialogs run.
 
+#include "buffer/BufferBytes.h"
 #include "buffer/ObjDoc.h"
 #include "buffer/ObjFile.h"
 #include "controllers/GenericSpecial.h"
@@ -196,9 +197,7 @@ bool CVireoCtrl::SpecialBufferBytes(uint32_t address, uint32_t count, std::vecto
     if (!buffer)
         return false;
     bytes.resize(count);
-    for (uint32_t i = 0; i < count; ++i)
-        bytes[i] = buffer->GetByte(address + i);
-    return true;
+    return TakeFileBytes(*buffer, address, count, bytes.data());
 }
 
 int CVireoCtrl::SendSpecialPacket(int index, const uint8_t* data, uint32_t count,

@@ -2,6 +2,7 @@
 // voltages, for memory and fuse devices, and the compare: the device read into a new window
 // and the differences written into a report window.
 
+#include "buffer/BufferBytes.h"
 #include "buffer/ObjDoc.h"
 #include "buffer/ObjFileRead.h"
 #include "controllers/ControllerMessages.h"
@@ -81,10 +82,9 @@ int CVireoCtrl::VerifyMemoryRanges(const VerifyPass& pass, CObjFile& buffer, uin
         for (int first = 1; !m_frame.WasInterrupted() &&
                             m_device.GetAddressRange(MA_PROGRAM_PASS, start, end, first);
              first = 0) {
-            auto block = [&](uint32_t at, uint32_t n) {
-                for (uint32_t i = 0; i < n; ++i)
-                    chunk[i] = buffer.GetByte(start + offset + at + i);
-                return chunk.data();
+            auto block = [&](uint32_t at, uint32_t n) -> const uint8_t* {
+                return TakeFileBytes(buffer, start + offset + at, n, chunk.data()) ? chunk.data()
+                                                                                   : nullptr;
             };
             if (!CompareDownload(start, end - start + 1, block, most))
                 return 0;

@@ -132,7 +132,11 @@ void CBinFileRead::SniffStart(uint32_t most) {
     // The file information of a source that cannot be read says nothing of its start.
     if (!read && !m_bDetectOnly)
         return;
-    RecogniseFileType(start.get(), read ? static_cast<uint32_t>(ReadBlock(start.get(), size)) : 0);
+    const uint32_t got = read ? static_cast<uint32_t>(ReadBlock(start.get(), size)) : 0;
+    // A start cut short is not the file's start: what it seems to be says nothing of the file.
+    if (read && got < size)
+        NoteSourceEndedEarly();
+    RecogniseFileType(start.get(), got);
 }
 
 int CBinFileRead::DetectFormat() {

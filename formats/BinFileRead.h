@@ -14,7 +14,8 @@ public:
     int ParsePages(int firstPage, int secondPage) override;
 
     // The format the start of the source names (Intel hex, S-records...), without writing a
-    // report or warning; 0 when it names none. Autoselect opens files by it.
+    // report or warning; 0 when it names none. Autoselect opens files by it. When the start
+    // could not be read, ReportFailedRead says so.
     int DetectFormat();
 
     // Runs the recognisers in their fixed order over the first n bytes of the file until one

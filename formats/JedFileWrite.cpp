@@ -2,13 +2,11 @@
 
 #include "buffer/ObjFile.h"
 #include "formats/JedFileRead.h"
-#include "platform/UiServices.h"
 
 #include <algorithm>
 #include <string>
 
 namespace {
-constexpr uint32_t IDS_FILE_WRITE_ERROR = 124;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 } // namespace
 
@@ -113,11 +111,7 @@ int CJedFileWrite::WriteFuses() {
     uint16_t transmission = m_pBuffer->GetFileChecksum();
     PutHex4(transmission);
     m_pBuffer->SetFileChecksum(transmission);
-    if (m_Out.fail()) {
-        ErrorBox(IDS_FILE_WRITE_ERROR);
-        return 0;
-    }
-    return 1;
+    return CheckOutput();
 }
 
 void CJedFileWrite::PutFuseFields(uint32_t fuseCount) {

@@ -2,13 +2,11 @@
 
 #include "buffer/ObjFile.h"
 #include "formats/PofFileRead.h"
-#include "platform/UiServices.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-constexpr uint32_t IDS_FILE_WRITE_ERROR = 124;
 constexpr uint32_t kPacketHead = 6;   // tag and length
 constexpr uint32_t kFuses17Head = 12; // first bit, a word, bit count, flags
 constexpr uint32_t kOtherPackets = 5; // three texts, security, CRC
@@ -96,10 +94,8 @@ void CPofFileWrite::PutFuses17() {
 }
 
 int CPofFileWrite::WriteFuses() {
-    if (m_Out.fail()) {
-        ErrorBox(IDS_FILE_WRITE_ERROR);
+    if (!CheckOutput())
         return 0;
-    }
     bool packets7 = GetSaveVariant() == FORMAT_POF_7;
     ResetCrc();
     PutString("POF");

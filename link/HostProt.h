@@ -81,6 +81,9 @@ public:
     // Block transfers.
     void InitTransfer(uint32_t total);
     int StartDownload(uint32_t address, uint32_t count, int& result, bool shortForm);
+    // A block of the download opened last. Null data (bytes the file failed to give, its
+    // message shown) breaks the download off as an abort does, and fails: no byte that is not
+    // the file's goes to the programmer.
     int SendData(const uint8_t* data, uint32_t count, IHostReport* report, int& result,
                  bool shortForm);
     // Data of the download opened last went out to the programmer, as far as the PC knows:

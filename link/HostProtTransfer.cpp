@@ -155,6 +155,13 @@ int CHostProt::StartDownload(uint32_t address, uint32_t count, int& result, bool
 
 int CHostProt::SendData(const uint8_t* data, uint32_t count, IHostReport* report, int& result,
                         bool shortForm) {
+    if (!data) {
+        if (!Demo() && HavePort() && m_downloadOpen)
+            m_port->BreakOff();
+        m_downloadOpen = 0;
+        result = XFER_INVALID;
+        return 0;
+    }
     for (uint32_t i = 0; i < count; ++i)
         m_downloadDataSum += data[i];
     if (report) {

@@ -1,8 +1,16 @@
 #include "platform/FileUtil.h"
 
+#include "platform/LinuxStrings.h"
+#include "platform/StringTable.h"
+
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,10 +96,50 @@ std::string FileErrorText(int error) {
         return "Is a folder";
     if (error == EINVAL)
         return "Not a regular file";
+    if (error == kLinkLeadsNowhere)
+        return LoadString(IDS_LINK_LEADS_NOWHERE);
     return std::strerror(error);
 }
 
 namespace {
+
+// As many links in a row as the system itself follows.
+constexpr int kMaxLinkHops = 40;
+constexpr std::string_view kTemporaryMark = ".qel-tmp-";
+// mkstemp replaces the six X with letters and digits.
+constexpr size_t kUniqueLength = 6;
+// A writer renames its temporary file within moments of writing it: one that nobody changed
+// for this long has no writer at work.
+constexpr time_t kAbandonedAfterSeconds = 60;
+
+std::function<void(const std::string&)>& ReplacedHook() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
+// The folder part of a path, with its '/', and the name after it.
+std::string FolderPart(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string NamePart(const std::string& path) { return path.substr(FolderPart(path).size()); }
+
+// What a symbolic link holds; nullopt with errno set.
+std::optional<std::string> LinkText(const std::string& link) {
+    std::vector<char> text(256);
+    for (;;) {
+        const ssize_t n = ::readlink(link.c_str(), text.data(), text.size());
+        if (n < 0)
+            return std::nullopt;
+        if (static_cast<size_t>(n) < text.size())
+            return std::string(text.data(), static_cast<size_t>(n));
+        text.resize(text.size() * 2);
+    }
+}
+
+// The process still runs (on this machine): signal 0 reaches it, or only lacks the right to.
+bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
 // The mode a new file gets: read and write for everyone the process mask allows.
 mode_t NewFileMode() {
@@ -158,13 +206,89 @@ bool CopyRegularFile(const std::string& from, const std::string& to) {
     return true;
 }
 
+std::optional<std::string> ReplaceTarget(const std::string& path) {
+    std::string at = path;
+    for (int hops = 0; hops <= kMaxLinkHops; ++hops) {
+        struct stat info {};
+        if (::lstat(at.c_str(), &info) != 0) {
+            // Nothing at the path itself is a file still to be made (or a folder that the
+            // write then names in its error); nothing where a link leads is refused.
+            if (hops == 0)
+                return at;
+            if (errno == ENOENT || errno == ENOTDIR)
+                errno = kLinkLeadsNowhere;
+            return std::nullopt;
+        }
+        if (!S_ISLNK(info.st_mode))
+            return at;
+        const std::optional<std::string> text = LinkText(at);
+        if (!text)
+            return std::nullopt;
+        at = !text->empty() && (*text)[0] == '/' ? *text : FolderPart(at) + *text;
+    }
+    errno = ELOOP;
+    return std::nullopt;
+}
+
+pid_t ReplacingWriterOf(const std::string& name, const std::string& fileName) {
+    const std::string prefix = "." + fileName + std::string(kTemporaryMark);
+    if (name.rfind(prefix, 0) != 0)
+        return 0;
+    const std::string rest = name.substr(prefix.size());
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || dash > 9 ||
+        rest.size() != dash + 1 + kUniqueLength)
+        return 0;
+    const auto isDigit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    const auto isAlnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    if (!std::all_of(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(dash), isDigit) ||
+        !std::all_of(rest.begin() + static_cast<std::ptrdiff_t>(dash) + 1, rest.end(), isAlnum))
+        return 0;
+    return static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+}
+
+int RemoveAbandonedReplacements(const std::string& path) {
+    const std::optional<std::string> target = ReplaceTarget(path);
+    if (!target)
+        return 0;
+    const std::string folder = FolderPart(*target);
+    const std::string fileName = NamePart(*target);
+    DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!listing)
+        return 0;
+    std::vector<std::string> abandoned;
+    const time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        const pid_t writer = ReplacingWriterOf(name, fileName);
+        struct stat info {};
+        if (writer > 0 && ::lstat((folder + name).c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            info.st_uid == ::geteuid() && now - info.st_mtime >= kAbandonedAfterSeconds &&
+            !ProcessRuns(writer))
+            abandoned.push_back(folder + name);
+    }
+    ::closedir(listing);
+    int removed = 0;
+    for (const std::string& file : abandoned)
+        removed += ::unlink(file.c_str()) == 0;
+    return removed;
+}
+
+void SetReplacedHook(std::function<void(const std::string& path)> hook) {
+    ReplacedHook() = std::move(hook);
+}
+
 bool WriteFileReplacing(const std::string& path, std::string_view data,
                         const ReplaceOptions& options) {
+    const std::optional<std::string> target = ReplaceTarget(path);
+    if (!target)
+        return false;
     struct stat old {};
-    const mode_t mode = ::stat(path.c_str(), &old) == 0
+    const mode_t mode = ::stat(target->c_str(), &old) == 0
                             ? (old.st_mode & 07777)
                             : options.newFileMode.value_or(NewFileMode());
-    std::string temp = path + ".XXXXXX";
+    std::string temp = FolderPart(*target) + "." + NamePart(*target) + std::string(kTemporaryMark) +
+                       std::to_string(::getpid()) + "-" + std::string(kUniqueLength, 'X');
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
@@ -181,7 +305,7 @@ bool WriteFileReplacing(const std::string& path, std::string_view data,
         ok = false;
         error = ECANCELED;
     }
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+    if (ok && std::rename(temp.c_str(), target->c_str()) != 0) {
         ok = false;
         error = errno;
     }
@@ -190,6 +314,8 @@ bool WriteFileReplacing(const std::string& path, std::string_view data,
         errno = error;
         return false;
     }
-    SyncFolderOf(path);
+    SyncFolderOf(*target);
+    if (ReplacedHook())
+        ReplacedHook()(*target);
     return true;
 }

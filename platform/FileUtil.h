@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -20,9 +21,20 @@ int OpenRegularFile(const std::string& path, bool forWriting = false);
 // The whole of a regular file, or nullopt with errno set (as OpenRegularFile sets it, or the
 // read's own error): a read that fails is never taken for the end of the file.
 std::optional<std::string> ReadRegularFile(const std::string& path);
-// Why a file could not be opened or read, in words for a message: "Is a folder", "Not a
-// regular file" or the system's text of the error.
+// Why a file could not be opened, read or written, in words for a message: "Is a folder",
+// "Not a regular file", that a link leads to no file, or the system's text of the error.
 std::string FileErrorText(int error);
+
+// errno of a file that is not written because its name is a symbolic link that leads to no
+// file: the link is not replaced by a file, nor a file made where it points. (No call made
+// here gives this code otherwise.)
+inline constexpr int kLinkLeadsNowhere = ENOLINK;
+// Where a file written in place of the one a path names goes: the path itself unless it is a
+// symbolic link, else the file the link leads to, through further links (a relative one read
+// from the folder it stands in). Writing there keeps the link a link, so everyone who follows
+// it sees the one file. nullopt with errno set: kLinkLeadsNowhere for a link to a file that
+// does not exist, ELOOP for links that lead round in a circle.
+std::optional<std::string> ReplaceTarget(const std::string& path);
 
 // Reads up to size bytes, retrying interrupted and partial reads; the number read, short only
 // at end of file or on a failure.
@@ -48,8 +60,23 @@ struct ReplaceOptions {
 
 // Gives the file these contents through a temporary file of its own, with a name no other
 // writer uses, in the same folder, renamed over the file; so a failure at any point, or
-// another process writing the same file at the same time, leaves a whole file. An existing
-// file keeps its permissions. False with errno set when anything failed; the temporary file
-// is then removed.
+// another process writing the same file at the same time, leaves a whole file. A symbolic link
+// at the path is written through (ReplaceTarget): the file it leads to is replaced, the link
+// stays. An existing file keeps its permissions. False with errno set when anything failed
+// (kLinkLeadsNowhere for a link to no file); the temporary file is then removed.
 bool WriteFileReplacing(const std::string& path, std::string_view data,
                         const ReplaceOptions& options = {});
+
+// The temporary file of WriteFileReplacing is named after the file it replaces and the process
+// that writes it: ".<name>.qel-tmp-<process id>-" and six letters and digits, hidden, in the
+// file's folder. The writer's process id when name (a name in the file's folder) is one of the
+// file's, else 0.
+pid_t ReplacingWriterOf(const std::string& name, const std::string& fileName);
+// Removes the temporary files that writers of the file at path (after ReplaceTarget) left when
+// they were killed, and only those: names ReplacingWriterOf owns, regular files of this user,
+// whose writer process has ended and which nobody changed for a minute. The number removed.
+// A user's file never has such a name, so no name a user chose is ever touched.
+int RemoveAbandonedReplacements(const std::string& path);
+// Test hook: called with the path replaced (the link's target) right after each rename of
+// WriteFileReplacing, the moment a kill hurts a caller that had more to record.
+void SetReplacedHook(std::function<void(const std::string& path)> hook);

@@ -13,4 +13,6 @@ enum : uint32_t {
     IDS_SETTINGS_DAMAGED_STAYS = 60003,
     // Followed by the name the damaged file was kept under.
     IDS_SETTINGS_DAMAGED_REPLACED = 60004,
+    // Why a file was not written: its name is a symbolic link to no file.
+    IDS_LINK_LEADS_NOWHERE = 60005,
 };

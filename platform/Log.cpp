@@ -27,31 +27,6 @@ void OsVersion(unsigned& major, unsigned& minor, unsigned& build) {
         std::sscanf(names.release, "%u.%u.%u", &major, &minor, &build);
 }
 
-// Copies the tail of the log from offset `from` into `to`.
-bool CopyTail(const std::string& from, long offset, const std::string& to) {
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return false;
-    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool ok = out >= 0 && ::lseek(in, offset, SEEK_SET) == offset;
-    char buffer[10000];
-    while (ok) {
-        ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        ok = WriteAll(out, buffer, static_cast<size_t>(n));
-    }
-    ok = ok && ::fsync(out) == 0;
-    if (out >= 0)
-        ok = ::close(out) == 0 && ok;
-    ::close(in);
-    return ok;
-}
-
 } // namespace
 
 CLog::CLog() {
@@ -92,7 +67,6 @@ void CLog::Open(int on) {
     if (!on)
         return;
     m_logPath = FilePath();
-    m_tempPath = GetStateFolder() + "qel_log.tmp";
     int fd = ::open(m_logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
         m_enabled = 0;
@@ -127,16 +101,16 @@ void CLog::LogCurrentFile() {
     }
 }
 
-// Keeps the newest part of a long log. The tail goes to a new file that is renamed over the
-// log, so a failure at any step leaves the whole old log in place.
+// Keeps the newest part of a long log. The tail replaces the log as any file is replaced, so a
+// failure at any step leaves the whole old log in place, and a log reached through a link
+// stays a link.
 void CLog::TrimIfLong() {
     struct stat info {};
     if (::stat(m_logPath.c_str(), &info) != 0 || info.st_size <= kTrimThreshold)
         return;
-    ::unlink(m_tempPath.c_str());
-    if (!CopyTail(m_logPath, kTrimKeepFrom, m_tempPath) ||
-        std::rename(m_tempPath.c_str(), m_logPath.c_str()) != 0)
-        ::unlink(m_tempPath.c_str());
+    const std::optional<std::string> text = ReadRegularFile(m_logPath);
+    if (text && text->size() > static_cast<size_t>(kTrimKeepFrom))
+        WriteFileReplacing(m_logPath, std::string_view(*text).substr(kTrimKeepFrom));
 }
 
 void CLog::Append(const std::string& text) {

@@ -63,7 +63,6 @@ private:
     int m_enabled = 0;
     bool m_quiet = false;
     std::string m_logPath;
-    std::string m_tempPath;
 };
 
 // The program's one log (installed by the main frame); a log that stays off when none is.

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <sys/file.h>
@@ -159,14 +158,6 @@ std::string SetAside(const std::string& path) {
     return {};
 }
 
-// A writer's temporary file: "<file>." and the six letters and digits mkstemp chose.
-bool IsTemporaryName(const std::string& name, const std::string& file) {
-    if (name.size() != file.size() + 7 || name.rfind(file + ".", 0) != 0)
-        return false;
-    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(file.size()) + 1, name.end(),
-                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
-}
-
 } // namespace
 
 // The lock that writers of one settings file hold while they read, change and replace it.
@@ -211,7 +202,19 @@ private:
     int m_nError = 0;
 };
 
-CSettingsStore::CSettingsStore(std::string filePath) : m_filePath(std::move(filePath)) {}
+CSettingsStore::CSettingsStore(std::string filePath)
+    : m_filePath(std::move(filePath)), m_targetPath(TargetOf(m_filePath)) {}
+
+std::string CSettingsStore::TargetOf(const std::string& path) {
+    // A link to no file stays the name itself: each write then tries it again, and refuses
+    // while it leads nowhere.
+    return ReplaceTarget(path).value_or(path);
+}
+
+std::string CSettingsStore::LockPath() const {
+    std::lock_guard lock(m_mutex);
+    return m_targetPath + ".lock";
+}
 
 bool CSettingsStore::ParseKeys(const std::string& text, Keys& into) {
     std::istringstream in(text);
@@ -274,7 +277,7 @@ std::optional<std::string> CSettingsStore::ReadFile(FileVersion& version) const 
     // The version before the text: a file replaced while it is read shows as changed at the
     // next look.
     version = CurrentVersion();
-    return ReadRegularFile(m_filePath);
+    return ReadRegularFile(m_targetPath);
 }
 
 CSettingsStore::FileVersion CSettingsStore::FileVersion::Of(const struct stat& info) {
@@ -289,18 +292,7 @@ CSettingsStore::FileVersion CSettingsStore::FileVersion::Of(const struct stat& i
 
 CSettingsStore::FileVersion CSettingsStore::CurrentVersion() const {
     struct stat info {};
-    return ::stat(m_filePath.c_str(), &info) == 0 ? FileVersion::Of(info) : FileVersion{};
-}
-
-void CSettingsStore::RemoveStaleTemporaries() const {
-    const std::filesystem::path file(m_filePath);
-    const std::string name = file.filename().string();
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(file.parent_path(), ec), end; !ec && it != end;
-         it.increment(ec))
-        if (IsTemporaryName(it->path().filename().string(), name) &&
-            it->symlink_status().type() == std::filesystem::file_type::regular)
-            ::unlink(it->path().c_str());
+    return ::stat(m_targetPath.c_str(), &info) == 0 ? FileVersion::Of(info) : FileVersion{};
 }
 
 bool CSettingsStore::Load() {
@@ -308,12 +300,13 @@ bool CSettingsStore::Load() {
     m_keys.clear();
     m_changes.clear();
     m_version = {};
+    m_targetPath = TargetOf(m_filePath);
     // Writers hold the lock from their temporary file to its rename: with it held, a
     // temporary file beside the settings is one a killed writer left. A start never waits for
     // a writer for this: the files go at a later start.
     std::optional<CWriterLock> writers(std::in_place, LockPath(), false);
     if (writers->Held())
-        RemoveStaleTemporaries();
+        RemoveAbandonedReplacements(m_targetPath);
     FileVersion version;
     std::optional<std::string> text = ReadFile(version);
     Keys parsed;
@@ -336,7 +329,7 @@ bool CSettingsStore::Load() {
         return true;
     }
     // Keep the damaged file for the user to inspect; start with defaults.
-    const std::string bad = SetAside(m_filePath);
+    const std::string bad = SetAside(m_targetPath);
     const std::string reason = FileErrorText(errno);
     m_version = CurrentVersion();
     if (bad.empty())
@@ -519,7 +512,7 @@ int32_t CSettingsStore::WriteChanges(uint32_t& message, std::string& text) {
     int error = disk || errno == ENOENT ? 0 : errno;
     if (disk && !ParseKeys(*disk, keys)) {
         // Damaged since it was read: what this program holds replaces it, which is kept.
-        setAside = SetAside(m_filePath);
+        setAside = SetAside(m_targetPath);
         if (setAside.empty())
             error = errno;
         keys = m_keys;
@@ -531,7 +524,7 @@ int32_t CSettingsStore::WriteChanges(uint32_t& message, std::string& text) {
         options.newFileMode = 0600;
         if (m_faultHook)
             options.beforeRename = [this] { return m_faultHook(Stage::TempWritten); };
-        if (WriteFileReplacing(m_filePath, SerialiseKeys(keys), options)) {
+        if (WriteFileReplacing(m_targetPath, SerialiseKeys(keys), options)) {
             m_changes.clear();
             m_version = CurrentVersion();
             m_bFailureShown = false;

@@ -62,11 +62,13 @@ public:
     explicit CSettingsStore(std::string filePath);
 
     // Reads the file, and removes the temporary files of writers that were killed before they
-    // put theirs in place ("<file>.XXXXXX"; a running writer holds the lock). A missing file is
-    // an empty store. A damaged one is set aside under the first free name of "<file>.bad",
+    // put theirs in place (RemoveAbandonedReplacements: only names the writers give, whose
+    // writer has ended; and only while no writer holds the lock). A missing file is an empty
+    // store. A damaged one is set aside under the first free name of "<file>.bad",
     // "<file>.bad.2", "<file>.bad.3" ..., reported once, and the store starts empty; when it
     // cannot be set aside, the report says so and the file stays as it is: nothing is written
-    // over it. False only for a damaged file.
+    // over it. A settings file reached through a symbolic link is read, set aside and written
+    // where the link leads, and the link stays.
     bool Load();
 
     bool KeyExists(const std::string& path) const;
@@ -83,8 +85,8 @@ public:
     int32_t Update(const std::function<void()>& change);
 
     const std::string& FilePath() const { return m_filePath; }
-    // The lock file beside the settings file.
-    std::string LockPath() const { return m_filePath + ".lock"; }
+    // The lock file beside the settings file (where a link to it leads).
+    std::string LockPath() const;
     void SetFaultHook(FaultHook hook) { m_faultHook = std::move(hook); }
 
     // The whole store as file text (the format above).
@@ -141,9 +143,13 @@ private:
     // The write itself: REG_OK, or a failure with the message to show and its text.
     int32_t WriteChanges(uint32_t& message, std::string& text);
     int32_t Failed(int error, uint32_t& message, std::string& text);
-    void RemoveStaleTemporaries() const;
+    // The file a path names: where a link at it leads (resolved at each load, so that setting
+    // a damaged file aside does not leave the link leading nowhere).
+    static std::string TargetOf(const std::string& path);
 
     std::string m_filePath;
+    // The settings file itself: m_filePath, or where a link there leads.
+    std::string m_targetPath;
     Keys m_keys;
     // Changes not yet in the file, by lower-case path and name.
     std::map<std::pair<std::string, std::string>, PendingChange> m_changes;

@@ -124,7 +124,7 @@ bool CEditScriptDlg::SaveFile(const std::string& text) {
     const std::string path = ResolveWindowsPath(m_owner.ScriptFileName());
     if (!WriteFileReplacing(path, WithLineEnds(text, m_crlf))) {
         const int error = errno;
-        ErrorBoxText(IDS_FILE_WRITE_ERROR, ": " + path + " (" + std::strerror(error) + ")");
+        ErrorBoxText(IDS_FILE_WRITE_ERROR, ": " + path + " (" + FileErrorText(error) + ")");
         return false;
     }
     return true;

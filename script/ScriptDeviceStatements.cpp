@@ -181,7 +181,7 @@ CObjDoc* CScriptStatementContext::ObtainObjectWindow(FileArgument argument, cons
         return nullptr;
     CObjDoc* document = nullptr;
     if (argument == FileArgument::Ask) {
-        document = shell->OpenObjectFile();
+        document = TakeWholeFile(shell->OpenObjectFile());
         if (!document)
             return nullptr;
         m_state.RememberedFile = document->GetPathName();
@@ -191,7 +191,7 @@ CObjDoc* CScriptStatementContext::ObtainObjectWindow(FileArgument argument, cons
         std::string path;
         if (!OpenableFile(name, path))
             return nullptr;
-        document = shell->OpenObjectFileAt(path);
+        document = TakeWholeFile(shell->OpenObjectFileAt(path));
         if (!document)
             return nullptr;
         if (argument == FileArgument::Named && showName)
@@ -212,10 +212,37 @@ CObjDoc* CScriptStatementContext::OpenNamedOrAsk(const std::string& name) {
     std::string path;
     if (name != "?" && !OpenableFile(name, path))
         return nullptr;
-    CObjDoc* document = name == "?" ? shell->OpenObjectFile() : shell->OpenObjectFileAt(path);
+    CObjDoc* document =
+        TakeWholeFile(name == "?" ? shell->OpenObjectFile() : shell->OpenObjectFileAt(path));
     if (document)
         m_device.SetCurrentDocument(document);
     return document;
+}
+
+CObjDoc* CScriptStatementContext::TakeWholeFile(CObjDoc* document) {
+    m_takenDocument = nullptr;
+    if (!document)
+        return nullptr;
+    const CObjFile& buffer = document->GetObjFile();
+    if (buffer.IsLoadFailed()) {
+        m_run.ScriptErrorText(IDS_SCRIPT_FILE_NOT_LOADED, document->GetPathName());
+        return nullptr;
+    }
+    m_takenDocument = document;
+    m_takenLoadFailures = buffer.GetLoadFailures();
+    return document;
+}
+
+bool CScriptStatementContext::FileStayedWhole() {
+    IDocumentShell* shell = GetDocumentShell();
+    if (!m_takenDocument || !shell)
+        return true;
+    const std::vector<CObjDoc*> open = shell->ObjectDocuments();
+    if (std::find(open.begin(), open.end(), m_takenDocument) == open.end() ||
+        m_takenDocument->GetObjFile().GetLoadFailures() == m_takenLoadFailures)
+        return true;
+    m_run.ScriptErrorText(IDS_SCRIPT_FILE_FAILED_IN_OPERATION, m_takenDocument->GetPathName());
+    return false;
 }
 
 // ---- PROGKEY, VERIFYKEY, READKEY ---------------------------------------------------------------
@@ -233,10 +260,11 @@ int CScriptStatementContext::RunWithFile(std::string_view text, bool program) {
     if (program)
         m_device.MarkSpecialsExamined();
     const int started = program ? m_device.ProgramDevice() : m_device.VerifyWindow();
+    const bool whole = FileStayedWhole();
     if (started)
         TakeSingleResult();
     CloseAllDocuments();
-    return started ? 0 : 1;
+    return started && whole ? 0 : 1;
 }
 
 int CScriptStatementContext::ProgKey(std::string_view text) { return RunWithFile(text, true); }
@@ -547,9 +575,10 @@ int CScriptStatementContext::Append(std::string_view text) {
         CloseAllDocuments();
         return 1;
     }
+    const bool whole = FileStayedWhole();
     TakeSingleResult();
     CloseAllDocuments();
-    return 0;
+    return whole ? 0 : 1;
 }
 
 // ---- The gang forms ----------------------------------------------------------------------------
@@ -637,8 +666,9 @@ int CScriptStatementContext::Download(std::string_view text) {
         m_run.JobReport().SetFileName(name);
     }
     const int ran = m_device.SetDownloadRange(start, end, fileStart);
+    const bool whole = FileStayedWhole();
     CloseAllDocuments();
-    return ran ? RamOperationEnd() : 1;
+    return ran && whole ? RamOperationEnd() : 1;
 }
 
 int CScriptStatementContext::Upload(std::string_view text) {

@@ -63,4 +63,8 @@ enum ScriptMessage : uint32_t {
     IDS_SCRIPT_INVALID_FUNCTION_NUMBER = 201,
     // A script handed to the program when no programmer that runs scripts is connected.
     IDS_SCRIPT_NO_HOST_CONNECTED = 60910,
+    // A file a statement opened was not loaded whole, before the operation or while it took
+    // the file's bytes; followed by the file's path.
+    IDS_SCRIPT_FILE_NOT_LOADED = 60911,
+    IDS_SCRIPT_FILE_FAILED_IN_OPERATION = 60912,
 };

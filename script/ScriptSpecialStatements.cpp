@@ -202,8 +202,9 @@ int CScriptStatementContext::PlayJam(std::string_view text) {
     if (!ObtainObjectWindow(argument, name, false))
         return 1;
     const int ran = m_device.PlayJamAction(action);
+    const bool whole = FileStayedWhole();
     if (ran)
         TakeSingleResult();
     CloseAllDocuments();
-    return ran ? 0 : 1;
+    return ran && whole ? 0 : 1;
 }

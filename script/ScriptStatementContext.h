@@ -93,6 +93,13 @@ private:
     // The file a statement opens as an object window: found as the script names it, and a
     // regular file if it exists; false after the error.
     bool OpenableFile(const std::string& name, std::string& path);
+    // The document opened for the statement when its file was loaded whole, kept to be asked
+    // again after the operation; null, after the error, for one whose load failed: nothing a
+    // file gave only in part goes to a device.
+    CObjDoc* TakeWholeFile(CObjDoc* document);
+    // The file taken stayed whole while the operation took its bytes; false after the error
+    // when a load of it failed on the way (the run is to end).
+    bool FileStayedWhole();
     // The status of the last operation failed, socket 0 included.
     bool StatusFailed() const;
     bool SocketFailed(int socket) const;
@@ -144,4 +151,7 @@ private:
     CHostProgrammerCtrl& m_device;
     CScriptState& m_state;
     const ScriptFamilyRules& m_rules;
+    // The document TakeWholeFile took, and its load failures then.
+    CObjDoc* m_takenDocument = nullptr;
+    uint64_t m_takenLoadFailures = 0;
 };

@@ -1,12 +1,11 @@
 #include "specials/ControllerSpecialBytes.h"
 
+#include "buffer/BufferBytes.h"
 #include "buffer/ObjFile.h"
 #include "specials/SpecialController.h"
 
 bool CObjFileSpecialBytes::Read(uint32_t address, uint8_t* bytes, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i)
-        bytes[i] = m_file.GetByte(address + i);
-    return true;
+    return TakeFileBytes(m_file, address, count, bytes);
 }
 
 bool CObjFileSpecialBytes::Write(uint32_t address, const uint8_t* bytes, uint32_t count) {

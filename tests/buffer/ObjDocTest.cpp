@@ -17,6 +17,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -194,7 +196,8 @@ TEST_F(ObjDocTest, MissingFileIsRefusedWithItsPath) {
 TEST_F(ObjDocTest, ReadingErrorShowsAtOpenAndTheDocumentStays) {
     OpenText(":04000000010G0304F2\r\n", FORMAT_BY_EXTENSION, "bad.hex");
     ASSERT_EQ(m_ui.Errors().size(), 1u);
-    EXPECT_EQ(m_ui.Errors()[0], Text(IDS_FORMAT_NOT_AS_SELECTED));
+    EXPECT_EQ(m_ui.Errors()[0], Text(IDS_FORMAT_NOT_AS_SELECTED) + ": " + Path("bad.hex") + " (" +
+                                    Text(IDS_CAUSE_NOT_HEX) + ")");
     EXPECT_EQ(ReadState(), READ_ERROR);
     EXPECT_TRUE(Logged("Opening " + Path("bad.hex") + "\r\n"));
     EXPECT_EQ(m_doc->GetTitle(), "bad.hex");
@@ -686,7 +689,9 @@ TEST_F(ObjDocTest, FailedSaveKeepsThePathAndTheModifiedFlag) {
     EXPECT_FALSE(m_doc->DoSave(nowhere.c_str(), true));
     EXPECT_TRUE(m_doc->GetPathName().empty());
     EXPECT_TRUE(m_doc->IsModified());
-    EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{Text(IDS_CANT_OPEN_SAVE_FILE)});
+    EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{Text(IDS_CANT_OPEN_SAVE_FILE) + ": " +
+                                                      Path("no/such/folder/x.$QP") + " (" +
+                                                      std::strerror(ENOENT) + ")"});
 }
 
 // ---- Close ------------------------------------------------------------------------------------

@@ -237,23 +237,27 @@ struct ResultCase {
     int state;
 };
 
+// Each message names the file after it, and what in the file stopped the parse where the
+// result tells it.
 TEST_F(BufferTest, ParseResultsShowTheirMessageOnceAndSetTheReadState) {
-    const std::string mismatch = "File format does not match selected file type";
+    const std::string mismatch = "File format does not match selected file type: ";
     const ResultCase cases[] = {
-        {PARSE_EOF_IN_BINARY, mismatch, READ_ERROR},
-        {PARSE_COUNT_EXHAUSTED, mismatch, READ_ERROR},
-        {PARSE_NOT_HEX, mismatch, READ_ERROR},
-        {PARSE_TOO_BIG, "File is too big to fit in memory buffer.", READ_ERROR},
-        {PARSE_BAD_CHECKSUM, mismatch, READ_ERROR},
-        {PARSE_NOT_THIS_FORMAT, mismatch, READ_ERROR},
-        {PARSE_FORMAT_RULE, mismatch, READ_ERROR},
-        {PARSE_OVERLAYS, "File contains references to overlays", READ_ERROR},
-        {PARSE_RELOCATABLE, "File may contain relocatable code", READ_ERROR},
-        {PARSE_TOO_MANY_FUSES, "Too many fuses", READ_ERROR},
+        {PARSE_EOF_IN_BINARY, mismatch + "@ (the file ends too soon)", READ_ERROR},
+        {PARSE_COUNT_EXHAUSTED, mismatch + "@ (a record is shorter than its fields)", READ_ERROR},
+        {PARSE_NOT_HEX,
+         mismatch + "@ (a character that is not a hexadecimal digit where a number must be)",
+         READ_ERROR},
+        {PARSE_TOO_BIG, "File is too big to fit in memory buffer. @", READ_ERROR},
+        {PARSE_BAD_CHECKSUM, mismatch + "@ (a record's checksum is wrong)", READ_ERROR},
+        {PARSE_NOT_THIS_FORMAT, mismatch + "@ (part of it is not in this format)", READ_ERROR},
+        {PARSE_FORMAT_RULE, mismatch + "@ (it breaks a rule of this format)", READ_ERROR},
+        {PARSE_OVERLAYS, "File contains references to overlays: @", READ_ERROR},
+        {PARSE_RELOCATABLE, "File may contain relocatable code: @", READ_ERROR},
+        {PARSE_TOO_MANY_FUSES, "Too many fuses: @", READ_ERROR},
         {PARSE_NO_DATA, "", READ_ERROR},
-        {PARSE_ILLEGAL_SETTINGS, "File settings are illegal for this file type", READ_ERROR},
-        {99, mismatch, READ_ERROR},
-        {PARSE_CANNOT_OPEN, "Can't open file: ", READ_CANNOT_OPEN},
+        {PARSE_ILLEGAL_SETTINGS, "File settings are illegal for this file type: @", READ_ERROR},
+        {99, mismatch + "@", READ_ERROR},
+        {PARSE_CANNOT_OPEN, "Can't open file: @", READ_CANNOT_OPEN},
     };
     for (const ResultCase& c : cases) {
         SCOPED_TRACE(c.result);
@@ -265,8 +269,12 @@ TEST_F(BufferTest, ParseResultsShowTheirMessageOnceAndSetTheReadState) {
         EXPECT_EQ(m_reader->GetData(0, 1, &data, &mask), c.state);
         EXPECT_EQ(m_reader->GetReadState(), c.state);
         std::vector<std::string> expected;
-        if (!c.message.empty())
-            expected.push_back(c.result == PARSE_CANNOT_OPEN ? c.message + m_path : c.message);
+        if (!c.message.empty()) {
+            // @ stands for the file's path.
+            std::string message = c.message;
+            message.replace(message.find('@'), 1, m_path);
+            expected.push_back(message);
+        }
         EXPECT_EQ(m_ui.Errors(), expected);
         // Once failed, the reader answers at once: no parse, no second message.
         const size_t parses = m_reader->parses.size();
@@ -289,7 +297,8 @@ TEST_F(BufferTest, BaseReaderKnowsNoFormat) {
     uint8_t* mask = nullptr;
     EXPECT_EQ(m_buffer->GetReader()->GetData(0, 1, &data, &mask), READ_ERROR);
     EXPECT_EQ(m_ui.Errors(),
-              std::vector<std::string>{"File format does not match selected file type"});
+              std::vector<std::string>{"File format does not match selected file type: " + m_path +
+                                       " (part of it is not in this format)"});
 }
 
 TEST_F(BufferTest, SourceThatCannotBeOpenedStartsInState2) {

@@ -6,6 +6,7 @@
 #include "formats/FormatFactory.h"
 #include "formats/FormatRules.h"
 #include "formats/IhexFileWrite.h"
+#include "platform/LinuxStrings.h"
 #include "tests/formats/FormatTestSupport.h"
 #include "tests/support/ScopedFileFailures.h"
 
@@ -265,17 +266,49 @@ INSTANTIATE_TEST_SUITE_P(
                       TakenName{"LinkToFolderAtBackup", "out.BAK", TakenName::LinkToFolder}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ObjFileSaveTest, ALinkToAFileIsSavedThrough) {
-    // A link to a file, or a link that leads nowhere, is no obstacle: the save goes on as
-    // over any file.
-    WriteFileText(Path("real.s"), "old");
-    std::filesystem::create_symlink(Path("real.s"), Path("out.s"));
-    std::filesystem::create_symlink(Path("gone"), Path("out.BAK"));
+// A name that is a link to a file is saved through: the file it leads to is replaced, with its
+// backup and temporary file beside it, and the link stays a link, so everyone who follows it
+// sees the saved file. A dangling link at a companion's name is no obstacle.
+TEST_F(ObjFileSaveTest, ALinkToAFileIsSavedThroughAndStaysALink) {
+    std::filesystem::create_directories(Path("shared"));
+    const struct {
+        const char* name;
+        std::string leadsTo;
+    } cases[] = {{"an absolute link", Path("shared/real.s")}, {"a relative link", "shared/real.s"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileText(Path("shared/real.s"), "old");
+        std::filesystem::remove(Path("shared/real.BAK"));
+        std::filesystem::create_symlink(c.leadsTo, Path("out.s"));
+        std::filesystem::create_symlink(Path("gone"), Path("out.BAK"));
+        MakeBuffer({{0, {1, 2, 3}}}, 0, 2);
+        EXPECT_TRUE(m_doc->OnSaveDocument(Path("out.s").c_str()));
+        EXPECT_TRUE(m_ui.Errors().empty()) << ::testing::PrintToString(m_ui.Errors());
+        EXPECT_TRUE(std::filesystem::is_symlink(Path("out.s")));
+        EXPECT_EQ(ReadFileText(Path("shared/real.s")), "\x01\x02\x03");
+        EXPECT_EQ(ReadFileText(Path("shared/real.BAK")), "old");
+        EXPECT_FALSE(Exists(Path("shared/real.$QP")));
+        EXPECT_FALSE(Exists(Path("out.$QP")));
+        EXPECT_TRUE(std::filesystem::is_symlink(Path("out.BAK")));
+        // The document reads the saved file by the name the user gave.
+        EXPECT_EQ(Bytes(0, 3), (std::vector<uint8_t>{1, 2, 3}));
+        std::filesystem::remove(Path("out.s"));
+        std::filesystem::remove(Path("out.BAK"));
+    }
+}
+
+// A link that leads to no file is refused with its name and why: no file takes the link's
+// place, none is made where it points, and the document keeps its changes.
+TEST_F(ObjFileSaveTest, ALinkToNoFileIsRefusedWithItsName) {
+    std::filesystem::create_symlink(Path("gone/real.s"), Path("out.s"));
     MakeBuffer({{0, {1, 2, 3}}}, 0, 2);
-    EXPECT_TRUE(m_doc->OnSaveDocument(Path("out.s").c_str()));
-    EXPECT_TRUE(m_ui.Errors().empty());
-    EXPECT_EQ(ReadFileText(Path("out.s")), "\x01\x02\x03");
-    EXPECT_EQ(ReadFileText(Path("out.BAK")), "old");
+    EXPECT_FALSE(m_doc->OnSaveDocument(Path("out.s").c_str()));
+    EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{Text(IDS_SAVE_NOT_A_FILE) + Path("out.s") +
+                                                      " (" + Text(IDS_LINK_LEADS_NOWHERE) + ")"});
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("out.s")));
+    EXPECT_FALSE(Exists(Path("gone")));
+    EXPECT_FALSE(Exists(Path("out.$QP")));
+    EXPECT_TRUE(m_doc->IsModified());
 }
 
 TEST_F(ObjFileSaveTest, FormatWithoutAWriterIsRefusedWithItsName) {
@@ -315,18 +348,49 @@ TEST_F(ObjFileSaveTest, AKillAtTheLastStepsLeavesTheOldFileAtItsName) {
     }
 }
 
-// The saved file keeps the permissions of the one it replaces: a private file stays private.
-TEST_F(ObjFileSaveTest, TheSavedFileKeepsThePermissionsOfTheOldOne) {
-    for (mode_t mode : {0600, 0640, 0755, 0444}) {
+// What a checking writer saw of its output file's permissions, once it was open.
+mode_t g_outputModeAtBegin = 0;
+
+// Looks at its output's permissions as it begins, before any of the data is written.
+class CModeCheckingWriter : public CIhexFileWrite {
+public:
+    using CIhexFileWrite::CIhexFileWrite;
+    int BeginData(uint32_t low, uint32_t high) override {
+        struct stat info {};
+        g_outputModeAtBegin = ::stat(GetPath(), &info) == 0 ? info.st_mode & 07777 : 0;
+        return CIhexFileWrite::BeginData(low, high);
+    }
+};
+
+// The saved file keeps the permissions of the one it replaces, and so does the temporary file
+// from the moment it is made: what a private file holds is never readable by others on the
+// way, whatever the process's mask. Only the owner may write a read-only file's temporary file
+// while it is filled.
+TEST_F(ObjFileSaveTest, TheSavedFileKeepsThePermissionsOfTheOldOneAllTheWay) {
+    const std::shared_ptr<void> writer = UseWriter<CModeCheckingWriter>();
+    const mode_t mask = ::umask(022);
+    for (mode_t mode : {0600, 0640, 0660, 0755, 0444}) {
+        SCOPED_TRACE(::testing::Message() << std::oct << mode);
         OpenChangedOriginal();
         ::chmod(Path("a.hex").c_str(), mode);
+        g_outputModeAtBegin = 0;
+        mode_t atWritten = 0;
+        CObjFile::SetSaveStepHook([&](CObjFile::SaveStep step) {
+            struct stat info {};
+            if (step == CObjFile::SaveStep::Written && ::stat(Path("a.$QP").c_str(), &info) == 0)
+                atWritten = info.st_mode & 07777;
+        });
         EXPECT_TRUE(m_doc->OnSaveDocument(Path("a.hex").c_str()));
+        CObjFile::SetSaveStepHook(nullptr);
+        EXPECT_EQ(g_outputModeAtBegin, mode | S_IWUSR);
+        EXPECT_EQ(atWritten, mode | S_IWUSR);
         struct stat saved {};
         ASSERT_EQ(::stat(Path("a.hex").c_str(), &saved), 0);
-        EXPECT_EQ(saved.st_mode & 07777, mode) << std::oct << mode;
+        EXPECT_EQ(saved.st_mode & 07777, mode);
         EXPECT_NE(ReadFileText(Path("a.hex")).find(":10001000EE"), std::string::npos);
         ::chmod(Path("a.hex").c_str(), 0644);
     }
+    ::umask(mask);
 }
 
 // A file that bears the name of its own backup or temporary file is saved over like any other,

@@ -613,7 +613,8 @@ TEST_F(BufferTest, UnreadableFileIsNeverSavedOverItsOwnPath) {
         EXPECT_EQ(m_buffer->WriteTo(out.c_str()), 0);
         EXPECT_FALSE(fs::exists(out));
         ASSERT_FALSE(m_ui.Errors().empty());
-        EXPECT_EQ(m_ui.Errors()[0], "File format does not match selected file type");
+        EXPECT_EQ(m_ui.Errors()[0], "File format does not match selected file type: " + m_path +
+                                        " (it breaks a rule of this format)");
         m_ui.boxes.clear();
         EXPECT_EQ(m_buffer->WriteTo(out.c_str()), 0); // known bad: refused at once
         EXPECT_FALSE(fs::exists(out));

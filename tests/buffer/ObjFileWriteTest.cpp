@@ -135,19 +135,23 @@ TEST_F(BufferTest, BaseWriterFailsFuseSavesWithoutOpeningItsOutput) {
     EXPECT_EQ(base.End(), 0);
 }
 
+// The messages name the file and the system's reason.
 TEST_F(BufferTest, OutputThatCannotBeOpenedOrWrittenIsReported) {
     OpenNew();
     CRecordingWrite writer(m_buffer.get(), FORMAT_BINARY);
-    writer.SetOutputPath((MakeTestFolder("out") + "no/such/folder/x.bin").c_str());
+    const std::string nowhere = MakeTestFolder("out") + "no/such/folder/x.bin";
+    writer.SetOutputPath(nowhere.c_str());
     EXPECT_EQ(writer.BeginData(0, 1), 0);
-    EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{"Can't open file to save into"});
+    EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{"Can't open file to save into: " + nowhere +
+                                                      " (No such file or directory)"});
 
     m_ui.boxes.clear();
     writer.SetOutputPath("/dev/full");
     ASSERT_EQ(writer.BeginData(0, 1), 1);
     writer.PutHexByte(0x12);
     EXPECT_EQ(writer.End(), 0);
-    EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{"File write error"});
+    EXPECT_EQ(m_ui.Errors(),
+              std::vector<std::string>{"File write error: /dev/full (No space left on device)"});
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "controllers/ControllerMessages.h"
 #include "controllers/SerialNumDlg.h"
 #include "platform/FileLock.h"
+#include "platform/LinuxStrings.h"
 #include "platform/RegistryKey.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
@@ -701,6 +702,76 @@ TEST_F(SerialNumFileTest, EachNumberIsReadFromTheFileAsItIsNow) {
     ASSERT_TRUE(second.TakeSerial(b));
     EXPECT_EQ(b.text, "0002");
     EXPECT_TRUE(ui.Errors().empty()) << ::testing::PrintToString(ui.Errors());
+}
+
+// The "Next Serial Number" window that a script opens, answered as the operator would.
+class CTypedNextSerial : public ISerialWindows {
+public:
+    explicit CTypedNextSerial(std::string typed) : m_typed(std::move(typed)) {
+        m_previous = SetSerialWindows(this);
+    }
+    ~CTypedNextSerial() override { SetSerialWindows(m_previous); }
+    void RunSerialNumbering(CSerialNumDlg&) override {}
+    bool RunNextSerial(CSerialNumDlg& model) override {
+        shown = model.GetText();
+        return model.AcceptNextSerial(m_typed);
+    }
+    std::string shown;
+
+private:
+    std::string m_typed;
+    ISerialWindows* m_previous = nullptr;
+};
+
+// A script asks for the next number while other stations number from the file: the window
+// shows the number the file holds now, and the file keeps it unless the operator types one.
+TEST_F(SerialNumFileTest, TheNextNumberWindowOfAScriptKeepsTheNumbersOthersTook) {
+    const struct {
+        const char* typed;
+        const char* after;
+    } cases[] = {{"", "0003"}, {"500", "0500"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::string path = SharedNumbering(folder);
+        ASSERT_TRUE(serial.LoadFile(path));
+        CSerialNumDlg other;
+        ASSERT_TRUE(other.LoadFile(path));
+        for (int i = 0; i < 3; ++i) {
+            CSerialNumDlg::Taken number;
+            ASSERT_TRUE(other.TakeSerial(number));
+        }
+        CTypedNextSerial window(c.typed);
+        EXPECT_EQ(serial.EditNextSerial(), 1);
+        EXPECT_EQ(window.shown, "0003");
+        CSerialNumDlg after;
+        ASSERT_TRUE(after.LoadFile(path));
+        EXPECT_EQ(after.GetText(), c.after);
+    }
+    EXPECT_TRUE(ui.Errors().empty()) << ::testing::PrintToString(ui.Errors());
+}
+
+// A control file shared through a symbolic link whose file has gone (a network folder not
+// mounted): no number is taken, nothing is written where the link points or in its place,
+// and the message names the file and why.
+TEST_F(SerialNumFileTest, ALinkToNoFileTakesNoNumberAndSaysWhy) {
+    const std::string path = SharedNumbering(folder);
+    const std::string link = MakeTestFolder("station") + "numbers.sno";
+    std::filesystem::create_symlink(path, link);
+    ASSERT_TRUE(serial.LoadFile(link));
+    std::filesystem::remove(path);
+    const std::string message = LoadString(IDS_CTRL_CANT_OPEN_FILE) + link + " (" +
+                                LoadString(IDS_LINK_LEADS_NOWHERE) + ")";
+
+    CSerialNumDlg::Taken number;
+    EXPECT_FALSE(serial.TakeSerial(number));
+    EXPECT_EQ(ui.Errors(), std::vector<std::string>{message});
+    // The window's OK after a change writes nothing either.
+    ui.boxes.clear();
+    serial.SetAutoProgram(false);
+    EXPECT_TRUE(serial.OnOk());
+    EXPECT_EQ(ui.Errors(), std::vector<std::string>{message});
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 // Another station holding the file for longer than a few seconds: no number is taken, the

@@ -10,6 +10,7 @@
 #include "controllers/SerialNumDlg.h"
 #include "controllers/SerialSteps.h"
 #include "link/LinkMessages.h"
+#include "platform/FileUtil.h"
 #include "platform/Log.h"
 #include "platform/RegistryKey.h"
 #include "platform/StringTable.h"
@@ -25,7 +26,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +48,15 @@ std::function<bool()> NumberSent(const CProgrammerEmulator& emulator, const std:
 }
 
 std::string LongHeader() { return Format("FXP0004%08X%08X", 2, kSerialAt); }
+
+// The moment the number's transfer kind went out to a Vireo, after the verify's: next come the
+// number's bytes.
+std::function<bool()> NumberKindAfterVerify(const CProgrammerEmulator& emulator) {
+    return [&emulator] {
+        const Lines& lines = emulator.Lines();
+        return !lines.empty() && lines.back() == "HD00" && HasLine(lines, "HD13");
+    };
+}
 
 // The process is killed as by kill -9.
 void KillProcess() { ::kill(::getpid(), SIGKILL); }
@@ -95,6 +107,38 @@ Bytes Bcd(int number) {
     return {static_cast<uint8_t>((number / 10 % 10) << 4 | number % 10),
             static_cast<uint8_t>((number / 1000 % 10) << 4 | number / 100 % 10)};
 }
+
+// The event log written while it lives, read back as lines.
+class CScopedEventLog {
+public:
+    CScopedEventLog() {
+        std::filesystem::remove(CLog::FilePath());
+        m_log.emplace();
+        SetEventLog(&*m_log);
+    }
+    ~CScopedEventLog() { SetEventLog(nullptr); }
+    CScopedEventLog(const CScopedEventLog&) = delete;
+    CScopedEventLog& operator=(const CScopedEventLog&) = delete;
+    // Stops logging here; what was written stays to be read.
+    void End() { SetEventLog(nullptr); }
+    std::string Text() const { return ReadFileText(CLog::FilePath()); }
+    // The lines that begin "Serial number " and the number.
+    Lines About(const std::string& number) const {
+        Lines lines;
+        std::istringstream in(Text());
+        const std::string start = "Serial number " + number + " ";
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.rfind(start, 0) == 0)
+                lines.push_back(line);
+        }
+        return lines;
+    }
+
+private:
+    std::optional<CLog> m_log;
+};
 
 std::string Label(const std::string& number) {
     return LoadString(IDS_CTRL_LABEL_OK) + "\n" + LoadString(IDS_CTRL_LABEL_SERIAL) + number + "\n";
@@ -191,18 +235,9 @@ TEST_F(VireoSerialTest, ANumberWhoseBytesFailedInTheDeviceIsNotHandedOutAgain) {
     OpenImage();
     Chip() = CEmulatedChip(Size());
     // Once the data is in and verified, the number's place holds bits no programming sets.
-    const CProgrammerEmulator& programmer = *emulator;
-    AttachMoment(
-        port, *emulator,
-        [&programmer] {
-            const Lines& lines = programmer.Lines();
-            // The number's transfer kind, after the verify's.
-            return !lines.empty() && lines.back() == "HD00" && HasLine(lines, "HD13");
-        },
-        [this] {
-            Chip().Fill(kSerialAt, Bytes{0x00, 0x00});
-        })
-        .afterLines = true;
+    AttachMoment(port, *emulator, NumberKindAfterVerify(*emulator), [this] {
+        Chip().Fill(kSerialAt, Bytes{0x00, 0x00});
+    }).afterLines = true;
     const CVireoHarness::Outcome failed = harness->Run([&] { return Ctrl().ProgramDevice(); });
     EXPECT_FALSE(CVireoHarness::Passed(failed));
     EXPECT_EQ(failed.report.sockets[0].text,
@@ -261,6 +296,90 @@ TEST_F(VireoSerialTest, ANumberThatWentOutIsNeverHandedOutAgain) {
         ASSERT_TRUE(CVireoHarness::Passed(next)) << ::testing::PrintToString(next.errors);
         EXPECT_EQ(ChipBytes(kSerialAt, 2), Bcd(504));
         EXPECT_EQ(NextInFile(path), "0505");
+    }
+}
+
+// The event log names a number before the control file records it as used: a kill right after
+// the file took the number (the moment the file is in place) leaves the line that says which
+// number was taken, for which device.
+TEST_F(VireoSerialTest, TheLogNamesANumberBeforeTheFileRecordsItAsUsed) {
+    const std::string path = MakeNumbering("0503");
+    Use(kEprom8);
+    OpenImage();
+    Chip() = CEmulatedChip(Size());
+    CScopedEventLog log;
+    ASSERT_TRUE(KilledDuring([&] {
+        SetReplacedHook([&](const std::string& replaced) {
+            if (replaced == path)
+                KillProcess();
+        });
+        harness->Run([&] { return Ctrl().ProgramDevice(); });
+    }));
+    EXPECT_EQ(NextInFile(path), "0504");
+    EXPECT_EQ(log.About("0503"), Lines{"Serial number 0503 taken for the device"});
+}
+
+// The event log says what became of each number: programmed; refused before its bytes went out
+// and handed out again, or not handed out again because another station took the number after
+// it meanwhile; refused only after its bytes went out (never "programmed", never handed out
+// again).
+TEST_F(VireoSerialTest, TheLogSaysWhatBecameOfEachNumber) {
+    enum Refusal { NONE, BEFORE_BYTES, BEFORE_BYTES_FILE_MOVED_ON, AFTER_BYTES };
+    const struct {
+        const char* name;
+        Refusal refusal;
+        const char* next; // the file's next number after the run
+        const char* outcome;
+    } cases[] = {
+        {"programmed", NONE, "0021", "programmed into the device"},
+        {"refused before its bytes", BEFORE_BYTES, "0020",
+         "refused by the device, handed out again"},
+        {"refused before its bytes, the next one taken meanwhile", BEFORE_BYTES_FILE_MOVED_ON,
+         "0022",
+         "refused by the device; not handed out again: another station has taken the number "
+         "after it"},
+        {"refused after its bytes went out", AFTER_BYTES, "0021",
+         "refused by the device after its bytes went out; used up, not handed out again"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = MakeNumbering("0020");
+        Use(kEprom8);
+        OpenImage();
+        Chip() = CEmulatedChip(Size());
+        switch (c.refusal) {
+        case NONE: break;
+        case BEFORE_BYTES:
+            emulator->Faults().refusePrefix = LongHeader();
+            emulator->Faults().refuseLetter = 'D';
+            break;
+        case BEFORE_BYTES_FILE_MOVED_ON:
+            emulator->Faults().refusePrefix = LongHeader();
+            emulator->Faults().refuseLetter = 'D';
+            // Another station takes the next number between the refusal and its return.
+            AttachMoment(port, *emulator, NumberSent(*emulator, LongHeader(), "HD00"), [&] {
+                CSerialNumDlg other;
+                CSerialNumDlg::Taken taken;
+                ASSERT_TRUE(other.LoadFile(path));
+                ASSERT_TRUE(other.TakeSerial(taken));
+                EXPECT_EQ(taken.text, "0021");
+            }).afterLines = true;
+            break;
+        case AFTER_BYTES:
+            // The refusal comes after the first of the number's bytes.
+            AttachMoment(port, *emulator, NumberKindAfterVerify(*emulator), [this] {
+                emulator->Faults().earlyReplyAfter = 1;
+                emulator->Faults().earlyReplyLetter = 'D';
+            }).afterLines = true;
+            break;
+        }
+        CScopedEventLog log;
+        const CVireoHarness::Outcome run = harness->Run([&] { return Ctrl().ProgramDevice(); });
+        EXPECT_EQ(CVireoHarness::Passed(run), c.refusal == NONE)
+            << ::testing::PrintToString(run.errors);
+        EXPECT_EQ(NextInFile(path), c.next);
+        EXPECT_EQ(log.About("0020"), (Lines{"Serial number 0020 taken for the device",
+                                            std::string("Serial number 0020 ") + c.outcome}));
     }
 }
 
@@ -447,13 +566,11 @@ TEST_F(HalcyonSerialTest, AnAbortInTheGangsSerialStepKeepsTheLabelsForTheOperato
     const std::string path = MakeNumbering("0000");
     ConnectWith(0x1512);
     std::fill(emulator->Ram().begin(), emulator->Ram().end(), 0xFF);
-    std::filesystem::remove(CLog::FilePath());
-    CLog log;
-    SetEventLog(&log);
+    CScopedEventLog log;
     AttachMoment(port, *emulator, NumberSent(*emulator, LongHeader(), "HD03"),
                  CControllerHarness::PressAbort);
     const auto aborted = harness->Run([&] { return Ctrl().ProgramDevice(); });
-    SetEventLog(nullptr);
+    log.End();
 
     EXPECT_TRUE(aborted.errors.empty()) << ::testing::PrintToString(aborted.errors);
     EXPECT_EQ(aborted.report.bodyResult, 1); // open until the operator closes it
@@ -473,51 +590,69 @@ TEST_F(HalcyonSerialTest, AnAbortInTheGangsSerialStepKeepsTheLabelsForTheOperato
     EXPECT_FALSE(Ctrl().GetFrame().LastOperationPassed());
     // A4's number is used: its bytes may be in the device.
     EXPECT_EQ(NextInFile(path), "0004");
-    const std::string logged = ReadFileText(log.GetPath());
+    const std::string logged = log.Text();
     for (int s = 0; s < 4; ++s)
-        EXPECT_NE(logged.find(Format("Serial number %04d to socket A%d", s, s + 1)),
+        EXPECT_NE(logged.find(Format("Serial number %04d taken for socket A%d", s, s + 1)),
                   std::string::npos)
             << s;
-    EXPECT_EQ(logged.find("to socket A5"), std::string::npos);
+    for (int s = 0; s < 3; ++s)
+        EXPECT_NE(logged.find(Format("Serial number %04d programmed into socket A%d", s, s + 1)),
+                  std::string::npos)
+            << s;
+    EXPECT_NE(logged.find("Serial number 0003 aborted on its way to socket A4; used up, not "
+                          "handed out again"),
+              std::string::npos);
+    EXPECT_EQ(logged.find("socket A5"), std::string::npos);
 }
 
-// Two stations, each a Halcyon40 of its own, program from one control file at the same time:
-// no number reaches two devices, and the file ends after the last number used.
+// Two stations, each a Halcyon40 of its own, program from one control file at the same time,
+// the second naming it by its own name or through a symbolic link from a folder of its own:
+// no number reaches two devices, the file ends after the last number used, and a link stays
+// a link, so both stations go on sharing the one file.
 TEST_F(HalcyonSerialTest, TwoGangsOnOneFileNeverProgramANumberTwice) {
     constexpr int kRuns = 8;
     Use(MODEL_HALCYON40);
-    const std::string path = MakeNumbering("0000");
     ConnectWith(0x1512);
-    const auto numbered = RunAtOnceInTwoProcesses([&](int) {
-        // The stations wait for each other on the real clock.
-        SetClock(nullptr);
-        std::vector<std::string> numbers;
-        for (int run = 0; run < kRuns; ++run) {
-            for (int s = 0; s < Sockets(); ++s)
-                emulator->Chip(s) = CEmulatedChip(Size());
-            std::fill(emulator->Ram().begin(), emulator->Ram().end(), 0xFF);
-            const auto program = harness->Run([&] { return Ctrl().ProgramDevice(); });
-            if (!program.errors.empty())
-                numbers.push_back("error: " + program.errors.front());
-            for (int s = 0; s < Sockets(); ++s) {
-                const Bytes bcd = NumberIn(s);
-                numbers.push_back(Format("%02X%02X", bcd[1], bcd[0]));
+    for (const bool throughLink : {false, true}) {
+        SCOPED_TRACE(throughLink ? "the second station through a link" : "both by its name");
+        const std::string path = MakeNumbering("0000");
+        const std::string link = MakeTestFolder("station-b") + "numbers.sno";
+        std::filesystem::create_symlink(path, link);
+        const auto numbered = RunAtOnceInTwoProcesses([&](int station) {
+            // The stations wait for each other on the real clock.
+            SetClock(nullptr);
+            std::vector<std::string> numbers;
+            if (!Ctrl().GetSerialNumbering().LoadFile(station == 1 && throughLink ? link : path))
+                return numbers;
+            for (int run = 0; run < kRuns; ++run) {
+                for (int s = 0; s < Sockets(); ++s)
+                    emulator->Chip(s) = CEmulatedChip(Size());
+                std::fill(emulator->Ram().begin(), emulator->Ram().end(), 0xFF);
+                const auto program = harness->Run([&] { return Ctrl().ProgramDevice(); });
+                if (!program.errors.empty())
+                    numbers.push_back("error: " + program.errors.front());
+                for (int s = 0; s < Sockets(); ++s) {
+                    const Bytes bcd = NumberIn(s);
+                    numbers.push_back(Format("%02X%02X", bcd[1], bcd[0]));
+                }
             }
+            return numbers;
+        });
+        std::set<std::string> distinct;
+        size_t total = 0;
+        for (const auto& station : numbered) {
+            ASSERT_EQ(station.size(), static_cast<size_t>(kRuns * Sockets()))
+                << ::testing::PrintToString(station);
+            distinct.insert(station.begin(), station.end());
+            total += station.size();
         }
-        return numbers;
-    });
-    std::set<std::string> distinct;
-    size_t total = 0;
-    for (const auto& station : numbered) {
-        ASSERT_EQ(station.size(), static_cast<size_t>(kRuns * Sockets()))
-            << ::testing::PrintToString(station);
-        distinct.insert(station.begin(), station.end());
-        total += station.size();
+        std::printf("Two gangs programmed %zu numbers; programmed twice: %zu\n", total,
+                    total - distinct.size());
+        EXPECT_EQ(distinct.size(), total);
+        EXPECT_EQ(NextInFile(path), Format("%04zu", total));
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_FALSE(std::filesystem::is_symlink(path));
     }
-    std::printf("Two gangs programmed %zu numbers; programmed twice: %zu\n", total,
-                total - distinct.size());
-    EXPECT_EQ(distinct.size(), total);
-    EXPECT_EQ(NextInFile(path), Format("%04zu", total));
 }
 
 class GarnetSerialTest : public GarnetFixture {

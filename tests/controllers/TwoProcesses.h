@@ -55,3 +55,29 @@ RunAtOnceInTwoProcesses(const std::function<std::vector<std::string>(int station
     }
     return lines;
 }
+
+// work runs in another process, while this one waits (a station that acts while a window of
+// this one stays open); the lines it produced, empty when it did not end normally.
+inline std::vector<std::string>
+RunInAnotherProcess(const std::function<std::vector<std::string>()>& work) {
+    const std::string file = MakeTestFolder("other-process") + "lines";
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::ostringstream out;
+        for (const std::string& line : work())
+            out << line << '\n';
+        WriteFileText(file, out.str());
+        std::fflush(nullptr);
+        ::_exit(0);
+    }
+    int status = 0;
+    std::vector<std::string> lines;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return lines;
+    std::istringstream in(ReadFileText(file));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}

@@ -42,6 +42,13 @@ protected:
     ByteMap Defined(uint32_t low, uint32_t high);
     std::string Description() const { return m_buffer->GetDescription(); }
     std::vector<std::string> Errors() const { return m_ui.Errors(); }
+    // Whether a message shown is the failed load's message about the source Load wrote: the
+    // message, then the file (and, in brackets, what in it stopped the load).
+    bool IsAboutSource(const std::string& shown, const std::string& message) const {
+        const std::string head =
+            message + (!message.empty() && message.back() == '.' ? " " : ": ") + Path("source.in");
+        return shown == head || shown.rfind(head + " (", 0) == 0;
+    }
 
     // A buffer without file holding the bytes, its range from their lowest to their highest
     // address (or the range given); holes read as the fill 0xFF.

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -154,8 +155,11 @@ protected:
         EXPECT_EQ(ReadState(), c.readState);
         std::vector<std::string> errors = m_ui.Errors();
         if (c.message) {
+            // The message, then the file it is about (and what in it stopped the load).
             ASSERT_EQ(errors.size(), 1u);
-            EXPECT_EQ(errors[0], Text(c.message));
+            EXPECT_EQ(errors[0].rfind(Text(c.message), 0), 0u) << errors[0];
+            EXPECT_NE(errors[0].find(Path("in.dat"), Text(c.message).size()), std::string::npos)
+                << errors[0];
         } else {
             EXPECT_TRUE(errors.empty());
         }
@@ -242,6 +246,63 @@ public:
     ~CFailingSource() { CObjFileRead::SetSourceReadHook({}); }
     CFailingSource(const CFailingSource&) = delete;
     CFailingSource& operator=(const CFailingSource&) = delete;
+};
+
+// One read of a source fails with EIO, as a transient fault of a disk or a network file system
+// does; the reads before and after it read the file.
+class COneFailingRead {
+public:
+    explicit COneFailingRead(int which) {
+        CObjFileRead::SetSourceReadHook(
+            [which, reads = 0](int fd, void* data, size_t size) mutable -> ssize_t {
+                if (++reads == which) {
+                    errno = EIO;
+                    return -1;
+                }
+                return ::read(fd, data, size);
+            });
+    }
+    ~COneFailingRead() { CObjFileRead::SetSourceReadHook({}); }
+    COneFailingRead(const COneFailingRead&) = delete;
+    COneFailingRead& operator=(const COneFailingRead&) = delete;
+};
+
+// Another program rewrites the source in place while it is read: before the read that starts
+// at byte `at` or beyond, the file gets other contents, written as a program writes a file
+// (truncated, then written), and a modification time the file system's clock has moved on to.
+class CRewrittenSource {
+public:
+    CRewrittenSource(const std::string& path, uint64_t at, std::string contents) {
+        CObjFileRead::SetSourceReadHook([path, at, contents = std::move(contents), done = false](
+                                            int fd, void* data, size_t size) mutable -> ssize_t {
+            const off_t position = ::lseek(fd, 0, SEEK_CUR);
+            if (!done && position >= 0 && static_cast<uint64_t>(position) >= at) {
+                done = true;
+                Rewrite(path, contents);
+            }
+            return ::read(fd, data, size);
+        });
+    }
+    ~CRewrittenSource() { CObjFileRead::SetSourceReadHook({}); }
+    CRewrittenSource(const CRewrittenSource&) = delete;
+    CRewrittenSource& operator=(const CRewrittenSource&) = delete;
+
+private:
+    // A write lands in the file system's clock tick: a rewrite of the same size within the
+    // tick the reading began in would look like no change, and a real rewrite takes longer.
+    static void Rewrite(const std::string& path, const std::string& contents) {
+        struct stat before {};
+        ::stat(path.c_str(), &before);
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            WriteFileText(path, contents);
+            struct stat after {};
+            ::stat(path.c_str(), &after);
+            if (after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+                after.st_mtim.tv_nsec != before.st_mtim.tv_nsec)
+                return;
+            ::usleep(1000);
+        }
+    }
 };
 
 // An Intel hex image of the bytes from address 0: 16-byte records, with an extended linear

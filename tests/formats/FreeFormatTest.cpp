@@ -42,7 +42,8 @@ TEST_F(FreeFormatTest, NumbersAbove255AreRefused) {
         m_ui.boxes.clear();
         EXPECT_EQ(Load(format, text), READ_ERROR) << text;
         ASSERT_EQ(Errors().size(), 1u);
-        EXPECT_EQ(Errors()[0], LoadString(IDS_FILE_TOO_BIG_FOR_BUFFER));
+        EXPECT_TRUE(IsAboutSource(Errors()[0], LoadString(IDS_FILE_TOO_BIG_FOR_BUFFER)))
+            << Errors()[0];
     }
 }
 

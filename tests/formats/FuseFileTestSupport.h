@@ -7,6 +7,7 @@
 #include "platform/StringTable.h"
 #include "tests/buffer/BufferTestSupport.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,23 @@ protected:
 
     std::vector<std::string> Errors() const { return m_ui.Errors(); }
     static std::vector<std::string> Message(uint32_t id) { return {LoadString(id)}; }
+    // A failed load's message about the file Open wrote, without what stopped the load (shown
+    // after it in brackets; see ErrorsWithoutCause).
+    std::vector<std::string> LoadMessage(uint32_t id) const {
+        return {LoadString(id) + ": " + m_path};
+    }
+    std::vector<std::string> ErrorsWithoutCause() const {
+        std::vector<std::string> errors = Errors();
+        for (std::string& error : errors)
+            if (size_t cause = error.find(" (", m_path.size());
+                cause != std::string::npos && error.back() == ')')
+                error.erase(cause);
+        return errors;
+    }
+    // A save's message about the file it could not open, with the system's reason.
+    static std::vector<std::string> SaveMessage(const std::string& temporary, int error) {
+        return {LoadString(MSG_CANNOT_SAVE) + ": " + temporary + " (" + std::strerror(error) + ")"};
+    }
 
     uint8_t Byte(uint32_t offset) const { return m_buffer->GetData()[offset]; }
 

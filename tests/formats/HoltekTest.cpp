@@ -99,7 +99,8 @@ TEST_F(HoltekTest, SettingsOtherThanNormalAreRefused) {
         m_ui.boxes.clear();
         EXPECT_EQ(Load(5, AsText(file), settings), READ_ERROR);
         ASSERT_EQ(Errors().size(), 1u);
-        EXPECT_EQ(Errors()[0], LoadString(IDS_SETTINGS_ILLEGAL_FOR_FORMAT));
+        EXPECT_TRUE(IsAboutSource(Errors()[0], LoadString(IDS_SETTINGS_ILLEGAL_FOR_FORMAT)))
+            << Errors()[0];
         EXPECT_NE(Description().find(LoadString(IDS_INFO_ILLEGAL_SETTINGS)), std::string::npos);
     }
 }
@@ -121,7 +122,7 @@ TEST_F(HoltekTest, MalformedFilesAreRefused) {
         m_ui.boxes.clear();
         EXPECT_EQ(Load(5, AsText(c.file)), READ_ERROR);
         ASSERT_EQ(Errors().size(), 1u);
-        EXPECT_EQ(Errors()[0], kWrongFormat);
+        EXPECT_TRUE(IsAboutSource(Errors()[0], kWrongFormat)) << Errors()[0];
         EXPECT_EQ(Description().find(LoadString(IDS_INFO_CHECKSUM_ERROR)) != std::string::npos,
                   c.checksumText);
     }

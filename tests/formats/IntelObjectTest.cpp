@@ -138,7 +138,7 @@ TEST_F(IntelObjectTest, MalformedModulesAreRefused) {
         m_ui.boxes.clear();
         EXPECT_EQ(Load(c.format, AsText(c.file)), READ_ERROR);
         ASSERT_EQ(Errors().size(), 1u);
-        EXPECT_EQ(Errors()[0], c.message);
+        EXPECT_TRUE(IsAboutSource(Errors()[0], c.message)) << Errors()[0];
     }
 }
 
@@ -155,7 +155,7 @@ TEST_F(IntelObjectTest, IteratedDataNestsEighteenLevelsDeep) {
         } else {
             EXPECT_EQ(state, READ_ERROR);
             ASSERT_EQ(Errors().size(), 1u);
-            EXPECT_EQ(Errors()[0], kWrongFormat);
+            EXPECT_TRUE(IsAboutSource(Errors()[0], kWrongFormat)) << Errors()[0];
         }
     }
 }
@@ -165,7 +165,7 @@ TEST_F(IntelObjectTest, IteratedExpansionIsBoundedByTheAddressSpace) {
     Bytes huge = Nest(0xFFFF, Nest(0xFFFF, Leaf(0xFFFF, Bytes(255, 0x11))));
     EXPECT_EQ(Load(14, AsText(Iterated86(0, 0, huge) + kModuleEnd86)), READ_ERROR);
     ASSERT_EQ(Errors().size(), 1u);
-    EXPECT_EQ(Errors()[0], LoadString(IDS_FILE_TOO_BIG_FOR_BUFFER));
+    EXPECT_TRUE(IsAboutSource(Errors()[0], LoadString(IDS_FILE_TOO_BIG_FOR_BUFFER))) << Errors()[0];
 
     // 16 MiB of pattern loads, and pages far into it are produced without expanding the rest.
     Bytes large = Nest(0xFFFF, Leaf(0x100, {0x5A}));
@@ -311,7 +311,7 @@ TEST_F(IntelObjectTest, Malformed80286FilesAreRefused) {
         m_ui.boxes.clear();
         EXPECT_EQ(Load(15, AsText(c.file)), READ_ERROR);
         ASSERT_EQ(Errors().size(), 1u);
-        EXPECT_EQ(Errors()[0], kWrongFormat);
+        EXPECT_TRUE(IsAboutSource(Errors()[0], kWrongFormat)) << Errors()[0];
         EXPECT_EQ(Description().find(LoadString(IDS_INFO_NO_RECORD)) != std::string::npos,
                   c.noRecordText);
     }

@@ -198,7 +198,7 @@ TEST_F(JedecReadTest, MalformedFilesAreRefusedWithTheirMessage) {
         SCOPED_TRACE(c.name);
         m_ui.boxes.clear();
         EXPECT_EQ(ReadJedec(c.file), READ_ERROR);
-        EXPECT_EQ(Errors(), Message(c.message));
+        EXPECT_EQ(ErrorsWithoutCause(), LoadMessage(c.message));
     }
 }
 

@@ -79,7 +79,7 @@ TEST_F(M34280HexTest, MalformedFilesAreRefused) {
         m_ui.boxes.clear();
         EXPECT_EQ(Load(8, text), READ_ERROR);
         ASSERT_EQ(Errors().size(), 1u);
-        EXPECT_EQ(Errors()[0], kWrongFormat);
+        EXPECT_TRUE(IsAboutSource(Errors()[0], kWrongFormat)) << Errors()[0];
     }
     EXPECT_EQ(Load(8, badSum), READ_ERROR);
     EXPECT_EQ(Description().find(LoadString(IDS_INFO_CHECKSUM_ERROR)), std::string::npos);

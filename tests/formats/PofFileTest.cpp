@@ -149,8 +149,8 @@ TEST_F(PofTest, StoredCrc) {
         SCOPED_TRACE(c.name);
         m_ui.boxes.clear();
         EXPECT_EQ(ReadPof(image.Build(-1, c.stored)), c.state);
-        EXPECT_EQ(Errors(),
-                  c.state == READ_OPEN ? std::vector<std::string>{} : Message(MSG_FORMAT_MISMATCH));
+        EXPECT_EQ(ErrorsWithoutCause(), c.state == READ_OPEN ? std::vector<std::string>{}
+                                                             : LoadMessage(MSG_FORMAT_MISMATCH));
     }
 }
 
@@ -158,7 +158,7 @@ TEST_F(PofTest, ACorruptedByteIsCaughtByTheCrc) {
     std::string file = PofImage().Text(3, "comment").Fuses17(16, Bytes({0x12, 0x34})).Build();
     file[file.size() - 10] ^= 0x40; // a fuse data byte
     EXPECT_EQ(ReadPof(file), READ_ERROR);
-    EXPECT_EQ(Errors(), Message(MSG_FORMAT_MISMATCH));
+    EXPECT_EQ(ErrorsWithoutCause(), LoadMessage(MSG_FORMAT_MISMATCH));
 }
 
 TEST_F(PofTest, TextPackets) {
@@ -369,7 +369,7 @@ TEST_F(PofTest, MalformedFilesAreRefused) {
         SCOPED_TRACE(c.name);
         m_ui.boxes.clear();
         EXPECT_EQ(ReadPof(c.file), READ_ERROR);
-        EXPECT_EQ(Errors(), Message(MSG_FORMAT_MISMATCH));
+        EXPECT_EQ(ErrorsWithoutCause(), LoadMessage(MSG_FORMAT_MISMATCH));
         // A refused file never leaves a fuse count beyond the window behind it.
         EXPECT_LE(m_buffer->GetFuseCount() / 8, m_buffer->GetWindowSize());
     }
@@ -378,7 +378,7 @@ TEST_F(PofTest, MalformedFilesAreRefused) {
 TEST_F(PofTest, OutputThatCannotBeOpenedIsReported) {
     ASSERT_EQ(ReadPof(kGolden69), READ_OPEN);
     EXPECT_EQ(m_buffer->Save((m_folder + "missing/x.pof").c_str()), 0);
-    EXPECT_EQ(Errors(), Message(MSG_CANNOT_SAVE));
+    EXPECT_EQ(Errors(), SaveMessage(m_folder + "missing/x.$QP", ENOENT));
 }
 
 TEST_F(PofTest, PutOperationsAreLittleEndianAndFeedTheCrc) {

@@ -103,4 +103,72 @@ TEST_F(FormatTest, NoReadFollowsAFailedOne) {
     EXPECT_EQ(readsAfterTheFailure, 0);
 }
 
+// Autoselect's look at the start of the file fails once: the open fails with the file and the
+// error, and the file is not taken for a binary image because its extension names no format.
+// Read again once its reads work (as after it changed on disk), it is read in the format its
+// contents name.
+TEST_F(FormatTest, AFailedLookAtTheStartFailsTheOpenUntilTheFileIsReadAgain) {
+    const std::vector<uint8_t> data = {0x10, 0x11, 0x12, 0x13};
+    {
+        COneFailingRead failing(1);
+        OpenText(SRecord(1, 0x20, data) + "S9030000FC\r\n", FORMAT_AUTOSELECT, "fw.s19");
+    }
+    EXPECT_EQ(ReadState(), READ_ERROR);
+    EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{Text(IDS_CANT_READ_FILE) + Path("fw.s19") +
+                                                      " (" + std::strerror(EIO) + ")"});
+    EXPECT_TRUE(NoneDefined(0, 0x24));
+
+    EXPECT_TRUE(m_doc->ReloadFile());
+    EXPECT_EQ(ReadState(), READ_OPEN);
+    EXPECT_EQ(m_doc->GetObjFile().GetReader()->GetFormat(), FORMAT_MOTOROLA_HEX);
+    EXPECT_EQ(Bytes(0x20, 4), data);
+    EXPECT_TRUE(AllDefined(0x20, 4));
+    EXPECT_TRUE(NoneDefined(0, 0x20));
+    EXPECT_EQ(m_ui.Errors().size(), 1u);
+}
+
+// Another program rewrites the file, the same size, while it is read: the load fails with the
+// file and why, and nothing is saved. A record file is read whole when it is opened; of a binary
+// image the first page pair is read then and the rest as the save needs it, so the pages read
+// later would come from the new file and those read first from the old.
+TEST_F(FormatTest, AFileRewrittenWhileItIsReadIsNotLoaded) {
+    const std::vector<uint8_t> other = TestPattern(kImage.size(), 52);
+    std::vector<size_t> pageStarts;
+    const std::string hex = IntelImage(kImage, &pageStarts);
+    const std::string otherHex = IntelImage(other, nullptr);
+    ASSERT_EQ(hex.size(), otherHex.size());
+    const struct {
+        int format;
+        std::string text;
+        std::string rewritten;
+        uint64_t at;
+    } cases[] = {
+        {FORMAT_INTEL_HEX, hex, otherHex, pageStarts[2]},
+        {FORMAT_BINARY, std::string(kImage.begin(), kImage.end()),
+         std::string(other.begin(), other.end()), 0x20000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        const std::string out = Path("out.s");
+        WriteFileText(out, "the good old output\r\n");
+        m_ui.boxes.clear();
+        {
+            CRewrittenSource rewrite(Path("in.dat"), c.at, c.rewritten);
+            OpenText(c.text, c.format, "in.dat");
+            EXPECT_FALSE(m_doc->OnSaveDocument(out.c_str()));
+        }
+        ASSERT_FALSE(m_ui.Errors().empty());
+        EXPECT_EQ(m_ui.Errors()[0], Text(IDS_CANT_READ_FILE) + Path("in.dat") + " (" +
+                                        Text(IDS_FILE_CHANGED_WHILE_READ) + ")");
+        EXPECT_EQ(ReadState(), READ_ERROR);
+        EXPECT_EQ(ReadFileText(out), "the good old output\r\n");
+        EXPECT_FALSE(std::filesystem::exists(Path("out.BAK")));
+        EXPECT_FALSE(std::filesystem::exists(Path("out.$QP")));
+        // Read again, the file as it now stands loads whole.
+        EXPECT_TRUE(m_doc->ReloadFile());
+        EXPECT_EQ(Bytes(0x47000, 0x1000), Tail(other, 0x47000));
+        EXPECT_EQ(Bytes(0, 0x100), std::vector<uint8_t>(other.begin(), other.begin() + 0x100));
+    }
+}
+
 } // namespace

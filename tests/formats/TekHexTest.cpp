@@ -68,7 +68,7 @@ TEST_F(TekHexTest, MalformedFilesAreRefused) {
         m_ui.boxes.clear();
         EXPECT_EQ(Load(c.format, c.text), READ_ERROR);
         ASSERT_EQ(Errors().size(), 1u);
-        EXPECT_EQ(Errors()[0], kWrongFormat);
+        EXPECT_TRUE(IsAboutSource(Errors()[0], kWrongFormat)) << Errors()[0];
     }
 }
 

@@ -69,7 +69,7 @@ TEST_F(TexTagTest, MalformedFilesAreRefused) {
         m_ui.boxes.clear();
         EXPECT_EQ(Load(16, c.text), READ_ERROR);
         ASSERT_EQ(Errors().size(), 1u);
-        EXPECT_EQ(Errors()[0], c.message);
+        EXPECT_TRUE(IsAboutSource(Errors()[0], c.message)) << Errors()[0];
     }
 }
 

@@ -1,10 +1,15 @@
 #include "platform/FileUtil.h"
+#include "platform/LinuxStrings.h"
+#include "platform/StringTable.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +70,101 @@ TEST_F(RegularFileTest, AReadThatFailsIsAnErrorNotAnEnd) {
     errno = 0;
     EXPECT_FALSE(ReadRegularFile("/proc/self/mem"));
     EXPECT_EQ(errno, EIO);
+}
+
+// The names in a folder (a writer's temporary file left behind would show here).
+std::set<std::string> Names(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// A file replaced through a symbolic link (a serial-number file shared from another folder,
+// settings kept elsewhere): the file the link leads to takes the contents and keeps its
+// permissions, the link stays a link, and nothing else is left in either folder.
+TEST_F(RegularFileTest, AFileReplacedThroughALinkIsTheFileTheLinkLeadsTo) {
+    ASSERT_EQ(::mkdir(Path("shared").c_str(), 0700), 0);
+    const struct {
+        const char* name;
+        const char* link;    // the name written, in the test's folder
+        std::string leadsTo; // what the link holds
+        const char* second;  // a link the first leads to, when given
+    } cases[] = {
+        {"an absolute link", "absolute", Path("shared/real"), nullptr},
+        {"a relative link", "relative", "shared/real", nullptr},
+        {"a link to a link", "chain", Path("second"), "shared/real"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileText(Path("shared/real"), "old");
+        ASSERT_EQ(::chmod(Path("shared/real").c_str(), 0640), 0);
+        if (c.second) {
+            ASSERT_EQ(::symlink(c.second, Path("second").c_str()), 0);
+        }
+        ASSERT_EQ(::symlink(c.leadsTo.c_str(), Path(c.link).c_str()), 0);
+        const std::set<std::string> before = Names(m_folder);
+
+        ASSERT_TRUE(WriteFileReplacing(Path(c.link), "new")) << std::strerror(errno);
+        EXPECT_EQ(ReadFileText(Path("shared/real")), "new");
+        EXPECT_TRUE(std::filesystem::is_symlink(Path(c.link)));
+        EXPECT_EQ(ReadFileText(Path(c.link)), "new");
+        struct stat info {};
+        ASSERT_EQ(::stat(Path("shared/real").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+        EXPECT_EQ(Names(m_folder), before);
+        EXPECT_EQ(Names(Path("shared")), std::set<std::string>{"real"});
+        std::filesystem::remove(Path(c.link));
+        std::filesystem::remove(Path("second"));
+    }
+}
+
+// A link that leads to no file is not written through (a file made where it points would be
+// one nobody else sees) nor replaced by a file: the write is refused, and says why.
+TEST_F(RegularFileTest, ALinkToNoFileIsRefusedAndStaysAsItIs) {
+    const struct {
+        const char* name;
+        std::string leadsTo;
+        int error;
+    } cases[] = {
+        {"a file that is gone", Path("gone"), kLinkLeadsNowhere},
+        {"a folder that is gone", "no-folder/file", kLinkLeadsNowhere},
+        {"a link round in a circle", Path("circle"), ELOOP},
+    };
+    ASSERT_EQ(::symlink(Path("circle").c_str(), Path("circle").c_str()), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::symlink(c.leadsTo.c_str(), Path("dangling").c_str()), 0);
+        const std::set<std::string> before = Names(m_folder);
+        errno = 0;
+        EXPECT_FALSE(WriteFileReplacing(Path("dangling"), "new"));
+        EXPECT_EQ(errno, c.error);
+        EXPECT_TRUE(std::filesystem::is_symlink(Path("dangling")));
+        EXPECT_EQ(Names(m_folder), before);
+        std::filesystem::remove(Path("dangling"));
+    }
+    EXPECT_EQ(FileErrorText(kLinkLeadsNowhere), LoadString(IDS_LINK_LEADS_NOWHERE));
+}
+
+// Only names the writers give are theirs: hidden, naming the file and the writing process.
+TEST(ReplacingWriter, OnlyTheWritersOwnNamesAreTaken) {
+    const struct {
+        const char* name;
+        pid_t writer;
+    } cases[] = {
+        {".ostravix.conf.qel-tmp-4242-a1B2c3", 4242},
+        {".ostravix.conf.qel-tmp-1-000000", 1},
+        {"ostravix.conf.a1B2c3", 0},
+        {"ostravix.conf.backup", 0},
+        {"ostravix.conf.240517", 0},
+        {".ostravix.conf.qel-tmp--a1B2c3", 0},
+        {".ostravix.conf.qel-tmp-4242-a1B2c", 0},
+        {".ostravix.conf.qel-tmp-4242-a1B2c3d", 0},
+        {".ostravix.conf.qel-tmp-42x2-a1B2c3", 0},
+        {".other.conf.qel-tmp-4242-a1B2c3", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReplacingWriterOf(c.name, "ostravix.conf"), c.writer) << c.name;
 }
 
 } // namespace

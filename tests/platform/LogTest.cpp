@@ -1,6 +1,7 @@
 #include "platform/Log.h"
 #include "platform/Folders.h"
 #include "platform/Profile.h"
+#include "tests/support/ScopedFileFailures.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@ protected:
     void SetUp() override {
         ResetSettings();
         fs::remove(LogPath());
-        fs::remove_all(TempPath());
         // 2026-12-12 05:03:32 UTC, a Saturday.
         CLog::SetTimeSource([] { return std::time_t{1797051812}; });
         setenv("TZ", "UTC", 1);
@@ -27,7 +27,6 @@ protected:
         CLog::SetActiveFileSource({});
     }
     static std::string LogPath() { return GetStateFolder() + "qel_log.txt"; }
-    static std::string TempPath() { return GetStateFolder() + "qel_log.tmp"; }
     static std::string LogText() { return ReadFileText(LogPath()); }
 };
 
@@ -128,7 +127,7 @@ TEST_F(LogTest, CurrentFileOrNoFile) {
 }
 
 // The file is tested before the new text is added: at exactly the threshold nothing is cut,
-// one byte more and the oldest 50000 bytes go.
+// one byte more and the oldest 50000 bytes go. No temporary file is left beside the log.
 TEST_F(LogTest, TrimAtTheThreshold) {
     struct Case {
         size_t size;
@@ -140,12 +139,12 @@ TEST_F(LogTest, TrimAtTheThreshold) {
         for (size_t i = 0; i < c.size; ++i)
             old += static_cast<char>('a' + i % 26);
         WriteFileText(LogPath(), old);
-        WriteFileText(TempPath(), "stale");
         log.Write("123456789", LOG_BLOCK);
         const std::string expected = (c.trimmed ? old.substr(50000) : old) + "123456789";
         EXPECT_EQ(LogText(), expected) << c.size;
-        EXPECT_EQ(fs::exists(TempPath()), !c.trimmed);
-        fs::remove(TempPath());
+        for (const auto& entry : fs::directory_iterator(GetStateFolder()))
+            EXPECT_EQ(entry.path().filename().string().find("qel_log.txt."), std::string::npos)
+                << entry.path();
     }
 }
 
@@ -153,11 +152,30 @@ TEST_F(LogTest, ATrimThatCannotCompleteKeepsTheWholeLog) {
     CLog log;
     std::string old(100500, 'x');
     WriteFileText(LogPath(), old);
-    // A folder in the way of the temporary file: neither removable nor writable as a file.
-    fs::create_directories(TempPath() + "/blocker");
-    log.Write("line");
+    // No new file can be made in the folder; the log itself can still be written.
+    fs::permissions(GetStateFolder(), fs::perms::owner_read | fs::perms::owner_exec);
+    {
+        CScopedNoDacOverride held;
+        log.Write("line");
+    }
+    fs::permissions(GetStateFolder(), fs::perms::owner_all);
     EXPECT_EQ(LogText(), old + "line\r\n");
-    fs::remove_all(TempPath());
+}
+
+// A log kept elsewhere through a link stays a link when it is trimmed.
+TEST_F(LogTest, ALogReachedThroughALinkStaysALinkWhenTrimmed) {
+    const std::string elsewhere = MakeTestFolder("log-elsewhere") + "qel_log.txt";
+    { CLog log; }
+    fs::rename(LogPath(), elsewhere);
+    fs::create_symlink(elsewhere, LogPath());
+    const std::string old(100500, 'y');
+    WriteFileText(elsewhere, old);
+    CLog log;
+    const std::string before = ReadFileText(elsewhere);
+    ASSERT_GT(before.size(), old.size());
+    log.Write("line");
+    EXPECT_TRUE(fs::is_symlink(LogPath()));
+    EXPECT_EQ(ReadFileText(elsewhere), before.substr(50000) + "line\r\n");
 }
 
 TEST_F(LogTest, ALogDeletedWhileRunningIsNotRecreatedAndNothingFails) {

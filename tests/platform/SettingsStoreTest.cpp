@@ -143,24 +143,37 @@ TEST_F(SettingsStoreTest, ADamagedFileThatCannotBeSetAsideStaysAndIsNeverWritten
     EXPECT_EQ(reread.Get(kSection, "Other"), RegValue::Dword(2));
 }
 
+// Only what a killed writer left goes at a load: a temporary file under the name the writers
+// give, whose writer has ended and which nobody changed for a while. A user's files beside the
+// settings stay whatever they are called, and so do the files of a writer still running, one
+// just written, and anything that is not a plain file.
 TEST_F(SettingsStoreTest, TemporaryFilesOfKilledWritersGoAtLoadALiveWritersStays) {
     {
         CSettingsStore store(m_path);
         ASSERT_EQ(store.Set(kSection, "Logging", RegValue::Dword(1)), REG_OK);
     }
-    // Left by writers killed before their rename; and names that only look alike.
-    for (const char* name : {"ostravix.conf.a1B2c3", "ostravix.conf.XXXXXX"})
-        WriteFileText(m_folder + name, "[Software\\half written");
-    for (const char* name : {"ostravix.conf.tmp", "ostravix.conf.abc1234", "ostravix.conf.bad",
-                             "ostravix.conf.bad.2", "other.conf.a1B2c3"})
+    const std::string abandoned = MakeWritersTemporary(m_path, 0, 3600);
+    const std::vector<std::string> kept = {
+        MakeWritersTemporary(m_path, ::getpid(), 3600), // its writer runs
+        MakeWritersTemporary(m_path, 0, 0),             // written a moment ago
+    };
+    const std::string linked = m_folder + ".ostravix.conf.qel-tmp-1-zZ9yY8";
+    std::filesystem::create_symlink(m_path, linked);
+    for (const char* name : {"ostravix.conf.a1B2c3", "ostravix.conf.XXXXXX", "ostravix.conf.tmp",
+                             "ostravix.conf.backup", "ostravix.conf.240517", "ostravix.conf.old123",
+                             "ostravix.conf.bad", "ostravix.conf.bad.2", "other.conf.a1B2c3"})
         WriteFileText(m_folder + name, "kept");
+    std::vector<std::string> expected = FolderNames();
+    expected.erase(std::find(expected.begin(), expected.end(),
+                             std::filesystem::path(abandoned).filename().string()));
+
     CSettingsStore store(m_path);
     EXPECT_TRUE(store.Load());
     EXPECT_EQ(store.Get(kSection, "Logging"), RegValue::Dword(1));
-    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"ostravix.conf", "ostravix.conf.abc1234",
-                                                       "ostravix.conf.bad", "ostravix.conf.bad.2",
-                                                       "ostravix.conf.lock", "ostravix.conf.tmp",
-                                                       "other.conf.a1B2c3"}));
+    EXPECT_EQ(FolderNames(), expected);
+    for (const std::string& file : kept)
+        std::filesystem::remove(file);
+    std::filesystem::remove(linked);
 
     // A writer between its temporary file and its rename holds the lock: a program starting
     // then leaves its file alone, and the write completes.
@@ -177,6 +190,49 @@ TEST_F(SettingsStoreTest, TemporaryFilesOfKilledWritersGoAtLoadALiveWritersStays
     CSettingsStore reread(m_path);
     ASSERT_TRUE(reread.Load());
     EXPECT_EQ(reread.Get(kSection, "Logging"), RegValue::Dword(2));
+}
+
+// Settings kept elsewhere and reached through a symbolic link: every write goes to the file the
+// link leads to, under that file's lock, and the link stays; a damaged file there is set aside
+// beside it. A link that leads to no file is not written through and says why.
+TEST_F(SettingsStoreTest, SettingsReachedThroughALinkAreWrittenWhereItLeads) {
+    CRecordingUi ui;
+    const std::string shared = MakeTestFolder("shared-settings");
+    WriteFileText(shared + "real.conf", "");
+    std::filesystem::create_symlink(shared + "real.conf", m_path);
+    {
+        CSettingsStore store(m_path);
+        EXPECT_TRUE(store.Load());
+        EXPECT_EQ(store.LockPath(), shared + "real.conf.lock");
+        ASSERT_EQ(store.Set(kSection, "Logging", RegValue::Dword(7)), REG_OK);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(m_path));
+    EXPECT_NE(ReadFileText(shared + "real.conf").find("\"Logging\"=dword:00000007"),
+              std::string::npos);
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"ostravix.conf"});
+
+    WriteFileText(shared + "real.conf", "garbage without a key\n");
+    {
+        CSettingsStore store(m_path);
+        EXPECT_FALSE(store.Load());
+        ASSERT_EQ(store.Set(kSection, "Logging", RegValue::Dword(8)), REG_OK);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(m_path));
+    EXPECT_EQ(ReadFileText(shared + "real.conf.bad"), "garbage without a key\n");
+    EXPECT_NE(ReadFileText(m_path).find("\"Logging\"=dword:00000008"), std::string::npos);
+    EXPECT_TRUE(ui.Errors().size() == 1u) << ::testing::PrintToString(ui.Errors());
+
+    ui.boxes.clear();
+    std::filesystem::remove(m_path);
+    std::filesystem::create_symlink(shared + "gone.conf", m_path);
+    CSettingsStore store(m_path);
+    EXPECT_TRUE(store.Load());
+    EXPECT_EQ(store.Set(kSection, "Logging", RegValue::Dword(9)), REG_WRITE_FAULT);
+    EXPECT_EQ(ui.Errors(),
+              std::vector<std::string>{LoadString(IDS_SETTINGS_NOT_SAVED) + m_path + " (" +
+                                       LoadString(IDS_LINK_LEADS_NOWHERE) + ")"});
+    EXPECT_TRUE(std::filesystem::is_symlink(m_path));
+    EXPECT_FALSE(std::filesystem::exists(shared + "gone.conf"));
 }
 
 TEST_F(SettingsStoreTest, TheProgramStartsWithDefaultsOverADamagedFile) {

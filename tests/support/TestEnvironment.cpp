@@ -2,7 +2,13 @@
 
 #include "platform/SettingsStore.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -55,6 +61,27 @@ void WriteFileText(const std::string& path, const std::string& text) {
     out << text;
     if (!out)
         throw std::runtime_error("cannot write " + path);
+}
+
+std::string MakeWritersTemporary(const std::string& path, int writer, long age,
+                                 const std::string& text) {
+    if (writer == 0) {
+        // A process that ran and has ended.
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        ::waitpid(child, nullptr, 0);
+        writer = child;
+    }
+    const fs::path file(path);
+    const std::string temporary =
+        (file.parent_path() /
+         ("." + file.filename().string() + ".qel-tmp-" + std::to_string(writer) + "-a1B2c3"))
+            .string();
+    WriteFileText(temporary, text);
+    const timespec when[2] = {{std::time(nullptr) - age, 0}, {std::time(nullptr) - age, 0}};
+    ::utimensat(AT_FDCWD, temporary.c_str(), when, 0);
+    return temporary;
 }
 
 std::vector<uint8_t> TestPattern(size_t n, uint32_t seed) {

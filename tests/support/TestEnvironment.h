@@ -23,6 +23,12 @@ void WriteFileText(const std::string& path, const std::string& text);
 // bytes, unlike a counting pattern.
 std::vector<uint8_t> TestPattern(size_t n, uint32_t seed);
 
+// The temporary file a writer (WriteFileReplacing) of the file at path would leave if killed,
+// as its writer would name it, made here with the given text and its last change `age`
+// seconds ago. writer 0 stands for a process that has ended.
+std::string MakeWritersTemporary(const std::string& path, int writer, long age,
+                                 const std::string& text = "half written");
+
 // Starts the settings afresh, as a new test process would: the settings file is removed and
 // the store forgets what it held. A test that needs its settings read back from the file
 // calls ReloadSettings instead.

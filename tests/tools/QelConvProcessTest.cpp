@@ -6,6 +6,7 @@
 #include "formats/FormatRules.h"
 #include "platform/Folders.h"
 #include "platform/LinuxStrings.h"
+#include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
 #include "tests/formats/FormatTestSupport.h"
 #include "tests/support/TestEnvironment.h"
@@ -213,6 +214,28 @@ TEST_F(QelConvProcessTest, AKilledRunsFolderGoesAtTheNextStartARunningOnesStays)
     EXPECT_TRUE(Entries(base).empty());
 }
 
+// A start sweeps away only what a killed settings writer left: a hidden temporary file named
+// after its writer, which has ended, untouched for an hour. A user's copies of the settings
+// stay whatever they are called, and so does a temporary file whose writer still runs.
+TEST_F(QelConvProcessTest, AStartRemovesOnlyWhatAKilledSettingsWriterLeft) {
+    const std::string settings = SettingsFilePath();
+    WriteFileText(settings, "; Qel settings.\n");
+    const std::string abandoned = MakeWritersTemporary(settings, 0, 3600);
+    const std::string running = MakeWritersTemporary(settings, ::getpid(), 3600);
+    const std::set<std::string> users = {settings + ".backup", settings + ".240517",
+                                         settings + ".old123", settings + ".a1B2c3"};
+    for (const std::string& copy : users)
+        WriteFileText(copy, "the user's own");
+    ASSERT_TRUE(fs::exists(abandoned));
+
+    EXPECT_EQ(Convert("out.s"), 0) << ReadFileText(folder + "out.s.err");
+    EXPECT_FALSE(fs::exists(abandoned));
+    EXPECT_TRUE(fs::exists(running));
+    for (const std::string& copy : users)
+        EXPECT_EQ(ReadFileText(copy), "the user's own") << copy;
+    fs::remove(running);
+}
+
 TEST_F(QelConvProcessTest, ATemporaryFolderThatCannotBeMadeStopsTheRun) {
     WriteFileText(folder + "plain", "");
     CQelconvProcess run(folder + "plain", {folder + "in.hex", folder + "out.s"}, folder + "err");
@@ -230,7 +253,9 @@ TEST_F(QelConvProcessTest, ASignalEndsTheRunCleanly) {
     const struct {
         int signal;
         CObjFile::SaveStep step;
-    } cases[] = {{SIGTERM, CObjFile::SaveStep::Written}, {SIGINT, CObjFile::SaveStep::BackedUp}};
+    } cases[] = {{SIGTERM, CObjFile::SaveStep::Written},
+                 {SIGINT, CObjFile::SaveStep::BackedUp},
+                 {SIGHUP, CObjFile::SaveStep::Written}};
     for (const auto& c : cases) {
         WriteFileText(folder + "out.s", "the good old output");
         // The child makes a folder of its own under base, as a new run does.
@@ -256,15 +281,41 @@ TEST_F(QelConvProcessTest, ASignalEndsTheRunCleanly) {
     }
 }
 
+// A signal that comes once the conversion is over, as the program ends (a timeout that runs out
+// just then): the output is whole and nothing of the run is left, not even its folder's lock.
+TEST_F(QelConvProcessTest, ASignalAfterTheConversionLeavesNothingBehind) {
+    for (int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        DropTempFolder();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::setenv("TMPDIR", base.c_str(), 1);
+            std::ostringstream err;
+            CQelConv conversion;
+            const int status = conversion.Run({folder + "in.hex", folder + "out.s"}, err);
+            ::raise(signal);
+            ::_exit(100 + status);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(ReadFileText(folder + "out.s"), SRecord(1, 0x20, {1, 2, 3}) + "S9030000FC\r\n");
+        EXPECT_TRUE(Entries(base).empty());
+    }
+}
+
 // A file grown past the process's size limit: the write fails and the run says so and ends as
 // after any failed save, instead of being killed by SIGXFSZ half way.
 TEST_F(QelConvProcessTest, AFileSizeLimitFailsTheSaveCleanly) {
     WriteFileText(folder + "out.s", "old");
+    // The run's errors come through a pipe: a file would be held to the same size limit.
+    int errPipe[2] = {-1, -1};
+    ASSERT_EQ(::pipe(errPipe), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        const int err = ::open((folder + "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(err, 2);
+        ::dup2(errPipe[1], 2);
         ::setenv("TMPDIR", base.c_str(), 1);
         ::signal(SIGXFSZ, SIG_DFL);
         const rlimit limit{16, 16};
@@ -275,13 +326,19 @@ TEST_F(QelConvProcessTest, AFileSizeLimitFailsTheSaveCleanly) {
         ::execv(argv[0], argv);
         ::_exit(127);
     }
+    ::close(errPipe[1]);
+    std::string errors;
+    char chunk[256];
+    for (ssize_t n; (n = ::read(errPipe[0], chunk, sizeof chunk)) > 0;)
+        errors.append(chunk, static_cast<size_t>(n));
+    ::close(errPipe[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(ReadFileText(folder + "err").find(LoadString(IDS_FILE_WRITE_ERROR)),
-              std::string::npos)
-        << ReadFileText(folder + "err");
+    // The message names the file that could not be written and why.
+    EXPECT_EQ(errors, LoadString(IDS_FILE_WRITE_ERROR) + ": " + folder + "out.$QP (" +
+                          std::strerror(EFBIG) + ")\n");
     EXPECT_EQ(ReadFileText(folder + "out.s"), "old");
     EXPECT_FALSE(fs::exists(folder + "out.$QP"));
     EXPECT_FALSE(fs::exists(folder + "out.BAK"));

@@ -6,6 +6,8 @@
 #include "controllers/ControllerMessages.h"
 #include "formats/FormatRules.h"
 #include "tests/formats/FormatTestSupport.h"
+#include "tests/support/ScopedFileFailures.h"
+#include "tests/support/ToolRun.h"
 
 #include <sys/stat.h>
 
@@ -87,6 +89,22 @@ std::vector<ConvCase> Cases() {
          0,
          Raw({1, 0xA5, 0xA5, 4}),
          ""},
+        {"FillValueAloneFillsTheHoles",
+         IntelRecord(0, 0, {1}) + IntelRecord(0, 3, {4}) + kIntelEnd,
+         "in.hex",
+         {"--fill", "00"},
+         "out.bin",
+         0,
+         Raw({1, 0, 0, 4}),
+         ""},
+        {"FillValueWithTheDevicesFillIsRefused",
+         IntelRecord(0, 0, {1}) + IntelRecord(0, 3, {4}) + kIntelEnd,
+         "in.hex",
+         {"--fill-mode", "0", "--fill", "00"},
+         "out.bin",
+         2,
+         "",
+         "--fill-mode 0"},
         {"UnreadableFile",
          ":0400000001020304F3\r\n",
          "in.hex",
@@ -126,6 +144,19 @@ std::vector<ConvCase> Cases() {
         {"TxtInNoList", hex, "in.hex", {}, "out.txt", 2, "", "with --to"},
         {"NoExtension", hex, "in.hex", {}, "out", 2, "", "with --to"},
         {"FuseMapByNameForObjectData", hex, "in.hex", {}, "out.jed", 2, "", "--to"},
+        // JTAG programs are of a kind of their own; SVF files are not written at all.
+        {"JamByNameForObjectData", hex, "in.hex", {}, "out.jam", 2, "", "another kind of data"},
+        {"StaplByNameForObjectData", hex, "in.hex", {}, "out.stapl", 2, "", "with --to"},
+        {"XsvfByNameForObjectData", hex, "in.hex", {}, "out.xsvf", 2, "", "with --to"},
+        {"XvfByNameForObjectData", hex, "in.hex", {}, "out.xvf", 2, "", "with --to"},
+        {"SvfCannotBeWritten",
+         hex,
+         "in.hex",
+         {},
+         "out.svf",
+         2,
+         "",
+         "\".svf\"; name the format with --to"},
         {"UnknownKey", hex, "in.hex", {"--to", "Nonsense"}, "out.s", 2, "", "usage: qelconv"},
         {"BadNumber", hex, "in.hex", {"--byte-select", "7"}, "out.s", 2, "", "--byte-select"},
     };
@@ -156,6 +187,131 @@ TEST_P(QelConvTest, ConvertsOrSaysWhyNot) {
 
 INSTANTIATE_TEST_SUITE_P(Conversions, QelConvTest, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A file that breaks its format: the message names the file and what is wrong in it.
+TEST_F(FormatTest, AFormatErrorNamesTheFileAndTheCause) {
+    const std::pair<std::string, uint32_t> cases[] = {
+        {IntelRecord(0, 0, kData) + ":0400000001020304F3\r\n", IDS_CAUSE_BAD_CHECKSUM},
+        {IntelRecord(0, 0, kData) + ":04000000010G0304F2\r\n", IDS_CAUSE_NOT_HEX},
+    };
+    for (const auto& [text, cause] : cases) {
+        WriteFileText(Path("in.hex"), text);
+        std::ostringstream err;
+        CQelConv conversion;
+        EXPECT_EQ(conversion.Run({Path("in.hex"), Path("out.s")}, err), 1);
+        EXPECT_EQ(err.str(), Text(IDS_FORMAT_NOT_AS_SELECTED) + ": " + Path("in.hex") + " (" +
+                                 Text(cause) + ")\n");
+        EXPECT_FALSE(std::filesystem::exists(Path("out.s")));
+    }
+}
+
+// The save's file cannot be made: the message names it and the system's reason.
+TEST_F(FormatTest, AnOutputThatCannotBeMadeNamesTheFileAndTheReason) {
+    WriteFileText(Path("in.hex"), IntelRecord(0, 0x20, kData) + kIntelEnd);
+    std::filesystem::create_directories(Path("locked"));
+    ::chmod(Path("locked").c_str(), 0555);
+    const struct {
+        std::string folder;
+        int error;
+    } cases[] = {{Path("missing/"), ENOENT}, {Path("locked/"), EACCES}};
+    for (const auto& c : cases) {
+        std::ostringstream err;
+        {
+            // Root too is held to the folder's permissions.
+            CScopedNoDacOverride asAUser;
+            CQelConv conversion;
+            EXPECT_EQ(conversion.Run({Path("in.hex"), c.folder + "out.s"}, err), 1);
+        }
+        EXPECT_EQ(err.str(), Text(IDS_CANT_OPEN_SAVE_FILE) + ": " + c.folder + "out.$QP (" +
+                                 std::strerror(c.error) + ")\n");
+    }
+    ::chmod(Path("locked").c_str(), 0755);
+}
+
+// A fill value given alone fills the holes, as srec_cat fills them with the same value over the
+// same range, for images of seeded random runs and holes.
+TEST_F(FormatTest, AFillValueFillsTheHolesAsSrecCatDoes) {
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        const std::vector<uint8_t> noise = TestPattern(64, seed);
+        std::string hex;
+        uint32_t address = noise[0] % 16, end = 0;
+        for (size_t i = 1; i + 1 < noise.size(); i += 2) {
+            const std::vector<uint8_t> run =
+                TestPattern(1 + noise[i] % 40, seed * 100 + static_cast<uint32_t>(i));
+            hex += IntelRecord(0, static_cast<uint16_t>(address), run);
+            end = address + static_cast<uint32_t>(run.size());
+            address = end + noise[i + 1] % 24;
+        }
+        hex += kIntelEnd;
+        WriteFileText(Path("in.hex"), hex);
+        const std::string fill = HexByte(noise[63]);
+        std::ostringstream err;
+        CQelConv conversion;
+        ASSERT_EQ(conversion.Run({"--fill", fill, Path("in.hex"), Path("out.bin")}, err), 0)
+            << err.str();
+        const std::string converted = ReadFileText(Path("out.bin"));
+        int status = 0;
+        // The binary image runs from address 0 to the end of the data.
+        ToolOutput("srec_cat " + Path("in.hex") + " -intel -fill 0x" + fill + " 0 " +
+                       std::to_string(end) + " -o " + Path("srec.bin") + " -binary 2>&1",
+                   &status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(converted, ReadFileText(Path("srec.bin")));
+    }
+}
+
+// A read that fails while the input's format is being recognised fails the conversion: the
+// file is never taken for a binary image because its extension names no format. Without the
+// fault the same file converts from what it holds.
+TEST_F(FormatTest, AReadThatFailsWhileTheFormatIsRecognisedFailsTheConversion) {
+    const std::pair<std::string, std::string> inputs[] = {
+        {"fw.s19", SRecord(1, 0x20, kData) + kEndS},
+        {"fw.ihx", IntelRecord(0, 0x20, kData) + kIntelEnd},
+        {"fw.s28", SRecord(2, 0x20, kData) + "S804000000FB\r\n"},
+    };
+    const std::string image = std::string(0x20, '\xFF') + Raw(kData);
+    for (const auto& [name, text] : inputs) {
+        SCOPED_TRACE(name);
+        WriteFileText(Path(name), text);
+        std::filesystem::remove(Path("out.bin"));
+        std::ostringstream err;
+        {
+            COneFailingRead failing(1);
+            CQelConv conversion;
+            EXPECT_EQ(conversion.Run({"--to", "Binary", Path(name), Path("out.bin")}, err), 1);
+        }
+        EXPECT_EQ(err.str(),
+                  Text(IDS_CANT_READ_FILE) + Path(name) + " (" + std::strerror(EIO) + ")\n");
+        EXPECT_FALSE(std::filesystem::exists(Path("out.bin")));
+
+        std::ostringstream again;
+        CQelConv conversion;
+        EXPECT_EQ(conversion.Run({"--to", "Binary", Path(name), Path("out.bin")}, again), 0)
+            << again.str();
+        EXPECT_EQ(ReadFileText(Path("out.bin")), image);
+    }
+}
+
+// Another program rewrites the input while it is converted: nothing is written and the run
+// says why, instead of an output made of both versions.
+TEST_F(FormatTest, AnInputRewrittenWhileItIsConvertedIsNotConverted) {
+    std::vector<size_t> pages;
+    const std::string hex = IntelImage(TestPattern(0x30000, 8), &pages);
+    const std::string rewritten = IntelImage(TestPattern(0x30000, 9), nullptr);
+    WriteFileText(Path("out.s"), "old");
+    std::ostringstream err;
+    {
+        WriteFileText(Path("in.hex"), hex);
+        CRewrittenSource rewrite(Path("in.hex"), pages[1], rewritten);
+        CQelConv conversion;
+        EXPECT_EQ(conversion.Run({Path("in.hex"), Path("out.s")}, err), 1);
+    }
+    EXPECT_EQ(err.str(), Text(IDS_CANT_READ_FILE) + Path("in.hex") + " (" +
+                             Text(IDS_FILE_CHANGED_WHILE_READ) + ")\n");
+    EXPECT_EQ(ReadFileText(Path("out.s")), "old");
+    EXPECT_FALSE(std::filesystem::exists(Path("out.$QP")));
+}
 
 TEST_F(FormatTest, MissingInputNamesThePath) {
     std::ostringstream err;

@@ -3,6 +3,7 @@
 // and says why instead of doing nothing.
 
 #include "app/DocManager.h"
+#include "app/LogoMdiClient.h"
 #include "app/MainFrame.h"
 #include "buffer/ObjDoc.h"
 #include "controllers/VireoCtrl.h"
@@ -14,6 +15,7 @@
 #include "platform/Log.h"
 #include "platform/Profile.h"
 #include "platform/ShellState.h"
+#include "tests/controllers/ScriptedHalcyonWindows.h"
 #include "tests/link/ScriptedConnectionWindows.h"
 #include "tests/support/ConnectedFrameTest.h"
 #include "tests/support/FakeClock.h"
@@ -23,6 +25,7 @@
 #include "ui/CommandId.h"
 
 #include <QAction>
+#include <QMdiSubWindow>
 
 using Windows = CScriptedConnectionWindows;
 
@@ -99,6 +102,40 @@ TEST_F(ProgrammerCommands, HalcyonCommandsReachTheController) {
     EXPECT_NE(LogSince(mark).find("> Erase Button"), std::string::npos);
     for (int socket = 0; socket < emulator.GetSocketCount(); ++socket)
         EXPECT_EQ(emulator.Chip(socket).Get(0x1234), 0xFF) << "socket " << socket;
+}
+
+// Uploads of the Halcyon's RAM and of a socket's device that came whole are windows like any
+// other: only a read that broke off says it is incomplete.
+TEST_F(ProgrammerCommands, AHalcyonUploadThatCameWholeIsNotCalledIncomplete) {
+    CProgrammerEmulator emulator(MODEL_HALCYON40);
+    auto frame = Connect(emulator);
+    ASSERT_TRUE(frame->Halcyon().SetDeviceTypeByCode(0x1512)); // 27C512, 64 KiB
+    frame->UpdateCommands();
+    const std::vector<uint8_t> ram = TestPattern(0x10000, 31), chip = TestPattern(0x10000, 32);
+    std::copy(ram.begin(), ram.end(), emulator.Ram().begin());
+    emulator.Chip(5).Fill(0, chip);
+    CScriptedHalcyonWindows windows;
+    windows.uploadData.push_back(CScriptedHalcyonWindows::UploadOk());
+    windows.uploadData.push_back([](CUploadDataDlg& dialog) {
+        dialog.OnSocket(5);
+        return dialog.OnOK() ? IDOK : IDCANCEL;
+    });
+    frame->RunCommand(ID_BAR_UPLOAD);
+    frame->RunCommand(ID_BAR_UPLOAD);
+    EXPECT_TRUE(m_ui.Errors().empty()) << ::testing::PrintToString(m_ui.Errors());
+    const std::vector<CObjDoc*> documents = frame->Documents().ObjectDocuments();
+    ASSERT_EQ(documents.size(), 2u);
+    const std::vector<uint8_t>* contents[] = {&ram, &chip};
+    for (size_t i = 0; i < documents.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(documents[i]->GetObjFile().GetByte(0xFFFF), (*contents[i])[0xFFFF]);
+        EXPECT_FALSE(documents[i]->IsIncomplete());
+    }
+    const QList<QMdiSubWindow*> windowList = frame->Workspace().subWindowList();
+    ASSERT_EQ(windowList.size(), 2);
+    for (QMdiSubWindow* window : windowList)
+        EXPECT_FALSE(window->windowTitle().contains("(incomplete read)"))
+            << window->windowTitle().toStdString();
 }
 
 TEST_F(ProgrammerCommands, JtagDevicesArePlayedFromTheirCommands) {

@@ -5,6 +5,7 @@
 #include "controllers/ControllerMessages.h"
 #include "controllers/ui/QtSerialWindows.h"
 #include "platform/StringTable.h"
+#include "tests/controllers/TwoProcesses.h"
 #include "tests/controllers/VireoFixture.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/TestEnvironment.h"
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
 
 using GuiTest::Find;
 
@@ -142,6 +145,71 @@ TEST_F(SerialWindows, CancelAfterAChangeAsksAndDropsIt) {
     Ctrl().OpenSerialNumbering();
     EXPECT_EQ(Serial().GetText(), "0000");
     EXPECT_FALSE(Serial().IsModified());
+}
+
+// Station A has "Serial Numbering" open on the shared control file (next number 0100) while
+// station B, another process, takes 0100 to 0102 from it. Whatever A then changes and writes
+// (Auto Program with OK, a description with Save), the file keeps the number B left, so none
+// of B's numbers is handed out again; only a number typed in A's window replaces it.
+TEST_F(SerialWindows, AWindowLeftOpenWhileAnotherStationNumbersKeepsTheFilesNumber) {
+    const struct {
+        const char* name;
+        std::function<void(QDialog&)> change;
+        const char* next; // in the file afterwards
+        int mode;
+        const char* description;
+    } cases[] = {
+        {"Auto Program, then OK",
+         [](QDialog& dialog) {
+             Find<QCheckBox>(dialog, "autoProgramCheck")->setChecked(true);
+             Find<QPushButton>(dialog, "okButton")->click();
+         },
+         "0103", 1, "S/N Control File"},
+        {"a description, then Save and OK",
+         [](QDialog& dialog) {
+             TypeInto(Find<QLineEdit>(dialog, "descriptionEdit"), "Line 2");
+             Find<QPushButton>(dialog, "saveButton")->click();
+             Find<QPushButton>(dialog, "okButton")->click();
+         },
+         "0103", 0, "Line 2"},
+        {"a number typed, then OK",
+         [](QDialog& dialog) {
+             TypeInto(Find<QLineEdit>(dialog, "nextSerialEdit"), "0500");
+             Find<QPushButton>(dialog, "okButton")->click();
+         },
+         "0500", 0, "S/N Control File"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Serial().NewFile();
+        Serial().ChooseFormat(SERIAL_BCD);
+        ASSERT_TRUE(Serial().EnterNextSerial("0100"));
+        ASSERT_TRUE(Serial().SaveFileAs(folder + "shared"));
+        const std::string path = Serial().GetFileName();
+        GuiTest::OnNextModal([&](QDialog& dialog) {
+            EXPECT_EQ(Find<QLineEdit>(dialog, "nextSerialEdit")->text(), "0100");
+            const std::vector<std::string> taken = RunInAnotherProcess([&path] {
+                CSerialNumDlg station;
+                std::vector<std::string> numbers;
+                if (!station.LoadFile(path))
+                    return numbers;
+                for (int i = 0; i < 3; ++i) {
+                    CSerialNumDlg::Taken number;
+                    numbers.push_back(station.TakeSerial(number) ? number.text : "refused");
+                }
+                return numbers;
+            });
+            EXPECT_EQ(taken, (std::vector<std::string>{"0100", "0101", "0102"}));
+            c.change(dialog);
+        });
+        EXPECT_EQ(Ctrl().OpenSerialNumbering(), 1);
+        EXPECT_TRUE(Ui().Errors().empty()) << ::testing::PrintToString(Ui().Errors());
+        CSerialNumDlg saved;
+        ASSERT_TRUE(saved.LoadFile(path));
+        EXPECT_EQ(saved.GetText(), c.next);
+        EXPECT_EQ(saved.GetMode(), c.mode);
+        EXPECT_EQ(saved.Contents().description, c.description);
+    }
 }
 
 TEST_F(SerialWindows, NextSerialNumberTakesOnlyANumberOfTheFilesForm) {

@@ -39,6 +39,13 @@ bool ReadDeviceFile(const std::string& path, int width, uint32_t limit, const By
         error = Reason(messages, "cannot open " + path);
         return false;
     }
+    // A failed load is not read again by the width setting below.
+    const int opened = document.GetObjFile().GetReader()->GetReadState();
+    if (opened == READ_ERROR || opened == READ_CANNOT_OPEN) {
+        error = Reason(messages, document.GetObjFile().GetDescription());
+        document.OnCloseDocument();
+        return false;
+    }
     // The width the device's buffers have in Qel, set as Qel's file settings set it.
     CurrentFileSettings settings = document.GetCurrentFileSettings();
     settings.dataWidth = width;

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -21,7 +22,7 @@ char g_temporary[kPathRoom];
 char g_target[kPathRoom];
 volatile sig_atomic_t g_saving = 0;
 
-constexpr int kEndingSignals[] = {SIGTERM, SIGINT};
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // Holds the ending signals back for its lifetime.
 class CHeldSignals {
@@ -119,16 +120,20 @@ void Install(int signal, void (*handler)(int), int flags, struct sigaction* prev
 CConversionSignals::CConversionSignals() {
     g_folder[0] = g_temporary[0] = g_target[0] = '\0';
     g_saving = 0;
-    Install(SIGTERM, OnEndingSignal, SA_RESETHAND, &m_previousTerm);
-    Install(SIGINT, OnEndingSignal, SA_RESETHAND, &m_previousInt);
+    for (size_t i = 0; i < std::size(kEndingSignals); ++i)
+        Install(kEndingSignals[i], OnEndingSignal, SA_RESETHAND, &m_previousEnding[i]);
     // A write past the size limit then fails with EFBIG instead of killing the process.
     Install(SIGXFSZ, SIG_IGN, 0, &m_previousXfsz);
 }
 
 CConversionSignals::~CConversionSignals() {
     CHeldSignals held;
-    sigaction(SIGTERM, &m_previousTerm, nullptr);
-    sigaction(SIGINT, &m_previousInt, nullptr);
+    // The run's folder goes before its handlers do: a signal from now on, which ends the
+    // process as it would have without them, finds nothing of the run to leave behind.
+    if (g_folder[0])
+        DropTempFolder();
+    for (size_t i = 0; i < std::size(kEndingSignals); ++i)
+        sigaction(kEndingSignals[i], &m_previousEnding[i], nullptr);
     sigaction(SIGXFSZ, &m_previousXfsz, nullptr);
     g_saving = 0;
     g_folder[0] = '\0';

@@ -1,12 +1,13 @@
 #pragma once
-// How a conversion ends when it is told to from outside. SIGTERM and SIGINT end it at once,
-// and cleanly: the handler removes the save's temporary file (when a save is writing one) and
-// the run's private temporary folder, then lets the signal end the process as it would have.
+// How a conversion ends when it is told to from outside. SIGTERM, SIGINT and SIGHUP end it at
+// once, and cleanly: the handler removes the save's temporary file (when a save is writing one)
+// and the run's private temporary folder, then lets the signal end the process as it would have.
 // The output is never touched: a save keeps a whole file at its name at every instant. A file
 // grown past the process's size limit (SIGXFSZ) is a write that fails instead, which the save
 // reports and cleans up after like any other.
 //
-// The handlers are the object's for its lifetime; the ones before it come back after it.
+// The handlers are the object's for its lifetime; the ones before it come back after it, once
+// the run's private folder is gone.
 
 #include <csignal>
 #include <string>
@@ -28,7 +29,7 @@ public:
     void EndSave();
 
 private:
-    struct sigaction m_previousTerm {};
-    struct sigaction m_previousInt {};
+    // In the order of the ending signals: SIGTERM, SIGINT, SIGHUP.
+    struct sigaction m_previousEnding[3]{};
     struct sigaction m_previousXfsz {};
 };

@@ -7,6 +7,8 @@
 #include "buffer/ObjDoc.h"
 #include "buffer/ObjDocView.h"
 #include "buffer/ObjFileRead.h"
+#include "formats/FormatFactory.h"
+#include "formats/FormatTable.h"
 #include "platform/StreamUi.h"
 #include "platform/StringTable.h"
 #include "platform/UiServices.h"
@@ -21,7 +23,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: qelconv [--from KEY] [--to KEY] [--address HEX] [--byte-select N] [--polarity N]\n"
     "               [--width N] [--fill-mode N] [--fill HEX] IN OUT\n"
-    "       qelconv --help | --version\n";
+    "       qelconv --help | --version\n"
+    "--fill HEX fills the gaps with that value: fill mode 1, which it implies (with\n"
+    "--fill-mode 0, the device's blank value, it is refused).\n";
 
 bool ParseNumber(const std::string& text, int base, uint64_t limit, uint64_t& value) {
     if (text.empty())
@@ -45,6 +49,14 @@ struct CInformationWatch : IObjDocView {
 bool IsFuseFormat(int format) {
     return format == FORMAT_JEDEC || format == FORMAT_POF || format == FORMAT_POF_7 ||
            format == FORMAT_POF_17;
+}
+
+// The kind of data a format holds: fuse maps one kind, a format of a kind of its own (a JTAG
+// program) its own, every object format the same.
+int KindOf(int format) {
+    if (IsFuseFormat(format))
+        return FORMAT_JEDEC;
+    return CFormatTable::IsOwnKind(format) ? CFormatTable::SettingsCode(format) : FORMAT_BINARY;
 }
 
 // Whether any byte of the range is defined: a selection can leave nothing of a file.
@@ -124,6 +136,13 @@ bool CQelConv::Parse(const std::vector<std::string>& args, Options& options, std
     }
     if (files.size() != 2)
         return false;
+    // A fill value is a fill mode 1 of its own: with the device's blank value asked for as
+    // well, one of the two would be dropped without a word.
+    if (options.fill && options.fillMode == FILL_AS_DEVICE) {
+        err << "qelconv: --fill gives the gaps a value of their own, --fill-mode 0 the device's "
+               "blank value; leave out one of them\n";
+        return false;
+    }
     options.in = files[0];
     options.out = files[1];
     return true;
@@ -145,8 +164,9 @@ int CQelConv::Convert(const Options& options, std::ostream& err) {
     // Only a format the user named or the extension lists give: any other guess could write
     // the data in a kind of file that the name does not say.
     const int to = options.to ? options.to : FormatFromExtensionLists(options.out);
-    if (!to) {
-        err << "qelconv: " << options.out << ": no file format goes with the extension \""
+    if (!to || !CFormatFactory::HasWriter(to)) {
+        err << "qelconv: " << options.out
+            << ": no file format that can be written goes with the extension \""
             << CFileParams::ExtensionOf(options.out) << "\"; name the format with --to\n";
         return 2;
     }
@@ -162,17 +182,21 @@ int CQelConv::Convert(const Options& options, std::ostream& err) {
     defaults.SetFileAddress(options.address.value_or(0));
     defaults.SetByteSelect(options.byteSelect.value_or(0));
     defaults.SetPolarity(options.polarity.value_or(0));
-    if (options.fillMode)
-        defaults.SetFillMode(*options.fillMode);
+    if (options.fillMode || options.fill)
+        defaults.SetFillMode(options.fillMode.value_or(FILL_CUSTOM));
     if (options.fill)
         defaults.SetFillValue(*options.fill);
 
     CInformationWatch watch;
     CObjDoc document;
     document.AddView(&watch);
-    int status = Load(document, options, ui, err);
-    if (status == 0 && watch.warned)
-        err << "qelconv: " << options.in << ":\n" << document.GetObjFile().GetDescription() << '\n';
+    int status = Load(document, options);
+    const char* information = document.GetObjFile().GetDescription();
+    // Without a message the file information says why nothing was read.
+    if (status != 0 && !ui.shown)
+        err << information << '\n';
+    else if (status == 0 && watch.warned)
+        err << "qelconv: " << options.in << ":\n" << information << '\n';
     if (status == 0)
         status = Save(document, options, to, signals, err);
     document.OnCloseDocument();
@@ -180,11 +204,15 @@ int CQelConv::Convert(const Options& options, std::ostream& err) {
     return status;
 }
 
-int CQelConv::Load(CObjDoc& document, const Options& options, const CStreamUi& ui,
-                   std::ostream& err) {
+int CQelConv::Load(CObjDoc& document, const Options& options) {
     if (!document.OpenFile(options.in.c_str()))
         return 1;
     CObjFile& buffer = document.GetObjFile();
+    // A load that failed stays failed: a width set after it would read the file again, and a
+    // second read that happens to go well does not undo the failure already told.
+    const int opened = buffer.GetReader()->GetReadState();
+    if (opened == READ_ERROR || opened == READ_CANNOT_OPEN)
+        return 1;
     if (options.width && *options.width != buffer.GetDataWidth()) {
         CurrentFileSettings values = document.GetCurrentFileSettings();
         values.dataWidth = *options.width;
@@ -192,24 +220,20 @@ int CQelConv::Load(CObjDoc& document, const Options& options, const CStreamUi& u
     }
     uint32_t low = 0, high = 0;
     int state = buffer.GetReader()->GetAddressRange(&low, &high);
-    if (state == READ_ERROR || state == READ_CANNOT_OPEN || !buffer.IsRangeValid()) {
-        // Without an error box the file information says why nothing was read.
-        if (!ui.shown)
-            err << buffer.GetDescription() << '\n';
-        return 1;
-    }
-    return 0;
+    return state == READ_ERROR || state == READ_CANNOT_OPEN || !buffer.IsRangeValid() ? 1 : 0;
 }
 
 int CQelConv::Save(CObjDoc& document, const Options& options, int to, CConversionSignals& signals,
                    std::ostream& err) {
     CObjFile& buffer = document.GetObjFile();
-    // A fuse map holds no object data: written by a guess from the name, the data would be
-    // gone without a word.
-    if (!options.to && IsFuseFormat(to) && !IsFuseFormat(buffer.GetBaseFormat())) {
+    // A fuse map holds no object data, a JTAG program none of a fuse map or of object data:
+    // written by a guess from the name, the data would be gone or turned into something else
+    // without a word.
+    if (!options.to && KindOf(to) != KindOf(buffer.GetBaseFormat())) {
         err << "qelconv: " << options.out << ": a " << LoadString(CFileParams::GetFormatNameId(to))
-            << " file would hold none of the data; name the format with --to to write it all "
-               "the same\n";
+            << " file holds another kind of data than "
+            << LoadString(CFileParams::GetFormatNameId(buffer.GetBaseFormat()))
+            << "; name the format with --to to write it all the same\n";
         return 2;
     }
     const bool fuses = IsFuseFormat(buffer.GetBaseFormat());
@@ -220,7 +244,8 @@ int CQelConv::Save(CObjDoc& document, const Options& options, int to, CConversio
     // Saving in the buffer's own base format keeps its exact code (the POF variant).
     if (to != buffer.GetBaseFormat())
         buffer.SetFormat(to);
-    signals.BeginSave(CObjFile::CompanionsOf(options.out).temporary, options.out);
+    const CObjFile::SaveCompanions names = CObjFile::CompanionsOf(options.out);
+    signals.BeginSave(names.temporary, names.target);
     const bool saved = document.OnSaveDocument(options.out.c_str());
     signals.EndSave();
     return saved ? 0 : 1;

@@ -8,8 +8,10 @@
 // KEY is a key of the format table ("IntHex", "MotHex", "Binary"...; case ignored). Without
 // --from the input format is found as Autoselect finds it. Without --to the output format is
 // the one OUT's extension has in the File Extensions lists (".MOT", ".HEX"... by default),
-// else in the built-in list (".s", ".hex", ".bin"...); an extension in neither is refused, as
-// is a fuse-map format (".jed", ".pof") for object data.
+// else in the built-in list (".s", ".hex", ".bin"...); an extension in neither, or of a format
+// that cannot be written (".svf"), is refused, as is a format of another kind than the data (a
+// fuse map ".jed", ".pof" or a JTAG program ".jam", ".stapl", ".xsvf", ".xvf" for object data).
+// --fill gives the gaps its value (fill mode 1, which it implies).
 //
 // The file information goes to standard error whenever the reader turned to it for a warning,
 // as Qel opens such a file on it (a missing end record, checksum errors let through). A
@@ -25,7 +27,6 @@
 
 class CConversionSignals;
 class CObjDoc;
-class CStreamUi;
 
 class CQelConv {
 public:
@@ -52,8 +53,9 @@ private:
 
     bool Parse(const std::vector<std::string>& args, Options& options, std::ostream& err);
     int Convert(const Options& options, std::ostream& err);
-    // Opens the input and reads its range; 0, or 1 after saying why it could not be read.
-    int Load(CObjDoc& document, const Options& options, const CStreamUi& ui, std::ostream& err);
+    // Opens the input and reads its range; 0, or 1 when it could not be read (a message, or
+    // the file information, says why).
+    int Load(CObjDoc& document, const Options& options);
     // Saves what was read in the format to; 0, 1 when the save failed or there was nothing to
     // save, 2 when the format would drop the data and the user did not name it.
     int Save(CObjDoc& document, const Options& options, int to, CConversionSignals& signals,
