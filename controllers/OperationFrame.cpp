@@ -11,6 +11,7 @@
 #include "platform/ShellState.h"
 #include "platform/StopRequest.h"
 #include "platform/StringTable.h"
+#include "platform/Termination.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 
@@ -372,6 +373,19 @@ uint32_t COperationFrame::TransferMessage(int transferResult) {
     return IDS_COMMS_FAILURE;
 }
 
+void COperationFrame::ShowAborted() {
+    if (const int signal = StopSignal())
+        ErrorBoxText(IDS_CTRL_STOPPED_BY_SIGNAL, SignalName(signal));
+    else
+        ErrorBox(IDS_ABORTED);
+}
+
+std::string COperationFrame::AbortedText() {
+    if (const int signal = StopSignal())
+        return ErrorTextFor(IDS_CTRL_STOPPED_BY_SIGNAL, SignalName(signal));
+    return LoadString(IDS_ABORTED);
+}
+
 int COperationFrame::ProgramFailureCode(int transferResult) const {
     for (const ProgramFailure& row : kProgramFailures)
         if (row.result == transferResult)
@@ -405,10 +419,15 @@ bool COperationFrame::FileFailedInBody() const {
 }
 
 void COperationFrame::ShowInterruption(uint32_t why) {
-    m_report->SetStatusId(why);
+    // An abort that a signal brought says so: no user pressed Abort.
+    const std::string text = why == IDS_ABORTED ? AbortedText() : LoadString(why);
+    if (text == LoadString(why))
+        m_report->SetStatusId(why);
+    else
+        m_report->SetStatus(text);
     // A gang's sockets show each its own result.
     if (m_controller.ReportFamily() != FAMILY_HALCYON) {
-        m_report->SetResultText(LoadString(why), 0, kColourRed);
+        m_report->SetResultText(text, 0, kColourRed);
         m_report->SetLampState(kLampFailure, 0);
     }
     m_report->SetOverallResult(kResultFailed);

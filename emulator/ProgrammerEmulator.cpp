@@ -224,6 +224,9 @@ void CProgrammerEmulator::HostGone() {
         FinishJob();
     }
     m_mode = Mode::Command;
+    // A download's bytes are programmed as they come: what the programmer still had to work
+    // through is done now, and the next host waits for none of it.
+    m_readyUs = std::min(m_readyUs, NowUs());
     m_line.clear();
     m_escape = false;
     m_out.Clear();
@@ -236,6 +239,8 @@ void CProgrammerEmulator::Reset() {
     if (m_job)
         AbortJob(false);
     m_mode = Mode::Command;
+    // A download broken off leaves no programming for the next command to wait for.
+    m_readyUs = std::min(m_readyUs, NowUs());
     m_line.clear();
     m_out.Clear();
     m_shape = Shape();

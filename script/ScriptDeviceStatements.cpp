@@ -115,6 +115,17 @@ void CScriptStatementContext::TakeSingleResult() {
     }
 }
 
+int CScriptStatementContext::RamOperationEnd() {
+    if (m_device.LastOperationAborted())
+        return EndAsAborted();
+    return m_device.LastOperationPassed() ? 0 : 1;
+}
+
+int CScriptStatementContext::EndAsAborted() {
+    m_run.JobReport().OnCancel();
+    return -1;
+}
+
 void CScriptStatementContext::CloseAllDocuments() {
     if (IDocumentShell* shell = GetDocumentShell())
         shell->CloseAllDocuments(false);
@@ -306,8 +317,9 @@ int CScriptStatementContext::ReadIntoFile(std::string_view text,
     }
     document->GetObjFile().SetFormat(m_state.DefaultFormat == 2 ? 4 : m_state.DefaultFormat);
     bool save = true;
+    // The question names the file it would replace, which may be the name in another case.
     if (FileExists(path))
-        save = MessageBoxText(Format(LoadString(IDS_FILE_EXISTS_REPLACE).c_str(), name.c_str()),
+        save = MessageBoxText(Format(LoadString(IDS_FILE_EXISTS_REPLACE).c_str(), path.c_str()),
                               MsgButtons::YesNo, MsgIcon::Question) == IDYES;
     if (save && !document->OnSaveDocument(path.c_str())) {
         CloseAllDocuments();
@@ -657,7 +669,7 @@ int CScriptStatementContext::Download(std::string_view text) {
     const int ran = m_device.SetDownloadRange(start, end, fileStart);
     const bool whole = FileStayedWhole();
     CloseAllDocuments();
-    return ran && whole ? 0 : 1;
+    return ran && whole ? RamOperationEnd() : 1;
 }
 
 int CScriptStatementContext::Upload(std::string_view text) {
@@ -667,8 +679,7 @@ int CScriptStatementContext::Upload(std::string_view text) {
 int CScriptStatementContext::ClearRam(std::string_view text) {
     if (!CScriptOperands(m_run, text).End())
         return 1;
-    m_device.ClearRamBuffer();
-    return 0;
+    return m_device.ClearRamBuffer() ? RamOperationEnd() : 1;
 }
 
 int CScriptStatementContext::MasterSplit(std::string_view text) {
