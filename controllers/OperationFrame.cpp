@@ -8,6 +8,7 @@
 #include "link/HostProt.h"
 #include "link/LinkTypes.h"
 #include "platform/Log.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
 #include "platform/StopRequest.h"
 #include "platform/StringTable.h"
@@ -426,7 +427,7 @@ void COperationFrame::ShowInterruption(uint32_t why) {
     else
         m_report->SetStatus(text);
     // A gang's sockets show each its own result.
-    if (m_controller.ReportFamily() != FAMILY_HALCYON) {
+    if (!FamilyRow(m_controller.ReportFamily()).gang) {
         m_report->SetResultText(text, 0, kColourRed);
         m_report->SetLampState(kLampFailure, 0);
     }
@@ -490,7 +491,7 @@ int COperationFrame::RunOperation(int operationCode) {
     if (result == 0 && !m_finished && m_report && WasInterrupted() &&
         m_interruption == XFER_ABORTED) {
         ShowInterruption(IDS_ABORTED);
-        if (m_controller.ReportFamily() != FAMILY_HALCYON)
+        if (!FamilyRow(m_controller.ReportFamily()).gang)
             m_report->AddCounts(0, 1);
         m_report->Finish();
         m_finished = true;

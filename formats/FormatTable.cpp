@@ -40,7 +40,7 @@
 #include "formats/ThexFileWrite.h"
 #include "formats/XsvfFileRead.h"
 #include "formats/XsvfFileWrite.h"
-#include "platform/ShellState.h"
+#include "platform/ProgrammerFamilies.h"
 
 #include <iterator>
 
@@ -52,10 +52,10 @@ constexpr unsigned kEveryList =
 constexpr unsigned kNotSaved = LIST_DEFAULT | LIST_OBJECT | LIST_OTHER_EXTENSION;
 constexpr unsigned kOpenAndSave = LIST_DEFAULT | LIST_OBJECT | LIST_SAVE;
 
-constexpr unsigned kEveryScript = ScriptFamilyBit(FAMILY_VIREO) | ScriptFamilyBit(FAMILY_HALCYON) |
-                                  ScriptFamilyBit(FAMILY_GARNET);
-constexpr unsigned kPofScripts = ScriptFamilyBit(FAMILY_VIREO) | ScriptFamilyBit(FAMILY_HALCYON);
-constexpr unsigned kJtagScripts = ScriptFamilyBit(FAMILY_VIREO);
+constexpr unsigned kEveryScript = ScriptColumnBit(COLUMN_VIREO) | ScriptColumnBit(COLUMN_HALCYON) |
+                                  ScriptColumnBit(COLUMN_GARNET);
+constexpr unsigned kPofScripts = ScriptColumnBit(COLUMN_VIREO) | ScriptColumnBit(COLUMN_HALCYON);
+constexpr unsigned kJtagScripts = ScriptColumnBit(COLUMN_VIREO);
 
 // clang-format off
 constexpr FormatRow kRows[] = {

@@ -38,8 +38,9 @@ enum FormatListBits : unsigned {
     LIST_NEW_FILE = 1u << 4,        // the format of new files ("NewFiles")
 };
 
-// The bit of a script family (platform/ShellState.h) in a row's script families.
-constexpr unsigned ScriptFamilyBit(int family) { return 1u << family; }
+// The bit of a script language (a FamilyColumn of platform/ProgrammerFamilies.h) in a row's
+// script languages.
+constexpr unsigned ScriptColumnBit(int column) { return 1u << column; }
 
 struct FormatRow {
     FileFormatCode code;
@@ -54,7 +55,7 @@ struct FormatRow {
     unsigned lists;     // FormatListBits
     // The words of the FORMAT statement, upper case; null where there are fewer.
     const char* scriptWords[2];
-    unsigned scriptFamilies; // ScriptFamilyBit of each family whose scripts take the words
+    unsigned scriptColumns; // ScriptColumnBit of each script language that takes the words
     // The format whose key, user extensions, built-in extension and colour a variant uses;
     // FORMAT_NONE for its own.
     FileFormatCode settingsOf;

@@ -10,6 +10,7 @@
 #include "controllers/ProgSettingsDlg.h"
 #include "devices/DeviceTypeDlg.h"
 #include "link/HostStatusRecord.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -746,17 +747,18 @@ namespace {
 
 using Handler = int (CScriptStatementContext::*)(std::string_view);
 
+// By script language: a family's row names the one its scripts speak.
 enum : unsigned {
-    VIREO = 1u << FAMILY_VIREO,
-    HALCYON = 1u << FAMILY_HALCYON,
-    GARNET = 1u << FAMILY_GARNET,
+    VIREO = 1u << COLUMN_VIREO,
+    HALCYON = 1u << COLUMN_HALCYON,
+    GARNET = 1u << COLUMN_GARNET,
     SINGLE = VIREO | GARNET,
     ALL = VIREO | HALCYON | GARNET,
 };
 
 struct DeviceStatementRow {
     const char* keyword;
-    unsigned families;
+    unsigned languages;
     Handler handler;
 };
 
@@ -809,9 +811,11 @@ constexpr DeviceStatementRow kRows[] = {
 
 std::vector<ScriptStatement> ScriptDeviceStatements(CHostProgrammerCtrl& device) {
     std::vector<ScriptStatement> statements;
-    const unsigned family = 1u << device.ScriptFamily();
+    const FamilyColumn language = FamilyRow(device.ScriptFamily()).scriptColumn;
+    if (language == COLUMN_NONE)
+        return statements;
     for (const DeviceStatementRow& row : kRows)
-        if (row.families & family)
+        if (row.languages & (1u << language))
             statements.push_back({row.keyword, [&device, handler = row.handler](
                                                    CScriptInterpreter& run, std::string_view text) {
                                       CScriptStatementContext context(run, device);

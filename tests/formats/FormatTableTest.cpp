@@ -2,6 +2,7 @@
 // it; a row that breaks what the settings, the dialogs or the scripts rely on is caught here.
 
 #include "formats/FormatTable.h"
+#include "platform/ProgrammerFamilies.h"
 
 #include "buffer/FileDialogs.h"
 #include "buffer/FileParams.h"
@@ -92,12 +93,10 @@ TEST(FormatTable, KeysExtensionsAndWordsNameOneFormatEach) {
             EXPECT_EQ(Upper(word), word);
             EXPECT_EQ(std::strchr(word, '_'), nullptr) << word;
             EXPECT_TRUE(words.insert(word).second) << word;
-            EXPECT_NE(row.scriptFamilies, 0u) << word;
+            EXPECT_NE(row.scriptColumns, 0u) << word;
         }
-        // Only the families that run scripts take FORMAT words.
-        const unsigned scripts = ScriptFamilyBit(FAMILY_VIREO) | ScriptFamilyBit(FAMILY_HALCYON) |
-                                 ScriptFamilyBit(FAMILY_GARNET);
-        EXPECT_EQ(row.scriptFamilies & ~scripts, 0u);
+        // Only the script languages take FORMAT words.
+        EXPECT_EQ(row.scriptColumns >> kFamilyColumns, 0u);
     }
 }
 
