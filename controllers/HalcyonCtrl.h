@@ -149,7 +149,6 @@ public:
     int DoGenericSpecial();
 
     // ---- ISpecialController --------------------------------------------------------------------
-    int SpecialModel() const override { return 2; }
     int GetSpecialFlag(int index) const override { return GetSpecialEnable(index); }
     void StoreSpecialFlag(int index, int on) override;
     void SetSpecialValue(int index, uint32_t value) override;

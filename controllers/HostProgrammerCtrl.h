@@ -235,6 +235,7 @@ public:
     // ---- ISerialNumberOwner, ISpecialController ------------------------------------------------
     const CDeviceTypeDlg& SerialDevice() const override { return m_device; }
     CDeviceTypeDlg& SpecialDevice() override { return m_device; }
+    int SpecialFamily() const override { return m_traits.family; }
 
     // ---- IDocumentController -------------------------------------------------------------------
     void SetCurrentDocument(CObjDoc* document) override { m_frame.SetTargetDocument(document); }

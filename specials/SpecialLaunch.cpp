@@ -70,7 +70,7 @@ int RunSpecialCommand(ISpecialController& controller, bool demoAllowed, bool* ex
         ErrorBox(IDS_SPECIAL_VARIANT_UNSUPPORTED);
         return 0;
     }
-    const int idd = SpecialDialogFor(controller.SpecialModel(), family);
+    const int idd = SpecialDialogFor(controller.SpecialFamily(), family);
     return idd ? LaunchSpecialDialog(controller, idd) : 0;
 }
 
@@ -81,7 +81,8 @@ int LaunchSpecialDialog(ISpecialController& controller, int idd) {
         return 0;
     }
     dialog->SetDialogOwner(&controller);
-    dialog->SetDialogModel(controller.SpecialModel());
+    dialog->SetDialogKind(
+        CSpecialDlg::KindOfColumn(FamilyRow(controller.SpecialFamily()).specialColumn));
     dialog->SetDialogVariant(controller.SpecialDevice().GetDeviceInfo().Variant);
     dialog->OnLaunch();
     dialog->DoModal();
