@@ -16,12 +16,13 @@ constexpr uint64_t kInputBuffer = 1024;
 } // namespace
 
 CProgrammerEmulator::CProgrammerEmulator(int model)
-    : m_model(model), m_family(GetModelFamily(model)) {
+    : m_model(model), m_family(GetModelFamily(model)),
+      m_dialect(FamilyRow(m_family).protocolColumn) {
     int sockets = std::max(1, ::GetSocketCount(model));
     m_chips.assign(static_cast<size_t>(sockets), CEmulatedChip(m_deviceSize));
     m_copySocket = CEmulatedChip(m_deviceSize);
     m_copySocket.present = false;
-    if (m_family == FAMILY_HALCYON) {
+    if (m_dialect == COLUMN_HALCYON) {
         m_ram.assign(kHalcyonRam, 0xFF);
         m_transferKind = 0x30; // the RAM buffer
     }

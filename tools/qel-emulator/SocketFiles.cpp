@@ -126,7 +126,7 @@ int DeviceDataWidth(const CProgrammerEmulator& emulator) {
 }
 
 CEmulatedChip* SocketChip(CProgrammerEmulator& emulator, int socket, std::string& error) {
-    if (socket == kCopySocket && emulator.GetFamily() == FAMILY_HALCYON)
+    if (socket == kCopySocket && emulator.GetDialect() == COLUMN_HALCYON)
         return &emulator.CopySocket();
     if (socket >= 0 && socket < emulator.GetSocketCount())
         return &emulator.Chip(socket);
