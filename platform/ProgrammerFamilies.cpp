@@ -64,8 +64,8 @@ constexpr ProgrammerFamilyRow kFamilies[] = {
      COLUMN_GARNET,
      {FAMILY_GARNET, ScriptLevelRule::SingleSocket, 2, false, false, false, false}},
     // The Pelican's devices carry no adapter of their own: it reads the Vireo's.
-    {FAMILY_PELICAN, "Pelican", false, false, COLUMN_NONE, COLUMN_VIREO, 0, COLUMN_NONE, COLUMN_NONE,
-     kPlainScripts},
+    {FAMILY_PELICAN, "Pelican", false, false, COLUMN_NONE, COLUMN_VIREO, 0, COLUMN_NONE,
+     COLUMN_NONE, kPlainScripts},
 };
 
 // The rows stand at their numbers.

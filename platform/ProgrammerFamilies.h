@@ -5,6 +5,7 @@
 // it reads, and how its scripts turn results into ERRORLEVEL. Every layer reads these rows; a
 // new model or family is a row here (with its number in ShellState.h).
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -17,6 +18,14 @@ enum FamilyColumn : int {
     COLUMN_GARNET = 2,
 };
 constexpr int kFamilyColumns = 3;
+
+// A per-column row of a table, one value for every column: a row that leaves one out does not
+// compile.
+template <typename T, typename... Values>
+constexpr std::array<T, kFamilyColumns> ByColumn(Values... values) {
+    static_assert(sizeof...(Values) == kFamilyColumns, "a row names every family column");
+    return {static_cast<T>(values)...};
+}
 
 // How the result of an operation becomes a script's ERRORLEVEL.
 enum class ScriptLevelRule {

@@ -82,11 +82,9 @@ using S = ScriptKeywordSet;
 constexpr size_t kAll = ScriptSetLayout::kAll;
 constexpr size_t kAbsent = ScriptSetLayout::kAbsent;
 
-// How many words of a set each script language takes, by column: one count for each.
-template <typename... Counts>
-constexpr std::array<size_t, kFamilyColumns> ByLanguage(Counts... taken) {
-    static_assert(sizeof...(Counts) == kFamilyColumns, "a set takes a count for every language");
-    return {static_cast<size_t>(taken)...};
+// How many words of a set each script language takes, by column.
+template <typename... Counts> constexpr auto ByLanguage(Counts... taken) {
+    return ByColumn<size_t>(taken...);
 }
 
 // The Garnet lacks the verify levels, the access times, automatic special mode and the

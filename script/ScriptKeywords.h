@@ -1,9 +1,9 @@
 #pragma once
 // The keywords of the script languages. Each language (a column of the family rows) has one
 // table: its statements first, then the word sets its statements take, each keyword with the
-// code the language gives it. Keywords are stored upper case and without underscores: a script may write
-// underscores anywhere in a word (HEADING_END is HEADINGEND), and a keyword matches only a
-// whole word. The Vireo also has the table of PLAYJAM actions.
+// code the language gives it. Keywords are stored upper case and without underscores: a
+// script may write underscores anywhere in a word (HEADING_END is HEADINGEND), and a keyword
+// matches only a whole word. The Vireo also has the table of PLAYJAM actions.
 
 #include "platform/ProgrammerFamilies.h"
 

@@ -17,7 +17,8 @@ SpecialDefaults DefaultSpecials(int programmerFamily, int family, int variant, u
 
 // The indexes (0 to 4) of the programmer's Auto enables that a programming run switches off
 // before its download, by programmer family (as its row's special-function column),
-// special-function family and variant: all five whether or not they are on, unless the family has only some of them.
+// special-function family and variant: all five whether or not they are on, unless the
+// family has only some of them.
 std::vector<int> ClearedSpecialEnables(int programmerFamily, int family, int variant);
 
 // The bytes of sector-lock data of a family-17 device (two per sector) and of a family-24
