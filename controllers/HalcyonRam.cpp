@@ -9,6 +9,7 @@
 #include "controllers/RamBufferDlg.h"
 #include "controllers/SendDataDlg.h"
 #include "controllers/UploadDataDlg.h"
+#include "formats/FormatTable.h"
 #include "formats/PofFileRead.h"
 #include "platform/Log.h"
 #include "platform/ShellState.h"
@@ -94,8 +95,9 @@ int CHalcyonCtrl::DownloadData() {
     // A fuse map has no bytes for the RAM; of the POF files only those that hold one do.
     if (const CObjFileRead* reader = m_frame.GetTargetBuffer()->GetReader()) {
         const int format = reader->GetFormat();
-        if (format == FORMAT_JEDEC ||
-            (format == FORMAT_POF && reader->GetFormatVariant() != FORMAT_POF_17)) {
+        if (CFormatTable::IsKind(format, FormatKind::FuseMap) ||
+            (CFormatTable::IsKind(format, FormatKind::Pof) &&
+             reader->GetFormatVariant() != FORMAT_POF_17)) {
             ErrorBox(IDS_CTRL_FORMAT_INCOMPATIBLE);
             return 0;
         }

@@ -5,6 +5,7 @@
 #include "buffer/ObjFileRead.h"
 #include "controllers/ControllerMessages.h"
 #include "devices/DeviceTypeDlg.h"
+#include "formats/FormatTable.h"
 #include "link/HostProt.h"
 #include "link/LinkTypes.h"
 #include "platform/Log.h"
@@ -271,9 +272,7 @@ int COperationFrame::GetTargetObjectFile(int kind) {
 
 bool COperationFrame::IsFormatCompatible(int fileKind, int readerFormat, int formatVariant) {
     switch (fileKind) {
-    case FORMAT_DEVICE_MEMORY:
-        return readerFormat != FORMAT_JEDEC && readerFormat != FORMAT_POF &&
-               readerFormat != FORMAT_JAM;
+    case FORMAT_DEVICE_MEMORY: return !CFormatTable::IsWholeFile(readerFormat);
     case FORMAT_INTEL_HEX: return readerFormat == FORMAT_INTEL_HEX;
     case FORMAT_JEDEC: return readerFormat == FORMAT_JEDEC;
     case FORMAT_POF_7:

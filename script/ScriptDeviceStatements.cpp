@@ -807,19 +807,33 @@ constexpr DeviceStatementRow kRows[] = {
     {"PLAYJAM", VIREO, &CScriptStatementContext::PlayJam},
 };
 
+// The rows of the script language a family's row names; none for a family without scripts.
+std::vector<const DeviceStatementRow*> RowsOf(int family) {
+    std::vector<const DeviceStatementRow*> rows;
+    const FamilyColumn language = FamilyRow(family).scriptColumn;
+    if (language != COLUMN_NONE)
+        for (const DeviceStatementRow& row : kRows)
+            if (row.languages & (1u << language))
+                rows.push_back(&row);
+    return rows;
+}
+
 } // namespace
+
+std::vector<std::string_view> ScriptDeviceStatementNames(int family) {
+    std::vector<std::string_view> names;
+    for (const DeviceStatementRow* row : RowsOf(family))
+        names.push_back(row->keyword);
+    return names;
+}
 
 std::vector<ScriptStatement> ScriptDeviceStatements(CHostProgrammerCtrl& device) {
     std::vector<ScriptStatement> statements;
-    const FamilyColumn language = FamilyRow(device.ScriptFamily()).scriptColumn;
-    if (language == COLUMN_NONE)
-        return statements;
-    for (const DeviceStatementRow& row : kRows)
-        if (row.languages & (1u << language))
-            statements.push_back({row.keyword, [&device, handler = row.handler](
-                                                   CScriptInterpreter& run, std::string_view text) {
-                                      CScriptStatementContext context(run, device);
-                                      return (context.*handler)(text);
-                                  }});
+    for (const DeviceStatementRow* row : RowsOf(device.ScriptFamily()))
+        statements.push_back({row->keyword, [&device, handler = row->handler](
+                                                CScriptInterpreter& run, std::string_view text) {
+                                  CScriptStatementContext context(run, device);
+                                  return (context.*handler)(text);
+                              }});
     return statements;
 }

@@ -2,6 +2,7 @@
 
 #include "buffer/ObjDoc.h"
 #include "buffer/ObjFileRead.h"
+#include "formats/FormatTable.h"
 #include "formats/JedFileRead.h"
 #include "platform/Log.h"
 #include "platform/StringTable.h"
@@ -45,9 +46,11 @@ ViewLayout CObjViewModel::Layout() const {
     return ViewGeometry::LayoutOf(ReaderFormat(), m_document.GetObjFile().GetDataWidth());
 }
 
-bool CObjViewModel::IsFuseMap() const { return ReaderFormat() == FORMAT_JEDEC; }
+bool CObjViewModel::IsFuseMap() const {
+    return CFormatTable::IsKind(ReaderFormat(), FormatKind::FuseMap);
+}
 
-bool CObjViewModel::IsText() const { return ReaderFormat() == FORMAT_JAM; }
+bool CObjViewModel::IsText() const { return CFormatTable::IsKind(ReaderFormat(), FormatKind::Jam); }
 
 bool CObjViewModel::IsDataFile() const { return IsDataFormat(ReaderFormat()); }
 

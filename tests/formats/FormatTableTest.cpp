@@ -65,7 +65,7 @@ TEST(FormatTable, EveryPlaceAnswersFromTheRowOfAFormat) {
             ASSERT_GE(types.selected, 1);
             EXPECT_EQ(types.formats[static_cast<size_t>(types.selected - 1)],
                       CFormatTable::SettingsCode(row.code));
-            EXPECT_EQ(types.formats.size() == 1, row.ownKind);
+            EXPECT_EQ(types.formats.size() == 1, row.kind != FormatKind::Data);
             EXPECT_NE(types.filter.find(row.saveType), std::string::npos);
         }
     }
