@@ -12,7 +12,7 @@
 namespace {
 
 enum : uint32_t {
-    IDS_CAPTION = 3540,
+    IDS_CURRENT_FILE_CAPTION = 3540,
     IDS_OPEN_NOTE = 3537,
     IDS_DISPLAY_NOTE = 3538,
     IDS_SAVE_NOTE = 3539,
@@ -52,7 +52,9 @@ CCurProp::CCurProp(const CurrentFileSettings& values)
     DDX_IntRange(false, fuseCountText, fuses, 1, kMaxFuses);
 }
 
-std::string CCurProp::Caption() const { return LoadString(IDS_CAPTION) + m_values.fileName; }
+std::string CCurProp::Caption() const {
+    return LoadString(IDS_CURRENT_FILE_CAPTION) + m_values.fileName;
+}
 
 int CCurProp::StartPage() const { return m_values.modified ? PAGE_EDIT : PAGE_OPEN; }
 

@@ -1,5 +1,6 @@
 #include "buffer/ObjDoc.h"
 
+#include "buffer/BufferStrings.h"
 #include "buffer/DocServices.h"
 #include "buffer/FileDefaults.h"
 #include "buffer/FileDialogs.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr uint32_t IDS_CANT_OPEN_FILE = 407;
 constexpr uint32_t IDS_OPENING_FILE = 60703;
 
 // The last-modified time of a file in nanoseconds; false when it cannot be read.

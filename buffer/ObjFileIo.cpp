@@ -1,6 +1,7 @@
 // The buffer's side of files: the reader of a format when a file is opened or a buffer made,
 // the writer of the save format, and the safe save through a temporary file and a backup.
 
+#include "buffer/BufferStrings.h"
 #include "buffer/DocServices.h"
 #include "buffer/FileDefaults.h"
 #include "buffer/FileIoStrings.h"
@@ -36,7 +37,6 @@ enum : uint32_t {
     IDS_CREATED_BY_READ = 7032,
     IDS_CREATED_BY_UPLOAD = 7033,
     IDS_NEW_JEDEC = 7034,
-    IDS_FILE_IN_USE = 464,
 };
 
 bool FileExists(const std::string& path) {

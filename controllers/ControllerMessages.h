@@ -88,6 +88,8 @@ enum ControllerMessage : uint32_t {
     IDS_TITLE_PLAY_XSVF = 1312,
     IDS_TITLE_CHECKSUM_VERIFY = 1313,
     IDS_TITLE_PLAY_JAM = 1314,
+    // The file filter of the script dialogs.
+    IDS_SCRIPT_FILTER = 3904,
     // Help texts of the Halcyon's RAM dialogs.
     IDS_HELP_UPLOAD_DATA = 3529,
     IDS_HELP_SEND_DATA = 3530,

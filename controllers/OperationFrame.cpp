@@ -7,6 +7,7 @@
 #include "devices/DeviceTypeDlg.h"
 #include "formats/FormatTable.h"
 #include "link/HostProt.h"
+#include "link/LinkMessages.h"
 #include "link/LinkTypes.h"
 #include "platform/Log.h"
 #include "platform/ProgrammerFamilies.h"
@@ -23,19 +24,14 @@ namespace {
 
 enum : uint32_t {
     IDS_COMMS_FAILURE = 101,
-    IDS_DEVICE_ABSENT = 102,
     IDS_TYPE_NOT_SET_BY_PROGRAMMER = 104,
     IDS_NOT_BLANK = 106,
     IDS_PROGRAM_FAILED = 107,
     IDS_ABORTED = 110,
-    IDS_READ_ONLY = 120,
-    IDS_NOT_AVAILABLE = 140,
     IDS_FORMAT_MISMATCH = 142,
     IDS_FILE_CHECKSUM = 147,
-    IDS_DEVICE_ERROR = 154,
     IDS_NO_REPORT = 159,
     IDS_NO_REPORT_YET = 60732,
-    IDS_NO_TYPE = 168,
     IDS_INAPPROPRIATE = 195,
     IDS_RESET_POLARITY = 216,
     IDS_WIDTH_MISMATCH = 411,
@@ -105,19 +101,19 @@ bool COperationFrame::CheckDevice(const FrameCommand& command) {
     }
     const CDeviceTypeDlg& device = m_controller.DeviceModel();
     if (command.needsType && !device.IsTypeSet()) {
-        ErrorBox(IDS_NO_TYPE);
+        ErrorBox(IDS_CTRL_NO_TYPE);
         return false;
     }
     switch (command.permission) {
     case PERMIT_READ:
         if (device.CannotRead()) {
-            ErrorBox(IDS_NOT_AVAILABLE);
+            ErrorBox(IDS_CTRL_NOT_AVAILABLE);
             return false;
         }
         break;
     case PERMIT_ERASE:
         if (!device.IsErasable()) {
-            ErrorBox(IDS_NOT_AVAILABLE);
+            ErrorBox(IDS_CTRL_NOT_AVAILABLE);
             return false;
         }
         break;
@@ -126,14 +122,14 @@ bool COperationFrame::CheckDevice(const FrameCommand& command) {
         const bool refused =
             command.permission == PERMIT_APPEND ? !device.AllowsAppend() : !device.AllowsManual();
         if (refused) {
-            ErrorBox(IDS_NOT_AVAILABLE);
+            ErrorBox(IDS_CTRL_NOT_AVAILABLE);
             return false;
         }
         [[fallthrough]];
     }
     case PERMIT_WRITE:
         if (device.IsReadOnly()) {
-            ErrorBox(IDS_READ_ONLY);
+            ErrorBox(IDS_CTRL_READ_ONLY);
             return false;
         }
         break;

@@ -1,5 +1,6 @@
 #include "view/ObjViewModel.h"
 
+#include "buffer/BufferStrings.h"
 #include "buffer/ObjDoc.h"
 #include "buffer/ObjFileRead.h"
 #include "formats/FormatTable.h"
@@ -20,7 +21,6 @@ namespace {
 
 enum : uint32_t {
     IDS_FILE_CHANGED = 463,
-    IDS_FILE_IN_USE = 464,
     IDS_USE_ALT_KEYS = 803,
     IDS_EDIT_ASCII = 41000,
     IDS_EDIT_HEX = 41001,
