@@ -2,13 +2,14 @@
 // it; a row that breaks what the settings, the dialogs or the scripts rely on is caught here.
 
 #include "formats/FormatTable.h"
-#include "platform/ProgrammerFamilies.h"
 
 #include "buffer/FileDialogs.h"
 #include "buffer/FileParams.h"
 #include "buffer/FormatLists.h"
+#include "buffer/ObjFile.h"
 #include "formats/FormatFactory.h"
 #include "formats/FormatRules.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
 #include "platform/TextUtil.h"
 
@@ -71,6 +72,36 @@ TEST(FormatTable, EveryPlaceAnswersFromTheRowOfAFormat) {
     }
     EXPECT_EQ(CFormatTable::Find(FORMAT_REPORT), nullptr);
     EXPECT_EQ(CFormatTable::Find(FORMAT_DEVICE_MEMORY), nullptr);
+}
+
+TEST(FormatTable, WhatAFileHoldsIsReadFromItsRow) {
+    for (const FormatRow& row : CFormatTable::Rows()) {
+        SCOPED_TRACE(row.code);
+        const FormatKind kind = row.kind;
+        EXPECT_EQ(CFormatTable::KindOf(row.code), kind);
+        EXPECT_EQ(CFormatTable::IsOwnKind(row.code), kind != FormatKind::Data);
+        EXPECT_EQ(CFormatTable::IsWholeFile(row.code), kind == FormatKind::FuseMap ||
+                                                           kind == FormatKind::Pof ||
+                                                           kind == FormatKind::Jam);
+        EXPECT_EQ(CFormatTable::TakesDeviceWidth(row.code), row.deviceWidth);
+        EXPECT_EQ(CFormatTable::IsWeakSign(row.code), row.weakSign);
+        // A data format, whatever its code, holds the device's memory: its buffer takes the
+        // device's width and the data window; only the free formats' contents are weak signs.
+        if (kind == FormatKind::Data) {
+            EXPECT_TRUE(row.deviceWidth);
+            EXPECT_EQ(CObjFile::ChooseWindowSize(row.code, true, 16), CObjFile::kDataWindowSize);
+        } else {
+            EXPECT_FALSE(row.weakSign);
+        }
+        if (kind == FormatKind::FuseMap) {
+            EXPECT_EQ(CObjFile::ChooseWindowSize(row.code, false, 0), CObjFile::kJedecWindowSize);
+        }
+    }
+    // A code without a row is data: the device's memory, the report.
+    for (int code : {int{FORMAT_DEVICE_MEMORY}, int{FORMAT_REPORT}, 99}) {
+        EXPECT_EQ(CFormatTable::KindOf(code), FormatKind::Data) << code;
+        EXPECT_TRUE(CFormatTable::TakesDeviceWidth(code)) << code;
+    }
 }
 
 TEST(FormatTable, KeysExtensionsAndWordsNameOneFormatEach) {
