@@ -10,6 +10,8 @@
 #include "tests/support/ConnectedFrameTest.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QPushButton>
 
 #include <string>
 
@@ -41,6 +43,14 @@ protected:
         m_ui.onPump = [] {
             return QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
         };
+    }
+
+    // Presses OK of the report that waits for the operator once its operation has stopped.
+    static void PressOkOfWaitingReport() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* ok = modal ? modal->findChild<QPushButton*>("okButton") : nullptr;
+            ok && ok->isEnabled() && ok->isVisible())
+            ok->click();
     }
 
     CQtScriptShell m_scriptWindows{MainFrameRecentFiles};

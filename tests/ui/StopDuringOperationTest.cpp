@@ -146,12 +146,8 @@ TEST_F(StopDuringOperation, TheRunEndsPromptlyAndTheOperationNeverPasses) {
             QTimer closer;
             closer.setInterval(1);
             QObject::connect(&closer, &QTimer::timeout, [&] {
-                if (!stoppedAt)
-                    return;
-                QWidget* modal = QApplication::activeModalWidget();
-                if (auto* ok = modal ? modal->findChild<QPushButton*>("okButton") : nullptr;
-                    ok && ok->isEnabled() && ok->isVisible())
-                    ok->click();
+                if (stoppedAt)
+                    PressOkOfWaitingReport();
             });
             during.start();
             closer.start();

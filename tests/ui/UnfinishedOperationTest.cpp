@@ -220,12 +220,7 @@ TEST_F(UnfinishedOperation, EndsTheRunAndNothingIsProgrammedFromIt) {
         // A report that waits for the operator after its trouble is closed by its OK.
         QTimer closer;
         closer.setInterval(10);
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* ok = modal ? modal->findChild<QPushButton*>("okButton") : nullptr;
-                ok && ok->isEnabled() && ok->isVisible())
-                ok->click();
-        });
+        QObject::connect(&closer, &QTimer::timeout, &PressOkOfWaitingReport);
         during.start();
         closer.start();
         const ScriptRunResult result = m_scripts.Run(controller);
