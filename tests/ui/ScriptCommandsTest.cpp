@@ -24,7 +24,7 @@
 #include "script/ScriptMessages.h"
 #include "script/ui/QtScriptShell.h"
 #include "tests/link/ScriptedConnectionWindows.h"
-#include "tests/support/ConnectedFrameTest.h"
+#include "tests/support/ScriptFrameTest.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
@@ -45,27 +45,9 @@ using Windows = CScriptedConnectionWindows;
 
 namespace {
 
-class ScriptCommands : public ConnectedFrameTest {
+class ScriptCommands : public ScriptFrameTest {
 protected:
-    void SetUp() override {
-        ConnectedFrameTest::SetUp();
-        m_shell = SetScriptShell(&m_scriptWindows);
-        m_language = SetScriptLanguage(&m_scripts);
-        folder = MakeTestFolder("script-commands");
-    }
-    void TearDown() override {
-        SetScriptLanguage(m_language);
-        SetScriptShell(m_shell);
-        ConnectedFrameTest::TearDown();
-    }
-
     std::string Log() { return ReadFileText(EventLog().GetPath()); }
-
-    CQtScriptShell m_scriptWindows{MainFrameRecentFiles};
-    CScriptLanguage m_scripts;
-    IScriptShell* m_shell = nullptr;
-    IScriptLanguage* m_language = nullptr;
-    std::string folder;
 };
 
 TEST_F(ScriptCommands, RunScriptRunsTheActiveScriptInTheJobReport) {

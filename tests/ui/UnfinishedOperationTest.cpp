@@ -25,6 +25,7 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/ScriptFrameTest.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QAbstractEventDispatcher>
@@ -124,25 +125,14 @@ public:
     std::function<void(const std::string&)> onSend;
 };
 
-class UnfinishedOperation : public ::testing::Test {
+class UnfinishedOperation : public ScriptFrameTest {
 protected:
     void SetUp() override {
-        ResetSettings();
-        Shell() = CShellState{};
-        WriteProfileInt("Communications", "GotParallelPort", 0);
-        SetUsbLinkLoader([]() -> std::unique_ptr<IUsbLink> { return nullptr; });
-        m_dialogs = SetOperationDialogs(nullptr);
-        InstallReportWindows();
-        // The operations' waits dispatch the window's events, the Abort button's among them.
-        ui.onPump = [] {
-            return QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
-        };
-        m_shell = SetScriptShell(&windows);
-        m_language = SetScriptLanguage(&scripts);
+        ScriptFrameTest::SetUp();
+        UseReportWindows();
         // A programmer that falls silent is given up after seconds, not a minute, of the
         // program's clock (each of its milliseconds is a look at the window's events).
         SetLinkTimeoutMs(5000);
-        folder = MakeTestFolder("unfinished-operation");
         std::mt19937 random(63);
         image.resize(kImageSize);
         for (uint8_t& byte : image)
@@ -154,26 +144,10 @@ protected:
     void TearDown() override {
         SetLinkTimeoutMs(kDefaultLinkTimeoutMs);
         ResetTermination();
-        SetScriptLanguage(m_language);
-        SetScriptShell(m_shell);
-        SetOperationReportFactory(nullptr);
-        SetOperationDialogs(m_dialogs);
-        SetUsbLinkLoader(nullptr);
-        Shell() = CShellState{};
+        ScriptFrameTest::TearDown();
     }
 
-    CRecordingUi ui;
-    CScopedFakeClock clock;
-    CScriptedConnectionWindows connection;
-    CQtScriptShell windows;
-    CScriptLanguage scripts;
-    std::string folder;
     std::vector<uint8_t> image;
-
-private:
-    IOperationDialogs* m_dialogs = nullptr;
-    IScriptShell* m_shell = nullptr;
-    IScriptLanguage* m_language = nullptr;
 };
 
 bool SentSince(const CProgrammerEmulator& emulator, size_t before, const std::string& prefix) {
@@ -198,13 +172,9 @@ TEST_F(UnfinishedOperation, EndsTheRunAndNothingIsProgrammedFromIt) {
         }
         auto transport = std::make_unique<CWatchedTransport>(emulator);
         CWatchedTransport& watched = *transport;
-        auto frame = std::make_unique<CMainFrame>();
-        frame->GetComPort().AttachTransport(std::move(transport));
+        auto frame = Connect(std::move(transport));
         CShutdown shutdown([&frame] { return frame.get(); });
         CTermSignal term([&](int signal) { shutdown.OnSignal(signal); });
-        connection.modeSelect.push_back(CScriptedConnectionWindows::Press(CONNECTION_ONLINE));
-        ASSERT_EQ(frame->ConnectProgrammer(), CONNECTION_ONLINE);
-        frame->UpdateCommands();
         const bool gang = c.model != MODEL_VIREO;
         CHostProgrammerCtrl& controller =
             gang ? static_cast<CHostProgrammerCtrl&>(frame->Halcyon()) : frame->Vireo();
@@ -250,15 +220,10 @@ TEST_F(UnfinishedOperation, EndsTheRunAndNothingIsProgrammedFromIt) {
         // A report that waits for the operator after its trouble is closed by its OK.
         QTimer closer;
         closer.setInterval(10);
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* ok = modal ? modal->findChild<QPushButton*>("okButton") : nullptr;
-                ok && ok->isEnabled() && ok->isVisible())
-                ok->click();
-        });
+        QObject::connect(&closer, &QTimer::timeout, &PressOkOfWaitingReport);
         during.start();
         closer.start();
-        const ScriptRunResult result = scripts.Run(controller);
+        const ScriptRunResult result = m_scripts.Run(controller);
         during.stop();
         closer.stop();
 
@@ -267,7 +232,7 @@ TEST_F(UnfinishedOperation, EndsTheRunAndNothingIsProgrammedFromIt) {
         EXPECT_EQ(result.end, c.end);
         EXPECT_EQ(result.errorLevel, c.errorLevel);
         std::vector<std::string> said;
-        for (const CRecordingUi::Box& box : ui.boxes)
+        for (const CRecordingUi::Box& box : m_ui.boxes)
             said.push_back(box.text);
         const auto saidOnce = [&](const char* text) {
             return std::find(said.begin(), said.end(), text) != said.end();
@@ -290,7 +255,7 @@ TEST_F(UnfinishedOperation, EndsTheRunAndNothingIsProgrammedFromIt) {
             }
         }
         EXPECT_FALSE(std::filesystem::exists(folder + "OUT.BIN"));
-        ui.boxes.clear();
+        m_ui.boxes.clear();
         ResetTermination();
     }
 }
