@@ -269,8 +269,9 @@ int COperationFrame::GetTargetObjectFile(int kind) {
 bool COperationFrame::IsFormatCompatible(int fileKind, int readerFormat, int formatVariant) {
     switch (fileKind) {
     case FORMAT_DEVICE_MEMORY: return !CFormatTable::IsWholeFile(readerFormat);
-    case FORMAT_INTEL_HEX: return readerFormat == FORMAT_INTEL_HEX;
-    case FORMAT_JEDEC: return readerFormat == FORMAT_JEDEC;
+    // A device that needs its own format takes a file read in that very format.
+    case FORMAT_INTEL_HEX:
+    case FORMAT_JEDEC: return readerFormat == fileKind;
     case FORMAT_POF_7:
     case FORMAT_POF_17:
     case FORMAT_JAM: return formatVariant == fileKind;
