@@ -490,10 +490,13 @@ TEST_F(ScriptControlFlow, AbortEndsAProgramAndWhatItStarted) {
 // late: this process takes the orphans and reaps them only at the end.
 TEST_F(ScriptControlFlow, AbortDoesNotWaitForTheZombiesOfTheProgramsGroup) {
     ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-    // The program starts a sleeper that never reaps the child it leaves ended.
+    // The program starts a sleeper that never reaps the child it leaves ended: the child ends
+    // only once its parent has become the sleeper, so no shell is left to reap it.
     const std::string program = folder + "zombies";
-    WriteFileText(program, "#!/bin/sh\nsh -c 'true & echo $! > zombie.pid; echo $$ > sleeper.pid;"
-                           " exec sleep 30' &\nwait\n");
+    WriteFileText(program,
+                  "#!/bin/sh\nsh -c 'p=$$;"
+                  " (until grep -qx sleep /proc/$p/comm; do sleep 0.01; done) &"
+                  " echo $! > zombie.pid; echo $$ > sleeper.pid; exec sleep 30' &\nwait\n");
     ::chmod(program.c_str(), 0755);
     const auto state = [&](const char* pidFile) {
         const std::string pid = ReadFileText(folder + pidFile);
