@@ -4,15 +4,17 @@ RELEASE_DIR ?= build/release
 TSAN_DIR    ?= build/tsan
 JOBS        ?= $(shell nproc)
 
-.PHONY: all deps test test-tsan build bench fuzz run format clean
+.PHONY: all deps configure test test-tsan build bench fuzz run format clean
 
 all: build
 
 deps:
 	tools/install-deps
 
-build: deps
+configure: deps
 	cmake -S . -B $(DEBUG_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON -DQEL_WERROR=ON
+
+build: configure
 	cmake --build $(DEBUG_DIR) -j $(JOBS)
 
 test: build test-tsan
@@ -30,8 +32,10 @@ fuzz:
 	tools/install-deps fuzz
 	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) tests/fuzz/run-fuzz $(FUZZ_TARGETS)
 
-# Qel against emulated programmers (tools/run-qel).
-run: build
+# Qel against emulated programmers (tools/run-qel): the program, the emulator and the data are
+# built, none of the tests.
+run: configure
+	cmake --build $(DEBUG_DIR) -j $(JOBS) --target run-qel-parts
 	tools/run-qel $(DEBUG_DIR)
 
 bench: deps

@@ -16,13 +16,7 @@ set(QEL_SUITE_CMAKE [==[${CMAKE_COMMAND}]==])
 include([==[${PROJECT_SOURCE_DIR}/cmake/QelSuiteTests.cmake]==])
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
-    # A position-independent test executable spends half its start-up having its own pointers
-    # relocated; its objects stay position-independent code, as Qt asks.
-    if(QEL_SANITIZE)
-        target_link_options(${target} PRIVATE -no-pie)
-    endif()
-    # Line tables are all a sanitizer's report of a test needs; the program and its libraries
-    # keep full debugging information.
+    # Line tables are all a report of a failed test needs, in any tree.
     target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-g1>)
 endfunction()
 

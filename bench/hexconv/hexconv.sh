@@ -31,9 +31,10 @@ qelconv=$build/tools/qelconv/qelconv
 peakrun=$build/bench/hexconv/peakrun
 work=$build/bench-hexconv
 rm -rf "$work"
-mkdir -p "$work/config" "$work/state" "$work/tmp"
+# Settings, state, runtime and temporary folders of the run's own.
+source "$(dirname "$0")/../../tools/private-session.sh"
+private_folders "$work"
 cd "$work"
-export QEL_CONFIG_DIR=$work/config QEL_STATE_DIR=$work/state TMPDIR=$work/tmp
 
 runs=${HEXCONV_RUNS:-3}
 

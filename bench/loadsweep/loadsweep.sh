@@ -6,8 +6,9 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 work=$build/bench-loadsweep
 rm -rf "$work"
-mkdir -p "$work/config" "$work/state" "$work/tmp"
-export QEL_CONFIG_DIR=$work/config QEL_STATE_DIR=$work/state TMPDIR=$work/tmp
+# Settings, state, runtime and temporary folders of the run's own.
+source "$(dirname "$0")/../../tools/private-session.sh"
+private_folders "$work"
 "$build/bench/loadsweep/loadsweep" "$build/tools/qelconv/qelconv" "$work" \
     "${LOADSWEEP_FILES:-2000}" "${LOADSWEEP_MIB:-4}" 256
 rm -rf "$work"

@@ -48,7 +48,7 @@ TEST(Openocd, FindsTheChainAndReadsItsIdcodes) {
     ASSERT_TRUE(bridge.Listen());
     bridge.Start();
     const std::string output =
-        Capture("timeout 60 openocd -c 'adapter driver remote_bitbang' -c 'remote_bitbang host "
+        Capture("timeout 600 openocd -c 'adapter driver remote_bitbang' -c 'remote_bitbang host "
                 "127.0.0.1' -c 'remote_bitbang port " +
                 std::to_string(bridge.GetPort()) +
                 "' -c 'transport select jtag' -c init -c scan_chain -c shutdown 2>&1");

@@ -1,6 +1,7 @@
 #include "tests/jtag/RemoteBitbangBridge.h"
 
 #include "link/ComPort.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -43,9 +44,9 @@ void CRemoteBitbangBridge::Join() {
 }
 
 void CRemoteBitbangBridge::Serve() {
-    // The host has at most half a minute to connect; the test's own limit ends it otherwise.
+    // The host has kPatienceMs to connect; the test's own limit ends it otherwise.
     pollfd waiting{m_listen, POLLIN, 0};
-    if (poll(&waiting, 1, 30000) != 1)
+    if (poll(&waiting, 1, kPatienceMs) != 1)
         return;
     const int fd = accept(m_listen, nullptr, nullptr);
     if (fd < 0)

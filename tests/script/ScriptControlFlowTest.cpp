@@ -423,12 +423,7 @@ bool ProcessGone(const std::string& pidFile) {
     if (text.empty())
         return false;
     const std::string pid = text.substr(0, text.find('\n'));
-    for (int tries = 0; tries < 500; ++tries) {
-        if (ProcessGoneNow(pid))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return WaitPatiently([&] { return ProcessGoneNow(pid); });
 }
 
 TEST_F(ScriptControlFlow, AbortEndsAWait) {

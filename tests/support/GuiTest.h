@@ -3,6 +3,8 @@
 // dialog is driven by actions scheduled before it runs; controls are found by their names;
 // with QEL_SCREENSHOT_DIR set, a test saves pictures of its windows there to be looked at.
 
+#include "tests/support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -17,10 +19,10 @@ namespace GuiTest {
 
 // Runs the action on the next modal dialog once it is up and its event loop runs; gives up
 // (failing the test) when none comes within the time.
-void OnNextModal(std::function<void(QDialog&)> action, int timeoutMs = 5000);
+void OnNextModal(std::function<void(QDialog&)> action, int timeoutMs = kPatienceMs);
 
 // Dispatches events until the condition holds or the time runs out; whether it holds.
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = kPatienceMs);
 
 // The child of that name; a failed expectation and null when there is none.
 template <class T> T* Find(const QWidget& root, const char* name) {

@@ -4,8 +4,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+// How long a test waits on the real clock for what comes in a moment (another thread, a child
+// process, a window, a tool) before it fails: two minutes, which a machine loaded many times
+// over never needs. A wait that is met ends at once, so only a failing test waits this long.
+constexpr int kPatienceMs = 120000;
+
+// Polls the condition every millisecond until it holds or the patience runs out, without
+// dispatching any events; whether it holds.
+bool WaitPatiently(const std::function<bool()>& condition);
 
 // Makes the process's scratch folder under $TMPDIR and points the settings, state and
 // temporary folders into it; false when it cannot be made. The test mains call it first.

@@ -106,7 +106,7 @@ public:
     CFolderWatch(const CFolderWatch&) = delete;
     CFolderWatch& operator=(const CFolderWatch&) = delete;
 
-    // The next folder made; empty when none came within a minute (the program failed).
+    // The next folder made; empty when none came within kPatienceMs (the program failed).
     std::string NextFolder() {
         std::string folder;
         alignas(inotify_event) char buffer[4096];
@@ -114,7 +114,7 @@ public:
             if (!folder.empty() && fs::exists(folder + "/owner.lock"))
                 return folder;
             pollfd ready{m_fd, POLLIN, 0};
-            if (::poll(&ready, 1, 60000) <= 0)
+            if (::poll(&ready, 1, kPatienceMs) <= 0)
                 return {};
             const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
             for (ssize_t at = 0; at < n;) {

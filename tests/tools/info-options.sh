@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # --help and --version of each program: the answer on standard output, status 0, nothing on
-# standard error, and no display, settings folder or emulator socket needed for it.
+# standard error, and no display, settings folder or emulator socket needed for it. The
+# settings folder is one that cannot be made; the state, runtime and temporary folders are the
+# test's own, so that a qel that went further would reach no Qel the user runs.
 # Usage: info-options.sh QEL QELCONV QEL_EMULATOR
 set -u
 status=0
-errfile=$(mktemp)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -m 700 "$work/state" "$work/runtime" "$work/tmp"
+errfile=$work/err
 for program in "$@"; do
     name=$(basename "$program")
     for option in --help --version; do
         out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u QEL_USB_EMULATOR \
               -u QEL_PARPORT_EMULATOR QEL_CONFIG_DIR=/nonexistent/config \
+              QEL_STATE_DIR="$work/state" XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp" \
               "$program" "$option" 2> "$errfile")
         code=$?
         err=$(cat "$errfile")
@@ -23,5 +29,4 @@ for program in "$@"; do
         fi
     done
 done
-rm -f "$errfile"
 exit $status

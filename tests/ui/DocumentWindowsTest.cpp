@@ -43,7 +43,7 @@ protected:
         m_frame = std::make_unique<CMainFrame>();
         m_frame->show();
         m_frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get(), kPatienceMs));
     }
     void TearDown() override {
         m_frame->Documents().CloseAllDocuments(false);

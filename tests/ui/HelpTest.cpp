@@ -499,7 +499,7 @@ TEST_F(HelpTest, F1InTheMainWindowOpensTheActiveDocumentWindowsTopic) {
     CMainFrame frame;
     frame.show();
     QApplication::setActiveWindow(&frame);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame, kPatienceMs));
     QTest::keyClick(&frame, Qt::Key_F1);
     const std::string path = MakeTestFolder("files") + "a.hex";
     WriteFileText(path, ":0400000001020304F2\n:00000001FF\n");

@@ -132,7 +132,7 @@ TEST_F(MainWindowStateTest, TheMessagePaneShowsThePromptUnderTheMouseAndIdleText
     CMainFrame frame;
     frame.resize(1000, 700);
     frame.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame, kPatienceMs));
     EXPECT_EQ(Said(frame), "Ready");
 
     // A toolbar button, enabled; the mouse comes to it from elsewhere, wherever an earlier
@@ -170,7 +170,7 @@ TEST_F(MainWindowStateTest, TheMessagePaneShowsThePromptUnderTheMouseAndIdleText
     QMenu* settings = TopMenu(frame, "Settings");
     ASSERT_NE(settings, nullptr);
     settings->popup(frame.mapToGlobal(QPoint(100, 30)));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings, kPatienceMs));
     const struct {
         int id;
         QString says;
@@ -319,7 +319,7 @@ TEST_F(MainWindowStateTest, TileKeepsTheWindowsInsideTheWorkspace) {
     CMainFrame frame;
     frame.resize(1000, 700);
     frame.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame, kPatienceMs));
     // The window as it shows, whole on the screen.
     const int width = frame.width();
     // As many windows as can all show whole rows in the workspace.

@@ -94,7 +94,7 @@ void CloseWhenUp(std::vector<std::string>& shown) {
             return;
         }
         QPointer<QPushButton> button = ok;
-        GuiTest::WaitUntil([button] { return !button || button->isEnabled(); }, 30000);
+        GuiTest::WaitUntil([button] { return !button || button->isEnabled(); });
         if (button)
             button->click();
     });
@@ -584,7 +584,7 @@ TEST_F(MenuCommands, EveryDialogCommandOpensItsWindowTwiceFromItsMenu) {
                 command.submenu ? SubmenuPath(*m_frame, command.menu, command.submenu, command.id)
                                 : QList<QAction*>{m_frame->Action(command.id)};
             ASSERT_TRUE(ChoosePath(*m_frame, command.menu, path, road)) << "disabled";
-            EXPECT_TRUE(GuiTest::WaitUntil([&] { return !shown.empty(); }, 5000));
+            EXPECT_TRUE(GuiTest::WaitUntil([&] { return !shown.empty(); }));
             // Whatever the dialog opened is closed again.
             for (QMdiSubWindow* window : m_frame->Workspace().subWindowList())
                 if (!kept.contains(window))
@@ -692,7 +692,7 @@ TEST_F(MenuCommands, ButtonsAndKeysSharingTheCommandsWorkAfterTheMenusChanged) {
     const auto key = [this](int keyCode, Qt::KeyboardModifiers modifiers) {
         // Keys go to the window the user looks at: the main window, back from any dialog.
         m_frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get(), kPatienceMs));
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : m_frame.get(), static_cast<Qt::Key>(keyCode), modifiers);
     };

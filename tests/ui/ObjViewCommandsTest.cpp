@@ -29,7 +29,7 @@ TEST(ObjViewCommands, EditCommandsFollowTheActiveViewAndUndoEachEditKind) {
     CMainFrame frame;
     frame.show();
     frame.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame, kPatienceMs));
     const std::string path = MakeTestFolder("files") + "commands.bin";
     WriteFileText(path, "0123456789ABCDEF0123");
     ASSERT_NE(frame.Documents().OpenDocumentFile(path), nullptr);

@@ -55,7 +55,7 @@ protected:
         m_frame = std::make_unique<CMainFrame>();
         m_frame->show();
         m_frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get(), kPatienceMs));
         m_folder = MakeTestFolder("files");
     }
     void TearDown() override {
@@ -510,7 +510,7 @@ TEST_F(ObjViewOps, FindTypesAPatternAndFindNextWalksItsMatches) {
     EXPECT_EQ(View().Model().GetCaret().address, 0u);
     ASSERT_TRUE(Enabled(ID_EDIT_FIND_NEXT));
     m_frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get(), kPatienceMs));
     View().setFocus();
     QTest::keyClick(&View(), Qt::Key_F3);
     EXPECT_EQ(View().Model().GetCaret().address, 1u);

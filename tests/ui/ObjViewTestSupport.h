@@ -120,7 +120,7 @@ protected:
         m_frame->show();
         m_frame->activateWindow();
         View().setFocus();
-        GuiTest::WaitUntil([this] { return View().hasFocus(); }, 1000);
+        GuiTest::WaitUntil([this] { return View().hasFocus(); });
         return View();
     }
 

@@ -80,7 +80,7 @@ TEST_F(OperationDialogWindows, AppendRangesTakesTheRangeTyped) {
         EXPECT_EQ(Find<QLineEdit>(d, "fileToEdit")->text(), "00000050");
         // Emptied, the edit stays empty while the user is in it, and keeps the value.
         d.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d, kPatienceMs));
         to->setFocus();
         to->selectAll();
         QTest::keyClick(to, Qt::Key_Backspace);
@@ -239,7 +239,7 @@ struct ManualCase {
 void ProgramTypedAddresses(QDialog& d, const std::vector<ManualCase>& cases) {
     // The keyboard focus moves as the user moves it.
     d.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d, kPatienceMs));
     auto* address = Find<QLineEdit>(d, "addressEdit");
     auto* data = Find<QLineEdit>(d, "dataEdit");
     auto* prog = Find<QPushButton>(d, "progButton");

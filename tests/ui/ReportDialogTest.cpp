@@ -418,7 +418,7 @@ TEST_F(ReportDialogTest, EnterClosesAFinishedReportOrRepeatsWhereOffered) {
             ASSERT_TRUE(GuiTest::WaitUntil([&] { return ok->isEnabled(); }));
             QWidget* target = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
             QTest::keyClick(target, Qt::Key_Return);
-            closedByEnter = GuiTest::WaitUntil([&] { return !dialog.isVisible(); }, 1000);
+            closedByEnter = GuiTest::WaitUntil([&] { return !dialog.isVisible(); });
             if (!closedByEnter)
                 ok->click();
         });
@@ -473,7 +473,7 @@ TEST_F(ReportDialogTest, EscClosesAFinishedReportOfEitherKind) {
             ASSERT_TRUE(GuiTest::WaitUntil([&] { return ok->isEnabled(); }));
             GuiTest::Screenshot(dialog, std::string("aborted-report-") + GetModelName(c.model));
             QTest::keyClick(&dialog, Qt::Key_Escape);
-            closedByEsc = GuiTest::WaitUntil([&] { return !dialog.isVisible(); }, 1000);
+            closedByEsc = GuiTest::WaitUntil([&] { return !dialog.isVisible(); });
             if (!closedByEsc)
                 ok->click();
         });

@@ -397,7 +397,7 @@ protected:
     std::string PdfText(const std::string& pdf) {
         QProcess pdftotext;
         pdftotext.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
-        EXPECT_TRUE(pdftotext.waitForFinished(30000));
+        EXPECT_TRUE(pdftotext.waitForFinished(kPatienceMs));
         return pdftotext.readAllStandardOutput().toStdString();
     }
     void PrintToPdf(CRprtView& view, const std::string& pdf, const QPageSize& size) {

@@ -205,7 +205,7 @@ TEST(AboutWindow, OpensCompactAndMoreShowsTheDetails) {
         EXPECT_EQ(window.size(), compact);
         GuiTest::Screenshot(window, "about-compact");
         more->click();
-        GuiTest::WaitUntil([&] { return window.size() != compact; }, 1000);
+        GuiTest::WaitUntil([&] { return window.size() != compact; });
         EXPECT_TRUE(details->isVisible());
         EXPECT_EQ(more->text(), "<< &Less");
         EXPECT_GT(window.height(), compact.height());

@@ -59,7 +59,7 @@ protected:
     std::unique_ptr<QLocalSocket> Connect() {
         auto socket = std::make_unique<QLocalSocket>();
         socket->connectToServer(m_first.SocketPath());
-        EXPECT_TRUE(socket->waitForConnected(1000));
+        EXPECT_TRUE(socket->waitForConnected(kPatienceMs));
         return socket;
     }
 
@@ -242,11 +242,11 @@ pid_t AsNobody(const std::function<int()>& body) {
 }
 
 // The child's exit status, with the test's loop turning meanwhile. A child still waiting
-// after ten seconds is killed: left behind, it would hold the test's output open.
+// after a minute is killed: left behind, it would hold the test's output open.
 int ExitOf(pid_t child) {
     int status = -1;
     const bool ended =
-        GuiTest::WaitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 10000);
+        GuiTest::WaitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; });
     EXPECT_TRUE(ended) << "the other user's process did not end";
     if (!ended) {
         ::kill(child, SIGKILL);

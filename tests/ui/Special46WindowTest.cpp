@@ -61,7 +61,7 @@ TEST_F(Special46Window, VireoEditsTheObjectWindowAndProgramsTheByte) {
         QTest::keyClick(byte, Qt::Key_X);
         EXPECT_EQ(byte->text(), "") << "not a digit: taken back";
         dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, kPatienceMs));
         byte->setFocus();
         Find<QCheckBox>(dialog, "1359")->setFocus();
         EXPECT_EQ(byte->text(), "3C") << "left empty: the byte again";

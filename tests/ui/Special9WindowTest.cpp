@@ -86,7 +86,7 @@ TEST_F(Special9Window, ARefusedIdIsPutBackWithABeep) {
     GuiTest::OnNextModal([&](QDialog& dialog) {
         Find<QCheckBox>(dialog, "1359")->click();
         dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, kPatienceMs));
         auto* id = Find<QLineEdit>(dialog, "1097");
         id->setFocus();
         id->selectAll();

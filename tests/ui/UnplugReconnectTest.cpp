@@ -26,9 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 namespace {
 
@@ -74,16 +72,9 @@ protected:
         return static_cast<CUsbLibraryLink&>(*m_frame->GetComPort().GetUsbLink());
     }
 
-    // Waits for the library's hot-plug thread, which has to act first.
-    static bool WaitFor(const std::function<bool()>& condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
+    // Waits for the library's hot-plug thread, which has to act first (it may be slow to run
+    // on a loaded machine, never to act).
+    static bool WaitFor(const std::function<bool()>& condition) { return WaitPatiently(condition); }
 
     void Connect() {
         m_frame = std::make_unique<CMainFrame>();

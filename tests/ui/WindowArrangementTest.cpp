@@ -56,7 +56,7 @@ protected:
         m_frame->resize(size);
         m_frame->show();
         m_frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get(), kPatienceMs));
     }
     // n windows, object files and every third a report.
     void Open(int n) {

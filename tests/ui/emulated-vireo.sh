@@ -1,18 +1,18 @@
 # Sourced by the tests that run the real program: a work folder whose settings connect on
-# line over the usb library, and an emulated Vireo behind it, started in the background.
-# Sets work (removed at exit, the emulator stopped), jobs (a folder for the run's files) and
-# log (the program's event log), and exports the program's folders; the runtime folder is the
-# test's own, so tests that run at once are not one instance to it. Also: starting qel in the
-# background, waiting for a condition or its end, and whether a process has gone.
+# line over the usb library, an X server and an emulated Vireo behind the usb library, started
+# in the background. Sets work (removed at exit, the emulator and the server stopped), jobs (a
+# folder for the run's files) and log (the program's event log), and exports the program's
+# folders: settings, state, runtime and temporary folders and the display are the test's own
+# (tools/private-session.sh), so it never reaches a Qel it did not start, and tests run side
+# by side. Also: the emulator's console, starting qel in the background, waiting for a
+# condition or its end, and whether a process has gone.
 
-# Runs the calling script again inside one X server for all the starts it makes, unless it
-# already runs in one: rerun_under_xvfb "$0" "$@".
-rerun_under_xvfb() {
-    if [ -z "${QEL_XVFB_SESSION:-}" ]; then
-        export QEL_XVFB_SESSION=1
-        exec xvfb-run -a -s "-screen 0 1280x800x24 -noreset" "$@"
-    fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/private-session.sh"
+
+# Seconds a wait for the program gives it before the test fails: the program under the
+# sanitizers on a machine loaded many times over never needs them, and a wait that is met
+# ends at once.
+patience=120
 
 # Ends the test with the reason and what every start wrote on its standard error.
 fail() {
@@ -21,15 +21,20 @@ fail() {
     exit 1
 }
 
-# start_emulated_vireo EMULATOR DATA [more options of the emulator (--speed 50)...]
+stop_all() {
+    kill ${app:-} ${emu:-} ${xvfb:-} 2> /dev/null || true
+    rm -rf "$work"
+}
+
+# start_emulated_vireo EMULATOR DATA [more options of the emulator (--model Halcyon40)...]
 start_emulated_vireo() {
     local emulator=$1 data=$2
     shift 2
     work=$(mktemp -d)
-    trap 'kill ${emu:-} ${app:-} 2>/dev/null || true; rm -rf "$work"' EXIT
-    mkdir -p "$work/config" "$work/state" "$work/runtime"
-    chmod 700 "$work/runtime"
-    cat > "$work/config/ostravix.conf" <<'CONF'
+    trap stop_all EXIT
+    private_folders "$work"
+    private_display "$work" || fail "no X server"
+    cat > "$QEL_CONFIG_DIR/ostravix.conf" <<'CONF'
 [Software\KVX Electronics\OSTRAVIX\Communications]
 "ComMode"=dword:00000001
 "PortClass"=dword:00000001
@@ -40,8 +45,7 @@ start_emulated_vireo() {
 [Software\KVX Electronics\OSTRAVIX\Tip]
 "StartUp"=dword:00000001
 CONF
-    export QEL_DATA_DIR=$data QEL_CONFIG_DIR=$work/config QEL_STATE_DIR=$work/state
-    export QEL_USB_EMULATOR=$work/usb.sock XDG_RUNTIME_DIR=$work/runtime
+    export QEL_DATA_DIR=$data QEL_USB_EMULATOR=$work/usb.sock
     emulator_program=$emulator
     restart_emulator --model Vireo "$@"
     jobs=$work/jobs
@@ -50,16 +54,35 @@ CONF
 }
 
 # Ends the emulator (it writes the dumps its options ask for) and starts it again with these
-# options: another programmer on the same socket.
+# options: another programmer on the same socket. Its console reads what emulator_console says.
 restart_emulator() {
     if [ -n "${emu:-}" ]; then
-        kill "$emu" 2>/dev/null || true
-        wait "$emu" 2>/dev/null || true
+        exec {console}>&-
+        kill "$emu" 2> /dev/null || true
+        wait "$emu" 2> /dev/null || true
     fi
-    rm -f "$QEL_USB_EMULATOR"
-    "$emulator_program" --socket "$QEL_USB_EMULATOR" "$@" < /dev/null >> "$work/emulator.log" 2>&1 &
+    rm -f "$QEL_USB_EMULATOR" "$work/console"
+    mkfifo "$work/console"
+    "$emulator_program" --socket "$QEL_USB_EMULATOR" "$@" < "$work/console" \
+        >> "$work/emulator.log" 2>&1 &
     emu=$!
-    for _ in $(seq 100); do [ -S "$QEL_USB_EMULATOR" ] && break; sleep 0.1; done
+    # Held open while the emulator runs: its console ends with the last writer.
+    exec {console}> "$work/console"
+    for _ in $(seq $((patience * 10))); do [ -S "$QEL_USB_EMULATOR" ] && break; sleep 0.1; done
+    [ -S "$QEL_USB_EMULATOR" ] || fail "the emulator did not start: $(cat "$work/emulator.log")"
+}
+
+# emulator_console COMMAND ANSWER: a console command, once the emulator has given the answer
+# (the start of a line of its output), for example emulator_console "speed 50" "speed 50".
+emulator_console() {
+    local before
+    before=$(wc -l < "$work/emulator.log")
+    echo "$1" >&"$console"
+    for _ in $(seq $((patience * 10))); do
+        tail -n +$((before + 1)) "$work/emulator.log" | grep -q "^$2" && return 0
+        sleep 0.1
+    done
+    fail "the emulator did not answer '$1': $(tail -n +$((before + 1)) "$work/emulator.log")"
 }
 
 # Starts qel with the arguments; its output goes to $work/NAME.out and NAME.err.
@@ -70,19 +93,19 @@ start() {
     app=$!
 }
 
-# Waits until the condition holds or qel has ended, at most a minute.
+# Waits until the condition holds or qel has ended, at most patience.
 until_or_ended() {
-    for _ in $(seq 600); do
+    for _ in $(seq $((patience * 10))); do
         eval "$1" && return 0
-        kill -0 "$app" 2>/dev/null || return 0
+        kill -0 "$app" 2> /dev/null || return 0
         sleep 0.1
     done
 }
 
-# Waits for qel's end, at most a minute; sets status (124 when it had to be killed).
+# Waits for qel's end, at most patience; sets status (124 when it had to be killed).
 finish() {
     until_or_ended false
-    if kill -0 "$app" 2>/dev/null; then
+    if kill -0 "$app" 2> /dev/null; then
         kill -KILL "$app"
         wait "$app" || true
         status=124
@@ -97,7 +120,7 @@ finish() {
 gone() {
     local pid
     pid=$(cat "$1")
-    for _ in $(seq 50); do
+    for _ in $(seq $((patience * 10))); do
         grep -qs '^[0-9]* (.*) [^Z]' "/proc/$pid/stat" || return 0
         sleep 0.1
     done

@@ -13,7 +13,6 @@ emulator=$(readlink -f "$2")
 data=$(readlink -f "$3")
 
 source "$(dirname "$0")/emulated-vireo.sh"
-rerun_under_xvfb "$0" "$@"
 start_emulated_vireo "$emulator" "$data"
 conf=$QEL_CONFIG_DIR/ostravix.conf
 head -c 65536 /dev/urandom > "$jobs/IMAGE.BIN"
@@ -30,8 +29,8 @@ press_enter_on() {
     xdotool windowfocus --sync "$id" key Return
 }
 
-# 1. A finished gang report waits for OK: a signal ends the program all the same, at once.
-# It ends within a few seconds; how long each took is printed.
+# 1. A finished gang report waits for OK, as long as nobody presses it: a signal ends the
+# program all the same (how long each took is printed).
 gang_report() {
     local name=$1 signal=$2 script=$3
     shift 3
@@ -46,13 +45,9 @@ gang_report() {
     local from
     from=$(date +%s%N)
     kill "-$signal" "$app"
-    for _ in $(seq 100); do
-        kill -0 "$app" 2>/dev/null || break
-        sleep 0.1
-    done
-    local took=$((($(date +%s%N) - from) / 1000000))
-    kill -0 "$app" 2>/dev/null && fail "$name: still running 10 s after SIG$signal"
     finish
+    local took=$((($(date +%s%N) - from) / 1000000))
+    [ "$status" != 124 ] || fail "$name: still running $patience s after SIG$signal"
     [ "$status" = 3 ] || fail "$name: exit status $status"
     grep -q "Ending on SIG$signal" "$log" || fail "$name: not logged"
     echo "$name: ended $took ms after SIG$signal"

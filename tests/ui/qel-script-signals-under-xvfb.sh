@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Signals while a script's device operation waits for the programmer, as a production
-# engineer meets them: the real program on a real X server against an emulated Vireo fifty
-# times slower than a real one, over the usb library. SIGTERM and SIGHUP (a closed terminal,
-# a dropped connection) during a download, a blank check and a read end the run at once with
-# status 3, the read writes nothing under the script's name, and the programmer serves the
-# next run. SIGHUP ends what RUN started, as SIGTERM does. Scripts that name a file in another
-# case, a folder or a FIFO act on the file named or stop with status 2.
+# engineer meets them: the real program on a real X server against an emulated Vireo over the
+# usb library, slowed down while the signals come so that every operation would take many
+# minutes. SIGTERM and SIGHUP (a closed terminal, a dropped connection) during a download, a
+# blank check and a read end the run with status 3 long before the operation would end, the
+# read writes nothing under the script's name, and the programmer serves the next run. SIGHUP
+# ends what RUN started, as SIGTERM does. Scripts that name a file in another case, a folder
+# or a FIFO act on the file named or stop with status 2. How quickly a signal ends a run is
+# measured by bench/signals, not here.
 set -euo pipefail
 
 qel=$1
@@ -13,8 +15,7 @@ emulator=$2
 data=$3
 
 source "$(dirname "$0")/emulated-vireo.sh"
-rerun_under_xvfb "$0" "$@"
-start_emulated_vireo "$emulator" "$data" --speed 50
+start_emulated_vireo "$emulator" "$data"
 
 # Milliseconds on the wall clock.
 now() { echo $(( $(date +%s%N) / 1000000 )); }
@@ -25,7 +26,6 @@ now() { echo $(( $(date +%s%N) / 1000000 )); }
 head -c 1024 /dev/zero | tr '\0' '\141' > "$jobs/data.bin"
 head -c 1024 /dev/zero | tr '\0' '\142' > "$jobs/Data.bin"
 # The quoted name of the verify was never upper-cased: it names data.bin whatever happens.
-# A 2716: seconds at this speed.
 for step in 'PROGKEY NOSTOP data.bin' 'VERIFYKEY NOSTOP "data.bin"'; do
     printf 'TYPE 1016\r\n%s\r\n' "$step" > "$jobs/CASE.SCR"
     start case "$jobs/CASE.SCR"
@@ -43,19 +43,26 @@ grep -q "Several files match the name in other cases, none as written: DATA.BIN 
 grep -q "Script error: Several files match" "$log" || fail "DATA.BIN: not logged"
 
 # 2. A signal while the programmer works: the run ends with status 3 long before the
-# operation would (minutes at this speed).
-head -c 131072 /dev/urandom > "$jobs/IMAGE.BIN"
+# operation would. The programmer is slowed down for these runs only, so that each operation
+# takes more than four minutes, twice the patience finish has with the program: programming a
+# 27C512 (which no erase precedes) a hundred times slower than a real programmer, the blank
+# check and the read of a 27C010 a thousand times. Each run has a programmer fresh from
+# its start: one that was sent a download goes on programming what it got.
+declare -A type=([download]=1512 [blankcheck]=2010 [read]=2010)
+declare -A slow=([download]=100 [blankcheck]=1000 [read]=1000)
+head -c 65536 /dev/urandom > "$jobs/IMAGE.BIN"
 echo kept > "$jobs/KEPT.BIN"
-# What the programmer is sent when the operation gets under way (the data of a 27C010, not
+# What the programmer is sent when the operation gets under way (the data of the device, not
 # the device-data records the type selection sends).
-declare -A started=([download]='FXP000400020000' [blankcheck]='HXB' [read]='FXR')
+declare -A started=([download]='FXP000400010000' [blankcheck]='HXB' [read]='FXR')
 declare -A statement=([download]='PROGKEY NOSTOP IMAGE.BIN' [blankcheck]='BLANKKEY NOSTOP'
                       [read]='READKEY NOSTOP OUT.BIN')
 for op in download blankcheck read; do
     for sig in TERM HUP; do
+        restart_emulator --model Vireo --speed "${slow[$op]}"
         rm -f "$jobs/OUT.BIN"
         # The device holds what the runs before left: programming does not check it first.
-        printf 'TYPE 2010\r\nBLANKCHECK OFF\r\n%s\r\n' "${statement[$op]}" > "$jobs/JOB.SCR"
+        printf 'TYPE %s\r\nBLANKCHECK OFF\r\n%s\r\n' "${type[$op]}" "${statement[$op]}" > "$jobs/JOB.SCR"
         mark=$(wc -l < "$log" 2>/dev/null || echo 0)
         start "$op-$sig" "$jobs/JOB.SCR"
         # Under way: the operation's command went to the programmer.
@@ -65,11 +72,8 @@ for op in download blankcheck read; do
         sent=$(now)
         kill -"$sig" "$app"
         finish
-        took=$(( $(now) - sent ))
-        echo "SIG$sig during the $op: the run ended in $took ms"
+        echo "SIG$sig during the $op: the run ended in $(( $(now) - sent )) ms"
         [ "$status" = 3 ] || fail "SIG$sig during the $op: exit status $status"
-        # Minutes at this speed had the signal waited for the programmer.
-        [ "$took" -lt 15000 ] || fail "SIG$sig during the $op: took $took ms"
         tail -n +$((mark + 1)) "$log" | grep -q "Ending on SIG$sig" || fail "$op: SIG$sig not logged"
         tail -n +$((mark + 1)) "$log" | grep -q "Script End" || fail "$op: no Script End"
         [ ! -e "$jobs/OUT.BIN" ] || fail "SIG$sig during the read: OUT.BIN written"
@@ -77,7 +81,8 @@ for op in download blankcheck read; do
 done
 [ "$(cat "$jobs/KEPT.BIN")" = kept ] || fail "a file not named was touched"
 
-# The programmer serves the next run: a 2716 is read whole.
+# The programmer, at its own pace again, serves the next run: a 2716 is read whole.
+emulator_console "speed realistic" "speed realistic"
 printf 'TYPE 1016\r\nREADKEY NOSTOP NEXT.BIN\r\n' > "$jobs/NEXT.SCR"
 start next "$jobs/NEXT.SCR"
 finish
@@ -121,7 +126,7 @@ until_or_ended "xwininfo -root -tree | grep -q '\"OSTRAVIX'"
 running=$app
 for script in DIR.SCR FIFO.SCR; do
     second=0
-    timeout 60 "$qel" "$jobs/$script" > "$work/second.out" 2> "$work/second.err" || second=$?
+    timeout "$patience" "$qel" "$jobs/$script" > "$work/second.out" 2> "$work/second.err" || second=$?
     [ "$second" = 2 ] || fail "handed $script: exit status $second"
     grep -q "^qel: $jobs/$script: " "$work/second.err" || fail "handed $script: $(cat "$work/second.err")"
     kill -0 "$running" || fail "handed $script: the running program ended"

@@ -13,7 +13,6 @@ emulator=$2
 data=$3
 
 source "$(dirname "$0")/emulated-vireo.sh"
-rerun_under_xvfb "$0" "$@"
 start_emulated_vireo "$emulator" "$data"
 conf=$QEL_CONFIG_DIR/ostravix.conf
 # The settings the user chose, as a run must leave them: a device of their own, and a folder

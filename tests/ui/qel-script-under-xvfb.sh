@@ -2,7 +2,10 @@
 # A script given on the command line: the real program on a real X server connects to the
 # emulated Vireo over the usb library, runs the script in its job report, closes by itself and
 # tells the shell how the script ended: 0 without error, 1 when its last operation failed.
+# Run as a user runs it, with nothing in the environment for the sanitizers: a sanitizer build
+# gives its own suppressions of what libraries below the program keep until the exit.
 set -euo pipefail
+unset LSAN_OPTIONS ASAN_OPTIONS
 
 qel=$1
 emulator=$2
@@ -21,9 +24,14 @@ printf 'RUN TRUE\r\nRUN FALSE\r\n' > "$jobs/failing.scr"
 # Runs qel with the script; its exit status.
 run() {
     local status=0
-    timeout 60 xvfb-run -a -s "-screen 0 1280x800x24 -noreset" "$qel" "$1" > "$work/qel.out" 2>&1 || status=$?
+    timeout 300 "$qel" "$1" > "$work/qel.out" 2>&1 || status=$?
     echo "$status"
 }
+
+# The README's first script: a device type selected, and the end.
+printf 'TYPE 1512\r\nEXIT\r\n' > "$jobs/JOB.SCR"
+status=$(run "$jobs/JOB.SCR")
+[ "$status" = 0 ] || { cat "$work/qel.out"; echo "TYPE 1512 and EXIT: exit status $status"; exit 1; }
 
 status=$(run "$jobs/GOOD.SCR")
 [ "$status" = 0 ] || { cat "$work/qel.out"; echo "good script: exit status $status"; exit 1; }
@@ -37,5 +45,5 @@ grep -q "Mode = On-line" "$log" || { echo "not on line"; exit 1; }
 status=$(cd "$jobs" && run failing.scr)
 [ "$status" = 1 ] || { cat "$work/qel.out"; echo "failing script: exit status $status"; exit 1; }
 
-grep -q '"WindowPos"' "$work/config/ostravix.conf" || { echo "settings not saved"; exit 1; }
+grep -q '"WindowPos"' "$QEL_CONFIG_DIR/ostravix.conf" || { echo "settings not saved"; exit 1; }
 echo "qel ran the command line's scripts and told their results"

@@ -11,25 +11,24 @@ emulator=$2
 data=$3
 
 source "$(dirname "$0")/emulated-vireo.sh"
-rerun_under_xvfb "$0" "$@"
 start_emulated_vireo "$emulator" "$data"
 
-# Waits until the condition holds, at most a minute.
+# Waits until the condition holds, at most patience.
 until_true() {
-    for _ in $(seq 600); do
+    for _ in $(seq $((patience * 10))); do
         eval "$1" && return 0
         sleep 0.1
     done
     return 1
 }
 
-# A later start, given at most a minute; its exit status in status, its error output in
+# A later start, given at most patience; its exit status in status, its error output in
 # $work/NAME.err.
 second() {
     local name=$1
     shift
     status=0
-    timeout 60 "$qel" "$@" > "$work/$name.out" 2> "$work/$name.err" || status=$?
+    timeout "$patience" "$qel" "$@" > "$work/$name.out" 2> "$work/$name.err" || status=$?
 }
 
 window_named() { xwininfo -root -tree | grep -qF "\"OSTRAVIX - $1\""; }
@@ -65,7 +64,7 @@ kill -0 "$first" 2>/dev/null || fail "the first ended after a script handed to i
 
 # 4. A script handed over while another runs there is refused, and the starter says why.
 printf 'WAIT 100000\r\n' > "$jobs/LONG.SCR"
-timeout 120 "$qel" "$jobs/LONG.SCR" > "$work/long.out" 2> "$work/long.err" &
+timeout $((patience * 2)) "$qel" "$jobs/LONG.SCR" > "$work/long.out" 2> "$work/long.err" &
 long=$!
 until_true "grep -qF '> RunScript ($jobs/LONG.SCR)' '$log'" || fail "long script: not started"
 second refused "$jobs/GOOD.SCR"

@@ -2,14 +2,19 @@
 # make run's own script: Qel against the emulated programmers, used for a while (a device type,
 # a read, a blank check, a program and a verify, by a script) and closed as a user closes it.
 # The script that make run calls must end with status 0: nothing the sanitizer build finds at
-# the exit, nothing left running.
+# the exit, nothing left running. make run's Qel is the user's, in the user's runtime folder:
+# here the runtime and temporary folders and the display are the test's own, so that it never
+# hands its job to a Qel the user runs.
 # Usage: run-qel-under-xvfb.sh BUILD_DIR
 set -euo pipefail
 
 build=$1
 tools=$(cd "$(dirname "$0")/../../tools" && pwd)
+source "$tools/private-session.sh"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'kill ${xvfb:-} 2> /dev/null || true; rm -rf "$work"' EXIT
+private_folders "$work"
+private_display "$work"
 
 # The settings of make run's first start, without the tip of the day, which would hold the
 # script back until someone closes it.
@@ -27,11 +32,11 @@ cat > "$work/run/config/ostravix.conf" <<'CONF'
 CONF
 printf 'TYPE 1016\r\nREADKEY NOSTOP READ.BIN\r\nBLANKKEY NOSTOP\r\nPROGKEY NOSTOP READ.BIN\r\nVERIFYKEY NOSTOP READ.BIN\r\n' \
     > "$work/JOB.SCR"
-# The suppressions are the script's to give, as they are when make run calls it.
-unset LSAN_OPTIONS
+# Nothing in the environment for the sanitizers, as when a user types make run.
+unset LSAN_OPTIONS ASAN_OPTIONS
 status=0
-QEL_RUN_FOLDER=$work/run timeout 300 xvfb-run -a -s "-screen 0 1280x800x24 -noreset" \
-    "$tools/run-qel" "$build" "$work/JOB.SCR" > "$work/out" 2>&1 || status=$?
+QEL_RUN_FOLDER=$work/run timeout 300 "$tools/run-qel" "$build" "$work/JOB.SCR" > "$work/out" 2>&1 ||
+    status=$?
 if [ "$status" != 0 ] || grep -q 'Sanitizer' "$work/out"; then
     cat "$work/out"
     echo "tools/run-qel ended with status $status"

@@ -66,12 +66,12 @@ public:
         ASSERT_EQ(write(m_in, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     }
 
-    // The next line of its console; empty after 10 s of silence.
+    // The next line of its console; empty after kPatienceMs of silence.
     std::string ReadLine() {
         std::string line;
         char c = 0;
         pollfd p{m_out, POLLIN, 0};
-        while (poll(&p, 1, 10000) > 0 && read(m_out, &c, 1) == 1) {
+        while (poll(&p, 1, kPatienceMs) > 0 && read(m_out, &c, 1) == 1) {
             if (c == '\n')
                 return line;
             line.push_back(c);
@@ -79,7 +79,7 @@ public:
         return line;
     }
 
-    // The exit status once it ended; -1 when it is still running after 10 s.
+    // The exit status once it ended; -1 when it is still running after kPatienceMs.
     int Wait() {
         int status = 0;
         bool ended = UsbFixture::WaitFor([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; });

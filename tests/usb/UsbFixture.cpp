@@ -3,9 +3,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "usb/UsbExports.h"
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 namespace {
 
@@ -52,13 +50,8 @@ std::shared_ptr<CScriptedAdapter> UsbFixture::OpenOne() {
 }
 
 bool UsbFixture::WaitFor(const std::function<bool()>& condition) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    // The reader thread may be slow to run on a loaded machine, never to act.
+    return WaitPatiently(condition);
 }
 
 std::vector<uint8_t> UsbFixture::Receive(size_t count) {
