@@ -14,4 +14,6 @@ enum AppMessage : uint32_t {
     IDS_APP_REPORT_WRITE_FAILED = 60710,
     // Followed by the command line and the system's reason.
     IDS_APP_CANT_START_PROGRAM = 60720,
+    // A script given to a program that found no programmer (and none was chosen).
+    IDS_APP_SCRIPT_NO_PROGRAMMER = 60913,
 };

@@ -1,6 +1,7 @@
 #include "app/NewFileDlg.h"
 
 #include "buffer/ObjFileTypes.h"
+#include "formats/FormatTable.h"
 #include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
 #include "platform/TextUtil.h"
@@ -36,14 +37,16 @@ bool CNewFileDlg::PresetFromDevice(int family, int fileKind, uint32_t areaEnd, i
         }
         return true;
     }
-    if (fileKind == FORMAT_JEDEC && family != FAMILY_HALCYON) {
+    if (CFormatTable::IsKind(fileKind, FormatKind::FuseMap) && family != FAMILY_HALCYON) {
         m_fuses = static_cast<int>(std::min<uint32_t>(areaEnd, INT32_MAX - 1) + 1);
         return true;
     }
     return false;
 }
 
-bool CNewFileDlg::AsksForFuses() const { return m_format == FORMAT_JEDEC; }
+bool CNewFileDlg::AsksForFuses() const {
+    return CFormatTable::IsKind(m_format, FormatKind::FuseMap);
+}
 
 bool CNewFileDlg::ParseHexAddress(const std::string& text, uint32_t& value) {
     if (text.empty() || text.size() > kAddressDigits)

@@ -1,5 +1,6 @@
 #include "app/QelApp.h"
 
+#include "app/AppMessages.h"
 #include "app/DocManager.h"
 #include "app/MainFrame.h"
 #include "app/ProgBar.h"
@@ -16,6 +17,7 @@
 #include "platform/Log.h"
 #include "platform/Profile.h"
 #include "platform/ShellState.h"
+#include "platform/StringTable.h"
 #include "platform/Termination.h"
 #include "platform/UiServices.h"
 
@@ -165,10 +167,13 @@ ScriptRunResult CQelApp::RunScriptFile(const std::string& path, std::ostream& ou
         CEchoingUi echo(out, prefix);
         return scripts->RunScript(path);
     }
-    const std::string why = std::string("Script not run: ") + GetModelName(Shell().model) +
-                            " programmers run no scripts in this version";
+    // Without a programmer there is no model to name.
+    const std::string why = Shell().model == MODEL_NONE
+                                ? LoadString(IDS_APP_SCRIPT_NO_PROGRAMMER)
+                                : std::string("Script not run: ") + GetModelName(Shell().model) +
+                                      " programmers run no scripts in this version";
     EventLog().Write(why, LOG_LINE);
-    out << why << '\n';
+    out << prefix << why << '\n';
     return {};
 }
 

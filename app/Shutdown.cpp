@@ -9,8 +9,6 @@
 #include <QDialog>
 #include <QThread>
 
-#include <csignal>
-
 CShutdown::CShutdown(std::function<CMainFrame*()> frame, QObject* parent)
     : QObject(parent), m_frame(std::move(frame)) {
     m_sweep.setInterval(kSweepMs);
@@ -18,13 +16,8 @@ CShutdown::CShutdown(std::function<CMainFrame*()> frame, QObject* parent)
 }
 
 void CShutdown::OnSignal(int signal) {
-    if (!TerminationRequested()) {
-        const char* name = signal == SIGINT    ? "SIGINT"
-                           : signal == SIGTERM ? "SIGTERM"
-                           : signal == SIGHUP  ? "SIGHUP"
-                                               : "signal";
-        EventLog().Write(std::string("Ending on ") + name, LOG_LINE);
-    }
+    if (!TerminationRequested())
+        EventLog().Write(std::string("Ending on ") + SignalName(signal), LOG_LINE);
     RequestTermination(signal);
     // Windows that come up later, or that a first Cancel does not close (a report that waits
     // for OK once its operation has stopped), are met by the next look.

@@ -20,7 +20,7 @@ constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 void OnSignal(int signal) {
     const int saved = errno;
     // A wait for the programmer sees it at once, before the event loop hears of it.
-    NoteStopSignal();
+    NoteStopSignal(signal);
     const char byte = static_cast<char>(signal);
     // Only what is safe in a handler: one write to the pipe the event loop watches, never
     // blocking (a flood of signals that fills it loses only repeats).

@@ -1,5 +1,7 @@
 #pragma once
-// String-table entries of the object buffer that the program's table lacked (60100 to 60199).
+// String-table entries of the object buffer and its formats: those the program's table lacked
+// (60100 to 60199), then the table's own that they show, some of them shared with the layers
+// above.
 
 #include <cstdint>
 
@@ -34,6 +36,12 @@ enum : uint32_t {
 // Entries of the program's own table, and of merging files (60700 up), that the object buffer
 // shows.
 enum : uint32_t {
+    // A file could not be opened; followed by its path.
+    IDS_CANT_OPEN_FILE = 407,
+    // A file is open in another window or program.
+    IDS_FILE_IN_USE = 464,
+    // A file could not be written; followed by its path and the reason.
+    IDS_FILE_WRITE_ERROR = 124,
     IDS_MERGED_SIZES_DIFFER = 125,
     IDS_FORMAT_NOT_AS_SELECTED = 142,
     IDS_SETTINGS_ILLEGAL_FOR_FORMAT = 153,

@@ -2,6 +2,7 @@
 
 #include "buffer/FormatLists.h"
 #include "buffer/ObjFileTypes.h"
+#include "formats/FormatTable.h"
 #include "platform/DataExchange.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
@@ -11,7 +12,7 @@
 namespace {
 
 enum : uint32_t {
-    IDS_CAPTION = 3540,
+    IDS_CURRENT_FILE_CAPTION = 3540,
     IDS_OPEN_NOTE = 3537,
     IDS_DISPLAY_NOTE = 3538,
     IDS_SAVE_NOTE = 3539,
@@ -26,13 +27,10 @@ constexpr int kWidths = 3;
 constexpr uint32_t kWinbondAddress = 0x100;
 
 // The item a list shows for a code: the POF variants as the POF item.
-int ListCode(int code) { return code == FORMAT_POF_7 || code == FORMAT_POF_17 ? FORMAT_POF : code; }
+int ListCode(int code) { return CFormatTable::SettingsCode(code); }
 
 // Fuse maps and JTAG files: no address, byte select, polarity, fill or width of their own.
-bool IsFuseOrJtag(int code) {
-    code = ListCode(code);
-    return code == FORMAT_JEDEC || code == FORMAT_POF || code == FORMAT_JAM;
-}
+bool IsFuseOrJtag(int code) { return CFormatTable::IsWholeFile(code); }
 
 int CodeItem(int value, int count) { return value >= 0 && value < count ? value : 0; }
 
@@ -54,7 +52,9 @@ CCurProp::CCurProp(const CurrentFileSettings& values)
     DDX_IntRange(false, fuseCountText, fuses, 1, kMaxFuses);
 }
 
-std::string CCurProp::Caption() const { return LoadString(IDS_CAPTION) + m_values.fileName; }
+std::string CCurProp::Caption() const {
+    return LoadString(IDS_CURRENT_FILE_CAPTION) + m_values.fileName;
+}
 
 int CCurProp::StartPage() const { return m_values.modified ? PAGE_EDIT : PAGE_OPEN; }
 
@@ -135,7 +135,9 @@ void CCurProp::ChooseDataWidth(int width) { m_values.dataWidth = CodeItem(width,
 
 // ---- Edit page -------------------------------------------------------------------------------
 
-bool CCurProp::ShowsFuseCount() const { return m_values.openFormat == FORMAT_JEDEC; }
+bool CCurProp::ShowsFuseCount() const {
+    return CFormatTable::IsKind(m_values.openFormat, FormatKind::FuseMap);
+}
 
 // ---- Save page -------------------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include "buffer/FormatLists.h"
 #include "buffer/ObjFileTypes.h"
+#include "formats/FormatTable.h"
 #include "platform/DataExchange.h"
 #include "platform/ShellState.h"
 #include "platform/TextUtil.h"
@@ -14,9 +15,7 @@ constexpr int kPolarities = 2;
 // The item of a value listed in code order; the first item for another value.
 int CodeItem(int value, int count) { return value >= 0 && value < count ? value : 0; }
 
-bool IsFileFormat(int code) {
-    return code != FORMAT_JEDEC && code != FORMAT_POF && code != FORMAT_JAM;
-}
+bool IsFileFormat(int code) { return !CFormatTable::IsWholeFile(code); }
 } // namespace
 
 CFileDefaultsDlg::CFileDefaultsDlg(CFileDefaults& defaults)

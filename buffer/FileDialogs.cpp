@@ -43,14 +43,14 @@ SaveTypes SaveTypesFor(int format) {
         return types;
     // The POF variants are saved, named and filtered as POF.
     const int saved = CFormatTable::SettingsCode(format);
-    if (const FormatRow* own = CFormatTable::Find(format); own && own->ownKind) {
+    if (const FormatRow* own = CFormatTable::Find(format); own && own->kind != FormatKind::Data) {
         types.formats = {saved};
         types.filter = FilterEntry(own->saveType, saved) + "|";
         types.selected = 1;
     } else {
         // The data formats, in the table's order.
         for (const FormatRow& row : CFormatTable::Rows()) {
-            if (row.ownKind || !row.saveType)
+            if (row.kind != FormatKind::Data || !row.saveType)
                 continue;
             types.formats.push_back(row.code);
             types.filter += FilterEntry(row.saveType, row.code);

@@ -1,5 +1,6 @@
 #include "buffer/ObjDoc.h"
 
+#include "buffer/BufferStrings.h"
 #include "buffer/DocServices.h"
 #include "buffer/FileDefaults.h"
 #include "buffer/FileDialogs.h"
@@ -7,6 +8,7 @@
 #include "buffer/FileParams.h"
 #include "buffer/ObjDocView.h"
 #include "buffer/ObjFileRead.h"
+#include "formats/FormatTable.h"
 #include "platform/FileUtil.h"
 #include "platform/Log.h"
 #include "platform/ShellState.h"
@@ -23,7 +25,6 @@
 
 namespace {
 
-constexpr uint32_t IDS_CANT_OPEN_FILE = 407;
 constexpr uint32_t IDS_OPENING_FILE = 60703;
 
 // The last-modified time of a file in nanoseconds; false when it cannot be read.
@@ -231,7 +232,8 @@ CurrentFileSettings CObjDoc::GetCurrentFileSettings() {
     values.startPage = m_bModified ? 2 : 0;
     if (!reader)
         return values;
-    values.eBits = reader->GetFormat() == FORMAT_JEDEC && m_ObjFile.GetEBits() != 0;
+    values.eBits =
+        CFormatTable::IsKind(reader->GetFormat(), FormatKind::FuseMap) && m_ObjFile.GetEBits() != 0;
     values.readState = reader->GetReadState();
     values.openFormat = reader->GetFormat();
     values.fileAddress = reader->GetFileAddress();
@@ -243,7 +245,7 @@ CurrentFileSettings CObjDoc::GetCurrentFileSettings() {
         reader->SetFillValue(GetDeviceBlankValue());
     values.fillValue = reader->GetFillValue16();
     values.dataWidth = m_ObjFile.GetDataWidth();
-    if (reader->GetFormat() == FORMAT_JEDEC) {
+    if (CFormatTable::IsKind(reader->GetFormat(), FormatKind::FuseMap)) {
         values.fuses = m_ObjFile.GetHighAddress() + 1;
         values.highestAddress = 0xFF;
     } else {
@@ -286,7 +288,7 @@ void CObjDoc::ApplyCurrentFileSettings(const CurrentFileSettings& values) {
         RereadFile();
     if (!m_ObjFile.GetEditFlag())
         return;
-    if (values.openFormat == FORMAT_JEDEC) {
+    if (CFormatTable::IsKind(values.openFormat, FormatKind::FuseMap)) {
         // The sheet checks the count it offers; a count the map cannot hold is not taken.
         uint32_t fuses = values.fuses;
         if (fuses >= 1 && fuses <= CObjFile::kFuseLimit &&

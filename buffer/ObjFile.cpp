@@ -5,6 +5,7 @@
 #include "buffer/ObjFileOwner.h"
 #include "buffer/ObjFileRead.h"
 #include "buffer/ObjFileWrite.h"
+#include "formats/FormatTable.h"
 #include "platform/Folders.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -119,16 +120,14 @@ void CObjFile::SetModified() {
 
 uint64_t CObjFile::ChooseWindowSize(int format, bool fromFile, uint64_t fileLength) {
     uint64_t size = kDataWindowSize;
-    switch (format) {
-    case FORMAT_JEDEC: size = kJedecWindowSize; break;
-    case FORMAT_POF:
-    case FORMAT_POF_7:
-    case FORMAT_POF_17:
+    switch (CFormatTable::KindOf(format)) {
+    case FormatKind::FuseMap: size = kJedecWindowSize; break;
+    case FormatKind::Pof:
         size = fromFile ? std::max<uint64_t>(fileLength, kJedecWindowSize) : kNewPofWindowSize;
         break;
-    case FORMAT_JAM:
-    case FORMAT_SVF:
-    case FORMAT_XSVF:
+    case FormatKind::Jam:
+    case FormatKind::Svf:
+    case FormatKind::Xsvf:
         // A new buffer of these kinds has no length to go by; the data window serves.
         if (fromFile)
             size = fileLength + 128;
@@ -376,7 +375,7 @@ void CObjFile::SetCommentText(const char* text) { CopyBounded(m_szComment, kComm
 
 void CObjFile::SetFormat(int code) {
     m_nFormat = code;
-    m_nBaseFormat = code == FORMAT_POF_7 || code == FORMAT_POF_17 ? FORMAT_POF : code;
+    m_nBaseFormat = CFormatTable::SettingsCode(code);
 }
 
 int CObjFile::GetReaderFormat() const { return m_pReader ? m_pReader->GetFormat() : 0; }
@@ -465,7 +464,9 @@ int CObjFile::WriteTo(const char* path) {
     if (!m_pWriter)
         return 0;
     int format = m_pWriter->GetFormat();
-    return format == FORMAT_JEDEC || format == FORMAT_POF ? SaveFuses(path) : SaveData(path);
+    const FormatKind kind = CFormatTable::KindOf(format);
+    return kind == FormatKind::FuseMap || kind == FormatKind::Pof ? SaveFuses(path)
+                                                                  : SaveData(path);
 }
 
 int CObjFile::SaveData(const char* path) {

@@ -1,6 +1,7 @@
 // The buffer's side of files: the reader of a format when a file is opened or a buffer made,
 // the writer of the save format, and the safe save through a temporary file and a backup.
 
+#include "buffer/BufferStrings.h"
 #include "buffer/DocServices.h"
 #include "buffer/FileDefaults.h"
 #include "buffer/FileIoStrings.h"
@@ -10,6 +11,7 @@
 #include "buffer/ObjFileWrite.h"
 #include "formats/BinFileRead.h"
 #include "formats/FormatFactory.h"
+#include "formats/FormatTable.h"
 #include "platform/CurrentDevice.h"
 #include "platform/FileUtil.h"
 #include "platform/Log.h"
@@ -35,7 +37,6 @@ enum : uint32_t {
     IDS_CREATED_BY_READ = 7032,
     IDS_CREATED_BY_UPLOAD = 7033,
     IDS_NEW_JEDEC = 7034,
-    IDS_FILE_IN_USE = 464,
 };
 
 bool FileExists(const std::string& path) {
@@ -91,7 +92,7 @@ int AutoselectFormat(CObjFile* buffer, const char* path) {
     int byExtension = CFileParams::FormatFromExtension(path);
     // Numbers and blanks are only a weak sign of the free formats: an extension that names a
     // format of its own wins, so a damaged record file shows its own format's error.
-    bool weak = detected == FORMAT_FREE_HEX || detected == FORMAT_FREE_DECIMAL;
+    bool weak = CFormatTable::IsWeakSign(detected);
     if (weak && byExtension != FORMAT_BINARY && CFormatFactory::HasReader(byExtension))
         return byExtension;
     if (detected && CFormatFactory::HasReader(detected))
@@ -100,9 +101,7 @@ int AutoselectFormat(CObjFile* buffer, const char* path) {
 }
 
 // The device data width for the formats that take it; 0 for the fuse and JTAG formats.
-bool TakesDeviceWidth(int format) {
-    return format < FORMAT_JEDEC || format == FORMAT_REPORT || format == FORMAT_SVF;
-}
+bool TakesDeviceWidth(int format) { return CFormatTable::TakesDeviceWidth(format); }
 
 std::string NewJedecDescription() {
     std::time_t now = std::time(nullptr);
@@ -253,7 +252,7 @@ void CObjFile::InitNew() {
         Open(preset.format, nullptr);
         GetReader()->SetReadState(READ_NO_SOURCE);
         ClearDescription();
-        if (preset.format == FORMAT_JEDEC) {
+        if (CFormatTable::IsKind(preset.format, FormatKind::FuseMap)) {
             uint32_t fuses = size;
             SetRange(0, fuses - 1);
             SetFuseChecksum(0);
@@ -275,8 +274,7 @@ void CObjFile::InitNew() {
     ICurrentDevice* device = GetCurrentDevice();
     int kind = device ? device->GetFileKind() : FORMAT_DEVICE_MEMORY;
     int defaultFormat = device ? device->GetDefaultFormat() : FORMAT_DEVICE_MEMORY;
-    if (kind == FORMAT_JEDEC || kind == FORMAT_POF_7 || kind == FORMAT_POF_17 ||
-        kind == FORMAT_JAM || kind == FORMAT_XSVF)
+    if (CFormatTable::IsOwnKind(kind))
         Open(kind, nullptr);
     else if (defaultFormat == FORMAT_INTEL_HEX || defaultFormat == FORMAT_M34280_HEX)
         Open(defaultFormat, nullptr);
@@ -321,7 +319,7 @@ void CObjFile::ChangeFormat(int format) {
         // Nothing could produce these bytes again: the buffer keeps its reader and its data,
         // and the new format is the one it will be saved in, where the window holds the same
         // kind of image.
-        if (format >= FORMAT_BINARY && format < FORMAT_JEDEC && GetBaseFormat() < FORMAT_JEDEC &&
+        if (!CFormatTable::IsOwnKind(format) && !CFormatTable::IsOwnKind(GetBaseFormat()) &&
             CFormatFactory::HasWriter(format))
             SetFormat(format);
         return;

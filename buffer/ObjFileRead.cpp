@@ -6,6 +6,7 @@
 #include "buffer/PageAssembler.h"
 #include "buffer/PageTable.h"
 #include "buffer/SwapFile.h"
+#include "formats/FormatTable.h"
 #include "platform/CurrentDevice.h"
 #include "platform/FileUtil.h"
 #include "platform/ProgrammerFamilies.h"
@@ -195,9 +196,7 @@ int CObjFileRead::ReadStateForResult(int result) {
     return result == PARSE_CANNOT_OPEN ? READ_CANNOT_OPEN : READ_ERROR;
 }
 
-bool CObjFileRead::IsWholeFileFormat(int format) {
-    return format == FORMAT_JEDEC || format == FORMAT_POF || format == FORMAT_JAM;
-}
+bool CObjFileRead::IsWholeFileFormat(int format) { return CFormatTable::IsWholeFile(format); }
 
 void CObjFileRead::ShowLoadProgress(const std::string& title) {
     m_sLoadTitle = title;
@@ -315,7 +314,7 @@ int CObjFileRead::GetData(uint32_t address, uint32_t count, uint8_t** data, uint
         LoadWholeFile();
         if (m_nReadState == READ_ERROR || m_nReadState == READ_CANNOT_OPEN)
             return m_nReadState;
-        if (m_nFormat == FORMAT_JEDEC) {
+        if (CFormatTable::IsKind(m_nFormat, FormatKind::FuseMap)) {
             if (address / 8 >= size)
                 return READ_ERROR;
             if (data)
@@ -885,8 +884,7 @@ void CObjFileRead::StoreRunAny(const uint8_t* bytes, uint32_t count, uint32_t fi
 bool CObjFileRead::WillSwapByteOrder() const {
     if (m_nReadState == READ_NO_SOURCE)
         return false;
-    if (m_nFormat == FORMAT_JEDEC || m_nFormat == FORMAT_POF || m_nFormat == FORMAT_JAM ||
-        m_nFormat == FORMAT_XSVF)
+    if (CFormatTable::IsOwnKind(m_nFormat))
         return false;
     const bool reversed = m_nByteSelect == BYTESEL_ALL_REVERSED;
     const bool wordIntelHex =

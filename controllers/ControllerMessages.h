@@ -47,6 +47,8 @@ enum ControllerMessage : uint32_t {
     IDS_CTRL_JAM_ACTION_NOT_FOUND = 10120,
     // Followed by the number of lines the operation log left out.
     IDS_CTRL_LOG_LINES_LEFT_OUT = 60302,
+    // In place of "Aborted by user" when a signal ends the program; followed by its name.
+    IDS_CTRL_STOPPED_BY_SIGNAL = 60303,
     // A device operation from a window whose file was not loaded whole, or that holds a read that
     // broke off: the question (the first followed by the file's name in its text), and the
     // refusal while a script runs, followed by the name.
@@ -86,6 +88,8 @@ enum ControllerMessage : uint32_t {
     IDS_TITLE_PLAY_XSVF = 1312,
     IDS_TITLE_CHECKSUM_VERIFY = 1313,
     IDS_TITLE_PLAY_JAM = 1314,
+    // The file filter of the script dialogs.
+    IDS_SCRIPT_FILTER = 3904,
     // Help texts of the Halcyon's RAM dialogs.
     IDS_HELP_UPLOAD_DATA = 3529,
     IDS_HELP_SEND_DATA = 3530,

@@ -102,7 +102,6 @@ public:
     static int ScriptSpecialIndex(int family, int number);
 
     // ---- ISpecialController --------------------------------------------------------------------
-    int SpecialModel() const override { return 3; }
     int GetSpecialFlag(int index) const override {
         return index >= 0 && index < 5 ? m_specialFlags[static_cast<size_t>(index)] : 0;
     }

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr uint32_t IDS_TITLE_PROGRAM = 1300;
 constexpr uint32_t IDS_SET_OF_DEVICES = 800;
 constexpr uint32_t IDS_NEXT_DEVICE = 801;
 constexpr int kSocketChecksumMismatch = 154;

@@ -26,7 +26,7 @@ constexpr ScriptSpecials kScriptSpecials[] = {
 
 void CGarnetCtrl::SetSpecialDefaults(int family, int variant) {
     m_specialValues =
-        DefaultSpecials(FAMILY_GARNET, family, variant, m_device.GetDeviceInfo().Size).values;
+        DefaultSpecials(SpecialFamily(), family, variant, m_device.GetDeviceInfo().Size).values;
 }
 
 int CGarnetCtrl::OnSpecial() {

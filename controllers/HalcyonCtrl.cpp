@@ -159,7 +159,9 @@ uint32_t CHalcyonCtrl::TransferResultMessage(int transferResult) {
 int CHalcyonCtrl::CheckTransferResult(int transferResult) {
     if (transferResult == XFER_OK)
         return 1;
-    if (const uint32_t message = TransferResultMessage(transferResult))
+    if (transferResult == XFER_ABORTED)
+        COperationFrame::ShowAborted();
+    else if (const uint32_t message = TransferResultMessage(transferResult))
         ErrorBox(message);
     return 0;
 }

@@ -149,7 +149,6 @@ public:
     int DoGenericSpecial();
 
     // ---- ISpecialController --------------------------------------------------------------------
-    int SpecialModel() const override { return 2; }
     int GetSpecialFlag(int index) const override { return GetSpecialEnable(index); }
     void StoreSpecialFlag(int index, int on) override;
     void SetSpecialValue(int index, uint32_t value) override;
@@ -215,8 +214,11 @@ private:
     int FinishAndRule() { return m_frame.FinishBody(AllSocketsPassed() != 0); }
     // The RAM bytes the selected device needs (its RAM-module check).
     uint32_t RamNeeded() const;
+    // The operator aborted the RAM step that just ended (a fill the programmer broke off
+    // answers as done): says so, and true.
+    bool RamStepAborted();
     // The RAM range [from, to] filled with the 16-bit value, range by range of memory area 3
-    // for a device of special-function family 35; 0 when a step failed.
+    // for a device of special-function family 35; 0 when a step failed or was aborted.
     int FillRamRange(uint32_t from, uint32_t to, uint16_t value);
     int FillFamily35Ranges(uint16_t value);
     // The new document of an upload, its range 0 .. count - 1; null when none could be made.

@@ -9,6 +9,7 @@
 #include "controllers/RamBufferDlg.h"
 #include "controllers/SendDataDlg.h"
 #include "controllers/UploadDataDlg.h"
+#include "formats/FormatTable.h"
 #include "formats/PofFileRead.h"
 #include "platform/Log.h"
 #include "platform/ShellState.h"
@@ -94,8 +95,9 @@ int CHalcyonCtrl::DownloadData() {
     // A fuse map has no bytes for the RAM; of the POF files only those that hold one do.
     if (const CObjFileRead* reader = m_frame.GetTargetBuffer()->GetReader()) {
         const int format = reader->GetFormat();
-        if (format == FORMAT_JEDEC ||
-            (format == FORMAT_POF && reader->GetFormatVariant() != FORMAT_POF_17)) {
+        if (CFormatTable::IsKind(format, FormatKind::FuseMap) ||
+            (CFormatTable::IsKind(format, FormatKind::Pof) &&
+             reader->GetFormatVariant() != FORMAT_POF_17)) {
             ErrorBox(IDS_CTRL_FORMAT_INCOMPATIBLE);
             return 0;
         }
@@ -221,7 +223,9 @@ int CHalcyonCtrl::UploadInto(CObjFile& buffer, uint64_t address, uint64_t count,
 
 int CHalcyonCtrl::ReportTransferFailure(int transferResult, int socket) {
     const uint32_t message = TransferResultMessage(transferResult);
-    if (message)
+    if (transferResult == XFER_ABORTED)
+        COperationFrame::ShowAborted();
+    else if (message)
         ErrorBox(message);
     COperationReport* report = Report();
     report->SetStatusId(message                          ? message
@@ -314,8 +318,16 @@ int CHalcyonCtrl::DownloadRun(const uint8_t* data, uint32_t count, uint32_t ramA
     return m_protocol.EndDownload(result, false) && CheckTransferResult(result);
 }
 
+bool CHalcyonCtrl::RamStepAborted() {
+    COperationReport* report = Report();
+    if (!report || !report->IsAborted())
+        return false;
+    CheckTransferResult(XFER_ABORTED);
+    return true;
+}
+
 int CHalcyonCtrl::FillRamRange(uint32_t from, uint32_t to, uint16_t value) {
-    return m_protocol.RunRamFillXK(Report(), from, to, value);
+    return m_protocol.RunRamFillXK(Report(), from, to, value) && !RamStepAborted();
 }
 
 int CHalcyonCtrl::FillFamily35Ranges(uint16_t value) {
@@ -377,6 +389,8 @@ int CHalcyonCtrl::DoDownload() {
             return 0;
     }
     Report()->Finish();
+    // Only a download that reached its end holds the file: a script programs from no other.
+    m_frame.NoteResult(true);
     MessageBeep(BeepKind::Plain);
     return 0;
 }
@@ -404,11 +418,12 @@ int CHalcyonCtrl::DoRamFill() {
     }
     case CRamBufferDlg::CHOICE_PATTERN_1:
     case CRamBufferDlg::CHOICE_PATTERN_2:
-        if (!m_protocol.RunRamTestXT(Report(), m_ramPattern))
+        if (!m_protocol.RunRamTestXT(Report(), m_ramPattern) || RamStepAborted())
             return 0;
         break;
     default: break;
     }
     Report()->Finish();
+    m_frame.NoteResult(true);
     return 0;
 }

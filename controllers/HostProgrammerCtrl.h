@@ -157,6 +157,8 @@ public:
     bool ChecksumMismatch() { return m_protocol.GetMasterMismatch() != 0; }
     // The last operation reached its result and passed (not aborted, refused or broken off).
     bool LastOperationPassed() const { return m_frame.LastOperationPassed(); }
+    // The operator (or the program's end) aborted the last operation in its report.
+    bool LastOperationAborted() const { return m_frame.OperatorAborted(); }
     // Sockets of the programmer: 1 at least.
     int SocketCount() const;
     // Verify against the active object window.
@@ -233,6 +235,7 @@ public:
     // ---- ISerialNumberOwner, ISpecialController ------------------------------------------------
     const CDeviceTypeDlg& SerialDevice() const override { return m_device; }
     CDeviceTypeDlg& SpecialDevice() override { return m_device; }
+    int SpecialFamily() const override { return m_traits.family; }
 
     // ---- IDocumentController -------------------------------------------------------------------
     void SetCurrentDocument(CObjDoc* document) override { m_frame.SetTargetDocument(document); }

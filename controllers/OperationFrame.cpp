@@ -5,12 +5,16 @@
 #include "buffer/ObjFileRead.h"
 #include "controllers/ControllerMessages.h"
 #include "devices/DeviceTypeDlg.h"
+#include "formats/FormatTable.h"
 #include "link/HostProt.h"
+#include "link/LinkMessages.h"
 #include "link/LinkTypes.h"
 #include "platform/Log.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
 #include "platform/StopRequest.h"
 #include "platform/StringTable.h"
+#include "platform/Termination.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 
@@ -20,19 +24,14 @@ namespace {
 
 enum : uint32_t {
     IDS_COMMS_FAILURE = 101,
-    IDS_DEVICE_ABSENT = 102,
     IDS_TYPE_NOT_SET_BY_PROGRAMMER = 104,
     IDS_NOT_BLANK = 106,
     IDS_PROGRAM_FAILED = 107,
     IDS_ABORTED = 110,
-    IDS_READ_ONLY = 120,
-    IDS_NOT_AVAILABLE = 140,
     IDS_FORMAT_MISMATCH = 142,
     IDS_FILE_CHECKSUM = 147,
-    IDS_DEVICE_ERROR = 154,
     IDS_NO_REPORT = 159,
     IDS_NO_REPORT_YET = 60732,
-    IDS_NO_TYPE = 168,
     IDS_INAPPROPRIATE = 195,
     IDS_RESET_POLARITY = 216,
     IDS_WIDTH_MISMATCH = 411,
@@ -102,19 +101,19 @@ bool COperationFrame::CheckDevice(const FrameCommand& command) {
     }
     const CDeviceTypeDlg& device = m_controller.DeviceModel();
     if (command.needsType && !device.IsTypeSet()) {
-        ErrorBox(IDS_NO_TYPE);
+        ErrorBox(IDS_CTRL_NO_TYPE);
         return false;
     }
     switch (command.permission) {
     case PERMIT_READ:
         if (device.CannotRead()) {
-            ErrorBox(IDS_NOT_AVAILABLE);
+            ErrorBox(IDS_CTRL_NOT_AVAILABLE);
             return false;
         }
         break;
     case PERMIT_ERASE:
         if (!device.IsErasable()) {
-            ErrorBox(IDS_NOT_AVAILABLE);
+            ErrorBox(IDS_CTRL_NOT_AVAILABLE);
             return false;
         }
         break;
@@ -123,14 +122,14 @@ bool COperationFrame::CheckDevice(const FrameCommand& command) {
         const bool refused =
             command.permission == PERMIT_APPEND ? !device.AllowsAppend() : !device.AllowsManual();
         if (refused) {
-            ErrorBox(IDS_NOT_AVAILABLE);
+            ErrorBox(IDS_CTRL_NOT_AVAILABLE);
             return false;
         }
         [[fallthrough]];
     }
     case PERMIT_WRITE:
         if (device.IsReadOnly()) {
-            ErrorBox(IDS_READ_ONLY);
+            ErrorBox(IDS_CTRL_READ_ONLY);
             return false;
         }
         break;
@@ -269,11 +268,10 @@ int COperationFrame::GetTargetObjectFile(int kind) {
 
 bool COperationFrame::IsFormatCompatible(int fileKind, int readerFormat, int formatVariant) {
     switch (fileKind) {
-    case FORMAT_DEVICE_MEMORY:
-        return readerFormat != FORMAT_JEDEC && readerFormat != FORMAT_POF &&
-               readerFormat != FORMAT_JAM;
-    case FORMAT_INTEL_HEX: return readerFormat == FORMAT_INTEL_HEX;
-    case FORMAT_JEDEC: return readerFormat == FORMAT_JEDEC;
+    case FORMAT_DEVICE_MEMORY: return !CFormatTable::IsWholeFile(readerFormat);
+    // A device that needs its own format takes a file read in that very format.
+    case FORMAT_INTEL_HEX:
+    case FORMAT_JEDEC: return readerFormat == fileKind;
     case FORMAT_POF_7:
     case FORMAT_POF_17:
     case FORMAT_JAM: return formatVariant == fileKind;
@@ -372,6 +370,19 @@ uint32_t COperationFrame::TransferMessage(int transferResult) {
     return IDS_COMMS_FAILURE;
 }
 
+void COperationFrame::ShowAborted() {
+    if (const int signal = StopSignal())
+        ErrorBoxText(IDS_CTRL_STOPPED_BY_SIGNAL, SignalName(signal));
+    else
+        ErrorBox(IDS_ABORTED);
+}
+
+std::string COperationFrame::AbortedText() {
+    if (const int signal = StopSignal())
+        return ErrorTextFor(IDS_CTRL_STOPPED_BY_SIGNAL, SignalName(signal));
+    return LoadString(IDS_ABORTED);
+}
+
 int COperationFrame::ProgramFailureCode(int transferResult) const {
     for (const ProgramFailure& row : kProgramFailures)
         if (row.result == transferResult)
@@ -405,10 +416,15 @@ bool COperationFrame::FileFailedInBody() const {
 }
 
 void COperationFrame::ShowInterruption(uint32_t why) {
-    m_report->SetStatusId(why);
+    // An abort that a signal brought says so: no user pressed Abort.
+    const std::string text = why == IDS_ABORTED ? AbortedText() : LoadString(why);
+    if (text == LoadString(why))
+        m_report->SetStatusId(why);
+    else
+        m_report->SetStatus(text);
     // A gang's sockets show each its own result.
-    if (m_controller.ReportFamily() != FAMILY_HALCYON) {
-        m_report->SetResultText(LoadString(why), 0, kColourRed);
+    if (!FamilyRow(m_controller.ReportFamily()).gang) {
+        m_report->SetResultText(text, 0, kColourRed);
         m_report->SetLampState(kLampFailure, 0);
     }
     m_report->SetOverallResult(kResultFailed);
@@ -471,7 +487,7 @@ int COperationFrame::RunOperation(int operationCode) {
     if (result == 0 && !m_finished && m_report && WasInterrupted() &&
         m_interruption == XFER_ABORTED) {
         ShowInterruption(IDS_ABORTED);
-        if (m_controller.ReportFamily() != FAMILY_HALCYON)
+        if (!FamilyRow(m_controller.ReportFamily()).gang)
             m_report->AddCounts(0, 1);
         m_report->Finish();
         m_finished = true;

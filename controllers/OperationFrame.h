@@ -138,6 +138,11 @@ public:
     // The message that stops a body for a transfer result every family judges alike (the
     // device absent, refusals, an abort); 101 for a result without one.
     static uint32_t TransferMessage(int transferResult);
+    // The box of an operation its report's Abort broke off: "Aborted by user", or the signal
+    // that is ending the program, which no user pressed.
+    static void ShowAborted();
+    // The text an abort shows, by the same rule.
+    static std::string AbortedText();
     // The user aborted, or the programmer refused a step, during this body. A stop requested
     // meanwhile (the report's Abort, a signal, the program's end) is an abort, whether or not
     // a transfer heard it: no step starts after it, and the body never passes.

@@ -1,6 +1,7 @@
 #include "controllers/OperationReportModel.h"
 
 #include "platform/Log.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -108,9 +109,9 @@ std::string COperationReportModel::GetCrcText() const {
 void COperationReportModel::OnRepeatButton() { EventLog().Write("> Repeat Button", LOG_LINE); }
 
 void COperationReportModel::EnableAfterFinish() {
+    // A gang's report repeats nothing: its programmer takes the next set itself.
     const int family = GetFamily();
-    const bool ownFamily =
-        family == FAMILY_VIREO || family == FAMILY_GARNET || family == FAMILY_PELICAN;
-    EnableRepeatButton(ownFamily && !(Runner() && Runner()->IsScriptRunning()));
+    const bool repeats = IsProgrammerFamily(family) && !FamilyRow(family).gang;
+    EnableRepeatButton(repeats && !(Runner() && Runner()->IsScriptRunning()));
     m_finished = true;
 }

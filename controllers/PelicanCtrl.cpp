@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr uint32_t IDS_NO_TYPE = 168;
 constexpr int kSocketLocked = 150;
 constexpr int kResultFailed = 2;
 
@@ -152,7 +151,7 @@ int CPelicanCtrl::Finish(bool showSum) {
 }
 
 int CPelicanCtrl::NoDeviceType() {
-    Report()->SetStatusId(IDS_NO_TYPE);
+    Report()->SetStatusId(IDS_CTRL_NO_TYPE);
     Report()->SetOverallResult(kResultFailed);
     return m_frame.FinishBody(false);
 }

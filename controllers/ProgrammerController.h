@@ -5,18 +5,25 @@
 //
 // A new family of host-protocol programmers touches these files and no other:
 // - platform/ShellState.h: its family and model numbers (kFamilyCount follows the last);
-// - platform/ProgrammerFamilies.cpp: its family row (name, host protocol, the columns it
-//   reads, script rules) and a row per model (name = identity text, sockets, demo choice);
+// - platform/ProgrammerFamilies.cpp: its family row (name, host protocol, gang, and the
+//   columns it reads: special dialogs and their kind, adapters, transforms, script language,
+//   protocol dialect; script rules) and a row per model (name = identity text, sockets, demo
+//   choice, the support bit of the device list); the compiler refuses a row without them;
 // - controllers/<Family>Ctrl.{h,cpp}: a CHostProgrammerCtrl with its HostFamilyTraits row,
 //   ApplyDeviceType and the bodies RunOperation runs (bodies may go in files of their own);
 // - app/MainFrame.{h,cpp}: its controller, and one case in CMainFrame::Controller();
-// - ui/CommandTable.cpp: its cell in each programmer command's row;
-// - script/ScriptKeywords.cpp: its keyword table in ScriptKeywordsOf (without one its
-//   scripts do not run).
-// A family with special-function dialogs, adapters or transforms of its own adds a column to
-// specials/SpecialLaunch.cpp, devices/AdapterCodes.cpp or devices/Xforms; one that reads
-// another family's columns names them in its row. Data, an emulated model and tests are its
-// own files.
+// - ui/CommandTable.cpp: its cell in each programmer command's row (a row without it does not
+//   compile).
+// The device list, the scripts, the reports, the special functions, the adapters and the
+// emulator read the rows. A model that takes another model's devices shares its support bit;
+// one with devices of its own takes a new bit, and the device list (data/devices/) names the
+// model or "All" and its family. A family whose special-function dialogs, adapters,
+// transforms, script language or protocol dialect are its own adds a column (kFamilyColumns):
+// a cell to each per-column row (specials/SpecialLaunch.cpp, specials/SpecialDefaults.cpp,
+// devices/AdapterCodes.cpp, devices/Xforms, script/ScriptKeywords.cpp,
+// script/ScriptDeviceStatements.cpp, formats/FormatTable.cpp) and its dialect to the emulator.
+// Data, an emulated model and tests are its own files; FamilyRowsTest checks what its row
+// names.
 
 class CDeviceTypeDlg;
 class CProgSettingsDlg;

@@ -7,6 +7,7 @@
 #include "controllers/GangReportModel.h"
 #include "controllers/OperationReport.h"
 #include "controllers/OperationReportModel.h"
+#include "platform/ProgrammerFamilies.h"
 
 // The windows of the two reports: each runs its dialog modally on a state and answers the
 // dialog's result. The program installs Qt dialogs.
@@ -53,7 +54,7 @@ public:
     void AddCounts(int good, int bad) override { Chosen().AddCounts(good, bad); }
     void ShowMasterChecksums(int on) override;
 
-    bool IsGang() const { return m_family == 2; }
+    bool IsGang() const { return FamilyRow(m_family).gang; }
     COperationReportModel& Site() { return m_site; }
     CGangReportModel& Gang() { return m_gang; }
 

@@ -1,5 +1,6 @@
 #include "controllers/SelectScriptDlg.h"
 
+#include "controllers/ControllerMessages.h"
 #include "controllers/ModelSettingsKey.h"
 #include "controllers/ScriptController.h"
 #include "platform/FileUtil.h"
@@ -16,7 +17,6 @@ namespace {
 constexpr const char* kSection = "Script File";
 constexpr const char* kFileName = "Filename";
 constexpr uint32_t IDS_OPEN_SCRIPT_TITLE = 3903;
-constexpr uint32_t IDS_SCRIPT_FILTER = 3904;
 constexpr char kEndMarker = '\xFF';
 
 // The preview's own line reader: empty lines and leading blanks passed over, underscores

@@ -1,5 +1,6 @@
 #include "controllers/SerialNumDlg.h"
 
+#include "controllers/ControllerMessages.h"
 #include "controllers/ModelSettingsKey.h"
 #include "devices/DeviceTypeDlg.h"
 #include "platform/FileLock.h"
@@ -25,8 +26,6 @@ constexpr const char* kFileNameValue = "Filename";
 constexpr uint32_t IDS_NOT_SNO_FILE = 115;
 constexpr uint32_t IDS_CONVERT_SNO_FILE = 117;
 constexpr uint32_t IDS_SELECT_SNO_FILE = 185;
-constexpr uint32_t IDS_CANT_OPEN_FILE = 407;
-constexpr uint32_t IDS_NOT_AVAILABLE = 140;
 constexpr uint32_t IDS_SAVE_FIRST = 418;
 constexpr uint32_t IDS_ABANDON_NEW = 416;
 constexpr uint32_t IDS_ABANDON_CHANGES = 419;
@@ -111,7 +110,7 @@ void CSerialNumDlg::CantOpen() const {
     if (!m_fileName.empty() && !ReplaceTarget(ResolveWindowsPath(m_fileName)) &&
         errno == kLinkLeadsNowhere)
         text += " (" + FileErrorText(kLinkLeadsNowhere) + ")";
-    ErrorBoxText(IDS_CANT_OPEN_FILE, text);
+    ErrorBoxText(IDS_CTRL_CANT_OPEN_FILE, text);
 }
 
 bool CSerialNumDlg::ReadSnoFile() {
@@ -151,7 +150,7 @@ bool CSerialNumDlg::WriteSnoFile() {
         return false;
     }
     if (!WriteFileReplacing(ResolveWindowsPath(m_fileName), bytes)) {
-        ErrorBoxText(IDS_CANT_OPEN_FILE, m_fileName + " (" + FileErrorText(errno) + ")");
+        ErrorBoxText(IDS_CTRL_CANT_OPEN_FILE, m_fileName + " (" + FileErrorText(errno) + ")");
         return false;
     }
     m_notSaved = m_modified = m_numberSet = false;
@@ -582,7 +581,7 @@ int CSerialNumDlg::ProgramNow() {
     if (!m_owner)
         return 0;
     if (!FitsDevice()) {
-        ErrorBox(IDS_NOT_AVAILABLE);
+        ErrorBox(IDS_CTRL_NOT_AVAILABLE);
         return 0;
     }
     if (m_notSaved) {

@@ -12,7 +12,6 @@
 #include "platform/UiServices.h"
 
 namespace {
-constexpr uint32_t IDS_READ_ONLY = 120;
 constexpr uint32_t IDS_SERIAL_WIDTH = 417;
 constexpr uint32_t IDS_LABEL_OK = 1177;
 constexpr uint32_t IDS_LABEL_SERIAL = 1178;
@@ -54,7 +53,7 @@ int CSerialSteps::OpenWindow(CSerialNumDlg& serial, ISerialNumberOwner& owner,
         return 0;
     }
     if (device.IsReadOnly()) {
-        ErrorBox(IDS_READ_ONLY);
+        ErrorBox(IDS_CTRL_READ_ONLY);
         return 0;
     }
     serial.SetOwner(&owner);

@@ -255,7 +255,6 @@ public:
     uint32_t GetCartridgeRamSize() const override { return m_specials.GetCartridgeRamSize(); }
 
     // ---- ISpecialController ---------------------------------------------------------------------
-    int SpecialModel() const override { return 1; }
     int GetSpecialFlag(int index) const override { return m_specials.GetAutoSpecial(index + 1); }
     int SetSpecialEnable(int index, int on) override;
     void StoreSpecialFlag(int index, int on) override { m_specials.SetAutoSpecial(index + 1, on); }

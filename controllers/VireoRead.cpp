@@ -9,6 +9,7 @@
 #include "buffer/FileCompare.h"
 #include "devices/TextMap.h"
 #include "devices/XformTypes.h"
+#include "formats/FormatTable.h"
 #include "formats/JedFileRead.h"
 #include "formats/PofFileRead.h"
 #include "platform/Log.h"
@@ -232,8 +233,8 @@ int CVireoCtrl::FillFuseBuffer(CObjFile& buffer, uint8_t* window, uint32_t windo
     const uint32_t fuses = buffer.GetFuseCount();
     const uint32_t lastFuse = fuses ? fuses - 1 : 0;
     const std::string date = ReadDateText(Now());
-    switch (buffer.GetBaseFormat()) {
-    case FORMAT_JEDEC: {
+    switch (CFormatTable::KindOf(buffer.GetBaseFormat())) {
+    case FormatKind::FuseMap: {
         const std::string description = "JEDEC Fuse map of " + info.DisplayName +
                                         "\r\nCreated by KVX Electronics Programmer Model Vireo" +
                                         "\r\nDate/time: " + date + "\r\n";
@@ -247,7 +248,7 @@ int CVireoCtrl::FillFuseBuffer(CObjFile& buffer, uint8_t* window, uint32_t windo
             CJedFileRead::SumEBytes(window, windowSize, fuses, buffer.GetEBits())));
         return 1;
     }
-    case FORMAT_POF: {
+    case FormatKind::Pof: {
         const int format = buffer.GetFormat();
         if (format == FORMAT_POF_7 || format == FORMAT_POF_17) {
             const uint16_t version = GetProgramVersion();

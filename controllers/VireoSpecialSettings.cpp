@@ -39,7 +39,7 @@ void CVireoSpecialSettings::SetValue(int index, uint32_t value) {
 }
 
 void CVireoSpecialSettings::SetDefaults(int family, int variant, uint32_t size) {
-    const SpecialDefaults defaults = DefaultSpecials(1, family, variant, size);
+    const SpecialDefaults defaults = DefaultSpecials(FAMILY_VIREO, family, variant, size);
     m_flags = defaults.flags;
     m_values = defaults.values;
 }

@@ -85,7 +85,7 @@ std::string AdapterDesignation(uint16_t code, int family) {
     case ADAPTER_TBA: return "-tba-";
     case ADAPTER_JTAG: return "JTAG Socket";
     case ADAPTER_THIRD_PARTY: return "Third Party";
-    case 72: return family == FAMILY_GARNET ? "SK72/SK23/SK24" : "SK72 ";
+    case 72: return FamilyRow(family).adapterColumn == COLUMN_GARNET ? "SK72/SK23/SK24" : "SK72 ";
     default: break;
     }
     if (const GroupCode* group = FindGroup(code))
@@ -99,7 +99,9 @@ bool AdapterCodeMatches(uint32_t typed, uint16_t code, int family) {
     case ADAPTER_THIRD_PARTY: return false;
     case 23:
     case 24:
-    case 72: return typed == 23 || typed == 24 || (typed == 72 && family == FAMILY_GARNET);
+    case 72:
+        return typed == 23 || typed == 24 ||
+               (typed == 72 && FamilyRow(family).adapterColumn == COLUMN_GARNET);
     case 82: return typed == 23 || typed == 24 || typed == 72 || typed == 82;
     default: break;
     }

@@ -1,10 +1,7 @@
 #include "devices/DeviceStatusText.h"
 
+#include "devices/DeviceMessages.h"
 #include "platform/StringTable.h"
-
-namespace {
-enum : uint32_t { IDS_NO_DEVICE_SELECTED = 9000 };
-} // namespace
 
 void CDeviceStatusText::Set(const std::string& deviceText, const std::string& adapterText) {
     device = deviceText;
@@ -13,9 +10,9 @@ void CDeviceStatusText::Set(const std::string& deviceText, const std::string& ad
         onChange();
 }
 
-void CDeviceStatusText::Clear() { Set(LoadString(IDS_NO_DEVICE_SELECTED), {}); }
+void CDeviceStatusText::Clear() { Set(LoadString(IDS_DEVICE_NONE_SELECTED), {}); }
 
 CDeviceStatusText& DeviceStatusText() {
-    static CDeviceStatusText texts{LoadString(IDS_NO_DEVICE_SELECTED), {}, {}};
+    static CDeviceStatusText texts{LoadString(IDS_DEVICE_NONE_SELECTED), {}, {}};
     return texts;
 }

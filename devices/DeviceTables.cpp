@@ -1,5 +1,6 @@
 #include "devices/DeviceTables.h"
 
+#include "platform/ProgrammerFamilies.h"
 #include "platform/StringTable.h"
 
 #include <algorithm>
@@ -122,21 +123,4 @@ uint16_t DataMaskOfCode(uint16_t code) {
     }
 }
 
-uint32_t ModelSupportBit(int model) {
-    switch (model) {
-    case 1: return 0x20000;
-    case 2: return 0x40;
-    case 3: return 0x400;
-    case 4:
-    case 5: return 0x2000;
-    case 6: return 0x40000;
-    case 7:
-    case 9: return 0x800;
-    case 8: return 0x4000;
-    case 10: return 0x8000;
-    case 11: return 0x10000;
-    case 12: return 0x80000;
-    case 13: return 0x800000;
-    default: return 0;
-    }
-}
+uint32_t ModelSupportBit(int model) { return ModelRow(model).supportBit; }

@@ -2,6 +2,7 @@
 
 #include "devices/AdapterCodes.h"
 #include "devices/DeviceDatabase.h"
+#include "devices/DeviceMessages.h"
 #include "devices/DeviceRecord.h"
 #include "devices/DeviceStatusText.h"
 #include "devices/DeviceTables.h"
@@ -19,7 +20,6 @@ namespace {
 
 enum : uint32_t {
     IDS_CANNOT_ACCEPT_TYPE = 105,
-    IDS_NO_DEVICE_SELECTED = 9000,
     IDS_TYPE_SETTINGS = 30011,
     IDS_MANUFACTURER_FILTER = 30012,
     IDS_CATEGORY_FILTER = 30013,
@@ -40,7 +40,7 @@ std::string Name(uint32_t id) { return LoadString(id); }
 } // namespace
 
 CDeviceTypeDlg::CDeviceTypeDlg(IDeviceTypeOwner* owner) : m_owner(owner) {
-    m_info.DisplayName = LoadString(IDS_NO_DEVICE_SELECTED);
+    m_info.DisplayName = LoadString(IDS_DEVICE_NONE_SELECTED);
     InstallTextMapInReaders();
 }
 
@@ -81,7 +81,7 @@ void CDeviceTypeDlg::CloseDatabase() {
 // ---- Selecting ----
 
 void CDeviceTypeDlg::SetNoDevice() {
-    m_info.DisplayName = LoadString(IDS_NO_DEVICE_SELECTED);
+    m_info.DisplayName = LoadString(IDS_DEVICE_NONE_SELECTED);
     m_info.Code = 0;
 }
 

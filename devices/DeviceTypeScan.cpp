@@ -11,6 +11,7 @@
 #include "devices/DeviceTables.h"
 #include "devices/DeviceTypeDlg.h"
 #include "devices/DeviceWindows.h"
+#include "formats/FormatTable.h"
 #include "link/ComPort.h"
 #include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
@@ -142,7 +143,7 @@ bool CDeviceTypeDlg::ConfirmSelection(int row) {
         return false;
     const int format = FileKindFromCode(record.FileKind);
     const CComPort* port = GetMainComPort();
-    if (port && port->GetPortClass() == PORT_USB && format == FORMAT_JAM) {
+    if (port && port->GetPortClass() == PORT_USB && CFormatTable::IsKind(format, FormatKind::Jam)) {
         MessageBoxId(IDS_JAM_NEEDS_PARALLEL, MsgButtons::Ok, MsgIcon::Information);
         return false;
     }

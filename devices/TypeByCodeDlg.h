@@ -13,7 +13,7 @@ public:
     static constexpr size_t kCodeLength = 4;
 
     void SetDialogOwner(IDeviceTypeOwner* owner) { m_owner = owner; }
-    void SetDialogModel(int family) { m_family = family; }
+    void SetDialogFamily(int family) { m_family = family; }
 
     // Runs the dialog through the installed windows; IDOK when a device was selected.
     int DoModal();

@@ -2,6 +2,8 @@
 // Names shared by the transform library readers: sub-record types, file names and the
 // messages they show.
 
+#include "buffer/BufferStrings.h"
+
 #include <cstdint>
 
 enum XformRecordType : uint16_t {
@@ -28,7 +30,6 @@ inline constexpr uint32_t kXformBufferSize = 0x80000;
 inline constexpr uint32_t kHeaderTextCapacity = 512;
 
 // String-table entries.
-inline constexpr uint32_t IDS_CANT_OPEN_FILE = 407;
 inline constexpr uint32_t IDS_INCORRECT_VERSION = 408;
 inline constexpr uint32_t IDS_INVALID_TRANSFORM = 217;
 inline constexpr uint32_t IDS_FILE_INVALID_FOR_TYPE = 232;

@@ -21,7 +21,7 @@ void CProgrammerEmulator::Execute(const std::string& line) {
     if (ExecuteIdentity(line) || ExecuteSetup(line) || ExecuteStatus(line) ||
         ExecuteSettings(line) || ExecuteSpecial(line) || ExecuteGarnet(line) || ExecuteRange(line))
         return;
-    if (line.size() > 1 && line[0] == 'H' && m_family != FAMILY_GARNET) {
+    if (line.size() > 1 && line[0] == 'H' && m_dialect != COLUMN_GARNET) {
         LongOperation(line.substr(1));
         return;
     }
@@ -47,7 +47,7 @@ void CProgrammerEmulator::SetType(uint16_t code, bool garnet) {
 }
 
 bool CProgrammerEmulator::SelectType(uint16_t code) {
-    const bool garnet = m_family == FAMILY_GARNET;
+    const bool garnet = m_dialect == COLUMN_GARNET;
     if (garnet && m_catalogue)
         if (const auto type = m_catalogue->Find(code, false))
             code = type->garnetCode;

@@ -34,7 +34,7 @@ bool CProgrammerEmulator::StartSockets() {
     if (AnyChipPresent())
         return true;
     m_status.statusCode = ES_NO_DEVICE;
-    m_status.header3 = m_family == FAMILY_HALCYON ? 2 : 1;
+    m_status.header3 = m_dialect == COLUMN_HALCYON ? 2 : 1;
     return false;
 }
 
@@ -133,7 +133,7 @@ bool CProgrammerEmulator::PlanOperation(const std::string& op, std::vector<JobPh
                                         std::function<void()>& finish) {
     if (PlanRam(op, phases))
         return true;
-    const bool halcyon = m_family == FAMILY_HALCYON;
+    const bool halcyon = m_dialect == COLUMN_HALCYON;
     uint32_t a = 0;
     const bool identify =
         (op.size() == 9 && op.compare(0, 5, "F0000") == 0 && ParseHex(op, 5, 4, a)) ||
@@ -186,7 +186,7 @@ bool CProgrammerEmulator::PlanOperation(const std::string& op, std::vector<JobPh
     const int participants = kind == 'R' ? 1 : GetSocketCount();
     finish = [this, done, participants, kind] {
         done(participants);
-        if (kind != 'C' || m_family != FAMILY_HALCYON)
+        if (kind != 'C' || m_dialect != COLUMN_HALCYON)
             return;
         // The masters of the checksum: each socket position's master image.
         std::map<int, uint32_t> sums;
@@ -358,7 +358,7 @@ void CProgrammerEmulator::PlanSpecials(bool before, std::vector<JobPhase>& phase
 // The devices tell their codes; all must agree and be known.
 void CProgrammerEmulator::PlanIdentify(std::function<void()>& finish) {
     finish = [this] {
-        const int sockets = m_family == FAMILY_HALCYON ? GetSocketCount() : 1;
+        const int sockets = m_dialect == COLUMN_HALCYON ? GetSocketCount() : 1;
         std::optional<uint16_t> code;
         int status = ES_IDENTIFY;
         for (int s = 0; s < sockets; ++s) {

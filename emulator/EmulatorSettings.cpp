@@ -115,8 +115,8 @@ bool CProgrammerEmulator::ExecuteSettings(const std::string& line) {
 // single-socket programmer, the copy socket's ROM or the RAM's first master of a gang
 // programmer. None while the master's socket is empty.
 std::optional<uint32_t> CProgrammerEmulator::MasterChecksum() const {
-    if (m_family != FAMILY_HALCYON || CGangLayout::FromRom(m_split)) {
-        const CEmulatedChip& chip = m_family == FAMILY_HALCYON ? m_copySocket : m_chips[0];
+    if (m_dialect != COLUMN_HALCYON || CGangLayout::FromRom(m_split)) {
+        const CEmulatedChip& chip = m_dialect == COLUMN_HALCYON ? m_copySocket : m_chips[0];
         if (!chip.present)
             return std::nullopt;
         return chip.Sum(m_rangeFrom, m_rangeTo);
@@ -141,7 +141,7 @@ bool CProgrammerEmulator::MasterChecksumCommand(bool query, const std::string& a
             Refuse('M');
             return true;
         }
-    } else if (m_family == FAMILY_HALCYON &&
+    } else if (m_dialect == COLUMN_HALCYON &&
                CGangLayout::RamNeeded(m_split, m_deviceSize) > m_ram.size() &&
                !CGangLayout::FromRom(m_split)) {
         Refuse('M');
@@ -168,7 +168,7 @@ bool CProgrammerEmulator::SplitCommand(const std::string& args) {
     if (args.size() != 2 || !ParseHex(args, 0, 2, value))
         return false;
     const int setting = static_cast<int>(value);
-    if (m_family != FAMILY_HALCYON || !CGangLayout::IsValid(setting) ||
+    if (m_dialect != COLUMN_HALCYON || !CGangLayout::IsValid(setting) ||
         (!CGangLayout::FromRom(setting) &&
          CGangLayout::RamNeeded(setting, m_deviceSize) > m_ram.size())) {
         Refuse('M');

@@ -187,7 +187,7 @@ void CProgrammerEmulator::StoreFromRam(CEmulatedChip& chip, uint32_t address, ui
 bool CProgrammerEmulator::GarnetErase(const std::vector<uint8_t>& packet) {
     const int family = m_typeInfo ? m_typeInfo->family : 0;
     const uint8_t eraseCode = family == 2 ? 2 : 0;
-    if (m_family != FAMILY_GARNET || packet.size() != 1 || packet[0] != eraseCode ||
+    if (m_dialect != COLUMN_GARNET || packet.size() != 1 || packet[0] != eraseCode ||
         (m_typeInfo && !m_typeInfo->erasable))
         return false;
     if (RefuseWithoutDevice())

@@ -38,7 +38,7 @@ CProgrammerEmulator::Target CProgrammerEmulator::TransferTarget(int& socket) con
     socket = 0;
     if (m_transferKind == kKindRecordR || m_transferKind == kKindRecordX)
         return Target::Record;
-    if (m_family == FAMILY_HALCYON) {
+    if (m_dialect == COLUMN_HALCYON) {
         if (m_transferKind >= 0 && m_transferKind < GetSocketCount()) {
             socket = m_transferKind;
             return Target::Socket;

@@ -16,12 +16,13 @@ constexpr uint64_t kInputBuffer = 1024;
 } // namespace
 
 CProgrammerEmulator::CProgrammerEmulator(int model)
-    : m_model(model), m_family(GetModelFamily(model)) {
+    : m_model(model), m_family(GetModelFamily(model)),
+      m_dialect(FamilyRow(m_family).protocolColumn) {
     int sockets = std::max(1, ::GetSocketCount(model));
     m_chips.assign(static_cast<size_t>(sockets), CEmulatedChip(m_deviceSize));
     m_copySocket = CEmulatedChip(m_deviceSize);
     m_copySocket.present = false;
-    if (m_family == FAMILY_HALCYON) {
+    if (m_dialect == COLUMN_HALCYON) {
         m_ram.assign(kHalcyonRam, 0xFF);
         m_transferKind = 0x30; // the RAM buffer
     }
@@ -224,6 +225,9 @@ void CProgrammerEmulator::HostGone() {
         FinishJob();
     }
     m_mode = Mode::Command;
+    // A download's bytes are programmed as they come: what the programmer still had to work
+    // through is done now, and the next host waits for none of it.
+    m_readyUs = std::min(m_readyUs, NowUs());
     m_line.clear();
     m_escape = false;
     m_out.Clear();
@@ -236,6 +240,8 @@ void CProgrammerEmulator::Reset() {
     if (m_job)
         AbortJob(false);
     m_mode = Mode::Command;
+    // A download broken off leaves no programming for the next command to wait for.
+    m_readyUs = std::min(m_readyUs, NowUs());
     m_line.clear();
     m_out.Clear();
     m_shape = Shape();

@@ -23,6 +23,7 @@
 #include "emulator/EmulatorStatus.h"
 #include "emulator/JtagChain.h"
 #include "emulator/SpecialRules.h"
+#include "platform/ProgrammerFamilies.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -71,6 +72,8 @@ public:
     // The programmer.
     int GetModel() const { return m_model; }
     int GetFamily() const { return m_family; }
+    // The host protocol's dialect it speaks: its family row's protocol column.
+    FamilyColumn GetDialect() const { return m_dialect; }
     int GetSocketCount() const { return static_cast<int>(m_chips.size()); }
     CEmulatedChip& Chip(int socket) { return m_chips.at(static_cast<size_t>(socket)); }
     // The copy socket of a gang programmer: the master ROM while the master/split setting is 0.
@@ -210,6 +213,7 @@ private:
 
     int m_model;
     int m_family;
+    FamilyColumn m_dialect;
     std::vector<CEmulatedChip> m_chips;
     CEmulatedChip m_copySocket;
     std::vector<uint8_t> m_ram;

@@ -6,6 +6,7 @@
 
 #include "buffer/FileParams.h"
 #include "buffer/ObjFile.h"
+#include "formats/FormatRules.h"
 #include "formats/FormatTable.h"
 #include "platform/TextUtil.h"
 
@@ -20,7 +21,6 @@ enum : uint32_t {
     IDS_FORMAT_APPEARS = 7002,
     IDS_WORD_DOC = 7010,
     IDS_RTF = 7011,
-    IDS_TEXT = 7012,
     IDS_WAV = 7013,
     IDS_EXECUTABLE = 7014,
     IDS_EXE_WINDOWS = 7015,
@@ -529,7 +529,7 @@ int CBinFileRead::ClassifyText(const uint8_t* data, uint32_t n) {
     if (!control && stx && space && digit && hex && other)
         return ReportFormat(NAME_JEDEC, data, n);
     if (!control && !stx && space) {
-        ReportText(IDS_TEXT);
+        ReportText(IDS_INFO_TEXT_FILE);
         AppendDump(data, n);
         return 1;
     }

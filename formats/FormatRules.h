@@ -4,13 +4,13 @@
 // information, the start of a text file shown in it, and the file addresses whose bytes can
 // land in the pages being produced.
 
+#include "buffer/BufferStrings.h"
 #include "buffer/ObjFileRead.h"
 
 #include <cstdint>
 
 // Texts of the file information and messages the format readers and writers use.
 enum : uint32_t {
-    IDS_FILE_WRITE_ERROR = 124,
     IDS_RELOCATABLE = 403,
     IDS_ADDRESS_TOO_LARGE = 405,
     IDS_INFO_HOLTEK = 7008,

@@ -38,8 +38,19 @@ enum FormatListBits : unsigned {
     LIST_NEW_FILE = 1u << 4,        // the format of new files ("NewFiles")
 };
 
-// The bit of a script family (platform/ShellState.h) in a row's script families.
-constexpr unsigned ScriptFamilyBit(int family) { return 1u << family; }
+// The bit of a script language (a FamilyColumn of platform/ProgrammerFamilies.h) in a row's
+// script languages.
+constexpr unsigned ScriptColumnBit(int column) { return 1u << column; }
+
+// What a format's files hold.
+enum class FormatKind {
+    Data,    // the device's memory, addressed
+    FuseMap, // the fuses of a logic device
+    Pof,     // a programmer object file of a logic device, in its variants
+    Jam,     // a JTAG program as text
+    Svf,     // a JTAG vector file
+    Xsvf,    // a JTAG vector file in its compact form
+};
 
 struct FormatRow {
     FileFormatCode code;
@@ -54,15 +65,21 @@ struct FormatRow {
     unsigned lists;     // FormatListBits
     // The words of the FORMAT statement, upper case; null where there are fewer.
     const char* scriptWords[2];
-    unsigned scriptFamilies; // ScriptFamilyBit of each family whose scripts take the words
+    unsigned scriptColumns; // ScriptColumnBit of each script language that takes the words
     // The format whose key, user extensions, built-in extension and colour a variant uses;
     // FORMAT_NONE for its own.
     FileFormatCode settingsOf;
     // The type the save dialog offers it as; null where it offers none.
     const char* saveType;
-    // A file of its own kind (fuse map, JTAG program): the save dialog offers its one type
-    // alone. Otherwise the save dialog lists every data format's type.
-    bool ownKind;
+    // What its files hold. A file of a kind other than data (fuse map, JTAG program): the save
+    // dialog offers its one type alone. Otherwise the save dialog lists every data format's
+    // type.
+    FormatKind kind;
+    // A buffer opened in it takes the device's data width; else it is byte wide.
+    bool deviceWidth;
+    // What content recognition finds of it (numbers and blanks) is only a weak sign: an
+    // extension that names another format wins.
+    bool weakSign;
 };
 
 class CFormatTable {
@@ -76,6 +93,15 @@ public:
     static int SettingsCode(int code);
     // The format a FORMAT word names, in any family; 0 for a word that names none.
     static int FromScriptWord(std::string_view word);
-    // A format with a file kind of its own (FormatRow::ownKind).
+    // A format with a file kind of its own: any kind but data.
     static bool IsOwnKind(int code);
+    // The kind of a code's row; data for a code without one (the device memory, the report).
+    static FormatKind KindOf(int code);
+    static bool IsKind(int code, FormatKind kind) { return KindOf(code) == kind; }
+    // A buffer in the format takes the device's data width; true for a code without a row.
+    static bool TakesDeviceWidth(int code);
+    // A file read whole, never addressed: a fuse map, a POF or a JAM program.
+    static bool IsWholeFile(int code);
+    // Content recognition's finding of the format is a weak sign (FormatRow::weakSign).
+    static bool IsWeakSign(int code);
 };

@@ -4,6 +4,7 @@
 #include "link/HostProt.h"
 #include "link/HostReport.h"
 #include "link/LinkMessages.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
@@ -310,15 +311,15 @@ int CHostProt::BuildSocketReport(IHostReport* report) {
     }
     report->SetOverallResult(overall);
     report->AddCounts(good, bad);
-    const bool halcyon = m_family == 2;
+    const bool gang = FamilyRow(m_family).gang;
     // A socket that failed without counting as a bad device is still no device to label.
     if (m_operation == ROP_PROGRAM && !programmerError) {
         if (bad || failed)
-            report->SetStatusId(halcyon ? 1189 : 1185);
+            report->SetStatusId(gang ? 1189 : 1185);
         else if (good)
-            report->SetStatusId(halcyon ? 1188 : 1184);
+            report->SetStatusId(gang ? 1188 : 1184);
     }
-    if (m_operation == ROP_BLANK_CHECK && !programmerError && halcyon && bad)
+    if (m_operation == ROP_BLANK_CHECK && !programmerError && gang && bad)
         report->SetStatusId(1191);
     return 1;
 }

@@ -10,20 +10,20 @@ namespace {
 constexpr int kXformsVireo = 1, kXformsHalcyon = 2, kXformsGarnet = 3;
 
 constexpr ProgrammerModelRow kModels[] = {
-    {MODEL_NONE, "None", FAMILY_NONE, 0, 0, nullptr},
-    {MODEL_VIREO, "Vireo", FAMILY_VIREO, 1, 1124, "&Vireo Prime"},
-    {MODEL_GARNET, "Garnet", FAMILY_GARNET, 1, 0, nullptr},
-    {MODEL_GARNET_A, "GarnetA", FAMILY_GARNET, 1, 0, nullptr},
-    {MODEL_GARNET_B, "GarnetB", FAMILY_GARNET, 1, 0, nullptr},
-    {MODEL_GARNET_C, "GarnetC", FAMILY_GARNET, 1, 0, nullptr},
-    {MODEL_HALCYON10, "Halcyon10", FAMILY_HALCYON, 1, 0, nullptr},
-    {MODEL_HALCYON20, "Halcyon20", FAMILY_HALCYON, 8, 1125, "Halcyon20 (uses RK&2)"},
-    {MODEL_HALCYON30, "Halcyon30", FAMILY_HALCYON, 8, 1126, "Halcyon30 (uses RK&3)"},
-    {MODEL_HALCYON40, "Halcyon40", FAMILY_HALCYON, 16, 1127, "Halcyon40 (uses RK&4)"},
-    {MODEL_HALCYON50, "Halcyon50", FAMILY_HALCYON, 8, 1128, "Halcyon50 (uses RK&5)"},
-    {MODEL_HALCYON60, "Halcyon60", FAMILY_HALCYON, 8, 1129, "Halcyon60 (uses RK&6)"},
-    {MODEL_HALCYON90, "Halcyon90", FAMILY_HALCYON, 8, 1130, "Halcyon90 (uses RK&9)"},
-    {MODEL_PELICAN, "Pelican", FAMILY_PELICAN, 0, 0, nullptr},
+    {MODEL_NONE, "None", FAMILY_NONE, 0, 0, nullptr, 0},
+    {MODEL_VIREO, "Vireo", FAMILY_VIREO, 1, 1124, "&Vireo Prime", 0x20000},
+    {MODEL_GARNET, "Garnet", FAMILY_GARNET, 1, 0, nullptr, 0x40},
+    {MODEL_GARNET_A, "GarnetA", FAMILY_GARNET, 1, 0, nullptr, 0x400},
+    {MODEL_GARNET_B, "GarnetB", FAMILY_GARNET, 1, 0, nullptr, 0x2000},
+    {MODEL_GARNET_C, "GarnetC", FAMILY_GARNET, 1, 0, nullptr, 0x2000},
+    {MODEL_HALCYON10, "Halcyon10", FAMILY_HALCYON, 1, 0, nullptr, 0x40000},
+    {MODEL_HALCYON20, "Halcyon20", FAMILY_HALCYON, 8, 1125, "Halcyon20 (uses RK&2)", 0x800},
+    {MODEL_HALCYON30, "Halcyon30", FAMILY_HALCYON, 8, 1126, "Halcyon30 (uses RK&3)", 0x4000},
+    {MODEL_HALCYON40, "Halcyon40", FAMILY_HALCYON, 16, 1127, "Halcyon40 (uses RK&4)", 0x800},
+    {MODEL_HALCYON50, "Halcyon50", FAMILY_HALCYON, 8, 1128, "Halcyon50 (uses RK&5)", 0x8000},
+    {MODEL_HALCYON60, "Halcyon60", FAMILY_HALCYON, 8, 1129, "Halcyon60 (uses RK&6)", 0x10000},
+    {MODEL_HALCYON90, "Halcyon90", FAMILY_HALCYON, 8, 1130, "Halcyon90 (uses RK&9)", 0x80000},
+    {MODEL_PELICAN, "Pelican", FAMILY_PELICAN, 0, 0, nullptr, 0x800000},
 };
 
 // A family without script rules of its own is treated as a single-socket programmer.
@@ -31,30 +31,41 @@ constexpr ScriptFamilyRules kPlainScripts{
     FAMILY_NONE, ScriptLevelRule::SingleSocket, 2, true, true, false, false};
 
 constexpr ProgrammerFamilyRow kFamilies[] = {
-    {FAMILY_NONE, "programmer", false, COLUMN_NONE, COLUMN_NONE, 0, kPlainScripts},
+    {FAMILY_NONE, "programmer", false, false, COLUMN_NONE, COLUMN_NONE, 0, COLUMN_NONE, COLUMN_NONE,
+     kPlainScripts},
     {FAMILY_VIREO,
      "Vireo",
      true,
+     false,
      COLUMN_VIREO,
      COLUMN_VIREO,
      kXformsVireo,
+     COLUMN_VIREO,
+     COLUMN_VIREO,
      {FAMILY_VIREO, ScriptLevelRule::SingleSocket, 2, true, true, true, false}},
     {FAMILY_HALCYON,
      "Halcyon",
      true,
+     true,
      COLUMN_HALCYON,
      COLUMN_HALCYON,
      kXformsHalcyon,
+     COLUMN_HALCYON,
+     COLUMN_HALCYON,
      {FAMILY_HALCYON, ScriptLevelRule::Gang, 1, true, true, false, true}},
     {FAMILY_GARNET,
      "Garnet",
      true,
+     false,
      COLUMN_GARNET,
      COLUMN_GARNET,
      kXformsGarnet,
+     COLUMN_GARNET,
+     COLUMN_GARNET,
      {FAMILY_GARNET, ScriptLevelRule::SingleSocket, 2, false, false, false, false}},
     // The Pelican's devices carry no adapter of their own: it reads the Vireo's.
-    {FAMILY_PELICAN, "Pelican", false, COLUMN_NONE, COLUMN_VIREO, 0, kPlainScripts},
+    {FAMILY_PELICAN, "Pelican", false, false, COLUMN_NONE, COLUMN_VIREO, 0, COLUMN_NONE,
+     COLUMN_NONE, kPlainScripts},
 };
 
 // The rows stand at their numbers.
@@ -68,6 +79,22 @@ consteval bool RowsInNumberOrder() {
     return true;
 }
 static_assert(RowsInNumberOrder());
+
+// A model of a family lists devices; a host-protocol family has the columns its programmers
+// need: special dialogs, adapters, scripts and a protocol dialect.
+consteval bool RowsComplete() {
+    for (const ProgrammerModelRow& row : kModels)
+        if (row.model != MODEL_NONE && (!row.name || row.family == FAMILY_NONE || !row.supportBit))
+            return false;
+    for (const ProgrammerFamilyRow& row : kFamilies)
+        if (row.hostProtocol &&
+            (row.specialColumn == COLUMN_NONE || row.adapterColumn == COLUMN_NONE ||
+             row.scriptColumn == COLUMN_NONE || row.protocolColumn == COLUMN_NONE ||
+             row.script.family != row.family))
+            return false;
+    return true;
+}
+static_assert(RowsComplete());
 static_assert(std::size(kFamilies) == kFamilyCount);
 
 } // namespace

@@ -5,6 +5,8 @@
 // it reads, and how its scripts turn results into ERRORLEVEL. Every layer reads these rows; a
 // new model or family is a row here (with its number in ShellState.h).
 
+#include <array>
+#include <cstdint>
 #include <span>
 
 // Which family's column of a per-family table (special-function dialogs, adapter codes) a
@@ -16,6 +18,14 @@ enum FamilyColumn : int {
     COLUMN_GARNET = 2,
 };
 constexpr int kFamilyColumns = 3;
+
+// A per-column row of a table, one value for every column: a row that leaves one out does not
+// compile.
+template <typename T, typename... Values>
+constexpr std::array<T, kFamilyColumns> ByColumn(Values... values) {
+    static_assert(sizeof...(Values) == kFamilyColumns, "a row names every family column");
+    return {static_cast<T>(values)...};
+}
 
 // How the result of an operation becomes a script's ERRORLEVEL.
 enum class ScriptLevelRule {
@@ -50,6 +60,9 @@ struct ProgrammerModelRow {
     // The demo-mode dialog's choice: its control and label; 0 for a model not offered there.
     int demoControl;
     const char* demoLabel;
+    // The bit of a device record's model support that lists the device for this model; models
+    // that take the same devices share it.
+    uint32_t supportBit;
 };
 
 struct ProgrammerFamilyRow {
@@ -58,9 +71,20 @@ struct ProgrammerFamilyRow {
     // Speaks the host protocol: identifies itself by a model's name, takes files checked
     // against its device, numbers devices serially and runs scripts.
     bool hostProtocol;
+    // Its sockets work as a gang: one gang report for all of them, its own result texts, and
+    // no Repeat in the report.
+    bool gang;
+    // The special-function dialogs it opens, and their kind (SpecialDialogKind).
     FamilyColumn specialColumn;
+    // The adapter codes of its devices and their designations.
     FamilyColumn adapterColumn;
     int xformsKind; // CXforms::XFORMS_... (0: none)
+    // The script language its scripts speak: the keyword table, the device statements and the
+    // FORMAT words; none for a family without scripts.
+    FamilyColumn scriptColumn;
+    // The host protocol's commands the programmer answers (the emulator's dialect); none for a
+    // family without the host protocol.
+    FamilyColumn protocolColumn;
     ScriptFamilyRules script;
 };
 

@@ -12,15 +12,24 @@ volatile std::sig_atomic_t g_signals = 0;
 std::sig_atomic_t g_signalsSeen = 0;
 // The count when the signals were last forgotten: any signal after it is a stop.
 std::sig_atomic_t g_signalsForgotten = 0;
+volatile std::sig_atomic_t g_lastSignal = 0;
 CAbortWatch* g_watch = nullptr;
 // The last look of any wait: a stream of short waits (the stars of a long operation, one
 // byte each) looks as often as one long wait would.
 uint64_t g_lastLook = 0;
 } // namespace
 
-void NoteStopSignal() { g_signals = g_signals + 1; }
+void NoteStopSignal(int signal) {
+    g_lastSignal = signal;
+    g_signals = g_signals + 1;
+}
 
-void ResetStopSignals() { g_signalsSeen = g_signalsForgotten = g_signals; }
+int StopSignal() { return TerminationSignal() ? TerminationSignal() : g_lastSignal; }
+
+void ResetStopSignals() {
+    g_signalsSeen = g_signalsForgotten = g_signals;
+    g_lastSignal = 0;
+}
 
 bool OperationWatched() { return g_watch != nullptr; }
 

@@ -19,7 +19,10 @@ constexpr uint32_t kStopLookMs = 50;
 constexpr uint32_t kEndingWaitMs = 1000;
 
 // From the signal handler: async-signal-safe.
-void NoteStopSignal();
+void NoteStopSignal(int signal);
+// The signal that is ending the program, as its handler noted it or the event loop heard
+// it; 0 when none came.
+int StopSignal();
 // Forgets the signals (tests).
 void ResetStopSignals();
 

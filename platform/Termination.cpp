@@ -2,6 +2,8 @@
 
 #include "platform/StopRequest.h"
 
+#include <csignal>
+
 namespace {
 bool g_requested = false;
 int g_signal = 0;
@@ -15,6 +17,15 @@ void RequestTermination(int signal) {
 bool TerminationRequested() { return g_requested; }
 
 int TerminationSignal() { return g_requested ? g_signal : 0; }
+
+const char* SignalName(int signal) {
+    switch (signal) {
+    case SIGTERM: return "SIGTERM";
+    case SIGINT: return "SIGINT";
+    case SIGHUP: return "SIGHUP";
+    default: return "a signal";
+    }
+}
 
 void ResetTermination() {
     g_requested = false;

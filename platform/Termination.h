@@ -11,3 +11,5 @@ bool TerminationRequested();
 int TerminationSignal();
 // Forgets the request (tests).
 void ResetTermination();
+// "SIGTERM", "SIGINT", "SIGHUP", or "a signal" for another.
+const char* SignalName(int signal);

@@ -1,5 +1,7 @@
 #include "script/EditScriptDlg.h"
 
+#include "buffer/BufferStrings.h"
+#include "controllers/ControllerMessages.h"
 #include "controllers/ScriptController.h"
 #include "platform/FileUtil.h"
 #include "platform/StringTable.h"

@@ -274,6 +274,13 @@ int CScriptInterpreter::ScriptRun(std::string_view text, int mode) {
         return 1;
     int exitCode = 0;
     const std::string_view commandLine = operands.Rest();
+    // A program named with its folder that matches several files in other cases is none of
+    // them: the error names them.
+    const std::vector<std::string> written = SplitCommandLine(WrittenAs(commandLine));
+    std::string program;
+    if (!written.empty() && written.front().find_first_of("/\\") != std::string::npos &&
+        !ScriptFile(written.front(), program))
+        return 1;
     // The program is found as the script names it; its arguments go as the language has
     // always passed them.
     const ProgramRun run = RunProgramAndWait(

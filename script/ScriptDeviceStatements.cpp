@@ -10,6 +10,7 @@
 #include "controllers/ProgSettingsDlg.h"
 #include "devices/DeviceTypeDlg.h"
 #include "link/HostStatusRecord.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -113,6 +114,17 @@ void CScriptStatementContext::TakeSingleResult() {
     } else if (OperationFailed()) {
         m_state.ErrorLevel = 1;
     }
+}
+
+int CScriptStatementContext::RamOperationEnd() {
+    if (m_device.LastOperationAborted())
+        return EndAsAborted();
+    return m_device.LastOperationPassed() ? 0 : 1;
+}
+
+int CScriptStatementContext::EndAsAborted() {
+    m_run.JobReport().OnCancel();
+    return -1;
 }
 
 void CScriptStatementContext::CloseAllDocuments() {
@@ -306,8 +318,9 @@ int CScriptStatementContext::ReadIntoFile(std::string_view text,
     }
     document->GetObjFile().SetFormat(m_state.DefaultFormat == 2 ? 4 : m_state.DefaultFormat);
     bool save = true;
+    // The question names the file it would replace, which may be the name in another case.
     if (FileExists(path))
-        save = MessageBoxText(Format(LoadString(IDS_FILE_EXISTS_REPLACE).c_str(), name.c_str()),
+        save = MessageBoxText(Format(LoadString(IDS_FILE_EXISTS_REPLACE).c_str(), path.c_str()),
                               MsgButtons::YesNo, MsgIcon::Question) == IDYES;
     if (save && !document->OnSaveDocument(path.c_str())) {
         CloseAllDocuments();
@@ -657,7 +670,7 @@ int CScriptStatementContext::Download(std::string_view text) {
     const int ran = m_device.SetDownloadRange(start, end, fileStart);
     const bool whole = FileStayedWhole();
     CloseAllDocuments();
-    return ran && whole ? 0 : 1;
+    return ran && whole ? RamOperationEnd() : 1;
 }
 
 int CScriptStatementContext::Upload(std::string_view text) {
@@ -667,8 +680,7 @@ int CScriptStatementContext::Upload(std::string_view text) {
 int CScriptStatementContext::ClearRam(std::string_view text) {
     if (!CScriptOperands(m_run, text).End())
         return 1;
-    m_device.ClearRamBuffer();
-    return 0;
+    return m_device.ClearRamBuffer() ? RamOperationEnd() : 1;
 }
 
 int CScriptStatementContext::MasterSplit(std::string_view text) {
@@ -735,17 +747,18 @@ namespace {
 
 using Handler = int (CScriptStatementContext::*)(std::string_view);
 
+// By script language: a family's row names the one its scripts speak.
 enum : unsigned {
-    VIREO = 1u << FAMILY_VIREO,
-    HALCYON = 1u << FAMILY_HALCYON,
-    GARNET = 1u << FAMILY_GARNET,
+    VIREO = 1u << COLUMN_VIREO,
+    HALCYON = 1u << COLUMN_HALCYON,
+    GARNET = 1u << COLUMN_GARNET,
     SINGLE = VIREO | GARNET,
     ALL = VIREO | HALCYON | GARNET,
 };
 
 struct DeviceStatementRow {
     const char* keyword;
-    unsigned families;
+    unsigned languages;
     Handler handler;
 };
 
@@ -794,17 +807,33 @@ constexpr DeviceStatementRow kRows[] = {
     {"PLAYJAM", VIREO, &CScriptStatementContext::PlayJam},
 };
 
+// The rows of the script language a family's row names; none for a family without scripts.
+std::vector<const DeviceStatementRow*> RowsOf(int family) {
+    std::vector<const DeviceStatementRow*> rows;
+    const FamilyColumn language = FamilyRow(family).scriptColumn;
+    if (language != COLUMN_NONE)
+        for (const DeviceStatementRow& row : kRows)
+            if (row.languages & (1u << language))
+                rows.push_back(&row);
+    return rows;
+}
+
 } // namespace
+
+std::vector<std::string_view> ScriptDeviceStatementNames(int family) {
+    std::vector<std::string_view> names;
+    for (const DeviceStatementRow* row : RowsOf(family))
+        names.push_back(row->keyword);
+    return names;
+}
 
 std::vector<ScriptStatement> ScriptDeviceStatements(CHostProgrammerCtrl& device) {
     std::vector<ScriptStatement> statements;
-    const unsigned family = 1u << device.ScriptFamily();
-    for (const DeviceStatementRow& row : kRows)
-        if (row.families & family)
-            statements.push_back({row.keyword, [&device, handler = row.handler](
-                                                   CScriptInterpreter& run, std::string_view text) {
-                                      CScriptStatementContext context(run, device);
-                                      return (context.*handler)(text);
-                                  }});
+    for (const DeviceStatementRow* row : RowsOf(device.ScriptFamily()))
+        statements.push_back({row->keyword, [&device, handler = row->handler](
+                                                CScriptInterpreter& run, std::string_view text) {
+                                  CScriptStatementContext context(run, device);
+                                  return (context.*handler)(text);
+                              }});
     return statements;
 }

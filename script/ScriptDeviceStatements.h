@@ -5,8 +5,11 @@
 
 #include "script/ScriptHost.h"
 
+#include <string_view>
 #include <vector>
 
 class CHostProgrammerCtrl;
 
 std::vector<ScriptStatement> ScriptDeviceStatements(CHostProgrammerCtrl& device);
+// The keywords of the device statements a family's scripts have, by its row's script language.
+std::vector<std::string_view> ScriptDeviceStatementNames(int family);

@@ -1,7 +1,6 @@
 #include "script/ScriptKeywords.h"
 
 #include "formats/FormatTable.h"
-#include "platform/ShellState.h"
 
 #include <algorithm>
 #include <cctype>
@@ -83,26 +82,31 @@ using S = ScriptKeywordSet;
 constexpr size_t kAll = ScriptSetLayout::kAll;
 constexpr size_t kAbsent = ScriptSetLayout::kAbsent;
 
+// How many words of a set each script language takes, by column.
+template <typename... Counts> constexpr auto ByLanguage(Counts... taken) {
+    return ByColumn<size_t>(taken...);
+}
+
 // The Garnet lacks the verify levels, the access times, automatic special mode and the
 // checksum widths but leaves their codes free; the master splits and checksum monitoring are
 // the Halcyon's alone.
 constexpr ScriptSetLayout kSets[] = {
-    // set               words              spellings              Vireo    Halcyon  Garnet
-    {S::IfConditions,    kIfConditions,     1,                     kAll,    kAll,    kAll},
-    {S::OffOn,           kOffOn,            1,                     kAll,    kAll,    kAll},
-    {S::Polarity,        kPolarity,         1,                     kAll,    kAll,    kAll},
-    {S::MessageOption,   kMessageOption,    1,                     kAll,    kAll,    kAll},
-    {S::Formats,         {},                1,                     kAll,    kAll,    kAll},
-    {S::ByteSelect,      kByteSelect,       1,                     kAll,    kAll,    kAll},
-    {S::VerifyLevels,    kVerifyLevels,     kVerifyLevelSpellings, kAll,    kAll,    0},
-    {S::SerialNumbering, kSerialNumbering,  1,                     kAll,    kAll,    kAll},
-    {S::AccessTime,      kAccessTime,       1,                     kAll,    kAll,    0},
-    {S::SpecialMode,     kSpecialMode,      1,                     kAll,    kAll,    1},
-    {S::NoStop,          kNoStop,           1,                     kAll,    kAll,    kAll},
-    {S::MasterSplit,     kMasterSplit,      1,                     kAbsent, kAll,    kAbsent},
-    {S::ChecksumMonitor, kChecksumMonitor,  1,                     kAbsent, kAll,    kAbsent},
-    {S::ChecksumWidth,   kChecksumWidth,    1,                     kAll,    kAll,    0},
-    {S::Sounds,          kSounds,           1,                     kAll,    kAll,    kAll},
+    // set               words              spellings                         Vireo    Halcyon  Garnet
+    {S::IfConditions,    kIfConditions,     1,                     ByLanguage(kAll,    kAll,    kAll)},
+    {S::OffOn,           kOffOn,            1,                     ByLanguage(kAll,    kAll,    kAll)},
+    {S::Polarity,        kPolarity,         1,                     ByLanguage(kAll,    kAll,    kAll)},
+    {S::MessageOption,   kMessageOption,    1,                     ByLanguage(kAll,    kAll,    kAll)},
+    {S::Formats,         {},                1,                     ByLanguage(kAll,    kAll,    kAll)},
+    {S::ByteSelect,      kByteSelect,       1,                     ByLanguage(kAll,    kAll,    kAll)},
+    {S::VerifyLevels,    kVerifyLevels,     kVerifyLevelSpellings, ByLanguage(kAll,    kAll,    0)},
+    {S::SerialNumbering, kSerialNumbering,  1,                     ByLanguage(kAll,    kAll,    kAll)},
+    {S::AccessTime,      kAccessTime,       1,                     ByLanguage(kAll,    kAll,    0)},
+    {S::SpecialMode,     kSpecialMode,      1,                     ByLanguage(kAll,    kAll,    1)},
+    {S::NoStop,          kNoStop,           1,                     ByLanguage(kAll,    kAll,    kAll)},
+    {S::MasterSplit,     kMasterSplit,      1,                     ByLanguage(kAbsent, kAll,    kAbsent)},
+    {S::ChecksumMonitor, kChecksumMonitor,  1,                     ByLanguage(kAbsent, kAll,    kAbsent)},
+    {S::ChecksumWidth,   kChecksumWidth,    1,                     ByLanguage(kAll,    kAll,    0)},
+    {S::Sounds,          kSounds,           1,                     ByLanguage(kAll,    kAll,    kAll)},
 };
 // clang-format on
 
@@ -121,11 +125,11 @@ constexpr ScriptKeyword kJamActions[] = {
     {"ACTIONTEST", 12},
 };
 
-// The FORMAT words of a family, as the format table gives them.
-std::vector<const char*> FormatWords(int family) {
+// The FORMAT words of a script language, as the format table gives them.
+std::vector<const char*> FormatWords(FamilyColumn language) {
     std::vector<const char*> words;
     for (const FormatRow& row : CFormatTable::Rows())
-        if (row.scriptFamilies & ScriptFamilyBit(family))
+        if (row.scriptColumns & ScriptColumnBit(language))
             for (const char* word : row.scriptWords)
                 if (word)
                     words.push_back(word);
@@ -174,26 +178,22 @@ int ScriptLookup(std::span<const ScriptKeyword> entries, std::string_view text, 
 // ---- Tables
 // --------------------------------------------------------------------------------------
 
-size_t ScriptSetLayout::Taken(int family) const {
-    switch (family) {
-    case FAMILY_VIREO: return vireo;
-    case FAMILY_HALCYON: return halcyon;
-    case FAMILY_GARNET: return garnet;
-    default: return kAbsent;
-    }
+size_t ScriptSetLayout::Taken(int column) const {
+    return column >= 0 && column < kFamilyColumns ? taken[static_cast<size_t>(column)] : kAbsent;
 }
 
-CScriptKeywordTable::CScriptKeywordTable(int family, std::span<const ScriptKeyword> statements,
+CScriptKeywordTable::CScriptKeywordTable(FamilyColumn language,
+                                         std::span<const ScriptKeyword> statements,
                                          std::span<const ScriptSetLayout> sets,
                                          std::span<const char* const> refused)
-    : m_family(family), m_entries(statements.begin(), statements.end()), m_refused(refused) {
+    : m_entries(statements.begin(), statements.end()), m_refused(refused) {
     m_count[static_cast<size_t>(ScriptKeywordSet::Statements)] = statements.size();
     int code = 0;
     for (const ScriptKeyword& statement : statements)
         code = std::max(code, statement.code + 1);
-    const std::vector<const char*> formats = FormatWords(family);
+    const std::vector<const char*> formats = FormatWords(language);
     for (const ScriptSetLayout& layout : sets) {
-        const size_t taken = layout.Taken(family);
+        const size_t taken = layout.Taken(language);
         if (taken == ScriptSetLayout::kAbsent)
             continue;
         const std::span<const char* const> words = layout.set == ScriptKeywordSet::Formats
@@ -242,28 +242,29 @@ bool CScriptKeywordTable::IsRefused(int code) const {
 }
 
 const CScriptKeywordTable& VireoScriptKeywords() {
-    static const CScriptKeywordTable table(FAMILY_VIREO, kVireoStatements, kSets, kVireoRefused);
+    static const CScriptKeywordTable table(COLUMN_VIREO, kVireoStatements, kSets, kVireoRefused);
     return table;
 }
 
 const CScriptKeywordTable& HalcyonScriptKeywords() {
-    static const CScriptKeywordTable table(FAMILY_HALCYON, kHalcyonStatements, kSets,
+    static const CScriptKeywordTable table(COLUMN_HALCYON, kHalcyonStatements, kSets,
                                            kHalcyonRefused);
     return table;
 }
 
 const CScriptKeywordTable& GarnetScriptKeywords() {
-    static const CScriptKeywordTable table(FAMILY_GARNET, kGarnetStatements, kSets, kGarnetRefused);
+    static const CScriptKeywordTable table(COLUMN_GARNET, kGarnetStatements, kSets, kGarnetRefused);
     return table;
 }
 
 const CScriptKeywordTable* ScriptKeywordsOf(int family) {
-    switch (family) {
-    case FAMILY_VIREO: return &VireoScriptKeywords();
-    case FAMILY_HALCYON: return &HalcyonScriptKeywords();
-    case FAMILY_GARNET: return &GarnetScriptKeywords();
-    default: return nullptr;
+    switch (FamilyRow(family).scriptColumn) {
+    case COLUMN_VIREO: return &VireoScriptKeywords();
+    case COLUMN_HALCYON: return &HalcyonScriptKeywords();
+    case COLUMN_GARNET: return &GarnetScriptKeywords();
+    case COLUMN_NONE: break;
     }
+    return nullptr;
 }
 
 int ScriptFormatCode(std::string_view keyword) { return CFormatTable::FromScriptWord(keyword); }

@@ -1,10 +1,13 @@
 #pragma once
-// The keywords of the script language. Each family that runs scripts has one table: its
-// statements first, then the word sets its statements take, each keyword with the code the
-// family gives it. Keywords are stored upper case and without underscores: a script may write
-// underscores anywhere in a word (HEADING_END is HEADINGEND), and a keyword matches only a
-// whole word. The Vireo also has the table of PLAYJAM actions.
+// The keywords of the script languages. Each language (a column of the family rows) has one
+// table: its statements first, then the word sets its statements take, each keyword with the
+// code the language gives it. Keywords are stored upper case and without underscores: a
+// script may write underscores anywhere in a word (HEADING_END is HEADINGEND), and a keyword
+// matches only a whole word. The Vireo also has the table of PLAYJAM actions.
 
+#include "platform/ProgrammerFamilies.h"
+
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -37,11 +40,12 @@ enum class ScriptKeywordSet : int {
     Count
 };
 
-// One set of the families' tables, in the order the sets follow the statements: the set's
-// words as the language defines them, and how many of them (from the first) each family takes.
-// A family that takes fewer than all, or none, still keeps the codes the others give them; an
-// absent set has neither words nor codes. The FORMAT words are each family's from the format
-// table (formats/FormatTable.h), not from here.
+// One set of the languages' tables, in the order the sets follow the statements: the set's
+// words as the language defines them, and how many of them (from the first) each script
+// language (a family's scriptColumn, platform/ProgrammerFamilies.h) takes. A language that
+// takes fewer than all, or none, still keeps the codes the others give them; an absent set has
+// neither words nor codes. The FORMAT words are each language's from the format table
+// (formats/FormatTable.h), not from here.
 struct ScriptSetLayout {
     static constexpr size_t kAll = SIZE_MAX;
     static constexpr size_t kAbsent = SIZE_MAX - 1;
@@ -49,11 +53,10 @@ struct ScriptSetLayout {
     std::span<const char* const> words;
     // Words per value: each value keeps one code however many ways it is written.
     size_t spellings;
-    size_t vireo;
-    size_t halcyon;
-    size_t garnet;
-    // The words a family takes: one of the columns above; kAbsent for another family.
-    size_t Taken(int family) const;
+    // The words each language takes, by column.
+    std::array<size_t, kFamilyColumns> taken;
+    // The words a language takes; kAbsent for none.
+    size_t Taken(int column) const;
 };
 
 class CScriptKeywordTable {
@@ -61,11 +64,10 @@ public:
     // The statements with their codes, the sets that follow them (each family takes its own
     // column), and the statements the dispatch refuses although the table holds them. The
     // sets' codes follow the highest statement code, one per value, in the order of the sets.
-    CScriptKeywordTable(int family, std::span<const ScriptKeyword> statements,
+    CScriptKeywordTable(FamilyColumn language, std::span<const ScriptKeyword> statements,
                         std::span<const ScriptSetLayout> sets,
                         std::span<const char* const> refused);
 
-    int Family() const { return m_family; }
     std::span<const ScriptKeyword> Entries() const { return m_entries; }
     // The entries of one set; empty when the family lacks it.
     std::span<const ScriptKeyword> Set(ScriptKeywordSet set) const;
@@ -88,7 +90,6 @@ public:
     bool IsRefused(int code) const;
 
 private:
-    int m_family;
     std::vector<ScriptKeyword> m_entries;
     std::span<const char* const> m_refused;
     size_t m_first[static_cast<size_t>(ScriptKeywordSet::Count)] = {};
@@ -99,7 +100,8 @@ private:
 const CScriptKeywordTable& VireoScriptKeywords();
 const CScriptKeywordTable& HalcyonScriptKeywords();
 const CScriptKeywordTable& GarnetScriptKeywords();
-// The table of a family (1 Vireo, 2 Halcyon, 3 Garnet); null for any other.
+// The table of a family's script language (its row's scriptColumn); null for a family
+// without scripts.
 const CScriptKeywordTable* ScriptKeywordsOf(int family);
 
 // The lookup over any run of entries: the first entry whose keyword is the whole word at the

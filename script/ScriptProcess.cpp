@@ -6,8 +6,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
 #include <pthread.h>
 #include <spawn.h>
@@ -69,6 +72,40 @@ void TakeTerminalBack(int terminal) {
     ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
+// Whether a process of the group still runs. A member that has ended but that its parent has
+// not reaped yet (a zombie) is gone: it holds nothing and ends nothing, and the wait is not
+// for it.
+bool GroupHasLiveMember(pid_t group) {
+    if (::kill(-group, 0) != 0)
+        return false;
+    DIR* processes = ::opendir("/proc");
+    if (!processes)
+        return true;
+    bool live = false;
+    while (const dirent* entry = ::readdir(processes)) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0')
+            continue;
+        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        // After the name in parentheses (which may hold anything): state, parent, group.
+        const size_t paren = line.rfind(')');
+        if (paren == std::string::npos)
+            continue;
+        char state = 0;
+        long memberOf = 0;
+        if (std::sscanf(line.c_str() + paren + 1, " %c %*d %ld", &state, &memberOf) == 2 &&
+            memberOf == group && state != 'Z' && state != 'X') {
+            live = true;
+            break;
+        }
+    }
+    ::closedir(processes);
+    return live;
+}
+
 // Ends the child and everything in its group: hangup and terminate, then kill what is left
 // when the time is up. Its status.
 int EndChild(pid_t child) {
@@ -83,8 +120,7 @@ int EndChild(pid_t child) {
     bool reaped = false;
     while (clock.NowMs() - start < kProgramEndGraceMs) {
         reaped = reaped || Reaped(child, status);
-        const bool groupLeft = ::kill(target, 0) == 0;
-        if (reaped && !groupLeft)
+        if (reaped && !GroupHasLiveMember(child))
             return ExitCodeOf(status);
         PumpMessages();
         clock.SleepMs(kEndStepMs);

@@ -112,6 +112,12 @@ private:
     void TakeOperationLevel(int ran);
     // The gang ERRORLEVEL of the operation that ran.
     int GangLevel() const;
+    // The end of a RAM statement whose operation ran: 0 when it finished; the run ends when it
+    // did not, for nothing may be programmed from a RAM it left half done: 1 (failed, its
+    // message shown), or -1 as aborted when the operator aborted its report.
+    int RamOperationEnd();
+    // The run ends as the operator's Abort ends it.
+    int EndAsAborted();
     // The file-using single-socket operation: PROGKEY and VERIFYKEY.
     int RunWithFile(std::string_view text, bool program);
     // READKEY and UPLOAD: the operation that makes a new window, saved under the argument

@@ -11,7 +11,8 @@ char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 bool CScriptText::IsText(const std::string& fileBytes) {
     if (fileBytes.find('\0') != std::string::npos)
         return false;
-    return fileBytes.size() <= kFirstLineLimit || fileBytes.find('\n') < kFirstLineLimit;
+    // A carriage return alone ends a line too, as old editors write it.
+    return fileBytes.size() <= kFirstLineLimit || fileBytes.find_first_of("\r\n") < kFirstLineLimit;
 }
 
 void CScriptText::Load(std::string fileBytes) {

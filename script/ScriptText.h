@@ -22,8 +22,8 @@ public:
     // What an editor may put before UTF-8 text.
     static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-    // A file a script can be: no NUL byte, and a line end in its first few KiB (a shorter
-    // file may have none). Anything else is some other kind of file.
+    // A file a script can be: no NUL byte, and a line end (CR, LF or both) in its first few
+    // KiB (a shorter file may have none). Anything else is some other kind of file.
     static bool IsText(const std::string& fileBytes);
 
     // Holds the file's bytes, less a leading byte-order mark; the next read is of the first

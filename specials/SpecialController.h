@@ -38,8 +38,8 @@ public:
     static constexpr int kSpecials = 5;
 
     virtual ~ISpecialController() = default;
-    // The programmer family the dialogs branch on: 1 Vireo, 2 Halcyon, 3 Garnet.
-    virtual int SpecialModel() const = 0;
+    // The programmer family (ShellState.h): its row says which dialogs open and their kind.
+    virtual int SpecialFamily() const = 0;
     virtual CDeviceTypeDlg& SpecialDevice() = 0;
 
     // Auto flag of index 0 to 4 (0 for other indexes).

@@ -1,5 +1,6 @@
 #include "specials/SpecialDefaults.h"
 
+#include "platform/ProgrammerFamilies.h"
 #include "specials/AvrFuseLayout.h"
 #include "specials/SectorTables.h"
 
@@ -100,11 +101,11 @@ void Garnet(SpecialDefaults& d, int family, int v) {
 
 SpecialDefaults DefaultSpecials(int programmerFamily, int family, int variant, uint32_t size) {
     SpecialDefaults d;
-    switch (programmerFamily) {
-    case 1: Vireo(d, family, variant); break;
-    case 2: Halcyon(d, family, variant); break;
-    case 3: Garnet(d, family, variant); break;
-    default: return d;
+    switch (FamilyRow(programmerFamily).specialColumn) {
+    case COLUMN_VIREO: Vireo(d, family, variant); break;
+    case COLUMN_HALCYON: Halcyon(d, family, variant); break;
+    case COLUMN_GARNET: Garnet(d, family, variant); break;
+    case COLUMN_NONE: return d;
     }
     // The values every family sets alike.
     if (family == 14)
@@ -121,9 +122,10 @@ std::vector<int> ClearedSpecialEnables(int programmerFamily, int family, int var
         return {};
     if (family == 26)
         return {1, 2};
-    if (programmerFamily == 1 && family == 43)
+    const FamilyColumn column = FamilyRow(programmerFamily).specialColumn;
+    if (column == COLUMN_VIREO && family == 43)
         return {2};
-    if (programmerFamily == 2 && family == 35)
+    if (column == COLUMN_HALCYON && family == 35)
         return {0};
     return {0, 1, 2, 3, 4};
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What a device-type change puts into a controller's five Auto flags and five special values,
-// by programmer family (1 Vireo, 2 Halcyon, 3 Garnet), special-function family and variant;
-// and the data lengths that the sector-locking families keep behind the device's memory.
+// by programmer family (as its row's special-function column), special-function family and
+// variant; and the data lengths that the sector-locking families keep behind the device's
+// memory.
 
 #include <array>
 #include <cstdint>
@@ -15,8 +16,9 @@ struct SpecialDefaults {
 SpecialDefaults DefaultSpecials(int programmerFamily, int family, int variant, uint32_t size);
 
 // The indexes (0 to 4) of the programmer's Auto enables that a programming run switches off
-// before its download, by programmer family (1 Vireo, 2 Halcyon), special-function family and
-// variant: all five whether or not they are on, unless the family has only some of them.
+// before its download, by programmer family (as its row's special-function column),
+// special-function family and variant: all five whether or not they are on, unless the
+// family has only some of them.
 std::vector<int> ClearedSpecialEnables(int programmerFamily, int family, int variant);
 
 // The bytes of sector-lock data of a family-17 device (two per sector) and of a family-24

@@ -34,7 +34,7 @@ void CSpecialDlg::OnHelp() {
 }
 
 void CSpecialDlg::RunProgIndex(int index) {
-    if (m_controller && m_model >= MODEL_VIREO && m_model <= MODEL_GARNET)
+    if (m_controller && m_kind != KIND_NONE)
         m_controller->RunSpecialFunction(index, 0, nullptr);
 }
 

@@ -21,6 +21,7 @@
 // AutoIndex(n) and sends it ("HML", Vireo and Halcyon; the Garnet keeps no flags). After an
 // Auto click the programmer bar's special indicator is refreshed.
 
+#include "platform/ProgrammerFamilies.h"
 #include "specials/SpecialController.h"
 
 #include <array>
@@ -54,7 +55,12 @@ struct SpecialRow {
 class CSpecialDlg {
 public:
     static constexpr int kRows = 5;
-    enum Model : int { MODEL_VIREO = 1, MODEL_HALCYON = 2, MODEL_GARNET = 3 };
+    // The kind of programmer a dialog works for: the column of special-function dialogs its
+    // family reads (ProgrammerFamilies.h), numbered from 1; 0 for none.
+    enum DialogKind : int { KIND_NONE = 0, KIND_VIREO = 1, KIND_HALCYON = 2, KIND_GARNET = 3 };
+    static constexpr int KindOfColumn(FamilyColumn column) {
+        return column == COLUMN_NONE ? KIND_NONE : column + 1;
+    }
 
     explicit CSpecialDlg(int idd) : m_idd(idd) {}
     virtual ~CSpecialDlg() = default;
@@ -63,7 +69,7 @@ public:
 
     // ---- The launcher's setters ------------------------------------------------------------
     void SetDialogOwner(ISpecialController* controller) { m_controller = controller; }
-    void SetDialogModel(int model) { m_model = model; }
+    void SetDialogKind(int kind) { m_kind = kind; }
     void SetDialogVariant(int variant) { m_variant = variant; }
     // Called once the three members are set, before the window: a dialog that takes the
     // controller's special values as parameters copies them in here.
@@ -86,7 +92,7 @@ public:
 
     // ---- What the window shows -----------------------------------------------------------------
     int Idd() const { return m_idd; }
-    int Model() const { return m_model; }
+    int Kind() const { return m_kind; }
     int Variant() const { return m_variant; }
     ISpecialController* Controller() const { return m_controller; }
     const std::string& Caption() const { return m_caption; }
@@ -124,9 +130,9 @@ protected:
     void SetCaption(const std::string& caption) { m_caption = caption; }
     // The tooltips naming the script statements: "SPECIAL MANUAL n" and "SPECIAL AUTO n".
     void SetScriptTooltips();
-    bool IsVireo() const { return m_model == MODEL_VIREO; }
-    bool IsHalcyon() const { return m_model == MODEL_HALCYON; }
-    bool IsGarnet() const { return m_model == MODEL_GARNET; }
+    bool IsVireo() const { return m_kind == KIND_VIREO; }
+    bool IsHalcyon() const { return m_kind == KIND_HALCYON; }
+    bool IsGarnet() const { return m_kind == KIND_GARNET; }
 
     std::array<SpecialRow, kRows> m_rows{};
     bool m_manualGroup = true;
@@ -138,7 +144,7 @@ protected:
 private:
     int m_idd;
     ISpecialController* m_controller = nullptr;
-    int m_model = 0;
+    int m_kind = KIND_NONE;
     int m_variant = 0;
     std::string m_caption;
     std::string m_helpText;

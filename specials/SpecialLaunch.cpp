@@ -9,29 +9,38 @@
 #include "specials/SpecialDlg.h"
 #include "specials/SpecialMessages.h"
 
+#include <cstddef>
+
 namespace {
 
 struct LaunchRow {
     int family;
     // The dialog by programmer family's column (ProgrammerFamilies.h): the Vireo's, the
     // Halcyon's and the Garnet's; 0 for none.
-    int dialogs[kFamilyColumns];
+    std::array<int, kFamilyColumns> dialogs;
 };
+
+// A special family's dialogs, one for every column.
+template <typename... Idd> constexpr auto Dialogs(Idd... idd) { return ByColumn<int>(idd...); }
 
 // Special family -> dialog of each programmer family's column. Families missing here open
 // nothing anywhere.
 constexpr LaunchRow kLaunch[] = {
-    {1, {188, 132, 132}}, {2, {135, 135, 135}}, {3, {136, 136, 0}},  {4, {138, 138, 138}},
-    {5, {139, 139, 139}}, {6, {140, 140, 140}}, {7, {141, 141, 0}},  {8, {255, 261, 0}},
-    {9, {169, 169, 0}},   {30, {169, 169, 0}},  {10, {256, 256, 0}}, {11, {145, 145, 145}},
-    {12, {153, 153, 0}},  {13, {154, 154, 0}},  {14, {146, 146, 0}}, {15, {163, 0, 163}},
-    {16, {161, 161, 0}},  {17, {160, 160, 0}},  {18, {164, 0, 0}},   {19, {253, 155, 155}},
-    {20, {156, 156, 0}},  {21, {162, 162, 0}},  {22, {159, 159, 0}}, {23, {165, 165, 0}},
-    {24, {170, 170, 0}},  {25, {177, 177, 0}},  {26, {178, 178, 0}}, {27, {142, 0, 0}},
-    {28, {184, 0, 0}},    {29, {187, 0, 0}},    {31, {236, 236, 0}}, {32, {188, 0, 0}},
-    {34, {252, 252, 0}},  {35, {207, 207, 0}},  {36, {253, 0, 0}},   {39, {188, 0, 0}},
-    {40, {257, 264, 0}},  {42, {258, 0, 0}},    {43, {253, 0, 0}},   {45, {188, 0, 0}},
-    {46, {259, 259, 0}},  {47, {188, 0, 0}},    {48, {188, 0, 0}},   {51, {253, 0, 0}},
+    {1, Dialogs(188, 132, 132)}, {2, Dialogs(135, 135, 135)},  {3, Dialogs(136, 136, 0)},
+    {4, Dialogs(138, 138, 138)}, {5, Dialogs(139, 139, 139)},  {6, Dialogs(140, 140, 140)},
+    {7, Dialogs(141, 141, 0)},   {8, Dialogs(255, 261, 0)},    {9, Dialogs(169, 169, 0)},
+    {30, Dialogs(169, 169, 0)},  {10, Dialogs(256, 256, 0)},   {11, Dialogs(145, 145, 145)},
+    {12, Dialogs(153, 153, 0)},  {13, Dialogs(154, 154, 0)},   {14, Dialogs(146, 146, 0)},
+    {15, Dialogs(163, 0, 163)},  {16, Dialogs(161, 161, 0)},   {17, Dialogs(160, 160, 0)},
+    {18, Dialogs(164, 0, 0)},    {19, Dialogs(253, 155, 155)}, {20, Dialogs(156, 156, 0)},
+    {21, Dialogs(162, 162, 0)},  {22, Dialogs(159, 159, 0)},   {23, Dialogs(165, 165, 0)},
+    {24, Dialogs(170, 170, 0)},  {25, Dialogs(177, 177, 0)},   {26, Dialogs(178, 178, 0)},
+    {27, Dialogs(142, 0, 0)},    {28, Dialogs(184, 0, 0)},     {29, Dialogs(187, 0, 0)},
+    {31, Dialogs(236, 236, 0)},  {32, Dialogs(188, 0, 0)},     {34, Dialogs(252, 252, 0)},
+    {35, Dialogs(207, 207, 0)},  {36, Dialogs(253, 0, 0)},     {39, Dialogs(188, 0, 0)},
+    {40, Dialogs(257, 264, 0)},  {42, Dialogs(258, 0, 0)},     {43, Dialogs(253, 0, 0)},
+    {45, Dialogs(188, 0, 0)},    {46, Dialogs(259, 259, 0)},   {47, Dialogs(188, 0, 0)},
+    {48, Dialogs(188, 0, 0)},    {51, Dialogs(253, 0, 0)},
 };
 
 } // namespace
@@ -41,7 +50,7 @@ int SpecialDialogFor(int programmerFamily, int specialFamily) {
         if (row.family != specialFamily)
             continue;
         const FamilyColumn column = FamilyRow(programmerFamily).specialColumn;
-        return column == COLUMN_NONE ? 0 : row.dialogs[column];
+        return column == COLUMN_NONE ? 0 : row.dialogs[static_cast<size_t>(column)];
     }
     return 0;
 }
@@ -70,7 +79,7 @@ int RunSpecialCommand(ISpecialController& controller, bool demoAllowed, bool* ex
         ErrorBox(IDS_SPECIAL_VARIANT_UNSUPPORTED);
         return 0;
     }
-    const int idd = SpecialDialogFor(controller.SpecialModel(), family);
+    const int idd = SpecialDialogFor(controller.SpecialFamily(), family);
     return idd ? LaunchSpecialDialog(controller, idd) : 0;
 }
 
@@ -81,7 +90,8 @@ int LaunchSpecialDialog(ISpecialController& controller, int idd) {
         return 0;
     }
     dialog->SetDialogOwner(&controller);
-    dialog->SetDialogModel(controller.SpecialModel());
+    dialog->SetDialogKind(
+        CSpecialDlg::KindOfColumn(FamilyRow(controller.SpecialFamily()).specialColumn));
     dialog->SetDialogVariant(controller.SpecialDevice().GetDeviceInfo().Variant);
     dialog->OnLaunch();
     dialog->DoModal();

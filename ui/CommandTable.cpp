@@ -3,6 +3,7 @@
 #include "devices/DeviceTypeDlg.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -50,12 +51,15 @@ constexpr bool kLineOnly = false;
 
 // A programmer command: its row, the line it writes to the event log (with the active object
 // file when logFile is set) and what it is for each family: none, Vireo, Halcyon, Garnet,
-// Pelican.
-CommandRow Programmer(CommandRow row, const char* logLine, bool logFile, FamilyCommands families) {
+// Pelican. A row names every family.
+template <size_t N>
+CommandRow Programmer(CommandRow row, const char* logLine, bool logFile,
+                      const FamilyCommand (&families)[N]) {
+    static_assert(N == kFamilies, "a programmer command has a cell for every family");
     row.programmer = true;
     row.logLine = logLine;
     row.logFile = logFile;
-    row.families = families;
+    std::copy(std::begin(families), std::end(families), row.families.begin());
     return row;
 }
 

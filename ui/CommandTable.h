@@ -65,7 +65,7 @@ struct FamilyCommand {
     CommandOp op = CommandOp::NONE;
 };
 
-// By ControllerFamily: none, Vireo, Halcyon, Garnet, Pelican.
+// By ControllerFamily: none, Vireo, Halcyon, Garnet, Pelican; a row names every family.
 constexpr int kFamilies = kFamilyCount;
 using FamilyCommands = std::array<FamilyCommand, kFamilies>;
 

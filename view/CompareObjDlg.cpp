@@ -1,6 +1,7 @@
 #include "view/CompareObjDlg.h"
 
 #include "buffer/ObjDoc.h"
+#include "formats/FormatTable.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
@@ -14,8 +15,7 @@ constexpr uint32_t IDS_SELECT_TWO_TO_COMPARE = 446;
 
 bool CCompareObjDlg::IsListed(CObjDoc& document) {
     const int format = document.GetObjFile().GetReaderFormat();
-    return format != FORMAT_JEDEC && format != FORMAT_POF && format != FORMAT_POF_7 &&
-           format != FORMAT_POF_17 && format != FORMAT_JAM;
+    return !CFormatTable::IsWholeFile(format);
 }
 
 std::string CCompareObjDlg::Explanation() { return LoadString(IDS_COMPARE_EXPLANATION); }

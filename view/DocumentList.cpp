@@ -1,8 +1,6 @@
 #include "view/DocumentList.h"
 
 #include "buffer/ObjFileTypes.h"
+#include "formats/FormatTable.h"
 
-bool IsDataFormat(int readerFormat) {
-    return readerFormat != FORMAT_JEDEC && readerFormat != FORMAT_JAM &&
-           !(readerFormat >= FORMAT_POF && readerFormat <= FORMAT_POF_17);
-}
+bool IsDataFormat(int readerFormat) { return !CFormatTable::IsWholeFile(readerFormat); }

@@ -3,6 +3,7 @@
 #include "buffer/FileParams.h"
 #include "buffer/ObjDoc.h"
 #include "buffer/ObjFileRead.h"
+#include "formats/FormatTable.h"
 #include "formats/JedFileRead.h"
 #include "platform/StringTable.h"
 #include "view/AddrRangeDlg.h"
@@ -252,7 +253,7 @@ void CObjView::Render(QPainter& painter, const Page& page) {
         }
         break;
     case 3:
-        if (format == FORMAT_JEDEC && buffer.GetData()) {
+        if (CFormatTable::IsKind(format, FormatKind::FuseMap) && buffer.GetData()) {
             const uint64_t start = CJedFileRead::EAreaStart(buffer.GetFuseCount());
             const uint64_t window = buffer.GetWindowSize();
             const uint64_t bytes = start < window ? window - start : 0;
@@ -262,7 +263,8 @@ void CObjView::Render(QPainter& painter, const Page& page) {
         }
         break;
     case 4:
-        if (format == FORMAT_JEDEC || (format >= FORMAT_POF && format <= FORMAT_POF_17))
+        if (CFormatTable::IsKind(format, FormatKind::FuseMap) ||
+            CFormatTable::IsKind(format, FormatKind::Pof))
             DrawTextPage(painter, page, buffer.GetHeaderText());
         break;
     default: break;

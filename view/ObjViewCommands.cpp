@@ -1,5 +1,6 @@
 #include "view/ObjViewCommands.h"
 
+#include "buffer/BufferStrings.h"
 #include "platform/FileUtil.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -27,7 +28,6 @@
 namespace {
 
 enum : uint32_t {
-    IDS_CANT_OPEN_FILE = 407,
     IDS_NOTHING_TO_PASTE = 440,
     IDS_OPEN_PATCH_FILE = 3907,
     IDS_FILE_PATCHED = 40000,

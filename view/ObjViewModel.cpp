@@ -1,7 +1,9 @@
 #include "view/ObjViewModel.h"
 
+#include "buffer/BufferStrings.h"
 #include "buffer/ObjDoc.h"
 #include "buffer/ObjFileRead.h"
+#include "formats/FormatTable.h"
 #include "formats/JedFileRead.h"
 #include "platform/Log.h"
 #include "platform/StringTable.h"
@@ -19,7 +21,6 @@ namespace {
 
 enum : uint32_t {
     IDS_FILE_CHANGED = 463,
-    IDS_FILE_IN_USE = 464,
     IDS_USE_ALT_KEYS = 803,
     IDS_EDIT_ASCII = 41000,
     IDS_EDIT_HEX = 41001,
@@ -45,9 +46,11 @@ ViewLayout CObjViewModel::Layout() const {
     return ViewGeometry::LayoutOf(ReaderFormat(), m_document.GetObjFile().GetDataWidth());
 }
 
-bool CObjViewModel::IsFuseMap() const { return ReaderFormat() == FORMAT_JEDEC; }
+bool CObjViewModel::IsFuseMap() const {
+    return CFormatTable::IsKind(ReaderFormat(), FormatKind::FuseMap);
+}
 
-bool CObjViewModel::IsText() const { return ReaderFormat() == FORMAT_JAM; }
+bool CObjViewModel::IsText() const { return CFormatTable::IsKind(ReaderFormat(), FormatKind::Jam); }
 
 bool CObjViewModel::IsDataFile() const { return IsDataFormat(ReaderFormat()); }
 

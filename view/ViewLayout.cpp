@@ -1,6 +1,7 @@
 #include "view/ViewLayout.h"
 
 #include "buffer/ObjFileTypes.h"
+#include "formats/FormatTable.h"
 
 #include <algorithm>
 #include <climits>
@@ -46,12 +47,10 @@ uint64_t ByteOfPlace(ViewLayout layout, uint32_t address, int place, int column)
 } // namespace
 
 ViewLayout LayoutOf(int readerFormat, int dataWidth) {
-    switch (readerFormat) {
-    case FORMAT_JEDEC: return ViewLayout::Fuses;
-    case FORMAT_JAM: return ViewLayout::JamText;
-    case FORMAT_POF:
-    case FORMAT_POF_7:
-    case FORMAT_POF_17: return ViewLayout::Bytes;
+    switch (CFormatTable::KindOf(readerFormat)) {
+    case FormatKind::FuseMap: return ViewLayout::Fuses;
+    case FormatKind::Jam: return ViewLayout::JamText;
+    case FormatKind::Pof: return ViewLayout::Bytes;
     default: break;
     }
     return dataWidth == WIDTH_WORD    ? ViewLayout::Words

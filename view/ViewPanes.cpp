@@ -1,20 +1,21 @@
 #include "view/ViewPanes.h"
 
 #include "buffer/ObjFileTypes.h"
+#include "formats/FormatTable.h"
 #include "platform/TextUtil.h"
 
 namespace ViewPanes {
 
 namespace {
 
-bool IsPof(int format) { return format >= FORMAT_POF && format <= FORMAT_POF_17; }
+bool IsPof(int format) { return CFormatTable::IsKind(format, FormatKind::Pof); }
 
 } // namespace
 
 std::array<std::string, 5> PaneTexts(const PaneInput& in) {
     std::array<std::string, 5> panes;
-    const bool jedec = in.readerFormat == FORMAT_JEDEC;
-    const bool jam = in.readerFormat == FORMAT_JAM;
+    const bool jedec = CFormatTable::IsKind(in.readerFormat, FormatKind::FuseMap);
+    const bool jam = CFormatTable::IsKind(in.readerFormat, FormatKind::Jam);
     const bool pof = IsPof(in.readerFormat);
     if (!in.hasData) {
         panes[2] = panes[3] = std::string(8, ' ');
@@ -41,7 +42,7 @@ std::array<std::string, 5> PaneTexts(const PaneInput& in) {
 }
 
 std::array<ModeButton, 5> ModeButtons(int readerFormat, uint32_t eBits, int userSigBits, int mode) {
-    const bool jedec = readerFormat == FORMAT_JEDEC;
+    const bool jedec = CFormatTable::IsKind(readerFormat, FormatKind::FuseMap);
     const bool pof = IsPof(readerFormat);
     std::array<ModeButton, 5> buttons;
     buttons[0] = {true, true, jedec ? "Fuses" : "Data"};
@@ -56,7 +57,7 @@ std::array<ModeButton, 5> ModeButtons(int readerFormat, uint32_t eBits, int user
 }
 
 bool EditButtonShown(int readerFormat) {
-    return readerFormat != FORMAT_JAM && !IsPof(readerFormat);
+    return !CFormatTable::IsKind(readerFormat, FormatKind::Jam) && !IsPof(readerFormat);
 }
 
 std::string TitleWithMark(const std::string& title, bool modified) {

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr uint32_t IDS_HELP = 3532;
+constexpr uint32_t IDS_SETTINGS_HELP = 3532;
 
 // An edit that reports losing the focus.
 class CFocusEdit : public QLineEdit {
@@ -122,7 +122,7 @@ CProgSettingsWindow::CProgSettingsWindow(CProgSettingsDlg& model, QWidget* paren
 
     auto* icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(24, 24));
-    auto* help = new QLabel(Q(LoadString(IDS_HELP)), this);
+    auto* help = new QLabel(Q(LoadString(IDS_SETTINGS_HELP)), this);
     help->setObjectName("helpText");
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName("okButton");

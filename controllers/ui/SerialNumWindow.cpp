@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr uint32_t IDS_HELP = 3526;
+constexpr uint32_t IDS_SNO_HELP = 3526;
 constexpr uint32_t IDS_SNO_FILTER = 3900;
-constexpr uint32_t IDS_OPEN_TITLE = 3901;
+constexpr uint32_t IDS_OPEN_SNO_TITLE = 3901;
 constexpr uint32_t IDS_SAVE_TITLE = 3902;
 
 const char* const kFormats[] = {"Binary",
@@ -40,7 +40,7 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 FileChoice SnoChoice(bool open, const std::string& name) {
     FileChoice choice;
     choice.open = open;
-    choice.title = LoadString(open ? IDS_OPEN_TITLE : IDS_SAVE_TITLE);
+    choice.title = LoadString(open ? IDS_OPEN_SNO_TITLE : IDS_SAVE_TITLE);
     choice.filter = LoadString(IDS_SNO_FILTER) + "|*.sno|All Files (*.*)|*.*|";
     choice.fileName = name;
     return choice;
@@ -73,7 +73,7 @@ CSerialNumWindow::CSerialNumWindow(CSerialNumDlg& model, QWidget* parent)
 
     auto* icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(24, 24));
-    auto* help = new QLabel(Q(LoadString(IDS_HELP)), this);
+    auto* help = new QLabel(Q(LoadString(IDS_SNO_HELP)), this);
     help->setObjectName("helpText");
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName("okButton");

@@ -503,7 +503,7 @@ void CDeviceTypeWindow::reject() {
 void CDeviceTypeWindow::Code() {
     CTypeByCodeDlg dialog;
     dialog.SetDialogOwner(m_model.GetOwner());
-    dialog.SetDialogModel(m_model.GetFamily());
+    dialog.SetDialogFamily(m_model.GetFamily());
     // The code dialog has selected the device itself.
     if (dialog.DoModal() == IDOK)
         reject();

@@ -4,6 +4,7 @@
 // puts back, and what the state lines show after a read.
 
 #include "devices/DeviceTypeDlg.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
 #include "platform/TextUtil.h"
 #include "specials/Special14Dlg.h"
@@ -21,11 +22,12 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-enum { VIREO = 1, HALCYON = 2, GARNET = 3 };
+// The programmer families.
+enum { VIREO = FAMILY_VIREO, HALCYON = FAMILY_HALCYON, GARNET = FAMILY_GARNET };
 
 class CValueController : public ISpecialController {
 public:
-    int SpecialModel() const override { return model; }
+    int SpecialFamily() const override { return model; }
     CDeviceTypeDlg& SpecialDevice() override { return device; }
     int GetSpecialFlag(int index) const override { return flags.at(static_cast<size_t>(index)); }
     int SetSpecialEnable(int index, int on) override {
@@ -85,7 +87,7 @@ protected:
             dynamic_cast<CTypedValueDlg*>(CreateSpecialDialog(idd).release()));
         EXPECT_NE(dialog, nullptr) << idd;
         dialog->SetDialogOwner(&controller);
-        dialog->SetDialogModel(model);
+        dialog->SetDialogKind(CSpecialDlg::KindOfColumn(FamilyRow(model).specialColumn));
         dialog->SetDialogVariant(variant);
         dialog->OnInitDialog();
         return dialog;

@@ -97,7 +97,7 @@ TEST(AdapterCodesTest, AdapterOfEachFamily) {
     EXPECT_EQ(AdapterForFamily(FAMILY_HALCYON, 1, 2, 3), 2);
     EXPECT_EQ(AdapterForFamily(FAMILY_GARNET, 1, 2, 3), 3);
     EXPECT_EQ(AdapterForFamily(FAMILY_NONE, 1, 2, 3), 0);
-    EXPECT_EQ(AdapterForFamily(5, 1, 2, 3), 0);
+    EXPECT_EQ(AdapterForFamily(kFamilyCount, 1, 2, 3), 0);
 }
 
 } // namespace

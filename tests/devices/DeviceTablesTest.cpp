@@ -1,4 +1,5 @@
 #include "devices/DeviceTables.h"
+#include "platform/ProgrammerFamilies.h"
 
 #include <gtest/gtest.h>
 
@@ -56,9 +57,9 @@ TEST(DeviceTablesTest, DataMaskByLowByteOfTheCode) {
 TEST(DeviceTablesTest, ModelSupportBitOfEachModel) {
     const uint32_t bits[] = {0,     0x20000, 0x40,  0x400,  0x2000,  0x2000,  0x40000,
                              0x800, 0x4000,  0x800, 0x8000, 0x10000, 0x80000, 0x800000};
-    for (int model = 0; model < 14; ++model)
+    for (int model = 0; model < static_cast<int>(std::size(bits)); ++model)
         EXPECT_EQ(ModelSupportBit(model), bits[model]) << "model " << model;
-    EXPECT_EQ(ModelSupportBit(14), 0u);
+    EXPECT_EQ(ModelSupportBit(static_cast<int>(ProgrammerModels().size())), 0u);
     EXPECT_EQ(ModelSupportBit(-1), 0u);
 }
 

@@ -4,6 +4,7 @@
 #include "devices/DeviceDatabase.h"
 #include "devices/DeviceTables.h"
 #include "devices/DeviceTypeDlg.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
 #include "tests/devices/DeviceTestSupport.h"
 #include "tests/support/SampleDatabaseFixture.h"
@@ -51,8 +52,11 @@ TEST_F(SampleDatabaseTest, EveryRecordIsConsistent) {
 }
 
 TEST_F(SampleDatabaseTest, EveryModelSelectsEveryCodeOfferedToIt) {
-    for (int model = MODEL_VIREO; model <= MODEL_PELICAN; ++model) {
-        SCOPED_TRACE(GetModelName(model));
+    for (const ProgrammerModelRow& row : ProgrammerModels()) {
+        const int model = row.model;
+        if (model == MODEL_NONE)
+            continue;
+        SCOPED_TRACE(row.name);
         CDeviceTypeDlg dlg;
         ConnectModel(dlg, model);
         std::set<uint16_t> codes;
@@ -71,8 +75,11 @@ TEST_F(SampleDatabaseTest, EveryModelSelectsEveryCodeOfferedToIt) {
 // The selection list shows a record's name, manufacturer, package and adapter: two rows that
 // read alike there leave the user to guess which algorithm each one programs with.
 TEST_F(SampleDatabaseTest, NoModelListsTwoRowsThatReadAlike) {
-    for (int model = MODEL_VIREO; model <= MODEL_PELICAN; ++model) {
-        SCOPED_TRACE(GetModelName(model));
+    for (const ProgrammerModelRow& row : ProgrammerModels()) {
+        const int model = row.model;
+        if (model == MODEL_NONE)
+            continue;
+        SCOPED_TRACE(row.name);
         CDeviceTypeDlg dlg;
         ConnectModel(dlg, model);
         ASSERT_EQ(dlg.Scan(), 1);

@@ -6,8 +6,10 @@
 #include "buffer/FileDialogs.h"
 #include "buffer/FileParams.h"
 #include "buffer/FormatLists.h"
+#include "buffer/ObjFile.h"
 #include "formats/FormatFactory.h"
 #include "formats/FormatRules.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
 #include "platform/TextUtil.h"
 
@@ -64,12 +66,42 @@ TEST(FormatTable, EveryPlaceAnswersFromTheRowOfAFormat) {
             ASSERT_GE(types.selected, 1);
             EXPECT_EQ(types.formats[static_cast<size_t>(types.selected - 1)],
                       CFormatTable::SettingsCode(row.code));
-            EXPECT_EQ(types.formats.size() == 1, row.ownKind);
+            EXPECT_EQ(types.formats.size() == 1, row.kind != FormatKind::Data);
             EXPECT_NE(types.filter.find(row.saveType), std::string::npos);
         }
     }
     EXPECT_EQ(CFormatTable::Find(FORMAT_REPORT), nullptr);
     EXPECT_EQ(CFormatTable::Find(FORMAT_DEVICE_MEMORY), nullptr);
+}
+
+TEST(FormatTable, WhatAFileHoldsIsReadFromItsRow) {
+    for (const FormatRow& row : CFormatTable::Rows()) {
+        SCOPED_TRACE(row.code);
+        const FormatKind kind = row.kind;
+        EXPECT_EQ(CFormatTable::KindOf(row.code), kind);
+        EXPECT_EQ(CFormatTable::IsOwnKind(row.code), kind != FormatKind::Data);
+        EXPECT_EQ(CFormatTable::IsWholeFile(row.code), kind == FormatKind::FuseMap ||
+                                                           kind == FormatKind::Pof ||
+                                                           kind == FormatKind::Jam);
+        EXPECT_EQ(CFormatTable::TakesDeviceWidth(row.code), row.deviceWidth);
+        EXPECT_EQ(CFormatTable::IsWeakSign(row.code), row.weakSign);
+        // A data format, whatever its code, holds the device's memory: its buffer takes the
+        // device's width and the data window; only the free formats' contents are weak signs.
+        if (kind == FormatKind::Data) {
+            EXPECT_TRUE(row.deviceWidth);
+            EXPECT_EQ(CObjFile::ChooseWindowSize(row.code, true, 16), CObjFile::kDataWindowSize);
+        } else {
+            EXPECT_FALSE(row.weakSign);
+        }
+        if (kind == FormatKind::FuseMap) {
+            EXPECT_EQ(CObjFile::ChooseWindowSize(row.code, false, 0), CObjFile::kJedecWindowSize);
+        }
+    }
+    // A code without a row is data: the device's memory, the report.
+    for (int code : {int{FORMAT_DEVICE_MEMORY}, int{FORMAT_REPORT}, 99}) {
+        EXPECT_EQ(CFormatTable::KindOf(code), FormatKind::Data) << code;
+        EXPECT_TRUE(CFormatTable::TakesDeviceWidth(code)) << code;
+    }
 }
 
 TEST(FormatTable, KeysExtensionsAndWordsNameOneFormatEach) {
@@ -92,12 +124,10 @@ TEST(FormatTable, KeysExtensionsAndWordsNameOneFormatEach) {
             EXPECT_EQ(Upper(word), word);
             EXPECT_EQ(std::strchr(word, '_'), nullptr) << word;
             EXPECT_TRUE(words.insert(word).second) << word;
-            EXPECT_NE(row.scriptFamilies, 0u) << word;
+            EXPECT_NE(row.scriptColumns, 0u) << word;
         }
-        // Only the families that run scripts take FORMAT words.
-        const unsigned scripts = ScriptFamilyBit(FAMILY_VIREO) | ScriptFamilyBit(FAMILY_HALCYON) |
-                                 ScriptFamilyBit(FAMILY_GARNET);
-        EXPECT_EQ(row.scriptFamilies & ~scripts, 0u);
+        // Only the script languages take FORMAT words.
+        EXPECT_EQ(row.scriptColumns >> kFamilyColumns, 0u);
     }
 }
 

@@ -97,6 +97,25 @@ TEST_F(Timing, ADownloadGoesAtThePaceOfTheProgramming) {
     }
 }
 
+// A reset stops everything: bytes of a broken-off download that the programmer had taken
+// ahead of its programming keep the next download waiting for nothing.
+TEST_F(Timing, AResetLeavesNoProgrammingForTheNextDownloadToWaitFor) {
+    ConnectTimed(MODEL_VIREO, 0x10000);
+    // Half the device arrives at once, as an adapter that takes bytes ahead passes them on:
+    // about a second and a half of programming.
+    const std::string header = "FXP0004" + std::string("00010000") + "00000000";
+    emulator->HostBytes(reinterpret_cast<const uint8_t*>(header.data()), header.size());
+    const std::vector<uint8_t> half = TestPattern(0x8000, 4);
+    emulator->HostBytes(half.data(), half.size());
+    emulator->HostControl(0);
+    // The line feed that answers the reset, as the host reads it.
+    uint8_t answer[4] = {};
+    ASSERT_EQ(emulator->Read(answer, sizeof answer), 1u);
+    emulator->Chip(0).Erase();
+    const uint64_t took = Took([&] { ASSERT_EQ(Download(0, TestPattern(256, 5)), XFER_OK); });
+    EXPECT_LT(took, CEmulatorSpeed::Realistic().Us(EmulatorWork::Program, 0x1000) / 1000);
+}
+
 TEST_F(Timing, AnUploadComesAtThePaceOfTheReading) {
     ConnectTimed(MODEL_VIREO, 0x20000);
     std::vector<uint8_t> back(0x20000);

@@ -10,6 +10,7 @@
 #include "platform/StopRequest.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <csignal>
 #include <optional>
 
 namespace {
@@ -46,7 +47,7 @@ protected:
         ui.onPump = [this] {
             if (GetParam() == Stop::SIGNAL && clock.NowMs() >= stopAt && !signalled) {
                 signalled = true;
-                NoteStopSignal();
+                NoteStopSignal(SIGTERM);
             }
             return false;
         };

@@ -3,6 +3,7 @@
 #include "platform/CurrentDevice.h"
 #include "platform/EchoingUi.h"
 #include "platform/Profile.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -26,12 +27,23 @@ TEST(Helpers, SocketCountsNamesAndFamiliesOfEveryModel) {
         int family;
     };
     const Case cases[] = {
-        {0, 0, "None", 0},       {1, 1, "Vireo", 1},      {2, 1, "Garnet", 3},
-        {3, 1, "GarnetA", 3},    {4, 1, "GarnetB", 3},    {5, 1, "GarnetC", 3},
-        {6, 1, "Halcyon10", 2},  {7, 8, "Halcyon20", 2},  {8, 8, "Halcyon30", 2},
-        {9, 16, "Halcyon40", 2}, {10, 8, "Halcyon50", 2}, {11, 8, "Halcyon60", 2},
-        {12, 8, "Halcyon90", 2}, {13, 0, "Pelican", 4},   {14, 0, "", 0},
+        {0, 0, "None", 0},
+        {1, 1, "Vireo", 1},
+        {2, 1, "Garnet", 3},
+        {3, 1, "GarnetA", 3},
+        {4, 1, "GarnetB", 3},
+        {5, 1, "GarnetC", 3},
+        {6, 1, "Halcyon10", 2},
+        {7, 8, "Halcyon20", 2},
+        {8, 8, "Halcyon30", 2},
+        {9, 16, "Halcyon40", 2},
+        {10, 8, "Halcyon50", 2},
+        {11, 8, "Halcyon60", 2},
+        {12, 8, "Halcyon90", 2},
+        {13, 0, "Pelican", 4},
         {-1, 0, "", 0},
+        // The number after the last model's.
+        {static_cast<int>(ProgrammerModels().size()), 0, "", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GetSocketCount(c.model), c.sockets) << c.model;

@@ -237,9 +237,9 @@ TEST_F(HalcyonStatementsTest, EachStatementActsOnTheGangProgrammer) {
 
 // A refusal of each operation's command, and an abort: the operator's between the blocks of
 // a transfer, the programmer's (an error status) for what it does alone. A device operation
-// leaves ERRORLEVEL 1 and the script goes on; a failed download leaves it at 0 and shows its
-// failure in the report; a failed upload leaves no window to save, which ends the run. The
-// operator's Abort ends the run as aborted.
+// leaves ERRORLEVEL 1 and the script goes on; a download that did not finish ends the run, so
+// that nothing is programmed from the RAM it left half written; a failed upload leaves no
+// window to save, which ends the run too. The operator's Abort ends the run as aborted.
 TEST_F(HalcyonStatementsTest, ARefusedOrAbortedOperationFailsAndTheScriptGoesOn) {
     enum Abort { BY_OPERATOR, BY_PROGRAMMER };
     const struct {
@@ -249,7 +249,7 @@ TEST_F(HalcyonStatementsTest, ARefusedOrAbortedOperationFailsAndTheScriptGoesOn)
         int errorLevel;
         bool goesOn = true;
     } operations[] = {
-        {"DOWNLOAD NOSTOP 0 FFFF IMAGE.BIN 0", "FXP", BY_OPERATOR, 0},
+        {"DOWNLOAD NOSTOP 0 FFFF IMAGE.BIN 0", "FXP", BY_OPERATOR, 0, false},
         {"UPLOAD NOSTOP OUT.BIN", "FR", BY_OPERATOR, 0, false},
         {"PROGKEY NOSTOP", "HXP", BY_PROGRAMMER, 1},
         {"VERIFYKEY NOSTOP", "HV", BY_PROGRAMMER, 1},

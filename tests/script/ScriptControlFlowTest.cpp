@@ -6,9 +6,13 @@
 #include "tests/script/ScriptFixture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 
 namespace {
 
@@ -474,6 +478,62 @@ TEST_F(ScriptControlFlow, AbortEndsAProgramAndWhatItStarted) {
             LogText().substr(mark).find("Program ended by Abort (exit status 137): ./STUBBORN"),
             std::string::npos);
     }
+}
+
+// Members of the program's group that have ended but that no one has reaped yet are gone:
+// Abort waits for the live ones only. Here they stay unreaped, as under an init that reaps
+// late: this process takes the orphans and reaps them only at the end.
+TEST_F(ScriptControlFlow, AbortDoesNotWaitForTheZombiesOfTheProgramsGroup) {
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    // The program starts a sleeper that never reaps the child it leaves ended: the child ends
+    // only once its parent has become the sleeper, so no shell is left to reap it.
+    const std::string program = folder + "zombies";
+    WriteFileText(program,
+                  "#!/bin/sh\nsh -c 'p=$$;"
+                  " (until grep -qx sleep /proc/$p/comm; do sleep 0.01; done) &"
+                  " echo $! > zombie.pid; echo $$ > sleeper.pid; exec sleep 30' &\nwait\n");
+    ::chmod(program.c_str(), 0755);
+    const auto state = [&](const char* pidFile) {
+        const std::string pid = ReadFileText(folder + pidFile);
+        const std::string stat =
+            pid.empty() ? "" : ReadFileText("/proc/" + pid.substr(0, pid.find('\n')) + "/stat");
+        const size_t paren = stat.rfind(')');
+        return paren == std::string::npos ? std::string() : stat.substr(paren + 2, 1);
+    };
+    const auto sleeping = [&] {
+        const std::string pid = ReadFileText(folder + "sleeper.pid");
+        return !pid.empty() &&
+               ReadFileText("/proc/" + pid.substr(0, pid.find('\n')) + "/comm") == "sleep\n";
+    };
+    CFakeScriptHost host;
+    bool aborted = false;
+    ui.onPump = [&] {
+        if (!aborted && state("zombie.pid") == "Z" && sleeping()) {
+            aborted = true;
+            report.OnCancel();
+        }
+        // The ended members take a moment of real time to die.
+        if (aborted)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return false;
+    };
+    const uint64_t before = clock.NowMs();
+    const Run run = RunScript(Lines({"RUN ./ZOMBIES", "STATUS 1"}), host);
+    const uint64_t took = clock.NowMs() - before;
+    ui.onPump = nullptr;
+    const std::string zombie = state("zombie.pid");
+    const std::string sleeper = state("sleeper.pid");
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    ASSERT_TRUE(aborted);
+    EXPECT_EQ(run.result.end, ScriptEnd::Aborted);
+    // Ended by hangup at once, never killed once the time to end was up.
+    EXPECT_EQ(run.state.ErrorLevel, 128 + SIGHUP);
+    EXPECT_LT(took, kProgramEndGraceMs);
+    // The group held only zombies when the wait stopped.
+    EXPECT_EQ(zombie, "Z");
+    EXPECT_EQ(sleeper, "Z");
 }
 
 TEST_F(ScriptControlFlow, DeleteAndRename) {

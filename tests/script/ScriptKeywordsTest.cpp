@@ -211,7 +211,7 @@ TEST(ScriptKeywords, EachFamilyTakesTheFormatWordsItsRowsGiveIt) {
         SCOPED_TRACE(family);
         std::vector<std::string> expected;
         for (const FormatRow& row : CFormatTable::Rows())
-            if (row.scriptFamilies & ScriptFamilyBit(family))
+            if (row.scriptColumns & ScriptColumnBit(FamilyRow(family).scriptColumn))
                 for (const char* word : row.scriptWords)
                     if (word)
                         expected.push_back(word);

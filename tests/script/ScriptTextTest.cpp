@@ -120,6 +120,8 @@ TEST(ScriptText, OnlyTextIsAScript) {
         {"a line end at the last byte of its first 4 KiB",
          std::string(4095, ' ') + "\n" + noLineEnd, true},
         {"a short file without a line end", std::string(4096, 'X'), true},
+        {"lines that end with a carriage return alone",
+         std::string(3000, ';') + "\r" + noLineEnd.substr(0, 3000) + "\r", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

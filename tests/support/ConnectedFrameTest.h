@@ -34,8 +34,12 @@ protected:
 
     // A main window connected on line to the emulated programmer, its commands updated.
     std::unique_ptr<CMainFrame> Connect(CProgrammerEmulator& emulator) {
+        return Connect(std::make_unique<CEmulatorTransport>(emulator));
+    }
+    // The same through a transport of the test's own, which sees the commands go.
+    std::unique_ptr<CMainFrame> Connect(std::unique_ptr<ILinkTransport> transport) {
         auto frame = std::make_unique<CMainFrame>();
-        frame->GetComPort().AttachTransport(std::make_unique<CEmulatorTransport>(emulator));
+        frame->GetComPort().AttachTransport(std::move(transport));
         m_windows.modeSelect.push_back(CScriptedConnectionWindows::Press(CONNECTION_ONLINE));
         EXPECT_EQ(frame->ConnectProgrammer(), CONNECTION_ONLINE);
         frame->UpdateCommands();

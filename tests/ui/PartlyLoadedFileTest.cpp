@@ -15,7 +15,7 @@
 #include "script/ScriptLanguage.h"
 #include "script/ui/QtScriptShell.h"
 #include "tests/formats/FormatTestSupport.h"
-#include "tests/support/ConnectedFrameTest.h"
+#include "tests/support/ScriptFrameTest.h"
 #include "tests/ui/MenuDriving.h"
 #include "ui/CommandId.h"
 #include "ui/RecentFiles.h"
@@ -79,19 +79,8 @@ bool ChipHolds(const CEmulatedChip& chip, const std::vector<uint8_t>& bytes) {
                        [](uint8_t b) { return b == 0xFF; });
 }
 
-class PartlyLoadedFile : public ConnectedFrameTest {
+class PartlyLoadedFile : public ScriptFrameTest {
 protected:
-    void SetUp() override {
-        ConnectedFrameTest::SetUp();
-        m_shell = SetScriptShell(&m_scriptWindows);
-        m_language = SetScriptLanguage(&m_scripts);
-        folder = MakeTestFolder("partly-loaded-file");
-    }
-    void TearDown() override {
-        SetScriptLanguage(m_language);
-        SetScriptShell(m_shell);
-        ConnectedFrameTest::TearDown();
-    }
 
     std::string LogText() { return ReadFileText(EventLog().GetPath()); }
 
@@ -107,11 +96,6 @@ protected:
         return m_scripts.Run(controller);
     }
 
-    CQtScriptShell m_scriptWindows{MainFrameRecentFiles};
-    CScriptLanguage m_scripts;
-    IScriptShell* m_shell = nullptr;
-    IScriptLanguage* m_language = nullptr;
-    std::string folder;
 };
 
 TEST_F(PartlyLoadedFile, AScriptNeverTakesAFileItCouldNotLoadWhole) {

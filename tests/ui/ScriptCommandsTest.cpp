@@ -3,6 +3,7 @@
 // Active Script dialog, and a run leaves the recent-file list as it found it. And the
 // program's start as a command line meets it: a second start, an abort, no temporary folder.
 
+#include "app/AppMessages.h"
 #include "app/DocManager.h"
 #include "app/MainFrame.h"
 #include "app/ProgrammerCommands.h"
@@ -23,7 +24,7 @@
 #include "script/ScriptMessages.h"
 #include "script/ui/QtScriptShell.h"
 #include "tests/link/ScriptedConnectionWindows.h"
-#include "tests/support/ConnectedFrameTest.h"
+#include "tests/support/ScriptFrameTest.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
@@ -34,31 +35,19 @@
 #include <QAction>
 #include <QPushButton>
 
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <sys/stat.h>
+
 using Windows = CScriptedConnectionWindows;
 
 namespace {
 
-class ScriptCommands : public ConnectedFrameTest {
+class ScriptCommands : public ScriptFrameTest {
 protected:
-    void SetUp() override {
-        ConnectedFrameTest::SetUp();
-        m_shell = SetScriptShell(&m_scriptWindows);
-        m_language = SetScriptLanguage(&m_scripts);
-        folder = MakeTestFolder("script-commands");
-    }
-    void TearDown() override {
-        SetScriptLanguage(m_language);
-        SetScriptShell(m_shell);
-        ConnectedFrameTest::TearDown();
-    }
-
     std::string Log() { return ReadFileText(EventLog().GetPath()); }
-
-    CQtScriptShell m_scriptWindows{MainFrameRecentFiles};
-    CScriptLanguage m_scripts;
-    IScriptShell* m_shell = nullptr;
-    IScriptLanguage* m_language = nullptr;
-    std::string folder;
 };
 
 TEST_F(ScriptCommands, RunScriptRunsTheActiveScriptInTheJobReport) {
@@ -240,6 +229,85 @@ TEST_F(ScriptCommands, AStartWithoutAPrivateTemporaryFolderSaysSo) {
     ASSERT_EQ(m_ui.Errors().size(), 1u);
     EXPECT_EQ(m_ui.Errors()[0].rfind(LoadString(IDS_TEMP_FOLDER_FAILED) + folder + "plain/", 0), 0u)
         << m_ui.Errors()[0];
+}
+
+// Old editors end lines with a carriage return alone: such a script is text however long.
+TEST_F(ScriptCommands, AScriptWhoseLinesEndWithCarriageReturnsAloneRunsAtAnyLength) {
+    CProgrammerEmulator emulator(MODEL_VIREO);
+    auto frame = Connect(emulator);
+    std::string script;
+    while (script.size() < 5000)
+        script += "; Production job for the 27C010, checked by the line leader\r";
+    script += "TYPE 2010\rRUN FALSE\r";
+    WriteFileText(folder + "OLD.SCR", script);
+    frame->Vireo().ScriptFileName() = folder + "OLD.SCR";
+    const size_t before = emulator.Lines().size();
+    const ScriptRunResult result = m_scripts.Run(frame->Vireo());
+    EXPECT_EQ(result.end, ScriptEnd::Completed);
+    EXPECT_EQ(result.errorLevel, 1);
+    const std::vector<std::string> sent(emulator.Lines().begin() + static_cast<long>(before),
+                                        emulator.Lines().end());
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "HT2010"), sent.end());
+    EXPECT_TRUE(m_ui.Errors().empty());
+}
+
+// A name that matches a file in another case: READKEY asks about that file, and replaces it.
+TEST_F(ScriptCommands, ReadKeyNamesTheFileItReplaces) {
+    CProgrammerEmulator emulator(MODEL_VIREO);
+    const std::vector<uint8_t> device = TestPattern(0x20000, 63);
+    emulator.SetDeviceSize(static_cast<uint32_t>(device.size()));
+    emulator.Chip(0).Fill(0, device);
+    auto frame = Connect(emulator);
+    WriteFileText(folder + "Out.bin", "yesterday's device");
+    WriteFileText(folder + "READ.SCR", "TYPE 2010\r\nREADKEY NOSTOP out.bin\r\n");
+    frame->Vireo().ScriptFileName() = folder + "READ.SCR";
+    const ScriptRunResult result = m_scripts.Run(frame->Vireo());
+    EXPECT_EQ(result.end, ScriptEnd::Completed);
+    EXPECT_EQ(result.errorLevel, 0);
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].text, "File Out.bin exists, replace?");
+    EXPECT_EQ(ReadFileText(folder + "Out.bin"), std::string(device.begin(), device.end()));
+    EXPECT_FALSE(std::filesystem::exists(folder + "out.bin"));
+}
+
+// A program named in a case that matches several: the error names them.
+TEST_F(ScriptCommands, RunNamesTheProgramsANameMatchesInOtherCases) {
+    CProgrammerEmulator emulator(MODEL_VIREO);
+    auto frame = Connect(emulator);
+    for (const char* name : {"T.sh", "t.SH"}) {
+        WriteFileText(folder + name, "#!/bin/sh\nexit 0\n");
+        ::chmod((folder + name).c_str(), 0755);
+    }
+    WriteFileText(folder + "RUN.SCR", "RUN ./t.sh\r\n");
+    frame->Vireo().ScriptFileName() = folder + "RUN.SCR";
+    const ScriptRunResult result = m_scripts.Run(frame->Vireo());
+    EXPECT_EQ(result.end, ScriptEnd::Failed);
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].text.rfind(
+                  LoadString(IDS_SEVERAL_FILES_MATCH) + "./t.sh (./T.sh, ./t.SH), line 1", 0),
+              0u)
+        << m_ui.boxes[0].text;
+}
+
+// No programmer was found and Mode Selection was left: the script given on the command line
+// is not run, and the shell is told that no programmer is connected.
+TEST_F(ScriptCommands, AScriptWithoutAProgrammerSaysNoneIsConnected) {
+    WriteProfileInt("Tip", "StartUp", 1);
+    m_windows.modeSelect.push_back(Windows::Escape());
+    WriteFileText(folder + "JOB.SCR", "NEW\r\n");
+    std::ostringstream said;
+    std::streambuf* const shell = std::cerr.rdbuf(said.rdbuf());
+    CQelApp app(QStringList{QString::fromStdString(folder + "JOB.SCR")});
+    const bool started = app.Start();
+    const bool ended = GuiTest::WaitUntil([&] { return !app.MainWindow()->isVisible(); });
+    std::cerr.rdbuf(shell);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(Shell().model, MODEL_NONE);
+    EXPECT_EQ(app.ExitStatus(), 2);
+    const std::string why = LoadString(IDS_APP_SCRIPT_NO_PROGRAMMER);
+    EXPECT_EQ(said.str(), "qel: " + folder + "JOB.SCR: " + why + "\n");
+    EXPECT_NE(Log().find(why), std::string::npos);
 }
 
 } // namespace

@@ -51,7 +51,7 @@ TEST_F(SectorLockWindow, ReadLockAndProgram) {
 TEST_F(SectorLockWindow, TheLargestTableOnFourPages) {
     CSectorLockDlg model(17);
     model.SetDialogOwner(&Ctrl());
-    model.SetDialogModel(1);
+    model.SetDialogKind(1);
     model.SetDialogVariant(33);
     model.OnInitDialog();
     CSectorLockWindow window(model);

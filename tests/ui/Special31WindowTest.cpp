@@ -110,7 +110,7 @@ TEST_F(Special31Window, RowsByVariant) {
         SCOPED_TRACE(c.variant);
         CSpecial31Dlg model;
         model.SetDialogOwner(&Ctrl());
-        model.SetDialogModel(c.model);
+        model.SetDialogKind(c.model);
         model.SetDialogVariant(c.variant);
         model.OnInitDialog();
         EXPECT_EQ(model.Row(1).label, c.label);

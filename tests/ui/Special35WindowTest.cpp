@@ -93,7 +93,7 @@ TEST_F(Special35Window, TheFullestPagesAreReadable) {
     for (int variant : {14, 29, 31, 32}) {
         CSpecial35Dlg model;
         model.SetDialogOwner(&Ctrl());
-        model.SetDialogModel(1);
+        model.SetDialogKind(1);
         model.SetDialogVariant(variant);
         model.OnInitDialog();
         CSpecial35Window window(model);

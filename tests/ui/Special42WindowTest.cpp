@@ -123,7 +123,7 @@ TEST_F(Special42Window, EachVariantPlacesAndShowsItsBytes) {
         CObjDoc* doc = harness->OpenImage(image, Model().GetWidthCode());
         CSpecial42Dlg model;
         model.SetDialogOwner(&Ctrl());
-        model.SetDialogModel(1);
+        model.SetDialogKind(1);
         model.SetDialogVariant(c.variant);
         model.OnInitDialog();
         for (int row = 1; row <= 4; ++row)

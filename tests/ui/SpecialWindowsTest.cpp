@@ -10,6 +10,8 @@
 #include "link/UsbLink.h"
 #include "platform/Log.h"
 #include "platform/Profile.h"
+#include "platform/ProgrammerFamilies.h"
+#include "platform/ShellState.h"
 #include "specials/SpecialLaunch.h"
 #include "specials/SwitchSpecialDlg.h"
 #include "specials/ui/QtSpecialWindows.h"
@@ -38,7 +40,7 @@ using Lines = std::vector<std::string>;
 // A controller that records what the dialogs ask of it.
 class CRecordingSpecials : public ISpecialController {
 public:
-    int SpecialModel() const override { return model; }
+    int SpecialFamily() const override { return model; }
     CDeviceTypeDlg& SpecialDevice() override { return device; }
     int GetSpecialFlag(int index) const override {
         return index >= 0 && index < 5 ? flags[static_cast<size_t>(index)] : 0;
@@ -73,7 +75,7 @@ protected:
         controller.model = model;
         std::unique_ptr<CSpecialDlg> dialog = CreateSpecialDialog(idd);
         dialog->SetDialogOwner(&controller);
-        dialog->SetDialogModel(model);
+        dialog->SetDialogKind(CSpecialDlg::KindOfColumn(FamilyRow(model).specialColumn));
         dialog->SetDialogVariant(variant);
         dialog->OnInitDialog();
         return dialog;

@@ -94,7 +94,7 @@ TEST_F(StatusByteWindow, ListsAndBoxByVariant) {
         SCOPED_TRACE(c.variant);
         CStatusSpecialDlg model;
         model.SetDialogOwner(&Ctrl());
-        model.SetDialogModel(1);
+        model.SetDialogKind(1);
         model.SetDialogVariant(c.variant);
         model.OnInitDialog();
         CWordSpecialWindow window(model);

@@ -24,7 +24,7 @@
 #include "script/ScriptLanguage.h"
 #include "script/ui/QtScriptShell.h"
 #include "tests/controllers/ScriptedDialogs.h"
-#include "tests/support/ConnectedFrameTest.h"
+#include "tests/support/ScriptFrameTest.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestEnvironment.h"
@@ -80,43 +80,24 @@ const Operation kOperations[] = {
     {"a read", "READKEY NOSTOP OUT.BIN", &Reading},
 };
 
-class StopDuringOperation : public ConnectedFrameTest {
+class StopDuringOperation : public ScriptFrameTest {
 protected:
     void SetUp() override {
-        ConnectedFrameTest::SetUp();
+        ScriptFrameTest::SetUp();
         ResetTermination();
         log.emplace();
         SetEventLog(&*log);
-        m_dialogs = SetOperationDialogs(nullptr);
-        InstallReportWindows();
         // The run's waits dispatch the program's events, the signal's among them.
-        m_ui.onPump = [] {
-            return QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
-        };
-        m_shell = SetScriptShell(&windows);
-        m_language = SetScriptLanguage(&scripts);
-        folder = MakeTestFolder("stop-during-operation");
+        UseReportWindows();
     }
     void TearDown() override {
-        SetScriptLanguage(m_language);
-        SetScriptShell(m_shell);
-        SetOperationReportFactory(nullptr);
-        SetOperationDialogs(m_dialogs);
         ResetTermination();
         SetEventLog(nullptr);
-        ConnectedFrameTest::TearDown();
+        ScriptFrameTest::TearDown();
     }
     std::string LogText() const { return ReadFileText(log->GetPath()); }
 
     std::optional<CLog> log;
-    CQtScriptShell windows;
-    CScriptLanguage scripts;
-    std::string folder;
-
-private:
-    IOperationDialogs* m_dialogs = nullptr;
-    IScriptShell* m_shell = nullptr;
-    IScriptLanguage* m_language = nullptr;
 };
 
 TEST_F(StopDuringOperation, TheRunEndsPromptlyAndTheOperationNeverPasses) {
@@ -165,16 +146,12 @@ TEST_F(StopDuringOperation, TheRunEndsPromptlyAndTheOperationNeverPasses) {
             QTimer closer;
             closer.setInterval(1);
             QObject::connect(&closer, &QTimer::timeout, [&] {
-                if (!stoppedAt)
-                    return;
-                QWidget* modal = QApplication::activeModalWidget();
-                if (auto* ok = modal ? modal->findChild<QPushButton*>("okButton") : nullptr;
-                    ok && ok->isEnabled() && ok->isVisible())
-                    ok->click();
+                if (stoppedAt)
+                    PressOkOfWaitingReport();
             });
             during.start();
             closer.start();
-            const ScriptRunResult result = scripts.Run(frame->Vireo());
+            const ScriptRunResult result = m_scripts.Run(frame->Vireo());
             const uint64_t took = m_clock.NowMs() - stoppedAt;
             during.stop();
             closer.stop();
@@ -346,7 +323,7 @@ protected:
             ok->click();
         });
         during.start();
-        const ScriptRunResult result = scripts.Run(*controller);
+        const ScriptRunResult result = m_scripts.Run(*controller);
         during.stop();
         for (const CRecordingUi::Box& box : m_ui.boxes)
             outcome.boxes.push_back(box.text);
@@ -515,7 +492,7 @@ TEST_F(StopDuringOperation, ASignalWhileAQuestionIsUpStartsNothing) {
                 return c.answers.back();
             };
         }
-        const ScriptRunResult result = scripts.Run(*controller);
+        const ScriptRunResult result = m_scripts.Run(*controller);
         m_ui.onBox = nullptr;
 
         ASSERT_NE(asked, 0u) << "the question never came";

@@ -335,4 +335,41 @@ TEST_F(HostOverUsb, AnOperationWhoseHostHasGoneIsFinishedBeforeTheNextHostComes)
     });
 }
 
+// A host that goes away in the middle of a slowed programming download (killed while its
+// bytes go down, the programmer far behind them) leaves nothing for the next host to wait
+// for: its first download is answered as soon as its own bytes are programmed.
+TEST_F(HostOverUsb, ADownloadWhoseHostHasGoneKeepsTheNextHostWaitingForNothing) {
+    Attach();
+    const uint32_t size = 0x8000;
+    m_adapter->With([&](CProgrammerEmulator& emulator) {
+        emulator.SetDeviceSize(size);
+        CEmulatorSpeed slow = CEmulatorSpeed::Realistic();
+        ASSERT_TRUE(CEmulatorSpeed::Parse("50", slow));
+        emulator.SetSpeed(slow);
+    });
+    ASSERT_EQ(m_prot.SetDeviceType(0x42), 1);
+    // Half the device goes down, a minute's programming at this speed; then the host goes.
+    const std::vector<uint8_t> data = TestPattern(size, 5);
+    int result = -1;
+    ASSERT_TRUE(m_prot.StartDownload(0, size, result, false));
+    ASSERT_EQ(result, XFER_OK);
+    ASSERT_EQ(m_prot.SendData(data.data(), size / 2, nullptr, result, false), 1);
+    m_port->GetUsbLink()->CloseAdapter();
+    // The programmer has given the download up and takes commands again.
+    const auto free = [&] {
+        bool takes = false;
+        m_adapter->With([&](CProgrammerEmulator& emulator) { takes = emulator.TakesData(); });
+        return takes;
+    };
+    ASSERT_TRUE(UsbFixture::WaitFor(free));
+
+    Attach();
+    m_adapter->With([](CProgrammerEmulator& emulator) { emulator.Chip(0).Erase(); });
+    const uint64_t before = m_clock.NowMs();
+    EXPECT_EQ(Download(0, TestPattern(256, 6), false), XFER_OK);
+    // A 256-byte block takes half a second at this speed.
+    EXPECT_LT(m_clock.NowMs() - before, 5000u);
+    EXPECT_TRUE(m_ui.Errors().empty());
+}
+
 } // namespace

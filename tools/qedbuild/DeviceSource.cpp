@@ -1,6 +1,9 @@
 #include "tools/qedbuild/DeviceSource.h"
 
+#include "devices/DeviceRecord.h"
 #include "devices/DeviceTables.h"
+#include "platform/ProgrammerFamilies.h"
+#include "platform/ShellState.h"
 #include "platform/TextUtil.h"
 
 #include <algorithm>
@@ -120,17 +123,23 @@ std::optional<uint64_t> CodeByName(std::string_view text, Table codes, NameOf na
     return std::nullopt;
 }
 
+// The words of the model support field: each model's name, "All" and a family's name for all
+// of its models, "Hidden" and "Private"; any letter case.
+std::map<std::string, uint32_t> ModelSupportWords() {
+    std::map<std::string, uint32_t> words = {{"hidden", MS_HIDDEN}, {"private", MS_PRIVATE}};
+    for (const ProgrammerModelRow& row : ProgrammerModels()) {
+        if (row.model == MODEL_NONE)
+            continue;
+        words[ToLowerAscii(row.name)] = row.supportBit;
+        words["all" + ToLowerAscii(FamilyRow(row.family).name)] |= row.supportBit;
+    }
+    return words;
+}
+
 std::optional<uint64_t> ParseModels(std::string_view text) {
     if (auto number = ParseNumber(text))
         return number;
-    static const std::map<std::string, uint32_t> kBits = {
-        {"vireo", 0x20000},    {"garnet", 0x40},        {"garneta", 0x400},
-        {"garnetb", 0x2000},   {"garnetc", 0x2000},     {"halcyon10", 0x40000},
-        {"halcyon20", 0x800},  {"halcyon40", 0x800},    {"halcyon30", 0x4000},
-        {"halcyon50", 0x8000}, {"halcyon60", 0x10000},  {"halcyon90", 0x80000},
-        {"pelican", 0x800000}, {"hidden", 0x200000},    {"private", 0x400000},
-        {"allgarnet", 0x2440}, {"allhalcyon", 0xDC800},
-    };
+    static const std::map<std::string, uint32_t> kBits = ModelSupportWords();
     uint64_t bits = 0;
     std::string word;
     std::string s(text);

@@ -72,7 +72,7 @@ std::shared_ptr<CEmulatedAdapter> CEmulatorConsole::MakeAdapter(int model,
     adapter->With([&](CProgrammerEmulator& emulator) {
         emulator.SetCatalogue(m_catalogue);
         emulator.SetSpeed(m_options.speed);
-        if (options && options->ram && emulator.GetFamily() == FAMILY_HALCYON)
+        if (options && options->ram && emulator.GetDialect() == COLUMN_HALCYON)
             emulator.SetRamSize(*options->ram);
     });
     return adapter;
@@ -270,7 +270,7 @@ void CEmulatorConsole::Sockets(Plugged& plugged) {
         m_out << '\n';
         for (int s = 0; s < emulator.GetSocketCount(); ++s)
             m_out << "  socket " << s << ": " << DeviceLine(emulator.Chip(s)) << '\n';
-        if (emulator.GetFamily() == FAMILY_HALCYON)
+        if (emulator.GetDialect() == COLUMN_HALCYON)
             m_out << "  copy socket: " << DeviceLine(emulator.CopySocket()) << '\n';
     });
 }

@@ -1,6 +1,7 @@
 #include "tools/qel-emulator/EmulatorOptions.h"
 
 #include "link/ParportWire.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
 
 #include <cstdlib>
@@ -52,9 +53,9 @@ bool ParseNumberText(const std::string& text, uint64_t limit, uint64_t& value) {
 }
 
 int ModelByName(const std::string& name) {
-    for (int model = MODEL_VIREO; model <= MODEL_PELICAN; ++model) {
-        if (name == GetModelName(model) || name == std::to_string(model))
-            return model;
+    for (const ProgrammerModelRow& row : ProgrammerModels()) {
+        if (row.model != MODEL_NONE && (name == row.name || name == std::to_string(row.model)))
+            return row.model;
     }
     return MODEL_NONE;
 }

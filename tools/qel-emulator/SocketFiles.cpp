@@ -7,6 +7,8 @@
 #include "buffer/ObjFileRead.h"
 #include "devices/DeviceTables.h"
 #include "emulator/ProgrammerEmulator.h"
+#include "formats/FormatFactory.h"
+#include "formats/FormatTable.h"
 #include "platform/ShellState.h"
 #include "platform/StreamUi.h"
 #include "platform/TextUtil.h"
@@ -87,7 +89,8 @@ bool WriteDeviceFile(const std::vector<uint8_t>& memory, const std::string& path
     std::ostringstream messages;
     CStreamUi ui(messages);
     int format = CFileParams::FormatFromExtension(path);
-    if (format < FORMAT_BINARY || format >= FORMAT_JEDEC)
+    // A device's memory is saved as data: a fuse or JTAG extension, or none, gives binary.
+    if (CFormatTable::IsOwnKind(format) || !CFormatFactory::HasWriter(format))
         format = FORMAT_BINARY;
     const uint32_t size = static_cast<uint32_t>(memory.size());
     NewPreset() = {true, size, format};
@@ -126,7 +129,7 @@ int DeviceDataWidth(const CProgrammerEmulator& emulator) {
 }
 
 CEmulatedChip* SocketChip(CProgrammerEmulator& emulator, int socket, std::string& error) {
-    if (socket == kCopySocket && emulator.GetFamily() == FAMILY_HALCYON)
+    if (socket == kCopySocket && emulator.GetDialect() == COLUMN_HALCYON)
         return &emulator.CopySocket();
     if (socket >= 0 && socket < emulator.GetSocketCount())
         return &emulator.Chip(socket);

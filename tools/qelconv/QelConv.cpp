@@ -47,8 +47,8 @@ struct CInformationWatch : IObjDocView {
 };
 
 bool IsFuseFormat(int format) {
-    return format == FORMAT_JEDEC || format == FORMAT_POF || format == FORMAT_POF_7 ||
-           format == FORMAT_POF_17;
+    const FormatKind kind = CFormatTable::KindOf(format);
+    return kind == FormatKind::FuseMap || kind == FormatKind::Pof;
 }
 
 // The kind of data a format holds: fuse maps one kind, a format of a kind of its own (a JTAG
