@@ -17,8 +17,10 @@ configure: deps
 build: configure
 	cmake --build $(DEBUG_DIR) -j $(JOBS)
 
+# One test more than JOBS: the tests that run the program under Xvfb spend part of their time
+# waiting on it and on the emulator, and they start first.
 test: build test-tsan
-	cd $(DEBUG_DIR) && ctest --output-on-failure -j $(JOBS)
+	cd $(DEBUG_DIR) && ctest --output-on-failure -j $$(( $(JOBS) + 1 ))
 
 # The usb library runs threads of its own: its tests also run under ThreadSanitizer.
 test-tsan: deps

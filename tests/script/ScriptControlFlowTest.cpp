@@ -6,13 +6,11 @@
 #include "tests/script/ScriptFixture.h"
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 
 namespace {
 
@@ -489,7 +487,7 @@ TEST_F(ScriptControlFlow, AbortDoesNotWaitForTheZombiesOfTheProgramsGroup) {
     // only once its parent has become the sleeper, so no shell is left to reap it.
     const std::string program = folder + "zombies";
     WriteFileText(program,
-                  "#!/bin/sh\nsh -c 'p=$$;"
+                  "#!/bin/sh\necho $$ > shell.pid\nsh -c 'p=$$;"
                   " (until grep -qx sleep /proc/$p/comm; do sleep 0.01; done) &"
                   " echo $! > zombie.pid; echo $$ > sleeper.pid; exec sleep 30' &\nwait\n");
     ::chmod(program.c_str(), 0755);
@@ -505,16 +503,21 @@ TEST_F(ScriptControlFlow, AbortDoesNotWaitForTheZombiesOfTheProgramsGroup) {
         return !pid.empty() &&
                ReadFileText("/proc/" + pid.substr(0, pid.find('\n')) + "/comm") == "sleep\n";
     };
+    const auto ended = [&](const char* pidFile) {
+        const std::string now = state(pidFile);
+        return now.empty() || now == "Z" || now == "X";
+    };
     CFakeScriptHost host;
     bool aborted = false;
     ui.onPump = [&] {
         if (!aborted && state("zombie.pid") == "Z" && sleeping()) {
             aborted = true;
             report.OnCancel();
+        } else if (aborted) {
+            // The hangup is sent: the shell and the sleeper end once the machine runs them,
+            // however busy it is, before the program's clock moves on.
+            EXPECT_TRUE(WaitPatiently([&] { return ended("shell.pid") && ended("sleeper.pid"); }));
         }
-        // The ended members take a moment of real time to die.
-        if (aborted)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return false;
     };
     const uint64_t before = clock.NowMs();
