@@ -40,11 +40,18 @@ function(qel_add_gui_test name)
                         "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
-# qel_add_benchmark(<name> SOURCES ... LIBS ...)
+# qel_add_benchmark(<name> [OWN_MAIN] SOURCES ... LIBS ...)
+# A Google Benchmark executable, run by make bench in folders of its own (bench/BenchMain.cpp).
+# One with OWN_MAIN (one that needs a Qt application, say) enters them itself with the tests'
+# EnterScratchFolder.
 function(qel_add_benchmark name)
-    cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(B "OWN_MAIN" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${B_SOURCES})
-    target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+    if(B_OWN_MAIN)
+        target_link_libraries(${name} PRIVATE ${B_LIBS} qel_testsupport benchmark::benchmark)
+    else()
+        target_link_libraries(${name} PRIVATE ${B_LIBS} qel_benchmain)
+    endif()
     set_property(GLOBAL APPEND PROPERTY QEL_BENCHMARKS ${name})
 endfunction()
 

@@ -111,5 +111,3 @@ BENCHMARK(BM_SequentialSetByte)->Iterations(kSpan)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_SequentialGetByte)->Iterations(kSpan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RandomSetByte)->MinTime(1.0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RandomGetByte)->MinTime(1.0)->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();

@@ -57,5 +57,3 @@ void BM_ScanWithNameFilter(benchmark::State& state) {
 BENCHMARK(BM_ScanWithNameFilter)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -101,5 +101,3 @@ void BM_DeviceChecksum(benchmark::State& state) {
 BENCHMARK(BM_DeviceChecksum)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -82,5 +82,3 @@ BENCHMARK(BM_PofSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XsvfLoad)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -59,4 +59,3 @@ void BM_JtagUsb(benchmark::State& state) {
 
 BENCHMARK(BM_JtagInProcess)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_JtagUsb)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK_MAIN();

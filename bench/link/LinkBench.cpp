@@ -79,4 +79,3 @@ void BM_Upload(benchmark::State& state) {
 
 BENCHMARK(BM_Download)->Arg(PORT_USB)->Arg(PORT_PARALLEL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Upload)->Arg(PORT_USB)->Arg(PORT_PARALLEL)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();

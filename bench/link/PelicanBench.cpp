@@ -94,4 +94,3 @@ BENCHMARK_CAPTURE(BM_PelicanRead24C16, InProcess, false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK_CAPTURE(BM_PelicanRead24C16, Served, true)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_MAIN();

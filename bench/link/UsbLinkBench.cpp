@@ -58,4 +58,3 @@ void BM_UsbUpload(benchmark::State& state) {
 
 BENCHMARK(BM_UsbDownload)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_UsbUpload)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK_MAIN();

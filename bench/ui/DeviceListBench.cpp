@@ -9,6 +9,7 @@
 #include "devices/ui/DeviceListModel.h"
 #include "platform/ShellState.h"
 #include "platform/UiServices.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QTreeView>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -102,14 +104,20 @@ BENCHMARK(BM_SortWholeListByName)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
+// Without a display, in folders of the run's own.
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    CQtUiServices services;
-    SetUiServices(&services);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    SetUiServices(nullptr);
+    if (!EnterScratchFolder())
+        return 2;
+    {
+        QApplication application(argc, argv);
+        CQtUiServices services;
+        SetUiServices(&services);
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        SetUiServices(nullptr);
+    }
+    LeaveScratchFolder();
     return 0;
 }

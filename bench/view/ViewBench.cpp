@@ -142,4 +142,4 @@ BENCHMARK(BM_PaintRandomPagesOfWholeSpaceBuffer)
 BENCHMARK(BM_ThumbTrackThrough256MiBFile)->Iterations(257)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LineScrollIn256MiBFile)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv) { return ViewBench::RunOffscreen(argc, argv, "view"); }
+int main(int argc, char** argv) { return ViewBench::RunOffscreen(argc, argv); }

@@ -1,16 +1,15 @@
 #pragma once
 // What the view's benchmarks share: a 256 MiB binary file, and a main that runs them without a
-// display, with settings, state and swap files in a folder of the run.
+// display, with settings, state, swap files and that file in folders of the run.
 
 #include "platform/Folders.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -35,22 +34,18 @@ inline const std::string& BigFile() {
     return path;
 }
 
-// The main of a benchmark executable; name tells its run folder.
-inline int RunOffscreen(int argc, char** argv, const std::string& name) {
+// The main of a benchmark executable: without a display, in folders of the run's own.
+inline int RunOffscreen(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::string folder = "/tmp/qel-bench-" + name + "-XXXXXX";
-    if (!mkdtemp(folder.data()))
+    if (!EnterScratchFolder())
         return 2;
-    setenv("QEL_CONFIG_DIR", folder.c_str(), 1);
-    setenv("QEL_STATE_DIR", folder.c_str(), 1);
     {
         QApplication app(argc, argv);
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
-        std::remove(BigFile().c_str());
     }
-    std::system(("rm -rf " + folder).c_str());
+    LeaveScratchFolder();
     return 0;
 }
 

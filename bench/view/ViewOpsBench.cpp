@@ -135,4 +135,4 @@ BENCHMARK(BM_Compare256MiBFilesByteByByte)->Iterations(1)->Unit(benchmark::kMill
 BENCHMARK(BM_ChecksumOf256MiBBlock)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The not-found message of each search goes to standard error.
-int main(int argc, char** argv) { return ViewBench::RunOffscreen(argc, argv, "viewops"); }
+int main(int argc, char** argv) { return ViewBench::RunOffscreen(argc, argv); }
