@@ -18,14 +18,6 @@ head -c 65536 /dev/urandom > "$jobs/IMAGE.BIN"
 # Counted from before the first start.
 : >> "$log"
 
-now() { echo $(($(date +%s%N) / 1000000)); }
-
-# The device type, what the programmer is sent when the operation gets under way, and the
-# statement.
-declare -A type=([download]=1512 [blankcheck]=2010 [read]=2010)
-declare -A started=([download]='FXP000400010000' [blankcheck]='HXB' [read]='FXR')
-declare -A statement=([download]='PROGKEY NOSTOP IMAGE.BIN' [blankcheck]='BLANKKEY NOSTOP'
-                      [read]='READKEY NOSTOP OUT.BIN')
 missed=0
 printf '%-10s %-7s %s\n' operation signal "ms from the signal to the end (goal $goal_ms)"
 for op in download blankcheck read; do
@@ -33,18 +25,7 @@ for op in download blankcheck read; do
         times=()
         for _ in $(seq "$runs"); do
             restart_emulator --model Vireo --speed 50
-            printf 'TYPE %s\r\nBLANKCHECK OFF\r\n%s\r\n' "${type[$op]}" "${statement[$op]}" \
-                > "$jobs/JOB.SCR"
-            mark=$(wc -l < "$log")
-            start "$op-$sig" "$jobs/JOB.SCR"
-            until_or_ended "tail -n +$((mark + 1)) '$log' 2>/dev/null | grep -q '^${started[$op]}'"
-            kill -0 "$app" 2> /dev/null || fail "$op: ended before SIG$sig"
-            # Well into the operation.
-            sleep 0.5
-            sent=$(now)
-            kill -"$sig" "$app"
-            finish
-            took=$(($(now) - sent))
+            signal_during "$op" "$sig"
             [ "$status" = 3 ] || fail "SIG$sig during the $op: exit status $status"
             times+=("$took")
             [ "$took" -le "$goal_ms" ] || missed=$((missed + 1))

@@ -126,3 +126,33 @@ gone() {
     done
     return 1
 }
+
+# Milliseconds on the wall clock.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# The operations a signal comes during: the device type, the statement (IMAGE.BIN and OUT.BIN
+# in $jobs), and what the programmer is sent once the operation is under way (the data of the
+# device, not the device-data records the type selection sends).
+declare -A signal_type=([download]=1512 [blankcheck]=2010 [read]=2010)
+declare -A signal_statement=([download]='PROGKEY NOSTOP IMAGE.BIN' [blankcheck]='BLANKKEY NOSTOP'
+                             [read]='READKEY NOSTOP OUT.BIN')
+declare -A signal_started=([download]='FXP000400010000' [blankcheck]='HXB' [read]='FXR')
+
+# signal_during OP SIG: runs OP in a script and sends SIG half a second after the operation got
+# under way; sets status, mark (the lines of the event log before the run) and took
+# (milliseconds from the signal to the program's end). The device holds what the runs before
+# left: programming does not check it first.
+signal_during() {
+    local op=$1 sig=$2 sent
+    printf 'TYPE %s\r\nBLANKCHECK OFF\r\n%s\r\n' "${signal_type[$op]}" "${signal_statement[$op]}" \
+        > "$jobs/JOB.SCR"
+    mark=$(wc -l < "$log" 2> /dev/null || echo 0)
+    start "$op-$sig" "$jobs/JOB.SCR"
+    until_or_ended "tail -n +$((mark + 1)) '$log' 2>/dev/null | grep -q '^${signal_started[$op]}'"
+    kill -0 "$app" 2> /dev/null || fail "$op: ended before SIG$sig"
+    sleep 0.5
+    sent=$(now_ms)
+    kill -"$sig" "$app"
+    finish
+    took=$(($(now_ms) - sent))
+}

@@ -17,9 +17,6 @@ data=$3
 source "$(dirname "$0")/emulated-vireo.sh"
 start_emulated_vireo "$emulator" "$data"
 
-# Milliseconds on the wall clock.
-now() { echo $(( $(date +%s%N) / 1000000 )); }
-
 # 1. Files in other cases: the one the script writes is programmed (the blank device then
 # verifies against it); several matches and none as written stop the
 # run (status 2, the error on standard error and in the event log).
@@ -48,31 +45,15 @@ grep -q "Script error: Several files match" "$log" || fail "DATA.BIN: not logged
 # 27C512 (which no erase precedes) a hundred times slower than a real programmer, the blank
 # check and the read of a 27C010 a thousand times. Each run has a programmer fresh from
 # its start: one that was sent a download goes on programming what it got.
-declare -A type=([download]=1512 [blankcheck]=2010 [read]=2010)
 declare -A slow=([download]=100 [blankcheck]=1000 [read]=1000)
 head -c 65536 /dev/urandom > "$jobs/IMAGE.BIN"
 echo kept > "$jobs/KEPT.BIN"
-# What the programmer is sent when the operation gets under way (the data of the device, not
-# the device-data records the type selection sends).
-declare -A started=([download]='FXP000400010000' [blankcheck]='HXB' [read]='FXR')
-declare -A statement=([download]='PROGKEY NOSTOP IMAGE.BIN' [blankcheck]='BLANKKEY NOSTOP'
-                      [read]='READKEY NOSTOP OUT.BIN')
 for op in download blankcheck read; do
     for sig in TERM HUP; do
         restart_emulator --model Vireo --speed "${slow[$op]}"
         rm -f "$jobs/OUT.BIN"
-        # The device holds what the runs before left: programming does not check it first.
-        printf 'TYPE %s\r\nBLANKCHECK OFF\r\n%s\r\n' "${type[$op]}" "${statement[$op]}" > "$jobs/JOB.SCR"
-        mark=$(wc -l < "$log" 2>/dev/null || echo 0)
-        start "$op-$sig" "$jobs/JOB.SCR"
-        # Under way: the operation's command went to the programmer.
-        until_or_ended "tail -n +$((mark + 1)) '$log' 2>/dev/null | grep -q '^${started[$op]}'"
-        kill -0 "$app" 2>/dev/null || fail "$op: ended before SIG$sig"
-        sleep 0.5
-        sent=$(now)
-        kill -"$sig" "$app"
-        finish
-        echo "SIG$sig during the $op: the run ended in $(( $(now) - sent )) ms"
+        signal_during "$op" "$sig"
+        echo "SIG$sig during the $op: the run ended in $took ms"
         [ "$status" = 3 ] || fail "SIG$sig during the $op: exit status $status"
         tail -n +$((mark + 1)) "$log" | grep -q "Ending on SIG$sig" || fail "$op: SIG$sig not logged"
         tail -n +$((mark + 1)) "$log" | grep -q "Script End" || fail "$op: no Script End"
