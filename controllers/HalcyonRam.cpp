@@ -236,7 +236,7 @@ int CHalcyonCtrl::ReportTransferFailure(int transferResult, int socket) {
         report->SetLampState(kLampFailure, socket);
     }
     report->SetOverallResult(kResultFailed);
-    report->Finish();
+    report->FinishBrokenOff();
     return 1;
 }
 

@@ -29,6 +29,7 @@ public:
     void SetMasterSplit(int split) override { masterSplit = split; }
     int DoModal() override;
     void Finish() override;
+    void FinishBrokenOff() override { finished = true; }
     int IsAborted() override;
     void AddLogId(uint32_t id) override { logIds.push_back(id); }
     void AddLog(const std::string& text) override { logLines.push_back(text); }

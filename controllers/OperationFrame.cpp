@@ -432,14 +432,16 @@ void COperationFrame::ShowInterruption(uint32_t why) {
 
 int COperationFrame::FinishBody(bool statusOk) {
     const bool fileFailed = FileFailedInBody();
-    if (m_report && (WasInterrupted() || fileFailed)) {
+    const bool brokenOff = WasInterrupted() || fileFailed;
+    if (m_report && brokenOff) {
         uint32_t why = m_interruption == XFER_ABORTED ? IDS_ABORTED : IDS_REFUSED;
         if (fileFailed)
             why = IDS_CTRL_FILE_NOT_READ_WHOLE;
         ShowInterruption(why);
-    }
-    if (m_report)
+        m_report->FinishBrokenOff();
+    } else if (m_report) {
         m_report->Finish();
+    }
     m_finished = true;
     return ResultRule(statusOk && !fileFailed);
 }
@@ -489,7 +491,7 @@ int COperationFrame::RunOperation(int operationCode) {
         ShowInterruption(IDS_ABORTED);
         if (!FamilyRow(m_controller.ReportFamily()).gang)
             m_report->AddCounts(0, 1);
-        m_report->Finish();
+        m_report->FinishBrokenOff();
         m_finished = true;
         NoteResult(false);
         result = 1;

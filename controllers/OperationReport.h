@@ -45,6 +45,9 @@ public:
     virtual int DoModal() = 0;
     // Log line 1114, progress 100, OK and Show Report enabled.
     virtual void Finish() = 0;
+    // The end of a body that was aborted, refused or broken off: OK and Show Report enabled,
+    // the step line and the progress left where the operation stopped, as it did not complete.
+    virtual void FinishBrokenOff() = 0;
     virtual void SetStatus(const std::string& text) = 0;
     virtual void SetSubStatus(const std::string& text) = 0;
     virtual void SetAddressRange(uint32_t fileFrom, uint32_t fileTo, uint32_t deviceFrom,

@@ -32,6 +32,7 @@ public:
     void SetMasterSplit(int split) override;
     int DoModal() override;
     void Finish() override { Chosen().Finish(); }
+    void FinishBrokenOff() override { Chosen().FinishBrokenOff(); }
     int IsAborted() override { return Chosen().IsAborted(); }
     void AddLogId(uint32_t id) override { Chosen().AddLogId(id); }
     void AddLog(const std::string& text) override;

@@ -78,6 +78,10 @@ void CReportModel::Tick() {
 void CReportModel::Finish() {
     AddLogId(kStepComplete);
     SetProgress(100);
+    FinishBrokenOff();
+}
+
+void CReportModel::FinishBrokenOff() {
     m_okEnabled = true;
     EnableAfterFinish();
     Changed();

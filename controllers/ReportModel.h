@@ -45,6 +45,8 @@ public:
     void Tick();
     // The end of a successful body.
     virtual void Finish();
+    // The end of a body that did not complete (COperationReport::FinishBrokenOff).
+    void FinishBrokenOff();
 
     // ---- Buttons -----------------------------------------------------------------------------
     void Ok();

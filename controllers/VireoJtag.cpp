@@ -268,7 +268,9 @@ int CVireoCtrl::RunJamPlayer() {
         report->SetOverallResult(outcome.passed ? kResultPassed : kResultFailed);
     }
     link.JamEnd();
-    if (report)
+    if (report && error == JAMC_ABORTED)
+        report->FinishBrokenOff();
+    else if (report)
         report->Finish();
     // The player's status and exit code are the operation's result.
     m_frame.NoteResult(error == 0 && exitCode == 0);
@@ -301,7 +303,9 @@ int CVireoCtrl::PlayXsvf() {
         report->SetOverallResult(error ? kResultFailed : kResultPassed);
     }
     link.JamEnd();
-    if (report)
+    if (report && error == XSVF_ERROR_ABORTED)
+        report->FinishBrokenOff();
+    else if (report)
         report->Finish();
     return 1;
 }

@@ -15,6 +15,7 @@
 #include "tests/controllers/VireoFixture.h"
 #include "tests/jtag/XsvfBuilder.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -142,6 +143,10 @@ protected:
         EXPECT_EQ(run.report.sockets[0].lamp, 3);
         EXPECT_EQ(run.report.overall, 2);
         EXPECT_TRUE(run.report.finished);
+        // It did not complete, and the report does not say that it did.
+        EXPECT_EQ(std::count(run.report.logIds.begin(), run.report.logIds.end(),
+                             uint32_t{IDS_STEP_COMPLETE}),
+                  0);
         EXPECT_EQ(emulator->Jtag().State(), tapState);
         const size_t mark = Mark();
         const uint16_t device = Ctrl().GetDeviceTypeDlg().GetDeviceCode();

@@ -248,6 +248,7 @@ struct PhaseOutcome {
     bool leftOpen = false;
     std::string status;
     std::string bad;
+    std::string step;
     // The lines the programmer received from the press to the report's close.
     std::vector<std::string> linesAfter;
     std::vector<std::string> boxes;
@@ -318,6 +319,7 @@ protected:
             GuiTest::Screenshot(*report, shot);
             outcome.status = report->findChild<QLabel*>("statusLine")->text().toStdString();
             outcome.bad = report->findChild<QLabel*>("badCount")->text().toStdString();
+            outcome.step = report->findChild<QLabel*>("stepLine")->text().toStdString();
             outcome.linesAfter.assign(lines.begin() + static_cast<std::ptrdiff_t>(pressedAt),
                                       lines.end());
             ok->click();
@@ -337,7 +339,7 @@ protected:
 };
 
 // Abort in any phase of any family's operation: the report stays open and says "Aborted by
-// user", the devices count as rejects, no question is asked and no further work starts; the
+// user", not that the operation completed, the devices count as rejects, no question is asked and no further work starts; the
 // run ends as aborted (status 3) without the statement after it. The gang report's Esc is its
 // Abort, and the RAM's transfers end the run alike.
 TEST_F(StopInEveryPhase, AbortSaysSoCountsTheDevicesAndEndsTheRun) {
@@ -350,6 +352,10 @@ TEST_F(StopInEveryPhase, AbortSaysSoCountsTheDevicesAndEndsTheRun) {
         EXPECT_FALSE(std::filesystem::exists(folder + "OUT.BIN"));
         for (const std::string& line : outcome.linesAfter)
             EXPECT_FALSE(StartsWork(line)) << line;
+        // The operation did not complete, and its report does not say that it did.
+        if (outcome.leftOpen) {
+            EXPECT_NE(outcome.step, LoadString(IDS_STEP_COMPLETE));
+        }
         if (!c.onDevices)
             continue;
         EXPECT_TRUE(outcome.boxes.empty()) << ::testing::PrintToString(outcome.boxes);
