@@ -36,6 +36,11 @@ function(qel_add_gui_test name)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} qel_guitestsupport GTest::gtest GTest::gmock)
+    if(QEL_SANITIZE)
+        # The program's own leak suppressions: on a real display (to look at the windows under
+        # Xvfb) Qt loads the desktop bus library, which keeps a buffer for the process's life.
+        target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/app/LeakSuppressions.cpp)
+    endif()
     qel_add_suite_tests(${name} ENVIRONMENT "QEL_DATA_DIR=${QEL_DATA_BUILD_DIR}"
                         "QT_QPA_PLATFORM=offscreen")
 endfunction()
