@@ -11,14 +11,10 @@
 
 namespace {
 
-// The file for its lock. Written through only by renaming, but opened for writing where it
-// may be: a network file system grants an exclusive lock only on a descriptor that can write.
-int OpenForLock(const std::string& path) {
-    const int fd = OpenRegularFile(path, true);
-    if (fd >= 0 || (errno != EACCES && errno != EROFS && errno != EPERM))
-        return fd;
-    return OpenRegularFile(path);
-}
+// The file for its lock, opened to write it: the holder replaces it, which only a user who may
+// write it may do (and a network file system grants an exclusive lock only on a descriptor
+// that can write).
+int OpenForLock(const std::string& path) { return OpenRegularFile(path, true); }
 
 // The descriptor still names the file at the path: nobody renamed another file over it.
 bool StillNamed(int fd, const std::string& path) {
@@ -49,6 +45,13 @@ bool CFileLock::TryLock(const std::string& path) {
             return false;
         }
         if (StillNamed(fd, path)) {
+            // A file of several names would be split by the holder's rename: never held.
+            if (!MayReplace(fd)) {
+                const int error = errno;
+                ::close(fd);
+                errno = error;
+                return false;
+            }
             m_fd = fd;
             return true;
         }
@@ -85,17 +88,5 @@ std::optional<std::string> CFileLock::Read() const {
         errno = EBADF;
         return std::nullopt;
     }
-    std::string text;
-    char block[4096];
-    for (off_t at = 0;;) {
-        const ssize_t n = ::pread(m_fd, block, sizeof block, at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            return text;
-        text.append(block, static_cast<size_t>(n));
-        at += n;
-    }
+    return ReadWholeFile(m_fd);
 }

@@ -22,7 +22,9 @@ public:
 
     // One try, without waiting: true once the file the path names is locked. False with errno
     // set: EWOULDBLOCK while another holder has it; EISDIR for a folder, EINVAL for anything
-    // else that is not a regular file, or the error of the open or the lock.
+    // else that is not a regular file, kFileHasOtherNames for a file with other names (hard
+    // links), EACCES for one the user may not write, or the error of the open or the lock.
+    // Only a file its holder may replace is locked: a file of one name that the user may write.
     bool TryLock(const std::string& path);
     // Tries until the lock is had or waitMs have passed on the program's clock, calling
     // between after every try that found the file held (to keep a window alive; false from it

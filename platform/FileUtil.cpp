@@ -67,27 +67,40 @@ int OpenRegularFile(const std::string& path, bool forWriting) {
     return fd;
 }
 
+namespace {
+FileRead& FileReadHook() {
+    static FileRead hook;
+    return hook;
+}
+} // namespace
+
+void SetFileReadHook(FileRead read) { FileReadHook() = std::move(read); }
+
+std::optional<std::string> ReadWholeFile(int fd) {
+    std::string text;
+    char block[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = FileReadHook() ? FileReadHook()(fd, block, sizeof block, at)
+                                         : ::pread(fd, block, sizeof block, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return text;
+        text.append(block, static_cast<size_t>(n));
+        at += n;
+    }
+}
+
 std::optional<std::string> ReadRegularFile(const std::string& path) {
     const int fd = OpenRegularFile(path);
     if (fd < 0)
         return std::nullopt;
-    std::string text;
-    char block[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, block, sizeof block);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            errno = error;
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        text.append(block, static_cast<size_t>(n));
-    }
+    std::optional<std::string> text = ReadWholeFile(fd);
+    const int error = errno;
     ::close(fd);
+    errno = error;
     return text;
 }
 
@@ -98,7 +111,33 @@ std::string FileErrorText(int error) {
         return "Not a regular file";
     if (error == kLinkLeadsNowhere)
         return LoadString(IDS_LINK_LEADS_NOWHERE);
+    if (error == kFileHasOtherNames)
+        return LoadString(IDS_FILE_HAS_OTHER_NAMES);
     return std::strerror(error);
+}
+
+bool MayReplace(const std::string& target) {
+    struct stat info {};
+    if (::stat(target.c_str(), &info) != 0)
+        return errno == ENOENT;
+    if (S_ISREG(info.st_mode) && info.st_nlink > 1) {
+        errno = kFileHasOtherNames;
+        return false;
+    }
+    // A rename needs only the folder's rights: the file's own are asked here, as an open to
+    // write it would ask them (root may write anything but a read-only file system).
+    return !S_ISREG(info.st_mode) || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+bool MayReplace(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return false;
+    if (info.st_nlink > 1) {
+        errno = kFileHasOtherNames;
+        return false;
+    }
+    return true;
 }
 
 namespace {
@@ -281,7 +320,7 @@ void SetReplacedHook(std::function<void(const std::string& path)> hook) {
 bool WriteFileReplacing(const std::string& path, std::string_view data,
                         const ReplaceOptions& options) {
     const std::optional<std::string> target = ReplaceTarget(path);
-    if (!target)
+    if (!target || !MayReplace(*target))
         return false;
     struct stat old {};
     const mode_t mode = ::stat(target->c_str(), &old) == 0

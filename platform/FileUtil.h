@@ -21,14 +21,32 @@ int OpenRegularFile(const std::string& path, bool forWriting = false);
 // The whole of a regular file, or nullopt with errno set (as OpenRegularFile sets it, or the
 // read's own error): a read that fails is never taken for the end of the file.
 std::optional<std::string> ReadRegularFile(const std::string& path);
+// The whole of an open regular file, from its start whatever the descriptor's offset (which
+// is left where it was); nullopt with errno set when a read fails.
+std::optional<std::string> ReadWholeFile(int fd);
+// Tests: every read of ReadWholeFile goes through this function while one is set (an empty
+// one restores the system's pread), so that a read can fail at a chosen place.
+using FileRead = std::function<ssize_t(int fd, void* data, size_t size, off_t at)>;
+void SetFileReadHook(FileRead read);
 // Why a file could not be opened, read or written, in words for a message: "Is a folder",
-// "Not a regular file", that a link leads to no file, or the system's text of the error.
+// "Not a regular file", that a link leads to no file, that it has other names, or the
+// system's text of the error.
 std::string FileErrorText(int error);
 
 // errno of a file that is not written because its name is a symbolic link that leads to no
 // file: the link is not replaced by a file, nor a file made where it points. (No call made
 // here gives this code otherwise.)
 inline constexpr int kLinkLeadsNowhere = ENOLINK;
+// errno of a file that is not replaced because it has other names (hard links): a new file
+// renamed over one of them would leave the others on the old file, two files from then on.
+inline constexpr int kFileHasOtherNames = EMLINK;
+// A file that is rewritten by renaming a new one over it stays one file, with the rights it
+// has, only when it has no other name and the user may write it. True for such a file (and for
+// a name where no file is yet, which may be made); false with errno set otherwise
+// (kFileHasOtherNames, EACCES, EROFS, or the error of looking at it).
+bool MayReplace(const std::string& target);
+// The same of an open file, for a descriptor opened to write it (which proves the right to).
+bool MayReplace(int fd);
 // Where a file written in place of the one a path names goes: the path itself unless it is a
 // symbolic link, else the file the link leads to, through further links (a relative one read
 // from the folder it stands in). Writing there keeps the link a link, so everyone who follows
@@ -62,8 +80,9 @@ struct ReplaceOptions {
 // writer uses, in the same folder, renamed over the file; so a failure at any point, or
 // another process writing the same file at the same time, leaves a whole file. A symbolic link
 // at the path is written through (ReplaceTarget): the file it leads to is replaced, the link
-// stays. An existing file keeps its permissions. False with errno set when anything failed
-// (kLinkLeadsNowhere for a link to no file); the temporary file is then removed.
+// stays. An existing file keeps its permissions. A file that may not be replaced (MayReplace)
+// is left as it is. False with errno set when anything failed (kLinkLeadsNowhere for a link to
+// no file, kFileHasOtherNames, EACCES); the temporary file is then removed.
 bool WriteFileReplacing(const std::string& path, std::string_view data,
                         const ReplaceOptions& options = {});
 

@@ -15,4 +15,6 @@ enum : uint32_t {
     IDS_SETTINGS_DAMAGED_REPLACED = 60004,
     // Why a file was not written: its name is a symbolic link to no file.
     IDS_LINK_LEADS_NOWHERE = 60005,
+    // Why a file was not written: it has other names, which a new file would not take over.
+    IDS_FILE_HAS_OTHER_NAMES = 60006,
 };

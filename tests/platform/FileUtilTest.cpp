@@ -1,6 +1,7 @@
 #include "platform/FileUtil.h"
 #include "platform/LinuxStrings.h"
 #include "platform/StringTable.h"
+#include "tests/support/ScopedFileFailures.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -144,6 +146,64 @@ TEST_F(RegularFileTest, ALinkToNoFileIsRefusedAndStaysAsItIs) {
         std::filesystem::remove(Path("dangling"));
     }
     EXPECT_EQ(FileErrorText(kLinkLeadsNowhere), LoadString(IDS_LINK_LEADS_NOWHERE));
+}
+
+// A file is one file whatever its names: one with a second name (a hard link) is not replaced,
+// since the new file would take only the name written and leave the other on the old one; nor
+// is one the user may not write, whose mode a rename would ignore. Both stay as they were, and
+// the write says why. A file of one name the user may write, also through a link, is replaced.
+TEST_F(RegularFileTest, OnlyAFileOfOneNameThatTheUserMayWriteIsReplaced) {
+    CScopedNoDacOverride asAnotherUser;
+    const struct {
+        const char* name;
+        std::function<void(const std::string& file)> make;
+        int error; // 0: replaced
+    } cases[] = {
+        {"one name", [](const std::string&) {}, 0},
+        {"a second name in another folder",
+         [this](const std::string& file) {
+             ASSERT_EQ(::mkdir(Path("other").c_str(), 0700), 0);
+             ASSERT_EQ(::link(file.c_str(), Path("other/second").c_str()), 0);
+         },
+         kFileHasOtherNames},
+        {"a second name, written through a symbolic link",
+         [this](const std::string& file) {
+             ASSERT_EQ(::link(file.c_str(), Path("second").c_str()), 0);
+         },
+         kFileHasOtherNames},
+        {"read-only", [](const std::string& file) { ::chmod(file.c_str(), 0444); },
+         asAnotherUser.HoldsBack() ? EACCES : 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = Path("target");
+        WriteFileText(file, "old");
+        c.make(file);
+        const std::set<std::string> before = Names(m_folder);
+        struct stat old {};
+        ASSERT_EQ(::stat(file.c_str(), &old), 0);
+        errno = 0;
+        const bool through = std::string(c.name).find("symbolic") != std::string::npos;
+        if (through) {
+            ASSERT_EQ(::symlink(file.c_str(), Path("via").c_str()), 0);
+        }
+        EXPECT_EQ(WriteFileReplacing(through ? Path("via") : file, "new"), c.error == 0);
+        struct stat now {};
+        ASSERT_EQ(::stat(file.c_str(), &now), 0);
+        if (c.error == 0) {
+            EXPECT_EQ(ReadFileText(file), "new");
+        } else {
+            EXPECT_EQ(errno, c.error);
+            EXPECT_EQ(ReadFileText(file), "old");
+            EXPECT_EQ(now.st_ino, old.st_ino);
+            EXPECT_EQ(now.st_nlink, old.st_nlink);
+        }
+        EXPECT_EQ(Names(m_folder).size(), before.size() + (through ? 1u : 0u));
+        ::chmod(file.c_str(), 0644);
+        for (const char* name : {"target", "second", "via", "other/second", "other"})
+            std::filesystem::remove(Path(name));
+    }
+    EXPECT_EQ(FileErrorText(kFileHasOtherNames), LoadString(IDS_FILE_HAS_OTHER_NAMES));
 }
 
 // Only names the writers give are theirs: hidden, naming the file and the writing process.

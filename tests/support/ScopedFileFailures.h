@@ -53,6 +53,8 @@ public:
     }
     CScopedNoDacOverride(const CScopedNoDacOverride&) = delete;
     CScopedNoDacOverride& operator=(const CScopedNoDacOverride&) = delete;
+    // The process is held back now: it is not root, or root without the capability.
+    bool HoldsBack() const { return ::geteuid() != 0 || m_active; }
 
 private:
     __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
