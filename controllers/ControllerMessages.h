@@ -58,6 +58,11 @@ enum ControllerMessage : uint32_t {
     // The file failed to give its bytes while the operation took them.
     IDS_CTRL_FILE_NOT_READ_WHOLE = 60323,
     IDS_CTRL_SNO_FILE_BUSY = 60400,
+    // Each followed by the control file's name (and why, in brackets).
+    IDS_CTRL_SNO_HAS_OTHER_NAMES = 60401,
+    IDS_CTRL_SNO_CANT_READ = 60402,
+    IDS_CTRL_SNO_CANT_WRITE = 60403,
+    IDS_CTRL_SNO_FORM_CHANGED = 60404,
     IDS_CTRL_NO_REPORT_YET = 60732,
     IDS_CTRL_JTAG_NEEDS_ON_LINE = 60810,
     // The serial numbering's lines in a socket's cell; the second is followed by the number.

@@ -8,12 +8,14 @@
 #include "platform/ProgrammerFamilies.h"
 #include "platform/RegistryKey.h"
 #include "platform/ShellState.h"
+#include "platform/StringTable.h"
 #include "platform/Termination.h"
 #include "platform/UiServices.h"
 #include "platform/Version.h"
 #include "platform/WindowsPath.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -29,7 +31,6 @@ constexpr uint32_t IDS_SELECT_SNO_FILE = 185;
 constexpr uint32_t IDS_SAVE_FIRST = 418;
 constexpr uint32_t IDS_ABANDON_NEW = 416;
 constexpr uint32_t IDS_ABANDON_CHANGES = 419;
-constexpr uint32_t IDS_SNO_FILE_BUSY = 60400;
 // How long a station waits for another to finish taking its number.
 constexpr uint32_t kLockWaitMs = 5000;
 
@@ -92,7 +93,8 @@ bool CSerialNumDlg::LoadFavourite(int slot) {
 }
 
 void CSerialNumDlg::ReadNamedFile() {
-    m_notSaved = m_modified = m_numberSet = false;
+    m_notSaved = m_modified = false;
+    m_edited = 0;
     m_loaded = !m_fileName.empty() && ReadSnoFile();
 }
 
@@ -104,22 +106,55 @@ int CSerialNumDlg::Reload() {
     return 1;
 }
 
-void CSerialNumDlg::CantOpen() const {
-    std::string text = m_fileName;
+void CSerialNumDlg::Refuse(uint32_t message, const std::string& text) {
+    m_failure = LoadString(message) + text;
+    ErrorBoxText(message, text);
+}
+
+void CSerialNumDlg::FileFailed(SnoStep step, int error) {
     // A name that is a link to nothing says so: the file to share is not where it leads.
-    if (!m_fileName.empty() && !ReplaceTarget(ResolveWindowsPath(m_fileName)) &&
-        errno == kLinkLeadsNowhere)
-        text += " (" + FileErrorText(kLinkLeadsNowhere) + ")";
-    ErrorBoxText(IDS_CTRL_CANT_OPEN_FILE, text);
+    if (error == ENOENT && !m_fileName.empty() && !ReplaceTarget(ResolveWindowsPath(m_fileName)))
+        error = errno;
+    if (error == kFileHasOtherNames)
+        return Refuse(IDS_CTRL_SNO_HAS_OTHER_NAMES, m_fileName);
+    if (error == EWOULDBLOCK)
+        return Refuse(IDS_CTRL_SNO_FILE_BUSY, m_fileName);
+    // A file the user may not write is one no number can be taken from.
+    if (error == EACCES || error == EPERM || error == EROFS)
+        step = SnoStep::Write;
+    const uint32_t message = step == SnoStep::Read    ? IDS_CTRL_SNO_CANT_READ
+                             : step == SnoStep::Write ? IDS_CTRL_SNO_CANT_WRITE
+                                                      : IDS_CTRL_CANT_OPEN_FILE;
+    Refuse(message, m_fileName + " (" + FileErrorText(error) + ")");
 }
 
 bool CSerialNumDlg::ReadSnoFile() {
+    InitNewFile();
+    const std::string path = ResolveWindowsPath(m_fileName);
+    // Only a file numbers can be taken from: one the user may write and that has no other
+    // name, since every number taken rewrites it; a link to no file or round in a circle is
+    // refused with its cause.
+    const std::optional<std::string> target = ReplaceTarget(path);
+    if (!target) {
+        FileFailed(SnoStep::Open, errno);
+        return false;
+    }
+    if (!MayReplace(*target)) {
+        FileFailed(SnoStep::Open, errno);
+        return false;
+    }
     // Only a regular file: a folder or a FIFO named by the settings or a script is refused
     // at once, never read or waited on.
-    const std::optional<std::string> bytes = ReadRegularFile(ResolveWindowsPath(m_fileName));
-    InitNewFile();
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) {
+        FileFailed(SnoStep::Open, errno);
+        return false;
+    }
+    const std::optional<std::string> bytes = ReadWholeFile(fd);
+    const int error = errno;
+    ::close(fd);
     if (!bytes) {
-        CantOpen();
+        FileFailed(SnoStep::Read, error);
         return false;
     }
     SnoContents read = m_file;
@@ -146,18 +181,19 @@ bool CSerialNumDlg::ReadSnoFile() {
 bool CSerialNumDlg::WriteSnoFile() {
     const std::string bytes = CSnoFile::Serialise(m_file);
     if (m_fileName.empty()) {
-        CantOpen();
+        FileFailed(SnoStep::Write, ENOENT);
         return false;
     }
     if (!WriteFileReplacing(ResolveWindowsPath(m_fileName), bytes)) {
-        ErrorBoxText(IDS_CTRL_CANT_OPEN_FILE, m_fileName + " (" + FileErrorText(errno) + ")");
+        FileFailed(SnoStep::Write, errno);
         return false;
     }
-    m_notSaved = m_modified = m_numberSet = false;
+    m_notSaved = m_modified = false;
+    m_edited = 0;
     return true;
 }
 
-bool CSerialNumDlg::WriteUnderLock(bool keepFilesNumber) {
+bool CSerialNumDlg::WriteUnderLock(bool overFile) {
     // A file that is not there (any more) is made: no station numbers from it.
     struct stat info {};
     if (m_fileName.empty() ||
@@ -166,25 +202,47 @@ bool CSerialNumDlg::WriteUnderLock(bool keepFilesNumber) {
     CFileLock lock;
     if (!LockFile(lock))
         return false;
-    if (keepFilesNumber && !m_numberSet) {
+    if (overFile) {
         SnoContents now;
-        if (!ReadLockedContents(lock, now))
+        if (!ReadLockedContents(lock, now) || !ApplyEditsOver(now))
             return false;
-        KeepNumberOf(now);
     }
     return WriteSnoFile();
 }
 
-void CSerialNumDlg::KeepNumberOf(const SnoContents& now) {
-    const std::string text = TextOf(now.entries[0]);
-    // A number of another form (the encoding changed there too) means nothing in this one.
-    if (static_cast<int>(text.size()) != GetTextLength() ||
-        !Encoding().IsTextValid(text, GetTextLength()))
-        return;
-    SerialEntry& entry = m_file.entries[0];
-    entry.data.fill(0);
-    std::copy(text.begin(), text.end(), entry.data.begin());
+bool CSerialNumDlg::ApplyEditsOver(const SnoContents& now) {
+    SnoContents merged = now;
+    if (m_edited & EDITED_DESCRIPTION)
+        merged.description = m_file.description;
+    if (m_edited & EDITED_MODE)
+        merged.mode = m_file.mode;
+    if (m_edited & EDITED_ENCODING) {
+        merged.settings = m_file.settings;
+        merged.entryCount = m_file.entryCount;
+        for (size_t i = 0; i < 3; ++i)
+            merged.entries[i].length = m_file.entries[i].length;
+    }
+    if (m_edited & EDITED_ADDRESS)
+        merged.entries[1].address = m_file.entries[1].address;
+    if (m_edited & EDITED_ADJUST_ADDRESS)
+        merged.entries[2].address = m_file.entries[2].address;
+    // The number and its encoding may come one from here and one from the file: another
+    // station may have changed the encoding meanwhile. A number that does not fit the encoding
+    // would go into devices as other bytes than its label shows.
+    const std::string number =
+        TextOf(m_edited & EDITED_NUMBER ? m_file.entries[0] : now.entries[0]);
+    const CSerialEncoding encoding(merged.settings);
+    const int length = encoding.GetTextLength(merged.entries[1].length);
+    if (merged.entries[0].length != length || static_cast<int>(number.size()) != length ||
+        !encoding.IsTextValid(number, length)) {
+        Refuse(IDS_CTRL_SNO_FORM_CHANGED, m_fileName);
+        return false;
+    }
+    merged.entries[0].data.fill(0);
+    std::copy(number.begin(), number.end(), merged.entries[0].data.begin());
+    m_file = merged;
     FormatSerial();
+    return true;
 }
 
 void CSerialNumDlg::InitNewFile() {
@@ -261,7 +319,7 @@ bool CSerialNumDlg::AdvanceSerial() {
     return WriteSnoFile();
 }
 
-bool CSerialNumDlg::LockFile(CFileLock& lock) const {
+bool CSerialNumDlg::LockFile(CFileLock& lock) {
     // Another station takes its number in a moment; the window stays alive meanwhile, and a
     // signal that ends the program ends the wait.
     if (lock.Lock(ResolveWindowsPath(m_fileName), kLockWaitMs, [] {
@@ -269,17 +327,14 @@ bool CSerialNumDlg::LockFile(CFileLock& lock) const {
             return !TerminationRequested();
         }))
         return true;
-    if (errno == EWOULDBLOCK)
-        ErrorBoxText(IDS_SNO_FILE_BUSY, m_fileName);
-    else
-        CantOpen();
+    FileFailed(SnoStep::Open, errno);
     return false;
 }
 
-bool CSerialNumDlg::ReadLockedContents(const CFileLock& lock, SnoContents& into) const {
+bool CSerialNumDlg::ReadLockedContents(const CFileLock& lock, SnoContents& into) {
     const std::optional<std::string> bytes = lock.Read();
     if (!bytes) {
-        CantOpen();
+        FileFailed(SnoStep::Read, errno);
         return false;
     }
     into = m_file;
@@ -299,7 +354,7 @@ bool CSerialNumDlg::ReadLocked(const CFileLock& lock) {
     if (!ReadLockedContents(lock, read))
         return false;
     m_file = read;
-    m_numberSet = false;
+    m_edited = 0;
     FormatSerial();
     return true;
 }
@@ -308,20 +363,14 @@ bool CSerialNumDlg::TakeSerial(Taken& taken, const std::function<void(const Take
     // Under the file's lock from the read of the current number to the new file renamed in
     // place: two stations on one file never take the same number.
     CFileLock lock;
-    if (!LockFile(lock))
+    SnoContents now;
+    if (!LockFile(lock) || !ReadLockedContents(lock, now))
         return false;
-    if (!m_modified) {
-        if (!ReadLocked(lock))
-            return false;
-    } else {
-        // The window's edits not yet saved go with the number, which is the file's unless one
-        // was set in the window.
-        SnoContents now;
-        if (!ReadLockedContents(lock, now))
-            return false;
-        if (!m_numberSet)
-            KeepNumberOf(now);
-    }
+    // The window's edits not yet saved go with the number, over the file as it is now.
+    const SnoContents edits = m_file;
+    const unsigned edited = m_edited;
+    if (!ApplyEditsOver(now))
+        return false;
     const SerialEntry& bytes = m_file.entries[1];
     const SerialEntry& adjust = m_file.entries[2];
     taken.text = GetText();
@@ -333,11 +382,11 @@ bool CSerialNumDlg::TakeSerial(Taken& taken, const std::function<void(const Take
     taken.adjustBytes = adjust.data;
     if (taking)
         taking(taken);
-    const SnoContents before = m_file;
     if (AdvanceSerial())
         return true;
     // Nothing goes to the device: the number is still the next one.
-    m_file = before;
+    m_file = edits;
+    m_edited = edited;
     return false;
 }
 
@@ -386,9 +435,14 @@ void CSerialNumDlg::ClearSocketSerials() {
 
 // ---- Edits -------------------------------------------------------------------------------------
 
+void CSerialNumDlg::Edited(unsigned fields) {
+    m_edited |= fields;
+    m_modified = true;
+}
+
 void CSerialNumDlg::SetDescription(const std::string& text) {
     m_file.description = text.substr(0, kDescriptionTyped);
-    m_modified = true;
+    Edited(EDITED_DESCRIPTION);
 }
 
 void CSerialNumDlg::SetLength(int bytes) {
@@ -421,7 +475,7 @@ void CSerialNumDlg::ChooseFormat(int format) {
     UpdateLengths();
     ResetText();
     FormatSerial();
-    m_modified = m_numberSet = true;
+    Edited(EDITED_ENCODING | EDITED_NUMBER);
 }
 
 void CSerialNumDlg::ChooseWordWidth(bool word) {
@@ -431,14 +485,14 @@ void CSerialNumDlg::ChooseWordWidth(bool word) {
     if (word && GetSerialLength() % 2) {
         SetLength(GetSerialLength() + 1);
         ResetText();
-        m_numberSet = true;
+        Edited(EDITED_NUMBER);
     }
     encoding = Encoding();
     if (!encoding.HasWordOrder(GetSerialLength()))
         encoding.SetMsByteFirst(false);
     m_file.settings = encoding.Word();
     FormatSerial();
-    m_modified = true;
+    Edited(EDITED_ENCODING);
 }
 
 void CSerialNumDlg::ChooseDecimal(bool decimal) {
@@ -448,7 +502,7 @@ void CSerialNumDlg::ChooseDecimal(bool decimal) {
     UpdateLengths();
     ResetText();
     FormatSerial();
-    m_modified = m_numberSet = true;
+    Edited(EDITED_ENCODING | EDITED_NUMBER);
 }
 
 void CSerialNumDlg::ChooseLength(int bytes) {
@@ -459,7 +513,7 @@ void CSerialNumDlg::ChooseLength(int bytes) {
         encoding.SetMsByteFirst(false);
     m_file.settings = encoding.Word();
     FormatSerial();
-    m_modified = m_numberSet = true;
+    Edited(EDITED_ENCODING | EDITED_NUMBER);
 }
 
 void CSerialNumDlg::ChooseMsFirst(bool on) {
@@ -467,7 +521,7 @@ void CSerialNumDlg::ChooseMsFirst(bool on) {
     encoding.SetMsFirst(on);
     m_file.settings = encoding.Word();
     FormatSerial();
-    m_modified = true;
+    Edited(EDITED_ENCODING);
 }
 
 void CSerialNumDlg::ChooseMsByteFirst(bool on) {
@@ -475,7 +529,7 @@ void CSerialNumDlg::ChooseMsByteFirst(bool on) {
     encoding.SetMsByteFirst(on);
     m_file.settings = encoding.Word();
     FormatSerial();
-    m_modified = true;
+    Edited(EDITED_ENCODING);
 }
 
 void CSerialNumDlg::ChooseAdjust(int adjust) {
@@ -485,7 +539,7 @@ void CSerialNumDlg::ChooseAdjust(int adjust) {
     m_file.entryCount = adjust == SERIAL_ADJUST_NONE ? 2 : 3;
     UpdateLengths();
     FormatSerial();
-    m_modified = true;
+    Edited(EDITED_ENCODING);
 }
 
 bool CSerialNumDlg::EnterNextSerial(const std::string& typed) {
@@ -499,7 +553,7 @@ bool CSerialNumDlg::EnterNextSerial(const std::string& typed) {
     entry.data.fill(0);
     std::copy(padded.begin(), padded.end(), entry.data.begin());
     FormatSerial();
-    m_numberSet = true;
+    Edited(EDITED_NUMBER);
     return true;
 }
 
@@ -517,6 +571,7 @@ bool CSerialNumDlg::EnterAddress(int entry, const std::string& typed) {
         return false;
     const uint32_t value = static_cast<uint32_t>(std::stoul(text, nullptr, 16));
     m_file.entries[static_cast<size_t>(entry)].address = IsWordWidth() ? value * 2 : value;
+    Edited(entry == 1 ? EDITED_ADDRESS : EDITED_ADJUST_ADDRESS);
     return true;
 }
 
@@ -531,7 +586,7 @@ std::string CSerialNumDlg::AddressText(int entry) const {
 
 void CSerialNumDlg::SetAutoProgram(bool on) {
     m_file.mode = on ? 1 : 0;
-    m_modified = true;
+    Edited(EDITED_MODE);
 }
 
 std::string CSerialNumDlg::SnoPath(const std::string& chosen) {
@@ -547,7 +602,9 @@ std::string CSerialNumDlg::SnoPath(const std::string& chosen) {
 void CSerialNumDlg::NewFile() {
     CloseFileImpl();
     InitNewFile();
-    m_loaded = m_notSaved = m_numberSet = true;
+    m_loaded = m_notSaved = true;
+    // All of a new file is the window's.
+    m_edited = EDITED_ALL;
 }
 
 bool CSerialNumDlg::OpenFile(const std::string& path) {
@@ -566,11 +623,15 @@ bool CSerialNumDlg::SaveFile() {
 
 bool CSerialNumDlg::SaveFileAs(const std::string& chosen) {
     const std::string path = SnoPath(chosen);
-    // The file it was read from, saved again under another name for it: as Save. Any other
-    // file chosen is replaced by this one, number and all.
-    const bool same = !m_notSaved && SameFile(ResolveWindowsPath(m_fileName), path);
+    // The file the window has open, whatever name reaches it (another spelling, a link, the
+    // name the program maps the chosen one to): Save As is Save, the name kept. Judged by the
+    // file, never by the text of its name.
+    if (m_loaded && !m_notSaved &&
+        SameFile(ResolveWindowsPath(m_fileName), ResolveWindowsPath(path)))
+        return SaveFile();
+    // Any other file chosen is replaced by this one, number and all.
     m_fileName = path;
-    const bool written = WriteUnderLock(same);
+    const bool written = WriteUnderLock(false);
     SaveFileName(-1);
     return written;
 }
@@ -631,13 +692,10 @@ int CSerialNumDlg::SetMode(int mode) {
         ErrorBox(IDS_SELECT_SNO_FILE);
         return 0;
     }
-    // The number stays as the file holds it: another station may have taken some since.
-    CFileLock lock;
-    if (!LockFile(lock) || !ReadLocked(lock))
-        return 1;
+    // Only the mode changes in the file: another station may have taken numbers since.
     m_file.mode = static_cast<uint16_t>(mode);
-    WriteSnoFile();
-    return 1;
+    Edited(EDITED_MODE);
+    return WriteUnderLock(true) ? 1 : 0;
 }
 
 // ---- What the window shows ---------------------------------------------------------------------

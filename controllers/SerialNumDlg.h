@@ -77,10 +77,11 @@ public:
     int Reload();
     // Reads the named file: false after its message (the file name is then forgotten when the
     // file is not a control file or its conversion was declined). Anything but a regular file
-    // (a folder, a FIFO) cannot be opened.
+    // (a folder, a FIFO) cannot be opened; a file with other names (hard links) or that the
+    // user may not write is refused, since no number could be taken from it.
     bool ReadSnoFile();
     // Writes the whole model into the file through a temporary file renamed over it (where a
-    // link at the name leads): false after "Can't open file".
+    // link at the name leads): false after a message that says why.
     bool WriteSnoFile();
     void InitNewFile();
     // The name forgotten (also in the registry), nothing loaded. 1.
@@ -101,6 +102,9 @@ public:
     // The next number, its bytes, and the file written: false when the write failed (the
     // number in memory has advanced all the same).
     bool AdvanceSerial();
+    // What the last message about the file said (why it could not be opened, read, written or
+    // locked), for the event log of a run.
+    const std::string& LastFailure() const { return m_failure; }
     // A number handed out to a device: its text and its entries' bytes and addresses, kept
     // while the model already holds the number after it.
     struct Taken {
@@ -221,9 +225,10 @@ public:
     std::string HintText() const;
     // OK: a file never saved asks whether to abandon it (No keeps the window open); a loaded
     // file that the window changed is written and named in the registry. The window's writes
-    // (OK, Save, and Save As onto the file itself) go into the file as it is now, under its
-    // lock: the file keeps its own number unless one was set in the window, since another
-    // station may have taken numbers while the window was open. True when the window closes.
+    // (OK, Save, Save As onto the file itself, however it is named) go into the file as it is
+    // now, under its lock, and change only the fields edited in the window since the file was
+    // read or written: another station may have taken numbers or switched Auto Program while
+    // the window was open. True when the window closes.
     bool OnOk();
     // Cancel: after a change asks whether to abandon it (No keeps the window open); the edits
     // are then dropped and the file read again. True when the window closes.
@@ -237,25 +242,43 @@ public:
     int EditNextSerial();
     int GetNextSerial(std::string& text) const;
     bool IsFileLoaded() const { return m_loaded; }
+    // "Auto Program:" set in the file as it is now, nothing else changed. 0 without a loaded
+    // file, and after its message when the file could not be written.
     int SetMode(int mode);
 
 private:
+    // The fields of the file the window may change, each written only when it changed here.
+    enum EditedField : unsigned {
+        EDITED_DESCRIPTION = 1,
+        EDITED_MODE = 2,
+        // The settings word, the lengths and the entry count.
+        EDITED_ENCODING = 4,
+        EDITED_ADDRESS = 8,
+        EDITED_ADJUST_ADDRESS = 16,
+        // The next number: typed, made zeros by a change of its form, or a new file's.
+        EDITED_NUMBER = 32,
+        EDITED_ALL = 63,
+    };
+    enum class SnoStep { Open, Read, Write };
+
+    void Edited(unsigned fields);
     // The file's lock, waited for a few seconds; false after a message.
-    bool LockFile(class CFileLock& lock) const;
+    bool LockFile(class CFileLock& lock);
     // The locked file read, as it is now (converted when old); false after a message.
-    bool ReadLockedContents(const class CFileLock& lock, SnoContents& into) const;
-    // The locked file read into the model; false after a message.
+    bool ReadLockedContents(const class CFileLock& lock, SnoContents& into);
+    // The locked file read into the model, the edits dropped; false after a message.
     bool ReadLocked(const class CFileLock& lock);
-    // Writes the model under the file's lock (a file not there is made). keepFilesNumber: the
-    // file is read again and its number stays unless one was set in the window. False after
-    // a message.
-    bool WriteUnderLock(bool keepFilesNumber);
-    // The number of the file as it is now in place of the model's, when it has the model's
-    // form.
-    void KeepNumberOf(const SnoContents& now);
+    // Writes the model under the file's lock (a file not there is made). overFile: only the
+    // fields edited here replace those of the file as it is now. False after a message.
+    bool WriteUnderLock(bool overFile);
+    // The model becomes the file as it is now with the fields edited here over it. False,
+    // after a message and with the model as it was, when the number that results does not
+    // fit the encoding that results (another station changed the encoding meanwhile).
+    bool ApplyEditsOver(const SnoContents& now);
     static std::string TextOf(const SerialEntry& text);
-    // "Can't open file: " with the name, and why when it is a link that leads to no file.
-    void CantOpen() const;
+    // The message of a file that could not be opened, read, written or locked, with why.
+    void FileFailed(SnoStep step, int error);
+    void Refuse(uint32_t message, const std::string& text);
     bool EnterAddress(int entry, const std::string& typed);
     void ResetText();
     void SetLength(int bytes);
@@ -270,8 +293,8 @@ private:
     bool m_loaded = false;
     bool m_notSaved = false;
     bool m_modified = false;
-    // The number was set since the file was read: typed, or made zeros by a change of its
-    // form, or a new file.
-    bool m_numberSet = false;
+    // The fields edited since the file was read or written (EditedField).
+    unsigned m_edited = 0;
+    std::string m_failure;
     std::array<std::string, kSockets> m_socketSerial;
 };

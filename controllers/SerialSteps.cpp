@@ -17,8 +17,7 @@ constexpr uint32_t IDS_LABEL_OK = 1177;
 constexpr uint32_t IDS_LABEL_SERIAL = 1178;
 constexpr size_t kLabelLine = 8;
 
-// The programmer answered "N" and a letter: it did not take the number. An abort or a link
-// that failed leaves unknown what reached the device.
+// The programmer answered "N" and a letter: it did not take the number.
 bool IsRefusal(int result) {
     return result != XFER_OK && result != XFER_INVALID && result != XFER_ABORTED;
 }
@@ -116,8 +115,12 @@ int CSerialSteps::WriteNumber(CHostProt& protocol, COperationReport* report, CSe
             log(taken.text, "taken for " + where);
             logged = true;
         })) {
+        // The log says why no number went out, as the box did.
         if (logged)
-            log(number.text, "not used: the control file could not be written");
+            log(number.text, "not used: " + serial.LastFailure());
+        else
+            EventLog().Write("No serial number taken for " + where + ": " + serial.LastFailure(),
+                             LOG_LINE);
         return 0;
     }
     bool sent = false;
@@ -125,8 +128,12 @@ int CSerialSteps::WriteNumber(CHostProt& protocol, COperationReport* report, CSe
     if (ran && result == XFER_OK) {
         serial.SetSocketSerial(socket, number.text);
         log(number.text, "programmed into " + where);
-    } else if (IsRefusal(result) && !sent) {
-        log(number.text, "refused by " + where + ReturnedText(serial.ReturnSerial(number)));
+    } else if (!sent) {
+        // None of its bytes went out (a refused header, a link or an abort before them): no
+        // device can hold it, so the next device gets it.
+        const std::string what =
+            IsRefusal(result) ? "refused by " + where : "never sent to " + where;
+        log(number.text, what + ReturnedText(serial.ReturnSerial(number)));
     } else if (IsRefusal(result)) {
         log(number.text,
             "refused by " + where + " after its bytes went out; used up, not handed out again");

@@ -27,11 +27,12 @@ public:
     static bool WidthMatches(const CSerialNumDlg& serial, const CDeviceTypeDlg& device);
     // Hands the next number to the device the transfers go to and, when it took it, records
     // it for the socket's label. The file holds the number after it before any byte goes out;
-    // the number comes back only when the programmer refused it with a letter before any of
-    // its bytes went out, so one that may have reached a device (a failure or a refusal after
-    // its bytes, an abort, a link that failed, a crash) is never handed out again. The event
-    // log names the number and its socket before the file records it as used, then what
-    // became of it: programmed, refused and handed out again or not (and why), or used up.
+    // the number comes back only when none of its bytes went out (the programmer refused its
+    // header, or the link failed or the user aborted before them), so one that may have
+    // reached a device (a failure or a refusal after its bytes, an abort, a link that failed,
+    // a crash) is never handed out again. The event log names the number and its socket
+    // before the file records it as used, then what became of it: programmed, given back or
+    // not (and why), or used up; a number that could not be taken is logged with why.
     // 0 when the file could not be written (nothing went out), a command failed or the check
     // stopped; result is the last transfer result.
     static int WriteNumber(CHostProt& protocol, COperationReport* report, CSerialNumDlg& serial,

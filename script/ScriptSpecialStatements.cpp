@@ -171,11 +171,13 @@ int CScriptStatementContext::SerialNumber(std::string_view text) {
         return 1;
     if (!serial.IsFileLoaded())
         return Error(IDS_SPECIFY_SERIAL_FILE);
-    if (action == "CHANGE")
+    if (action == "CHANGE") {
         serial.EditNextSerial();
-    else
-        serial.SetMode(action == "AUTO" ? 1 : 0);
-    return 0;
+        return 0;
+    }
+    // A mode the file did not take would number devices, or leave them unnumbered, against
+    // what the file says to every other station: the run ends after the message.
+    return serial.SetMode(action == "AUTO" ? 1 : 0) ? 0 : 1;
 }
 
 int CScriptStatementContext::PlayJam(std::string_view text) {

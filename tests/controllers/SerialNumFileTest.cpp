@@ -5,6 +5,7 @@
 #include "controllers/ControllerMessages.h"
 #include "controllers/SerialNumDlg.h"
 #include "platform/FileLock.h"
+#include "platform/FileUtil.h"
 #include "platform/LinuxStrings.h"
 #include "platform/RegistryKey.h"
 #include "platform/ShellState.h"
@@ -13,6 +14,7 @@
 #include "tests/controllers/TwoProcesses.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/ScopedFileFailures.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@
 #include <iterator>
 #include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -426,8 +429,8 @@ TEST_F(SerialNumFileTest, TheBytesForTheDeviceAreBuiltFromTheText) {
 }
 
 // Named by a script or by the settings read at start: a name that is no file, a folder or a
-// FIFO is refused at once (a FIFO is never waited on), and nothing is loaded that a Program
-// could use.
+// FIFO, or a link to a folder or round in a circle, is refused at once with why (a FIFO is
+// never waited on), and nothing is loaded that a Program could use.
 TEST_F(SerialNumFileTest, AFileThatCannotBeOpenedLeavesNothingLoaded) {
     const std::string fifo = folder + "fifo.sno";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -435,11 +438,16 @@ TEST_F(SerialNumFileTest, AFileThatCannotBeOpenedLeavesNothingLoaded) {
     const struct {
         const char* name;
         std::string path;
+        int cause;
     } files[] = {
-        {"missing", folder + "missing.sno"},
-        {"a folder", folder + "folder.sno"},
-        {"a FIFO", fifo},
+        {"missing", folder + "missing.sno", ENOENT},
+        {"a folder", folder + "folder.sno", EISDIR},
+        {"a FIFO", fifo, EINVAL},
+        {"a link to a folder", folder + "to-folder.sno", EISDIR},
+        {"a link round in a circle", folder + "circle.sno", ELOOP},
     };
+    std::filesystem::create_symlink(folder + "folder.sno", folder + "to-folder.sno");
+    std::filesystem::create_symlink(folder + "circle.sno", folder + "circle.sno");
     for (const auto& f : files) {
         for (bool atStart : {false, true}) {
             SCOPED_TRACE(std::string(f.name) + (atStart ? ", from the settings" : ", by a script"));
@@ -457,7 +465,8 @@ TEST_F(SerialNumFileTest, AFileThatCannotBeOpenedLeavesNothingLoaded) {
             }
             EXPECT_FALSE(model.IsLoaded());
             ASSERT_EQ(ui.Errors().size(), 1u);
-            EXPECT_EQ(ui.Errors()[0], LoadString(IDS_CTRL_CANT_OPEN_FILE) + f.path);
+            EXPECT_EQ(ui.Errors()[0], LoadString(IDS_CTRL_CANT_OPEN_FILE) + f.path + " (" +
+                                          FileErrorText(f.cause) + ")");
         }
     }
 }
@@ -759,19 +768,134 @@ TEST_F(SerialNumFileTest, ALinkToNoFileTakesNoNumberAndSaysWhy) {
     std::filesystem::create_symlink(path, link);
     ASSERT_TRUE(serial.LoadFile(link));
     std::filesystem::remove(path);
-    const std::string message = LoadString(IDS_CTRL_CANT_OPEN_FILE) + link + " (" +
-                                LoadString(IDS_LINK_LEADS_NOWHERE) + ")";
+    const std::string why = link + " (" + LoadString(IDS_LINK_LEADS_NOWHERE) + ")";
 
     CSerialNumDlg::Taken number;
     EXPECT_FALSE(serial.TakeSerial(number));
-    EXPECT_EQ(ui.Errors(), std::vector<std::string>{message});
+    EXPECT_EQ(ui.Errors(), std::vector<std::string>{LoadString(IDS_CTRL_CANT_OPEN_FILE) + why});
     // The window's OK after a change writes nothing either.
     ui.boxes.clear();
     serial.SetAutoProgram(false);
     EXPECT_TRUE(serial.OnOk());
-    EXPECT_EQ(ui.Errors(), std::vector<std::string>{message});
+    EXPECT_EQ(ui.Errors(), std::vector<std::string>{LoadString(IDS_CTRL_SNO_CANT_WRITE) + why});
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// A control file with a second name (a hard link) would split at its first number: the new
+// file renamed over one name leaves the other on the old file, with the old number, and its
+// lock locks that old file. It is refused on every road before any number is taken: named by
+// a script, by the settings or in the window, or given its second name after it was loaded;
+// both names stay one file, as it was.
+TEST_F(SerialNumFileTest, AFileWithOtherNamesIsNeverNumberedFrom) {
+    enum Road { SCRIPT, SETTINGS, WINDOW, LINKED_AFTER_LOADING };
+    for (const Road road : {SCRIPT, SETTINGS, WINDOW, LINKED_AFTER_LOADING}) {
+        SCOPED_TRACE(road);
+        const std::string path = SharedNumbering(folder);
+        const std::string other = MakeTestFolder("station") + "line.sno";
+        const std::string before = ReadFileText(path);
+        if (road != LINKED_AFTER_LOADING) {
+            ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+        }
+        ui.boxes.clear();
+        CSerialNumDlg model;
+        model.SetModel(MODEL_VIREO);
+        model.SetFamily(FAMILY_VIREO);
+        const std::string refused = LoadString(IDS_CTRL_SNO_HAS_OTHER_NAMES) + other;
+        switch (road) {
+        case SCRIPT: EXPECT_FALSE(model.LoadFile(other)); break;
+        case SETTINGS: {
+            CRegistryKey key;
+            ASSERT_EQ(key.OpenForModel("Serial Numbering"), 0);
+            key.SetString("Filename", other);
+            model.LoadFavourite(-1);
+            break;
+        }
+        case WINDOW: EXPECT_FALSE(model.OpenFile(other)); break;
+        case LINKED_AFTER_LOADING: {
+            ASSERT_TRUE(model.LoadFile(path));
+            ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+            CSerialNumDlg::Taken number;
+            EXPECT_FALSE(model.TakeSerial(number));
+            EXPECT_EQ(model.SetMode(0), 0);
+            model.SetDescription("Line 3");
+            EXPECT_FALSE(model.SaveFile());
+            break;
+        }
+        }
+        EXPECT_EQ(model.IsLoaded(), road == LINKED_AFTER_LOADING);
+        const std::vector<std::string> errors = ui.Errors();
+        ASSERT_FALSE(errors.empty());
+        for (const std::string& error : errors)
+            EXPECT_EQ(error, road == LINKED_AFTER_LOADING
+                                 ? LoadString(IDS_CTRL_SNO_HAS_OTHER_NAMES) + path
+                                 : refused);
+        struct stat first {
+        }, second{};
+        ASSERT_EQ(::stat(path.c_str(), &first), 0);
+        ASSERT_EQ(::stat(other.c_str(), &second), 0);
+        EXPECT_EQ(first.st_ino, second.st_ino);
+        EXPECT_EQ(ReadFileText(path), before);
+        std::filesystem::remove(other);
+    }
+}
+
+// A control file the user may not write (mode 0444 in a folder the user may write) is
+// refused with the cause before any number is taken: when it is loaded, and when it became
+// read-only after that; it is never replaced behind its mode. Root, who may write any file,
+// is held back as another user is.
+TEST_F(SerialNumFileTest, AFileTheUserMayNotWriteIsNeverNumberedFrom) {
+    const std::string path = SharedNumbering(folder);
+    const std::string before = ReadFileText(path);
+    CScopedNoDacOverride asAnotherUser;
+    if (!asAnotherUser.HoldsBack())
+        GTEST_SKIP() << "root cannot be held back from writing a read-only file here";
+    ::chmod(path.c_str(), 0444);
+    EXPECT_FALSE(serial.LoadFile(path));
+    ::chmod(path.c_str(), 0644);
+    ASSERT_TRUE(serial.LoadFile(path));
+    ::chmod(path.c_str(), 0444);
+    CSerialNumDlg::Taken number;
+    EXPECT_FALSE(serial.TakeSerial(number));
+    const std::string refused =
+        LoadString(IDS_CTRL_SNO_CANT_WRITE) + path + " (" + FileErrorText(EACCES) + ")";
+    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{refused, refused}));
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0444u);
+    EXPECT_EQ(ReadFileText(path), before);
+}
+
+// The window writes only the fields it changed, over the file as it is now: the number
+// another station reached stays unless one was typed here. When another station changed the
+// number's form meanwhile, a number from the file would not fit the encoding chosen here:
+// nothing is written, and the window says why.
+TEST_F(SerialNumFileTest, ANumberOfAnotherFormIsNeverWrittenUnderTheEncodingChosenHere) {
+    const std::string path = SharedNumbering(folder);
+    ASSERT_TRUE(serial.LoadFile(path));
+    CSerialNumDlg other;
+    ASSERT_TRUE(other.LoadFile(path));
+    other.ChooseLength(3);
+    ASSERT_TRUE(other.EnterNextSerial("123456"));
+    ASSERT_TRUE(other.SaveFile());
+    const std::string before = ReadFileText(path);
+    serial.ChooseMsFirst(true);
+    EXPECT_FALSE(serial.SaveFile());
+    EXPECT_EQ(ui.Errors(), std::vector<std::string>{LoadString(IDS_CTRL_SNO_FORM_CHANGED) + path});
+    EXPECT_EQ(ReadFileText(path), before);
+    CSerialNumDlg::Taken number;
+    EXPECT_FALSE(serial.TakeSerial(number));
+    EXPECT_EQ(ReadFileText(path), before);
+    // A number typed here, of the form chosen here, goes in with it.
+    ui.boxes.clear();
+    ASSERT_TRUE(serial.EnterNextSerial("0042"));
+    EXPECT_TRUE(serial.SaveFile());
+    CSerialNumDlg after;
+    ASSERT_TRUE(after.LoadFile(path));
+    EXPECT_EQ(after.GetText(), "0042");
+    EXPECT_EQ(after.GetSerialLength(), 2);
+    EXPECT_TRUE(after.Encoding().IsMsFirst());
+    EXPECT_TRUE(ui.Errors().empty()) << ::testing::PrintToString(ui.Errors());
 }
 
 // Another station holding the file for longer than a few seconds: no number is taken, the

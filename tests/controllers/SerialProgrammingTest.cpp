@@ -391,23 +391,63 @@ TEST_F(VireoSerialTest, TheLogSaysWhatBecameOfEachNumber) {
     }
 }
 
-TEST_F(VireoSerialTest, AControlFileThatCannotBeWrittenStopsTheRun) {
-    const std::string path = MakeNumbering("0030");
-    Use(kEprom8);
-    OpenImage();
-    ASSERT_TRUE(Ctrl().GetSerialNumbering().IsActive());
-    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
-    const size_t mark = Mark();
-    const CVireoHarness::Outcome program = ProgramBlankChip();
-    EXPECT_FALSE(CVireoHarness::Passed(program));
-    ASSERT_FALSE(program.errors.empty());
-    EXPECT_NE(program.errors.back().find(LoadString(IDS_CTRL_CANT_OPEN_FILE)), std::string::npos);
-    // A number the file cannot record never goes to the device.
-    EXPECT_EQ(CountLines(Since(mark), LongHeader()), 0u);
-    EXPECT_EQ(ChipBytes(kSerialAt, 2), (Bytes{0xFF, 0xFF}));
-    // The run stopped there: no label is handed out for a number the file does not record.
-    EXPECT_NE(program.report.sockets[0].text, Label("0030"));
-    EXPECT_NE(program.report.statusId, IDS_STATUS_APPLY_SERIAL_LABEL);
+// The control file fails when the run comes to take the device's number: its folder is
+// gone, a read of it fails, it has been given a second name (a hard link). The box and the
+// event log say which and why, no number goes to the device, and the run stops there.
+TEST_F(VireoSerialTest, AControlFileThatFailsMidRunStopsItAndSaysWhy) {
+    enum Failure { FOLDER_GONE, READ_FAILS, SECOND_NAME };
+    const struct {
+        const char* name;
+        Failure failure;
+    } cases[] = {{"its folder is gone", FOLDER_GONE},
+                 {"a read fails", READ_FAILS},
+                 {"it has a second name", SECOND_NAME}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = MakeNumbering("0030");
+        Use(kEprom8);
+        OpenImage();
+        ASSERT_TRUE(Ctrl().GetSerialNumbering().IsActive());
+        const std::string before = ReadFileText(path);
+        std::string message;
+        switch (c.failure) {
+        case FOLDER_GONE:
+            std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+            message =
+                LoadString(IDS_CTRL_CANT_OPEN_FILE) + path + " (" + FileErrorText(ENOENT) + ")";
+            break;
+        case READ_FAILS:
+            SetFileReadHook([](int, void*, size_t, off_t) -> ssize_t {
+                errno = EIO;
+                return -1;
+            });
+            message = LoadString(IDS_CTRL_SNO_CANT_READ) + path + " (" + FileErrorText(EIO) + ")";
+            break;
+        case SECOND_NAME:
+            ASSERT_EQ(::link(path.c_str(), (path + ".second").c_str()), 0);
+            message = LoadString(IDS_CTRL_SNO_HAS_OTHER_NAMES) + path;
+            break;
+        }
+        CScopedEventLog log;
+        const size_t mark = Mark();
+        const CVireoHarness::Outcome program = ProgramBlankChip();
+        SetFileReadHook({});
+        EXPECT_FALSE(CVireoHarness::Passed(program));
+        ASSERT_FALSE(program.errors.empty());
+        EXPECT_EQ(program.errors.back(), message);
+        EXPECT_NE(log.Text().find("No serial number taken for the device: " + message + "\r\n"),
+                  std::string::npos)
+            << log.Text();
+        // A number the file cannot record never goes to the device.
+        EXPECT_EQ(CountLines(Since(mark), LongHeader()), 0u);
+        EXPECT_EQ(ChipBytes(kSerialAt, 2), (Bytes{0xFF, 0xFF}));
+        // The run stopped there: no label is handed out for a number the file does not record.
+        EXPECT_NE(program.report.sockets[0].text, Label("0030"));
+        EXPECT_NE(program.report.statusId, IDS_STATUS_APPLY_SERIAL_LABEL);
+        if (c.failure != FOLDER_GONE) {
+            EXPECT_EQ(ReadFileText(path), before);
+        }
+    }
 }
 
 TEST_F(VireoSerialTest, TheSerialNumberOperationWritesOnlyTheNumber) {
@@ -698,6 +738,32 @@ TEST_F(GarnetSerialTest, ARunNumbersEachDeviceAndARefusalFailsTheSocket) {
     EXPECT_FALSE(program.errors.empty());
     EXPECT_NE(program.report.sockets[0].text, Label("0071"));
     EXPECT_EQ(NextInFile(path), "0071");
+}
+
+// The programmer refuses the number's header with a letter the short form does not know
+// ("NX"): the failure is reported, and since none of the number's bytes went out the number
+// is given back, and the next device gets it.
+TEST_F(GarnetSerialTest, ANumberWhoseHeaderWasRefusedIsGivenBack) {
+    const std::string path = MakeNumbering("0075");
+    ConnectAndOpenImage();
+    emulator->Faults().refusePrefix = Format("FP%06X%06X", 2, kSerialAt);
+    emulator->Faults().refuseLetter = 'X';
+    CScopedEventLog log;
+    auto program = Run([&] { return Ctrl().ProgramDevice(); });
+    EXPECT_FALSE(CVireoHarness::Passed(program));
+    EXPECT_FALSE(program.errors.empty());
+    EXPECT_NE(program.report.sockets[0].text, Label("0075"));
+    EXPECT_EQ(NextInFile(path), "0075");
+    EXPECT_EQ(log.About("0075"),
+              (Lines{"Serial number 0075 taken for the device",
+                     "Serial number 0075 never sent to the device, handed out again"}));
+
+    emulator->Faults().refusePrefix.clear();
+    Chip() = CEmulatedChip(Info().Size);
+    program = Run([&] { return Ctrl().ProgramDevice(); });
+    ASSERT_TRUE(CVireoHarness::Passed(program)) << ::testing::PrintToString(program.errors);
+    EXPECT_EQ(Chip().Get(kSerialAt), Bcd(75)[0]);
+    EXPECT_EQ(NextInFile(path), "0076");
 }
 
 // A device whose data download the operator aborted gets no number: it is a reject, and the

@@ -4,6 +4,7 @@
 // and the serial-number file.
 
 #include "buffer/FileDefaults.h"
+#include "platform/FileUtil.h"
 #include "platform/Log.h"
 #include "platform/StringTable.h"
 #include "script/ControllerScriptHost.h"
@@ -170,7 +171,8 @@ TEST_F(VireoScriptRun, TheSerialNumberFileIsReadAgainWhenTheRunEnds) {
         EXPECT_EQ(serial.IsLoaded(), !c.deleted);
         if (c.deleted) {
             ASSERT_EQ(Ui().Errors().size(), 1u);
-            EXPECT_EQ(Ui().Errors()[0], LoadString(IDS_SCRIPT_CANT_OPEN) + path);
+            EXPECT_EQ(Ui().Errors()[0],
+                      LoadString(IDS_SCRIPT_CANT_OPEN) + path + " (" + FileErrorText(ENOENT) + ")");
         } else {
             EXPECT_TRUE(Ui().boxes.empty());
         }

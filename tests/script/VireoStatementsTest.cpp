@@ -4,7 +4,9 @@
 // JAM files. What every family shares is in FamilyStatementsTest.
 
 #include "buffer/FileDefaults.h"
+#include "controllers/ControllerMessages.h"
 #include "controllers/SerialNumDlg.h"
+#include "platform/FileLock.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "script/ScriptMessages.h"
@@ -248,6 +250,26 @@ TEST_F(VireoStatementsTest, SerialNumbersComeFromTheScriptsFile) {
     EXPECT_EQ(runner.state.ErrorLevel, 0);
     EXPECT_EQ(shown, (std::vector<std::string>{"NEXT 0010", "NEXT 0011"}));
     EXPECT_EQ(ChipBytes(0x40, 2), (Bytes{0x10, 0x00}));
+}
+
+// SER_NO AUTO that the file cannot take (another station holds it for longer than a station
+// waits) ends the run after its message: no device after it is programmed with or without
+// numbers against what the file says to the other stations.
+TEST_F(VireoStatementsTest, AnAutoProgramTheFileCannotTakeEndsTheRun) {
+    CSerialNumDlg file;
+    file.SetModel(MODEL_VIREO);
+    file.NewFile();
+    file.ChooseFormat(SERIAL_BCD);
+    ASSERT_TRUE(file.SaveFileAs(runner.Path("held")));
+    const std::string path = file.GetFileName();
+    const std::string before = ReadFileText(path);
+    CFileLock other;
+    ASSERT_TRUE(other.TryLock(path));
+    Run({"SER_NO FILE \"" + path + "\"", "SER_NO AUTO", "STATUS ON"});
+    EXPECT_EQ(ranToEnd, 0);
+    EXPECT_EQ(BoxTexts(Ui()).back().rfind(LoadString(IDS_CTRL_SNO_FILE_BUSY) + path, 0), 0u)
+        << ::testing::PrintToString(BoxTexts(Ui()));
+    EXPECT_EQ(ReadFileText(path), before);
 }
 
 TEST_F(VireoStatementsTest, PlayJamTakesItsResultFromThePlayer) {

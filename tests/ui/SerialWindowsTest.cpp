@@ -17,7 +17,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <filesystem>
 #include <functional>
+#include <unistd.h>
 
 using GuiTest::Find;
 
@@ -55,6 +57,35 @@ protected:
         for (int i = 0; i < combo->count(); ++i)
             items << combo->itemText(i);
         return items;
+    }
+
+    // The window's model saves a new file of BCD numbers, next 0100, Auto Program off, as the
+    // chosen name (with ".SNO"): its path.
+    std::string SaveNumbering(const std::string& chosen) {
+        Serial().NewFile();
+        Serial().ChooseFormat(SERIAL_BCD);
+        EXPECT_TRUE(Serial().EnterNextSerial("0100"));
+        EXPECT_TRUE(Serial().SaveFileAs(chosen));
+        return Serial().GetFileName();
+    }
+    // Another station, another process, loads the file, changes it first when asked, and takes
+    // three numbers from it: the numbers it took.
+    static std::vector<std::string>
+    AnotherStationTakesThree(const std::string& path,
+                             const std::function<void(CSerialNumDlg&)>& before = {}) {
+        return RunInAnotherProcess([&] {
+            CSerialNumDlg station;
+            std::vector<std::string> numbers;
+            if (!station.LoadFile(path))
+                return numbers;
+            if (before)
+                before(station);
+            for (int i = 0; i < 3; ++i) {
+                CSerialNumDlg::Taken number;
+                numbers.push_back(station.TakeSerial(number) ? number.text : "refused");
+            }
+            return numbers;
+        });
     }
 
     std::string folder;
@@ -147,59 +178,62 @@ TEST_F(SerialWindows, CancelAfterAChangeAsksAndDropsIt) {
     EXPECT_FALSE(Serial().IsModified());
 }
 
-// Station A has "Serial Numbering" open on the shared control file (next number 0100) while
-// station B, another process, takes 0100 to 0102 from it. Whatever A then changes and writes
-// (Auto Program with OK, a description with Save), the file keeps the number B left, so none
-// of B's numbers is handed out again; only a number typed in A's window replaces it.
-TEST_F(SerialWindows, AWindowLeftOpenWhileAnotherStationNumbersKeepsTheFilesNumber) {
+// Station A has "Serial Numbering" open on the shared control file (next number 0100, Auto
+// Program off) while station B, another process, changes it: takes 0100 to 0102, and may turn
+// Auto Program on (SER_NO AUTO) or change the description. Whatever A then changes and writes
+// (Auto Program with OK, a description with Save, a number typed), only what A changed goes
+// into the file: the number B left stays, so none of B's numbers is handed out again, and so
+// does B's Auto Program and description unless A changed them too.
+TEST_F(SerialWindows, AWindowLeftOpenWhileAnotherStationNumbersWritesOnlyWhatItChanged) {
+    const std::function<void(CSerialNumDlg&)> takeThree;
+    const auto autoOn = [](CSerialNumDlg& station) { station.SetMode(1); };
+    const auto describe = [](CSerialNumDlg& station) {
+        station.SetDescription("Line 9");
+        station.SaveFile();
+    };
+    // What A does in its window.
+    const auto autoProgramThenOk = [](QDialog& dialog) {
+        Find<QCheckBox>(dialog, "autoProgramCheck")->setChecked(true);
+        Find<QPushButton>(dialog, "okButton")->click();
+    };
+    const auto describeThenSave = [](QDialog& dialog) {
+        TypeInto(Find<QLineEdit>(dialog, "descriptionEdit"), "Line 2");
+        Find<QPushButton>(dialog, "saveButton")->click();
+        Find<QPushButton>(dialog, "okButton")->click();
+    };
+    const auto numberThenOk = [](QDialog& dialog) {
+        TypeInto(Find<QLineEdit>(dialog, "nextSerialEdit"), "0500");
+        Find<QPushButton>(dialog, "okButton")->click();
+    };
+    const auto orderThenOk = [](QDialog& dialog) {
+        Choose(Find<QComboBox>(dialog, "orderCombo"), "MS First");
+        Find<QPushButton>(dialog, "okButton")->click();
+    };
     const struct {
         const char* name;
+        std::function<void(CSerialNumDlg&)> other; // before B takes its three numbers
         std::function<void(QDialog&)> change;
         const char* next; // in the file afterwards
         int mode;
         const char* description;
     } cases[] = {
-        {"Auto Program, then OK",
-         [](QDialog& dialog) {
-             Find<QCheckBox>(dialog, "autoProgramCheck")->setChecked(true);
-             Find<QPushButton>(dialog, "okButton")->click();
-         },
-         "0103", 1, "S/N Control File"},
-        {"a description, then Save and OK",
-         [](QDialog& dialog) {
-             TypeInto(Find<QLineEdit>(dialog, "descriptionEdit"), "Line 2");
-             Find<QPushButton>(dialog, "saveButton")->click();
-             Find<QPushButton>(dialog, "okButton")->click();
-         },
-         "0103", 0, "Line 2"},
-        {"a number typed, then OK",
-         [](QDialog& dialog) {
-             TypeInto(Find<QLineEdit>(dialog, "nextSerialEdit"), "0500");
-             Find<QPushButton>(dialog, "okButton")->click();
-         },
-         "0500", 0, "S/N Control File"},
+        {"Auto Program, then OK", takeThree, autoProgramThenOk, "0103", 1, "S/N Control File"},
+        {"a description, then Save and OK", takeThree, describeThenSave, "0103", 0, "Line 2"},
+        {"a number typed, then OK", takeThree, numberThenOk, "0500", 0, "S/N Control File"},
+        {"B turned Auto Program on; a description, then Save and OK", autoOn, describeThenSave,
+         "0103", 1, "Line 2"},
+        {"B described the file; Auto Program, then OK", describe, autoProgramThenOk, "0103", 1,
+         "Line 9"},
+        {"B turned Auto Program on; the byte order, then OK", autoOn, orderThenOk, "0103", 1,
+         "S/N Control File"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Serial().NewFile();
-        Serial().ChooseFormat(SERIAL_BCD);
-        ASSERT_TRUE(Serial().EnterNextSerial("0100"));
-        ASSERT_TRUE(Serial().SaveFileAs(folder + "shared"));
-        const std::string path = Serial().GetFileName();
+        const std::string path = SaveNumbering(folder + "shared");
         GuiTest::OnNextModal([&](QDialog& dialog) {
             EXPECT_EQ(Find<QLineEdit>(dialog, "nextSerialEdit")->text(), "0100");
-            const std::vector<std::string> taken = RunInAnotherProcess([&path] {
-                CSerialNumDlg station;
-                std::vector<std::string> numbers;
-                if (!station.LoadFile(path))
-                    return numbers;
-                for (int i = 0; i < 3; ++i) {
-                    CSerialNumDlg::Taken number;
-                    numbers.push_back(station.TakeSerial(number) ? number.text : "refused");
-                }
-                return numbers;
-            });
-            EXPECT_EQ(taken, (std::vector<std::string>{"0100", "0101", "0102"}));
+            EXPECT_EQ(AnotherStationTakesThree(path, c.other),
+                      (std::vector<std::string>{"0100", "0101", "0102"}));
             c.change(dialog);
         });
         EXPECT_EQ(Ctrl().OpenSerialNumbering(), 1);
@@ -210,6 +244,75 @@ TEST_F(SerialWindows, AWindowLeftOpenWhileAnotherStationNumbersKeepsTheFilesNumb
         EXPECT_EQ(saved.GetMode(), c.mode);
         EXPECT_EQ(saved.Contents().description, c.description);
     }
+}
+
+// "Save As" onto the file the window has open, whatever name the user gives it (the name it
+// has, whose extension the program writes ".SNO"; other letters; a symbolic link to it; a path
+// through its folder's parent), is Save: only what the window changed is written, the number
+// another station reached meanwhile stays, and the settings keep the name they had.
+TEST_F(SerialWindows, SaveAsOntoItsOwnFileByAnotherNameIsSave) {
+    const std::string shared = MakeTestFolder("serial-line");
+    std::filesystem::create_directory(shared + "sub");
+    const std::string path = shared + "line.sno";
+    std::filesystem::create_symlink(path, shared + "link.sno");
+    const struct {
+        const char* name;
+        std::string chosen;
+    } cases[] = {
+        {"its own name", path},
+        {"other letters", shared + "LINE.SNO"},
+        {"a symbolic link to it", shared + "link.sno"},
+        {"through the parent folder", shared + "sub/../line.sno"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::rename(SaveNumbering(shared + "made"), path);
+        Serial().CloseFileImpl();
+        ASSERT_TRUE(Serial().OpenFile(path));
+        GuiTest::OnNextModal([&](QDialog& dialog) {
+            EXPECT_EQ(AnotherStationTakesThree(path),
+                      (std::vector<std::string>{"0100", "0101", "0102"}));
+            TypeInto(Find<QLineEdit>(dialog, "descriptionEdit"), "Line 2");
+            Ui().files = {c.chosen};
+            Find<QPushButton>(dialog, "saveAsButton")->click();
+            EXPECT_EQ(Find<QLineEdit>(dialog, "nextSerialEdit")->text(), "0103");
+            EXPECT_EQ(Find<QLineEdit>(dialog, "fileNameEdit")->text().toStdString(), path);
+            Find<QPushButton>(dialog, "okButton")->click();
+        });
+        EXPECT_EQ(Ctrl().OpenSerialNumbering(), 1);
+        EXPECT_TRUE(Ui().Errors().empty()) << ::testing::PrintToString(Ui().Errors());
+        CSerialNumDlg saved;
+        ASSERT_TRUE(saved.LoadFile(path));
+        EXPECT_EQ(saved.GetText(), "0103");
+        EXPECT_EQ(saved.Contents().description, "Line 2");
+        EXPECT_EQ(Serial().GetFileName(), path);
+        Serial().LoadFileName(-1);
+        EXPECT_EQ(Serial().GetFileName(), path);
+        EXPECT_TRUE(std::filesystem::is_symlink(shared + "link.sno"));
+        EXPECT_FALSE(std::filesystem::exists(shared + "line.SNO"));
+    }
+}
+
+// Opening a control file that has another name (a hard link) in the window: a box says so and
+// names the file, nothing is loaded, and the file stays one.
+TEST_F(SerialWindows, OpeningAFileWithOtherNamesSaysSo) {
+    Serial().NewFile();
+    ASSERT_TRUE(Serial().SaveFileAs(folder + "linked"));
+    const std::string path = Serial().GetFileName();
+    const std::string other = folder + "other.sno";
+    ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+    Serial().CloseFileImpl();
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        Ui().files = {other};
+        Find<QPushButton>(dialog, "openButton")->click();
+        EXPECT_TRUE(Find<QLineEdit>(dialog, "fileNameEdit")->text().isEmpty());
+        EXPECT_FALSE(Find<QPushButton>(dialog, "programSerialButton")->isEnabled());
+        Find<QPushButton>(dialog, "okButton")->click();
+    });
+    EXPECT_EQ(Ctrl().OpenSerialNumbering(), 1);
+    EXPECT_EQ(Ui().Errors(),
+              std::vector<std::string>{LoadString(IDS_CTRL_SNO_HAS_OTHER_NAMES) + other});
+    EXPECT_FALSE(Serial().IsLoaded());
 }
 
 TEST_F(SerialWindows, NextSerialNumberTakesOnlyANumberOfTheFilesForm) {

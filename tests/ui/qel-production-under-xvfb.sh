@@ -3,9 +3,10 @@
 # emulated programmers. A finished gang report that waits for the operator does not keep a
 # signal from ending the program (SIGTERM from a service stop, SIGINT from the terminal), on a
 # Halcyon40 with a failed socket, on a Halcyon10, on a report where every socket passed. A
-# serial-number control file that is a folder or a FIFO is refused with "Can't open file: ",
-# in a script's SER_NO FILE (the run ends with status 2 and programs nothing) and when the
-# settings name it at start (no crash, no hang).
+# serial-number control file that is a folder or a FIFO is refused with "Can't open file: " and
+# why, in a script's SER_NO FILE (the run ends with status 2 and programs nothing) and when the
+# settings name it at start (no crash, no hang). Two stations that name one control file by two
+# hard links are both refused, program nothing, and leave it one file.
 set -euo pipefail
 
 qel=$(readlink -f "$1")
@@ -74,7 +75,9 @@ for kind in FOLDER FIFO; do
     press_enter_on Error || fail "$kind: the message has no window"
     finish
     [ "$status" = 2 ] || fail "$kind: exit status $status"
-    grep -q "Can't open file: $kind.SNO\$" "$work/$kind.err" || fail "$kind: $(cat "$work/$kind.err")"
+    cause=$([ $kind = FOLDER ] && echo "Is a folder" || echo "Not a regular file")
+    grep -q "Can't open file: $kind.SNO ($cause)\$" "$work/$kind.err" ||
+        fail "$kind: $(cat "$work/$kind.err")"
     restart_emulator --model Vireo
     [ -s "$work/$kind.bin" ] || fail "$kind: the device was not dumped"
     [ "$(tr -d '\377' < "$work/$kind.bin" | wc -c)" = 0 ] || fail "$kind: the device was programmed"
@@ -99,4 +102,47 @@ CONF
     [ "$status" = 0 ] || fail "start with $kind: exit status $status"
     cp "$work/saved.conf" "$conf"
 done
-echo "finished gang reports ended on signals, and serial files that are no files were refused"
+# A control file of 4-digit BCD numbers, least significant byte first at 0x40, Auto Program on:
+# make_sno FILE NEXT.
+make_sno() {
+    {
+        printf 'S/N Control File\x1a'
+        head -c 15 /dev/zero
+        printf '\x01\x00\x00\x03\x00\x81\x00\x01SNO'
+        head -c 19 /dev/zero
+        printf '\x00\x02'
+        printf '\x00\x00\x00\x00\x00\x00\x00\x04\x00\x00\x00\x60\x00\x00\x00\x00'
+        printf '\x00\x01\x00\x00\x00\x00\x00\x02\x00\x00\x00\x64\x00\x00\x00\x40'
+        printf '%s' "$2"
+        printf "\\x${2:2:2}\\x${2:0:2}"
+    } > "$1"
+}
+
+# 4. Two stations, each its own program and programmer, name one control file by two hard links:
+# each is refused when its script names the file, with a message that names the file and its
+# other names; both runs end with status 2, neither device is programmed, and the names are
+# still one file with the next number it had.
+mkdir -p "$jobs/shared" "$jobs/st1"
+make_sno "$jobs/shared/LINE.SNO" 0100
+ln "$jobs/shared/LINE.SNO" "$jobs/st1/LINE.SNO"
+cp "$jobs/shared/LINE.SNO" "$work/line-before.sno"
+for station in shared st1; do
+    restart_emulator --model Vireo --dump "0:$work/$station.bin"
+    printf 'TYPE 1256\r\nSER_NO FILE "%s/LINE.SNO"\r\nPROGKEY NOSTOP IMAGE.BIN\r\n' "$station" \
+        > "$jobs/LINKED.SCR"
+    start "linked-$station" "$jobs/LINKED.SCR"
+    until_or_ended "window Error"
+    window Error || fail "$station: no message"
+    press_enter_on Error || fail "$station: the message has no window"
+    finish
+    [ "$status" = 2 ] || fail "$station: exit status $status"
+    grep -q "other names (hard links).*File: $station/LINE.SNO\$" "$work/linked-$station.err" ||
+        fail "$station: $(cat "$work/linked-$station.err")"
+    restart_emulator --model Vireo
+    [ -s "$work/$station.bin" ] || fail "$station: the device was not dumped"
+    [ "$(tr -d '\377' < "$work/$station.bin" | wc -c)" = 0 ] || fail "$station: the device was programmed"
+done
+[ "$jobs/shared/LINE.SNO" -ef "$jobs/st1/LINE.SNO" ] || fail "the two names are two files now"
+cmp -s "$jobs/shared/LINE.SNO" "$work/line-before.sno" || fail "the control file changed"
+
+echo "finished gang reports ended on signals, and serial files that are no files or have other names were refused"
