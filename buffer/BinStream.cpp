@@ -31,6 +31,13 @@ uint32_t CBinInStream::GetDwordBE() {
     return hi << 16 | lo;
 }
 
+void CBinInStream::open(const std::string& path, std::ios::openmode) {
+    if (m_Buffer.Open(path))
+        clear();
+    else
+        setstate(std::ios::failbit);
+}
+
 CBinInStream& CBinInStream::Read(void* buffer, std::streamsize count) {
     read(static_cast<char*>(buffer), count);
     return *this;
@@ -38,6 +45,13 @@ CBinInStream& CBinInStream::Read(void* buffer, std::streamsize count) {
 
 void CBinOutStream::open(const std::string& path, std::ios::openmode mode) {
     if (m_Buffer.Open(path, mode))
+        clear();
+    else
+        setstate(std::ios::failbit);
+}
+
+void CBinOutStream::adopt(int fd) {
+    if (m_Buffer.Adopt(fd))
         clear();
     else
         setstate(std::ios::failbit);

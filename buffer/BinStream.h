@@ -3,19 +3,31 @@
 // serial-number files and every format writer. Errors and end of file show in the ordinary
 // stream state, which callers test.
 
+#include "buffer/FileInBuf.h"
 #include "buffer/FileOutBuf.h"
 
 #include <cstdint>
-#include <fstream>
+#include <istream>
 #include <ostream>
 #include <string>
 
-class CBinInStream : public std::ifstream {
+// An input file stream (open, is_open, close and every stream operation, as std::ifstream) of
+// a regular file, read through the one read of every file reader: a read that fails, or meets
+// the end before the file's size, fails the stream, and LastError says why.
+class CBinInStream : public std::istream {
 public:
-    CBinInStream() = default;
-    explicit CBinInStream(const std::string& fileName,
-                          std::ios::openmode mode = std::ios::in | std::ios::binary)
-        : std::ifstream(fileName, mode | std::ios::in | std::ios::binary) {}
+    CBinInStream() : std::istream(nullptr) { rdbuf(&m_Buffer); }
+    explicit CBinInStream(const std::string& fileName) : CBinInStream() { open(fileName); }
+    CBinInStream(const CBinInStream&) = delete;
+    CBinInStream& operator=(const CBinInStream&) = delete;
+
+    // As std::ifstream: failbit when the file cannot be opened, else a clear state. Always
+    // binary.
+    void open(const std::string& path, std::ios::openmode mode = std::ios::in);
+    bool is_open() const { return m_Buffer.IsOpen(); }
+    void close() { m_Buffer.Close(); }
+    // Why opening or reading the file failed (errno); 0 while nothing has, also at a true end.
+    int LastError() const { return m_Buffer.Error(); }
 
     // Each read past the end sets eof and fail; the value is then 0 for the missing bytes
     // (the byte read gives the stream's end-of-file value).
@@ -28,6 +40,8 @@ public:
 
 private:
     uint8_t NextByte();
+
+    CFileInBuf m_Buffer;
 };
 
 // An output file stream (open, is_open, close and every stream operation, as std::ofstream)
@@ -40,6 +54,8 @@ public:
 
     // As std::ofstream: failbit when the file cannot be opened, else a clear state.
     void open(const std::string& path, std::ios::openmode mode = std::ios::out);
+    // As open, for a file already open for writing (the stream closes it).
+    void adopt(int fd);
     bool is_open() const { return m_Buffer.IsOpen(); }
     // failbit when the file was not open or the last of it could not be written.
     void close();

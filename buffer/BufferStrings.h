@@ -3,6 +3,8 @@
 // (60100 to 60199), then the table's own that they show, some of them shared with the layers
 // above.
 
+#include "platform/LinuxStrings.h"
+
 #include <cstdint>
 
 enum : uint32_t {
@@ -20,8 +22,6 @@ enum : uint32_t {
     IDS_PAST_ADDRESS_SPACE = 60105,
     // A read of the source failed; followed by its path and the system's reason.
     IDS_CANT_READ_FILE = 60110,
-    // The reason given when a source held fewer bytes than its length said while it was read.
-    IDS_FILE_ENDED_EARLY = 60111,
     // The reason given when a source's size or modification time changed while it was read.
     IDS_FILE_CHANGED_WHILE_READ = 60112,
     // What stopped the parse of a file that does not match its format, after its path.

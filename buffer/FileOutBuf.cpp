@@ -20,11 +20,18 @@ bool CFileOutBuf::Open(const std::string& path, std::ios::openmode mode) {
         flags |= O_APPEND;
     else if ((mode & std::ios::trunc) || !(mode & std::ios::in))
         flags |= O_TRUNC; // as a file stream opened for output alone
-    m_nFd = ::open(path.c_str(), flags, 0666);
-    if (m_nFd < 0) {
+    const int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) {
         m_nError = errno;
         return false;
     }
+    return Adopt(fd);
+}
+
+bool CFileOutBuf::Adopt(int fd) {
+    if (IsOpen() || fd < 0)
+        return false;
+    m_nFd = fd;
     if (!m_pBuffer)
         m_pBuffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
     m_bFailed = false;

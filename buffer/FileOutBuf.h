@@ -22,6 +22,8 @@ public:
     // Creates the file, or opens it for writing (truncated with std::ios::trunc, at its end
     // with std::ios::app). False when it cannot be.
     bool Open(const std::string& path, std::ios::openmode mode);
+    // Writes to a file already open for writing, at its offset; the buffer closes it.
+    bool Adopt(int fd);
     bool IsOpen() const { return m_nFd >= 0; }
     // Writes what is buffered and closes the file; false when a write or the close failed.
     bool Close();

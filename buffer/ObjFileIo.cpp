@@ -119,22 +119,27 @@ bool SameFile(const std::string& a, const std::string& b) {
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-// Makes the temporary file, empty, with the permissions the saved file will have: the old
-// file's, so that what a private file holds is never readable by others on the way. Only the
-// owner's right to write is added while the writer fills it (a read-only file's), and taken
-// back before the rename. Where it cannot be made here, the writer makes it and says why.
-void MakeTemporaryLike(const std::string& temporary, const std::string& target) {
+// Makes the temporary file, empty, for the writer to write through the descriptor returned:
+// made here and never opened again by its name, so no link put there meanwhile can send the
+// output elsewhere. It has the permissions the saved file will have, the old file's, from the
+// start, so that what a private file holds is never readable by others on the way; a new file
+// has what the process's mask allows. -1 after a message naming the file the user saves.
+int MakeTemporaryLike(const std::string& temporary, const std::string& target,
+                      const std::string& shownName) {
     struct stat old {};
-    if (::stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode))
-        return;
-    const mode_t mode = (old.st_mode & 07777) | S_IWUSR;
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                          mode & 0777);
-    if (fd < 0)
-        return;
+    const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const mode_t mode = replacing ? (old.st_mode & 07777) : 0666;
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY,
+               mode & 0777);
+    if (fd < 0) {
+        ErrorBoxText(IDS_CANT_OPEN_SAVE_FILE, ": " + shownName + " (" + FileErrorText(errno) + ")");
+        return -1;
+    }
     // The process's mask may have taken bits the old file has.
-    ::fchmod(fd, mode);
-    ::close(fd);
+    if (replacing)
+        ::fchmod(fd, mode);
+    return fd;
 }
 
 std::function<void(CObjFile::SaveStep)>& SaveStepHook() {
@@ -147,26 +152,43 @@ void SaveStepReached(CObjFile::SaveStep step) {
         SaveStepHook()(step);
 }
 
-// Puts the saved file in the target's place, the old file becoming the backup. The target
-// holds a whole file at every instant: the old one takes the backup's name as well as its own,
-// then the new one takes the target's name in one step. On a failure the old file stays at the
+// The name holds the open file itself, not a link to it nor another file.
+bool IsTheFile(const std::string& name, int fd) {
+    struct stat named {
+    }, open{};
+    return ::lstat(name.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 &&
+           S_ISREG(named.st_mode) && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+// Puts the saved file (open as saved) in the target's place, the old file becoming the backup. The
+// target holds a whole file at every instant: the old one takes the backup's name as well as its
+// own, then the new one takes the target's name in one step. On a failure the old file stays at the
 // target and the failure is reported.
 bool ReplaceWithSaved(const std::string& target, const std::string& temporary,
-                      const std::string& backup) {
+                      const std::string& backup, int saved) {
     auto fail = [&target]() {
         ErrorBoxText(IDS_SAVE_REPLACE_FAILED, target + " (" + std::strerror(errno) + ")");
         return false;
     };
     // The new contents are on the disk before they take a name the user knows.
-    if (!SyncFile(temporary))
+    if (::fsync(saved) != 0)
+        return fail();
+    // Only the file written takes the target's name: anything put at the temporary name
+    // meanwhile changes nothing, not even the backup.
+    auto stillTheFile = [&] {
+        if (IsTheFile(temporary, saved))
+            return true;
+        errno = EEXIST;
+        return false;
+    };
+    if (!stillTheFile())
         return fail();
     SaveStepReached(CObjFile::SaveStep::Written);
     if (FileExists(target)) {
         // The saved file keeps the permissions of the one it replaces (a private file stays
         // private).
         struct stat old {};
-        if (::stat(target.c_str(), &old) == 0 &&
-            ::chmod(temporary.c_str(), old.st_mode & 07777) != 0)
+        if (::stat(target.c_str(), &old) == 0 && ::fchmod(saved, old.st_mode & 07777) != 0)
             return fail();
         if (!backup.empty()) {
             if (FileExists(backup) && ::unlink(backup.c_str()) != 0)
@@ -177,7 +199,7 @@ bool ReplaceWithSaved(const std::string& target, const std::string& temporary,
         }
     }
     SaveStepReached(CObjFile::SaveStep::BackedUp);
-    if (::rename(temporary.c_str(), target.c_str()) != 0)
+    if (!stillTheFile() || ::rename(temporary.c_str(), target.c_str()) != 0)
         return fail();
     SyncFolderOf(target);
     return true;
@@ -368,18 +390,30 @@ int CObjFile::Save(const char* path) {
         return 0;
     }
     ::unlink(temporary.c_str());
-    MakeTemporaryLike(temporary, target);
+    const int output = MakeTemporaryLike(temporary, target, path);
+    if (output < 0) {
+        DeleteWriter();
+        return 0;
+    }
+    // The writer writes and closes its own descriptor; this one syncs the file and makes sure
+    // that it is the one renamed.
+    const int saved = ::fcntl(output, F_DUPFD_CLOEXEC, 0);
+    GetWriter()->SetOutputFile(output, path);
 
     // Nothing is renamed until the whole file is written: a failure anywhere leaves the old
     // file, its backup and the buffer as they were.
-    if (!WriteTo(temporary.c_str())) {
+    if (saved < 0 || !WriteTo(temporary.c_str())) {
+        if (saved >= 0)
+            ::close(saved);
         ::unlink(temporary.c_str());
         DeleteWriter();
         return 0;
     }
     CObjFileRead* reader = GetReader();
     reader->CloseSource();
-    if (!ReplaceWithSaved(target, temporary, backup)) {
+    const bool replaced = ReplaceWithSaved(target, temporary, backup, saved);
+    ::close(saved);
+    if (!replaced) {
         ::unlink(temporary.c_str());
         if (reader->GetReadState() != READ_NO_SOURCE)
             reader->OpenSource(reader->GetPath());

@@ -76,6 +76,12 @@ void SwapPairs(uint8_t* data, uint8_t* mask, uint32_t size) {
 bool CObjFileRead::s_bPairsOnly = false;
 CObjFileRead::SourceRead CObjFileRead::s_sourceRead;
 
+namespace {
+// The system's read: a source's reads never take the hook of the other files' reads.
+ssize_t SystemRead(int fd, void* data, size_t size) { return ::read(fd, data, size); }
+const RawRead kSystemRead = SystemRead;
+} // namespace
+
 void CObjFileRead::SetPairsOnly(bool pairs) { s_bPairsOnly = pairs; }
 
 void CObjFileRead::SetSourceReadHook(SourceRead read) { s_sourceRead = std::move(read); }
@@ -262,14 +268,12 @@ int CObjFileRead::LoadWholeFile() {
 }
 
 std::string CObjFileRead::CannotOpenDetail(const std::string& path, int error) {
-    if (error == 0 || error == ENOENT)
+    if (error == 0)
         return path;
     return path + " (" + FileErrorText(error) + ")";
 }
 
 std::string CObjFileRead::SourceErrorText(int error) const {
-    if (error == kEndedEarly)
-        return LoadString(IDS_FILE_ENDED_EARLY);
     if (error == kChangedWhileRead)
         return LoadString(IDS_FILE_CHANGED_WHILE_READ);
     return FileErrorText(error);
@@ -909,13 +913,11 @@ void CObjFileRead::FixByteOrder(bool firstFresh, bool secondFresh) {
 // ---- Input -----------------------------------------------------------------------------------
 
 ssize_t CObjFileRead::ReadSource(void* data, size_t size) {
-    ssize_t n;
-    do {
-        errno = 0;
-        n = s_sourceRead ? s_sourceRead(m_nFd, data, size) : ::read(m_nFd, data, size);
-    } while (n < 0 && errno == EINTR);
+    // An end met before the source's size is a failed read: the parse never takes the bytes
+    // before it for the whole file.
+    const ssize_t n = ReadFileBytes(m_nFd, data, size, s_sourceRead ? s_sourceRead : kSystemRead);
     if (n < 0)
-        m_nReadError = errno != 0 ? errno : EIO;
+        m_nReadError = errno;
     return n;
 }
 
@@ -955,7 +957,7 @@ size_t CObjFileRead::ReadBlock(void* data, size_t count) {
 
 void CObjFileRead::NoteSourceEndedEarly() {
     if (m_nReadError == 0)
-        m_nReadError = kEndedEarly;
+        m_nReadError = kFileEndedEarly;
 }
 
 bool CObjFileRead::ReportFailedRead() {

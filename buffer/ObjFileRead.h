@@ -181,7 +181,7 @@ public:
     // answer is true.
     bool ReportFailedRead();
     // What follows "Can't open file: " for a source that could not be opened with the error:
-    // the path, and the reason unless the file is simply missing.
+    // the path, and the system's reason.
     static std::string CannotOpenDetail(const std::string& path, int error);
     // Tests: every read of a reader's source goes through this function while one is set (an
     // empty one restores the system's read), so that a read can fail at a chosen call.
@@ -339,11 +339,10 @@ private:
     int m_nFd = -1;
     // Why the source could not be opened (errno); 0 when it is open.
     int m_nOpenError = 0;
-    // The error of a read that failed in the parse under way, kEndedEarly when the source ended
-    // before its length, kChangedWhileRead when it was written while the pages were read; 0
-    // while every read went well.
+    // The error of a read that failed in the parse under way (kFileEndedEarly when the source
+    // ended before its length), kChangedWhileRead when it was written while the pages were
+    // read; 0 while every read went well.
     int m_nReadError = 0;
-    static constexpr int kEndedEarly = -1;
     static constexpr int kChangedWhileRead = -2;
     // The source's size and modification time when the first parse since the pages were last
     // discarded began: every page must come from that one version of the file.

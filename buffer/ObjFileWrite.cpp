@@ -6,6 +6,7 @@
 #include "platform/UiServices.h"
 
 #include <algorithm>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -18,7 +19,17 @@ constexpr uint32_t kAddressTooLarge = 405;
 
 CObjFileWrite::CObjFileWrite(CObjFile* buffer) : m_pBuffer(buffer) {}
 
-CObjFileWrite::~CObjFileWrite() = default;
+CObjFileWrite::~CObjFileWrite() {
+    if (m_nOutputFd >= 0)
+        ::close(m_nOutputFd);
+}
+
+void CObjFileWrite::SetOutputFile(int fd, const std::string& shownName) {
+    if (m_nOutputFd >= 0)
+        ::close(m_nOutputFd);
+    m_nOutputFd = fd;
+    m_sShownName = shownName;
+}
 
 int CObjFileWrite::BeginFuses() { return 0; }
 int CObjFileWrite::BeginData(uint32_t, uint32_t) { return 0; }
@@ -31,7 +42,14 @@ bool CObjFileWrite::OpenOutput() {
     if (m_Out.is_open())
         m_Out.close();
     m_Out.clear();
-    m_Out.open(m_sPath, std::ios::out | std::ios::trunc | std::ios::binary);
+    // The save's own file, written through the descriptor it was made with: nobody can put
+    // a link at its name in between and send the output elsewhere.
+    if (m_nOutputFd >= 0) {
+        m_Out.adopt(m_nOutputFd);
+        m_nOutputFd = -1;
+    } else {
+        m_Out.open(m_sPath, std::ios::out | std::ios::trunc | std::ios::binary);
+    }
     if (!m_Out.is_open() || m_Out.fail()) {
         ErrorBoxText(kCannotOpenOutput, OutputDetail());
         return false;
@@ -41,7 +59,8 @@ bool CObjFileWrite::OpenOutput() {
 
 std::string CObjFileWrite::OutputDetail() const {
     const int error = m_Out.LastError();
-    return ": " + m_sPath + (error != 0 ? " (" + FileErrorText(error) + ")" : std::string());
+    const std::string& name = m_sShownName.empty() ? m_sPath : m_sShownName;
+    return ": " + name + (error != 0 ? " (" + FileErrorText(error) + ")" : std::string());
 }
 
 bool CObjFileWrite::OpenOutputBelow(uint64_t limit, uint32_t highAddress) {

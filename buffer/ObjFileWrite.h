@@ -74,6 +74,9 @@ public:
     void SetSaveVariant(int variant) { m_nSaveVariant = variant; }
     const char* GetPath() const { return m_sPath.c_str(); }
     void SetOutputPath(const char* path) { m_sPath = path ? path : ""; }
+    // The output is the file a save made for it (its descriptor, which the writer closes),
+    // and its messages name the file the user saves, not the temporary one it writes.
+    void SetOutputFile(int fd, const std::string& shownName);
     CBinOutStream& GetStream() { return m_Out; }
 
 protected:
@@ -101,6 +104,8 @@ protected:
     int m_nChecksum = 0;
 
 private:
+    int m_nOutputFd = -1;
+    std::string m_sShownName;
     // What follows the output's messages: ": " the path, and the reason when there is one.
     std::string OutputDetail() const;
 };

@@ -12,7 +12,7 @@ void PutLE(std::vector<uint8_t>& image, size_t at, uint32_t value, int bytes) {
 } // namespace
 
 int CDeviceDataFile::Open(const std::string& path) {
-    m_in.open(path, std::ios::in | std::ios::binary);
+    m_in.open(path);
     if (!m_in.is_open())
         return DDF_CANT_OPEN;
     m_in.seekg(0, std::ios::end);

@@ -23,7 +23,7 @@ public:
     enum Status : int {
         DDF_OK = 0,
         DDF_CANT_OPEN = 1, // message 407
-        DDF_INVALID = 2,   // message 408
+        DDF_INVALID = 2,   // message 408, or a read that failed (GetError)
     };
     static constexpr uint16_t kVersion = 0;
     static constexpr uint32_t kEntrySize = 8;
@@ -38,6 +38,8 @@ public:
     // must end inside the file.
     int ReadRecord(uint32_t n, std::vector<uint8_t>& data);
 
+    // Why the open or a read failed (errno); 0 when every byte asked for was read.
+    int GetError() const { return m_in.LastError(); }
     uint16_t GetVersion() const { return m_version; }
     uint8_t GetHighest() const { return m_highest; }
     uint64_t GetLength() const { return m_length; }

@@ -5,6 +5,7 @@
 #include "controllers/DeviceDataFile.h"
 #include "controllers/VireoCtrl.h"
 #include "link/ComPort.h"
+#include "platform/DataFileFailure.h"
 #include "platform/Folders.h"
 #include "platform/ShellState.h"
 #include "platform/UiServices.h"
@@ -33,12 +34,12 @@ int CVireoCtrl::DownloadDataRecord(int kind, const std::string& path, int n) {
     }
     CDeviceDataFile file;
     if (file.Open(path) != CDeviceDataFile::DDF_OK) {
-        ErrorBoxText(IDS_CTRL_CANT_OPEN_FILE, path);
+        ShowDataFileUnopened(path, file.GetError());
         return 0;
     }
     const uint32_t number = n > 0 ? static_cast<uint32_t>(n) : 0;
     if (file.CheckNumber(number) != CDeviceDataFile::DDF_OK) {
-        ErrorBoxText(IDS_CTRL_INCORRECT_VERSION, path);
+        ShowDataFileUnusable(path, file.GetError(), IDS_CTRL_INCORRECT_VERSION);
         return 0;
     }
     int& last = kind == KIND_R_RECORD ? m_lastRRecord : m_lastXRecord;
@@ -48,7 +49,7 @@ int CVireoCtrl::DownloadDataRecord(int kind, const std::string& path, int n) {
     // it: a damaged file never opens the record bracket nor sends a byte.
     std::vector<uint8_t> data;
     if (file.ReadRecord(number, data) != CDeviceDataFile::DDF_OK) {
-        ErrorBoxText(IDS_CTRL_INCORRECT_VERSION, path);
+        ShowDataFileUnusable(path, file.GetError(), IDS_CTRL_INCORRECT_VERSION);
         return 0;
     }
     CWaitCursor wait;

@@ -1,16 +1,17 @@
 #include "devices/DeviceDatabase.h"
 
+#include "platform/DataFileFailure.h"
 #include "platform/Folders.h"
+#include "platform/LinuxStrings.h"
 #include "platform/UiServices.h"
 
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 CDeviceDatabase::CloseRequest g_closeRequest;
 
 enum : uint32_t {
-    IDS_CANNOT_OPEN_FILE = 407,
     IDS_WRONG_VERSION = 408,
 };
 } // namespace
@@ -18,12 +19,14 @@ enum : uint32_t {
 std::string CDeviceDatabase::GetPath() { return GetProgramFolder() + kFileName; }
 
 long long CDeviceDatabase::MeasureLength() {
-    std::error_code ec;
-    std::string path = GetPath();
-    if (!std::filesystem::is_regular_file(path, ec))
+    struct stat info {};
+    if (::stat(GetPath().c_str(), &info) != 0)
         return -1;
-    auto size = std::filesystem::file_size(path, ec);
-    return ec ? -1 : static_cast<long long>(size);
+    if (!S_ISREG(info.st_mode)) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return -1;
+    }
+    return static_cast<long long>(info.st_size);
 }
 
 CDeviceDatabase::CloseRequest CDeviceDatabase::SetCloseRequest(CloseRequest request) {
@@ -39,11 +42,7 @@ void CDeviceDatabase::RequestClose() {
 
 bool CDeviceDatabase::Open() {
     Close();
-    std::string path = GetPath();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return false;
-    m_stream.open(path, std::ios::in | std::ios::binary);
+    m_stream.open(GetPath());
     if (!m_stream.is_open() || m_stream.fail())
         return false;
     m_stream.seekg(0, std::ios::end);
@@ -58,21 +57,38 @@ bool CDeviceDatabase::OpenQuiet() { return Open(); }
 
 bool CDeviceDatabase::OpenForWalk() {
     std::string path = GetPath();
-    if (!Open()) {
+    auto refuse = [this] {
         Close();
-        ErrorBoxText(IDS_CANNOT_OPEN_FILE, path);
         RequestClose();
         return false;
+    };
+    if (!Open()) {
+        ShowDataFileUnopened(path, m_stream.LastError());
+        return refuse();
     }
     m_stream.seekg(0);
     m_nextRecord = 0;
     uint16_t version = m_stream.GetWordLE();
+    // A file that could not be read is not one of another version: the message says which.
     if (!m_stream || version != DeviceRecord::kVersion) {
+        ShowDataFileUnusable(path, m_stream.LastError(), IDS_WRONG_VERSION);
+        return refuse();
+    }
+    // A database without devices is not damaged: the program goes on without a device type.
+    if (m_records == 0) {
         Close();
-        ErrorBoxText(IDS_WRONG_VERSION, path);
-        RequestClose();
+        ErrorBoxText(IDS_DEVICE_DATABASE_EMPTY, path);
         return false;
     }
+    return true;
+}
+
+bool CDeviceDatabase::ReadFailed() {
+    if (m_stream.LastError() == 0)
+        return false;
+    if (!m_readFailureShown)
+        ShowDataFileUnusable(GetPath(), m_stream.LastError(), IDS_WRONG_VERSION);
+    m_readFailureShown = true;
     return true;
 }
 
@@ -82,6 +98,7 @@ void CDeviceDatabase::Close() {
     m_stream.clear();
     m_records = 0;
     m_nextRecord = 0;
+    m_readFailureShown = false;
 }
 
 bool CDeviceDatabase::ReadRawRecord(uint32_t r, uint8_t out[DeviceRecord::kSize]) {

@@ -7,6 +7,7 @@
 #include "devices/DeviceStatusText.h"
 #include "devices/DeviceTables.h"
 #include "devices/TextMap.h"
+#include "platform/DataFileFailure.h"
 #include "platform/ProgrammerFamilies.h"
 #include "platform/RegistryKey.h"
 #include "platform/ShellState.h"
@@ -14,6 +15,7 @@
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -63,7 +65,7 @@ void CDeviceTypeDlg::SetFamily(int family) {
 void CDeviceTypeDlg::OpenDatabase() {
     long long length = CDeviceDatabase::MeasureLength();
     if (length < 0) {
-        ErrorBoxText(407, CDeviceDatabase::GetPath());
+        ShowDataFileUnopened(CDeviceDatabase::GetPath(), errno);
         length = 0;
     }
     m_databaseLength = length;
@@ -123,8 +125,12 @@ int CDeviceTypeDlg::SelectByCode(uint16_t code, uint16_t adapter) {
             }
         }
     }
+    // A walk that a failed read ended did not see every record: that is the message.
+    if (database.ReadFailed())
+        return 0;
     if (!candidate || !DecodeRecord(database, candidate)) {
-        ErrorBox(IDS_CANNOT_ACCEPT_TYPE);
+        if (!database.ReadFailed())
+            ErrorBox(IDS_CANNOT_ACCEPT_TYPE);
         return 0;
     }
     return 1;

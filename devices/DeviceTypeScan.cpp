@@ -117,6 +117,8 @@ int CDeviceTypeDlg::Scan(IDeviceScanView* view) {
         if (m_stop)
             break;
     }
+    // A read that failed ended the walk: the list lacks the records after it, and says so.
+    database.ReadFailed();
     m_scanning = false;
     m_scanComplete = true;
     if (view)
@@ -139,8 +141,10 @@ bool CDeviceTypeDlg::ConfirmSelection(int row) {
     CDeviceDatabase database;
     DeviceRecord record;
     const uint32_t index = static_cast<uint32_t>(m_matches[static_cast<size_t>(row)].record);
-    if (!database.OpenQuiet() || !database.ReadRecord(index, record))
+    if (!database.OpenQuiet() || !database.ReadRecord(index, record)) {
+        database.ReadFailed();
         return false;
+    }
     const int format = FileKindFromCode(record.FileKind);
     const CComPort* port = GetMainComPort();
     if (port && port->GetPortClass() == PORT_USB && CFormatTable::IsKind(format, FormatKind::Jam)) {

@@ -1,5 +1,6 @@
 #include "devices/TransformLibrary.h"
 
+#include "platform/DataFileFailure.h"
 #include "platform/Folders.h"
 #include "platform/UiServices.h"
 
@@ -11,14 +12,14 @@ constexpr uint32_t kSlotSize = 4;
 bool OpenFile(std::unique_ptr<CBinInStream>& stream, const std::string& path) {
     stream = std::make_unique<CBinInStream>(path);
     if (!stream->is_open() || stream->fail()) {
-        ErrorBoxText(IDS_CANT_OPEN_FILE, path);
+        ShowDataFileUnopened(path, stream->LastError());
         return false;
     }
     return true;
 }
 
-XformLookup BadFile(const std::string& path) {
-    ErrorBoxText(IDS_INCORRECT_VERSION, path);
+XformLookup BadFile(const std::string& path, const CBinInStream& stream) {
+    ShowDataFileUnusable(path, stream.LastError(), IDS_INCORRECT_VERSION);
     return XformLookup::Failed;
 }
 
@@ -33,7 +34,9 @@ uint16_t CXformRecord::ReadWord() { return m_stream->GetWordLE(); }
 
 uint32_t CXformRecord::ReadDword() { return m_stream->GetDwordLE(); }
 
-void CXformRecord::ReportBadFile() const { ErrorBoxText(IDS_INCORRECT_VERSION, m_path); }
+void CXformRecord::ReportBadFile() const {
+    ShowDataFileUnusable(m_path, m_stream ? m_stream->LastError() : 0, IDS_INCORRECT_VERSION);
+}
 
 std::string CTransformLibrary::ContinuationName(unsigned k) {
     if (k < 1 || k > 9)
@@ -52,7 +55,7 @@ bool CTransformLibrary::OpenLibraryFile(CXformRecord& record, const std::string&
     uint16_t found = in.GetWordLE();
     highest = static_cast<uint8_t>(in.GetByte());
     if (in.fail() || found != version) {
-        BadFile(record.m_path);
+        BadFile(record.m_path, in);
         return false;
     }
     return true;
@@ -65,12 +68,12 @@ XformLookup CTransformLibrary::FindTransform(unsigned number, uint16_t type, CXf
     CBinInStream& in = *record.m_stream;
     unsigned listOffset = static_cast<uint8_t>(in.GetByte());
     if (in.fail())
-        return BadFile(record.m_path);
+        return BadFile(record.m_path, in);
 
     in.seekg(listOffset);
     int limit = in.GetByte();
     if (in.fail())
-        return BadFile(record.m_path);
+        return BadFile(record.m_path, in);
     if (number > static_cast<unsigned>(limit)) {
         // Walk the continuation list to the file that holds the number.
         unsigned file = 1;
@@ -78,13 +81,13 @@ XformLookup CTransformLibrary::FindTransform(unsigned number, uint16_t type, CXf
             int next = in.GetByte();
             ++file;
             if (in.fail() || next == 0)
-                return BadFile(record.m_path);
+                return BadFile(record.m_path, in);
             if (number <= static_cast<unsigned>(next))
                 break;
         }
         std::string name = ContinuationName(file);
         if (name.empty())
-            return BadFile(record.m_path);
+            return BadFile(record.m_path, in);
         if (!OpenLibraryFile(record, name, kTransformLibraryVersion, highest))
             return XformLookup::Failed;
     }
@@ -101,27 +104,27 @@ XformLookup CTransformLibrary::FindEMap(unsigned number, uint16_t type, CXformRe
 XformLookup CTransformLibrary::FindInEntry(CXformRecord& record, unsigned number, unsigned highest,
                                            uint16_t type) {
     // Slot 0 is the header, so number 0 has no entry.
-    if (number == 0 || number > highest)
-        return BadFile(record.m_path);
     CBinInStream& in = *record.m_stream;
+    if (number == 0 || number > highest)
+        return BadFile(record.m_path, in);
     in.seekg(static_cast<std::streamoff>(kSlotSize) * number);
     uint32_t entry = in.GetDwordLE();
     if (in.fail())
-        return BadFile(record.m_path);
+        return BadFile(record.m_path, in);
     in.seekg(entry);
     unsigned count = in.GetWordLE();
     if (in.fail())
-        return BadFile(record.m_path);
+        return BadFile(record.m_path, in);
     for (unsigned i = 0; i < count; ++i) {
         uint16_t recordType = in.GetWordLE();
         uint32_t body = in.GetDwordLE();
         uint32_t size = in.GetDwordLE();
         if (in.fail())
-            return BadFile(record.m_path);
+            return BadFile(record.m_path, in);
         if (recordType == type) {
             in.seekg(static_cast<std::streamoff>(entry) + body);
             if (in.fail())
-                return BadFile(record.m_path);
+                return BadFile(record.m_path, in);
             record.m_bodySize = size;
             return XformLookup::Found;
         }

@@ -68,28 +68,48 @@ int OpenRegularFile(const std::string& path, bool forWriting) {
 }
 
 namespace {
-FileRead& FileReadHook() {
-    static FileRead hook;
+RawRead& FileReadHook() {
+    static RawRead hook;
     return hook;
 }
 } // namespace
 
-void SetFileReadHook(FileRead read) { FileReadHook() = std::move(read); }
+void SetFileReadHook(RawRead read) { FileReadHook() = std::move(read); }
+
+ssize_t ReadFileBytes(int fd, void* data, size_t size, const RawRead& raw) {
+    const RawRead& read = raw ? raw : FileReadHook();
+    ssize_t n;
+    do {
+        errno = 0;
+        n = read ? read(fd, data, size) : ::read(fd, data, size);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0 && errno == 0)
+        errno = EIO;
+    if (n != 0 || size == 0)
+        return n;
+    // The end: only where the file's size says so. The size is what the file system reports
+    // now; a file that really became shorter reports that, and its reader meets its end.
+    struct stat info {};
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && at >= 0 && at < info.st_size) {
+        errno = kFileEndedEarly;
+        return -1;
+    }
+    return 0;
+}
 
 std::optional<std::string> ReadWholeFile(int fd) {
+    if (::lseek(fd, 0, SEEK_SET) < 0)
+        return std::nullopt;
     std::string text;
     char block[65536];
-    for (off_t at = 0;;) {
-        const ssize_t n = FileReadHook() ? FileReadHook()(fd, block, sizeof block, at)
-                                         : ::pread(fd, block, sizeof block, at);
-        if (n < 0 && errno == EINTR)
-            continue;
+    for (;;) {
+        const ssize_t n = ReadFileBytes(fd, block, sizeof block);
         if (n < 0)
             return std::nullopt;
         if (n == 0)
             return text;
         text.append(block, static_cast<size_t>(n));
-        at += n;
     }
 }
 
@@ -113,6 +133,8 @@ std::string FileErrorText(int error) {
         return LoadString(IDS_LINK_LEADS_NOWHERE);
     if (error == kFileHasOtherNames)
         return LoadString(IDS_FILE_HAS_OTHER_NAMES);
+    if (error == kFileEndedEarly)
+        return LoadString(IDS_FILE_ENDED_EARLY);
     return std::strerror(error);
 }
 

@@ -18,19 +18,31 @@ bool WriteAll(int fd, const void* data, size_t size);
 // blocks as usual and closes on exec; it also writes when forWriting (nothing is created or
 // truncated).
 int OpenRegularFile(const std::string& path, bool forWriting = false);
+// errno of a read that met the end of a regular file before the size the file has (a network
+// file system whose cached size runs ahead of what it delivers, a file cut short under its
+// reader): a failed read, never the end of the file.
+inline constexpr int kFileEndedEarly = ENODATA;
+// How a read reaches a file: the system's read at the descriptor's offset, or a test's.
+using RawRead = std::function<ssize_t(int fd, void* data, size_t size)>;
+// The one read of every reader of a file: up to size bytes at the descriptor's offset,
+// retrying interrupted reads, through raw when given (else the test hook, else the system's
+// read). The number read; 0 only at the end of the file, where a regular file's offset has
+// reached its size; -1 with errno set when the read failed, kFileEndedEarly when it met the
+// end before the size.
+ssize_t ReadFileBytes(int fd, void* data, size_t size, const RawRead& raw = {});
+// Tests: the read ReadFileBytes makes when its caller gives none (an empty one restores the
+// system's read), so that a read can fail or end at a chosen place.
+void SetFileReadHook(RawRead read);
 // The whole of a regular file, or nullopt with errno set (as OpenRegularFile sets it, or the
-// read's own error): a read that fails is never taken for the end of the file.
+// read's own error): a read that fails or ends before the file's size is never taken for the
+// end of the file.
 std::optional<std::string> ReadRegularFile(const std::string& path);
-// The whole of an open regular file, from its start whatever the descriptor's offset (which
-// is left where it was); nullopt with errno set when a read fails.
+// The whole of an open regular file, from its start (the descriptor's offset ends at the end);
+// nullopt with errno set as ReadFileBytes sets it.
 std::optional<std::string> ReadWholeFile(int fd);
-// Tests: every read of ReadWholeFile goes through this function while one is set (an empty
-// one restores the system's pread), so that a read can fail at a chosen place.
-using FileRead = std::function<ssize_t(int fd, void* data, size_t size, off_t at)>;
-void SetFileReadHook(FileRead read);
 // Why a file could not be opened, read or written, in words for a message: "Is a folder",
-// "Not a regular file", that a link leads to no file, that it has other names, or the
-// system's text of the error.
+// "Not a regular file", that a link leads to no file, that it has other names, that it ended
+// before its size, or the system's text of the error.
 std::string FileErrorText(int error);
 
 // errno of a file that is not written because its name is a symbolic link that leads to no

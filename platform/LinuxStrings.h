@@ -17,4 +17,11 @@ enum : uint32_t {
     IDS_LINK_LEADS_NOWHERE = 60005,
     // Why a file was not written: it has other names, which a new file would not take over.
     IDS_FILE_HAS_OTHER_NAMES = 60006,
+    // A file the program reads whole (its data files, a script) could not be read; followed by
+    // its path and why.
+    IDS_CANT_READ_DATA_FILE = 60007,
+    // The device database holds no device record; followed by its path.
+    IDS_DEVICE_DATABASE_EMPTY = 60008,
+    // Why a read failed: the file gave fewer bytes than its size while it was read.
+    IDS_FILE_ENDED_EARLY = 60111,
 };

@@ -5,10 +5,12 @@
 #include "platform/UiServices.h"
 
 #include <iosfwd>
+#include <string>
 
 class CStreamUi : public IUiServices {
 public:
-    explicit CStreamUi(std::ostream& err);
+    // Each message is written after the prefix (a tool's "name: "), as one line.
+    explicit CStreamUi(std::ostream& err, std::string prefix = {});
     ~CStreamUi() override;
     CStreamUi(const CStreamUi&) = delete;
     CStreamUi& operator=(const CStreamUi&) = delete;
@@ -27,5 +29,6 @@ public:
 
 private:
     std::ostream& m_err;
+    std::string m_prefix;
     IUiServices* m_previous = nullptr;
 };

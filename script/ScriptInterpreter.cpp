@@ -8,6 +8,7 @@
 #include "buffer/FileParams.h"
 #include "controllers/HostProgrammerCtrl.h"
 #include "platform/FileUtil.h"
+#include "platform/LinuxStrings.h"
 #include "platform/Log.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -142,19 +143,23 @@ bool CScriptInterpreter::LoadScript() {
     const WindowsPathLookup lookup = LookUpWindowsPath(m_scriptFileName);
     if (!lookup.matches.empty())
         return refuse(IDS_SEVERAL_FILES_MATCH, m_scriptFileName + MatchList(lookup.matches));
+    // A folder, a FIFO or a device is refused at once, and never waited for.
+    const int fd = OpenRegularFile(lookup.path);
+    if (fd < 0)
+        return refuse(IDS_SCRIPT_CANT_OPEN, m_scriptFileName + " (" + FileErrorText(errno) + ")");
     std::optional<std::string> bytes;
     try {
-        // A folder, a FIFO or a device is refused at once, and never waited for.
-        bytes = ReadRegularFile(lookup.path);
+        bytes = ReadWholeFile(fd);
     } catch (const std::bad_alloc&) {
+        ::close(fd);
         return refuse(IDS_SCRIPT_TOO_BIG, "");
     }
-    if (!bytes) {
-        const int error = errno;
-        return refuse(IDS_SCRIPT_CANT_OPEN, error == ENOENT
-                                                ? m_scriptFileName
-                                                : m_scriptFileName + ": " + FileErrorText(error));
-    }
+    const int error = errno;
+    ::close(fd);
+    // A read that failed, or ended before the file's size, is not the script's end.
+    if (!bytes)
+        return refuse(IDS_CANT_READ_DATA_FILE,
+                      m_scriptFileName + " (" + FileErrorText(error) + ")");
     // A file of another kind would run as a few stray lines, or as none, and pass for a
     // script that ran; a line too long for a script is told as such, with its number.
     const bool text = CScriptText::IsText(*bytes);

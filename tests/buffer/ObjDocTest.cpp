@@ -189,7 +189,8 @@ TEST_F(ObjDocTest, MissingFileIsRefusedWithItsPath) {
     std::string path = Path("missing.hex");
     EXPECT_FALSE(m_doc->OpenFile(path.c_str()));
     ASSERT_EQ(m_ui.Errors().size(), 1u);
-    EXPECT_EQ(m_ui.Errors()[0], Text(IDS_CTRL_CANT_OPEN_FILE) + path);
+    EXPECT_EQ(m_ui.Errors()[0],
+              Text(IDS_CTRL_CANT_OPEN_FILE) + path + " (" + std::strerror(ENOENT) + ")");
     EXPECT_TRUE(m_doc->GetPathName().empty());
 }
 
@@ -690,7 +691,7 @@ TEST_F(ObjDocTest, FailedSaveKeepsThePathAndTheModifiedFlag) {
     EXPECT_TRUE(m_doc->GetPathName().empty());
     EXPECT_TRUE(m_doc->IsModified());
     EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{Text(IDS_CANT_OPEN_SAVE_FILE) + ": " +
-                                                      Path("no/such/folder/x.$QP") + " (" +
+                                                      Path("no/such/folder/x.bin") + " (" +
                                                       std::strerror(ENOENT) + ")"});
 }
 

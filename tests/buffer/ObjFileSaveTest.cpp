@@ -14,7 +14,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -348,6 +350,44 @@ TEST_F(ObjFileSaveTest, AKillAtTheLastStepsLeavesTheOldFileAtItsName) {
     }
 }
 
+// Another writer in the folder swaps the save's temporary file for something else once it is
+// made: a link to another file, or a file of its own. The save writes through the file it made
+// and renames only that file: the other file is never written, nothing of the other writer's
+// takes the saved name, and the save fails, saying so, with the old file in place.
+std::string g_swapFor;
+
+class CSwappedTemporaryWriter : public CIhexFileWrite {
+public:
+    using CIhexFileWrite::CIhexFileWrite;
+    int BeginData(uint32_t low, uint32_t high) override {
+        const std::string temporary = GetPath();
+        std::filesystem::remove(temporary);
+        const std::string victim = std::filesystem::path(temporary).parent_path() / "victim";
+        if (g_swapFor == "link")
+            std::filesystem::create_symlink(victim, temporary);
+        else
+            WriteFileText(temporary, "the other writer's");
+        return CIhexFileWrite::BeginData(low, high);
+    }
+};
+
+TEST_F(ObjFileSaveTest, ATemporaryFileSwappedOnceMadeTakesNothingAndIsNotRenamed) {
+    const std::shared_ptr<void> writer = UseWriter<CSwappedTemporaryWriter>();
+    for (const char* swap : {"link", "file"}) {
+        SCOPED_TRACE(swap);
+        g_swapFor = swap;
+        OpenChangedOriginal();
+        WriteFileText(Path("victim"), "somebody's file");
+        m_ui.boxes.clear();
+        EXPECT_FALSE(m_doc->OnSaveDocument(Path("a.hex").c_str()));
+        EXPECT_EQ(ReadFileText(Path("victim")), "somebody's file");
+        EXPECT_EQ(m_ui.Errors(),
+                  std::vector<std::string>{Text(IDS_SAVE_REPLACE_FAILED) + Path("a.hex") + " (" +
+                                           std::strerror(EEXIST) + ")"});
+        ExpectNothingChanged();
+    }
+}
+
 // What a checking writer saw of its output file's permissions, once it was open.
 mode_t g_outputModeAtBegin = 0;
 
@@ -364,8 +404,8 @@ public:
 
 // The saved file keeps the permissions of the one it replaces, and so does the temporary file
 // from the moment it is made: what a private file holds is never readable by others on the
-// way, whatever the process's mask. Only the owner may write a read-only file's temporary file
-// while it is filled.
+// way, whatever the process's mask. A read-only file's temporary file is read-only too: the
+// save writes it through the descriptor it made it with.
 TEST_F(ObjFileSaveTest, TheSavedFileKeepsThePermissionsOfTheOldOneAllTheWay) {
     const std::shared_ptr<void> writer = UseWriter<CModeCheckingWriter>();
     const mode_t mask = ::umask(022);
@@ -382,8 +422,8 @@ TEST_F(ObjFileSaveTest, TheSavedFileKeepsThePermissionsOfTheOldOneAllTheWay) {
         });
         EXPECT_TRUE(m_doc->OnSaveDocument(Path("a.hex").c_str()));
         CObjFile::SetSaveStepHook(nullptr);
-        EXPECT_EQ(g_outputModeAtBegin, mode | S_IWUSR);
-        EXPECT_EQ(atWritten, mode | S_IWUSR);
+        EXPECT_EQ(g_outputModeAtBegin, mode);
+        EXPECT_EQ(atWritten, mode);
         struct stat saved {};
         ASSERT_EQ(::stat(Path("a.hex").c_str(), &saved), 0);
         EXPECT_EQ(saved.st_mode & 07777, mode);

@@ -20,6 +20,7 @@
 #include "tests/controllers/MomentTransport.h"
 #include "tests/controllers/TwoProcesses.h"
 #include "tests/controllers/VireoDeviceFixture.h"
+#include "tests/support/ScopedFileFailures.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <csignal>
@@ -392,15 +393,17 @@ TEST_F(VireoSerialTest, TheLogSaysWhatBecameOfEachNumber) {
 }
 
 // The control file fails when the run comes to take the device's number: its folder is
-// gone, a read of it fails, it has been given a second name (a hard link). The box and the
+// gone, a read of it fails or ends before the file's size, it has been given a second name (a
+// hard link). The box and the
 // event log say which and why, no number goes to the device, and the run stops there.
 TEST_F(VireoSerialTest, AControlFileThatFailsMidRunStopsItAndSaysWhy) {
-    enum Failure { FOLDER_GONE, READ_FAILS, SECOND_NAME };
+    enum Failure { FOLDER_GONE, READ_FAILS, READ_ENDS, SECOND_NAME };
     const struct {
         const char* name;
         Failure failure;
     } cases[] = {{"its folder is gone", FOLDER_GONE},
                  {"a read fails", READ_FAILS},
+                 {"a read ends before the file's size", READ_ENDS},
                  {"it has a second name", SECOND_NAME}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -409,6 +412,7 @@ TEST_F(VireoSerialTest, AControlFileThatFailsMidRunStopsItAndSaysWhy) {
         OpenImage();
         ASSERT_TRUE(Ctrl().GetSerialNumbering().IsActive());
         const std::string before = ReadFileText(path);
+        std::optional<CScopedFailingReads> failing;
         std::string message;
         switch (c.failure) {
         case FOLDER_GONE:
@@ -417,12 +421,13 @@ TEST_F(VireoSerialTest, AControlFileThatFailsMidRunStopsItAndSaysWhy) {
                 LoadString(IDS_CTRL_CANT_OPEN_FILE) + path + " (" + FileErrorText(ENOENT) + ")";
             break;
         case READ_FAILS:
-            SetFileReadHook([](int, void*, size_t, off_t) -> ssize_t {
-                errno = EIO;
-                return -1;
-            });
-            message = LoadString(IDS_CTRL_SNO_CANT_READ) + path + " (" + FileErrorText(EIO) + ")";
+        case READ_ENDS: {
+            const int error = c.failure == READ_FAILS ? EIO : 0;
+            failing.emplace(path, 40, error);
+            message = LoadString(IDS_CTRL_SNO_CANT_READ) + path + " (" +
+                      FileErrorText(error ? error : kFileEndedEarly) + ")";
             break;
+        }
         case SECOND_NAME:
             ASSERT_EQ(::link(path.c_str(), (path + ".second").c_str()), 0);
             message = LoadString(IDS_CTRL_SNO_HAS_OTHER_NAMES) + path;
@@ -431,7 +436,7 @@ TEST_F(VireoSerialTest, AControlFileThatFailsMidRunStopsItAndSaysWhy) {
         CScopedEventLog log;
         const size_t mark = Mark();
         const CVireoHarness::Outcome program = ProgramBlankChip();
-        SetFileReadHook({});
+        failing.reset();
         EXPECT_FALSE(CVireoHarness::Passed(program));
         ASSERT_FALSE(program.errors.empty());
         EXPECT_EQ(program.errors.back(), message);

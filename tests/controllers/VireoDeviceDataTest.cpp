@@ -4,9 +4,12 @@
 #include "controllers/ControllerMessages.h"
 #include "controllers/DeviceDataFile.h"
 #include "link/LinkMessages.h"
+#include "platform/FileUtil.h"
+#include "platform/LinuxStrings.h"
 #include "platform/StringTable.h"
 #include "tests/controllers/DeviceDataTestFiles.h"
 #include "tests/controllers/VireoFixture.h"
+#include "tests/support/ScopedFileFailures.h"
 
 #include <cstdio>
 #include <functional>
@@ -95,11 +98,28 @@ TEST_F(VireoDeviceDataTest, ADamagedFileNeverOpensTheBracket) {
         EXPECT_EQ(Ui().Errors(), std::vector<std::string>{Msg408(RPath())});
         EXPECT_TRUE(Since(mark).empty()); // nothing reached the programmer
     }
+    // A file whose reads fail or end before its size is not a damaged one: the message says
+    // that it could not be read, and why; nothing reaches the programmer.
+    harness->WriteDataFile("QE4R.BIN", ThreeRecords());
+    for (const int error : {EIO, 0}) {
+        for (const off_t at : {off_t{1}, off_t{3 * CDeviceDataFile::kEntrySize + 2}}) {
+            SCOPED_TRACE(::testing::Message() << "error " << error << " at " << at);
+            Ui().boxes.clear();
+            const size_t mark = Mark();
+            CScopedFailingReads failing("QE4R.BIN", at, error);
+            EXPECT_EQ(Ctrl().DownloadRRecord(3), 0);
+            EXPECT_EQ(Ui().Errors(), std::vector<std::string>{
+                                         LoadString(IDS_CANT_READ_DATA_FILE) + RPath() + " (" +
+                                         FileErrorText(error ? error : kFileEndedEarly) + ")"});
+            EXPECT_TRUE(Since(mark).empty());
+        }
+    }
     std::remove(RPath().c_str());
     Ui().boxes.clear();
     EXPECT_EQ(Ctrl().DownloadRRecord(3), 0);
     EXPECT_EQ(Ui().Errors(),
-              std::vector<std::string>{LoadString(IDS_CTRL_CANT_OPEN_FILE) + RPath()});
+              std::vector<std::string>{LoadString(IDS_CTRL_CANT_OPEN_FILE) + RPath() + " (" +
+                                       FileErrorText(ENOENT) + ")"});
 }
 
 TEST_F(VireoDeviceDataTest, AFailedDownloadForgetsTheRecordAndClosesTheBracket) {

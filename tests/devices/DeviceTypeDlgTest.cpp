@@ -3,10 +3,14 @@
 #include "devices/DeviceDetails.h"
 #include "devices/DeviceStatusText.h"
 #include "platform/CurrentDevice.h"
+#include "platform/FileUtil.h"
+#include "platform/LinuxStrings.h"
 #include "platform/RegistryKey.h"
 #include "platform/ShellState.h"
+#include "platform/StringTable.h"
 #include "tests/devices/DeviceTestSupport.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/ScopedFileFailures.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -320,8 +324,47 @@ TEST_F(DeviceTypeDlgTest, MissingDatabaseRefusesWithThePathAndDropsTheDevice) {
     EXPECT_EQ(dlg.SelectByCode(0x1234, 0), 0);
     EXPECT_FALSE(dlg.IsTypeSet());
     EXPECT_EQ(dlg.GetDeviceInfo().DisplayName, kNoDevice);
-    EXPECT_EQ(Errors(), std::vector<std::string>{"Can't open file: " + data.DatabasePath()});
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Can't open file: " + data.DatabasePath() + " (" +
+                                                 FileErrorText(ENOENT) + ")"});
     EXPECT_EQ(closeRequests, 1);
+}
+
+// A database whose reads fail or end before its size: the message names the file and why,
+// never that its version is wrong or that the programmer cannot take the type. At the header
+// the program is asked to close, as for any database it cannot use; in the middle of a walk
+// the walk stops there and says so.
+TEST_F(DeviceTypeDlgTest, ADatabaseThatCannotBeReadSaysWhyAndWhere) {
+    std::vector<DeviceRecord> records;
+    for (uint16_t code = 0x1001; code <= 0x1008; ++code)
+        records.push_back(MakeRecord(code, kVireoBit));
+    data.WriteDatabase(records);
+    const struct {
+        const char* name;
+        off_t at;  // where the reads fail
+        int error; // 0: they meet the end there
+        int closes;
+    } cases[] = {
+        {"a read of the header fails", 0, EIO, 1},
+        {"the reads end in the header", 1, 0, 1},
+        {"the reads end after the third record", 4 * DeviceRecord::kSize, 0, 0},
+        {"a read after the third record fails", 4 * DeviceRecord::kSize, EIO, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.boxes.clear();
+        closeRequests = 0;
+        const std::string message = LoadString(IDS_CANT_READ_DATA_FILE) + data.DatabasePath() +
+                                    " (" + FileErrorText(c.error ? c.error : kFileEndedEarly) + ")";
+        CScopedFailingReads failing(CDeviceDatabase::kFileName, c.at, c.error);
+        EXPECT_EQ(dlg.SelectByCode(0x1008, 0), 0);
+        EXPECT_EQ(Errors(), std::vector<std::string>{message});
+        EXPECT_EQ(closeRequests, c.closes);
+        ui.boxes.clear();
+        closeRequests = 0;
+        EXPECT_EQ(dlg.Scan(), c.closes ? 0 : 1);
+        EXPECT_EQ(Errors(), std::vector<std::string>{message});
+        EXPECT_EQ(dlg.GetMatches().size(), c.closes ? 0u : 3u);
+    }
 }
 
 struct DamageCase {
@@ -368,13 +411,17 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"version 1 written big-endian", VersionBytes(0, 1), kWrongVersion},
                       DamageCase{"version 0", VersionBytes(0, 0), kWrongVersion}));
 
+// A database with a header and no device: the message names the file and says it holds no
+// devices (never that the programmer cannot take the type), and the program goes on.
 TEST_F(DeviceTypeDlgTest, HeaderOnlyDatabaseHasNoDevices) {
     data.WriteDatabase({});
+    const std::string empty = LoadString(IDS_DEVICE_DATABASE_EMPTY) + data.DatabasePath();
     EXPECT_EQ(dlg.SelectByCode(0x1234, 0), 0);
-    EXPECT_EQ(Errors(), std::vector<std::string>{kCannotAccept});
+    EXPECT_EQ(Errors(), std::vector<std::string>{empty});
     EXPECT_EQ(closeRequests, 0);
-    EXPECT_EQ(dlg.Scan(), 1);
+    EXPECT_EQ(dlg.Scan(), 0);
     EXPECT_TRUE(dlg.GetMatches().empty());
+    EXPECT_EQ(Errors(), (std::vector<std::string>{empty, empty}));
 }
 
 TEST_F(DeviceTypeDlgTest, RecordCutShortIsNotADevice) {
@@ -395,7 +442,8 @@ TEST_F(DeviceTypeDlgTest, RecordCutShortIsNotADevice) {
 TEST_F(DeviceTypeDlgTest, OpenDatabaseMeasuresOrReportsTheMissingFile) {
     dlg.OpenDatabase();
     EXPECT_EQ(dlg.GetDatabaseLength(), 0);
-    EXPECT_EQ(Errors(), std::vector<std::string>{"Can't open file: " + data.DatabasePath()});
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Can't open file: " + data.DatabasePath() + " (" +
+                                                 FileErrorText(ENOENT) + ")"});
     EXPECT_EQ(closeRequests, 0) << "a missing database at connect does not close the program";
     data.WriteDatabase({MakeRecord(1, kVireoBit), MakeRecord(2, kVireoBit)});
     dlg.OpenDatabase();

@@ -1,5 +1,6 @@
 #include "devices/DeviceDatabase.h"
 #include "devices/DeviceTypeDlg.h"
+#include "platform/FileUtil.h"
 #include "platform/ShellState.h"
 #include "tests/devices/DeviceTestSupport.h"
 #include "tests/support/RecordingUi.h"
@@ -244,7 +245,8 @@ TEST_F(DeviceTypeScanTest, MatchListGrowsBeyondTheRoomReservedAtConnect) {
 
 TEST_F(DeviceTypeScanTest, MissingDatabaseEndsTheScanWithTheMessage) {
     ASSERT_EQ(dlg.Scan(), 0);
-    EXPECT_EQ(ui.Errors(), std::vector<std::string>{"Can't open file: " + data.DatabasePath()});
+    EXPECT_EQ(ui.Errors(), std::vector<std::string>{"Can't open file: " + data.DatabasePath() +
+                                                    " (" + FileErrorText(ENOENT) + ")"});
     EXPECT_FALSE(dlg.IsScanning());
 }
 

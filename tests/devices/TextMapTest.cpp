@@ -1,4 +1,5 @@
 #include "devices/TextMap.h"
+#include "platform/FileUtil.h"
 #include "tests/devices/XformTestFiles.h"
 
 namespace {
@@ -215,7 +216,8 @@ TEST_F(TextMapTest, MissingLibraryShowsThePath) {
     std::string text = "old";
     EXPECT_EQ(XformExtractBytes(data.data(), data.size(), 16, text), 0);
     ASSERT_EQ(ui.Errors().size(), 1u);
-    EXPECT_EQ(ui.Errors()[0], "Can't open file: " + Path(kTransformLibraryFile));
+    EXPECT_EQ(ui.Errors()[0], "Can't open file: " + Path(kTransformLibraryFile) + " (" +
+                                  FileErrorText(ENOENT) + ")");
 }
 
 } // namespace

@@ -1,5 +1,9 @@
 #include "devices/TransformLibrary.h"
+#include "platform/FileUtil.h"
+#include "platform/LinuxStrings.h"
+#include "platform/StringTable.h"
 #include "tests/devices/XformTestFiles.h"
+#include "tests/support/ScopedFileFailures.h"
 
 namespace {
 
@@ -42,7 +46,28 @@ TEST_F(TransformLibraryTest, FindsTheFirstSubRecordOfTheWantedType) {
 TEST_F(TransformLibraryTest, MissingFileNamesItsPath) {
     EXPECT_EQ(Find(1, XF_GATHER), XformLookup::Failed);
     ASSERT_EQ(ui.Errors().size(), 1u);
-    EXPECT_EQ(ui.Errors()[0], "Can't open file: " + Path("QE4T1.BIN"));
+    EXPECT_EQ(ui.Errors()[0],
+              "Can't open file: " + Path("QE4T1.BIN") + " (" + FileErrorText(ENOENT) + ")");
+}
+
+// A transform file whose reads fail or end before its size is not one of the wrong version:
+// the message names the file and why.
+TEST_F(TransformLibraryTest, AFileThatCannotBeReadSaysWhy) {
+    const std::vector<uint8_t> file =
+        Lib::LibraryFile({{1, OneRecord(XF_GATHER, Marker(1))}}, 2, true);
+    WriteFile("QE4T1.BIN", file);
+    for (const int error : {EIO, 0}) {
+        for (const off_t at : {off_t{0}, off_t{6}}) {
+            SCOPED_TRACE(::testing::Message() << "error " << error << " at " << at);
+            ui.boxes.clear();
+            CScopedFailingReads failing("QE4T1.BIN", at, error);
+            EXPECT_EQ(Find(1, XF_GATHER), XformLookup::Failed);
+            EXPECT_EQ(ui.Errors(),
+                      std::vector<std::string>{
+                          LoadString(IDS_CANT_READ_DATA_FILE) + Path("QE4T1.BIN") + " (" +
+                          FileErrorText(error ? error : kFileEndedEarly) + ")"});
+        }
+    }
 }
 
 TEST_F(TransformLibraryTest, BrokenFilesAreIncorrectVersions) {
@@ -116,7 +141,8 @@ TEST_F(TransformLibraryTest, MissingOrBadContinuationFile) {
     ui.boxes.clear();
     EXPECT_EQ(Find(3, XF_GATHER), XformLookup::Failed);
     ASSERT_EQ(ui.Errors().size(), 1u);
-    EXPECT_EQ(ui.Errors()[0], "Can't open file: " + Path("QE4T2.BIN"));
+    EXPECT_EQ(ui.Errors()[0],
+              "Can't open file: " + Path("QE4T2.BIN") + " (" + FileErrorText(ENOENT) + ")");
 }
 
 TEST_F(TransformLibraryTest, ContinuationListPastTheLastNameableFileIsRefused) {

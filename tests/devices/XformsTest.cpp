@@ -4,6 +4,7 @@
 #include "devices/DeviceRecord.h"
 #include "devices/DeviceTypeDlg.h"
 #include "devices/TextMap.h"
+#include "platform/FileUtil.h"
 #include "platform/ShellState.h"
 #include "tests/devices/DeviceFakes.h"
 #include "tests/devices/XformTestFiles.h"
@@ -183,7 +184,8 @@ TEST_F(XformsTest, SelectorFailuresAndMissingPrograms) {
     // No library at all.
     EXPECT_EQ(xforms.RunSelector(), 0);
     ASSERT_EQ(ui.Errors().size(), 1u);
-    EXPECT_EQ(ui.Errors()[0], "Can't open file: " + Path(kTransformLibraryFile));
+    EXPECT_EQ(ui.Errors()[0], "Can't open file: " + Path(kTransformLibraryFile) + " (" +
+                                  FileErrorText(ENOENT) + ")");
     // An entry without a program: go ahead with the start values.
     ui.boxes.clear();
     WriteLibrary({{5, {{XF_GATHER, Lib::MapBody(2, 0, {})}}}}, 5);

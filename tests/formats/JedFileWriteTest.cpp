@@ -217,7 +217,7 @@ TEST_F(JedecWriteTest, ToolFileKeepsItsMapThroughASave) {
 TEST_F(JedecWriteTest, OutputThatCannotBeOpenedIsReported) {
     NewMap(8);
     EXPECT_EQ(m_buffer->Save((m_folder + "missing/x.jed").c_str()), 0);
-    EXPECT_EQ(Errors(), SaveMessage(m_folder + "missing/x.$QP", ENOENT));
+    EXPECT_EQ(Errors(), SaveMessage(m_folder + "missing/x.jed", ENOENT));
 }
 
 TEST_F(JedecWriteTest, PutOperations) {

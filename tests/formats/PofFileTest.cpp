@@ -378,7 +378,7 @@ TEST_F(PofTest, MalformedFilesAreRefused) {
 TEST_F(PofTest, OutputThatCannotBeOpenedIsReported) {
     ASSERT_EQ(ReadPof(kGolden69), READ_OPEN);
     EXPECT_EQ(m_buffer->Save((m_folder + "missing/x.pof").c_str()), 0);
-    EXPECT_EQ(Errors(), SaveMessage(m_folder + "missing/x.$QP", ENOENT));
+    EXPECT_EQ(Errors(), SaveMessage(m_folder + "missing/x.pof", ENOENT));
 }
 
 TEST_F(PofTest, PutOperationsAreLittleEndianAndFeedTheCrc) {

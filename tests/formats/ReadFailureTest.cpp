@@ -1,6 +1,7 @@
-// A source whose reads fail part way (a failing disk, a network file system that drops): the
-// load fails with a message naming the file and the error, and nothing is saved over the old
-// output; the bytes before the failure are never taken for the whole file.
+// A source whose reads fail part way (a failing disk, a network file system that drops), or
+// end before the file's size: the load fails with a message naming the file and the error, and
+// nothing is saved over the old output; the bytes before the failure are never taken for the
+// whole file.
 
 #include "buffer/BufferStrings.h"
 #include "buffer/FileIoStrings.h"
@@ -70,7 +71,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"BinaryLastPageCut", FORMAT_BINARY, 4, 0x100, true},
                       FailureCase{"IntelHexAtAPage", FORMAT_INTEL_HEX, 1, 0, false},
                       FailureCase{"IntelHexInsideAPage", FORMAT_INTEL_HEX, 3, 0x7001, false},
-                      FailureCase{"IntelHexAtTheFirstRead", FORMAT_INTEL_HEX, 0, 0, false}),
+                      FailureCase{"IntelHexAtTheFirstRead", FORMAT_INTEL_HEX, 0, 0, false},
+                      // A read that meets the end before the file's size (a network file
+                      // system whose cached size runs ahead of its data): between records,
+                      // inside one, and at the first read.
+                      FailureCase{"IntelHexEndsBetweenRecords", FORMAT_INTEL_HEX, 2, 0, true},
+                      FailureCase{"IntelHexEndsInsideARecord", FORMAT_INTEL_HEX, 1, 0x1235, true},
+                      FailureCase{"IntelHexEndsAtTheFirstRead", FORMAT_INTEL_HEX, 0, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The reads of this file fail for real: the kernel gives EIO for the unmapped start of a

@@ -113,7 +113,7 @@ TEST_F(XsvfTest, ByExtensionOpensAsXsvf) {
 TEST_F(XsvfTest, OutputThatCannotBeOpenedIsReported) {
     ASSERT_EQ(ReadXsvf(Program(10)), READ_OPEN);
     EXPECT_EQ(m_buffer->Save((m_folder + "missing/x.xvf").c_str()), 0);
-    EXPECT_EQ(Errors(), SaveMessage(m_folder + "missing/x.$QP", ENOENT));
+    EXPECT_EQ(Errors(), SaveMessage(m_folder + "missing/x.xvf", ENOENT));
 }
 
 TEST_F(XsvfTest, WriterWritesUndefinedBytesWithTheirWindowValue) {

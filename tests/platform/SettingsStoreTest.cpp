@@ -23,6 +23,18 @@
 namespace {
 
 const std::string kSection = "Software\\KVX Electronics\\OSTRAVIX\\Settings";
+// A settings file of eleven lines: the Communications keys and a key of the user's own.
+const std::string kElevenLines = "[Software\\KVX Electronics\\OSTRAVIX\\Communications]\n"
+                                 "\"ComMode\"=dword:00000001\n"
+                                 "\"PortClass\"=dword:00000001\n"
+                                 "\"LPTNo\"=dword:00000001\n"
+                                 "\"PrinterAv\"=dword:00000001\n"
+                                 "\"ForceLpt\"=dword:00000000\n"
+                                 "\"GotParallelPort\"=dword:00000000\n"
+                                 "[Software\\KVX Electronics\\OSTRAVIX\\Settings]\n"
+                                 "\"Logging\"=dword:00000000\n"
+                                 "[Software\\KVX Electronics\\OSTRAVIX\\User]\n"
+                                 "\"Own\"=\"kept\"\n";
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
@@ -286,11 +298,23 @@ TEST_F(SettingsStoreTest, ASettingsFileThatCannotBeReadIsNeverWrittenOver) {
         {"a folder", [](const std::string& path) { fs::create_directory(path); }, EISDIR},
         {"a FIFO without a writer",
          [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, EINVAL},
+        // A network file system whose cached size runs ahead of what it delivers: a read
+        // ends after the first line. Written back, the file would lose what was not read.
+        {"a file whose reads end before its size",
+         [](const std::string& path) {
+             WriteFileText(path, kElevenLines);
+             SetFileReadHook([](int fd, void* data, size_t size) -> ssize_t {
+                 const off_t at = ::lseek(fd, 0, SEEK_CUR);
+                 return at >= 30 ? 0 : ::read(fd, data, std::min<size_t>(size, 30));
+             });
+         },
+         kFileEndedEarly},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(m_path);
         c.make(m_path);
+        const std::shared_ptr<void> unhook(nullptr, [](void*) { SetFileReadHook({}); });
         const fs::file_type kind = fs::symlink_status(m_path).type();
         CScopedNoDacOverride held(true);
         CRecordingUi ui;
@@ -305,6 +329,9 @@ TEST_F(SettingsStoreTest, ASettingsFileThatCannotBeReadIsNeverWrittenOver) {
         if (c.error == EACCES) {
             fs::permissions(m_path, fs::perms::owner_read | fs::perms::owner_write);
             EXPECT_EQ(ReadFileText(m_path), "[Software]\n\"Kept\"=dword:00000001\n");
+        }
+        if (c.error == kFileEndedEarly) {
+            EXPECT_EQ(ReadFileText(m_path), kElevenLines);
         }
     }
     fs::remove_all(m_path);

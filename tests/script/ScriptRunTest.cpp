@@ -3,8 +3,12 @@
 // and Abort, and the runs that do not start.
 
 #include "buffer/FileDefaults.h"
+#include "platform/FileUtil.h"
+#include "platform/LinuxStrings.h"
+#include "platform/StringTable.h"
 #include "tests/controllers/FakeDocumentShell.h"
 #include "tests/script/ScriptFixture.h"
+#include "tests/support/ScopedFileFailures.h"
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -163,9 +167,27 @@ TEST_F(ScriptRun, AScriptThatIsAFolderOrAFifoIsRefusedAtOnce) {
         const Run run = RunFile(folder + c.name, host);
         EXPECT_EQ(run.result.end, ScriptEnd::NotStarted);
         EXPECT_EQ(ScriptExitStatus(run.result), 2);
-        const std::string said = "Can't open file: " + folder + c.name + ": " + c.why;
+        const std::string said = "Can't open file: " + folder + c.name + " (" + c.why + ")";
         EXPECT_EQ(run.boxes, (std::vector<std::string>{said}));
         EXPECT_NE(LogText().substr(mark).find("Script error: " + said), std::string::npos);
+        EXPECT_EQ(host.saves, 0);
+    }
+}
+
+// A script whose reads fail, or end before its size (a network file system whose cached size
+// runs ahead of its data), is not run: its first lines are not the script.
+TEST_F(ScriptRun, AScriptThatCannotBeReadWholeIsNotRun) {
+    WriteFileText(folder + "JOB.SCR", "STATUS 1\r\nSTATUS 2\r\nSTATUS 3\r\n");
+    for (const int error : {EIO, 0}) {
+        SCOPED_TRACE(error);
+        CFakeScriptHost host;
+        CScopedFailingReads failing("JOB.SCR", 10, error);
+        const Run run = RunFile(folder + "JOB.SCR", host);
+        EXPECT_EQ(run.result.end, ScriptEnd::NotStarted);
+        EXPECT_EQ(ScriptExitStatus(run.result), 2);
+        EXPECT_EQ(run.boxes, (std::vector<std::string>{
+                                 LoadString(IDS_CANT_READ_DATA_FILE) + folder + "JOB.SCR (" +
+                                 FileErrorText(error ? error : kFileEndedEarly) + ")"}));
         EXPECT_EQ(host.saves, 0);
     }
 }
@@ -262,7 +284,8 @@ TEST_F(ScriptRun, RunsThatDoNotStart) {
     EXPECT_EQ(missing.ranToEnd, 0);
     EXPECT_EQ(missing.result.end, ScriptEnd::NotStarted);
     ASSERT_EQ(missing.boxes.size(), 1u);
-    EXPECT_EQ(missing.boxes[0], "Can't open file: " + folder + "NONE.SCR");
+    EXPECT_EQ(missing.boxes[0],
+              "Can't open file: " + folder + "NONE.SCR (" + FileErrorText(ENOENT) + ")");
     const Run unnamed = RunFile("", host);
     EXPECT_EQ(unnamed.result.end, ScriptEnd::NotStarted);
     EXPECT_EQ(unnamed.boxes, (std::vector<std::string>{"Can't open file: "}));

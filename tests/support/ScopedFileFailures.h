@@ -7,7 +7,12 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "platform/FileUtil.h"
+
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <string>
 
 // Files may grow to this many bytes while the object lives: writes beyond fail, as on a
 // full disk.
@@ -60,4 +65,41 @@ private:
     __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct m_saved[2] = {};
     bool m_active = false;
+};
+
+// While the object lives, the reads of the program's files (the settings, scripts, serial-number
+// and data files; not object files, whose reads have their own hook) whose path ends with the
+// name fail from byte `at` on: they meet the end there, as on a network file system whose
+// cached size runs ahead of its data, or fail with the error given.
+class CScopedFailingReads {
+public:
+    CScopedFailingReads(std::string name, off_t at, int error = 0) {
+        SetFileReadHook(
+            [name = std::move(name), at, error](int fd, void* data, size_t size) -> ssize_t {
+                const off_t offset = ::lseek(fd, 0, SEEK_CUR);
+                if (!Names(fd, name) || offset < 0)
+                    return ::read(fd, data, size);
+                if (offset >= at) {
+                    errno = error;
+                    return error != 0 ? -1 : 0;
+                }
+                return ::read(fd, data, std::min<size_t>(size, static_cast<size_t>(at - offset)));
+            });
+    }
+    ~CScopedFailingReads() { SetFileReadHook({}); }
+    CScopedFailingReads(const CScopedFailingReads&) = delete;
+    CScopedFailingReads& operator=(const CScopedFailingReads&) = delete;
+
+private:
+    // The descriptor is open on a file whose path ends with the name.
+    static bool Names(int fd, const std::string& name) {
+        char path[4096];
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t n = ::readlink(link.c_str(), path, sizeof path - 1);
+        if (n < 0)
+            return false;
+        const std::string opened(path, static_cast<size_t>(n));
+        return opened.size() >= name.size() &&
+               opened.compare(opened.size() - name.size(), name.size(), name) == 0;
+    }
 };

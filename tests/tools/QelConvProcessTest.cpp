@@ -240,9 +240,9 @@ TEST_F(QelConvProcessTest, ATemporaryFolderThatCannotBeMadeStopsTheRun) {
     WriteFileText(folder + "plain", "");
     CQelconvProcess run(folder + "plain", {folder + "in.hex", folder + "out.s"}, folder + "err");
     EXPECT_EQ(run.Wait(), 1);
-    EXPECT_EQ(ReadFileText(folder + "err"), LoadString(IDS_TEMP_FOLDER_FAILED) + folder +
-                                                "plain/qel-XXXXXX (" + std::strerror(ENOTDIR) +
-                                                ")\n");
+    EXPECT_EQ(ReadFileText(folder + "err"), "qelconv: " + LoadString(IDS_TEMP_FOLDER_FAILED) +
+                                                folder + "plain/qel-XXXXXX (" +
+                                                std::strerror(ENOTDIR) + ")\n");
     EXPECT_FALSE(fs::exists(folder + "out.s"));
 }
 
@@ -336,8 +336,8 @@ TEST_F(QelConvProcessTest, AFileSizeLimitFailsTheSaveCleanly) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    // The message names the file that could not be written and why.
-    EXPECT_EQ(errors, LoadString(IDS_FILE_WRITE_ERROR) + ": " + folder + "out.$QP (" +
+    // The message names the file the user gave, which could not be written, and why.
+    EXPECT_EQ(errors, "qelconv: " + LoadString(IDS_FILE_WRITE_ERROR) + ": " + folder + "out.s (" +
                           std::strerror(EFBIG) + ")\n");
     EXPECT_EQ(ReadFileText(folder + "out.s"), "old");
     EXPECT_FALSE(fs::exists(folder + "out.$QP"));

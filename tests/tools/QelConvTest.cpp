@@ -33,6 +33,8 @@ struct ConvCase {
 void PrintTo(const ConvCase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<uint8_t> kData = {0x10, 0x11, 0x12, 0x13};
+// What every message of qelconv begins with.
+const std::string kSaid = "qelconv: ";
 const std::string kEndS = "S9030000FC\r\n";
 std::string Raw(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
@@ -199,13 +201,14 @@ TEST_F(FormatTest, AFormatErrorNamesTheFileAndTheCause) {
         std::ostringstream err;
         CQelConv conversion;
         EXPECT_EQ(conversion.Run({Path("in.hex"), Path("out.s")}, err), 1);
-        EXPECT_EQ(err.str(), Text(IDS_FORMAT_NOT_AS_SELECTED) + ": " + Path("in.hex") + " (" +
-                                 Text(cause) + ")\n");
+        EXPECT_EQ(err.str(), kSaid + Text(IDS_FORMAT_NOT_AS_SELECTED) + ": " + Path("in.hex") +
+                                 " (" + Text(cause) + ")\n");
         EXPECT_FALSE(std::filesystem::exists(Path("out.s")));
     }
 }
 
-// The save's file cannot be made: the message names it and the system's reason.
+// The save's file cannot be made: the message names the file the user gave and the system's
+// reason.
 TEST_F(FormatTest, AnOutputThatCannotBeMadeNamesTheFileAndTheReason) {
     WriteFileText(Path("in.hex"), IntelRecord(0, 0x20, kData) + kIntelEnd);
     std::filesystem::create_directories(Path("locked"));
@@ -222,7 +225,7 @@ TEST_F(FormatTest, AnOutputThatCannotBeMadeNamesTheFileAndTheReason) {
             CQelConv conversion;
             EXPECT_EQ(conversion.Run({Path("in.hex"), c.folder + "out.s"}, err), 1);
         }
-        EXPECT_EQ(err.str(), Text(IDS_CANT_OPEN_SAVE_FILE) + ": " + c.folder + "out.$QP (" +
+        EXPECT_EQ(err.str(), kSaid + Text(IDS_CANT_OPEN_SAVE_FILE) + ": " + c.folder + "out.s (" +
                                  std::strerror(c.error) + ")\n");
     }
     ::chmod(Path("locked").c_str(), 0755);
@@ -281,8 +284,8 @@ TEST_F(FormatTest, AReadThatFailsWhileTheFormatIsRecognisedFailsTheConversion) {
             CQelConv conversion;
             EXPECT_EQ(conversion.Run({"--to", "Binary", Path(name), Path("out.bin")}, err), 1);
         }
-        EXPECT_EQ(err.str(),
-                  Text(IDS_CANT_READ_FILE) + Path(name) + " (" + std::strerror(EIO) + ")\n");
+        EXPECT_EQ(err.str(), kSaid + Text(IDS_CANT_READ_FILE) + Path(name) + " (" +
+                                 std::strerror(EIO) + ")\n");
         EXPECT_FALSE(std::filesystem::exists(Path("out.bin")));
 
         std::ostringstream again;
@@ -307,8 +310,29 @@ TEST_F(FormatTest, AnInputRewrittenWhileItIsConvertedIsNotConverted) {
         CQelConv conversion;
         EXPECT_EQ(conversion.Run({Path("in.hex"), Path("out.s")}, err), 1);
     }
-    EXPECT_EQ(err.str(), Text(IDS_CANT_READ_FILE) + Path("in.hex") + " (" +
+    EXPECT_EQ(err.str(), kSaid + Text(IDS_CANT_READ_FILE) + Path("in.hex") + " (" +
                              Text(IDS_FILE_CHANGED_WHILE_READ) + ")\n");
+    EXPECT_EQ(ReadFileText(Path("out.s")), "old");
+    EXPECT_FALSE(std::filesystem::exists(Path("out.$QP")));
+}
+
+// A read that meets the end before the file's size (a network file system whose cached size
+// runs ahead of its data) fails the conversion as a failed read does: 2,048 records of 26 bytes
+// whose second read ends are never taken for a file of 1,024 records without an end record.
+TEST_F(FormatTest, AReadThatEndsBeforeTheFilesSizeFailsTheConversion) {
+    std::string hex;
+    for (uint32_t r = 0; r < 2048; ++r)
+        hex += IntelRecord(0, static_cast<uint16_t>(r * 26), Counting(26, static_cast<uint8_t>(r)));
+    WriteFileText(Path("in.hex"), hex + kIntelEnd);
+    WriteFileText(Path("out.s"), "old");
+    std::ostringstream err;
+    {
+        CFailingSource ending(4096, true);
+        CQelConv conversion;
+        EXPECT_EQ(conversion.Run({Path("in.hex"), Path("out.s")}, err), 1);
+    }
+    EXPECT_EQ(err.str(), kSaid + Text(IDS_CANT_READ_FILE) + Path("in.hex") + " (" +
+                             Text(IDS_FILE_ENDED_EARLY) + ")\n");
     EXPECT_EQ(ReadFileText(Path("out.s")), "old");
     EXPECT_FALSE(std::filesystem::exists(Path("out.$QP")));
 }
@@ -317,7 +341,8 @@ TEST_F(FormatTest, MissingInputNamesThePath) {
     std::ostringstream err;
     CQelConv conversion;
     EXPECT_EQ(conversion.Run({Path("none.hex"), Path("out.s")}, err), 1);
-    EXPECT_EQ(err.str(), Text(IDS_CTRL_CANT_OPEN_FILE) + Path("none.hex") + "\n");
+    EXPECT_EQ(err.str(), kSaid + Text(IDS_CTRL_CANT_OPEN_FILE) + Path("none.hex") + " (" +
+                             std::strerror(ENOENT) + ")\n");
 }
 
 TEST_F(FormatTest, WrongNumberOfFilesShowsTheUsage) {
@@ -334,7 +359,7 @@ TEST_F(FormatTest, AFolderAtTheOutputIsLeftWhereItIs) {
     std::ostringstream err;
     CQelConv conversion;
     EXPECT_EQ(conversion.Run({Path("in.hex"), Path("out.s")}, err), 1);
-    EXPECT_EQ(err.str(), Text(IDS_SAVE_NOT_A_FILE) + Path("out.s") + "\n");
+    EXPECT_EQ(err.str(), kSaid + Text(IDS_SAVE_NOT_A_FILE) + Path("out.s") + "\n");
     EXPECT_EQ(ReadFileText(Path("out.s/inside/x")), "kept");
     EXPECT_FALSE(std::filesystem::exists(Path("out.BAK")));
     EXPECT_FALSE(std::filesystem::exists(Path("out.$QP")));
@@ -397,7 +422,8 @@ TEST_F(FormatTest, ASourceThatIsNoRegularFileIsRefusedBeforeAnythingIsMoved) {
             std::ostringstream err;
             CQelConv conversion;
             EXPECT_EQ(conversion.Run(args, err), 1) << source;
-            EXPECT_EQ(err.str(), Text(IDS_CTRL_CANT_OPEN_FILE) + source + " (" + reason + ")\n");
+            EXPECT_EQ(err.str(),
+                      kSaid + Text(IDS_CTRL_CANT_OPEN_FILE) + source + " (" + reason + ")\n");
             EXPECT_EQ(ReadFileText(Path("out.s")), "old") << source;
             EXPECT_FALSE(std::filesystem::exists(Path("out.BAK"))) << source;
         }
@@ -430,7 +456,7 @@ TEST_F(FormatTest, AReadThatFailsFailsTheConversionAndKeepsTheOldOutput) {
                       1)
                 << c.from;
         }
-        EXPECT_EQ(err.str().rfind(Text(IDS_CANT_READ_FILE) + Path("in.dat") + " (" +
+        EXPECT_EQ(err.str().rfind(kSaid + Text(IDS_CANT_READ_FILE) + Path("in.dat") + " (" +
                                       std::strerror(EIO) + ")\n",
                                   0),
                   0u)

@@ -86,7 +86,8 @@ TEST_F(SocketFiles, FilesThatCannotBeReadSayWhy) {
     CEmulatedChip chip(0x10);
     std::string error;
     EXPECT_FALSE(LoadDevice(chip, Path("none.hex"), WIDTH_BYTE, error));
-    EXPECT_EQ(error, LoadString(IDS_CTRL_CANT_OPEN_FILE) + Path("none.hex"));
+    EXPECT_EQ(error, LoadString(IDS_CTRL_CANT_OPEN_FILE) + Path("none.hex") + " (" +
+                         std::strerror(ENOENT) + ")");
     WriteFileText(Path("empty.hex"), kIntelEnd);
     EXPECT_FALSE(LoadDevice(chip, Path("empty.hex"), WIDTH_BYTE, error));
     EXPECT_FALSE(error.empty());

@@ -33,6 +33,9 @@ namespace {
 const std::vector<uint8_t> kPad = Counting(0x800, 0x21);
 constexpr uint64_t kFailingByte = 0x800;
 
+// Where the first record at or after the byte of PAD.HEX starts.
+uint64_t RecordStartAfter(uint64_t byte);
+
 std::string PadHex(bool badChecksum) {
     std::string text = IntelImage(kPad, nullptr) + kIntelEnd;
     if (badChecksum) {
@@ -44,13 +47,16 @@ std::string PadHex(bool badChecksum) {
     return text;
 }
 
+uint64_t RecordStartAfter(uint64_t byte) { return PadHex(false).find(':', byte); }
+
 // How the file fails to load.
-enum class Fault { None, ReadFails, BadChecksum };
+enum class Fault { None, ReadFails, ReadEnds, BadChecksum };
 
 const char* FaultName(Fault fault) {
     switch (fault) {
     case Fault::None: return "a good file";
     case Fault::ReadFails: return "a read that fails";
+    case Fault::ReadEnds: return "a read that ends before the file's size, between records";
     case Fault::BadChecksum: return "a record with a bad checksum";
     }
     return "";
@@ -81,7 +87,6 @@ bool ChipHolds(const CEmulatedChip& chip, const std::vector<uint8_t>& bytes) {
 
 class PartlyLoadedFile : public ScriptFrameTest {
 protected:
-
     std::string LogText() { return ReadFileText(EventLog().GetPath()); }
 
     // Runs the script's lines on the controller, with the fault in PAD.HEX.
@@ -93,9 +98,10 @@ protected:
         std::optional<CFailingSource> failing;
         if (fault == Fault::ReadFails)
             failing.emplace(kFailingByte, false);
+        if (fault == Fault::ReadEnds)
+            failing.emplace(RecordStartAfter(kFailingByte), true);
         return m_scripts.Run(controller);
     }
-
 };
 
 TEST_F(PartlyLoadedFile, AScriptNeverTakesAFileItCouldNotLoadWhole) {
@@ -110,7 +116,8 @@ TEST_F(PartlyLoadedFile, AScriptNeverTakesAFileItCouldNotLoadWhole) {
         {"APPEND NOSTOP 0 7FF \"PAD.HEX\" 0", true},
     };
     for (const Case& c : kCases)
-        for (const Fault fault : {Fault::None, Fault::ReadFails, Fault::BadChecksum}) {
+        for (const Fault fault :
+             {Fault::None, Fault::ReadFails, Fault::ReadEnds, Fault::BadChecksum}) {
             SCOPED_TRACE(std::string(c.statement) + " with " + FaultName(fault));
             CProgrammerEmulator emulator(MODEL_VIREO);
             auto frame = Connect(emulator);
@@ -138,7 +145,7 @@ TEST_F(PartlyLoadedFile, AScriptNeverTakesAFileItCouldNotLoadWhole) {
 }
 
 TEST_F(PartlyLoadedFile, AHalcyonDownloadNeverTakesAFileItCouldNotLoadWhole) {
-    for (const Fault fault : {Fault::None, Fault::ReadFails, Fault::BadChecksum}) {
+    for (const Fault fault : {Fault::None, Fault::ReadFails, Fault::ReadEnds, Fault::BadChecksum}) {
         SCOPED_TRACE(FaultName(fault));
         CProgrammerEmulator emulator(MODEL_HALCYON40);
         auto frame = Connect(emulator);

@@ -24,9 +24,9 @@
 #include "script/ScriptLanguage.h"
 #include "script/ui/QtScriptShell.h"
 #include "tests/controllers/ScriptedDialogs.h"
-#include "tests/support/ScriptFrameTest.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/ScriptFrameTest.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QAbstractEventDispatcher>
@@ -40,6 +40,7 @@
 #include <cctype>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 
@@ -339,9 +340,9 @@ protected:
 };
 
 // Abort in any phase of any family's operation: the report stays open and says "Aborted by
-// user", not that the operation completed, the devices count as rejects, no question is asked and no further work starts; the
-// run ends as aborted (status 3) without the statement after it. The gang report's Esc is its
-// Abort, and the RAM's transfers end the run alike.
+// user", not that the operation completed, the devices count as rejects, no question is asked and
+// no further work starts; the run ends as aborted (status 3) without the statement after it. The
+// gang report's Esc is its Abort, and the RAM's transfers end the run alike.
 TEST_F(StopInEveryPhase, AbortSaysSoCountsTheDevicesAndEndsTheRun) {
     for (const PhaseCase& c : kPhaseCases) {
         SCOPED_TRACE(c.name);

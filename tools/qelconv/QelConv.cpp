@@ -160,7 +160,7 @@ int CQelConv::Run(const std::vector<std::string>& args, std::ostream& err) {
 }
 
 int CQelConv::Convert(const Options& options, std::ostream& err) {
-    CStreamUi ui(err);
+    CStreamUi ui(err, "qelconv: ");
     // Only a format the user named or the extension lists give: any other guess could write
     // the data in a kind of file that the name does not say.
     const int to = options.to ? options.to : FormatFromExtensionLists(options.out);

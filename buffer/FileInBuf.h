@@ -1,0 +1,43 @@
+#pragma once
+// The stream buffer of the binary input streams: a regular file read through the one read of
+// every file reader (ReadFileBytes), so that a read that fails, or meets the end before the
+// file's size, fails the stream and says why.
+
+#include <cstddef>
+#include <ios>
+#include <memory>
+#include <streambuf>
+#include <string>
+
+class CFileInBuf : public std::streambuf {
+public:
+    static constexpr size_t kBufferSize = 1u << 16;
+
+    CFileInBuf() = default;
+    ~CFileInBuf() override;
+    CFileInBuf(const CFileInBuf&) = delete;
+    CFileInBuf& operator=(const CFileInBuf&) = delete;
+
+    // Opens a regular file for reading (a folder, a FIFO or a device is refused at once).
+    // False when it cannot be, with Error() telling why.
+    bool Open(const std::string& path);
+    bool IsOpen() const { return m_nFd >= 0; }
+    void Close();
+    // Why the last open or read failed (errno, kFileEndedEarly for an end met before the
+    // file's size); 0 while none has.
+    int Error() const { return m_nError; }
+
+protected:
+    int_type underflow() override;
+    std::streamsize xsgetn(char* data, std::streamsize count) override;
+    pos_type seekoff(off_type offset, std::ios::seekdir from, std::ios::openmode which) override;
+    pos_type seekpos(pos_type position, std::ios::openmode which) override;
+
+private:
+    // Reads into data; the number read, 0 at the end or after a failure (noted).
+    size_t ReadSome(char* data, size_t count);
+
+    std::unique_ptr<char[]> m_pBuffer;
+    int m_nFd = -1;
+    int m_nError = 0;
+};
