@@ -1,5 +1,6 @@
 #include "app/ChildFrameObj.h"
 
+#include "buffer/FileIoStrings.h"
 #include "buffer/ObjDoc.h"
 #include "platform/StringTable.h"
 #include "view/ObjView.h"
@@ -22,10 +23,6 @@ namespace {
 // The panes of an object window's status bar, by the texts that size them.
 const char* const kPanes[] = {"C/S=EEEEE", "FFFFFFFFF", "FFFFFFFFFF", "Intel Hexadecimal"};
 constexpr int kInitialHeight = 326;
-// "(incomplete read)"
-constexpr uint32_t kIncompleteRead = 60250;
-// "(not loaded whole)"
-constexpr uint32_t kNotLoadedWhole = 60251;
 // The narrowest an object window may be made, in characters of the view.
 constexpr int kNarrowestChars = 16;
 // The lines of the view Cascade and Tile leave showing at least, whole: the column header and
@@ -112,10 +109,10 @@ void CChildFrameObj::UpdateTitle() {
         title += ":" + std::to_string(m_windowNumber);
     // What a read that broke off got: the window says it is not all of the device.
     if (m_document.IsIncomplete())
-        title += " " + LoadString(kIncompleteRead);
+        title += " " + LoadString(IDS_INCOMPLETE_READ_MARK);
     // A file whose load failed holds only what came before the failure.
     if (m_document.GetObjFile().IsLoadFailed())
-        title += " " + LoadString(kNotLoadedWhole);
+        title += " " + LoadString(IDS_NOT_LOADED_WHOLE_MARK);
     const QString text =
         QString::fromStdString(ViewPanes::TitleWithMark(title, m_document.IsModified()));
     if (windowTitle() != text)

@@ -155,6 +155,10 @@ QMdiSubWindow* CDocManager::OpenOrActivate(const std::string& path, bool& opened
     // Two documents of one file would each save over the other's changes.
     std::string documentPath;
     if (QMdiSubWindow* open = ActivateOpenFile(absolute, documentPath)) {
+        // A window that holds only part of its file reads it again: it may have been mended.
+        if (auto* object = qobject_cast<CChildFrameObj*>(open))
+            if (object->GetDocument().OpenedAgain())
+                object->UpdateTitle();
         if (onOpened)
             onOpened(documentPath);
         return open;

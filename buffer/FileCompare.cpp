@@ -38,6 +38,12 @@ bool DataHighAddress(CObjDoc& document, uint32_t& high) {
     return state != READ_ERROR && state != READ_CANNOT_OPEN;
 }
 
+// The document's file failed to load part way: its window holds only part of it.
+bool NotLoadedWhole(CObjDoc& document) {
+    const CObjFileRead* reader = document.GetObjFile().GetReader();
+    return reader && reader->IsLoadFailed() && !reader->HoldsNoData();
+}
+
 } // namespace
 
 namespace FileCompare {
@@ -64,13 +70,17 @@ int CompareFiles(CObjDoc& firstDoc, CObjDoc& secondDoc, IReportDocument& report,
         return finish(0);
     PumpMessagesFor(kPaintMs);
 
-    // Without data there is no range to compare over: say so rather than guess one.
+    // Without data there is no range to compare over: say so rather than guess one. A file not
+    // loaded whole is not one without data: its window holds only part of it.
     if (!firstHasData || !secondHasData) {
-        const std::string& empty = firstHasData ? second : first;
-        return finish(
-            report.Append(Format("%s holds no data: nothing was compared.\r\n", empty.c_str()), 1)
-                ? 1
-                : 0);
+        const bool firstFailed = NotLoadedWhole(firstDoc);
+        const bool failed = firstFailed || NotLoadedWhole(secondDoc);
+        const std::string& name =
+            failed ? (firstFailed ? first : second) : (firstHasData ? second : first);
+        const char* said = failed ? "%s was not loaded whole: nothing was compared. Open it again "
+                                    "once the file is mended.\r\n"
+                                  : "%s holds no data: nothing was compared.\r\n";
+        return finish(report.Append(Format(said, name.c_str()), 1) ? 1 : 0);
     }
 
     if (firstHigh != secondHigh &&

@@ -20,4 +20,13 @@ enum : uint32_t {
     // A folder or another thing that is not a file stands at one of the save's names;
     // followed by that name. Nothing was written or moved.
     IDS_SAVE_NOT_A_FILE = 60206,
+    // Marks a window whose read from a device broke off, and one whose file was not loaded
+    // whole.
+    IDS_INCOMPLETE_READ_MARK = 60250,
+    IDS_NOT_LOADED_WHOLE_MARK = 60251,
+    // Before a file not loaded whole is read again over changes made to its window; %s is its
+    // path.
+    IDS_READ_AGAIN_LOSING_CHANGES = 60252,
+    // Edit refused for a window whose file was not loaded whole; %s is its name.
+    IDS_NOT_WHOLE_NOT_EDITED = 60253,
 };

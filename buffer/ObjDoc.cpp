@@ -355,6 +355,30 @@ bool CObjDoc::ReloadFile() {
     return true;
 }
 
+bool CObjDoc::OpenedAgain() {
+    CObjFileRead* reader = m_ObjFile.GetReader();
+    if (!reader || !reader->IsLoadFailed() || !m_ObjFile.HasSource())
+        return false;
+    const std::string path = reader->GetPath();
+    if (m_bModified &&
+        MessageBoxText(Format(LoadString(IDS_READ_AGAIN_LOSING_CHANGES).c_str(), path.c_str()),
+                       MsgButtons::YesNo, MsgIcon::Question) != IDYES)
+        return false;
+    EventLog().Write(Format("Opening %s again", path.c_str()), LOG_LINE);
+    // From its name: a file mended by writing a new one in its place is another file.
+    reader->CloseSource();
+    reader->OpenSource(path.c_str());
+    ReloadFile();
+    if (!ModifiedTime(path.c_str(), m_nFileTime))
+        m_nFileTime = 0;
+    // Parsed now, so that a file still damaged says so now.
+    uint32_t low = 0, high = 0;
+    reader->GetAddressRange(&low, &high);
+    LogFileSettings();
+    UpdateAllViews();
+    return true;
+}
+
 void CObjDoc::RereadFile() {
     CObjFileRead* reader = m_ObjFile.GetReader();
     if (!reader)

@@ -82,6 +82,11 @@ public:
     bool IsFileChangedOnDisk(bool store);
     // Reads the file again from disk at the next access; the modified flag is cleared.
     bool ReloadFile();
+    // The file is opened once more (handed over by a second start, chosen in File > Open)
+    // while its window holds only part of it: it may have been mended, so it is read again
+    // from its name now, logged as an open; changes made in the window go only when the user
+    // agrees. False when the window is left as it was.
+    bool OpenedAgain();
 
 private:
     // Discards the pages so the file is read again; a reading error shown before no longer

@@ -281,6 +281,7 @@ std::string CObjFileRead::SourceErrorText(int error) const {
 
 void CObjFileRead::ReportParseFailure(int result) {
     ++m_nLoadFailures;
+    m_nFailure = result;
     if (result == PARSE_CANNOT_OPEN)
         ErrorBoxText(kCannotOpen, CannotOpenDetail(m_sPath, m_nOpenError));
     else if (result == PARSE_READ_FAILED)

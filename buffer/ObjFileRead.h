@@ -234,6 +234,9 @@ public:
     bool IsLoadFailed() const {
         return m_nReadState == READ_ERROR || m_nReadState == READ_CANNOT_OPEN;
     }
+    // The load failed because the file holds no usable data (its information says why): all
+    // of it was read.
+    bool HoldsNoData() const { return m_nReadState == READ_ERROR && m_nFailure == PARSE_NO_DATA; }
     // Every time a load could not give what was asked of it (a parse that failed, a page file
     // that could not be written or read back), counted for the reader's life: bytes taken while
     // the count grew are partly fill, not the file's.
@@ -343,6 +346,8 @@ private:
     // ended before its length), kChangedWhileRead when it was written while the pages were
     // read; 0 while every read went well.
     int m_nReadError = 0;
+    // The result of the last parse that failed.
+    int m_nFailure = PARSE_OK;
     static constexpr int kChangedWhileRead = -2;
     // The source's size and modification time when the first parse since the pages were last
     // discarded began: every page must come from that one version of the file.

@@ -109,7 +109,7 @@ int CGarnetCtrl::DoAppendProgram() {
         return 0;
     }
     COperationReport* report = Report();
-    report->SetSubStatus(FileLine(*source));
+    report->SetSubStatus(COperationFrame::FileLine(*source));
     const uint32_t last = m_appendLength ? m_appendLength - 1 : 0;
     report->SetAddressRange(m_appendFileStart, m_appendFileStart + last, m_appendDeviceStart,
                             m_appendDeviceStart + last);

@@ -198,10 +198,3 @@ int CGarnetCtrl::FinishWithReport() {
         return 0;
     return m_frame.FinishBody(IsStatusOk());
 }
-
-std::string CGarnetCtrl::FileLine(CObjDoc& document) {
-    CObjFile& buffer = document.GetObjFile();
-    const CObjFileRead* reader = buffer.GetReader();
-    return reader && reader->GetReadState() == READ_OPEN ? std::string(buffer.GetPathName())
-                                                         : std::string("Unsaved File");
-}

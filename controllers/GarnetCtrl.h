@@ -184,8 +184,6 @@ private:
     // The object window an append takes its data from: the one the EPROM-index append
     // named (while it is still open), else the active object window.
     CObjDoc* AppendSource() const;
-    // The file line of the report: the path, or "Unsaved File".
-    static std::string FileLine(CObjDoc& document);
 
     // An upload of the body: 1 go on (result tells whether the data came), 0 stop. A result
     // other than 0 ends the transfer's loop; an abort is noted so the body never passes.

@@ -1,6 +1,7 @@
 #include "controllers/OperationFrame.h"
 
 #include "buffer/DocServices.h"
+#include "buffer/FileIoStrings.h"
 #include "buffer/ObjDoc.h"
 #include "buffer/ObjFileRead.h"
 #include "controllers/ControllerMessages.h"
@@ -191,6 +192,18 @@ int COperationFrame::RunCommand(const FrameCommand& command) {
     return RunReport(command, command.title, document);
 }
 
+std::string COperationFrame::FileLine(CObjDoc& document) {
+    CObjFile& buffer = document.GetObjFile();
+    const CObjFileRead* reader = buffer.GetReader();
+    const int state = reader ? reader->GetReadState() : READ_NO_SOURCE;
+    if (state == READ_OPEN)
+        return buffer.GetPathName();
+    // A file not loaded whole is still that file: the operation took what its window holds.
+    if (reader && reader->IsLoadFailed() && *buffer.GetPathName())
+        return std::string(buffer.GetPathName()) + " " + LoadString(IDS_NOT_LOADED_WHOLE_MARK);
+    return "Unsaved File";
+}
+
 int COperationFrame::RunReport(const FrameCommand& command, uint32_t title, CObjDoc* document) {
     std::unique_ptr<COperationReport> report = CreateOperationReport();
     report->SetModel(m_controller.ReportModel());
@@ -198,13 +211,8 @@ int COperationFrame::RunReport(const FrameCommand& command, uint32_t title, CObj
     if (m_controller.MasterSplit() >= 0)
         report->SetMasterSplit(m_controller.MasterSplit());
     m_report = report.get();
-    if (command.showsFileName && document) {
-        CObjFile& buffer = document->GetObjFile();
-        const CObjFileRead* reader = buffer.GetReader();
-        report->SetSubStatus(reader && reader->GetReadState() == READ_OPEN
-                                 ? std::string(buffer.GetPathName())
-                                 : std::string("Unsaved File"));
-    }
+    if (command.showsFileName && document)
+        report->SetSubStatus(FileLine(*document));
     do {
         SetReportTitle(title);
         report->SetOperation(this, command.code);

@@ -116,6 +116,9 @@ public:
     int GetTargetObjectFile(int kind);
     // A file of this reader format (and POF variant) may go to a device requiring fileKind.
     static bool IsFormatCompatible(int fileKind, int readerFormat, int formatVariant);
+    // The report's file line: the path of the file the operation takes, marked when it was
+    // not loaded whole; "Unsaved File" for a window without a file.
+    static std::string FileLine(CObjDoc& document);
     // Last Report: the report of the status record the protocol holds (message 159 when no
     // operation has reported yet).
     int ShowLastReport();

@@ -1,6 +1,7 @@
 #include "view/ObjViewModel.h"
 
 #include "buffer/BufferStrings.h"
+#include "buffer/FileIoStrings.h"
 #include "buffer/ObjDoc.h"
 #include "buffer/ObjFileRead.h"
 #include "formats/FormatTable.h"
@@ -58,8 +59,13 @@ bool CObjViewModel::ReadRange() {
     CObjFileRead* reader = Reader();
     uint32_t low = 0, high = 0;
     const int state = reader ? reader->GetAddressRange(&low, &high) : READ_ERROR;
-    m_hasData = state != READ_ERROR && state != READ_CANNOT_OPEN;
+    m_hasData = (state != READ_ERROR && state != READ_CANNOT_OPEN) || ShowsWhatWasRead();
     return m_hasData;
+}
+
+bool CObjViewModel::ShowsWhatWasRead() const {
+    const CObjFileRead* reader = Reader();
+    return reader && reader->GetReadState() == READ_ERROR && m_document.GetObjFile().IsRangeValid();
 }
 
 uint32_t CObjViewModel::High() const { return m_document.GetObjFile().GetHighAddress(); }
@@ -114,6 +120,18 @@ bool CObjViewModel::FetchBytes(uint32_t first, uint64_t count, ViewText::ShownBy
     uint8_t* data = nullptr;
     uint8_t* mask = nullptr;
     const int state = reader->GetData(first, static_cast<uint32_t>(count), &data, &mask);
+    if (state == READ_ERROR && ShowsWhatWasRead()) {
+        // The window's bytes as the operations take them, byte by byte: the reader gives
+        // nothing of a file it could not load whole.
+        out.values.resize(count);
+        out.defined.resize(count);
+        for (uint64_t i = 0; i < count; ++i) {
+            int defined = 0;
+            out.values[i] = buffer.GetByte(static_cast<uint32_t>(first + i), &defined);
+            out.defined[i] = defined != 0;
+        }
+        return true;
+    }
     if (state == READ_ERROR || state == READ_CANNOT_OPEN || !data)
         return false;
     out.values.assign(data, data + count);
@@ -467,6 +485,12 @@ bool CObjViewModel::SetEditMode(bool on) {
     bool done = true;
     if (!on) {
         Buffer().SetEditFlag(0);
+    } else if (Reader() && Reader()->IsLoadFailed() && !Reader()->HoldsNoData()) {
+        // Its window holds only part of the file: edited and saved, the rest would be lost.
+        done = false;
+        MessageBoxText(
+            Format(LoadString(IDS_NOT_WHOLE_NOT_EDITED).c_str(), m_document.GetTitle().c_str()),
+            MsgButtons::Ok, MsgIcon::Exclamation);
     } else if (Reader() && !Reader()->ReopenForEdit()) {
         done = false;
         MessageBoxId(IDS_FILE_IN_USE, MsgButtons::Ok, MsgIcon::Exclamation);

@@ -158,6 +158,9 @@ public:
 
 private:
     CObjFileRead* Reader() const;
+    // A file not loaded whole, of which something was read, shows what its window holds: the
+    // bytes an operation takes from it when the user lets it.
+    bool ShowsWhatWasRead() const;
     // Rows of the client area that show data (the dumps' first row is the column header).
     int DataRows() const;
     void SetTopLine(uint64_t line);

@@ -98,6 +98,28 @@ TEST_F(FileCompareTest, DifferentSizesCompareOverTheSmallerOneLinePerByte) {
     EXPECT_EQ(m_report.lines, 1u + 2 + 4 + 1);
 }
 
+// A file that could not be loaded whole (a record's checksum one off) is said to be so, not to
+// hold no data; nothing is compared.
+TEST_F(FileCompareTest, AFileNotLoadedWholeIsReportedNotCompared) {
+    CObjDoc& a = Document("a.bin", {1, 2});
+    auto failed = std::make_unique<CObjDoc>();
+    const std::string path = MakeTestFolder("compare-failed") + "pad.hex";
+    WriteFileText(path, ":10000000000102030405060708090A0B0C0D0E0F79\r\n:00000001FF\r\n");
+    failed->OpenFile(path.c_str());
+    ASSERT_TRUE(failed->GetObjFile().IsLoadFailed());
+    for (const bool failedFirst : {false, true}) {
+        m_report.text.clear();
+        EXPECT_EQ(failedFirst ? FileCompare::CompareFiles(*failed, a, m_report, false)
+                              : FileCompare::CompareFiles(a, *failed, m_report, false),
+                  1);
+        const std::string heading =
+            failedFirst ? "Compare pad.hex and a.bin\r\n" : "Compare a.bin and pad.hex\r\n";
+        EXPECT_EQ(m_report.text, heading + kRule +
+                                     "pad.hex was not loaded whole: nothing was compared. Open "
+                                     "it again once the file is mended.\r\n");
+    }
+}
+
 TEST_F(FileCompareTest, AFileWithoutDataIsReportedNotCompared) {
     CObjDoc& a = Document("a.bin", {1, 2});
     CObjDoc& empty = EmptyFileDocument("empty.hex");

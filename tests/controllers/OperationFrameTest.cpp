@@ -277,6 +277,23 @@ TEST_F(OperationFrameTest, ReportGetsTheProgrammerTitleFileAndRepeat) {
     EXPECT_FALSE(m_seen[0].repeat);
 }
 
+// A window whose file was not loaded whole (a record's checksum one off), taken after the
+// user said Yes: the report names the file by its path, marked, never "Unsaved File".
+TEST_F(OperationFrameTest, TheReportNamesAFileNotLoadedWholeByItsPath) {
+    Shell().connectionMode = CONNECTION_ONLINE;
+    SelectDevice([](DeviceRecord&) {});
+    auto doc = std::make_unique<CObjDoc>();
+    const std::string path = MakeTestFolder("docs") + "part.hex";
+    WriteFileText(path, ":10000000000102030405060708090A0B0C0D0E0F79\r\n:00000001FF\r\n");
+    doc->OpenFile(path.c_str());
+    ASSERT_TRUE(doc->GetObjFile().IsLoadFailed());
+    m_shell.active = doc.get();
+    ui.answers = {IDYES};
+    EXPECT_EQ(m_frame.RunCommand(kProgram), 1);
+    ASSERT_EQ(m_seen.size(), 1u);
+    EXPECT_EQ(m_seen[0].subStatus, path + " (not loaded whole)");
+}
+
 TEST_F(OperationFrameTest, ProgramRunsAgainWhileRepeatOrTheNextDeviceAsks) {
     Shell().connectionMode = CONNECTION_ONLINE;
     SelectDevice([](DeviceRecord&) {});

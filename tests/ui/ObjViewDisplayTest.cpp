@@ -2,6 +2,7 @@
 // the text pages, the notice of an empty file. With QEL_SCREENSHOT_DIR set each is also saved
 // as a picture to be looked at.
 
+#include "platform/StringTable.h"
 #include "tests/formats/JedecTestFiles.h"
 #include "tests/ui/ObjViewTestSupport.h"
 
@@ -71,6 +72,33 @@ TEST_F(ObjViewTest, EachDumpWidthShowsItsHeaderValuesAndCharacters) {
     for (const char* line : {"Information", "This file has been opened as an Intel Hex file",
                              ":10000000000102030405060708090A0B0C0D0E0F78"})
         EXPECT_TRUE(info.contains(line)) << line;
+}
+
+// A file that could not be loaded whole (the checksum of its record at 20h is one off) shows
+// what its window holds, which is what an operation takes from it when the user lets it: the
+// records read up to the failure, the one that failed with them; never that there is nothing
+// to display.
+TEST_F(ObjViewTest, AFileNotLoadedWholeShowsWhatItsWindowHolds) {
+    std::string hex = IntelHex({{0, Counting(0x40)}});
+    const size_t record = hex.find(":10002000");
+    const size_t sum = hex.find('\n', record) - 1;
+    hex[sum] = hex[sum] == '0' ? '1' : '0';
+    Open("part.hex", hex);
+    ASSERT_TRUE(Buffer().IsLoadFailed());
+    m_frame->DisplayChoice(0)->click();
+    View().Redraw();
+    Snap("view-not-loaded-whole");
+    const QStringList shown = Shown();
+    EXPECT_FALSE(shown.contains(QString::fromStdString(LoadString(445))))
+        << shown.join("|").toStdString();
+    EXPECT_EQ(AfterLabel(shown, "00000010", 2),
+              (QStringList{"10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F", "................"}));
+    EXPECT_EQ(AfterLabel(shown, "00000020", 1),
+              QStringList{"20 21 22 23 24 25 26 27 28 29 2A 2B 2C 2D 2E 2F"});
+    EXPECT_FALSE(shown.contains("00000030 ")) << "a line past what was read";
+    int defined = 0;
+    EXPECT_EQ(Buffer().GetByte(0x2F, &defined), 0x2F);
+    EXPECT_TRUE(defined);
 }
 
 TEST_F(ObjViewTest, AFuseMapShowsItsRowsItsEFieldAndItsUserSignature) {

@@ -396,15 +396,21 @@ TEST_F(ObjViewTest, AnEmptyFileIsTypedIntoOnceEditIsOn) {
 
 TEST_F(ObjViewTest, AFileWhoseDataFailedToReadIsNotTakenForEmpty) {
     // A record with a character that is no hex digit: the file holds data that could not be
-    // read, and typing must not start a new, empty file in its place.
+    // read. Its window shows what was read, and is not edited: typing must not start a new,
+    // empty file in its place, nor change a part of the file that a save would make the whole.
     Open("broken.hex", ":04000000010G0304F2\r\n");
     m_ui.boxes.clear();
-    EnableEdit();
+    m_frame->EnableEdit()->click();
+    EXPECT_FALSE(Buffer().GetEditFlag());
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].text,
+              "broken.hex was not loaded whole, so its window cannot be edited: "
+              "what was not read would be lost when it is saved. Mend the "
+              "file and open it again.");
     Type("A5");
-    int defined = 0;
-    Buffer().GetByte(0, &defined);
-    EXPECT_FALSE(defined);
-    EXPECT_EQ(Shown(), QStringList{"There is nothing to display in this file (see Info)"});
+    EXPECT_NE(Buffer().GetByte(0), 0xA5);
+    EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_FALSE(Shown().join(' ').contains("A5")) << Shown().join('|').toStdString();
 }
 
 } // namespace

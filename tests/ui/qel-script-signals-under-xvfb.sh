@@ -99,7 +99,7 @@ for script in DIR.SCR FIFO.SCR; do
     kill -TERM "$app" 2>/dev/null || true
     finish
     [ "$status" = 2 ] || fail "$script: exit status $status"
-    grep -q "Can't open file: $jobs/$script: " "$work/first-$script.err" ||
+    grep -q "Can't open file: $jobs/$script (" "$work/first-$script.err" ||
         fail "$script: $(cat "$work/first-$script.err")"
 done
 start running

@@ -3,7 +3,8 @@
 # production shell make it: the first opens the file handed to it and comes forward, runs a
 # script handed to it (and stays open) while the second tells its shell how the script ended,
 # refuses a script while another runs and says so, and aborts a handed script whose starter
-# was told to end. The lock and the socket live in the user's runtime folder.
+# was told to end; a file handed over again while its window holds only part of it is read
+# again. The lock and the socket live in the user's runtime folder.
 set -euo pipefail
 
 qel=$1
@@ -85,6 +86,23 @@ cp "$jobs/image.hex" "$jobs/later.hex"
 second later "$jobs/later.hex"
 [ "$status" = 0 ] || fail "open after the run: exit status $status"
 until_true "window_named later.hex" || fail "open after the run: not opened"
+
+# 7. A file whose record has a bad checksum opens "(not loaded whole)" after its message. Once
+# it is mended (written anew in its place), handing it over again reads it again: its window is
+# whole, and the log says so.
+printf ':0400000001020304F3\r\n:00000001FF\r\n' > "$jobs/mend.hex"
+second damaged "$jobs/mend.hex"
+[ "$status" = 0 ] || fail "damaged file: exit status $status"
+until_true "xwininfo -root -tree | grep -q '\"Error\": '" || fail "damaged file: no message"
+xdotool search --name '^Error$' | head -1 | xargs -I{} xdotool windowfocus --sync {} key Return
+until_true "window_named 'mend.hex (not loaded whole)'" || fail "damaged file: not marked"
+printf ':0400000001020304F2\r\n:00000001FF\r\n' > "$jobs/mend.new"
+mv "$jobs/mend.new" "$jobs/mend.hex"
+second mended "$jobs/mend.hex"
+[ "$status" = 0 ] || fail "mended file: exit status $status"
+until_true "grep -qF 'Opening $jobs/mend.hex again' '$log'" || fail "mended file: not read again"
+until_true "window_named mend.hex" || fail "mended file: still marked"
+window_named 'mend.hex (not loaded whole)' && fail "mended file: still marked"
 
 kill -TERM "$first"
 wait "$first" || true
