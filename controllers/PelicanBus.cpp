@@ -213,10 +213,9 @@ int CPelicanBus::RunBlock(uint32_t address, uint32_t count, uint8_t* buffer,
         if (!more)
             break;
     }
-    if (report && uint64_t{m_done} + kCompleteWithin >= m_total) {
-        report->AddLogId(IDS_STEP_COMPLETE);
+    // The transfer's end, not the operation's: "Operation Complete" is the report's to say.
+    if (report && uint64_t{m_done} + kCompleteWithin >= m_total)
         report->SetProgress(100);
-    }
     return 1;
 }
 

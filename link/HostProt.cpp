@@ -129,10 +129,10 @@ int CHostProt::AskWord(const std::string& command, uint16_t demo, uint16_t& out)
 }
 
 void CHostProt::CompleteStep(IHostReport* report) {
-    if (!report)
-        return;
-    report->AddLogId(IDS_STEP_OPERATION_COMPLETE);
-    report->SetProgress(100);
+    // The end of one transfer or command is not the end of the operation: the step line keeps
+    // its step; only the operation's own end says "Operation Complete".
+    if (report)
+        report->SetProgress(100);
 }
 
 uint32_t CHostProt::PhaseStepId(char letter) {

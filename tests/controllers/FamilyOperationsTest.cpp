@@ -29,6 +29,37 @@ std::string SocketResult(uint32_t id, const std::string& value = {}) {
 template <class Family> class FamilyOperationsTest : public OperationsTest<Family> {};
 TYPED_TEST_SUITE(FamilyOperationsTest, Families, FamilyName);
 
+// ---- The report's step line ----------------------------------------------------------------
+
+// "Operation Complete" is the last step of an operation that finished, and only that: the end
+// of a transfer inside it (the data downloaded before the verify, a range command done) is not
+// the operation's end, and an operation the operator aborted never says it.
+TYPED_TEST(FamilyOperationsTest, OperationCompleteEndsAFinishedOperationOnly) {
+    const auto device = TypeParam::MemoryDevices()[0];
+    this->Use(device);
+    const Bytes pattern = TestPattern(this->Size(), 3);
+    this->harness->OpenImage(pattern, this->Ctrl().GetDeviceTypeDlg().GetWidthCode());
+    const auto completes = [](const Outcome& outcome) {
+        return std::count(outcome.report.logIds.begin(), outcome.report.logIds.end(),
+                          IDS_STEP_COMPLETE);
+    };
+    const Outcome program = this->harness->Run([&] { return this->Ctrl().ProgramDevice(); });
+    ASSERT_TRUE(CVireoHarness::Passed(program)) << ::testing::PrintToString(program.errors);
+    EXPECT_GT(program.report.logIds.size(), 2u);
+    EXPECT_EQ(completes(program), 1);
+    EXPECT_EQ(program.report.logIds.back(), IDS_STEP_COMPLETE);
+    const Outcome verify = this->harness->Run([&] { return this->Ctrl().VerifyDevice(0); });
+    ASSERT_TRUE(CVireoHarness::Passed(verify)) << ::testing::PrintToString(verify.errors);
+    EXPECT_EQ(completes(verify), 1);
+    EXPECT_EQ(verify.report.logIds.back(), IDS_STEP_COMPLETE);
+
+    this->Chip() = CEmulatedChip(this->Size());
+    this->harness->AbortAfterPolls(2);
+    const Outcome aborted = this->harness->Run([&] { return this->Ctrl().ProgramDevice(); });
+    EXPECT_FALSE(CVireoHarness::Passed(aborted));
+    EXPECT_EQ(completes(aborted), 0) << ::testing::PrintToString(aborted.report.logIds);
+}
+
 // ---- Read ----------------------------------------------------------------------------------
 
 TYPED_TEST(FamilyOperationsTest, AMemoryDeviceIsReadIntoANewWindow) {

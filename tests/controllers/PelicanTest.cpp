@@ -428,7 +428,8 @@ TEST_F(PelicanTest, ProgressStepsEvery256BytesOfTheWhole) {
         CHeadlessReport report;
         ASSERT_EQ(bus.ChecksumBlock(0, c.count, &report), 1);
         EXPECT_EQ(report.progress, c.progress);
-        EXPECT_EQ(report.logIds, std::vector<uint32_t>{IDS_STEP_COMPLETE});
+        // The end of the bus's transfer is not the end of the operation.
+        EXPECT_TRUE(report.logIds.empty());
         bus.PowerDown();
     }
 }

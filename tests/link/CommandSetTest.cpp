@@ -627,10 +627,8 @@ TEST_F(CommandSet, GarnetRangeCommandsShowTheirPhases) {
     prot.SetOperation(ROP_SPECIAL);
     EXPECT_EQ(prot.SendSpecialS(&report, {0x02}), 1);
     EXPECT_EQ(prot.ChecksumRange(&report, 0, 4), 1);
-    EXPECT_EQ(report.logIds,
-              (std::vector<uint32_t>{IDS_STEP_ERASING, IDS_STEP_OPERATION_COMPLETE,
-                                     IDS_STEP_SPECIAL, IDS_STEP_OPERATION_COMPLETE,
-                                     IDS_STEP_READING_CHECKSUM, IDS_STEP_OPERATION_COMPLETE}));
+    EXPECT_EQ(report.logIds, (std::vector<uint32_t>{IDS_STEP_ERASING, IDS_STEP_SPECIAL,
+                                                    IDS_STEP_READING_CHECKSUM}));
     EXPECT_EQ(report.Progress(), 100);
 }
 

@@ -267,8 +267,7 @@ TEST_F(Demo, LongOperationsPresetTheStatusAndSimulateProgress) {
         EXPECT_EQ(prot.Status().statusCode, c.status);
         EXPECT_EQ(prot.Status().socketCodes[c.sockets - 1], 3);
         EXPECT_EQ(prot.Status().socketCodes[c.sockets % 16], c.sockets == 16 ? 3 : 0);
-        EXPECT_EQ(report.logIds,
-                  (std::vector<uint32_t>{IDS_STEP_SIMULATED, IDS_STEP_OPERATION_COMPLETE}));
+        EXPECT_EQ(report.logIds, (std::vector<uint32_t>{IDS_STEP_SIMULATED}));
         EXPECT_EQ(report.progress, (std::vector<int>{50, 100}));
     }
     EXPECT_EQ(prot.Status().socketValues[0], 0u);

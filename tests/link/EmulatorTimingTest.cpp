@@ -58,8 +58,8 @@ TEST_F(Timing, AByteWideEpromProgramsInSeconds) {
     EXPECT_GT(took, 2000u);
     EXPECT_LT(took, 10000u);
     // Blank check, programming and verify, each with its stars.
-    EXPECT_EQ(report.logIds, (std::vector<uint32_t>{IDS_STEP_BLANKCHECK, IDS_STEP_PROGRAMMING,
-                                                    IDS_STEP_VERIFY, IDS_STEP_OPERATION_COMPLETE}));
+    EXPECT_EQ(report.logIds,
+              (std::vector<uint32_t>{IDS_STEP_BLANKCHECK, IDS_STEP_PROGRAMMING, IDS_STEP_VERIFY}));
     ASSERT_EQ(prot.GetStatus(), 1);
     for (int s = 0; s < 8; ++s)
         EXPECT_EQ(prot.Status().socketCodes[s], 3) << s;
@@ -156,8 +156,7 @@ TEST_F(Timing, ALongOperationStopsWhereItIsWhenBrokenOff) {
         if (code == LINK_END_OF_LINE) {
             // The stream ended at once with the line end.
             EXPECT_EQ(ran, 1);
-            EXPECT_EQ(report.logIds,
-                      (std::vector<uint32_t>{IDS_STEP_ERASING, IDS_STEP_OPERATION_COMPLETE}));
+            EXPECT_EQ(report.logIds, (std::vector<uint32_t>{IDS_STEP_ERASING}));
             ASSERT_GE(report.progress.size(), 2u);
             EXPECT_LT(report.progress[report.progress.size() - 2], 100);
         }

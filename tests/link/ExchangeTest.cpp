@@ -160,8 +160,7 @@ TEST_F(Exchange, LongOperationProgressStream) {
     CHeadlessReport report;
     EXPECT_EQ(prot.RunOperation(&report, "XP"), 1);
     EXPECT_EQ(script->sent, "HXP");
-    EXPECT_EQ(report.logIds,
-              (std::vector<uint32_t>{IDS_STEP_PROGRAMMING, IDS_STEP_OPERATION_COMPLETE}));
+    EXPECT_EQ(report.logIds, (std::vector<uint32_t>{IDS_STEP_PROGRAMMING}));
     std::vector<int> expected{0};
     for (int n = 1; n <= 16; ++n)
         expected.push_back(n * 100 / 16);
@@ -177,12 +176,9 @@ TEST_F(Exchange, LongOperationEndings) {
         std::vector<uint32_t> steps;
         std::vector<std::string> errors;
     } cases[] = {
-        {"Y\r\n", 1, {IDS_STEP_OPERATION_COMPLETE}, {}},
-        {"YOK\r\n", 1, {IDS_STEP_OPERATION_COMPLETE}, {}},
-        {"YBE00000000**BV00000000*E\r\n",
-         1,
-         {IDS_STEP_ERASING, IDS_STEP_VERIFY, IDS_STEP_OPERATION_COMPLETE},
-         {}},
+        {"Y\r\n", 1, {}, {}},
+        {"YOK\r\n", 1, {}, {}},
+        {"YBE00000000**BV00000000*E\r\n", 1, {IDS_STEP_ERASING, IDS_STEP_VERIFY}, {}},
         {"NCxyz\r\n", 0, {}, {LoadString(IDS_CONTROL_DISCONTINUITY)}},
         {"NT\r\n", 0, {}, {LoadString(IDS_COMMS_FAILURE_IN) + "HXB"}},
         {"?\r\n", 0, {}, {LoadString(IDS_COMMS_FAILURE_IN) + "HXB"}},
@@ -262,8 +258,7 @@ TEST_F(EmulatedExchange, LongOperationsAgainstTheEmulator) {
     ASSERT_EQ(prot.SetDeviceType(0x42), 1);
     CHeadlessReport report;
     EXPECT_EQ(prot.RunEraseXE(&report), 1);
-    EXPECT_EQ(report.logIds, (std::vector<uint32_t>{IDS_STEP_ERASING, IDS_STEP_BLANKCHECK,
-                                                    IDS_STEP_OPERATION_COMPLETE}));
+    EXPECT_EQ(report.logIds, (std::vector<uint32_t>{IDS_STEP_ERASING, IDS_STEP_BLANKCHECK}));
     EXPECT_EQ(report.Progress(), 100);
 }
 

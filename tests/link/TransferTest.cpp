@@ -283,8 +283,7 @@ TEST_F(Transfers, ProgressOfADownloadAndAnUpload) {
     prot.SetTransferKind(48);
     CHeadlessReport down;
     EXPECT_EQ(Download(0, TestPattern(1024, 4), false, &down), XFER_OK);
-    EXPECT_EQ(down.logIds,
-              (std::vector<uint32_t>{IDS_STEP_DOWNLOADING, IDS_STEP_OPERATION_COMPLETE}));
+    EXPECT_EQ(down.logIds, (std::vector<uint32_t>{IDS_STEP_DOWNLOADING}));
     EXPECT_EQ(down.progress, (std::vector<int>{0, 25, 50, 75, 100, 100}));
 
     CHeadlessReport up;
@@ -296,7 +295,7 @@ TEST_F(Transfers, ProgressOfADownloadAndAnUpload) {
     EXPECT_EQ(up.Progress(), 25);
     EXPECT_TRUE(up.logIds.empty());
     EXPECT_EQ(prot.Upload(1024, 1024, back.data(), &up, result, false, false), 1);
-    EXPECT_EQ(up.logIds, (std::vector<uint32_t>{IDS_STEP_OPERATION_COMPLETE}));
+    EXPECT_EQ(up.logIds, (std::vector<uint32_t>{}));
     EXPECT_EQ(up.Progress(), 100);
 }
 
