@@ -7,6 +7,7 @@
 #include "controllers/ControllerMessages.h"
 #include "devices/DeviceTypeDlg.h"
 #include "formats/FormatTable.h"
+#include "link/ComPort.h"
 #include "link/HostProt.h"
 #include "link/LinkMessages.h"
 #include "link/LinkTypes.h"
@@ -362,10 +363,17 @@ int COperationFrame::CheckTransferResult(int transferResult) {
     if (transferResult == XFER_REFUSED_X)
         return StepRefusal();
     uint32_t message = TransferMessage(transferResult);
+    CHostProt* protocol = m_controller.Protocol();
     if (transferResult == XFER_PROGRAM_FAIL) {
-        const CHostProt* protocol = m_controller.Protocol();
         message = protocol && IsVerifyKind(protocol->GetTransferKind()) ? IDS_VERIFY_FAILED
                                                                         : IDS_PROGRAM_FAILED;
+    }
+    // Bytes that reached the programmer other than they were sent, and a reply the protocol
+    // does not know, are failures of the link: told through the port, which counts them.
+    CComPort* port = protocol ? protocol->GetPort() : nullptr;
+    if (port && (transferResult == XFER_REFUSED_W || message == IDS_COMMS_FAILURE)) {
+        port->ShowLinkFailure(message);
+        return 0;
     }
     ErrorBox(message);
     return 0;

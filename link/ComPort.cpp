@@ -432,6 +432,7 @@ bool CComPort::AdapterLossKnown() {
 }
 
 void CComPort::ShowLinkFailure(uint32_t id, const std::string& text) {
+    ++m_linkFailures;
     if (m_quiet > 0) {
         EventLog().Write("Link failure after an error already shown: " + LoadString(id) + text,
                          LOG_LINE);

@@ -132,6 +132,10 @@ public:
     // for the library to report an unplug, which it learns of on its own thread. While the
     // link is quiet the failure goes to the event log only.
     void ShowLinkFailure(uint32_t id, const std::string& text = {});
+    // How many times the link has failed (each failure told, or logged after an error already
+    // shown), for the program's life: a caller that saw the count grow knows that the
+    // programmer's state is unknown since.
+    uint64_t LinkFailureCount() const { return m_linkFailures; }
     // Clean-up after an error already told (the "HI" of a report that closes): its failures
     // are logged, not shown again, while the count is above 0.
     void BeginQuiet() { ++m_quiet; }
@@ -195,6 +199,7 @@ private:
     bool m_foundByProbe = false;
     // The unplugged adapter has been told of for the command line in progress.
     bool m_lossTold = false;
+    uint64_t m_linkFailures = 0;
     int m_quiet = 0;
 
     DriverFactory m_driverFactory;

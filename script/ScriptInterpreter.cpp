@@ -7,6 +7,7 @@
 #include "buffer/FileDefaults.h"
 #include "buffer/FileParams.h"
 #include "controllers/HostProgrammerCtrl.h"
+#include "link/ComPort.h"
 #include "platform/FileUtil.h"
 #include "platform/LinuxStrings.h"
 #include "platform/Log.h"
@@ -222,6 +223,7 @@ int CScriptInterpreter::RunLines(CScriptBoxWatch& boxes) {
         CHostProgrammerCtrl* device = m_host.Device();
         if (device)
             device->GetFrame().ForgetOperatorAbort();
+        const uint64_t linkFailures = LinkFailureCount();
         if (read < 0) {
             result = 1;
         } else {
@@ -236,6 +238,11 @@ int CScriptInterpreter::RunLines(CScriptBoxWatch& boxes) {
                 result = ScriptExecuteStatement(line);
             m_statementLine = {};
         }
+        // A link that failed inside a statement (a communications failure, a reply the
+        // protocol does not know, an unplug) ends the run there, whatever the statement made
+        // of it: the programmer's state is unknown, and no further statement may work on it.
+        if (result == 0 && LinkFailureCount() != linkFailures)
+            result = 1;
         // An error that a command showed in its own box ends the run as the run's own do.
         if (result == 1 && !m_lineReportedError)
             for (const std::string& text : boxes.Take())
@@ -252,6 +259,12 @@ int CScriptInterpreter::RunLines(CScriptBoxWatch& boxes) {
             result = -1;
     } while (result == 0);
     return result;
+}
+
+uint64_t CScriptInterpreter::LinkFailureCount() {
+    CHostProgrammerCtrl* device = m_host.Device();
+    const CComPort* port = device ? device->GetProtocol().GetPort() : nullptr;
+    return port ? port->LinkFailureCount() : 0;
 }
 
 int CScriptInterpreter::CheckLabel(const std::string& line) {

@@ -152,6 +152,8 @@ private:
     int RunLines(CScriptBoxWatch& boxes);
     // A label line: nothing follows the label, and it is not inside a conditional section.
     int CheckLabel(const std::string& line);
+    // The link failures of the device's port so far (0 without a device or port).
+    uint64_t LinkFailureCount();
     // GOTO and its label after the character that opens them, as IF and AGAIN? take them:
     // the jump; "Invalid batch command" for another word.
     int GotoOperand(std::string_view text);

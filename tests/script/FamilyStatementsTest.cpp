@@ -97,8 +97,10 @@ TYPED_TEST(FamilyStatementsTest, EachStatementActsOnTheProgrammer) {
 }
 
 // A refusal of a step of each operation, and an abort where the family's programmer can be
-// stopped: the operation fails. After a refusal, or an abort the programmer reports, the
-// script goes on with ERRORLEVEL 1; the operator's Abort in the report ends the run.
+// stopped: the operation fails. A refusal with a letter the protocol does not know is a link
+// that failed: the run ends there, naming the cause, as the operator's Abort in the report
+// does, since the programmer's state is unknown. After a refusal that is the device's result,
+// or an abort the programmer reports, the script goes on with ERRORLEVEL 1.
 TYPED_TEST(FamilyStatementsTest,
            ARefusedOrAbortedOperationFailsAndOnlyTheOperatorsAbortEndsTheRun) {
     for (const FaultCase& op : TypeParam::FaultCases())
@@ -124,6 +126,10 @@ TYPED_TEST(FamilyStatementsTest,
                 EXPECT_EQ(this->ranToEnd, 0) << shown;
                 EXPECT_TRUE(this->runner.report.IsAborted());
                 EXPECT_FALSE(this->runner.report.IsSettingsShown());
+            } else if (!abort && op.refusalFailsTheLink) {
+                EXPECT_EQ(this->ranToEnd, 0) << shown;
+                EXPECT_FALSE(this->runner.report.IsSettingsShown());
+                EXPECT_NE(shown.find("Communications failure"), std::string::npos) << shown;
             } else {
                 EXPECT_EQ(this->ranToEnd, 1) << shown;
                 EXPECT_EQ(state.ErrorLevel, 1) << shown;

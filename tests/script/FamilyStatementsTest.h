@@ -41,6 +41,9 @@ struct FaultCase {
     const char* statement;
     const char* command;
     Abort abort;
+    // The command refused with a letter the protocol does not know is a link that failed;
+    // otherwise the refusal is the device's result.
+    bool refusalFailsTheLink;
 };
 
 struct GarnetStatements {

@@ -45,14 +45,14 @@ template <> std::vector<StatementCase> StatementsTest<GarnetStatements>::OwnCase
 // Abort button (between the blocks of a transfer); the others it only refuses.
 const std::vector<FaultCase>& GarnetStatements::FaultCases() {
     static const std::vector<FaultCase> cases = {
-        {"PROGKEY NOSTOP IMAGE.BIN", "FP", Abort::BY_OPERATOR},
-        {"VERIFYKEY NOSTOP IMAGE.BIN", "FR", Abort::BY_OPERATOR},
-        {"READKEY NOSTOP OUT.BIN", "FR", Abort::BY_OPERATOR},
-        {"BLANKKEY NOSTOP", "FB", Abort::NONE},
-        {"ERASEKEY NOSTOP", "S01", Abort::NONE},
-        {"CKSUMKEY 1FE0000 NOSTOP", "FC", Abort::NONE},
+        {"PROGKEY NOSTOP IMAGE.BIN", "FP", Abort::BY_OPERATOR, true},
+        {"VERIFYKEY NOSTOP IMAGE.BIN", "FR", Abort::BY_OPERATOR, false},
+        {"READKEY NOSTOP OUT.BIN", "FR", Abort::BY_OPERATOR, false},
+        {"BLANKKEY NOSTOP", "FB", Abort::NONE, true},
+        {"ERASEKEY NOSTOP", "S01", Abort::NONE, true},
+        {"CKSUMKEY 1FE0000 NOSTOP", "FC", Abort::NONE, true},
         // A refused header of a short download, which the append once took for a pass.
-        {"APPEND NOSTOP 0 FF IMAGE.BIN 0", "FP", Abort::BY_OPERATOR},
+        {"APPEND NOSTOP 0 FF IMAGE.BIN 0", "FP", Abort::BY_OPERATOR, true},
     };
     return cases;
 }
@@ -69,11 +69,13 @@ TEST_F(GarnetStatementsTest, SpecialManualRunsTheFunctionAndTellsItsResult) {
         << ::testing::PrintToString(BoxTexts(Ui()));
     EXPECT_EQ(ranToEnd, 1);
     EXPECT_EQ(CountLines(Since(mark), "S"), 1u) << ::testing::PrintToString(Since(mark));
-    // Refused by the programmer.
+    // Refused by the programmer with a letter the protocol does not know: the link failed,
+    // and the run ends there.
     emulator->Faults().refusePrefix = "S";
     emulator->Faults().refuseLetter = 'X';
-    EXPECT_EQ(Run({"TYPE 5951", "SPECIAL MANUAL 1", "STATUS ON"}).ErrorLevel, 1);
-    EXPECT_TRUE(runner.report.IsSettingsShown());
+    Run({"TYPE 5951", "SPECIAL MANUAL 1", "STATUS ON"});
+    EXPECT_EQ(ranToEnd, 0);
+    EXPECT_FALSE(runner.report.IsSettingsShown());
     emulator->Faults() = EmulatorFaults{};
     // A function the family does not have.
     EXPECT_EQ(Run({"TYPE 5951", "SPECIAL MANUAL 9", "STATUS ON"}).ErrorLevel, 1);

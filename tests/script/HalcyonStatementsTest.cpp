@@ -235,11 +235,13 @@ TEST_F(HalcyonStatementsTest, EachStatementActsOnTheGangProgrammer) {
     }
 }
 
-// A refusal of each operation's command, and an abort: the operator's between the blocks of
-// a transfer, the programmer's (an error status) for what it does alone. A device operation
-// leaves ERRORLEVEL 1 and the script goes on; a download that did not finish ends the run, so
-// that nothing is programmed from the RAM it left half written; a failed upload leaves no
-// window to save, which ends the run too. The operator's Abort ends the run as aborted.
+// A refusal of each operation's command with a letter the protocol does not know, and an
+// abort: the operator's between the blocks of a transfer, the programmer's (an error status)
+// for what it does alone. The refusal is a link that failed: the run ends there, whatever the
+// statement. After the programmer's abort of a device operation ERRORLEVEL is 1 and the script
+// goes on; a download that did not finish ends the run, so that nothing is programmed from the
+// RAM it left half written; a failed upload leaves no window to save, which ends the run too.
+// The operator's Abort ends the run as aborted.
 TEST_F(HalcyonStatementsTest, ARefusedOrAbortedOperationFailsAndTheScriptGoesOn) {
     enum Abort { BY_OPERATOR, BY_PROGRAMMER };
     const struct {
@@ -270,10 +272,10 @@ TEST_F(HalcyonStatementsTest, ARefusedOrAbortedOperationFailsAndTheScriptGoesOn)
             }
             const CScriptState& state = Run({op.statement, "STATUS ON"});
             const bool byOperator = abort && op.abort == BY_OPERATOR;
-            const bool goesOn = op.goesOn && !byOperator;
+            const bool goesOn = op.goesOn && abort && !byOperator;
             EXPECT_EQ(ranToEnd, goesOn ? 1 : 0) << ::testing::PrintToString(BoxTexts(Ui()));
             EXPECT_EQ(runner.report.IsAborted(), byOperator);
-            if (!byOperator) {
+            if (goesOn) {
                 EXPECT_EQ(state.ErrorLevel, op.errorLevel)
                     << ::testing::PrintToString(BoxTexts(Ui()));
             }
@@ -453,10 +455,12 @@ TEST_F(HalcyonStatementsTest, EraseKeyErasesEverySocket) {
     EXPECT_EQ(Run({"TYPE 2010", "ERASEKEY NOSTOP", "STATUS ON"}).ErrorLevel, 1);
     EXPECT_TRUE(runner.report.IsSettingsShown());
     emulator->Faults() = EmulatorFaults{};
+    // Refused with a letter the protocol does not know: the link failed, and the run ends.
     emulator->Faults().refusePrefix = "HE";
     emulator->Faults().refuseLetter = 'X';
-    EXPECT_EQ(Run({"TYPE 2010", "ERASEKEY NOSTOP", "STATUS ON"}).ErrorLevel, 1);
-    EXPECT_TRUE(runner.report.IsSettingsShown());
+    Run({"TYPE 2010", "ERASEKEY NOSTOP", "STATUS ON"});
+    EXPECT_EQ(ranToEnd, 0);
+    EXPECT_FALSE(runner.report.IsSettingsShown());
 }
 
 TEST_F(HalcyonStatementsTest, SpecialAutoSendsTheFlag) {

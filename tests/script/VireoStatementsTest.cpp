@@ -35,14 +35,14 @@ template <> std::vector<StatementCase> StatementsTest<VireoStatements>::OwnCases
 // ends with an error status where it works alone.
 const std::vector<FaultCase>& VireoStatements::FaultCases() {
     static const std::vector<FaultCase> cases = {
-        {"PROGKEY NOSTOP IMAGE.BIN", "HXB", Abort::BY_OPERATOR},
-        {"VERIFYKEY NOSTOP IMAGE.BIN", "FXR", Abort::BY_OPERATOR},
-        {"READKEY NOSTOP OUT.BIN", "FXR", Abort::BY_OPERATOR},
-        {"BLANKKEY NOSTOP", "HXB", Abort::BY_PROGRAMMER},
-        {"ERASEKEY NOSTOP", "HXE", Abort::BY_PROGRAMMER},
+        {"PROGKEY NOSTOP IMAGE.BIN", "HXB", Abort::BY_OPERATOR, true},
+        {"VERIFYKEY NOSTOP IMAGE.BIN", "FXR", Abort::BY_OPERATOR, false},
+        {"READKEY NOSTOP OUT.BIN", "FXR", Abort::BY_OPERATOR, false},
+        {"BLANKKEY NOSTOP", "HXB", Abort::BY_PROGRAMMER, true},
+        {"ERASEKEY NOSTOP", "HXE", Abort::BY_PROGRAMMER, true},
         // The sum of the blank device: only the fault makes it fail.
-        {"CKSUMKEY 1FE0000 NOSTOP", "HXA", Abort::BY_PROGRAMMER},
-        {"APPEND NOSTOP 0 FF IMAGE.BIN 0", "FXP", Abort::BY_OPERATOR},
+        {"CKSUMKEY 1FE0000 NOSTOP", "HXA", Abort::BY_PROGRAMMER, true},
+        {"APPEND NOSTOP 0 FF IMAGE.BIN 0", "FXP", Abort::BY_OPERATOR, false},
     };
     return cases;
 }

@@ -50,6 +50,7 @@ enum class Trouble {
     None,       // nothing: the operation finishes
     Corrupt,    // the data of the transfer changes on the way (its checksum fails)
     Break,      // the programmer breaks the transfer off after eight blocks
+    Silent,     // the programmer says nothing any more
     RefuseFill, // the programmer refuses the RAM fill
     Abort,      // the operator presses Abort in the operation's report
     Signal,     // SIGTERM comes (a service stop)
@@ -106,11 +107,22 @@ const Case kCases[] = {
      kRamFill, ScriptEnd::Failed, 0, nullptr},
     {"an aborted RAM clear", MODEL_HALCYON40, "CLEAR_RAM\r\nPROGKEY NOSTOP\r\n", Trouble::Abort,
      kRamFill, ScriptEnd::Aborted, 0, nullptr},
-    // A device operation that failed: the script is told, and decides.
-    {"a corrupted append", MODEL_VIREO, "APPEND NOSTOP 0 FFF DATA.BIN 0\r\n", Trouble::Corrupt,
-     kAppendDownload, ScriptEnd::Completed, 1, nullptr},
-    {"an append broken off", MODEL_VIREO, "APPEND NOSTOP 0 FFF DATA.BIN 0\r\n", Trouble::Break,
-     kAppendDownload, ScriptEnd::Completed, 1, nullptr},
+    // A device operation whose link failed (its bytes arrived other than sent, the link broke,
+    // the programmer fell silent): the run ends there with its reason, as the device's state is
+    // unknown; the operation's failure stays in ERRORLEVEL.
+    {"a corrupted append", MODEL_VIREO, "APPEND NOSTOP 0 FFF DATA.BIN 0\r\nSTATUS ON\r\n",
+     Trouble::Corrupt, kAppendDownload, ScriptEnd::Failed, 1, "WARNING: File checksum error"},
+    {"an append broken off", MODEL_VIREO, "APPEND NOSTOP 0 FFF DATA.BIN 0\r\nSTATUS ON\r\n",
+     Trouble::Break, kAppendDownload, ScriptEnd::Failed, 1, nullptr},
+    {"a program broken off", MODEL_VIREO, "PROGKEY NOSTOP DATA.BIN\r\nSTATUS ON\r\n",
+     Trouble::Break, "^FXP.{4}00020000", ScriptEnd::Failed, 1, "Fatal communications error"},
+    {"a verify broken off", MODEL_VIREO, "VERIFYKEY NOSTOP DATA.BIN\r\nSTATUS ON\r\n",
+     Trouble::Break, kImageUpload, ScriptEnd::Failed, 1, "Fatal communications error"},
+    {"a read broken off", MODEL_VIREO, "READKEY NOSTOP OUT.BIN\r\nSTATUS ON\r\n", Trouble::Break,
+     kImageUpload, ScriptEnd::Failed, 1, "Fatal communications error"},
+    // The gang falls silent during its read: the next statement is never tried on the link.
+    {"a gang silent in its read", MODEL_HALCYON40, "READKEY\r\nPROGKEY NOSTOP\r\n", Trouble::Silent,
+     "^HR", ScriptEnd::Failed, 1, "Fatal communications error"},
 };
 
 // The emulator's transport, which lets the test act on each command as it goes out.
@@ -195,6 +207,8 @@ TEST_F(UnfinishedOperation, EndsTheRunAndNothingIsProgrammedFromIt) {
                 faults.corruptDownload = faults.badUploadChecksum = true;
             else if (c.trouble == Trouble::Break)
                 faults.abortAfterBlocks = 8;
+            else if (c.trouble == Trouble::Silent)
+                faults.silent = true;
             else if (c.trouble == Trouble::RefuseFill) {
                 faults.refusePrefix = "HXK";
                 faults.refuseLetter = 'X';

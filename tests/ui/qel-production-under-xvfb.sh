@@ -6,7 +6,8 @@
 # serial-number control file that is a folder or a FIFO is refused with "Can't open file: " and
 # why, in a script's SER_NO FILE (the run ends with status 2 and programs nothing) and when the
 # settings name it at start (no crash, no hang). Two stations that name one control file by two
-# hard links are both refused, program nothing, and leave it one file.
+# hard links are both refused, program nothing, and leave it one file. A link that fails inside
+# a statement ends the run there with status 2.
 set -euo pipefail
 
 qel=$(readlink -f "$1")
@@ -145,4 +146,43 @@ done
 [ "$jobs/shared/LINE.SNO" -ef "$jobs/st1/LINE.SNO" ] || fail "the two names are two files now"
 cmp -s "$jobs/shared/LINE.SNO" "$work/line-before.sno" || fail "the control file changed"
 
-echo "finished gang reports ended on signals, and serial files that are no files or have other names were refused"
+# 5. A link that fails inside a statement ends the run there with status 2 and its reason: a
+# Garnet whose download arrives with a byte changed, and a Vireo that refuses the special
+# function a SPECIAL statement sets (the fault typed at the emulator's console while the
+# script waits). No statement after it runs: the marker files stay.
+failed_link_run() {
+    local name=$1 script=$2 reason=$3
+    shift 3
+    printf 'marker' > "$jobs/M1"
+    printf "$script" > "$jobs/$name.SCR"
+    start "$name" "$jobs/$name.SCR"
+    # A fault for the console comes once the script has made the file TYPED.
+    if [ "$#" -gt 0 ]; then
+        until_or_ended "[ -e '$jobs/TYPED' ]"
+        emulator_console "$1" "$2"
+    fi
+    # The operator confirms the message and the report that waits for OK.
+    for _ in $(seq $((patience * 3))); do
+        kill -0 "$app" 2> /dev/null || break
+        local title
+        for title in Error "Program Device Report" "Operation Report"; do
+            if window "$title"; then press_enter_on "$title" || true; fi
+        done
+        sleep 0.3
+    done
+    finish
+    [ "$status" = 2 ] || fail "$name: exit status $status"
+    [ -e "$jobs/M1" ] || fail "$name: a statement after the failed link ran"
+    grep -q "$reason" "$work/$name.err" || fail "$name: $(cat "$work/$name.err")"
+}
+# A file of the 27C256's size: a larger one would ask whether to program a set of devices.
+head -c 32768 "$jobs/IMAGE.BIN" > "$jobs/C256.BIN"
+restart_emulator --model GarnetB --fault corrupt
+failed_link_run corrupt 'TYPE 1256\r\nPROGKEY NOSTOP C256.BIN\r\nVERIFYKEY NOSTOP C256.BIN\r\nDELETE M1\r\n' \
+    "Communications failure"
+restart_emulator --model Vireo
+rm -f "$jobs/TYPED"
+failed_link_run special 'TYPE 5951\r\nRUN touch TYPED\r\nWAIT 5\r\nSPECIAL AUTO 1 ON\r\nDELETE M1\r\n' \
+    "Communications failure in HML" "fault refuse=HML:9" "fault"
+
+echo "finished gang reports ended on signals, serial files that are no files or have other names were refused, and a failed link ended its run"
