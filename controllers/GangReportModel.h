@@ -50,6 +50,8 @@ public:
 protected:
     int LampCount() const override { return GetSocketCount(); }
     void EnableAfterFinish() override;
+    // The gang's Finish enables Repeat but leaves the focus where it is: OK takes Return.
+    bool RepeatHasTheFocus() const override { return false; }
 
 private:
     // Lays the master boxes out for the setting; a setting without a layout changes nothing.

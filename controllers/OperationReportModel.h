@@ -52,6 +52,7 @@ protected:
     int LampCount() const override { return 1; }
     void OnRepeatButton() override;
     void EnableAfterFinish() override;
+    bool RepeatHasTheFocus() const override { return true; }
     void BeforeBody() override;
     void AfterBody() override { m_busy = false; }
 

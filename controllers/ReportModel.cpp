@@ -34,6 +34,7 @@ void CReportModel::Open() {
     m_repeatButtonEnabled = false;
     m_running = false;
     m_aborted = false;
+    m_brokenOff = false;
     m_overall = 0;
     m_closeResult.reset();
     if (m_runner)
@@ -78,10 +79,15 @@ void CReportModel::Tick() {
 void CReportModel::Finish() {
     AddLogId(kStepComplete);
     SetProgress(100);
-    FinishBrokenOff();
+    EndBody();
 }
 
 void CReportModel::FinishBrokenOff() {
+    m_brokenOff = true;
+    EndBody();
+}
+
+void CReportModel::EndBody() {
     m_okEnabled = true;
     EnableAfterFinish();
     Changed();

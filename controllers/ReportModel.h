@@ -87,6 +87,12 @@ public:
     bool IsOkEnabled() const { return m_okEnabled; }
     bool IsRepeatButtonEnabled() const { return m_repeatButtonEnabled; }
     bool IsAbortEnabled() const { return m_running; }
+    // Whether Return starts another run. Never after a run that was aborted or broken off:
+    // a key meant to close the report must not start work on the devices again.
+    bool RepeatTakesReturn() const {
+        return m_repeatEnabled && m_repeatButtonEnabled && !m_aborted && !m_brokenOff &&
+               RepeatHasTheFocus();
+    }
     // The lamp timer's phase 0..7, shared by every report of the same kind.
     int GetPhase() const { return m_phase; }
 
@@ -115,6 +121,8 @@ protected:
     virtual void OnRepeatButton() {}
     // What Finish enables beside OK.
     virtual void EnableAfterFinish() = 0;
+    // Whether Finish gives Repeat the focus where it is offered.
+    virtual bool RepeatHasTheFocus() const = 0;
     // The start timer's first step, before the body runs.
     virtual void BeforeBody() {}
     // The start timer's last step when the report stays open.
@@ -127,6 +135,9 @@ protected:
     static constexpr int kSockets = 16;
 
 private:
+    // What both ends of a body enable: OK and what the dialog adds.
+    void EndBody();
+
     const LampPatterns& m_patterns;
     // One phase counter per dialog kind, kept from one dialog to the next.
     int& m_phase;
@@ -137,6 +148,8 @@ private:
     IOperationRunner* m_runner = nullptr;
     int m_operationCode = 0;
     bool m_repeatEnabled = false;
+    // The body ended without completing (FinishBrokenOff without Finish).
+    bool m_brokenOff = false;
 
     std::string m_status;
     bool m_statusShown = false;

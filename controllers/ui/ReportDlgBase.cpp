@@ -95,10 +95,11 @@ void CReportDlgBase::Sync() {
     m_ok->setEnabled(m_model.IsOkEnabled());
     m_repeat->setEnabled(m_model.IsRepeatButtonEnabled());
     m_abort->setEnabled(m_model.IsAbortEnabled());
-    // The button the user wants next takes the Enter key; Repeat only where it is shown, for
-    // a hidden default button would leave Enter doing nothing.
-    const bool repeatOffered = m_model.IsRepeatEnabled() && m_model.IsRepeatButtonEnabled();
-    QPushButton* next = repeatOffered ? m_repeat : m_model.IsOkEnabled() ? m_ok : nullptr;
+    // The button the user wants next takes the Enter key: Repeat only where the report gives
+    // it the focus after a run that completed, otherwise OK.
+    QPushButton* next = m_model.RepeatTakesReturn() ? m_repeat
+                        : m_model.IsOkEnabled()     ? m_ok
+                                                    : nullptr;
     for (QPushButton* button : {m_ok, m_repeat, m_abort})
         button->setDefault(button == next);
     if (next && !next->hasFocus() && isVisible())

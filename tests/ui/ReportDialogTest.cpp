@@ -386,34 +386,53 @@ TEST_F(ReportDialogTest, GangModelsShowOnlyTheirSockets) {
     }
 }
 
-// Enter takes the button the user sees next: OK of a finished report, Repeat only where the
-// report offers it.
+// Enter takes the button the user sees next: OK of a finished report; Repeat only where the
+// single-site report gives it the focus after a run that completed. The gang report leaves the
+// focus on OK, and no report repeats a run that was aborted or broken off.
 TEST_F(ReportDialogTest, EnterClosesAFinishedReportOrRepeatsWhereOffered) {
+    enum class End { COMPLETED, ABORTED, BROKEN_OFF };
     const struct {
         int family;
         int model;
         bool repeatMode;
+        End end;
+        bool repeats;
     } cases[] = {
-        {FAMILY_HALCYON, MODEL_HALCYON20, false},
-        {FAMILY_HALCYON, MODEL_HALCYON20, true},
-        {FAMILY_VIREO, MODEL_VIREO, false},
-        {FAMILY_VIREO, MODEL_VIREO, true},
+        {FAMILY_HALCYON, MODEL_HALCYON20, false, End::COMPLETED, false},
+        {FAMILY_HALCYON, MODEL_HALCYON20, true, End::COMPLETED, false},
+        {FAMILY_HALCYON, MODEL_HALCYON40, true, End::ABORTED, false},
+        {FAMILY_VIREO, MODEL_VIREO, false, End::COMPLETED, false},
+        {FAMILY_VIREO, MODEL_VIREO, true, End::COMPLETED, true},
+        {FAMILY_VIREO, MODEL_VIREO, true, End::ABORTED, false},
+        {FAMILY_GARNET, MODEL_GARNET_C, true, End::BROKEN_OFF, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.family << (c.repeatMode ? " repeat" : ""));
+        SCOPED_TRACE(testing::Message() << GetModelName(c.model) << (c.repeatMode ? " repeat" : "")
+                                        << " end " << static_cast<int>(c.end));
         m_controller.codes.clear();
         m_controller.repeat = false;
         CReportFacade& report = Report(c.family, c.model);
         if (c.repeatMode)
             report.EnableRepeat();
+        QDialog* shown = nullptr;
         m_controller.body = [&] {
-            report.SetResultText(LoadString(IDS_CELL_OK), 0, 1);
-            report.SetOverallResult(1);
-            report.Finish();
+            if (c.end == End::ABORTED && shown) {
+                Find<QPushButton>(*shown, "abortButton")->click();
+                EXPECT_TRUE(report.IsAborted());
+            }
+            const bool passed = c.end == End::COMPLETED;
+            report.SetResultText(LoadString(passed ? IDS_CELL_OK : IDS_CELL_ABORTED), 0,
+                                 passed ? 1 : 2);
+            report.SetOverallResult(passed ? 1 : 2);
+            if (c.end == End::BROKEN_OFF)
+                report.FinishBrokenOff();
+            else
+                report.Finish();
             return 1;
         };
         bool closedByEnter = false;
         GuiTest::OnNextModal([&](QDialog& dialog) {
+            shown = &dialog;
             auto* ok = Find<QPushButton>(dialog, "okButton");
             ASSERT_TRUE(GuiTest::WaitUntil([&] { return ok->isEnabled(); }));
             QWidget* target = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
@@ -424,7 +443,7 @@ TEST_F(ReportDialogTest, EnterClosesAFinishedReportOrRepeatsWhereOffered) {
         });
         EXPECT_EQ(report.DoModal(), 1);
         EXPECT_TRUE(closedByEnter);
-        EXPECT_EQ(m_controller.repeat, c.repeatMode);
+        EXPECT_EQ(m_controller.repeat, c.repeats);
     }
 }
 

@@ -7,7 +7,8 @@
 # why, in a script's SER_NO FILE (the run ends with status 2 and programs nothing) and when the
 # settings name it at start (no crash, no hang). Two stations that name one control file by two
 # hard links are both refused, program nothing, and leave it one file. A link that fails inside
-# a statement ends the run there with status 2.
+# a statement ends the run there with status 2. Esc aborts a running gang report as Abort does,
+# and Return on a finished one closes it without programming the sockets again.
 set -euo pipefail
 
 qel=$(readlink -f "$1")
@@ -185,4 +186,69 @@ rm -f "$jobs/TYPED"
 failed_link_run special 'TYPE 5951\r\nRUN touch TYPED\r\nWAIT 5\r\nSPECIAL AUTO 1 ON\r\nDELETE M1\r\n' \
     "Communications failure in HML" "fault refuse=HML:9" "fault"
 
-echo "finished gang reports ended on signals, serial files that are no files or have other names were refused, and a failed link ended its run"
+# 6. The keys of a gang report. Esc while it runs aborts as its Abort button does: the report
+# stays open with "Aborted by user", Return closes it and the run ends with 3 before the next
+# statement. A finished report of the window's Prog keeps OK as the button Return presses,
+# after a completed run and after an aborted one: Return never starts the sockets again.
+report_window() {
+    xdotool search --name "Report\$" | while read -r id; do
+        [ "$(xdotool getwindowname "$id")" = "Job Report" ] || echo "$id"
+    done | head -1
+}
+key_on_report() {
+    local id
+    id=$(report_window)
+    [ -n "$id" ] || fail "$1: no report"
+    xdotool windowfocus --sync "$id" key "$2"
+}
+started_work() { grep -c "^$1" "$log" || true; }
+# Waits until the program has written nothing to the link's log for a second: the report has
+# ended its work and waits for the operator.
+log_settled() {
+    local size
+    for _ in $(seq $((patience * 2))); do
+        size=$(stat -c %s "$log")
+        sleep 1
+        [ "$(stat -c %s "$log")" != "$size" ] || return 0
+    done
+    fail "the program kept working"
+}
+restart_emulator --model Halcyon40 --type 0x2010 --speed 20
+printf 'marker' > "$jobs/M1"
+printf 'TYPE 2010\r\nREADKEY\r\nDELETE M1\r\n' > "$jobs/ESC.SCR"
+start esc "$jobs/ESC.SCR"
+until_or_ended "grep -q '^HR' '$log'"
+key_on_report esc Escape
+log_settled
+kill -0 "$app" 2> /dev/null || fail "esc: the report did not wait for the operator"
+key_on_report esc Return
+finish
+[ "$status" = 3 ] || fail "esc: exit status $status"
+[ -e "$jobs/M1" ] || fail "esc: the statement after the aborted one ran"
+
+cat >> "$conf" <<'CONF'
+[Software\KVX Electronics\OSTRAVIX\Halcyon40\Type Settings]
+"KVXCode"="2010"
+CONF
+for end in completed aborted; do
+    restart_emulator --model Halcyon40 --type 0x2010 --speed $([ $end = completed ] && echo 1 || echo 20)
+    before=$(wc -l < "$log")
+    start "prog-$end"
+    until_or_ended "tail -n +$((before + 1)) '$log' | grep -q '^Mode = On-line'"
+    runs=$(started_work HXP)
+    main=$(xdotool search --name "^OSTRAVIX" | head -1)
+    [ -n "$main" ] || fail "prog-$end: no main window"
+    xdotool windowfocus --sync "$main" key alt+p
+    until_or_ended "[ \$(started_work HXP) -gt $runs ]"
+    [ $end = completed ] || key_on_report "prog-$end" Escape
+    log_settled
+    [ -n "$(report_window)" ] || fail "prog-$end: the report did not wait for the operator"
+    key_on_report "prog-$end" Return
+    sleep 2
+    [ -z "$(report_window)" ] || fail "prog-$end: Return did not close the report"
+    [ "$(started_work HXP)" = $((runs + 1)) ] || fail "prog-$end: Return programmed the sockets again"
+    kill -TERM "$app"
+    finish
+done
+
+echo "finished gang reports ended on signals, serial files that are no files or have other names were refused, a failed link ended its run, and a gang report's keys abort and close"
