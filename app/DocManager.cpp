@@ -53,6 +53,7 @@ CDocManager::CDocManager(CLogoMdiClient& workspace) : m_workspace(workspace) {
 
 CDocManager::~CDocManager() {
     SetDocumentShell(nullptr);
+    m_aside.clear();
     DeleteAllWindows();
 }
 
@@ -60,11 +61,27 @@ void CDocManager::DeleteAllWindows() {
     // At once, not later: a view must never outlive its document.
     std::vector<QMdiSubWindow*> frames;
     for (const ObjectEntry& entry : m_objects)
-        frames.insert(frames.end(), entry.frames.begin(), entry.frames.end());
+        if (!IsAside(entry.document.get()))
+            frames.insert(frames.end(), entry.frames.begin(), entry.frames.end());
     for (const ReportEntry& entry : m_reports)
-        frames.insert(frames.end(), entry.frames.begin(), entry.frames.end());
+        if (!IsAside(entry.document.get()))
+            frames.insert(frames.end(), entry.frames.begin(), entry.frames.end());
     for (QMdiSubWindow* frame : frames)
         delete frame;
+}
+
+void CDocManager::SetOpenDocumentsAside(bool aside) {
+    m_aside.clear();
+    if (!aside)
+        return;
+    for (const ObjectEntry& entry : m_objects)
+        m_aside.push_back(entry.document.get());
+    for (const ReportEntry& entry : m_reports)
+        m_aside.push_back(entry.document.get());
+}
+
+bool CDocManager::IsAside(const void* document) const {
+    return std::find(m_aside.begin(), m_aside.end(), document) != m_aside.end();
 }
 
 template <class Frame, class EntryType> Frame* CDocManager::AddWindow(EntryType& entry) {
@@ -204,6 +221,7 @@ void CDocManager::Forget(std::vector<EntryType>& entries, Frame* frame) {
             continue;
         frames.erase(it);
         if (frames.empty()) {
+            std::erase(m_aside, static_cast<const void*>(entry->document.get()));
             entry->document->OnCloseDocument();
             entries.erase(entry);
         } else {
@@ -221,10 +239,10 @@ void CDocManager::Forget(CChildFrameRprt* frame) { Forget(m_reports, frame); }
 bool CDocManager::CloseAllDocuments(bool ask) {
     if (ask) {
         for (const ObjectEntry& entry : m_objects)
-            if (!entry.document->SaveModified())
+            if (!IsAside(entry.document.get()) && !entry.document->SaveModified())
                 return false;
         for (const ReportEntry& entry : m_reports)
-            if (!entry.document->SaveModified())
+            if (!IsAside(entry.document.get()) && !entry.document->SaveModified())
                 return false;
     }
     DeleteAllWindows();
@@ -238,7 +256,8 @@ int CDocManager::DocumentCount() const {
 std::vector<CObjDoc*> CDocManager::ObjectDocuments() {
     std::vector<CObjDoc*> documents;
     for (const ObjectEntry& entry : m_objects)
-        documents.push_back(entry.document.get());
+        if (!IsAside(entry.document.get()))
+            documents.push_back(entry.document.get());
     return documents;
 }
 
@@ -252,18 +271,19 @@ void CDocManager::UpdateAllDocuments() {
 CObjDoc* CDocManager::ActiveObjectDocument() {
     // A report window is not an object window.
     auto* frame = qobject_cast<CChildFrameObj*>(m_workspace.currentSubWindow());
-    return frame ? &frame->GetDocument() : nullptr;
+    return frame && !IsAside(&frame->GetDocument()) ? &frame->GetDocument() : nullptr;
 }
 
 CRprtDoc* CDocManager::ActiveReportDocument() {
     auto* frame = qobject_cast<CChildFrameRprt*>(m_workspace.currentSubWindow());
-    return frame ? &frame->GetDocument() : nullptr;
+    return frame && !IsAside(&frame->GetDocument()) ? &frame->GetDocument() : nullptr;
 }
 
 std::vector<CRprtDoc*> CDocManager::ReportDocuments() const {
     std::vector<CRprtDoc*> documents;
     for (const ReportEntry& entry : m_reports)
-        documents.push_back(entry.document.get());
+        if (!IsAside(entry.document.get()))
+            documents.push_back(entry.document.get());
     return documents;
 }
 

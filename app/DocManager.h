@@ -47,6 +47,10 @@ public:
     QMdiSubWindow* NewWindow();
     // The windows showing a document.
     int WindowCount(const void* document) const;
+    // While a script handed over by another start runs, the documents open when it began are
+    // the user's work: the run neither sees them (as active, or among the documents) nor
+    // closes them. Off again, every document is seen.
+    void SetOpenDocumentsAside(bool aside);
 
     // IDocumentShell
     CObjDoc* ActiveObjectDocument() override;
@@ -88,9 +92,12 @@ private:
     void Forget(std::vector<EntryType>& entries, Frame* frame);
     void Forget(CChildFrameObj* frame);
     void Forget(CChildFrameRprt* frame);
+    // Deletes the windows of every document that is not set aside.
     void DeleteAllWindows();
+    bool IsAside(const void* document) const;
 
     CLogoMdiClient& m_workspace;
     std::vector<ObjectEntry> m_objects;
     std::vector<ReportEntry> m_reports;
+    std::vector<const void*> m_aside;
 };

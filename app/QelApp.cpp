@@ -35,6 +35,10 @@ namespace {
 const char* const kInstanceName = "qel";
 // "No programmer that runs scripts is connected, so this script was not run: "
 constexpr uint32_t IDS_SCRIPT_NOT_RUN = 60910;
+// "Script not run: the program is ending."
+constexpr uint32_t IDS_SCRIPT_PROGRAM_ENDING = 60920;
+// "The script ended with an error that showed no message; ..."
+constexpr uint32_t IDS_SCRIPT_FAILED_SILENTLY = 60921;
 
 bool IsScriptFile(const QString& path) { return path.right(4).toLower() == ".scr"; }
 
@@ -165,7 +169,14 @@ ScriptRunResult CQelApp::RunScriptFile(const std::string& path, std::ostream& ou
                                        const std::string& prefix) {
     if (IScriptController* scripts = ScriptControllerOf(*m_frame)) {
         CEchoingUi echo(out, prefix);
-        return scripts->RunScript(path);
+        const ScriptRunResult result = scripts->RunScript(path);
+        // A run that failed without a message of its own still tells its starter why.
+        if (ScriptExitStatus(result) == 2 && !echo.Echoed())
+            out << prefix
+                << LoadString(TerminationRequested() ? IDS_SCRIPT_PROGRAM_ENDING
+                                                     : IDS_SCRIPT_FAILED_SILENTLY)
+                << '\n';
+        return result;
     }
     // Without a programmer there is no model to name.
     const std::string why = Shell().model == MODEL_NONE
@@ -267,7 +278,10 @@ CSingleInstance::Answer CQelApp::ServeScript(const QString& path) {
         return Later();
     Raise();
     std::ostringstream said;
+    // The windows the user has open are their work, not the job's: the run leaves them be.
+    m_frame->Documents().SetOpenDocumentsAside(true);
     const ScriptRunResult result = RunScriptFile(path.toStdString(), said, "");
+    m_frame->Documents().SetOpenDocumentsAside(false);
     CSingleInstance::Answer answer;
     answer.status = ScriptExitStatus(result);
     std::istringstream lines(said.str());

@@ -9,7 +9,9 @@ CEchoingUi::CEchoingUi(std::ostream& out, std::string prefix)
 
 int CEchoingUi::MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
                            MsgIcon icon) {
-    if (buttons == MsgButtons::Ok)
+    if (buttons == MsgButtons::Ok) {
         m_out << m_prefix << OneLine(text, ": ") << std::endl;
+        m_echoed = true;
+    }
     return CForwardingUi::MessageBox(text, caption, buttons, icon);
 }

@@ -15,8 +15,11 @@ public:
 
     int MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
                    MsgIcon icon) override;
+    // Whether any notice was written.
+    bool Echoed() const { return m_echoed; }
 
 private:
     std::ostream& m_out;
     const std::string m_prefix;
+    bool m_echoed = false;
 };

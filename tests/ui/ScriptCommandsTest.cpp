@@ -24,10 +24,10 @@
 #include "script/ScriptMessages.h"
 #include "script/ui/QtScriptShell.h"
 #include "tests/link/ScriptedConnectionWindows.h"
-#include "tests/support/ScriptFrameTest.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/ScriptFrameTest.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/CommandId.h"
 #include "ui/RecentFiles.h"
@@ -192,6 +192,45 @@ TEST_F(ScriptCommands, ASecondStartHandsItsFileAndItsScriptToTheFirst) {
     EXPECT_NE(log.find("Script End"), std::string::npos);
     EXPECT_TRUE(frame.isVisible());
     EXPECT_TRUE(m_ui.Errors().empty());
+}
+
+// A script handed over runs beside the user's work: the windows open when it came, an edited
+// object window and a report among them, are neither asked about, nor taken by the run, nor
+// closed; the windows of the run's own files close as ever.
+TEST_F(ScriptCommands, AScriptHandedOverLeavesTheUsersWindowsAsTheyAre) {
+    WriteProfileInt("Tip", "StartUp", 1);
+    m_windows.modeSelect.push_back(Windows::Press(CONNECTION_DEMO));
+    m_windows.demoMode.push_back([](CDemoModeDlg& demo) { demo.Choose(0); });
+    CQelApp first(QStringList{});
+    ASSERT_TRUE(first.Start());
+    CMainFrame& frame = *first.MainWindow();
+    CDocManager& documents = frame.Documents();
+    const std::string users = ":0400000001020304F2\r\n:00000001FF\r\n";
+    WriteFileText(folder + "DATA.HEX", users);
+    ASSERT_NE(documents.OpenDocumentFile(folder + "DATA.HEX"), nullptr);
+    CObjDoc* edited = documents.ObjectDocuments().at(0);
+    edited->SetModifiedFlag();
+    ASSERT_NE(documents.NewReportDocument(), nullptr);
+    // The report is the active window; the edited object window is made active again so that
+    // a statement that takes the active window would find it.
+    ASSERT_NE(documents.OpenDocumentFile(folder + "DATA.HEX"), nullptr);
+    ASSERT_EQ(documents.ActiveObjectDocument(), edited);
+
+    WriteFileText(folder + "IMAGE.HEX", ":0400000011121314B2\r\n:00000001FF\r\n");
+    WriteFileText(folder + "JOB.SCR",
+                  "TYPE 1256\r\nPROGKEY NOSTOP IMAGE.HEX\r\nNEW\r\nRUN FALSE\r\n");
+    CQelApp withScript(QStringList{QString::fromStdString(folder + "JOB.SCR")});
+    EXPECT_FALSE(withScript.Start());
+    EXPECT_EQ(withScript.ExitStatus(), 1);
+    EXPECT_TRUE(m_ui.boxes.empty()) << m_ui.boxes.front().text;
+
+    const std::vector<CObjDoc*> open = documents.ObjectDocuments();
+    EXPECT_NE(std::find(open.begin(), open.end(), edited), open.end());
+    EXPECT_TRUE(edited->IsModified());
+    EXPECT_EQ(documents.ReportDocuments().size(), 1u);
+    EXPECT_EQ(ReadFileText(folder + "DATA.HEX"), users);
+    for (CObjDoc* document : open)
+        EXPECT_NE(std::string(document->GetObjFile().GetPathName()), folder + "IMAGE.HEX");
 }
 
 TEST_F(ScriptCommands, AScriptHandedToAProgramWithoutScriptsIsRefusedAloud) {

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # A second start of the real program while the first runs, as the desktop's "Open with" and a
 # production shell make it: the first opens the file handed to it and comes forward, runs a
-# script handed to it (and stays open) while the second tells its shell how the script ended,
-# refuses a script while another runs and says so, and aborts a handed script whose starter
-# was told to end; a file handed over again while its window holds only part of it is read
+# script handed to it (and stays open, with the user's windows) while the second tells its
+# shell how the script ended, refuses a script while another runs and says so, and aborts a
+# handed script whose starter was told to end; a file handed over again while its window holds only part of it is read
 # again. The lock and the socket live in the user's runtime folder.
 set -euo pipefail
 
@@ -62,6 +62,8 @@ printf 'RUN FALSE\r\n' > "$jobs/failing.scr"
 second failing "$jobs/failing.scr"
 [ "$status" = 1 ] || fail "failing script: exit status $status"
 kill -0 "$first" 2>/dev/null || fail "the first ended after a script handed to it"
+# The user's window of section 1 is theirs, not the runs': it stays open.
+grep -qF "Closing $jobs/image.hex" "$log" && fail "script: it closed the user's window"
 
 # 4. A script handed over while another runs there is refused, and the starter says why.
 printf 'WAIT 100000\r\n' > "$jobs/LONG.SCR"
