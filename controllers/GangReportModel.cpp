@@ -21,7 +21,6 @@ constexpr CReportModel::LampPatterns kGangPatterns = {{
 int g_gangPhase = 0;
 
 constexpr size_t kStepChars = 30;
-constexpr int kFailed = 2;
 
 } // namespace
 
@@ -93,7 +92,7 @@ std::string CGangReportModel::GetMasterText(int index) const {
 void CGangReportModel::EnableAfterFinish() {
     // Visible only in repeat mode; a script's run does not hide it here.
     EnableRepeatButton(true);
-    if (GetOverallResult() != kFailed) {
+    if (GetOverallResult() != kResultFailed) {
         LayOutMasters();
         m_shownLines = m_masterLayout.lines;
     }

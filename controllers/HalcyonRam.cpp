@@ -31,7 +31,6 @@ constexpr uint32_t kDownloadRun = 0x10000;
 constexpr uint64_t kAddressSpace = uint64_t{1} << 32;
 constexpr uint32_t kDefinedMaskBytes = 0x10000;
 constexpr int kLampFailure = 3;
-constexpr int kResultFailed = 2;
 constexpr const char* kPofComment = "Uploaded from the RAM buffer of a Halcyon gang programmer";
 
 const FrameCommand kUploadCommand{CHalcyonCtrl::OP_UPLOAD, IDS_TITLE_UPLOAD, FRAME_ANY_MODE, false};

@@ -48,7 +48,6 @@ enum : uint32_t {
 constexpr int kLastReportCode = 12;
 constexpr int kFirstBytes = 1024;
 constexpr int kLampFailure = 3;
-constexpr int kResultFailed = 2;
 constexpr int kColourRed = 2;
 
 // The messages of the transfer results that stop a body.

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int kSocketLocked = 150;
-constexpr int kResultFailed = 2;
 
 // The Pelican's commands, as rows of the operation frame: a read needs no device type.
 const FrameCommand kReadCommand{CPelicanCtrl::OP_READ, IDS_TITLE_READ, FRAME_ONLINE_OR_DEMO, false};

@@ -45,8 +45,6 @@ constexpr int kNeutral = 0;
 constexpr int kRed = 2;
 constexpr int kLampPassed = 1;
 constexpr int kLampFailed = 3;
-constexpr int kResultPassed = 1;
-constexpr int kResultFailed = 2;
 
 constexpr uint32_t kAbortedByUser = 110;
 

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <string>
 
+// The overall results a report shows as its picture.
+constexpr int kResultPassed = 1;
+constexpr int kResultFailed = 2;
+
 class IHostReport {
 public:
     virtual ~IHostReport() = default;
@@ -24,7 +28,7 @@ public:
     virtual void SetResultText(const std::string& text, int socket, int colour) = 0;
     // 0 off, 1 on, 2 to 7 blink patterns.
     virtual void SetLampState(int state, int socket) = 0;
-    // 0 none, 1 passed, 2 failed, other values information.
+    // 0 none, kResultPassed, kResultFailed, other values information.
     virtual void SetOverallResult(int result) = 0;
     virtual void AddCounts(int good, int bad) = 0;
     virtual void ShowMasterChecksums(int on) = 0;
