@@ -8,11 +8,15 @@
 # the runtime folder a Qel falls back on without XDG_RUNTIME_DIR.
 private_folders() {
     local folder=$1
-    mkdir -p "$folder/config" "$folder/state" "$folder/runtime" "$folder/tmp"
+    mkdir -p "$folder/config" "$folder/state" "$folder/runtime" "$folder/tmp" "$folder/home"
     # Qel takes a runtime folder only when nobody else may enter it.
     chmod 700 "$folder/runtime" "$folder/tmp"
     export QEL_CONFIG_DIR=$folder/config QEL_STATE_DIR=$folder/state
     export XDG_RUNTIME_DIR=$folder/runtime TMPDIR=$folder/tmp
+    # What Qt and the desktop libraries keep of their own (the file dialog's history, caches)
+    # goes to a home of the session's, never to the user's.
+    export HOME=$folder/home XDG_CONFIG_HOME=$folder/home/.config XDG_CACHE_HOME=$folder/home/.cache
+    export XDG_DATA_HOME=$folder/home/.local/share XDG_STATE_HOME=$folder/home/.local/state
 }
 
 # private_display FOLDER [SCREEN]: starts Xvfb on a display it finds free itself (two started

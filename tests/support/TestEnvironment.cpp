@@ -26,8 +26,16 @@ bool EnterScratchFolder() {
     if (!mkdtemp(pattern.data()))
         return false;
     g_scratch = pattern + "/";
-    for (const char* sub : {"config", "state", "tmp", "runtime"})
+    for (const char* sub : {"config", "state", "tmp", "runtime", "home"})
         fs::create_directories(g_scratch + sub);
+    // What Qt keeps of its own (the file dialog's history, caches) goes to a home of the
+    // test's, never to the user's.
+    const std::string home = g_scratch + "home";
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    setenv("XDG_STATE_HOME", (home + "/.local/state").c_str(), 1);
     setenv("QEL_CONFIG_DIR", (g_scratch + "config").c_str(), 1);
     setenv("QEL_STATE_DIR", (g_scratch + "state").c_str(), 1);
     setenv("TMPDIR", (g_scratch + "tmp").c_str(), 1);
