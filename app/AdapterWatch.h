@@ -17,6 +17,9 @@ public:
     // One look at the port. A return is told only when mayOffer is set; otherwise it waits
     // for a later look.
     Event Look(CComPort& port, bool mayOffer);
+    // The adapter offered was gone again by the answer: it is offered when it comes back, even
+    // before a look has seen it away.
+    void OfferAgain() { m_offered = false; }
     uint32_t Serial() const { return m_serial; }
 
 private:

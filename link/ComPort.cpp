@@ -411,11 +411,6 @@ bool CComPort::IsAdapterLost() {
     return m_usb && GetTransport() == m_usb.get() && m_usb->IsAdapterLost();
 }
 
-void CComPort::CloseLostAdapter() {
-    if (IsAdapterLost())
-        ReleaseLink();
-}
-
 bool CComPort::AdapterLossKnown() {
     if (IsAdapterLost())
         return true;
