@@ -116,6 +116,7 @@ CMainFrame::CMainFrame()
     setWindowIcon(QIcon(":/pictures/qel.svg"));
     SetEventLog(m_log.get());
     SetMainComPort(&m_comPort);
+    m_comPort.SetLossText([this] { return LossText(); });
     m_workspace = new CLogoMdiClient(this);
     setCentralWidget(m_workspace);
     m_documents = std::make_unique<CDocManager>(*m_workspace);
@@ -548,6 +549,20 @@ int CMainFrame::DisconnectProgrammer() {
     return Shell().connectionMode;
 }
 
+std::string CMainFrame::LossText() {
+    const std::string serial = Format("%06u", m_adapterWatch->Serial());
+    switch (m_adapterWatch->Situation(m_comPort)) {
+    case CAdapterWatch::Loss::Unplugged: return LoadString(IDS_PROGRAMMER_UNPLUGGED);
+    case CAdapterWatch::Loss::Back:
+        return Format(LoadString(IDS_RECONNECT_WAITING).c_str(), serial.c_str());
+    case CAdapterWatch::Loss::Declined:
+        return Format(LoadString(IDS_RECONNECT_DECLINED).c_str(), serial.c_str());
+    case CAdapterWatch::Loss::NotReconnected:
+        return Format(LoadString(IDS_RECONNECT_FAILED).c_str(), serial.c_str());
+    }
+    return LoadString(IDS_PROGRAMMER_UNPLUGGED);
+}
+
 void CMainFrame::WatchProgrammer() {
     // Never a question over a window that waits for an answer, nor in a script's run.
     switch (m_adapterWatch->Look(m_comPort, !ProgramBusy())) {
@@ -558,6 +573,8 @@ void CMainFrame::WatchProgrammer() {
     case CAdapterWatch::Event::Back:
         if (AskToReconnect())
             ReconnectProgrammer();
+        else
+            m_adapterWatch->Declined();
         break;
     case CAdapterWatch::Event::None: break;
     }
@@ -585,6 +602,7 @@ void CMainFrame::ReconnectProgrammer() {
         return;
     case CComPort::Reopen::NotOpened:
         EventLog().Write("Not reconnected: the adapter did not open", LOG_LINE);
+        m_adapterWatch->NotReconnected();
         ErrorBoxFormatted(Format(LoadString(IDS_RECONNECT_FAILED).c_str(), number.c_str()));
         return;
     }

@@ -121,6 +121,9 @@ private:
     void ReconnectProgrammer();
     // Whether the user wants the programmer whose adapter came back connected again.
     bool AskToReconnect();
+    // What a command says while the adapter in use is unplugged: whether it is back, and
+    // what became of the offer to reconnect.
+    std::string LossText();
     void StopController();
     // On line or in demo mode, the family's settings become the current ones.
     void SaveFamilySettings();

@@ -435,7 +435,7 @@ void CComPort::ShowLinkFailure(uint32_t id, const std::string& text) {
     }
     if (AdapterLossKnown()) {
         if (!m_lossTold)
-            ErrorBox(IDS_PROGRAMMER_UNPLUGGED);
+            ErrorBoxFormatted(m_lossText ? m_lossText() : LoadString(IDS_PROGRAMMER_UNPLUGGED));
         m_lossTold = true;
     } else if (text.empty()) {
         ErrorBox(id);

@@ -137,6 +137,9 @@ public:
     // for the library to report an unplug, which it learns of on its own thread. While the
     // link is quiet the failure goes to the event log only.
     void ShowLinkFailure(uint32_t id, const std::string& text = {});
+    // What a command line says while the adapter in use is unplugged: message 60900 unless the
+    // program tells what became of the adapter since (it may be plugged in again).
+    void SetLossText(std::function<std::string()> text) { m_lossText = std::move(text); }
     // How many times the link has failed (each failure told, or logged after an error already
     // shown), for the program's life: a caller that saw the count grow knows that the
     // programmer's state is unknown since.
@@ -207,6 +210,7 @@ private:
     uint64_t m_linkFailures = 0;
     int m_quiet = 0;
 
+    std::function<std::string()> m_lossText;
     DriverFactory m_driverFactory;
     std::unique_ptr<IPortDriver> m_driver;
     std::unique_ptr<ILinkTransport> m_parallel;

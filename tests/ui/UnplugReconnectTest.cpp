@@ -17,7 +17,9 @@
 #include "platform/TextUtil.h"
 #include "tests/link/ScriptedConnectionWindows.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/ScopedReportWindows.h"
 #include "tests/support/TestEnvironment.h"
 #include "tools/qel-emulator/AdapterServer.h"
 #include "tools/qel-emulator/EmulatedAdapter.h"
@@ -26,8 +28,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 
 namespace {
 
@@ -270,6 +275,87 @@ TEST_F(UnplugReconnect, YesJoinsOnlyTheAdapterTheQuestionNamed) {
         ASSERT_TRUE(m_server->Unplug("emu/gang"));
         ASSERT_TRUE(m_server->Unplug("emu/other"));
     }
+}
+
+// While the programmer's own adapter is plugged in again but not reconnected, a command says
+// so, and what to do: wait for the offer, or, once it was declined or did not work, choose
+// Comms Mode.
+TEST_F(UnplugReconnect, ACommandSaysWhyTheAdapterPluggedInAgainIsNotConnected) {
+    const struct {
+        const char* name;
+        std::deque<int> answers; // to the offer; none: a command comes before the offer
+        bool silent;             // the programmer does not answer the reconnection
+        uint32_t yesSays;        // the message after Yes; 0: none
+        uint32_t commandSays;
+    } cases[] = {
+        {"before the offer", {}, false, 0, IDS_RECONNECT_WAITING},
+        {"declined", {IDNO}, false, 0, IDS_RECONNECT_DECLINED},
+        {"not answering", {IDYES}, true, IDS_RECONNECT_FAILED, IDS_RECONNECT_FAILED},
+    };
+    const std::string number = Format("%06u", kSerial);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shell() = CShellState{};
+        Connect();
+        PullOut();
+        m_frame->WatchProgrammer();
+        PlugBack(kSerial);
+        if (c.silent)
+            m_adapter->With([](CProgrammerEmulator& emulator) { emulator.Faults().silent = true; });
+        m_ui.boxes.clear();
+        if (!c.answers.empty()) {
+            m_ui.answers = c.answers;
+            m_frame->WatchProgrammer();
+            EXPECT_EQ(Questions().size(), 1u);
+        }
+        const std::vector<std::string> afterAnswer = m_ui.Errors();
+        EXPECT_EQ(afterAnswer, c.yesSays ? std::vector<std::string>{Format(
+                                               LoadString(c.yesSays).c_str(), number.c_str())}
+                                         : std::vector<std::string>{});
+        EXPECT_EQ(m_frame->StatusBar().ModeText(), "UNPLUGGED");
+
+        m_ui.boxes.clear();
+        EXPECT_EQ(Read(), -1);
+        EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{
+                                     Format(LoadString(c.commandSays).c_str(), number.c_str())});
+
+        m_frame.reset();
+        ASSERT_TRUE(m_server->Unplug(kPath));
+        Plug(kSerial);
+    }
+}
+
+// Plugged in again while an operation's report is open: closing the report says nothing of
+// the loss, and the offer comes once it has closed.
+TEST_F(UnplugReconnect, PluggedInAgainDuringAReportIsOfferedOnceItCloses) {
+    Connect();
+    m_ui.boxes.clear();
+    {
+        const CScopedReportWindows reports;
+        GuiTest::OnNextModal([this](QDialog& dialog) {
+            auto* ok = GuiTest::Find<QPushButton>(dialog, "okButton");
+            ASSERT_TRUE(GuiTest::WaitUntil([&] { return ok->isEnabled(); }));
+            // The window's looks while the report is up: the loss shows, nothing is asked.
+            PullOut();
+            m_frame->WatchProgrammer();
+            EXPECT_EQ(m_frame->StatusBar().ModeText(), "UNPLUGGED");
+            PlugBack(kSerial);
+            m_frame->WatchProgrammer();
+            EXPECT_TRUE(m_ui.boxes.empty());
+            ok->click();
+        });
+        m_frame->RunCommand(ID_BAR_READ);
+    }
+    EXPECT_TRUE(m_ui.boxes.empty()) << m_ui.boxes.front().text;
+
+    m_ui.answers = {IDYES};
+    m_frame->WatchProgrammer();
+    EXPECT_EQ(Questions().size(), 1u);
+    EXPECT_TRUE(m_ui.Errors().empty());
+    EXPECT_EQ(m_frame->StatusBar().ModeText(), "ON LINE");
+    m_ui.boxes.clear();
+    EXPECT_EQ(Read(), m_pattern[0x1234]);
+    EXPECT_TRUE(m_ui.Errors().empty());
 }
 
 // Pulled out in the middle of a read: one plain message, once, whatever the library had
