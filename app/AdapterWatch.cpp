@@ -38,3 +38,10 @@ CAdapterWatch::Event CAdapterWatch::Look(CComPort& port, bool mayOffer) {
     m_offered = true;
     return Event::Back;
 }
+
+CAdapterWatch::Loss CAdapterWatch::Situation(CComPort& port) const {
+    IUsbLink* usb = port.GetUsbLink();
+    if (!m_following || !usb || !usb->IsAdapterPresent(m_serial))
+        return Loss::Unplugged;
+    return m_offered ? m_refusal : Loss::Back;
+}

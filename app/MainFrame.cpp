@@ -23,6 +23,7 @@
 #include "link/DemoModeDlg.h"
 #include "link/DirectCommsDlg.h"
 #include "link/HostProt.h"
+#include "link/LinkMessages.h"
 #include "platform/Log.h"
 #include "platform/Profile.h"
 #include "platform/ShellState.h"
@@ -69,8 +70,6 @@ constexpr int kSettleMs = 100;
 
 // How often the commands' enabled states are worked out again while nothing happens.
 constexpr int kIdleUpdateMs = 250;
-// "The programmer is plugged in again (USB adapter, serial number %s). Reconnect to it? ..."
-constexpr uint32_t kReconnectQuestion = 60901;
 constexpr uint32_t kProgramTitle = 57344;
 // The window at its first start, and what is left around it on the screen for the window
 // manager's frame: its title bar above, its borders at the sides and below.
@@ -117,6 +116,7 @@ CMainFrame::CMainFrame()
     setWindowIcon(QIcon(":/pictures/qel.svg"));
     SetEventLog(m_log.get());
     SetMainComPort(&m_comPort);
+    m_comPort.SetLossText([this] { return LossText(); });
     m_workspace = new CLogoMdiClient(this);
     setCentralWidget(m_workspace);
     m_documents = std::make_unique<CDocManager>(*m_workspace);
@@ -422,8 +422,6 @@ void CMainFrame::RestartComms() {
 }
 
 int CMainFrame::ConnectProgrammer(int chosenMode) {
-    CHostProt identification;
-    identification.AttachPort(&m_comPort);
     uint32_t probe = 0;
     const int selected = m_comPort.SelectPort(probe, chosenMode);
     Shell().connectionMode = selected;
@@ -435,9 +433,12 @@ int CMainFrame::ConnectProgrammer(int chosenMode) {
     do
         QCoreApplication::processEvents();
     while (settle.elapsed() < kSettleMs);
+    return TakeConnection(selected);
+}
 
+int CMainFrame::TakeConnection(int selected) {
     switch (selected) {
-    case CONNECTION_ONLINE: ConnectOnLine(identification); break;
+    case CONNECTION_ONLINE: ConnectOnLine(); break;
     case CONNECTION_DEMO: {
         CDemoModeDlg demo;
         demo.DoModal();
@@ -468,7 +469,9 @@ int CMainFrame::ConnectProgrammer(int chosenMode) {
     return mode;
 }
 
-void CMainFrame::ConnectOnLine(CHostProt& identification) {
+void CMainFrame::ConnectOnLine() {
+    CHostProt identification;
+    identification.AttachPort(&m_comPort);
     ModelIdentity found;
     if (m_comPort.IsFoundByProbe()) {
         found = {MODEL_PELICAN, FAMILY_PELICAN};
@@ -546,6 +549,20 @@ int CMainFrame::DisconnectProgrammer() {
     return Shell().connectionMode;
 }
 
+std::string CMainFrame::LossText() {
+    const std::string serial = Format("%06u", m_adapterWatch->Serial());
+    switch (m_adapterWatch->Situation(m_comPort)) {
+    case CAdapterWatch::Loss::Unplugged: return LoadString(IDS_PROGRAMMER_UNPLUGGED);
+    case CAdapterWatch::Loss::Back:
+        return Format(LoadString(IDS_RECONNECT_WAITING).c_str(), serial.c_str());
+    case CAdapterWatch::Loss::Declined:
+        return Format(LoadString(IDS_RECONNECT_DECLINED).c_str(), serial.c_str());
+    case CAdapterWatch::Loss::NotReconnected:
+        return Format(LoadString(IDS_RECONNECT_FAILED).c_str(), serial.c_str());
+    }
+    return LoadString(IDS_PROGRAMMER_UNPLUGGED);
+}
+
 void CMainFrame::WatchProgrammer() {
     // Never a question over a window that waits for an answer, nor in a script's run.
     switch (m_adapterWatch->Look(m_comPort, !ProgramBusy())) {
@@ -556,26 +573,44 @@ void CMainFrame::WatchProgrammer() {
     case CAdapterWatch::Event::Back:
         if (AskToReconnect())
             ReconnectProgrammer();
+        else
+            m_adapterWatch->Declined();
         break;
     case CAdapterWatch::Event::None: break;
     }
 }
 
 bool CMainFrame::AskToReconnect() {
-    std::string text = LoadString(kReconnectQuestion);
-    if (const size_t at = text.find("%s"); at != std::string::npos)
-        text.replace(at, 2, Format("%06u", m_adapterWatch->Serial()));
-    return MessageBoxText(text, MsgButtons::YesNo, MsgIcon::Question) == IDYES;
+    const std::string serial = Format("%06u", m_adapterWatch->Serial());
+    return MessageBoxText(Format(LoadString(IDS_PROGRAMMER_PLUGGED_AGAIN).c_str(), serial.c_str()),
+                          MsgButtons::YesNo, MsgIcon::Question) == IDYES;
 }
 
 void CMainFrame::ReconnectProgrammer() {
     EventLog().Write("> Reconnect", LOG_LINE);
+    // Only the adapter the question named, as it is now: another plugged in meanwhile may
+    // hold another programmer. Until one opens, the lost adapter stays as it was, and the
+    // watch offers it again when it comes back.
+    const uint32_t serial = m_adapterWatch->Serial();
+    const std::string number = Format("%06u", serial);
+    switch (m_comPort.ReopenAdapter(serial)) {
+    case CComPort::Reopen::Opened: break;
+    case CComPort::Reopen::Gone:
+        EventLog().Write("Not reconnected: the adapter was unplugged again", LOG_LINE);
+        m_adapterWatch->OfferAgain();
+        ErrorBoxFormatted(Format(LoadString(IDS_RECONNECT_ADAPTER_GONE).c_str(), number.c_str()));
+        return;
+    case CComPort::Reopen::NotOpened:
+        EventLog().Write("Not reconnected: the adapter did not open", LOG_LINE);
+        m_adapterWatch->NotReconnected();
+        ErrorBoxFormatted(Format(LoadString(IDS_RECONNECT_FAILED).c_str(), number.c_str()));
+        return;
+    }
     // The family's settings and device type are stored first, so the connection that follows
     // restores them as at a start.
     SaveFamilySettings();
     StopController();
-    m_comPort.CloseLostAdapter();
-    ConnectProgrammer();
+    TakeConnection(CONNECTION_ONLINE);
 }
 
 // ---- Files from the desktop --------------------------------------------------------------------

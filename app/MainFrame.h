@@ -110,7 +110,10 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void ConnectOnLine(class CHostProt& identification);
+    // Goes on with the connection mode selected and its port open: identifies the programmer
+    // on line, starts its controller and follows its adapter; the mode in force.
+    int TakeConnection(int selected);
+    void ConnectOnLine();
     // The command's handler and rule: enabled or not, or nothing to leave it as it is.
     CommandEnable EvaluateRule(int id) const;
     void StartController();
@@ -118,6 +121,9 @@ private:
     void ReconnectProgrammer();
     // Whether the user wants the programmer whose adapter came back connected again.
     bool AskToReconnect();
+    // What a command says while the adapter in use is unplugged: whether it is back, and
+    // what became of the offer to reconnect.
+    std::string LossText();
     void StopController();
     // On line or in demo mode, the family's settings become the current ones.
     void SaveFamilySettings();

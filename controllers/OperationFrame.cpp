@@ -539,8 +539,10 @@ void COperationFrame::ReturnProgrammerToIdle() {
     if (GetConnectionMode() == CONNECTION_ONLINE && port && !port->IsInStep() &&
         !port->PrepareCommand())
         return;
-    // A body that ended badly has told the user why: the clean-up says nothing more.
-    const bool quiet = port && !m_finished;
+    // A body that ended badly has told the user why: the clean-up says nothing more. Nor does
+    // it tell of an unplugged programmer, which the status bar shows: the offer to reconnect
+    // follows as soon as the report has closed.
+    const bool quiet = port && (!m_finished || port->IsAdapterLost());
     if (quiet)
         port->BeginQuiet();
     protocol->ReturnToIdle();

@@ -411,11 +411,6 @@ bool CComPort::IsAdapterLost() {
     return m_usb && GetTransport() == m_usb.get() && m_usb->IsAdapterLost();
 }
 
-void CComPort::CloseLostAdapter() {
-    if (IsAdapterLost())
-        ReleaseLink();
-}
-
 bool CComPort::AdapterLossKnown() {
     if (IsAdapterLost())
         return true;
@@ -440,7 +435,7 @@ void CComPort::ShowLinkFailure(uint32_t id, const std::string& text) {
     }
     if (AdapterLossKnown()) {
         if (!m_lossTold)
-            ErrorBox(IDS_PROGRAMMER_UNPLUGGED);
+            ErrorBoxFormatted(m_lossText ? m_lossText() : LoadString(IDS_PROGRAMMER_UNPLUGGED));
         m_lossTold = true;
     } else if (text.empty()) {
         ErrorBox(id);

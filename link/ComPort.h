@@ -50,6 +50,14 @@ public:
     // Looks for the programmer on the chosen port: 1 found (the USB adapter open or the LPT
     // claimed), 0 not (after its message).
     int FindProgrammer(uint32_t& probeWord);
+    // Looks for the programmer on the USB adapter with this serial number alone, whatever else
+    // is plugged in: 1 open, 0 not, without a message. A failure leaves a lost adapter lost.
+    int FindOnAdapter(uint32_t serial);
+    // Reconnects to the programmer of the lost USB adapter, found again by its serial number
+    // while "Looking for programmer" is shown; the connection settings stay those in use.
+    // Nothing is said here: the caller tells why nothing opened.
+    enum class Reopen { Opened, Gone, NotOpened };
+    Reopen ReopenAdapter(uint32_t serial);
     // Whether the last programmer found answered the parallel port's raw probe (a Pelican).
     bool IsFoundByProbe() const { return m_foundByProbe; }
 
@@ -124,14 +132,14 @@ public:
     int PrepareCommand();
     // Whether the USB adapter in use has been unplugged since it was opened.
     bool IsAdapterLost();
-    // Closes an unplugged adapter and keeps the connection settings, so that the next search
-    // finds the programmer again without asking.
-    void CloseLostAdapter();
     // A failed exchange's message (with its text, when it has one). While the adapter is
     // unplugged, what a command line says is only that, once; a failure on USB waits a moment
     // for the library to report an unplug, which it learns of on its own thread. While the
     // link is quiet the failure goes to the event log only.
     void ShowLinkFailure(uint32_t id, const std::string& text = {});
+    // What a command line says while the adapter in use is unplugged: message 60900 unless the
+    // program tells what became of the adapter since (it may be plugged in again).
+    void SetLossText(std::function<std::string()> text) { m_lossText = std::move(text); }
     // How many times the link has failed (each failure told, or logged after an error already
     // shown), for the program's life: a caller that saw the count grow knows that the
     // programmer's state is unknown since.
@@ -202,6 +210,7 @@ private:
     uint64_t m_linkFailures = 0;
     int m_quiet = 0;
 
+    std::function<std::string()> m_lossText;
     DriverFactory m_driverFactory;
     std::unique_ptr<IPortDriver> m_driver;
     std::unique_ptr<ILinkTransport> m_parallel;

@@ -159,6 +159,29 @@ int CComPort::FindOnUsb() {
     return 1;
 }
 
+int CComPort::FindOnAdapter(uint32_t serial) {
+    m_foundByProbe = false;
+    IUsbLink* usb = GetUsbLink();
+    if (m_attached || !usb || !usb->OpenSerial(serial))
+        return 0;
+    m_usbOpen = true;
+    m_inStep = true;
+    return 1;
+}
+
+CComPort::Reopen CComPort::ReopenAdapter(uint32_t serial) {
+    CFindProgDlg search;
+    search.SetComPort(this);
+    search.SetPortClass(PORT_USB);
+    search.SetAdapterSerial(serial);
+    if (search.DoModal()) {
+        EventLog().Write(Format("Prog on USB, adapter serial number %06u", serial));
+        return Reopen::Opened;
+    }
+    IUsbLink* usb = GetUsbLink();
+    return usb && usb->IsAdapterPresent(serial) ? Reopen::NotOpened : Reopen::Gone;
+}
+
 int CComPort::FindOnParallel(uint32_t& probeWord) {
     if (!m_driverOpen || !ClaimPort())
         return 0;

@@ -18,6 +18,9 @@ std::string CFindProgDlg::GetPortName() const {
 }
 
 int CFindProgDlg::Search() {
-    m_found = m_port ? m_port->FindProgrammer(m_probeWord) : 0;
+    if (!m_port)
+        m_found = 0;
+    else
+        m_found = m_serial ? m_port->FindOnAdapter(*m_serial) : m_port->FindProgrammer(m_probeWord);
     return m_found;
 }

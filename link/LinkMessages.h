@@ -43,6 +43,15 @@ enum LinkMessage : uint32_t {
     IDS_PROGRAMMER_UNPLUGGED = 60900,
     // The question when that adapter is plugged in again; %s is its serial number.
     IDS_PROGRAMMER_PLUGGED_AGAIN = 60901,
+    // Why that adapter, plugged in again, is not connected; %s is its serial number in each.
+    // Yes after it was unplugged again:
+    IDS_RECONNECT_ADAPTER_GONE = 60903,
+    // Yes that did not get it open (and what a command says after it):
+    IDS_RECONNECT_FAILED = 60904,
+    // What a command says after No, and while the question waits for a report, dialog or
+    // script to end:
+    IDS_RECONNECT_DECLINED = 60902,
+    IDS_RECONNECT_WAITING = 60905,
     // A socket's cell in the operation report; the "AT" texts are followed by the address.
     IDS_CELL_CHECKSUM = 1150,
     IDS_CELL_BLANK = 1151,

@@ -41,6 +41,7 @@ std::unique_ptr<CUsbLibraryLink> CUsbLibraryLink::Load(const std::string& folder
         std::unique_ptr<CUsbLibraryLink> link(new CUsbLibraryLink());
         if (link->Bind(library)) {
             BindOne(library, "QelUsbDropInput", link->m_exports.DropInput);
+            BindOne(library, "QelUsbOpenSerial", link->m_exports.OpenSerial);
             return link;
         }
         // A library without every export is not used at all.
@@ -73,6 +74,15 @@ bool CUsbLibraryLink::Bind(void* library) {
 int CUsbLibraryLink::Open() {
     m_open = m_exports.Open() != 0;
     return m_open ? 1 : 0;
+}
+
+// A failed open closed whatever the library had open: the adapter that was open here counts
+// as gone, as after an unplug, until the host closes it.
+int CUsbLibraryLink::OpenSerial(uint32_t serial) {
+    if (!m_exports.OpenSerial || m_exports.OpenSerial(serial) == 0)
+        return 0;
+    m_open = true;
+    return 1;
 }
 
 void CUsbLibraryLink::CloseAdapter() {

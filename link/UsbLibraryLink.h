@@ -1,7 +1,8 @@
 #pragma once
 // The usb library bound at run time: libqelusb.so loaded with dlopen from the executable's
-// library folder and its 20 exports bound by name (and QelUsbDropInput, which drops stale
-// input without a wait, when the library has it). A missing library or export leaves USB
+// library folder and its 20 exports bound by name (and, when the library has them,
+// QelUsbDropInput, which drops stale input without a wait, and QelUsbOpenSerial, which opens
+// an adapter by its serial number). A missing library or one of the 20 missing leaves USB
 // unavailable without a message; the primitives map the library's answers onto the port's
 // results. Neither the library nor this binding shows a window: when the open adapter is
 // unplugged (the library then has no open adapter), GetC answers kGetLinkGone instead of
@@ -31,6 +32,8 @@ public:
     int DllGetVersion() override { return m_exports.DllGetVersion(); }
     int GetQtyOfProgrammers() override { return m_exports.GetQtyOfProgrammers(); }
     int Open() override;
+    // Through the library's QelUsbOpenSerial; 0 without it, as the 20 cannot name an adapter.
+    int OpenSerial(uint32_t serial) override;
     void CloseAdapter() override;
     void TidyUpForExit() override { m_exports.TidyUpForExitDll(); }
     bool IsAdapterLost() override { return AdapterGone(); }
@@ -79,8 +82,9 @@ private:
         decltype(&USB_GetBuf) GetBuf = nullptr;
         decltype(&USB_ClearChecksum) ClearChecksum = nullptr;
         decltype(&USB_GetChecksum) GetChecksum = nullptr;
-        // Not one of the 20: bound when the library has it.
+        // Not among the 20: bound when the library has them.
         decltype(&QelUsbDropInput) DropInput = nullptr;
+        decltype(&QelUsbOpenSerial) OpenSerial = nullptr;
     };
 
     CUsbLibraryLink() = default;

@@ -19,6 +19,9 @@ public:
     virtual int GetQtyOfProgrammers() = 0;
     // USB_Open with its handshake: 1 open, 0 not.
     virtual int Open() = 0;
+    // Open for the adapter with this serial number alone, found by it now whatever else is
+    // plugged in: 1 open, 0 not. A failure leaves an adapter that was lost lost.
+    virtual int OpenSerial(uint32_t) { return 0; }
     virtual void CloseAdapter() = 0;
     virtual void TidyUpForExit() = 0;
     // Whether the adapter opened here has been unplugged since; false while none is open.

@@ -75,6 +75,8 @@ void ErrorBoxLastError(uint32_t id) {
     ShowError(ErrorTextFor(id, code ? std::strerror(code) : ""));
 }
 
+void ErrorBoxFormatted(const std::string& text) { ShowError(text); }
+
 int MessageBoxId(uint32_t id, MsgButtons buttons, MsgIcon icon) {
     return MessageBoxText(LoadString(id), buttons, icon);
 }

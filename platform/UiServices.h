@@ -78,6 +78,8 @@ void ErrorBoxText(uint32_t id, const std::string& text);
 void ErrorBoxNumber(uint32_t id, long number);
 // Appends the system's text for the calling thread's last error (errno).
 void ErrorBoxLastError(uint32_t id);
+// An error box with a text made beforehand (an entry with its blanks filled in).
+void ErrorBoxFormatted(const std::string& text);
 // The text an error box with this content shows (for logs and command-line tools).
 std::string ErrorTextFor(uint32_t id, const std::string& extra = {});
 

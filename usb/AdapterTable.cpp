@@ -110,12 +110,12 @@ uint32_t CAdapterTable::SerialNumber(int slot) {
     return m_slots[slot].serial;
 }
 
-bool CAdapterTable::FirstUsedSlot(int& slot, std::string& path) {
+bool CAdapterTable::FirstUsedSlot(int& slot, std::string& path, std::optional<uint32_t> serial) {
     CTableLock lock(m_lock);
     if (!lock.Held())
         return false;
     for (int i = 0; i < kSlotCount; ++i) {
-        if (m_slots[i].used) {
+        if (m_slots[i].used && (!serial || m_slots[i].serial == *serial)) {
             slot = i;
             path = m_slots[i].path;
             return true;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 
 class CAdapterTable : public IAdapterEvents {
@@ -48,8 +49,9 @@ public:
     const char* PortName(int slot);
     // The slot's serial number; 0 when free, out of range or the table is busy.
     uint32_t SerialNumber(int slot);
-    // The lowest used slot and its path; false when none is used or the table is busy.
-    bool FirstUsedSlot(int& slot, std::string& path);
+    // The lowest used slot and its path, among those with the serial number when one is given;
+    // false when there is none or the table is busy.
+    bool FirstUsedSlot(int& slot, std::string& path, std::optional<uint32_t> serial = {});
 
 private:
     struct Slot {

@@ -6,7 +6,7 @@
 
 CUsbAdapterLink::~CUsbAdapterLink() { StopReader(); }
 
-int CUsbAdapterLink::Open() {
+int CUsbAdapterLink::Open(std::optional<uint32_t> serial) {
     // A second open without a close starts from a closed link; no reader is left over.
     StopReader();
     if (m_input || m_output)
@@ -15,7 +15,7 @@ int CUsbAdapterLink::Open() {
         return 0;
     int slot = -1;
     std::string path;
-    if (!m_table.FirstUsedSlot(slot, path))
+    if (!m_table.FirstUsedSlot(slot, path, serial))
         return 0;
     m_inCount.store(0, std::memory_order_release);
     m_inPosition = 0;

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 class CUsbAdapterLink {
@@ -44,7 +45,9 @@ public:
 
     void SetBackend(IUsbBackend* backend) { m_backend = backend; }
 
-    int Open();
+    // Opens the adapter in the lowest used slot, or in the lowest with the serial number when
+    // one is given; a link open before is closed first, also when nothing opens.
+    int Open(std::optional<uint32_t> serial = {});
     int Close();
     int PutC(int byte);
     int PutCFlush();

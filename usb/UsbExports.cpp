@@ -54,6 +54,8 @@ int USB_TidyUpForExitDll() { return Library().TidyUpForExitDll(); }
 
 int QelUsbDropInput() { return Library().Link().DropWaiting(); }
 
+int QelUsbOpenSerial(uint32_t serial) { return Library().Link().Open(serial); }
+
 void QelUsbSetClock(uint64_t (*now)(void* context), void (*pass)(void* context, uint32_t ms),
                     void* context) {
     Library().Clock().Install(now, pass, context);

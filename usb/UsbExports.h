@@ -35,6 +35,12 @@ QEL_USB_EXPORT int USB_TidyUpForExitDll();
 // failed. Not one of the 20: the port binds it when the library has it.
 QEL_USB_EXPORT int QelUsbDropInput();
 
+// USB_Open for the adapter with this serial number, whatever else is plugged in: 1 open, 0 when
+// no adapter has it now or its handshake failed (everything closed, as USB_Open leaves it). Not
+// one of the 20: the port binds it when the library has it, to reconnect to the programmer it
+// was using.
+QEL_USB_EXPORT int QelUsbOpenSerial(uint32_t serial);
+
 // Installs the host's clock for the library's timed waits (its tests use a fake one); null
 // functions restore the steady clock. Not one of the 20: the port never binds it.
 QEL_USB_EXPORT void QelUsbSetClock(uint64_t (*now)(void* context),

@@ -22,6 +22,7 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/ScopedReportWindows.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/CommandId.h"
 
@@ -82,22 +83,6 @@ SocketGrid GridShown(QDialog& dialog) {
     grid.columns = static_cast<int>(columns.size());
     return grid;
 }
-
-// The program's report windows for one test; the reports of the tests after it are headless
-// again.
-class CScopedReportWindows {
-public:
-    CScopedReportWindows() : m_dialogs(SetOperationDialogs(nullptr)) { InstallReportWindows(); }
-    ~CScopedReportWindows() {
-        SetOperationReportFactory(nullptr);
-        SetOperationDialogs(m_dialogs);
-    }
-    CScopedReportWindows(const CScopedReportWindows&) = delete;
-    CScopedReportWindows& operator=(const CScopedReportWindows&) = delete;
-
-private:
-    IOperationDialogs* m_dialogs;
-};
 
 TEST_F(ConnectProgrammerTest, EveryModelConnectsWithItsOwnSockets) {
     const struct {

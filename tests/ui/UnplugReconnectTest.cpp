@@ -1,7 +1,7 @@
 // The main window when the USB adapter is pulled out and plugged back, through the real usb
-// library and an emulated Vireo behind an adapter of the emulator's server: the status bar
+// library and emulated programmers behind adapters of the emulator's server: the status bar
 // shows the loss at once, a command after it says one thing, and the programmer coming back
-// is offered for reconnection, which restores the device type.
+// is offered for reconnection, which joins that adapter alone and restores the device type.
 
 #include "app/ChildFrameObj.h"
 #include "app/DocManager.h"
@@ -14,9 +14,12 @@
 #include "platform/Profile.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
+#include "platform/TextUtil.h"
 #include "tests/link/ScriptedConnectionWindows.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/ScopedReportWindows.h"
 #include "tests/support/TestEnvironment.h"
 #include "tools/qel-emulator/AdapterServer.h"
 #include "tools/qel-emulator/EmulatedAdapter.h"
@@ -25,8 +28,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 
 namespace {
 
@@ -61,11 +67,15 @@ protected:
     }
 
     // A fresh Vireo behind an adapter, its flash holding the pattern.
-    void Plug(uint32_t serial) {
-        auto adapter = std::make_shared<CEmulatedAdapter>(MODEL_VIREO);
+    void Plug(uint32_t serial) { m_adapter = PlugAt(kPath, serial, MODEL_VIREO); }
+
+    // A fresh programmer of the model behind an adapter on the path, its chip holding the
+    // pattern; null when the path is taken.
+    std::shared_ptr<CEmulatedAdapter> PlugAt(const std::string& path, uint32_t serial, int model) {
+        auto adapter = std::make_shared<CEmulatedAdapter>(model);
         adapter->With([&](CProgrammerEmulator& emulator) { emulator.Chip(0).Fill(0, m_pattern); });
-        ASSERT_TRUE(m_server->Plug(kPath, serial, adapter));
-        m_adapter = adapter;
+        EXPECT_TRUE(m_server->Plug(path, serial, adapter)) << path;
+        return adapter;
     }
 
     CUsbLibraryLink& Library() {
@@ -76,14 +86,18 @@ protected:
     // on a loaded machine, never to act).
     static bool WaitFor(const std::function<bool()>& condition) { return WaitPatiently(condition); }
 
-    void Connect() {
+    // Connects to the one adapter plugged in, which holds a programmer of the family, and
+    // selects the device.
+    void Connect(int family = FAMILY_VIREO, uint16_t device = kFlash) {
         m_frame = std::make_unique<CMainFrame>();
         ASSERT_EQ(m_frame->ConnectProgrammer(), CONNECTION_ONLINE);
-        ASSERT_EQ(Shell().family, FAMILY_VIREO);
-        ASSERT_TRUE(m_frame->Vireo().SetDeviceTypeByCode(kFlash, 0));
+        ASSERT_EQ(Shell().family, family);
+        ASSERT_TRUE(m_frame->Controller()->DeviceTypeOwner().SelectDeviceByCode(device));
         m_frame->UpdateCommands();
         ASSERT_EQ(m_frame->StatusBar().ModeText(), "ON LINE");
     }
+
+    uint16_t DeviceCode() { return m_frame->Controller()->GetDeviceTypeDlg().GetDeviceCode(); }
 
     void PullOut() {
         ASSERT_TRUE(m_server->Unplug(kPath));
@@ -184,6 +198,164 @@ TEST_F(UnplugReconnect, OnlyTheProgrammersOwnAdapterIsOfferedAndANoIsKept) {
     m_frame->RunCommand(ID_PROG_COMMS_MODE);
     EXPECT_EQ(m_frame->StatusBar().ModeText(), "ON LINE");
     EXPECT_EQ(Read(), m_pattern[0x1234]);
+}
+
+// Yes joins the adapter the question named, found again by its serial number when it is
+// answered: pulled out again while the question was up, it joins nothing, not even another
+// programmer plugged in meanwhile, whether of another family or of the same; the loss goes on
+// and that adapter is offered again when it comes back.
+TEST_F(UnplugReconnect, YesJoinsOnlyTheAdapterTheQuestionNamed) {
+    ASSERT_TRUE(m_server->Unplug(kPath));
+    const struct {
+        const char* name;
+        int model, family;
+        uint16_t device;
+        uint32_t serial;
+        int otherModel;
+        uint32_t otherSerial;
+    } cases[] = {
+        {"a Halcyon40, then a Vireo", MODEL_HALCYON40, FAMILY_HALCYON, 0x1512, 1, MODEL_VIREO, 2},
+        {"two Vireos", MODEL_VIREO, FAMILY_VIREO, kFlash, 1, MODEL_VIREO, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shell() = CShellState{};
+        m_ui.boxes.clear();
+        ASSERT_TRUE(PlugAt("emu/gang", c.serial, c.model));
+        Connect(c.family, c.device);
+        ASSERT_TRUE(m_server->Unplug("emu/gang"));
+        ASSERT_TRUE(WaitFor([this] { return Library().GetIndexOpenAdapter() < 0; }));
+        m_frame->WatchProgrammer();
+        const std::shared_ptr<CEmulatedAdapter> other =
+            PlugAt("emu/other", c.otherSerial, c.otherModel);
+        ASSERT_TRUE(PlugAt("emu/gang", c.serial, c.model));
+        ASSERT_TRUE(WaitFor([this] { return Library().GetQtyOfProgrammers() == 2; }));
+
+        // Pulled out again while the question is up; then Yes.
+        m_ui.onBox = [this](const CRecordingUi::Box& box) {
+            if (box.buttons != MsgButtons::YesNo)
+                return;
+            EXPECT_TRUE(m_server->Unplug("emu/gang"));
+            EXPECT_TRUE(WaitFor([this] { return Library().GetQtyOfProgrammers() == 1; }));
+        };
+        m_ui.answers = {IDYES};
+        m_frame->WatchProgrammer();
+        m_ui.onBox = nullptr;
+        const std::string number = Format("%06u", c.serial);
+        ASSERT_EQ(Questions().size(), 1u);
+        EXPECT_NE(Questions()[0].find(number), std::string::npos) << Questions()[0];
+        EXPECT_EQ(m_ui.Errors(),
+                  std::vector<std::string>{
+                      Format(LoadString(IDS_RECONNECT_ADAPTER_GONE).c_str(), number.c_str())});
+        EXPECT_EQ(m_frame->StatusBar().ModeText(), "UNPLUGGED");
+        EXPECT_EQ(Shell().family, c.family);
+        EXPECT_EQ(Library().GetIndexOpenAdapter(), -1);
+
+        // A command still says that the programmer is unplugged, and reaches no other.
+        m_ui.boxes.clear();
+        m_frame->RunCommand(ID_BAR_BLANK);
+        EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{LoadString(IDS_PROGRAMMER_UNPLUGGED)});
+        EXPECT_EQ(other->GetTraffic().fromHost, 0u);
+
+        // Back once more: offered again, and yes joins it with the device as it was.
+        m_ui.boxes.clear();
+        ASSERT_TRUE(PlugAt("emu/gang", c.serial, c.model));
+        ASSERT_TRUE(WaitFor([this] { return Library().GetQtyOfProgrammers() == 2; }));
+        m_ui.answers = {IDYES};
+        m_frame->WatchProgrammer();
+        EXPECT_EQ(Questions().size(), 1u);
+        EXPECT_TRUE(m_ui.Errors().empty()) << ::testing::PrintToString(m_ui.Errors());
+        EXPECT_EQ(m_frame->StatusBar().ModeText(), "ON LINE");
+        EXPECT_EQ(Shell().model, c.model);
+        EXPECT_EQ(DeviceCode(), c.device);
+        EXPECT_EQ(Library().GetAdapterSerial(), static_cast<int>(c.serial));
+        EXPECT_EQ(other->GetTraffic().fromHost, 0u);
+
+        m_frame.reset();
+        ASSERT_TRUE(m_server->Unplug("emu/gang"));
+        ASSERT_TRUE(m_server->Unplug("emu/other"));
+    }
+}
+
+// While the programmer's own adapter is plugged in again but not reconnected, a command says
+// so, and what to do: wait for the offer, or, once it was declined or did not work, choose
+// Comms Mode.
+TEST_F(UnplugReconnect, ACommandSaysWhyTheAdapterPluggedInAgainIsNotConnected) {
+    const struct {
+        const char* name;
+        std::deque<int> answers; // to the offer; none: a command comes before the offer
+        bool silent;             // the programmer does not answer the reconnection
+        uint32_t yesSays;        // the message after Yes; 0: none
+        uint32_t commandSays;
+    } cases[] = {
+        {"before the offer", {}, false, 0, IDS_RECONNECT_WAITING},
+        {"declined", {IDNO}, false, 0, IDS_RECONNECT_DECLINED},
+        {"not answering", {IDYES}, true, IDS_RECONNECT_FAILED, IDS_RECONNECT_FAILED},
+    };
+    const std::string number = Format("%06u", kSerial);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shell() = CShellState{};
+        Connect();
+        PullOut();
+        m_frame->WatchProgrammer();
+        PlugBack(kSerial);
+        if (c.silent)
+            m_adapter->With([](CProgrammerEmulator& emulator) { emulator.Faults().silent = true; });
+        m_ui.boxes.clear();
+        if (!c.answers.empty()) {
+            m_ui.answers = c.answers;
+            m_frame->WatchProgrammer();
+            EXPECT_EQ(Questions().size(), 1u);
+        }
+        const std::vector<std::string> afterAnswer = m_ui.Errors();
+        EXPECT_EQ(afterAnswer, c.yesSays ? std::vector<std::string>{Format(
+                                               LoadString(c.yesSays).c_str(), number.c_str())}
+                                         : std::vector<std::string>{});
+        EXPECT_EQ(m_frame->StatusBar().ModeText(), "UNPLUGGED");
+
+        m_ui.boxes.clear();
+        EXPECT_EQ(Read(), -1);
+        EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{
+                                     Format(LoadString(c.commandSays).c_str(), number.c_str())});
+
+        m_frame.reset();
+        ASSERT_TRUE(m_server->Unplug(kPath));
+        Plug(kSerial);
+    }
+}
+
+// Plugged in again while an operation's report is open: closing the report says nothing of
+// the loss, and the offer comes once it has closed.
+TEST_F(UnplugReconnect, PluggedInAgainDuringAReportIsOfferedOnceItCloses) {
+    Connect();
+    m_ui.boxes.clear();
+    {
+        const CScopedReportWindows reports;
+        GuiTest::OnNextModal([this](QDialog& dialog) {
+            auto* ok = GuiTest::Find<QPushButton>(dialog, "okButton");
+            ASSERT_TRUE(GuiTest::WaitUntil([&] { return ok->isEnabled(); }));
+            // The window's looks while the report is up: the loss shows, nothing is asked.
+            PullOut();
+            m_frame->WatchProgrammer();
+            EXPECT_EQ(m_frame->StatusBar().ModeText(), "UNPLUGGED");
+            PlugBack(kSerial);
+            m_frame->WatchProgrammer();
+            EXPECT_TRUE(m_ui.boxes.empty());
+            ok->click();
+        });
+        m_frame->RunCommand(ID_BAR_READ);
+    }
+    EXPECT_TRUE(m_ui.boxes.empty()) << m_ui.boxes.front().text;
+
+    m_ui.answers = {IDYES};
+    m_frame->WatchProgrammer();
+    EXPECT_EQ(Questions().size(), 1u);
+    EXPECT_TRUE(m_ui.Errors().empty());
+    EXPECT_EQ(m_frame->StatusBar().ModeText(), "ON LINE");
+    m_ui.boxes.clear();
+    EXPECT_EQ(Read(), m_pattern[0x1234]);
+    EXPECT_TRUE(m_ui.Errors().empty());
 }
 
 // Pulled out in the middle of a read: one plain message, once, whatever the library had
