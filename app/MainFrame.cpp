@@ -26,6 +26,7 @@
 #include "link/LinkMessages.h"
 #include "platform/Log.h"
 #include "platform/Profile.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
 #include "platform/Termination.h"
@@ -111,6 +112,11 @@ CRecentFiles* MainFrameRecentFiles() { return g_mainFrame ? &g_mainFrame->Recent
 CMainFrame::CMainFrame()
     : m_log(std::make_unique<CLog>()), m_adapterWatch(std::make_unique<CAdapterWatch>()) {
     g_mainFrame = this;
+    // Each controller stands at its own family's number: the commands of a family find it.
+    for (IProgrammerController* controller :
+         std::initializer_list<IProgrammerController*>{&m_vireo, &m_halcyon, &m_garnet, &m_pelican})
+        if (IsProgrammerFamily(controller->Family()))
+            m_controllers[static_cast<size_t>(controller->Family())] = controller;
     setObjectName("mainFrame");
     CSvgPicture::RegisterPictures();
     setWindowIcon(QIcon(":/pictures/qel.svg"));
@@ -512,14 +518,10 @@ void CMainFrame::StartController() {
     m_progBar->RefreshSpecialIndicator();
 }
 
-IProgrammerController* CMainFrame::Controller() {
-    switch (Shell().family) {
-    case FAMILY_VIREO: return &m_vireo;
-    case FAMILY_HALCYON: return &m_halcyon;
-    case FAMILY_GARNET: return &m_garnet;
-    case FAMILY_PELICAN: return &m_pelican;
-    default: return nullptr;
-    }
+IProgrammerController* CMainFrame::Controller() { return ControllerOf(Shell().family); }
+
+IProgrammerController* CMainFrame::ControllerOf(int family) const {
+    return IsProgrammerFamily(family) ? m_controllers[static_cast<size_t>(family)] : nullptr;
 }
 
 void CMainFrame::StopController() {

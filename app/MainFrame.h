@@ -58,6 +58,8 @@ public:
     CPelicanCtrl& Pelican() { return m_pelican; }
     // The controller of the family in force; null for a family this program has none for.
     IProgrammerController* Controller();
+    // The controller of a family; null for a number that is no programmer family's row.
+    IProgrammerController* ControllerOf(int family) const;
 
     // ---- Windows and commands ------------------------------------------------------------------
     CDocManager& Documents() { return *m_documents; }
@@ -154,6 +156,8 @@ private:
     CHalcyonCtrl m_halcyon;
     CGarnetCtrl m_garnet;
     CPelicanCtrl m_pelican;
+    // The controllers above by their family's number, FAMILY_NONE's left empty.
+    std::array<IProgrammerController*, kFamilyCount> m_controllers{};
     std::unique_ptr<class CAdapterWatch> m_adapterWatch;
     CLogoMdiClient* m_workspace = nullptr;
     std::unique_ptr<CDocManager> m_documents;

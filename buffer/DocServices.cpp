@@ -1,9 +1,18 @@
 #include "buffer/DocServices.h"
 
 #include "buffer/ObjDoc.h"
+#include "platform/ProgrammerFamilies.h"
+
+#include <algorithm>
+#include <array>
 
 namespace {
-IDocumentController* g_controllers[kFamilyCount] = {};
+std::array<IDocumentController*, kFamilyCount> g_controllers{};
+// Every controller alive, registered for a family or not.
+std::vector<IDocumentController*>& LiveControllers() {
+    static std::vector<IDocumentController*> controllers;
+    return controllers;
+}
 IDocumentShell* g_shell = nullptr;
 
 CurrentFileSheet& Sheet() {
@@ -17,13 +26,28 @@ NewBufferPreset& NewPreset() {
     return preset;
 }
 
+IDocumentController::IDocumentController() { LiveControllers().push_back(this); }
+
+IDocumentController::~IDocumentController() {
+    std::erase(LiveControllers(), this);
+    for (IDocumentController*& registered : g_controllers)
+        if (registered == this)
+            registered = nullptr;
+}
+
 void SetFamilyController(int family, IDocumentController* controller) {
-    if (family >= 1 && family <= 4)
-        g_controllers[family] = controller;
+    if (IsProgrammerFamily(family))
+        g_controllers[static_cast<size_t>(family)] = controller;
 }
 
 IDocumentController* GetFamilyController(int family) {
-    return family >= 1 && family <= 4 ? g_controllers[family] : nullptr;
+    return IsProgrammerFamily(family) ? g_controllers[static_cast<size_t>(family)] : nullptr;
+}
+
+void ForgetDocumentInControllers(const CObjDoc* document) {
+    for (IDocumentController* controller : LiveControllers())
+        if (controller->GetCurrentDocument() == document)
+            controller->SetCurrentDocument(nullptr);
 }
 
 void SetCurrentFileSheet(CurrentFileSheet sheet) { Sheet() = std::move(sheet); }

@@ -21,17 +21,25 @@ struct NewBufferPreset {
 };
 NewBufferPreset& NewPreset();
 
-// A programmer family's controller, as the document sees it.
+// A programmer family's controller, as the document sees it. Every one that exists is known
+// from its construction to its end, so that a document that closes is forgotten by each that
+// holds it, whether or not it is registered for a family.
 class IDocumentController {
 public:
-    virtual ~IDocumentController() = default;
+    IDocumentController();
+    IDocumentController(const IDocumentController&) = delete;
+    IDocumentController& operator=(const IDocumentController&) = delete;
+    virtual ~IDocumentController();
     // The document later operations of the controller work on; null forgets it.
     virtual void SetCurrentDocument(CObjDoc* document) = 0;
     virtual CObjDoc* GetCurrentDocument() const = 0;
 };
-// Registers the controller of a family (1 to 4); null removes it.
+// Registers the controller that takes a family's new documents; null removes it. A number
+// that is no programmer family's row is ignored.
 void SetFamilyController(int family, IDocumentController* controller);
 IDocumentController* GetFamilyController(int family);
+// Every controller that holds the document as its current one lets it go.
+void ForgetDocumentInControllers(const CObjDoc* document);
 
 // A text report that producers (file comparison, device list, controllers) fill: open it,
 // append texts with the number of lines each holds, close it and the views show the text.

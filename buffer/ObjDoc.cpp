@@ -212,13 +212,7 @@ bool CObjDoc::PromptSaveName(std::string& name, bool replace) {
                                          m_ObjFile.GetBaseFormat(), &m_ObjFile);
 }
 
-void CObjDoc::ForgetInControllers() {
-    for (int family = FAMILY_NONE + 1; family < kFamilyCount; ++family) {
-        IDocumentController* controller = GetFamilyController(family);
-        if (controller && controller->GetCurrentDocument() == this)
-            controller->SetCurrentDocument(nullptr);
-    }
-}
+void CObjDoc::ForgetInControllers() { ForgetDocumentInControllers(this); }
 
 // ---- Current File settings ------------------------------------------------------------------
 

@@ -190,6 +190,7 @@ public:
     virtual void LoadFamilySettings(int) {}
     virtual void SaveFamilySettings(int) const {}
 
+    int Family() const override { return m_traits.family; }
     int ScriptFamily() const override { return m_traits.family; }
     int ScriptModel() const override { return m_model; }
     std::string& ScriptFileName() override { return m_activeScript; }

@@ -79,6 +79,7 @@ public:
     CDeviceTypeDlg& DeviceModel() override { return m_device; }
     CHostProt* Protocol() override { return nullptr; }
     int ReportModel() const override { return MODEL_PELICAN; }
+    int Family() const override { return FAMILY_PELICAN; }
     int ReportFamily() const override { return FAMILY_PELICAN; }
 
     // ---- IDeviceTypeOwner ----------------------------------------------------------------------

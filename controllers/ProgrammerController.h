@@ -11,7 +11,9 @@
 //   choice, the support bit of the device list); the compiler refuses a row without them;
 // - controllers/<Family>Ctrl.{h,cpp}: a CHostProgrammerCtrl with its HostFamilyTraits row,
 //   ApplyDeviceType and the bodies RunOperation runs (bodies may go in files of their own);
-// - app/MainFrame.{h,cpp}: its controller, and one case in CMainFrame::Controller();
+// - app/MainFrame.{h,cpp}: its controller, a member, named in the list the constructor files
+//   by family (MainFrameTest fails for a family row without one); its documents reach it
+//   through the controller base, which registers it for its family and hears every close;
 // - ui/CommandTable.cpp: its cell in each programmer command's row (a row without it does not
 //   compile).
 // The device list, the scripts, the reports, the special functions, the adapters and the
@@ -33,6 +35,9 @@ class IScriptController;
 class IProgrammerController {
 public:
     virtual ~IProgrammerController() = default;
+
+    // The family (FAMILY_...) whose programmers this controller drives.
+    virtual int Family() const = 0;
 
     // The model the main window found, then the connection; the device in force shown in the
     // status bar (none when none is selected).

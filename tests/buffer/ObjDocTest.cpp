@@ -64,7 +64,7 @@ protected:
         FormatTest::TearDown();
         SetEventLog(nullptr);
         SetCurrentFileSheet(nullptr);
-        for (int family = 1; family <= 4; ++family) {
+        for (int family = FAMILY_NONE + 1; family < kFamilyCount; ++family) {
             SetFamilyController(family, nullptr);
             SetFamilyDevice(family, nullptr);
         }
@@ -697,15 +697,28 @@ TEST_F(ObjDocTest, FailedSaveKeepsThePathAndTheModifiedFlag) {
 
 // ---- Close ------------------------------------------------------------------------------------
 
-TEST_F(ObjDocTest, CloseLogsTheSourceAndDropsTheReader) {
-    CFakeController& controller = m_controller;
-    SetFamilyController(FAMILY_VIREO, &controller);
+// A closed document is let go by every controller that holds it: the one registered for its
+// family, one registered for no family, and one given a number that no family row has (a
+// family whose controller missed its registration). None is left with a pointer to it.
+TEST_F(ObjDocTest, CloseLogsTheSourceAndReachesEveryControllerThatHoldsIt) {
+    CFakeController registered;
+    CFakeController unregistered;
+    CFakeController beyondTheRows;
+    CFakeController holdingAnother;
+    SetFamilyController(FAMILY_VIREO, &registered);
+    SetFamilyController(kFamilyCount, &beyondTheRows);
+    EXPECT_EQ(GetFamilyController(kFamilyCount), nullptr);
     OpenText(":0400", FORMAT_INTEL_HEX, "c.hex");
-    controller.current = m_doc.get();
+    CObjDoc other;
+    for (CFakeController* controller : {&registered, &unregistered, &beyondTheRows})
+        controller->current = m_doc.get();
+    holdingAnother.current = &other;
     m_doc->OnCloseDocument();
     EXPECT_TRUE(Logged("Closing " + Path("c.hex") + "\r\n"));
     EXPECT_EQ(m_doc->GetObjFile().GetReader(), nullptr);
-    EXPECT_EQ(controller.current, nullptr);
+    for (CFakeController* controller : {&registered, &unregistered, &beyondTheRows})
+        EXPECT_EQ(controller->current, nullptr);
+    EXPECT_EQ(holdingAnother.current, &other);
 }
 
 TEST_F(ObjDocTest, CloseWithoutAReaderSaysSo) {

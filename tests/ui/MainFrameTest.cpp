@@ -8,8 +8,10 @@
 #include "app/MainStatusBar.h"
 #include "app/ProgBar.h"
 #include "app/QtUiServices.h"
+#include "buffer/DocServices.h"
 #include "buffer/ObjDoc.h"
 #include "devices/DeviceStatusText.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
@@ -55,6 +57,27 @@ protected:
 
     CRecordingUi m_ui;
 };
+
+// Every programmer family's row has its controller in the window, for the commands and for
+// the documents it takes: a family whose controller is missing would silently have no
+// commands, or keep documents it never hears are closed.
+TEST_F(MainFrameTest, EveryFamilyRowHasAControllerForTheWindowAndTheDocuments) {
+    CMainFrame frame;
+    for (const ProgrammerFamilyRow& row : ProgrammerFamilies()) {
+        SCOPED_TRACE(row.name);
+        if (!IsProgrammerFamily(row.family)) {
+            EXPECT_EQ(frame.ControllerOf(row.family), nullptr);
+            continue;
+        }
+        IProgrammerController* controller = frame.ControllerOf(row.family);
+        ASSERT_NE(controller, nullptr);
+        EXPECT_EQ(controller->Family(), row.family);
+        EXPECT_NE(GetFamilyController(row.family), nullptr);
+        Shell().family = row.family;
+        EXPECT_EQ(frame.Controller(), controller);
+    }
+    EXPECT_EQ(frame.ControllerOf(kFamilyCount), nullptr);
+}
 
 TEST_F(MainFrameTest, MenusFollowTheActiveWindow) {
     CMainFrame frame;
