@@ -19,7 +19,7 @@ class CMainFrame;
 
 class CQelApp {
 public:
-    // The arguments of the command line after the program's name.
+    // The command line's file or script: none, or one (main refuses anything else).
     explicit CQelApp(QStringList arguments);
     ~CQelApp();
 

@@ -21,6 +21,8 @@
 #include <QApplication>
 
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -40,6 +42,15 @@ int main(int argc, char** argv) {
     if (AnswerInfoOption({argv + 1, argv + argc}, "qel", kUsage, std::cout))
         return 0;
     QApplication application(argc, argv);
+    // Qt has taken out the options it knows (-platform, -style ...); of the rest, one file or
+    // script is taken, and anything else is refused before a window opens or a running Qel is
+    // asked to do anything.
+    std::vector<std::string> operands;
+    std::vector<std::string> arguments;
+    for (const QString& argument : QApplication::arguments().mid(1))
+        arguments.push_back(argument.toStdString());
+    if (!TakeOperands(arguments, 1, "qel", kUsage, std::cerr, operands))
+        return 2;
     QApplication::setApplicationName("Qel");
     QApplication::setOrganizationName("KVX Electronics");
     QApplication::setDesktopFileName("qel");
@@ -57,7 +68,10 @@ int main(int argc, char** argv) {
         if (CMainFrame* frame = MainFrame())
             frame->ProgrammerBar().RefreshSpecialIndicator();
     });
-    CQelApp app(QApplication::arguments().mid(1));
+    QStringList files;
+    for (const std::string& operand : operands)
+        files << QString::fromStdString(operand);
+    CQelApp app(files);
     // A signal ends the program even while a modal window of the start is up; the main
     // window closes once the main loop runs.
     CShutdown shutdown([&app] { return app.MainWindow(); });

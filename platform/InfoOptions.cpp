@@ -18,3 +18,22 @@ bool AnswerInfoOption(const std::vector<std::string>& args, std::string_view pro
     out.flush();
     return true;
 }
+
+bool TakeOperands(const std::vector<std::string>& args, size_t most, std::string_view program,
+                  std::string_view usage, std::ostream& err, std::vector<std::string>& operands) {
+    operands.clear();
+    for (const std::string& arg : args) {
+        if (!arg.empty() && arg[0] == '-')
+            err << program << ": unknown option " << arg << '\n';
+        else if (operands.size() == most)
+            err << program << ": one argument too many: " << arg << '\n';
+        else {
+            operands.push_back(arg);
+            continue;
+        }
+        err << usage;
+        err.flush();
+        return false;
+    }
+    return true;
+}

@@ -3,24 +3,18 @@
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
 #include "platform/WindowsPath.h"
+#include "script/ProgramTree.h"
 
-#include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <poll.h>
 #include <pthread.h>
+#include <set>
 #include <spawn.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -33,23 +27,6 @@ bool IsExecutableFile(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
            ::access(path.c_str(), X_OK) == 0;
-}
-
-int ExitCodeOf(int status) {
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status);
-    if (WIFSIGNALED(status))
-        return 128 + WTERMSIG(status);
-    return -1;
-}
-
-// The child's status once it has ended; false while it runs.
-bool Reaped(pid_t child, int& status) {
-    pid_t done = 0;
-    do
-        done = ::waitpid(child, &status, WNOHANG);
-    while (done < 0 && errno == EINTR);
-    return done == child || done < 0;
 }
 
 // The terminal the program was started from, when the program's group holds it; -1 when
@@ -72,89 +49,72 @@ void TakeTerminalBack(int terminal) {
     ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
-// Whether a process of the group still runs. A member that has ended but that its parent has
-// not reaped yet (a zombie) is gone: it holds nothing and ends nothing, and the wait is not
-// for it.
-bool GroupHasLiveMember(pid_t group) {
-    if (::kill(-group, 0) != 0)
-        return false;
-    DIR* processes = ::opendir("/proc");
-    if (!processes)
-        return true;
-    bool live = false;
-    while (const dirent* entry = ::readdir(processes)) {
-        char* end = nullptr;
-        const long pid = std::strtol(entry->d_name, &end, 10);
-        if (pid <= 0 || *end != '\0')
-            continue;
-        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        // After the name in parentheses (which may hold anything): state, parent, group.
-        const size_t paren = line.rfind(')');
-        if (paren == std::string::npos)
-            continue;
-        char state = 0;
-        long memberOf = 0;
-        if (std::sscanf(line.c_str() + paren + 1, " %c %*d %ld", &state, &memberOf) == 2 &&
-            memberOf == group && state != 'Z' && state != 'X') {
-            live = true;
-            break;
-        }
-    }
-    ::closedir(processes);
-    return live;
-}
-
-// Ends the child and everything in its group: hangup and terminate, then kill what is left
-// when the time is up. Its status.
-int EndChild(pid_t child) {
-    const pid_t target = -child;
+// Hangup and terminate, and continue for a stopped process, which sees neither until it runs.
+void AskToEnd(pid_t target) {
     ::kill(target, SIGHUP);
     ::kill(target, SIGTERM);
-    // A stopped program sees neither until it runs again.
     ::kill(target, SIGCONT);
+}
+
+// Ends the program and everything it started: hangup and terminate, to its group as one and
+// to each process of the tree outside the group (what left it, with setsid, say) and, once the
+// program has gone, to each that came since; then kill what is left when the time is up. The
+// program's exit status.
+int EndTree(CProgramTree& tree) {
+    tree.Hold();
+    const pid_t group = tree.Program();
+    std::set<pid_t> asked;
+    const std::vector<CProgramTree::Member> before = tree.LiveMembers();
+    AskToEnd(-group);
+    for (const CProgramTree::Member& member : before)
+        if (asked.insert(member.pid).second && member.group != group)
+            AskToEnd(member.pid);
     IClock& clock = Clock();
     const uint64_t start = clock.NowMs();
-    int status = 0;
-    bool reaped = false;
+    int exitCode = 0;
     while (clock.NowMs() - start < kProgramEndGraceMs) {
-        reaped = reaped || Reaped(child, status);
-        if (reaped && !GroupHasLiveMember(child))
-            return ExitCodeOf(status);
+        // The tree is looked at again once the program has gone; what came meanwhile is asked
+        // then.
+        if (tree.Ended(exitCode)) {
+            const std::vector<CProgramTree::Member> live = tree.LiveMembers();
+            if (live.empty())
+                return exitCode;
+            for (const CProgramTree::Member& member : live)
+                if (asked.insert(member.pid).second)
+                    AskToEnd(member.pid);
+        }
         PumpMessages();
         clock.SleepMs(kEndStepMs);
     }
-    ::kill(target, SIGKILL);
-    while (!reaped && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    // A killed process starts nothing more: once a look finds none that was not killed, every
+    // one has been.
+    ::kill(-group, SIGKILL);
+    std::set<pid_t> killed;
+    for (bool more = true; more;) {
+        more = false;
+        for (const CProgramTree::Member& member : tree.LiveMembers())
+            if (killed.insert(member.pid).second) {
+                ::kill(member.pid, SIGKILL);
+                more = true;
+            }
     }
-    return ExitCodeOf(status);
+    tree.Ended(exitCode, true);
+    return exitCode;
 }
 
-// Waits for the child, dispatching one event after every step that found it still running;
-// ends it once stop holds.
-ProgramRun WaitForChild(pid_t child, const std::function<bool()>& stop, int& exitCode) {
-    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
-    int status = 0;
-    ProgramRun run = ProgramRun::Exited;
-    while (!Reaped(child, status)) {
+// Waits for the program, dispatching one event after every step that found it still running;
+// ends it and what it started once stop holds.
+ProgramRun WaitForProgram(CProgramTree& tree, const std::function<bool()>& stop, int& exitCode) {
+    while (!tree.Ended(exitCode)) {
         if (stop && stop()) {
-            run = ProgramRun::Ended;
-            break;
+            exitCode = EndTree(tree);
+            return ProgramRun::Ended;
         }
-        if (pidfd >= 0) {
-            pollfd wake{pidfd, POLLIN, 0};
-            if (::poll(&wake, 1, kWaitStepMs) == 0)
-                PumpMessages();
-        } else {
+        pollfd wake{tree.WaitHandle(), POLLIN, 0};
+        if (::poll(&wake, 1, kWaitStepMs) == 0)
             PumpMessages();
-            Clock().SleepMs(kWaitStepMs);
-        }
     }
-    if (pidfd >= 0)
-        ::close(pidfd);
-    exitCode = run == ProgramRun::Ended ? EndChild(child) : ExitCodeOf(status);
-    return run;
+    return ProgramRun::Exited;
 }
 
 } // namespace
@@ -244,14 +204,11 @@ ProgramRun RunProgramAndWait(std::string_view commandLine, bool showOutput, int&
         posix_spawn_file_actions_addtcsetpgrp_np(&actions, terminal);
     posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    pid_t child = 0;
-    const int started =
-        ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
+    CProgramTree tree;
+    const bool started = tree.Start(program, argv.data(), actions, attributes);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    if (started != 0)
-        return ProgramRun::NotStarted;
-    const ProgramRun run = WaitForChild(child, stop, exitCode);
+    const ProgramRun run = started ? WaitForProgram(tree, stop, exitCode) : ProgramRun::NotStarted;
     if (terminal >= 0)
         TakeTerminalBack(terminal);
     return run;

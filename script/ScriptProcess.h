@@ -29,10 +29,13 @@ std::string FindProgram(const std::string& name);
 // Runs the command line in the current folder and waits for it; showOutput keeps the
 // program's standard input and output on the program's own (RUN_STDIO), handing it the
 // terminal while it runs when the program holds one; otherwise they go to /dev/null (RUN).
-// Either way the program gets a process group of its own, so that what it starts ends with
-// it. exitCode is its exit status, or 128 and the signal that ended it. Once stop
-// holds, the program is ended as a terminal ends what runs in it when it closes: hangup and
-// terminate, then kill when it has not gone after kProgramEndGraceMs on the program's clock.
+// Either way the program gets a process group of its own, and runs under a keeper that holds
+// every process it starts (ProgramTree.h), so that what it starts ends with it, also what left
+// its group or session. exitCode is its exit status, or 128 and the signal that ended it. Once
+// stop holds, the program and what it started are ended as a terminal ends what runs in it
+// when it closes: hangup and terminate, then kill when they have not gone after
+// kProgramEndGraceMs on the program's clock. What a program that ended by itself leaves
+// running goes on.
 // writtenCommandLine, when given, is the command line as the script file has it, before its
 // letters were made upper case: the program is looked for by its first word.
 ProgramRun RunProgramAndWait(std::string_view commandLine, bool showOutput, int& exitCode,

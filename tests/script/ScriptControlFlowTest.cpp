@@ -421,6 +421,8 @@ bool ProcessGone(const std::string& pidFile) {
     if (text.empty())
         return false;
     const std::string pid = text.substr(0, text.find('\n'));
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos)
+        return false;
     return WaitPatiently([&] { return ProcessGoneNow(pid); });
 }
 
@@ -537,6 +539,68 @@ TEST_F(ScriptControlFlow, AbortDoesNotWaitForTheZombiesOfTheProgramsGroup) {
     // The group held only zombies when the wait stopped.
     EXPECT_EQ(zombie, "Z");
     EXPECT_EQ(sleeper, "Z");
+}
+
+// What the program started in a session of its own (setsid) has left its group, and what was
+// handed on when its parent ended has left the program's line of descent: Abort ends them all
+// the same, asking first and killing when the time is up.
+TEST_F(ScriptControlFlow, AbortEndsWhatTheProgramDetached) {
+    struct Detaching {
+        const char* name;
+        // How the program starts SESSION in a session of its own, in the background.
+        const char* start;
+        bool asked; // it ends when asked; otherwise only the kill at the end ends it
+    };
+    const Detaching cases[] = {
+        {"its parent the program", "setsid ./SESSION", true},
+        {"its parent gone before", "sh -c 'setsid ./SESSION &'", true},
+        {"it ignores hangup and terminate", "setsid ./SESSION IGNORE", false},
+    };
+    // The shell in a session of its own, and the sleep it starts there.
+    WriteFileText(folder + "SESSION", "#!/bin/sh\n[ \"$1\" = IGNORE ] && trap '' HUP TERM\n"
+                                      "echo $$ > session.pid\nsleep 20 &\n"
+                                      "echo $! > detached.pid\nwait\n");
+    ::chmod((folder + "SESSION").c_str(), 0755);
+    const char* const pidFiles[] = {"child.pid", "session.pid", "detached.pid"};
+    for (const Detaching& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* file : pidFiles)
+            std::filesystem::remove(folder + file);
+        std::filesystem::remove(folder + "ready");
+        const std::string program = folder + "detach";
+        WriteFileText(program, std::string("#!/bin/sh\necho $$ > child.pid\n") + c.start +
+                                   " &\nuntil [ -s detached.pid ]; do sleep 0.01; done\n"
+                                   "echo ready > ready\nsleep 20\n");
+        ::chmod(program.c_str(), 0755);
+        CFakeScriptHost host;
+        bool aborted = false;
+        ui.onPump = [&] {
+            if (!aborted && std::filesystem::exists(folder + "ready")) {
+                aborted = true;
+                report.OnCancel();
+            } else if (aborted && c.asked) {
+                // Hangup and terminate are sent: what was asked ends once the machine runs
+                // it, however busy it is, before the program's clock moves on.
+                for (const char* file : pidFiles)
+                    EXPECT_TRUE(ProcessGone(folder + file)) << file;
+            }
+            return false;
+        };
+        const uint64_t before = clock.NowMs();
+        const Run run = RunScript(Lines({"RUN ./DETACH", "STATUS 1"}), host);
+        const uint64_t took = clock.NowMs() - before;
+        ui.onPump = nullptr;
+        ASSERT_TRUE(aborted);
+        EXPECT_EQ(run.result.end, ScriptEnd::Aborted);
+        for (const char* file : pidFiles)
+            EXPECT_TRUE(ProcessGone(folder + file)) << file;
+        // The program itself ended on the hangup, whatever the detached shell did.
+        EXPECT_EQ(run.state.ErrorLevel, 128 + SIGHUP);
+        if (c.asked)
+            EXPECT_LT(took, kProgramEndGraceMs);
+        else
+            EXPECT_GE(took, kProgramEndGraceMs);
+    }
 }
 
 TEST_F(ScriptControlFlow, DeleteAndRename) {

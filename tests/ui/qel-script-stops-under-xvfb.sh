@@ -3,8 +3,8 @@
 # them: the real program on a real X server against the emulated Vireo. A line too long, a
 # file that is no script and every script error stop the run with a line on standard error
 # and in the event log (status 2); a %SERNO the run only passes over asks for nothing;
-# SIGTERM and SIGINT abort a run, end the program it started and put the settings from
-# before the run back (status 3); a signal ends the program while a modal window of the start
+# SIGTERM and SIGINT abort a run, end the program it started (also what that left for a
+# session of its own) and put the settings from before the run back (status 3); a signal ends the program while a modal window of the start
 # is up.
 set -euo pipefail
 
@@ -108,6 +108,29 @@ gone "$jobs/sleeper.pid" || fail "SIGTERM in a run: what that program started st
 grep -q "Ending on SIGTERM" "$log" || fail "SIGTERM in a run: not logged"
 grep -q "Program ended by Abort (exit status 137): ./STOP.SH" "$log" ||
     fail "SIGTERM in a run: the program's end not logged"
+
+# 6b. SIGTERM to the program while what RUN started has left for a session of its own (setsid)
+# and ignores hangup and terminate: it is killed with the program that started it, status 3.
+cat > "$jobs/detach.sh" <<'EOF'
+#!/bin/sh
+echo $$ > child.pid
+setsid sh -c 'trap "" HUP TERM; echo $$ > session.pid; sleep 300 & echo $! > detached.pid; wait' &
+wait
+EOF
+chmod +x "$jobs/detach.sh"
+rm -f "$jobs/child.pid" "$jobs/session.pid" "$jobs/detached.pid"
+printf 'TYPE 1256\r\nRUN ./DETACH.SH\r\nWAIT 100000\r\n' > "$jobs/DETACH.SCR"
+start detach "$jobs/DETACH.SCR"
+until_or_ended "[ -s '$jobs/detached.pid' ]"
+kill -0 "$app" 2> /dev/null || fail "setsid in a run: the program ended before SIGTERM"
+kill -TERM "$app"
+finish
+[ "$status" = 3 ] || fail "setsid in a run: exit status $status"
+gone "$jobs/child.pid" || fail "setsid in a run: the program it started still runs"
+gone "$jobs/session.pid" || fail "setsid in a run: what left for a session of its own still runs"
+gone "$jobs/detached.pid" || fail "setsid in a run: what that session started still runs"
+[ "$(settings)" = "$before" ] ||
+    fail "setsid in a run: settings changed: $(diff <(echo "$before") <(settings))"
 
 # 7. SIGINT (Ctrl-C at the terminal) alike.
 printf '#!/bin/sh\nkill -INT $PPID\n' > "$jobs/int.sh"

@@ -3,8 +3,9 @@
 # production shell make it: the first opens the file handed to it and comes forward, runs a
 # script handed to it (and stays open, with the user's windows) while the second tells its
 # shell how the script ended, refuses a script while another runs and says so, and aborts a
-# handed script whose starter was told to end; a file handed over again while its window holds only part of it is read
-# again. The lock and the socket live in the user's runtime folder.
+# handed script whose starter was told to end; a file handed over again while its window holds
+# only part of it is read again; a command line that cannot be taken is not handed over. The
+# lock and the socket live in the user's runtime folder.
 set -euo pipefail
 
 qel=$1
@@ -64,6 +65,20 @@ second failing "$jobs/failing.scr"
 kill -0 "$first" 2>/dev/null || fail "the first ended after a script handed to it"
 # The user's window of section 1 is theirs, not the runs': it stays open.
 grep -qF "Closing $jobs/image.hex" "$log" && fail "script: it closed the user's window"
+
+# 3b. A command line that cannot be taken is refused by the later start itself: status 2, the
+# argument named, and nothing handed over.
+runs=$(grep -cF "> RunScript ($jobs/GOOD.SCR)" "$log")
+for args in "$jobs/GOOD.SCR $jobs/failing.scr|one argument too many: $jobs/failing.scr" \
+            "--verison $jobs/GOOD.SCR|unknown option --verison"; do
+    # shellcheck disable=SC2086 # the arguments are split at blanks on purpose
+    second refused-args ${args%%|*}
+    [ "$status" = 2 ] || fail "refused command line ${args%%|*}: exit status $status"
+    grep -qxF "qel: ${args#*|}" "$work/refused-args.err" ||
+        fail "refused command line ${args%%|*}: not told why"
+done
+[ "$(grep -cF "> RunScript ($jobs/GOOD.SCR)" "$log")" = "$runs" ] ||
+    fail "a refused command line handed its script over"
 
 # 4. A script handed over while another runs there is refused, and the starter says why.
 printf 'WAIT 100000\r\n' > "$jobs/LONG.SCR"

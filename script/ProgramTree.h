@@ -1,0 +1,63 @@
+#pragma once
+// A program that a script runs, together with every process it starts: also those that leave
+// its process group or its session (setsid), and those whose parent ends before them. The
+// program runs under a keeper, a small process of Qel's that is their subreaper: a process of
+// the tree whose parent ends is handed to the keeper, not to init, so that the whole tree stays
+// below the keeper, where it can be found and ended.
+//
+// The keeper reaps what it is handed while the program runs. Once the tree is being ended it
+// reaps nothing more (it tells the program's end without reaping it), so that no process id of
+// the tree is given to another process before the signals meant for the tree have reached it.
+// When it is let go it exits, and what is left of the tree goes on under init, as the
+// processes a program leaves behind always have.
+//
+// For the program the keeper stands in Qel's place as its parent: a hangup, terminate or
+// interrupt signal sent to it (kill $PPID) goes on to Qel.
+
+#include <spawn.h>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+class CProgramTree {
+public:
+    // A live process of the tree.
+    struct Member {
+        pid_t pid;
+        pid_t group;
+    };
+
+    CProgramTree() = default;
+    CProgramTree(const CProgramTree&) = delete;
+    CProgramTree& operator=(const CProgramTree&) = delete;
+    // Lets the keeper go and reaps it.
+    ~CProgramTree();
+
+    // Starts the keeper, which starts the program as posix_spawn does with these actions and
+    // attributes (to which the signal settings the program must not take from the keeper are
+    // added); false when either cannot be started.
+    bool Start(const std::string& path, char* const argv[],
+               const posix_spawn_file_actions_t& actions, posix_spawnattr_t& attributes);
+    pid_t Program() const { return m_program; }
+    // Readable once the program's end is known (or the keeper is gone).
+    int WaitHandle() const { return m_channel; }
+    // Whether the program has ended, waiting for it when wait is set; its exit status, or 128
+    // and the signal that ended it, in exitCode.
+    bool Ended(int& exitCode, bool wait = false);
+    // From now on the keeper reaps nothing; returns once it has taken that in.
+    void Hold();
+    // The processes of the tree that still run: those that have ended and wait to be reaped
+    // are left out, they hold nothing and end nothing.
+    std::vector<Member> LiveMembers() const;
+
+private:
+    // Takes in one message of the keeper; false when it has gone.
+    bool Receive(bool wait);
+
+    pid_t m_keeper = -1;
+    pid_t m_program = -1;
+    int m_channel = -1;
+    bool m_ended = false;
+    int m_exitCode = -1;
+    bool m_holding = false;
+};
