@@ -240,12 +240,24 @@ for end in completed aborted; do
     [ -n "$main" ] || fail "prog-$end: no main window"
     xdotool windowfocus --sync "$main" key alt+p
     until_or_ended "[ \$(started_work HXP) -gt $runs ]"
-    [ $end = completed ] || key_on_report "prog-$end" Escape
+    if [ $end = completed ]; then
+        # The checksum is the program's last step.
+        until_or_ended "tail -n +$((before + 1)) '$log' | grep -q '^QHMC'"
+    else
+        key_on_report "prog-$end" Escape
+    fi
     log_settled
-    [ -n "$(report_window)" ] || fail "prog-$end: the report did not wait for the operator"
-    key_on_report "prog-$end" Return
-    sleep 2
-    [ -z "$(report_window)" ] || fail "prog-$end: Return did not close the report"
+    # A completed run's report waits for OK; an abort that came as the programmer ended its
+    # last step may have left nothing to wait for.
+    if [ -n "$(report_window)" ]; then
+        key_on_report "prog-$end" Return
+        sleep 2
+        [ -z "$(report_window)" ] || fail "prog-$end: Return did not close the report"
+    else
+        [ $end = aborted ] || fail "prog-$end: the report did not wait for the operator"
+        xdotool windowfocus --sync "$main" key Return
+        sleep 2
+    fi
     [ "$(started_work HXP)" = $((runs + 1)) ] || fail "prog-$end: Return programmed the sockets again"
     kill -TERM "$app"
     finish
