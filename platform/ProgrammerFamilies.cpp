@@ -28,7 +28,7 @@ constexpr ProgrammerModelRow kModels[] = {
 
 // A family without script rules of its own is treated as a single-socket programmer.
 constexpr ScriptFamilyRules kPlainScripts{
-    FAMILY_NONE, ScriptLevelRule::SingleSocket, 2, true, true, false, false};
+    FAMILY_NONE, ScriptLevelRule::SingleSocket, 2, true, true, false, false, false};
 
 // The settings every family keeps, in the PC alone.
 constexpr SettingsFamilyRules kPcSettings{.sent = false,
@@ -39,6 +39,9 @@ constexpr SettingsFamilyRules kPcSettings{.sent = false,
                                           .rangeInProgrammer = false,
                                           .reverseAlwaysOffered = false,
                                           .wideChecksums = true};
+
+// The Pelican's string: it reads, blank-checks and sums; it does not program.
+constexpr uint32_t kPelicanDoesNotProgram = 60741;
 
 constexpr ProgrammerFamilyRow kFamilies[] = {
     {.family = FAMILY_NONE,
@@ -52,7 +55,13 @@ constexpr ProgrammerFamilyRow kFamilies[] = {
      .protocolColumn = COLUMN_NONE,
      .script = kPlainScripts,
      .settings = kPcSettings,
-     .ramBuffer = false},
+     .ramBuffer = false,
+     .fuseMaps = false,
+     .blankIsDataMask = false,
+     .autoType = false,
+     .typeByCode = true,
+     .aboutDeviceNumbers = false,
+     .neverOfferedText = 0},
     {.family = FAMILY_VIREO,
      .name = "Vireo",
      .hostProtocol = true,
@@ -62,7 +71,7 @@ constexpr ProgrammerFamilyRow kFamilies[] = {
      .xformsKind = kXformsVireo,
      .scriptColumn = COLUMN_VIREO,
      .protocolColumn = COLUMN_VIREO,
-     .script = {FAMILY_VIREO, ScriptLevelRule::SingleSocket, 2, true, true, true, false},
+     .script = {FAMILY_VIREO, ScriptLevelRule::SingleSocket, 2, true, true, true, false, true},
      .settings = {.sent = true,
                   .verifyInPc = true,
                   .useOe = true,
@@ -71,7 +80,13 @@ constexpr ProgrammerFamilyRow kFamilies[] = {
                   .rangeInProgrammer = false,
                   .reverseAlwaysOffered = false,
                   .wideChecksums = true},
-     .ramBuffer = false},
+     .ramBuffer = false,
+     .fuseMaps = true,
+     .blankIsDataMask = true,
+     .autoType = true,
+     .typeByCode = true,
+     .aboutDeviceNumbers = true,
+     .neverOfferedText = 0},
     {.family = FAMILY_HALCYON,
      .name = "Halcyon",
      .hostProtocol = true,
@@ -81,7 +96,7 @@ constexpr ProgrammerFamilyRow kFamilies[] = {
      .xformsKind = kXformsHalcyon,
      .scriptColumn = COLUMN_HALCYON,
      .protocolColumn = COLUMN_HALCYON,
-     .script = {FAMILY_HALCYON, ScriptLevelRule::Gang, 1, true, true, false, true},
+     .script = {FAMILY_HALCYON, ScriptLevelRule::Gang, 1, true, true, false, true, false},
      .settings = {.sent = true,
                   .verifyInPc = false,
                   .useOe = false,
@@ -90,7 +105,13 @@ constexpr ProgrammerFamilyRow kFamilies[] = {
                   .rangeInProgrammer = true,
                   .reverseAlwaysOffered = true,
                   .wideChecksums = true},
-     .ramBuffer = true},
+     .ramBuffer = true,
+     .fuseMaps = false,
+     .blankIsDataMask = true,
+     .autoType = true,
+     .typeByCode = true,
+     .aboutDeviceNumbers = false,
+     .neverOfferedText = 0},
     {.family = FAMILY_GARNET,
      .name = "Garnet",
      .hostProtocol = true,
@@ -100,9 +121,15 @@ constexpr ProgrammerFamilyRow kFamilies[] = {
      .xformsKind = kXformsGarnet,
      .scriptColumn = COLUMN_GARNET,
      .protocolColumn = COLUMN_GARNET,
-     .script = {FAMILY_GARNET, ScriptLevelRule::SingleSocket, 2, false, false, false, false},
+     .script = {FAMILY_GARNET, ScriptLevelRule::SingleSocket, 2, false, false, false, false, false},
      .settings = kPcSettings,
-     .ramBuffer = false},
+     .ramBuffer = false,
+     .fuseMaps = true,
+     .blankIsDataMask = false,
+     .autoType = false,
+     .typeByCode = true,
+     .aboutDeviceNumbers = false,
+     .neverOfferedText = 0},
     // The Pelican's devices carry no adapter of their own: it reads the Vireo's. Its checksums
     // are 8 bits whatever the device.
     {.family = FAMILY_PELICAN,
@@ -123,7 +150,13 @@ constexpr ProgrammerFamilyRow kFamilies[] = {
                   .rangeInProgrammer = false,
                   .reverseAlwaysOffered = false,
                   .wideChecksums = false},
-     .ramBuffer = false},
+     .ramBuffer = false,
+     .fuseMaps = false,
+     .blankIsDataMask = false,
+     .autoType = false,
+     .typeByCode = false,
+     .aboutDeviceNumbers = false,
+     .neverOfferedText = kPelicanDoesNotProgram},
 };
 
 // The rows stand at their numbers.
@@ -139,8 +172,8 @@ consteval bool RowsInNumberOrder() {
 static_assert(RowsInNumberOrder());
 
 // A model of a family lists devices; a host-protocol family has the columns its programmers
-// need (special dialogs, adapters, scripts and a protocol dialect). Only a host-protocol
-// programmer is sent settings.
+// need (special dialogs, adapters, scripts and a protocol dialect), and its scripts' TYPE AUTO
+// is its selection by signature. Only a host-protocol programmer is sent settings.
 consteval bool RowsComplete() {
     for (const ProgrammerModelRow& row : kModels)
         if (row.model != MODEL_NONE && (!row.name || row.family == FAMILY_NONE || !row.supportBit))
@@ -149,7 +182,7 @@ consteval bool RowsComplete() {
         if (row.hostProtocol &&
             (row.specialColumn == COLUMN_NONE || row.adapterColumn == COLUMN_NONE ||
              row.scriptColumn == COLUMN_NONE || row.protocolColumn == COLUMN_NONE ||
-             row.script.family != row.family))
+             row.script.family != row.family || row.script.typeAuto != row.autoType))
             return false;
     for (const ProgrammerFamilyRow& row : kFamilies)
         if (row.settings.sent && !row.hostProtocol)

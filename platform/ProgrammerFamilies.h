@@ -3,8 +3,9 @@
 // "D", its sockets and its choice in the demo-mode dialog; what a family is called, whether it
 // speaks the host protocol, which column of the special-function, adapter and transform tables
 // it reads, how its scripts turn results into ERRORLEVEL, which programmer settings it keeps
-// and whether it has a RAM buffer. Every layer reads these rows; a new model or family is a
-// row here (with its number in ShellState.h).
+// and what sets it apart from the others (a RAM buffer, fuse maps, selection by signature).
+// Every layer reads these rows rather than comparing family numbers; a new model or family is
+// a row here (with its number in ShellState.h).
 
 #include <array>
 #include <cstdint>
@@ -51,6 +52,8 @@ struct ScriptFamilyRules {
     bool typeShowsJtag;
     // IF ERRORLEVEL without " = n" holds for any ERRORLEVEL but 0.
     bool levelAloneTestsNonZero;
+    // Its script runs are written to the event log: "> RunScript (path)" ... "Script End".
+    bool logsRuns;
 };
 
 // The programmer settings a family keeps beside those every family keeps, and how they reach
@@ -119,6 +122,24 @@ struct ProgrammerFamilyRow {
     // uploaded from it; its settings (master/split, master checksum, the value it is cleared
     // to), the programmer bar's RAM buttons and its size in the About box.
     bool ramBuffer;
+    // Fuse-map (JEDEC, POF) devices are fuses to it: a new file for one counts its fuses, and
+    // the socket report shows fuse values and JEDEC figures. Otherwise every device is a
+    // memory to it.
+    bool fuseMaps;
+    // A fill or blank value "as device" is the selected device's data mask (3FFF for 14-bit
+    // words); otherwise FFFF.
+    bool blankIsDataMask;
+    // It selects the device in its socket by the device's signature (the device type window's
+    // Auto; a script's TYPE AUTO when it speaks the host protocol).
+    bool autoType;
+    // The code box selects the device whose code is typed; without it, the box closes and
+    // selects nothing.
+    bool typeByCode;
+    // The About box shows its selected device's logic, extension, transform and
+    // enlarge/reduce numbers.
+    bool aboutDeviceNumbers;
+    // The string that tells why a command it never offers is off (its tooltip); 0 for none.
+    uint32_t neverOfferedText;
 };
 
 // Every model, in model-number order, MODEL_NONE first.
