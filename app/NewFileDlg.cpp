@@ -3,7 +3,6 @@
 #include "buffer/ObjFileTypes.h"
 #include "formats/FormatTable.h"
 #include "platform/ProgrammerFamilies.h"
-#include "platform/ShellState.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 

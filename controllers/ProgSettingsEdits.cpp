@@ -7,6 +7,7 @@
 #include "controllers/OperationFrame.h"
 #include "devices/DeviceTypeDlg.h"
 #include "link/HostProt.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"

@@ -3,7 +3,6 @@
 #include "devices/DeviceTypeOwner.h"
 #include "devices/DeviceWindows.h"
 #include "platform/ProgrammerFamilies.h"
-#include "platform/ShellState.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 

@@ -9,7 +9,6 @@
 #include "controllers/SerialNumDlg.h"
 #include "devices/DeviceTypeDlg.h"
 #include "platform/ProgrammerFamilies.h"
-#include "platform/ShellState.h"
 #include "platform/UiServices.h"
 #include "script/ScriptMessages.h"
 #include "script/ScriptOperands.h"
