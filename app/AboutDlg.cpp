@@ -1,5 +1,6 @@
 #include "app/AboutDlg.h"
 
+#include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
 #include "platform/TextUtil.h"
 #include "platform/Version.h"
@@ -13,8 +14,8 @@ constexpr uint32_t kBitsPerMbit = 1048576;
 const char* const kOsRelease = "/etc/os-release";
 } // namespace
 
-bool CAboutDlg::HasVireoDevice() const {
-    return m_facts.family == FAMILY_VIREO && m_facts.vireoDevice;
+bool CAboutDlg::HasDeviceNumbers() const {
+    return FamilyRow(m_facts.family).aboutDeviceNumbers && m_facts.vireoDevice;
 }
 
 std::string CAboutDlg::ReleaseText() const {
@@ -27,23 +28,23 @@ std::string CAboutDlg::ModelText() const {
 }
 
 std::string CAboutDlg::LogicText() const {
-    return HasVireoDevice() ? Format("Logic: %02X", m_facts.logicNumber) : "Logic: -";
+    return HasDeviceNumbers() ? Format("Logic: %02X", m_facts.logicNumber) : "Logic: -";
 }
 
 std::string CAboutDlg::ExtensionText() const {
-    return HasVireoDevice() ? Format("Exten: %02X", m_facts.extensionNumber) : "Exten: -";
+    return HasDeviceNumbers() ? Format("Exten: %02X", m_facts.extensionNumber) : "Exten: -";
 }
 
 std::string CAboutDlg::TransformText() const {
-    return HasVireoDevice() ? Format("Xform: %02d", m_facts.transform) : "Xforms: -";
+    return HasDeviceNumbers() ? Format("Xform: %02d", m_facts.transform) : "Xforms: -";
 }
 
 std::string CAboutDlg::ActualText() const {
-    return HasVireoDevice() ? Format("Actual: %02d", m_facts.actualTransform) : "Actual: -";
+    return HasDeviceNumbers() ? Format("Actual: %02d", m_facts.actualTransform) : "Actual: -";
 }
 
 std::string CAboutDlg::EnlargeReduceText() const {
-    return HasVireoDevice() ? Format("Enl/Red: %02d", m_facts.eMap) : "Enl/Red: -";
+    return HasDeviceNumbers() ? Format("Enl/Red: %02d", m_facts.eMap) : "Enl/Red: -";
 }
 
 std::string CAboutDlg::DriverText() const {
@@ -52,7 +53,7 @@ std::string CAboutDlg::DriverText() const {
 }
 
 bool CAboutDlg::ShowsBuffer() const {
-    return m_facts.family == FAMILY_HALCYON && m_facts.ramBufferBytes != 0;
+    return FamilyRow(m_facts.family).ramBuffer && m_facts.ramBufferBytes != 0;
 }
 
 std::string CAboutDlg::BufferText() const {

@@ -1,7 +1,8 @@
 #pragma once
-// "About OSTRAVIX": the program's release, the programmer model, the selected Vireo device's
-// data numbers or the Halcyon's RAM buffer, the port driver's and the usb library's versions,
-// the USB adapter and the platform. It opens compact; More shows the rest.
+// "About OSTRAVIX": the program's release, the programmer model, the selected device's data
+// numbers (the Vireo's) or the RAM buffer (the Halcyon's), as the family's row says, the port
+// driver's and the usb library's versions, the USB adapter and the platform. It opens compact;
+// More shows the rest.
 
 #include <cstdint>
 #include <string>
@@ -12,14 +13,14 @@ struct AboutFacts {
     int connectionMode = -1;
     int family = 0;
     int model = 0;
-    // The Vireo's selected device.
+    // A device is selected on a family whose box shows its data numbers (the Vireo).
     bool vireoDevice = false;
     uint16_t logicNumber = 0;
     uint16_t extensionNumber = 0;
     int transform = 0;
     int actualTransform = 0;
     int eMap = 0;
-    // The Halcyon's RAM buffer in bytes; 0 when it is not known.
+    // The RAM buffer in bytes; 0 when it is not known.
     uint32_t ramBufferBytes = 0;
     uint32_t driverVersion = 0;
     int usbSerial = -1;        // -1: no USB adapter open
@@ -43,7 +44,7 @@ public:
     std::string ActualText() const;
     std::string EnlargeReduceText() const;
     std::string DriverText() const;
-    // The Halcyon's RAM buffer; shown only on a Halcyon whose buffer size is known.
+    // The RAM buffer; shown only on a family with one whose buffer size is known.
     bool ShowsBuffer() const;
     std::string BufferText() const;
     std::string UsbSerialText() const;
@@ -59,7 +60,7 @@ public:
     static void ReadPlatform(AboutFacts& facts);
 
 private:
-    bool HasVireoDevice() const;
+    bool HasDeviceNumbers() const;
 
     AboutFacts m_facts;
     bool m_expanded = false;

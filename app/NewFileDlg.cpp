@@ -3,7 +3,6 @@
 #include "buffer/ObjFileTypes.h"
 #include "formats/FormatTable.h"
 #include "platform/ProgrammerFamilies.h"
-#include "platform/ShellState.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 
@@ -37,7 +36,7 @@ bool CNewFileDlg::PresetFromDevice(int family, int fileKind, uint32_t areaEnd, i
         }
         return true;
     }
-    if (CFormatTable::IsKind(fileKind, FormatKind::FuseMap) && family != FAMILY_HALCYON) {
+    if (CFormatTable::IsKind(fileKind, FormatKind::FuseMap) && FamilyRow(family).fuseMaps) {
         m_fuses = static_cast<int>(std::min<uint32_t>(areaEnd, INT32_MAX - 1) + 1);
         return true;
     }

@@ -1,5 +1,6 @@
 #include "app/ProgBar.h"
 
+#include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
 #include "ui/CommandId.h"
 #include "ui/CommandTable.h"
@@ -82,7 +83,7 @@ void CProgBar::SetModel(int model) {
     m_group->setTitle(GetModelName(model));
     if (GetModelFamily(model) == FAMILY_NONE)
         return;
-    const bool ramBuffer = GetModelFamily(model) == FAMILY_HALCYON;
+    const bool ramBuffer = FamilyRow(GetModelFamily(model)).ramBuffer;
     for (int id : kSingleSocketSet)
         m_buttons[id]->setVisible(!ramBuffer);
     for (int id : kRamBufferSet)

@@ -21,10 +21,8 @@
 namespace {
 
 constexpr uint32_t kRunScriptTip = 3548;
-// Why a command is off: "not available on the " and the programmer; the Pelican's lack of
-// programming.
+// Why a command is off: "not available on the " and the programmer.
 constexpr uint32_t kNotAvailableOn = 60740;
-constexpr uint32_t kPelicanDoesNotProgram = 60741;
 // Tooltips of the bars hold 79 characters.
 constexpr qsizetype kTipLength = 79;
 
@@ -123,11 +121,11 @@ private:
         IScriptController* scripts = ScriptControllerOf(m_frame);
         state.scriptSet = scripts && !scripts->ScriptFileName().empty();
         const std::optional<bool> enabled = CommandRules::Enabled(row, state);
-        // The Pelican reads, blank-checks and sums serial EEPROMs and nothing more: a buyer
-        // who expects it to program is told so by every command it never offers.
-        if (enabled == false && state.family == FAMILY_PELICAN &&
-            row.On(state.family)->rule == CommandRule::OFF)
-            return {false, LoadString(kPelicanDoesNotProgram)};
+        // A programmer that does less than a buyer expects (the Pelican reads, blank-checks and
+        // sums serial EEPROMs and nothing more) says so on every command it never offers.
+        const uint32_t neverOffered = FamilyRow(state.family).neverOfferedText;
+        if (enabled == false && neverOffered != 0 && row.On(state.family)->rule == CommandRule::OFF)
+            return {false, LoadString(neverOffered)};
         if (enabled == false)
             return {false, {}};
         // Allowed by its rule, or left as it is: either way a command the family cannot carry

@@ -16,6 +16,7 @@
 #include "platform/CurrentDevice.h"
 #include "platform/Log.h"
 #include "platform/Profile.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
 #include "platform/Version.h"
 #include "ui/CommandTable.h"
@@ -41,8 +42,10 @@ AboutFacts GatherFacts(CMainFrame& frame) {
     facts.connectionMode = Shell().connectionMode;
     facts.family = Shell().family;
     facts.model = Shell().model;
-    if (auto* device = dynamic_cast<CDeviceTypeDlg*>(GetFamilyDevice(FAMILY_VIREO));
-        device && device->IsTypeSet()) {
+    // Only a family whose About box shows its device's data numbers gives them.
+    ICurrentDevice* current =
+        FamilyRow(Shell().family).aboutDeviceNumbers ? GetFamilyDevice(Shell().family) : nullptr;
+    if (auto* device = dynamic_cast<CDeviceTypeDlg*>(current); device && device->IsTypeSet()) {
         facts.vireoDevice = true;
         facts.logicNumber = device->GetLogicNumber();
         facts.extensionNumber = device->GetExtensionNumber();

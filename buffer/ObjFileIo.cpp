@@ -15,6 +15,7 @@
 #include "platform/CurrentDevice.h"
 #include "platform/FileUtil.h"
 #include "platform/Log.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
 #include "platform/UiServices.h"
@@ -303,8 +304,9 @@ void CObjFile::InitNew() {
     else
         Open(CFileParams::GetNewFileFormat(), nullptr);
     ClearDescription();
-    AppendDescription(Shell().family == FAMILY_HALCYON ? IDS_CREATED_BY_UPLOAD
-                                                       : IDS_CREATED_BY_READ);
+    // A programmer with a RAM buffer reads the device into it; the file is uploaded from there.
+    AppendDescription(FamilyRow(Shell().family).ramBuffer ? IDS_CREATED_BY_UPLOAD
+                                                          : IDS_CREATED_BY_READ);
 }
 
 void CObjFile::DetectFormatAgain() {

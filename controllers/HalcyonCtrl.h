@@ -189,10 +189,6 @@ public:
     bool CanAutoTypeSelect() const override { return true; }
     int AutoTypeSelect() override;
 
-    // ---- IHostProtOwner: the socket report shows every Halcyon device as a memory. ------------
-    bool IsFuseDevice() const override { return false; }
-    bool IsJedecDevice() const override { return false; }
-
 protected:
     int SelectStoredDevice(uint16_t code, uint16_t) override { return SetDeviceTypeByCode(code); }
 

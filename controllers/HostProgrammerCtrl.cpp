@@ -94,6 +94,14 @@ void CHostProgrammerCtrl::SetUpMembers() {
 
 int CHostProgrammerCtrl::SocketCount() const { return std::max(1, GetSocketCount(m_model)); }
 
+bool CHostProgrammerCtrl::IsFuseDevice() const {
+    return FamilyRow(m_traits.family).fuseMaps && m_device.IsJedecOrPof();
+}
+
+bool CHostProgrammerCtrl::IsJedecDevice() const {
+    return FamilyRow(m_traits.family).fuseMaps && m_device.IsJedec();
+}
+
 void CHostProgrammerCtrl::Start(int model) {
     if (m_traits.modelFromFrame)
         m_model = model;

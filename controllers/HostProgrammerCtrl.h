@@ -227,9 +227,9 @@ public:
 
     IDeviceImage* GetOperationImage() const override { return TargetImage(); }
 
-    // ---- IHostProtOwner ------------------------------------------------------------------------
-    bool IsFuseDevice() const override { return m_device.IsJedecOrPof(); }
-    bool IsJedecDevice() const override { return m_device.IsJedec(); }
+    // ---- IHostProtOwner: as the family's row says it knows fuse maps. --------------------------
+    bool IsFuseDevice() const override;
+    bool IsJedecDevice() const override;
     void ReviewStatus(HostStatusRecord& status) const override {
         m_frame.MarkInterruptedSockets(status);
     }

@@ -2,7 +2,6 @@
 
 #include "platform/Log.h"
 #include "platform/ProgrammerFamilies.h"
-#include "platform/ShellState.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 
@@ -27,7 +26,9 @@ int g_sitePhase = 0;
 COperationReportModel::COperationReportModel() : CReportModel(kSitePatterns, g_sitePhase) {}
 
 void COperationReportModel::Open() {
-    if (GetFamily() != FAMILY_VIREO)
+    // The picture of the device's place: the socket or the JTAG socket, on a programmer with
+    // both.
+    if (!FamilyRow(GetFamily()).settings.jtagSocket)
         m_connection = CONNECT_OTHER_FAMILY;
     else
         m_connection =

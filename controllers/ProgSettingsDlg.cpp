@@ -6,6 +6,7 @@
 #include "devices/DeviceTypeDlg.h"
 #include "link/HostProt.h"
 #include "platform/Log.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/RegistryKey.h"
 #include "platform/ShellState.h"
 #include "platform/TextUtil.h"
@@ -25,36 +26,52 @@ constexpr int32_t kVolts = CProgSettingsDlg::kMaxVolts;
 // show: a switch 0 or 1, a check 0 to 3 (bit 1: the programmer offers it), a list's indexes,
 // a voltage in hundredths, the delay up to 5000 ms, two hexadecimal digits.
 const CProgSettingsDlg::Setting CProgSettingsDlg::kSettings[] = {
-    {"BlankCkEn", "blankCkEn = %d\r\n", &CProgSettingsDlg::m_blankCheck, 1, 0, 0, 1},
-    {"MountCkEn", "mountCkEn = %d\r\n", &CProgSettingsDlg::m_mountCheck, 1, 0, 0, 1},
-    {"Verify", "verifyCkEn = %d\r\n", &CProgSettingsDlg::m_verify, 1, 0, 0, 1},
-    {"IdCkEn", "idCkEn = %d\r\n", &CProgSettingsDlg::m_idCheck, 3, 0, 0, 3},
-    {"RevCkEn", "revCkEn = %d\r\n", &CProgSettingsDlg::m_reverseCheck, 1, 0, 0, 3},
-    {"BlnkValSet", "blankValSetting = %d\r\n", &CProgSettingsDlg::m_blankValue, 0, 0, 0, 2},
-    {"AccessTime", "accessTime = %d\r\n", &CProgSettingsDlg::m_accessTime, 0, 0, 0, 0xFFFF},
-    {"VfyHigh", "verHigh = %d\r\n", &CProgSettingsDlg::m_verifyHigh, 500, 0, 0, kVolts},
-    {"VfyLow", "verLow = %d\r\n", &CProgSettingsDlg::m_verifyLow, 500, 0, 0, kVolts},
-    {"CksumWidth", "cksumWidth = %d\r\n", &CProgSettingsDlg::m_checksumWidth, 8, 0, 8, 32},
-    {"CksumWidthMode", "cksumWidthMode = %d\r\n", &CProgSettingsDlg::m_checksumWidthMode, 0, 0, 0,
-     1},
-    {"AddrFrom", "addrFrom = %08X\r\n", &CProgSettingsDlg::m_addrFrom, 0, 0, kAny, kAll},
-    {"AddrTo", "addrTo = %08X\r\n", &CProgSettingsDlg::m_addrTo, 0, 0, kAny, kAll},
-    {"PowerDelay", "powerDly = %d\r\n", &CProgSettingsDlg::m_powerDelay, 0, FAMILY_VIREO, 0, 5000},
-    {"JtagVcc", "jtagVcc = %d\r\n", &CProgSettingsDlg::m_jtagVcc, 500, FAMILY_VIREO, 0, kVolts},
-    {"HwAddr", "hwAddr = %x\r\n", &CProgSettingsDlg::m_hwAddr, 0, FAMILY_VIREO, 0, 0xFF},
+    {"BlankCkEn", "blankCkEn = %d\r\n", &CProgSettingsDlg::m_blankCheck, 1, Keeper::All, 0, 1},
+    {"MountCkEn", "mountCkEn = %d\r\n", &CProgSettingsDlg::m_mountCheck, 1, Keeper::All, 0, 1},
+    {"Verify", "verifyCkEn = %d\r\n", &CProgSettingsDlg::m_verify, 1, Keeper::All, 0, 1},
+    {"IdCkEn", "idCkEn = %d\r\n", &CProgSettingsDlg::m_idCheck, 3, Keeper::All, 0, 3},
+    {"RevCkEn", "revCkEn = %d\r\n", &CProgSettingsDlg::m_reverseCheck, 1, Keeper::All, 0, 3},
+    {"BlnkValSet", "blankValSetting = %d\r\n", &CProgSettingsDlg::m_blankValue, 0, Keeper::All, 0,
+     2},
+    {"AccessTime", "accessTime = %d\r\n", &CProgSettingsDlg::m_accessTime, 0, Keeper::All, 0,
+     0xFFFF},
+    {"VfyHigh", "verHigh = %d\r\n", &CProgSettingsDlg::m_verifyHigh, 500, Keeper::All, 0, kVolts},
+    {"VfyLow", "verLow = %d\r\n", &CProgSettingsDlg::m_verifyLow, 500, Keeper::All, 0, kVolts},
+    {"CksumWidth", "cksumWidth = %d\r\n", &CProgSettingsDlg::m_checksumWidth, 8, Keeper::All, 8,
+     32},
+    {"CksumWidthMode", "cksumWidthMode = %d\r\n", &CProgSettingsDlg::m_checksumWidthMode, 0,
+     Keeper::All, 0, 1},
+    {"AddrFrom", "addrFrom = %08X\r\n", &CProgSettingsDlg::m_addrFrom, 0, Keeper::All, kAny, kAll},
+    {"AddrTo", "addrTo = %08X\r\n", &CProgSettingsDlg::m_addrTo, 0, Keeper::All, kAny, kAll},
+    {"PowerDelay", "powerDly = %d\r\n", &CProgSettingsDlg::m_powerDelay, 0, Keeper::PowerAndAddress,
+     0, 5000},
+    {"JtagVcc", "jtagVcc = %d\r\n", &CProgSettingsDlg::m_jtagVcc, 500, Keeper::JtagSocket, 0,
+     kVolts},
+    {"HwAddr", "hwAddr = %x\r\n", &CProgSettingsDlg::m_hwAddr, 0, Keeper::PowerAndAddress, 0, 0xFF},
     {"MasterSplit", "masterSplitSetting = %d\r\n", &CProgSettingsDlg::m_masterSplit, 1,
-     FAMILY_HALCYON, kAny, kAll},
-    {"CksumMonEn", "cksumMonEn = %d\r\n", &CProgSettingsDlg::m_checksumMon, 0, FAMILY_HALCYON, 0,
+     Keeper::RamBuffer, kAny, kAll},
+    {"CksumMonEn", "cksumMonEn = %d\r\n", &CProgSettingsDlg::m_checksumMon, 0, Keeper::RamBuffer, 0,
      1},
     {"MasterCksum", "masterCksum = %08X\r\n", &CProgSettingsDlg::m_masterChecksum, 0,
-     FAMILY_HALCYON, kAny, kAll},
-    {"BufClrSet", "bufClrSet = %d\r\n", &CProgSettingsDlg::m_bufferClear, 0, FAMILY_HALCYON, 0, 2},
+     Keeper::RamBuffer, kAny, kAll},
+    {"BufClrSet", "bufClrSet = %d\r\n", &CProgSettingsDlg::m_bufferClear, 0, Keeper::RamBuffer, 0,
+     2},
 };
 
 CProgSettingsDlg::CProgSettingsDlg() = default;
 
+const SettingsFamilyRules& CProgSettingsDlg::Rules() const { return FamilyRow(m_family).settings; }
+
+bool CProgSettingsDlg::HasRamBuffer() const { return FamilyRow(m_family).ramBuffer; }
+
 bool CProgSettingsDlg::Holds(const Setting& setting) const {
-    return setting.family == 0 || setting.family == m_family;
+    switch (setting.keeper) {
+    case Keeper::All: return true;
+    case Keeper::PowerAndAddress: return Rules().powerAndAddress;
+    case Keeper::JtagSocket: return Rules().jtagSocket;
+    case Keeper::RamBuffer: return HasRamBuffer();
+    }
+    return false;
 }
 
 void CProgSettingsDlg::LoadSettings(int slot) {
@@ -80,13 +97,13 @@ void CProgSettingsDlg::LoadSettings(int slot) {
         m_checksumWidth = 8;
     if (!IsAccessTimeShown(m_accessTime))
         m_accessTime = 0;
-    if (m_family == FAMILY_HALCYON)
+    if (HasRamBuffer())
         ApplyMasterSplitRule();
 }
 
 int CProgSettingsDlg::WidestChecksum() const {
     const CDeviceTypeDlg* device = Device();
-    if (!device || !device->IsTypeSet() || m_family == FAMILY_PELICAN)
+    if (!device || !device->IsTypeSet() || !Rules().wideChecksums)
         return 8;
     switch (device->GetWidthCode()) {
     case WIDTH_WORD: return 16;
@@ -96,9 +113,7 @@ int CProgSettingsDlg::WidestChecksum() const {
 }
 
 bool CProgSettingsDlg::IsAccessTimeShown(int32_t accessTime) const {
-    // "Use OE" is the Vireo's only.
-    return accessTime == 0 || accessTime == 0xFFFF ||
-           (accessTime == 0xFFFE && m_family == FAMILY_VIREO);
+    return accessTime == 0 || accessTime == 0xFFFF || (accessTime == 0xFFFE && Rules().useOe);
 }
 
 void CProgSettingsDlg::SaveSettings(int slot) const {
@@ -157,13 +172,22 @@ void Store(int32_t& setting, uint32_t reply) { setting = static_cast<int32_t>(re
 } // namespace
 
 int CProgSettingsDlg::ApplyAll() {
-    CHostProt* protocol = Protocol();
+    CHostProt* protocol = Talking();
     if (!protocol)
         return 1;
-    if (m_family == FAMILY_VIREO)
-        ApplyAllVireo(*protocol);
-    else if (m_family == FAMILY_HALCYON)
-        ApplyAllHalcyon(*protocol);
+    // The checks and access time first, then what the family keeps of its own, the verify
+    // voltages, and the blank value and checksum width last.
+    SendChecks(*protocol);
+    if (Rules().powerAndAddress)
+        SendPowerAndAddress(*protocol);
+    if (HasRamBuffer())
+        SendRamBuffer(*protocol);
+    if (Rules().rangeInProgrammer)
+        SendRange(*protocol);
+    SendVerifyVolts(*protocol);
+    if (Rules().jtagSocket)
+        SendJtagVcc(*protocol);
+    SendBlankValueAndWidth(*protocol);
     return 1;
 }
 
@@ -200,22 +224,16 @@ void CProgSettingsDlg::SendBlankValueAndWidth(CHostProt& protocol) {
     }
 }
 
-void CProgSettingsDlg::ApplyAllVireo(CHostProt& protocol) {
-    SendChecks(protocol);
+void CProgSettingsDlg::SendPowerAndAddress(CHostProt& protocol) {
     uint16_t word = 0;
     if (protocol.SetPowerUpDelay(static_cast<uint16_t>(m_powerDelay), word))
         m_powerDelay = word;
     // The programmer's answer to the hardware address is not kept.
     uint32_t value = 0;
     protocol.SetHardwareAddress(static_cast<uint32_t>(m_hwAddr), value);
-    SendVerifyVolts(protocol);
-    if (protocol.SetJtagVoltage(static_cast<uint16_t>(m_jtagVcc), value))
-        Store(m_jtagVcc, value);
-    SendBlankValueAndWidth(protocol);
 }
 
-void CProgSettingsDlg::ApplyAllHalcyon(CHostProt& protocol) {
-    SendChecks(protocol);
+void CProgSettingsDlg::SendRamBuffer(CHostProt& protocol) {
     protocol.SetMasterSplit(m_masterSplit & 0xFFFF);
     uint32_t monitor = 0;
     uint32_t checksum = static_cast<uint32_t>(m_masterChecksum);
@@ -226,27 +244,31 @@ void CProgSettingsDlg::ApplyAllHalcyon(CHostProt& protocol) {
         Store(m_masterChecksum, checksum);
     }
     protocol.SetBufferClearValue(m_bufferClear != 0 ? 1 : 0, m_bufferClear == 2 ? 0 : 0xFFFFFFFF);
+}
+
+void CProgSettingsDlg::SendRange(CHostProt& protocol) {
     uint32_t from = static_cast<uint32_t>(m_addrFrom), to = static_cast<uint32_t>(m_addrTo);
     if (protocol.SetAddressRange(from, to)) {
         Store(m_addrFrom, from);
         Store(m_addrTo, to);
     }
-    SendVerifyVolts(protocol);
-    SendBlankValueAndWidth(protocol);
+}
+
+void CProgSettingsDlg::SendJtagVcc(CHostProt& protocol) {
+    uint32_t value = 0;
+    if (protocol.SetJtagVoltage(static_cast<uint16_t>(m_jtagVcc), value))
+        Store(m_jtagVcc, value);
 }
 
 int CProgSettingsDlg::ResetToDeviceDefaults() {
-    CHostProt* protocol = Protocol();
+    CHostProt* protocol = Talking();
     if (!protocol || !m_controller->DeviceModel().IsTypeSet())
         return 1;
-    if (m_family != FAMILY_VIREO && m_family != FAMILY_HALCYON)
-        return 1;
-    const bool vireo = m_family == FAMILY_VIREO;
+    const SettingsFamilyRules& rules = Rules();
     uint32_t value = 0, other = 0, nominal = 0;
     if (protocol->SetBlankCheck(1, value))
         Store(m_blankCheck, value);
-    // The Vireo keeps its verify switch in the PC; the Halcyon's is the programmer's.
-    if (vireo)
+    if (rules.verifyInPc)
         m_verify = 1;
     else if (protocol->SetVerifyCheck(1, value))
         Store(m_verify, value);
@@ -260,7 +282,7 @@ int CProgSettingsDlg::ResetToDeviceDefaults() {
     m_accessTime = 0;
     if (protocol->SetAccessTime(0, word))
         m_accessTime = word;
-    if (vireo) {
+    if (rules.powerAndAddress) {
         if (protocol->SetPowerUpDelay(0, word))
             m_powerDelay = word;
         if (protocol->SetHardwareAddress(0, value))
@@ -268,7 +290,7 @@ int CProgSettingsDlg::ResetToDeviceDefaults() {
     }
     m_blankValue = 0;
     protocol->SetBlankValue(0, 0);
-    if (!vireo) {
+    if (HasRamBuffer()) {
         m_bufferClear = 0;
         protocol->SetBufferClearValue(0, 0);
     }
@@ -278,21 +300,21 @@ int CProgSettingsDlg::ResetToDeviceDefaults() {
         Store(m_verifyHigh, other);
         Store(m_jtagVcc, nominal);
     }
-    if (vireo) {
-        // The Vireo takes the device's range as it stands and is not told it.
-        const DeviceInfo& device = m_controller->DeviceModel().GetDeviceInfo();
-        m_addrFrom = static_cast<int32_t>(device.BottomAddress);
-        m_addrTo = static_cast<int32_t>(device.BottomAddress + device.Size - 1);
-        if (protocol->SetChecksumWidth(0, 8, value, other)) {
-            Store(m_checksumWidthMode, value);
-            Store(m_checksumWidth, other);
-        }
-    } else {
+    if (rules.rangeInProgrammer) {
         if (protocol->QueryAddressRange(value, other)) {
             Store(m_addrFrom, value);
             Store(m_addrTo, other);
         }
         if (protocol->QueryChecksumWidth(value, other)) {
+            Store(m_checksumWidthMode, value);
+            Store(m_checksumWidth, other);
+        }
+    } else {
+        // The programmer takes the device's range as it stands and is not told it.
+        const DeviceInfo& device = m_controller->DeviceModel().GetDeviceInfo();
+        m_addrFrom = static_cast<int32_t>(device.BottomAddress);
+        m_addrTo = static_cast<int32_t>(device.BottomAddress + device.Size - 1);
+        if (protocol->SetChecksumWidth(0, 8, value, other)) {
             Store(m_checksumWidthMode, value);
             Store(m_checksumWidth, other);
         }
@@ -302,9 +324,9 @@ int CProgSettingsDlg::ResetToDeviceDefaults() {
 
 // ---- Setters -------------------------------------------------------------------------------
 
-CHostProt* CProgSettingsDlg::Talking() const {
-    return m_family == FAMILY_VIREO || m_family == FAMILY_HALCYON ? Protocol() : nullptr;
-}
+CHostProt* CProgSettingsDlg::Talking() const { return Rules().sent ? Protocol() : nullptr; }
+
+CHostProt* CProgSettingsDlg::TalkingAbout(bool kept) const { return kept ? Talking() : nullptr; }
 
 int CProgSettingsDlg::SetCheck(int (CHostProt::*command)(int, uint32_t&), int32_t& setting,
                                int& on) {
@@ -338,10 +360,9 @@ int CProgSettingsDlg::SetReverseCheck(int& on) {
 }
 
 int CProgSettingsDlg::SetVerify(int& on) {
-    if (m_family == FAMILY_HALCYON)
+    if (!Rules().verifyInPc)
         return SetCheck(&CHostProt::SetVerifyCheck, m_verify, on);
-    if (m_family == FAMILY_VIREO)
-        m_verify = on ? 1 : 0;
+    m_verify = on ? 1 : 0;
     on = m_verify;
     return 0;
 }
@@ -362,7 +383,7 @@ int CProgSettingsDlg::SetAccessTime(int& value) {
 
 int CProgSettingsDlg::SetPowerDelay(int& ms) {
     ms = std::clamp(ms, 0, 5000);
-    CHostProt* protocol = m_family == FAMILY_VIREO ? Protocol() : nullptr;
+    CHostProt* protocol = TalkingAbout(Rules().powerAndAddress);
     if (!protocol) {
         m_powerDelay = ms;
         return 0;
@@ -389,7 +410,7 @@ int CProgSettingsDlg::SetVerifyVolts(int low, int high) {
 }
 
 int CProgSettingsDlg::SetJtagVcc(int value) {
-    CHostProt* protocol = m_family == FAMILY_VIREO ? Protocol() : nullptr;
+    CHostProt* protocol = TalkingAbout(Rules().jtagSocket);
     uint32_t reply = 0;
     if (!protocol || !IsVoltage(value) ||
         !protocol->SetJtagVoltage(static_cast<uint16_t>(value), reply))

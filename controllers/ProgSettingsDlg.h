@@ -1,10 +1,11 @@
 #pragma once
 // The programmer-settings model every controller embeds: which checks the programmer makes,
 // the blank value, access time, verify supply voltages, checksum width, operation range,
-// power-up delay, JTAG voltage and hardware address, and the Halcyon's master/split layout,
+// power-up delay, JTAG voltage and hardware address, and a RAM buffer's master/split layout,
 // master checksum and buffer-clear value, kept under "Programmer Settings" of the model or of
-// a favourite and sent to the programmer. The Vireo (family 1) and the Halcyon (family 2) talk
-// to the programmer here; the dialog's setters come with the dialog.
+// a favourite and sent to the programmer. Which of them a family keeps, and whether they reach
+// its programmer, its row says (SettingsFamilyRules); the dialog's setters come with the
+// dialog.
 
 #include <cstdint>
 #include <string>
@@ -12,6 +13,7 @@
 class CDeviceTypeDlg;
 class CHostProt;
 class IFrameController;
+struct SettingsFamilyRules;
 
 class CProgSettingsDlg {
 public:
@@ -22,6 +24,9 @@ public:
     void SetFamily(int family) { m_family = family; }
     int GetModel() const { return m_model; }
     int GetFamily() const { return m_family; }
+    // The settings the family keeps and how they reach its programmer; it has a RAM buffer.
+    const SettingsFamilyRules& Rules() const;
+    bool HasRamBuffer() const;
 
     // Reads the settings of the model (slot -1) or of a favourite (0 to 9), each with its
     // default; a key that cannot be opened leaves every setting as it was.
@@ -34,8 +39,8 @@ public:
     int ApplyAll();
     // After a new device type: the device-dependent settings back to their defaults (checks
     // on, times and addresses 0, blank value as the device) in the programmer, the voltages,
-    // range and checksum width as the device has them. Vireo and Halcyon; nothing without a
-    // device type. 1.
+    // range and checksum width as the device has them. Only on a family that is sent its
+    // settings; nothing without a device type. 1.
     int ResetToDeviceDefaults();
 
     bool IsBlankCheckEnabled() const { return m_blankCheck != 0; }
@@ -49,13 +54,13 @@ public:
     // 8, 16 or 32 bits.
     int GetChecksumWidth() const { return m_checksumWidth; }
     // The widest checksum the selected device offers: 16 bits for a 16-bit device, 32 for a
-    // 32-bit one, else (and without a device, and on the Pelican) 8.
+    // 32-bit one, else (and without a device, and on a family of 8-bit checksums) 8.
     int WidestChecksum() const;
-    // The Halcyon's master/split setting 0 to 9: masters in the RAM and how they are split.
+    // The RAM buffer's master/split setting 0 to 9: masters in the RAM and how they are split.
     int GetMasterSplit() const { return m_masterSplit; }
     // Masters of the master/split setting: 1, 2, 4 or 8.
     int GetSplitFactor() const;
-    // What the Halcyon's RAM is cleared to: 0 as device, 1 FFh, 2 00h.
+    // What the RAM buffer is cleared to: 0 as device, 1 FFh, 2 00h.
     int GetBufferClearSetting() const { return m_bufferClear; }
 
     // ---- Setters of the window and the script statements ----------------------------------------
@@ -65,7 +70,7 @@ public:
     int SetMountCheck(int& on);
     int SetIdCheck(int& on);
     int SetReverseCheck(int& on);
-    // The Vireo keeps its verify switch in the PC; the Halcyon's is the programmer's.
+    // A verify switch kept in the PC changes here; the programmer's changes as it answers.
     int SetVerify(int& on);
     // 0, 0xFFFF (slow) or 0xFFFE (use OE); anything else counts as 0.
     int SetAccessTime(int& value);
@@ -81,15 +86,16 @@ public:
     int SetVerifyVolts20() { return SetVerifyPreset(6, 5); }
     int SetChecksumWidth(int width);
     int ResetChecksumWidth();
-    // The Vireo's hardware address: the programmer's answer is given back, not kept.
+    // The hardware address: the programmer's answer is given back, not kept.
     int SetHardwareAddress(int& value);
-    // The Halcyon's master/split setting 0 to 9; the programmer's layout is given back.
+    // The master/split setting 0 to 9; the programmer's layout is given back.
     int SetMasterSplit(int& value);
-    // The Halcyon's master checksum, watched (monitor on), or taken by the programmer itself
-    // when automatic.
+    // The master checksum, watched (monitor on), or taken by the programmer itself when
+    // automatic.
     int SetMasterChecksum(uint32_t& value, bool automatic);
-    // The Halcyon's operation range in device words (inclusive); sent as byte addresses, the
-    // programmer's range given back in words. A range the programmer refuses is not kept.
+    // The operation range in device words (inclusive), on a programmer that keeps it; sent
+    // as byte addresses, the programmer's range given back in words. A range the programmer
+    // refuses is not kept.
     int SetAddressRange(uint32_t& from, uint32_t& to);
     // Bytes per device word: 1, 2 or 4.
     uint32_t GetAddressUnit() const;
@@ -134,7 +140,7 @@ public:
     bool EnterJtagVcc(const std::string& text);
     // The power-up delay typed: above 5000 gives the message and keeps the old delay.
     bool EnterPowerDelay(const std::string& text);
-    // The masters, split and source lists of the Halcyon's master/split setting.
+    // The masters, split and source lists of the master/split setting.
     static int MastersIndex(int masterSplit);
     static int SplitIndex(int masterSplit);
     int ChooseMasters(int index);
@@ -165,14 +171,21 @@ public:
     // The selected device of the owning controller; null without one.
     const CDeviceTypeDlg* Device() const;
 
+    // The part of a family's row that has it keep a setting.
+    enum class Keeper {
+        All,
+        PowerAndAddress, // SettingsFamilyRules::powerAndAddress
+        JtagSocket,      // SettingsFamilyRules::jtagSocket
+        RamBuffer,       // ProgrammerFamilyRow::ramBuffer
+    };
     // One setting: its registry value, its line in the event log, its default, the families
-    // that keep it (0 for every family) and the range of values the window can show.
+    // that keep it and the range of values the window can show.
     struct Setting {
         const char* name;
         const char* logFormat;
         int32_t CProgSettingsDlg::*member;
         int32_t byDefault;
-        int family;
+        Keeper keeper;
         int32_t low;
         int32_t high;
     };
@@ -184,15 +197,18 @@ private:
     // The Halcyon20 and a Halcyon40 set to a RAM master keep a setting 0 to 9 (0 when the
     // programmer has no RAM); every other model works with one master from the RAM.
     void ApplyMasterSplitRule();
-    void ApplyAllHalcyon(CHostProt& protocol);
-    void ApplyAllVireo(CHostProt& protocol);
-    // What both families send alike: the checks and access time first, the verify voltages,
-    // and the blank value and checksum width last; each reply kept.
+    // The parts of ApplyAll, each reply kept.
     void SendChecks(CHostProt& protocol);
+    void SendPowerAndAddress(CHostProt& protocol);
+    void SendRamBuffer(CHostProt& protocol);
+    void SendRange(CHostProt& protocol);
     void SendVerifyVolts(CHostProt& protocol);
+    void SendJtagVcc(CHostProt& protocol);
     void SendBlankValueAndWidth(CHostProt& protocol);
-    // The programmer talks to this object: a Vireo or a Halcyon with its protocol.
+    // The programmer talks to this object: one of a family that is sent its settings, with
+    // its protocol; TalkingAbout, only about a part of them the family keeps.
     CHostProt* Talking() const;
+    CHostProt* TalkingAbout(bool kept) const;
     // A check switch: its command, the reply kept only when the command succeeded.
     int SetCheck(int (CHostProt::*command)(int, uint32_t&), int32_t& setting, int& on);
     int SetVerifyPreset(int multiply, int divide);

@@ -1,5 +1,5 @@
 // The "Programmer Settings" window's edits of the settings model: lists, voltages, delays,
-// the Halcyon's master/split setting and master checksum. Each is sent to the programmer at
+// a RAM buffer's master/split setting and master checksum. Each is sent to the programmer at
 // once, and only what the programmer accepts is kept.
 
 #include "controllers/ProgSettingsDlg.h"
@@ -7,6 +7,7 @@
 #include "controllers/OperationFrame.h"
 #include "devices/DeviceTypeDlg.h"
 #include "link/HostProt.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
@@ -47,7 +48,7 @@ int CProgSettingsDlg::ChooseBlankValue(int index) {
 }
 
 int CProgSettingsDlg::ChooseBufferClear(int index) {
-    CHostProt* protocol = m_family == FAMILY_HALCYON ? Protocol() : nullptr;
+    CHostProt* protocol = TalkingAbout(HasRamBuffer());
     if (!protocol || index < 0 || index > 2)
         return 0;
     if (!protocol->SetBufferClearValue(index != 0 ? 1 : 0, index == 2 ? 0 : 0xFFFFFFFF))
@@ -136,7 +137,7 @@ int CProgSettingsDlg::SplitIndex(int masterSplit) {
 }
 
 int CProgSettingsDlg::SendMasterSplit(int value) {
-    CHostProt* protocol = m_family == FAMILY_HALCYON ? Protocol() : nullptr;
+    CHostProt* protocol = TalkingAbout(HasRamBuffer());
     if (!protocol)
         return 0;
     const int before = m_masterSplit;
@@ -180,7 +181,7 @@ int CProgSettingsDlg::ChooseSource(int index) {
 }
 
 int CProgSettingsDlg::SendMasterChecksum(int mode) {
-    CHostProt* protocol = m_family == FAMILY_HALCYON ? Protocol() : nullptr;
+    CHostProt* protocol = TalkingAbout(HasRamBuffer());
     uint32_t modeOut = 0, value = static_cast<uint32_t>(m_masterChecksum);
     if (!protocol || !protocol->SetMasterChecksum(mode, modeOut, value))
         return 0;
@@ -211,7 +212,7 @@ const CDeviceTypeDlg* CProgSettingsDlg::Device() const {
 }
 
 int CProgSettingsDlg::SetHardwareAddress(int& value) {
-    CHostProt* protocol = m_family == FAMILY_VIREO ? Protocol() : nullptr;
+    CHostProt* protocol = TalkingAbout(Rules().powerAndAddress);
     uint32_t reply = 0;
     if (!protocol || !protocol->SetHardwareAddress(static_cast<uint32_t>(value), reply))
         return 0;
@@ -242,7 +243,7 @@ uint32_t CProgSettingsDlg::GetAddressUnit() const {
 }
 
 int CProgSettingsDlg::SetAddressRange(uint32_t& from, uint32_t& to) {
-    CHostProt* protocol = m_family == FAMILY_HALCYON ? Protocol() : nullptr;
+    CHostProt* protocol = TalkingAbout(Rules().rangeInProgrammer);
     const uint32_t unit = GetAddressUnit();
     int result = 0;
     if (protocol) {
@@ -294,7 +295,7 @@ bool CProgSettingsDlg::EnterAddress(const std::string& text, bool from) {
 
 bool CProgSettingsDlg::AllowsAddressRange() const {
     const CDeviceTypeDlg* device = Device();
-    if (m_family != FAMILY_HALCYON || !device || device->IsJedecOrPof())
+    if (!Rules().rangeInProgrammer || !device || device->IsJedecOrPof())
         return false;
     if (m_model == MODEL_HALCYON20 || m_model == MODEL_HALCYON40)
         return true;

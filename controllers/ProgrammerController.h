@@ -7,25 +7,45 @@
 // - platform/ShellState.h: its family and model numbers (kFamilyCount follows the last);
 // - platform/ProgrammerFamilies.cpp: its family row (name, host protocol, gang, and the
 //   columns it reads: special dialogs and their kind, adapters, transforms, script language,
-//   protocol dialect; script rules) and a row per model (name = identity text, sockets, demo
-//   choice, the support bit of the device list); the compiler refuses a row without them;
+//   protocol dialect; script rules, the event log of script runs among them; the programmer
+//   settings it keeps and sends; a RAM buffer, fuse maps, the blank value as the device's data
+//   mask, selection by signature and by code, the About box's device numbers, the text of the
+//   commands it never offers) and a row per model (name = identity text, sockets, demo choice,
+//   the support bit of the device list); the compiler refuses a row without them;
 // - controllers/<Family>Ctrl.{h,cpp}: a CHostProgrammerCtrl with its HostFamilyTraits row,
-//   ApplyDeviceType and the bodies RunOperation runs (bodies may go in files of their own);
+//   ApplyDeviceType and the bodies RunOperation runs (bodies may go in files of their own); a
+//   family with a RAM buffer hands Shell().halcyonBufferClearSetting its setting, as the
+//   Halcyon's does;
 // - app/MainFrame.{h,cpp}: its controller, a member, named in the list the constructor files
 //   by family (MainFrameTest fails for a family row without one); its documents reach it
-//   through the controller base, which registers it for its family and hears every close;
+//   through the controller base, which registers it for its family, bounded by the rows, and
+//   hears every close;
 // - ui/CommandTable.cpp: its cell in each programmer command's row (a row without it does not
 //   compile).
-// The device list, the scripts, the reports, the special functions, the adapters and the
-// emulator read the rows. A model that takes another model's devices shares its support bit;
-// one with devices of its own takes a new bit, and the device list (data/devices/) names the
-// model or "All" and its family. A family whose special-function dialogs, adapters,
-// transforms, script language or protocol dialect are its own adds a column (kFamilyColumns):
-// a cell to each per-column row (specials/SpecialLaunch.cpp, specials/SpecialDefaults.cpp,
-// devices/AdapterCodes.cpp, devices/Xforms, script/ScriptKeywords.cpp,
-// script/ScriptDeviceStatements.cpp, formats/FormatTable.cpp) and its dialect to the emulator.
-// Data, an emulated model and tests are its own files; FamilyRowsTest checks what its row
-// names.
+// The device list, the scripts, the reports, the settings, the special functions, the adapters
+// and the emulator read the rows. A model that takes another model's devices shares its
+// support bit; one with devices of its own takes a new bit, and the device list
+// (data/devices/) names the model or "All" and its family. A family whose special-function
+// dialogs, adapters, transforms, script language or protocol dialect are its own adds a column
+// (kFamilyColumns): a cell to each per-column row (specials/SpecialLaunch.cpp,
+// specials/SpecialDefaults.cpp, devices/AdapterCodes.cpp, devices/Xforms,
+// script/ScriptKeywords.cpp, script/ScriptDeviceStatements.cpp, formats/FormatTable.cpp) and
+// its dialect to the emulator; a SPECIAL AUTO of special family 16 follows the Vireo's dialogs
+// by that column (script/ScriptSpecialStatements.cpp). Data, an emulated model and tests are
+// its own files; FamilyRowsTest checks what its row names.
+//
+// What still goes by a family's or a model's name outside its own files, and where:
+// - app/MainFrame.cpp, ConnectOnLine: a programmer found by probing the port is a Pelican, and
+//   one that names no model leaves the Vireo in force; link/DemoModeDlg.cpp: the demo-mode
+//   dialog opens on the Vireo. Both choose a family, and compare none.
+// - The Halcyon models' master/split layouts, the source of their masters and their range
+//   edits go by model number (controllers/ProgSettingsDlg.cpp, ProgSettingsEdits.cpp,
+//   controllers/ui/ProgSettingsWindow.cpp), as do their gang report layouts
+//   (controllers/GangReportLayout.cpp): a new model with a RAM buffer or sockets of its own
+//   touches those.
+// The family-facts test (cmake/CheckFamilyFacts.cmake) refuses a comparison of a family number
+// anywhere else but platform/ and a family's own files; it allows devices/DeviceChecksum.cpp,
+// whose bound is a device record's special-function family, no programmer's.
 
 class CDeviceTypeDlg;
 class CProgSettingsDlg;

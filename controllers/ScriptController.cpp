@@ -1,7 +1,7 @@
 #include "controllers/ScriptController.h"
 
 #include "platform/Log.h"
-#include "platform/ShellState.h"
+#include "platform/ProgrammerFamilies.h"
 
 namespace {
 IScriptLanguage* g_language = nullptr;
@@ -57,9 +57,9 @@ void RunScriptCommand(IScriptController& controller) {
 
 namespace {
 
-// Only the Vireo writes its script runs to the event log.
+// Only a family whose row says so writes its script runs to the event log.
 void LogScriptLine(const IScriptController& controller, const std::string& line) {
-    if (controller.ScriptFamily() == FAMILY_VIREO)
+    if (FamilyRow(controller.ScriptFamily()).script.logsRuns)
         EventLog().Write(line, LOG_LINE);
 }
 

@@ -7,6 +7,7 @@
 #include "devices/DeviceTypeDlg.h"
 #include "link/HostProt.h"
 #include "platform/Log.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
 #include "platform/UiServices.h"
@@ -35,8 +36,8 @@ std::string ReturnedText(CSerialNumDlg::Returned returned) {
 
 // Where a number goes, for the event log: a gang's socket by its label.
 std::string Destination(const CHostProt& protocol, int socket) {
-    return protocol.GetFamily() == FAMILY_HALCYON ? "socket " + GangReportLayout::SocketName(socket)
-                                                  : std::string("the device");
+    return FamilyRow(protocol.GetFamily()).gang ? "socket " + GangReportLayout::SocketName(socket)
+                                                : std::string("the device");
 }
 } // namespace
 

@@ -2,7 +2,7 @@
 
 #include "devices/DeviceTypeOwner.h"
 #include "devices/DeviceWindows.h"
-#include "platform/ShellState.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 
@@ -24,7 +24,7 @@ std::optional<uint16_t> CTypeByCodeDlg::ParseCode(const std::string& text) {
 }
 
 bool CTypeByCodeDlg::Ok(const std::string& text) {
-    if (m_family == FAMILY_PELICAN)
+    if (!FamilyRow(m_family).typeByCode)
         return true;
     // A box without a code names no device: it stays open for one.
     const std::optional<uint16_t> code = ParseCode(text);

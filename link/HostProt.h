@@ -23,9 +23,10 @@ class IHostReport;
 class IHostProtOwner {
 public:
     virtual ~IHostProtOwner() = default;
-    // The file kind is JEDEC or POF.
+    // The file kind is JEDEC or POF, on a programmer to which such devices are fuses; a
+    // programmer that treats every device as a memory says false.
     virtual bool IsFuseDevice() const = 0;
-    // The file kind is JEDEC.
+    // The same, of JEDEC alone.
     virtual bool IsJedecDevice() const = 0;
     // What the owner knows and the programmer does not: a socket whose operation the host broke
     // off (an abort, a refused step) did not pass, whatever the programmer reports of it.

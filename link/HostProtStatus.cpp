@@ -211,13 +211,9 @@ int CHostProt::ReportStatusError(IHostReport* report) {
     return 0;
 }
 
-int CHostProt::IsFuseDevice() const {
-    return m_family != 2 && m_owner && m_owner->IsFuseDevice() ? 1 : 0;
-}
+int CHostProt::IsFuseDevice() const { return m_owner && m_owner->IsFuseDevice() ? 1 : 0; }
 
-int CHostProt::IsJedecDevice() const {
-    return m_family != 2 && m_owner && m_owner->IsJedecDevice() ? 1 : 0;
-}
+int CHostProt::IsJedecDevice() const { return m_owner && m_owner->IsJedecDevice() ? 1 : 0; }
 
 int CHostProt::BuildSocketReport(IHostReport* report) {
     if (m_status.statusCode == HSC_NONE)

@@ -28,44 +28,135 @@ constexpr ProgrammerModelRow kModels[] = {
 
 // A family without script rules of its own is treated as a single-socket programmer.
 constexpr ScriptFamilyRules kPlainScripts{
-    FAMILY_NONE, ScriptLevelRule::SingleSocket, 2, true, true, false, false};
+    FAMILY_NONE, ScriptLevelRule::SingleSocket, 2, true, true, false, false, false};
+
+// The settings every family keeps, in the PC alone.
+constexpr SettingsFamilyRules kPcSettings{.sent = false,
+                                          .verifyInPc = false,
+                                          .useOe = false,
+                                          .powerAndAddress = false,
+                                          .jtagSocket = false,
+                                          .rangeInProgrammer = false,
+                                          .reverseAlwaysOffered = false,
+                                          .wideChecksums = true};
+
+// The Pelican's string: it reads, blank-checks and sums; it does not program.
+constexpr uint32_t kPelicanDoesNotProgram = 60741;
 
 constexpr ProgrammerFamilyRow kFamilies[] = {
-    {FAMILY_NONE, "programmer", false, false, COLUMN_NONE, COLUMN_NONE, 0, COLUMN_NONE, COLUMN_NONE,
-     kPlainScripts},
-    {FAMILY_VIREO,
-     "Vireo",
-     true,
-     false,
-     COLUMN_VIREO,
-     COLUMN_VIREO,
-     kXformsVireo,
-     COLUMN_VIREO,
-     COLUMN_VIREO,
-     {FAMILY_VIREO, ScriptLevelRule::SingleSocket, 2, true, true, true, false}},
-    {FAMILY_HALCYON,
-     "Halcyon",
-     true,
-     true,
-     COLUMN_HALCYON,
-     COLUMN_HALCYON,
-     kXformsHalcyon,
-     COLUMN_HALCYON,
-     COLUMN_HALCYON,
-     {FAMILY_HALCYON, ScriptLevelRule::Gang, 1, true, true, false, true}},
-    {FAMILY_GARNET,
-     "Garnet",
-     true,
-     false,
-     COLUMN_GARNET,
-     COLUMN_GARNET,
-     kXformsGarnet,
-     COLUMN_GARNET,
-     COLUMN_GARNET,
-     {FAMILY_GARNET, ScriptLevelRule::SingleSocket, 2, false, false, false, false}},
-    // The Pelican's devices carry no adapter of their own: it reads the Vireo's.
-    {FAMILY_PELICAN, "Pelican", false, false, COLUMN_NONE, COLUMN_VIREO, 0, COLUMN_NONE,
-     COLUMN_NONE, kPlainScripts},
+    {.family = FAMILY_NONE,
+     .name = "programmer",
+     .hostProtocol = false,
+     .gang = false,
+     .specialColumn = COLUMN_NONE,
+     .adapterColumn = COLUMN_NONE,
+     .xformsKind = 0,
+     .scriptColumn = COLUMN_NONE,
+     .protocolColumn = COLUMN_NONE,
+     .script = kPlainScripts,
+     .settings = kPcSettings,
+     .ramBuffer = false,
+     .fuseMaps = false,
+     .blankIsDataMask = false,
+     .autoType = false,
+     .typeByCode = true,
+     .aboutDeviceNumbers = false,
+     .neverOfferedText = 0},
+    {.family = FAMILY_VIREO,
+     .name = "Vireo",
+     .hostProtocol = true,
+     .gang = false,
+     .specialColumn = COLUMN_VIREO,
+     .adapterColumn = COLUMN_VIREO,
+     .xformsKind = kXformsVireo,
+     .scriptColumn = COLUMN_VIREO,
+     .protocolColumn = COLUMN_VIREO,
+     .script = {FAMILY_VIREO, ScriptLevelRule::SingleSocket, 2, true, true, true, false, true},
+     .settings = {.sent = true,
+                  .verifyInPc = true,
+                  .useOe = true,
+                  .powerAndAddress = true,
+                  .jtagSocket = true,
+                  .rangeInProgrammer = false,
+                  .reverseAlwaysOffered = false,
+                  .wideChecksums = true},
+     .ramBuffer = false,
+     .fuseMaps = true,
+     .blankIsDataMask = true,
+     .autoType = true,
+     .typeByCode = true,
+     .aboutDeviceNumbers = true,
+     .neverOfferedText = 0},
+    {.family = FAMILY_HALCYON,
+     .name = "Halcyon",
+     .hostProtocol = true,
+     .gang = true,
+     .specialColumn = COLUMN_HALCYON,
+     .adapterColumn = COLUMN_HALCYON,
+     .xformsKind = kXformsHalcyon,
+     .scriptColumn = COLUMN_HALCYON,
+     .protocolColumn = COLUMN_HALCYON,
+     .script = {FAMILY_HALCYON, ScriptLevelRule::Gang, 1, true, true, false, true, false},
+     .settings = {.sent = true,
+                  .verifyInPc = false,
+                  .useOe = false,
+                  .powerAndAddress = false,
+                  .jtagSocket = false,
+                  .rangeInProgrammer = true,
+                  .reverseAlwaysOffered = true,
+                  .wideChecksums = true},
+     .ramBuffer = true,
+     .fuseMaps = false,
+     .blankIsDataMask = true,
+     .autoType = true,
+     .typeByCode = true,
+     .aboutDeviceNumbers = false,
+     .neverOfferedText = 0},
+    {.family = FAMILY_GARNET,
+     .name = "Garnet",
+     .hostProtocol = true,
+     .gang = false,
+     .specialColumn = COLUMN_GARNET,
+     .adapterColumn = COLUMN_GARNET,
+     .xformsKind = kXformsGarnet,
+     .scriptColumn = COLUMN_GARNET,
+     .protocolColumn = COLUMN_GARNET,
+     .script = {FAMILY_GARNET, ScriptLevelRule::SingleSocket, 2, false, false, false, false, false},
+     .settings = kPcSettings,
+     .ramBuffer = false,
+     .fuseMaps = true,
+     .blankIsDataMask = false,
+     .autoType = false,
+     .typeByCode = true,
+     .aboutDeviceNumbers = false,
+     .neverOfferedText = 0},
+    // The Pelican's devices carry no adapter of their own: it reads the Vireo's. Its checksums
+    // are 8 bits whatever the device.
+    {.family = FAMILY_PELICAN,
+     .name = "Pelican",
+     .hostProtocol = false,
+     .gang = false,
+     .specialColumn = COLUMN_NONE,
+     .adapterColumn = COLUMN_VIREO,
+     .xformsKind = 0,
+     .scriptColumn = COLUMN_NONE,
+     .protocolColumn = COLUMN_NONE,
+     .script = kPlainScripts,
+     .settings = {.sent = false,
+                  .verifyInPc = false,
+                  .useOe = false,
+                  .powerAndAddress = false,
+                  .jtagSocket = false,
+                  .rangeInProgrammer = false,
+                  .reverseAlwaysOffered = false,
+                  .wideChecksums = false},
+     .ramBuffer = false,
+     .fuseMaps = false,
+     .blankIsDataMask = false,
+     .autoType = false,
+     .typeByCode = false,
+     .aboutDeviceNumbers = false,
+     .neverOfferedText = kPelicanDoesNotProgram},
 };
 
 // The rows stand at their numbers.
@@ -81,7 +172,8 @@ consteval bool RowsInNumberOrder() {
 static_assert(RowsInNumberOrder());
 
 // A model of a family lists devices; a host-protocol family has the columns its programmers
-// need: special dialogs, adapters, scripts and a protocol dialect.
+// need (special dialogs, adapters, scripts and a protocol dialect), and its scripts' TYPE AUTO
+// is its selection by signature. Only a host-protocol programmer is sent settings.
 consteval bool RowsComplete() {
     for (const ProgrammerModelRow& row : kModels)
         if (row.model != MODEL_NONE && (!row.name || row.family == FAMILY_NONE || !row.supportBit))
@@ -90,7 +182,10 @@ consteval bool RowsComplete() {
         if (row.hostProtocol &&
             (row.specialColumn == COLUMN_NONE || row.adapterColumn == COLUMN_NONE ||
              row.scriptColumn == COLUMN_NONE || row.protocolColumn == COLUMN_NONE ||
-             row.script.family != row.family))
+             row.script.family != row.family || row.script.typeAuto != row.autoType))
+            return false;
+    for (const ProgrammerFamilyRow& row : kFamilies)
+        if (row.settings.sent && !row.hostProtocol)
             return false;
     return true;
 }

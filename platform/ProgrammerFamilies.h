@@ -2,8 +2,10 @@
 // The programmer models and families as rows, one each: what a model is called and answers to
 // "D", its sockets and its choice in the demo-mode dialog; what a family is called, whether it
 // speaks the host protocol, which column of the special-function, adapter and transform tables
-// it reads, and how its scripts turn results into ERRORLEVEL. Every layer reads these rows; a
-// new model or family is a row here (with its number in ShellState.h).
+// it reads, how its scripts turn results into ERRORLEVEL, which programmer settings it keeps
+// and what sets it apart from the others (a RAM buffer, fuse maps, selection by signature).
+// Every layer reads these rows rather than comparing family numbers; a new model or family is
+// a row here (with its number in ShellState.h).
 
 #include <array>
 #include <cstdint>
@@ -50,6 +52,35 @@ struct ScriptFamilyRules {
     bool typeShowsJtag;
     // IF ERRORLEVEL without " = n" holds for any ERRORLEVEL but 0.
     bool levelAloneTestsNonZero;
+    // Its script runs are written to the event log: "> RunScript (path)" ... "Script End".
+    bool logsRuns;
+};
+
+// The programmer settings a family keeps beside those every family keeps, and how they reach
+// its programmer.
+struct SettingsFamilyRules {
+    // Every setting is sent to the programmer, at once when it changes, and a new device
+    // type resets them there; otherwise the PC alone keeps them.
+    bool sent;
+    // The verify switch is the PC's; otherwise it is the programmer's and changes only as the
+    // programmer answers.
+    bool verifyInPc;
+    // The access time may be "Use OE".
+    bool useOe;
+    // The power-up delay and the programmer's hardware address ("PowerDelay", "HwAddr").
+    bool powerAndAddress;
+    // A JTAG socket beside the device socket, with a voltage of its own ("JtagVcc"): a JTAG
+    // device takes it instead of the verify voltages, and the operation report pictures which
+    // of the two the device sits in.
+    bool jtagSocket;
+    // The programmer keeps the operation range and the checksum width of its device: it is
+    // told a range the user sets and asked for both after a device change. Otherwise the range
+    // is the device's whole and a device change sets the width to 8 bits.
+    bool rangeInProgrammer;
+    // The reverse check may be switched whether or not the programmer offers it.
+    bool reverseAlwaysOffered;
+    // The checksum may be as wide as the device's words; otherwise it is 8 bits.
+    bool wideChecksums;
 };
 
 struct ProgrammerModelRow {
@@ -86,6 +117,29 @@ struct ProgrammerFamilyRow {
     // family without the host protocol.
     FamilyColumn protocolColumn;
     ScriptFamilyRules script;
+    SettingsFamilyRules settings;
+    // A RAM buffer of its own that holds the masters: reading a device fills it and a file is
+    // uploaded from it; its settings (master/split, master checksum, the value it is cleared
+    // to), the programmer bar's RAM buttons and its size in the About box.
+    bool ramBuffer;
+    // Fuse-map (JEDEC, POF) devices are fuses to it: a new file for one counts its fuses, and
+    // the socket report shows fuse values and JEDEC figures. Otherwise every device is a
+    // memory to it.
+    bool fuseMaps;
+    // A fill or blank value "as device" is the selected device's data mask (3FFF for 14-bit
+    // words); otherwise FFFF.
+    bool blankIsDataMask;
+    // It selects the device in its socket by the device's signature (the device type window's
+    // Auto; a script's TYPE AUTO when it speaks the host protocol).
+    bool autoType;
+    // The code box selects the device whose code is typed; without it, the box closes and
+    // selects nothing.
+    bool typeByCode;
+    // The About box shows its selected device's logic, extension, transform and
+    // enlarge/reduce numbers.
+    bool aboutDeviceNumbers;
+    // The string that tells why a command it never offers is off (its tooltip); 0 for none.
+    uint32_t neverOfferedText;
 };
 
 // Every model, in model-number order, MODEL_NONE first.

@@ -45,17 +45,17 @@ int GetSocketCount(int model) { return ModelRow(model).sockets; }
 int GetModelFamily(int model) { return ModelRow(model).family; }
 
 uint16_t GetDeviceBlankValue() {
-    if (g_shell.family == FAMILY_VIREO || g_shell.family == FAMILY_HALCYON)
+    if (FamilyRow(g_shell.family).blankIsDataMask)
         return SelectedMask(g_shell.family).value_or(0xFFFF);
     return 0xFFFF;
 }
 
 uint16_t GetHalcyonBlankValue() {
-    if (g_shell.family != FAMILY_HALCYON)
+    if (!FamilyRow(g_shell.family).ramBuffer)
         return 0xFFFF;
     int setting = g_shell.halcyonBufferClearSetting ? g_shell.halcyonBufferClearSetting() : 0;
     switch (setting) {
-    case 0: return SelectedMask(FAMILY_HALCYON).value_or(0xFFFF);
+    case 0: return SelectedMask(g_shell.family).value_or(0xFFFF);
     case 2: return 0x0000;
     default: return 0xFFFF;
     }

@@ -45,7 +45,8 @@ struct CShellState {
     int family = FAMILY_NONE;
     int model = MODEL_NONE;
     bool onLine = false; // on line or demo
-    // The Halcyon controller's buffer-clear setting ("BufClrSet"); 0 as device, 1 0xFFFF, 2 0.
+    // The buffer-clear setting ("BufClrSet") of the controller of a family with a RAM buffer
+    // (the Halcyon's); 0 as device, 1 0xFFFF, 2 0.
     std::function<int()> halcyonBufferClearSetting;
 };
 
@@ -58,9 +59,11 @@ const char* GetCurrentModelName();
 int GetSocketCount(int model);
 // The family a programmer model belongs to; FAMILY_NONE for an unknown model.
 int GetModelFamily(int model);
-// The blank value "as device" of fills and blank checks.
+// The blank value "as device" of fills and blank checks: the selected device's data mask on a
+// family whose row says so, else 0xFFFF.
 uint16_t GetDeviceBlankValue();
-// The value the Halcyon's RAM buffer is cleared to.
+// The value the RAM buffer of the family in force (the Halcyon's) is cleared to; 0xFFFF for a
+// family without one.
 uint16_t GetHalcyonBlankValue();
 // The print commands are offered only when "Communications"/"PrinterAv" is 1.
 bool IsPrinterAvailable();

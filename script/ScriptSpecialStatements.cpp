@@ -8,7 +8,7 @@
 #include "buffer/DocServices.h"
 #include "controllers/SerialNumDlg.h"
 #include "devices/DeviceTypeDlg.h"
-#include "platform/ShellState.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/UiServices.h"
 #include "script/ScriptMessages.h"
 #include "script/ScriptOperands.h"
@@ -35,8 +35,9 @@ struct AutoSpecial {
     }
 };
 
-// The routine of the device's special-function family; the error's message id, or 0.
-uint32_t RunAutoSpecial(const AutoSpecial& special, int family, int variant, bool vireo) {
+// The routine of the device's special-function family, as the programmer's special-function
+// dialogs have it (vireoDialogs: the Vireo's column); the error's message id, or 0.
+uint32_t RunAutoSpecial(const AutoSpecial& special, int family, int variant, bool vireoDialogs) {
     const int d = special.index + 1;
     switch (family) {
     case 7:
@@ -53,7 +54,7 @@ uint32_t RunAutoSpecial(const AutoSpecial& special, int family, int variant, boo
         special.Set();
         return 0;
     case 16:
-        if (!vireo)
+        if (!vireoDialogs)
             break;
         if (d == 5)
             return IDS_INVALID_FUNCTION_NUMBER;
@@ -106,8 +107,9 @@ int CScriptStatementContext::SpecialAuto(std::string_view text) {
         return Error(IDS_INVALID_FUNCTION_NUMBER);
     const DeviceInfo& info = m_device.GetDeviceTypeDlg().GetDeviceInfo();
     const AutoSpecial special{m_device.Specials(), static_cast<int>(number) - 1, on};
-    if (const uint32_t error = RunAutoSpecial(special, info.Family, info.Variant,
-                                              m_device.ScriptFamily() == FAMILY_VIREO))
+    // Special family 16's Auto follows the dialog of the family's special-function column.
+    const bool vireoDialogs = FamilyRow(m_device.ScriptFamily()).specialColumn == COLUMN_VIREO;
+    if (const uint32_t error = RunAutoSpecial(special, info.Family, info.Variant, vireoDialogs))
         return Error(error);
     SpecialWindows().RefreshSpecialIndicator();
     return 0;

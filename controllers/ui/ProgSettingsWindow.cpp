@@ -2,6 +2,7 @@
 
 #include "controllers/ProgSettingsDlg.h"
 #include "devices/DeviceTypeDlg.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -260,7 +261,7 @@ QWidget* CProgSettingsWindow::MakeMisc() {
     m_blankValue = AddCombo(group, "blankValueCombo", values);
     m_bufferClear = AddCombo(group, "bufferClearCombo", values);
     QStringList times = {"Normal", "Slow"};
-    if (m_model.GetFamily() == FAMILY_VIREO)
+    if (m_model.Rules().useOe)
         times << "Use OE";
     m_accessTime = AddCombo(group, "accessTimeCombo", times);
     m_powerDelay = AddEdit(group, "powerDelayEdit", 5);
@@ -440,8 +441,8 @@ void CProgSettingsWindow::ShowVoltages() {
 
 void CProgSettingsWindow::ShowSettings() {
     m_showing = true;
-    const int family = m_model.GetFamily();
-    const bool vireo = family == FAMILY_VIREO, halcyon = family == FAMILY_HALCYON;
+    const SettingsFamilyRules& rules = m_model.Rules();
+    const bool ramBuffer = m_model.HasRamBuffer();
     const CDeviceTypeDlg* device = m_model.Device();
     const bool typed = device && device->IsTypeSet();
     const bool jtag = typed && device->UsesJtagVoltage();
@@ -454,29 +455,30 @@ void CProgSettingsWindow::ShowSettings() {
     m_blank->setEnabled(typed);
     m_mount->setEnabled(typed);
     m_id->setEnabled(typed && (m_model.GetIdCheck() & 2));
-    m_reverse->setEnabled(typed && (halcyon || (m_model.GetReverseCheck() & 2)));
+    m_reverse->setEnabled(typed && (rules.reverseAlwaysOffered || (m_model.GetReverseCheck() & 2)));
     ShowVoltages();
-    const bool verifyVolts = typed && !(vireo && jtag);
+    // A JTAG device in the JTAG socket takes that socket's voltage instead.
+    const bool verifyVolts = typed && !(rules.jtagSocket && jtag);
     m_high->setEnabled(verifyVolts);
     m_low->setEnabled(verifyVolts);
     for (QPushButton* preset : m_presets)
         preset->setEnabled(verifyVolts);
-    m_jtag->setEnabled(vireo && jtag);
+    m_jtag->setEnabled(rules.jtagSocket && jtag);
 
     m_blankValue->setCurrentIndex(m_model.GetBlankValueSetting());
     m_blankValue->setEnabled(typed);
     m_bufferClear->setCurrentIndex(m_model.GetBufferClearSetting());
-    m_bufferClear->setEnabled(typed && halcyon);
+    m_bufferClear->setEnabled(typed && ramBuffer);
     m_accessTime->setCurrentIndex(CProgSettingsDlg::AccessTimeIndex(m_model.GetAccessTime()));
     m_accessTime->setEnabled(typed);
     m_powerDelay->setText(QString::number(m_model.GetPowerDelay()));
-    m_powerRow->setVisible(!halcyon);
+    m_powerRow->setVisible(rules.powerAndAddress);
     m_powerDelay->setEnabled(typed);
     m_powerSpin->setEnabled(typed);
     ShowAddresses();
     m_addrFrom->setEnabled(typed && m_model.AllowsAddressRange());
     m_addrTo->setEnabled(typed && m_model.AllowsAddressRange());
-    m_hwRow->setVisible(vireo);
+    m_hwRow->setVisible(rules.powerAndAddress);
     m_hwAddr->setEnabled(typed);
 
     // The device's data width offers the checksum widths.
@@ -490,21 +492,22 @@ void CProgSettingsWindow::ShowSettings() {
     const int width = m_model.GetChecksumWidth();
     m_width->setCurrentIndex(width == 32 ? 2 : width == 16 ? 1 : 0);
     m_asDevice->setChecked(m_model.GetChecksumWidthMode() == 0);
-    m_asDevice->setEnabled(vireo || halcyon);
-    m_width->setVisible(vireo || halcyon);
-    m_width->setEnabled((vireo || halcyon) && m_model.GetChecksumWidthMode() != 0);
+    m_asDevice->setEnabled(rules.sent);
+    m_width->setVisible(rules.sent);
+    m_width->setEnabled(rules.sent && m_model.GetChecksumWidthMode() != 0);
 
     const int split = m_model.GetMasterSplit();
     m_masters->setCurrentIndex(CProgSettingsDlg::MastersIndex(split));
     m_split->setCurrentIndex(CProgSettingsDlg::SplitIndex(split));
     m_source->setCurrentIndex(split == 0 ? 0 : 1);
     const int model = m_model.GetModel();
-    const bool splits = halcyon && typed && (model == MODEL_HALCYON20 || model == MODEL_HALCYON40);
+    const bool splits =
+        ramBuffer && typed && (model == MODEL_HALCYON20 || model == MODEL_HALCYON40);
     m_masters->setEnabled(splits);
     m_split->setEnabled(splits);
-    m_source->setEnabled(halcyon && typed && model == MODEL_HALCYON20);
+    m_source->setEnabled(ramBuffer && typed && model == MODEL_HALCYON20);
 
-    const bool monitor = halcyon && typed && m_model.IsMonitorAllowed();
+    const bool monitor = ramBuffer && typed && m_model.IsMonitorAllowed();
     m_monitor->setChecked(m_model.GetChecksumMonitor() == 1);
     m_monitor->setEnabled(monitor);
     m_autoSet->setEnabled(monitor);

@@ -7,6 +7,7 @@
 #include "devices/TypeByCodeDlg.h"
 #include "devices/ui/DeviceListModel.h"
 #include "devices/ui/PackagePicture.h"
+#include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -297,7 +298,7 @@ QLayout* CDeviceTypeWindow::CreateButtons() {
     m_ok->setEnabled(onLine);
     m_code->setEnabled(onLine);
     IDeviceTypeOwner* owner = m_model.GetOwner();
-    const bool autoFamily = family == FAMILY_VIREO || family == FAMILY_HALCYON;
+    const bool autoFamily = FamilyRow(family).autoType;
     const bool canAuto = owner && owner->CanAutoTypeSelect();
     m_auto->setEnabled(onLine && autoFamily && canAuto);
     if (autoFamily && !canAuto)
