@@ -190,16 +190,23 @@ failed_link_run special 'TYPE 5951\r\nRUN touch TYPED\r\nWAIT 5\r\nSPECIAL AUTO 
 # stays open with "Aborted by user", Return closes it and the run ends with 3 before the next
 # statement. A finished report of the window's Prog keeps OK as the button Return presses,
 # after a completed run and after an aborted one: Return never starts the sockets again.
+
+# The operation's report on screen (not the job report); a window that goes while it is looked
+# at is passed over.
 report_window() {
-    xdotool search --name "Report\$" | while read -r id; do
-        [ "$(xdotool getwindowname "$id")" = "Job Report" ] || echo "$id"
-    done | head -1
+    xdotool search --onlyvisible --name "Report\$" 2> /dev/null | while read -r id; do
+        name=$(xdotool getwindowname "$id" 2> /dev/null) || continue
+        [ "$name" = "Job Report" ] || echo "$id"
+    done | head -1 || true
 }
 key_on_report() {
     local id
-    id=$(report_window)
-    [ -n "$id" ] || fail "$1: no report"
-    xdotool windowfocus --sync "$id" key "$2"
+    for _ in $(seq $((patience * 5))); do
+        id=$(report_window)
+        [ -n "$id" ] && xdotool windowfocus --sync "$id" key "$2" 2> /dev/null && return 0
+        sleep 0.2
+    done
+    fail "$1: no report"
 }
 started_work() { grep -c "^$1" "$log" || true; }
 # Waits until the program has written nothing to the link's log for a second: the report has
