@@ -21,7 +21,10 @@
 //   through the controller base, which registers it for its family, bounded by the rows, and
 //   hears every close;
 // - ui/CommandTable.cpp: its cell in each programmer command's row (a row without it does not
-//   compile).
+//   compile);
+// - cmake/QelUnity.cmake: its files that repeat another family file's private names (copies of
+//   controllers/VireoCtrl.cpp or VireoProgram.cpp, which are built alone already) among the
+//   files built alone; a clash shows as a redefinition error in the batched build.
 // The device list, the scripts, the reports, the settings, the special functions, the adapters
 // and the emulator read the rows. A model that takes another model's devices shares its
 // support bit; one with devices of its own takes a new bit, and the device list
