@@ -25,7 +25,7 @@ const char* const kErrorTexts[] = {
     "ERROR:  TDO mismatch",
     "ERROR:  TDO mismatch and exceeded max retries",
     "ERROR:  Unsupported XSVF command",
-    "ERROR:  Illegal state specification",
+    "ERROR:  Illegal TAP state",
     "ERROR:  Data overflows allocated MAX_LEN buffer size",
     "ERROR:  Unexpected end of XSVF data",
     "ERROR:  Lost the link to the programmer",

@@ -227,7 +227,7 @@ TEST_F(XsvfPlayerTest, EndStatesAndStateMoves) {
     for (uint8_t command : {XENDDR, XENDIR}) {
         report.logLines.clear();
         EXPECT_EQ(Play(CXsvfBuilder().Byte(command).Byte(2).Complete()), XSVF_ERROR_ILLEGALSTATE);
-        EXPECT_EQ(Lines(), (Texts{"ERROR:  Illegal state specification\n", CommandLine(1)}));
+        EXPECT_EQ(Lines(), (Texts{"ERROR:  Illegal TAP state\n", CommandLine(1)}));
     }
 
     // Pause-DR from Shift-DR after a shift that stays there, and from nowhere else.
