@@ -18,6 +18,15 @@ patience=120
 fail() {
     echo "FAILED: $*"
     for f in "$work"/*.err; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done
+    # What was on the screen and the last words on the link, for a failure seen only in CI.
+    if [ -n "${DISPLAY:-}" ] && command -v xwininfo > /dev/null; then
+        echo "--- windows"
+        xwininfo -root -tree 2> /dev/null | grep -o '^ *0x[0-9a-f]* "[^"]*"' || true
+    fi
+    if [ -n "${log:-}" ] && [ -f "$log" ]; then
+        echo "--- the end of $log"
+        tail -n 20 "$log"
+    fi
     exit 1
 }
 

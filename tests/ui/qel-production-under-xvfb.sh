@@ -208,6 +208,16 @@ key_on_report() {
     done
     fail "$1: no report"
 }
+# Presses the key on the operation's report if it is on screen, else on the main window.
+key_in_front() {
+    local id
+    for _ in $(seq $((patience * 5))); do
+        id=$(report_window)
+        xdotool windowfocus --sync "${id:-$main}" key "$2" 2> /dev/null && return 0
+        sleep 0.2
+    done
+    fail "$1: neither the report nor the main window took the key"
+}
 started_work() { grep -c "^$1" "$log" || true; }
 # Waits until the program has written nothing to the link's log for a second: the report has
 # ended its work and waits for the operator.
@@ -254,16 +264,17 @@ for end in completed aborted; do
         key_on_report "prog-$end" Escape
     fi
     log_settled
-    # A completed run's report waits for OK; an abort that came as the programmer ended its
-    # last step may have left nothing to wait for.
-    if [ -n "$(report_window)" ]; then
+    if [ $end = completed ]; then
+        # A completed run's report waits for OK.
         key_on_report "prog-$end" Return
         sleep 2
         [ -z "$(report_window)" ] || fail "prog-$end: Return did not close the report"
     else
-        [ $end = aborted ] || fail "prog-$end: the report did not wait for the operator"
-        xdotool windowfocus --sync "$main" key Return
+        # Esc that came as the programmer ended its last step closes the finished report,
+        # perhaps only now on a loaded machine: Return goes to whichever window is in front.
+        key_in_front "prog-$end" Return
         sleep 2
+        [ -z "$(report_window)" ] || fail "prog-$end: Return did not close the report"
     fi
     [ "$(started_work HXP)" = $((runs + 1)) ] || fail "prog-$end: Return programmed the sockets again"
     kill -TERM "$app"
