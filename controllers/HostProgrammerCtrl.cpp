@@ -35,10 +35,8 @@ CHostProgrammerCtrl::CHostProgrammerCtrl(const HostFamilyTraits& traits)
         m_model = FirstModelOf(traits.family);
 }
 
-CHostProgrammerCtrl::~CHostProgrammerCtrl() {
-    if (GetFamilyController(m_traits.family) == this)
-        SetFamilyController(m_traits.family, nullptr);
-}
+// The controller base lets go of the family's registration.
+CHostProgrammerCtrl::~CHostProgrammerCtrl() = default;
 
 // ---- Connection and settings ---------------------------------------------------------------
 

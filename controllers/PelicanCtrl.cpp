@@ -25,10 +25,8 @@ CPelicanCtrl::CPelicanCtrl() : m_device(this), m_frame(*this) {
     SetFamilyController(FAMILY_PELICAN, this);
 }
 
-CPelicanCtrl::~CPelicanCtrl() {
-    if (GetFamilyController(FAMILY_PELICAN) == this)
-        SetFamilyController(FAMILY_PELICAN, nullptr);
-}
+// The controller base lets go of the family's registration.
+CPelicanCtrl::~CPelicanCtrl() = default;
 
 // ---- Connection and device type ------------------------------------------------------------
 

@@ -62,21 +62,26 @@ protected:
 // the documents it takes: a family whose controller is missing would silently have no
 // commands, or keep documents it never hears are closed.
 TEST_F(MainFrameTest, EveryFamilyRowHasAControllerForTheWindowAndTheDocuments) {
-    CMainFrame frame;
-    for (const ProgrammerFamilyRow& row : ProgrammerFamilies()) {
-        SCOPED_TRACE(row.name);
-        if (!IsProgrammerFamily(row.family)) {
-            EXPECT_EQ(frame.ControllerOf(row.family), nullptr);
-            continue;
+    {
+        CMainFrame frame;
+        for (const ProgrammerFamilyRow& row : ProgrammerFamilies()) {
+            SCOPED_TRACE(row.name);
+            if (!IsProgrammerFamily(row.family)) {
+                EXPECT_EQ(frame.ControllerOf(row.family), nullptr);
+                continue;
+            }
+            IProgrammerController* controller = frame.ControllerOf(row.family);
+            ASSERT_NE(controller, nullptr);
+            EXPECT_EQ(controller->Family(), row.family);
+            EXPECT_NE(GetFamilyController(row.family), nullptr);
+            Shell().family = row.family;
+            EXPECT_EQ(frame.Controller(), controller);
         }
-        IProgrammerController* controller = frame.ControllerOf(row.family);
-        ASSERT_NE(controller, nullptr);
-        EXPECT_EQ(controller->Family(), row.family);
-        EXPECT_NE(GetFamilyController(row.family), nullptr);
-        Shell().family = row.family;
-        EXPECT_EQ(frame.Controller(), controller);
+        EXPECT_EQ(frame.ControllerOf(kFamilyCount), nullptr);
     }
-    EXPECT_EQ(frame.ControllerOf(kFamilyCount), nullptr);
+    // A window that is gone leaves no family with a controller that no longer exists.
+    for (const ProgrammerFamilyRow& row : ProgrammerFamilies())
+        EXPECT_EQ(GetFamilyController(row.family), nullptr) << row.name;
 }
 
 TEST_F(MainFrameTest, MenusFollowTheActiveWindow) {
