@@ -15,7 +15,7 @@ const char* const kOsRelease = "/etc/os-release";
 } // namespace
 
 bool CAboutDlg::HasDeviceNumbers() const {
-    return FamilyRow(m_facts.family).aboutDeviceNumbers && m_facts.vireoDevice;
+    return FamilyRow(m_facts.family).aboutDeviceNumbers && m_facts.deviceNumbers;
 }
 
 std::string CAboutDlg::ReleaseText() const {

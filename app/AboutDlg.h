@@ -14,7 +14,7 @@ struct AboutFacts {
     int family = 0;
     int model = 0;
     // A device is selected on a family whose box shows its data numbers (the Vireo).
-    bool vireoDevice = false;
+    bool deviceNumbers = false;
     uint16_t logicNumber = 0;
     uint16_t extensionNumber = 0;
     int transform = 0;

@@ -46,7 +46,7 @@ AboutFacts GatherFacts(CMainFrame& frame) {
     ICurrentDevice* current =
         FamilyRow(Shell().family).aboutDeviceNumbers ? GetFamilyDevice(Shell().family) : nullptr;
     if (auto* device = dynamic_cast<CDeviceTypeDlg*>(current); device && device->IsTypeSet()) {
-        facts.vireoDevice = true;
+        facts.deviceNumbers = true;
         facts.logicNumber = device->GetLogicNumber();
         facts.extensionNumber = device->GetExtensionNumber();
         facts.transform = device->GetDeviceInfo().TransformNumber;

@@ -299,7 +299,9 @@ bool CProgramTree::Ended(int& exitCode, bool wait) {
         pollfd ready{m_channel, POLLIN, 0};
         if (!wait && ::poll(&ready, 1, 0) <= 0)
             break;
-        Receive(true);
+        // Without a keeper (none started) there is nothing to wait for.
+        if (!Receive(true) && !m_ended)
+            break;
     }
     exitCode = m_exitCode;
     return m_ended;

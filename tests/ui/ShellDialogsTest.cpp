@@ -164,7 +164,7 @@ TEST(AboutDlg, TextsFollowTheProgrammerAndTheLink) {
     EXPECT_EQ(halcyon.UsbLibraryText(), "usb library: V1.01");
 
     facts.family = FAMILY_VIREO;
-    facts.vireoDevice = true;
+    facts.deviceNumbers = true;
     facts.logicNumber = 0x3A;
     facts.extensionNumber = 0x0B;
     facts.transform = 7;
