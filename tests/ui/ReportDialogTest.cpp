@@ -482,7 +482,8 @@ TEST_F(ReportDialogTest, EscClosesAFinishedReportOfEitherKind) {
                 report.SetResultText(LoadString(IDS_CTRL_ABORTED), 0, 2);
             report.SetStatusId(gang ? 1187 : 110);
             report.SetOverallResult(2);
-            report.Finish();
+            // An aborted body ends without completing, as the controllers end one.
+            report.FinishBrokenOff();
             return 1;
         };
         bool closedByEsc = false;
