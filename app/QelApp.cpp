@@ -28,7 +28,6 @@
 
 #include <cerrno>
 #include <iostream>
-#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -89,15 +88,13 @@ bool CQelApp::Start() {
     }
     // Later starts are heard from now on; what they ask waits until the window is ready.
     m_instance->onRaise = [this] { Raise(); };
-    m_instance->onRequest = [this](const CSingleInstance::Request& request) {
-        return Serve(request);
-    };
-    m_instance->onAbandoned = [](const CSingleInstance::Request& request) {
+    m_instance->onRequest = [this](const CSingleInstance::Request& request,
+                                   const CSingleInstance::Say& say) { return Serve(request, say); };
+    m_instance->onAbandoned = [this](const CSingleInstance::Request&) {
         // A script's starter that was told to end takes its run with it, as a script of the
         // program's own command line ends with the program.
-        if (IScriptLanguage* scripts = GetScriptLanguage();
-            scripts && request.kind == CSingleInstance::Request::Kind::Script)
-            scripts->StopRun();
+        if (onRunAbandoned)
+            onRunAbandoned();
     };
     m_instance->Listen();
     // Without a private temporary folder the program still runs, but swaps no pages out and
@@ -157,25 +154,24 @@ void CQelApp::RunCommandLineScript() {
         // Told to end before the job began: it is aborted, not run.
         result.end = ScriptEnd::Aborted;
     } else {
-        // Every error of the run also reaches the shell, one line each.
-        result =
-            RunScriptFile(m_file.toStdString(), std::cerr, "qel: " + m_file.toStdString() + ": ");
+        // Every error of the run also reaches the shell as it comes, one line each.
+        const std::string prefix = "qel: " + m_file.toStdString() + ": ";
+        result = RunScriptFile(m_file.toStdString(), [&prefix](const std::string& line) {
+            std::cerr << prefix << line << std::endl;
+        });
     }
     m_exitStatus = ScriptExitStatus(result);
     m_frame->close();
 }
 
-ScriptRunResult CQelApp::RunScriptFile(const std::string& path, std::ostream& out,
-                                       const std::string& prefix) {
+ScriptRunResult CQelApp::RunScriptFile(const std::string& path, const SayLine& say) {
     if (IScriptController* scripts = ScriptControllerOf(*m_frame)) {
-        CEchoingUi echo(out, prefix);
+        CEchoingUi echo(say);
         const ScriptRunResult result = scripts->RunScript(path);
         // A run that failed without a message of its own still tells its starter why.
         if (ScriptExitStatus(result) == 2 && !echo.Echoed())
-            out << prefix
-                << LoadString(TerminationRequested() ? IDS_SCRIPT_PROGRAM_ENDING
-                                                     : IDS_SCRIPT_FAILED_SILENTLY)
-                << '\n';
+            say(LoadString(TerminationRequested() ? IDS_SCRIPT_PROGRAM_ENDING
+                                                  : IDS_SCRIPT_FAILED_SILENTLY));
         return result;
     }
     // Without a programmer there is no model to name.
@@ -184,7 +180,7 @@ ScriptRunResult CQelApp::RunScriptFile(const std::string& path, std::ostream& ou
                                 : std::string("Script not run: ") + GetModelName(Shell().model) +
                                       " programmers run no scripts in this version";
     EventLog().Write(why, LOG_LINE);
-    out << prefix << why << '\n';
+    say(why);
     return {};
 }
 
@@ -202,9 +198,10 @@ int CQelApp::HandOver() {
         std::cerr << "qel: " << file << ": " << why << '\n';
         return request.kind == Kind::Script ? ScriptExitStatus({}) : 1;
     }
-    const CSingleInstance::Reply reply = m_instance->Send(request);
-    for (const QString& line : reply.said)
-        std::cerr << "qel: " << file << ": " << line.toStdString() << '\n';
+    // What the run says reaches this start's error output as it comes.
+    const CSingleInstance::Reply reply = m_instance->Send(request, [&file](const QString& line) {
+        std::cerr << "qel: " << file << ": " << line.toStdString() << std::endl;
+    });
     if (request.kind == Kind::Raise)
         return 0;
     if (request.kind == Kind::Open) {
@@ -213,11 +210,18 @@ int CQelApp::HandOver() {
         std::cerr << "qel: " << file << ": not opened: the running program did not answer\n";
         return 1;
     }
+    const std::string aborted =
+        "qel: " + file + ": the script was aborted: " + SignalName(TerminationSignal()) + '\n';
     switch (reply.outcome) {
-    case Outcome::Ended: return reply.status;
+    case Outcome::Ended:
+        // This start was told to end, and the running program stopped the run: it ends with
+        // the run's own status.
+        if (reply.stopAsked && reply.status == ScriptExitStatus({ScriptEnd::Aborted, 0}))
+            std::cerr << aborted;
+        return reply.status;
     case Outcome::Stopped:
-        // The running program aborts the run once this process has gone.
-        std::cerr << "qel: " << file << ": the script was aborted\n";
+        // The running program aborts the run all the same: it heard that this process ends.
+        std::cerr << aborted;
         return ScriptExitStatus({ScriptEnd::Aborted, 0});
     case Outcome::Gone:
         std::cerr << "qel: " << file << ": the running program ended before the script did\n";
@@ -237,7 +241,8 @@ void CQelApp::Raise() {
     m_frame->activateWindow();
 }
 
-CSingleInstance::Answer CQelApp::Serve(const CSingleInstance::Request& request) {
+CSingleInstance::Answer CQelApp::Serve(const CSingleInstance::Request& request,
+                                       const CSingleInstance::Say& say) {
     using Kind = CSingleInstance::Request::Kind;
     if (TerminationRequested())
         return Refused("not taken: the running program is ending");
@@ -255,12 +260,12 @@ CSingleInstance::Answer CQelApp::Serve(const CSingleInstance::Request& request) 
         else
             m_frame->Documents().OpenDocumentFile(request.path.toStdString());
         return {};
-    case Kind::Script: return ServeScript(request.path);
+    case Kind::Script: return ServeScript(request.path, say);
     }
     return {};
 }
 
-CSingleInstance::Answer CQelApp::ServeScript(const QString& path) {
+CSingleInstance::Answer CQelApp::ServeScript(const QString& path, const CSingleInstance::Say& say) {
     // Refused before the run would close the open documents.
     if (const std::string why = NotAFile(path); !why.empty()) {
         const std::string text = "Script not run: " + path.toStdString() + ": " + why;
@@ -270,23 +275,21 @@ CSingleInstance::Answer CQelApp::ServeScript(const QString& path) {
     IScriptLanguage* scripts = GetScriptLanguage();
     if (scripts && scripts->IsRunning()) {
         // Told to the starter only: a box now would hold up the run in progress.
-        const std::string why = "Script not run: another script is running: " + path.toStdString();
+        const std::string why =
+            "Script not run: another script is running: " + scripts->RunningScript();
         EventLog().Write(why, LOG_LINE);
         return Refused(why);
     }
     if (ProgramBusy())
         return Later();
     Raise();
-    std::ostringstream said;
     // The windows the user has open are their work, not the job's: the run leaves them be.
     m_frame->Documents().SetOpenDocumentsAside(true);
-    const ScriptRunResult result = RunScriptFile(path.toStdString(), said, "");
+    const ScriptRunResult result = RunScriptFile(
+        path.toStdString(), [&say](const std::string& line) { say(QString::fromStdString(line)); });
     m_frame->Documents().SetOpenDocumentsAside(false);
     CSingleInstance::Answer answer;
     answer.status = ScriptExitStatus(result);
-    std::istringstream lines(said.str());
-    for (std::string line; std::getline(lines, line);)
-        answer.said << QString::fromStdString(line);
     // The operator sees why a script handed over did not run; its starter may have no
     // terminal.
     if (result.end == ScriptEnd::NotStarted && ScriptControllerOf(*m_frame) == nullptr)

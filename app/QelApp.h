@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <iosfwd>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +33,9 @@ public:
     // line how the script ended (ScriptExitStatus). A start that handed its command line to the
     // running program: 0, 1 when a file was not taken, or for a script how it ended there.
     int ExitStatus() const { return m_exitStatus; }
+    // A script handed over by a later start runs on, and that start has gone or asks that it
+    // stop: the run is to end with its windows, the program stays.
+    std::function<void()> onRunAbandoned;
 
 private:
     void RestoreWorkingFolder();
@@ -40,15 +43,16 @@ private:
     void ProcessCommandLine();
     // Runs the command-line script in the job report, then closes the program.
     void RunCommandLineScript();
-    // Runs a script file in the job report; each error of the run also goes to out, one line
-    // behind the prefix.
-    ScriptRunResult RunScriptFile(const std::string& path, std::ostream& out,
-                                  const std::string& prefix);
+    using SayLine = std::function<void(const std::string&)>;
+    // Runs a script file in the job report; each error of the run is also said, one line each,
+    // as it comes.
+    ScriptRunResult RunScriptFile(const std::string& path, const SayLine& say);
     // A later start: hands the command line to the running program; the exit status.
     int HandOver();
     // The running program: what a later start asked for.
-    CSingleInstance::Answer Serve(const CSingleInstance::Request& request);
-    CSingleInstance::Answer ServeScript(const QString& path);
+    CSingleInstance::Answer Serve(const CSingleInstance::Request& request,
+                                  const CSingleInstance::Say& say);
+    CSingleInstance::Answer ServeScript(const QString& path, const CSingleInstance::Say& say);
     void Raise();
 
     QString m_file;

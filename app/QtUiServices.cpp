@@ -2,6 +2,7 @@
 
 #include "app/HelpWindow.h"
 #include "app/SaveFileDialog.h"
+#include "controllers/ScriptController.h"
 #include "platform/Log.h"
 #include "platform/Termination.h"
 #include "platform/TextUtil.h"
@@ -12,6 +13,17 @@
 #include <QMessageBox>
 
 namespace {
+
+// Why nobody waits for an answer now: the program ends, or the script run in progress was
+// stopped from outside (its starter has gone); null while someone may answer.
+const char* NobodyAnswers() {
+    if (TerminationRequested())
+        return "Not shown, the program ends: ";
+    const IScriptLanguage* scripts = GetScriptLanguage();
+    if (scripts && scripts->IsStopped())
+        return "Not shown, the script run was stopped: ";
+    return nullptr;
+}
 
 QMessageBox::Icon IconOf(MsgIcon icon) {
     switch (icon) {
@@ -52,9 +64,10 @@ std::vector<ButtonRow> ButtonsOf(MsgButtons buttons) {
 
 int CQtUiServices::MessageBox(const std::string& text, const std::string& caption,
                               MsgButtons buttons, MsgIcon icon) {
-    // Once the program is to end nobody waits for an answer; the log keeps what was not asked.
-    if (TerminationRequested()) {
-        EventLog().Write("Not shown, the program ends: " + text, LOG_LINE);
+    // Once the program is to end, or a run its starter gave up on, nobody waits for an answer;
+    // the log keeps what was not asked.
+    if (const char* why = NobodyAnswers()) {
+        EventLog().Write(why + text, LOG_LINE);
         return SafeAnswer(buttons);
     }
     QMessageBox box(IconOf(icon), QString::fromStdString(caption), QString::fromStdString(text),
@@ -116,7 +129,7 @@ QStringList CQtUiServices::NameFilters(const std::string& filter) {
 }
 
 bool CQtUiServices::ChooseFile(FileChoice& choice) {
-    if (TerminationRequested())
+    if (NobodyAnswers())
         return false;
     CSaveFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(choice.title));
     if (choice.open) {

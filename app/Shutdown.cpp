@@ -26,14 +26,33 @@ void CShutdown::OnSignal(int signal) {
     Sweep();
 }
 
+bool CShutdown::StopRun() {
+    IScriptLanguage* scripts = GetScriptLanguage();
+    if (!scripts || !scripts->StopRun())
+        return false;
+    EventLog().Write("Script stopped: its starter has gone", LOG_LINE);
+    if (!m_sweep.isActive())
+        m_sweep.start();
+    Sweep();
+    return true;
+}
+
 int CShutdown::ExitStatus(int status) const {
     return status == 0 && m_abortedRun ? ScriptExitStatus({ScriptEnd::Aborted, 0}) : status;
 }
 
 void CShutdown::Sweep() {
     IScriptLanguage* scripts = GetScriptLanguage();
-    if (scripts && scripts->StopRun())
+    const bool ending = TerminationRequested();
+    if (ending && scripts && scripts->StopRun())
         m_abortedRun = true;
+    // A run stopped with the program staying: its windows are swept until it has ended, then
+    // the program is the user's again. While it runs, every modal window is the run's: a run
+    // handed over starts only when none is up, and the job report holds the rest.
+    if (!ending && !(scripts && scripts->IsRunning())) {
+        m_sweep.stop();
+        return;
+    }
     if (QWidget* modal = QApplication::activeModalWidget()) {
         // Cancel, as the operator would press it; the code that opened the window goes on
         // with that answer. The job report ends by itself once its run is aborted.
@@ -43,6 +62,8 @@ void CShutdown::Sweep() {
             modal->close();
         return;
     }
+    if (!ending)
+        return;
     // Only from the top of the main loop: a close from a loop inside it would leave that
     // loop's work (a script run, a device operation, the start) going on without its window.
     if (!m_mainLoop || QThread::currentThread()->loopLevel() > 1 ||

@@ -24,6 +24,10 @@ public:
 
     // A signal came; called on the event loop.
     void OnSignal(int signal);
+    // The starter of the script run in progress has gone (a later start that handed it over
+    // was told to end): the run is aborted and its windows cancelled as on a signal, and the
+    // program stays. False when no run was in progress.
+    bool StopRun();
     // The main loop runs: the main window may close once no other loop runs inside it.
     void SetMainLoopRunning(bool running) { m_mainLoop = running; }
     // A script was running when the program was told to end, and was aborted.
@@ -33,8 +37,8 @@ public:
     int ExitStatus(int status) const;
 
 private:
-    // One look at what still keeps the program: the script run, the modal windows, the main
-    // window.
+    // One look at what still keeps the program, or the stopped run: the script run, the modal
+    // windows, the main window.
     void Sweep();
 
     std::function<CMainFrame*()> m_frame;

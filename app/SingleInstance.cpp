@@ -8,6 +8,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 
+#include <cstdint>
 #include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -115,6 +116,7 @@ void CSingleInstance::TakeConnection(QLocalSocket* socket) {
         socket->deleteLater();
         return;
     }
+    m_connections[socket] = {++m_lastId};
     connect(socket, &QLocalSocket::disconnected, this, [this, socket] { Disconnected(socket); });
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadRequest(socket); });
     ReadRequest(socket);
@@ -123,21 +125,42 @@ void CSingleInstance::TakeConnection(QLocalSocket* socket) {
 void CSingleInstance::ReadRequest(QLocalSocket* socket) {
     if (!socket->canReadLine()) {
         if (socket->bytesAvailable() > kLineLimit)
-            socket->abort();
+            Release(socket);
         return;
     }
-    // One request a connection.
-    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
     const std::optional<Request> request = ParseRequest(socket->readLine(kLineLimit));
     if (!request) {
-        socket->disconnectFromServer();
+        Release(socket);
         return;
     }
+    // One request a connection; what comes after it is read only for a stop.
+    m_connections[socket].requested = true;
+    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadMore(socket); });
     socket->write("queued\n");
     socket->flush();
-    if (onRaise)
-        onRaise();
     m_pending.push_back({socket, *request});
+    ++m_arrived;
+    // Served once the socket's handlers have returned: a box or a run of the request's never
+    // has them below it.
+    QMetaObject::invokeMethod(this, &CSingleInstance::Take, Qt::QueuedConnection);
+    ReadMore(socket);
+}
+
+void CSingleInstance::ReadMore(QLocalSocket* socket) {
+    while (socket->canReadLine())
+        if (socket->readLine(kLineLimit).trimmed() == "stop")
+            MarkGone(socket);
+    // Whatever else comes is not kept.
+    if (socket->bytesAvailable() > kLineLimit)
+        socket->read(socket->bytesAvailable());
+}
+
+void CSingleInstance::Take() {
+    if (m_arrived > 0 && onRaise) {
+        m_arrived = 0;
+        onRaise();
+    }
     Serve();
 }
 
@@ -146,13 +169,17 @@ void CSingleInstance::Serve() {
         return;
     std::deque<Pending> waiting;
     while (!m_pending.empty()) {
-        Pending item = m_pending.front();
+        const Pending item = m_pending.front();
         m_pending.pop_front();
         // A script whose starter gave up before it began is not run.
-        if (item.request.kind == Request::Kind::Script && !item.socket)
+        if (item.request.kind == Request::Kind::Script && IsGone(item.socket)) {
+            Release(item.socket);
             continue;
+        }
         m_serving.push_back(item);
-        const Answer answer = onRequest(item.request);
+        const Answer answer =
+            onRequest(item.request,
+                      [this, socket = item.socket](const QString& line) { SayTo(socket, line); });
         m_serving.pop_back();
         if (answer.later)
             waiting.push_back(item);
@@ -166,26 +193,74 @@ void CSingleInstance::Serve() {
         m_retry.start();
 }
 
-void CSingleInstance::Answered(QLocalSocket* socket, const Answer& answer) {
-    if (!socket)
+void CSingleInstance::SayTo(QLocalSocket* socket, const QString& line) {
+    if (!m_connections.count(socket) || socket->state() != QLocalSocket::ConnectedState)
         return;
-    for (const QString& line : answer.said)
-        socket->write("say " + line.toUtf8().toPercentEncoding() + '\n');
-    socket->write("ended " + QByteArray::number(answer.status) + '\n');
+    socket->write("say " + line.toUtf8().toPercentEncoding() + '\n');
     socket->flush();
-    socket->disconnectFromServer();
+}
+
+void CSingleInstance::Answered(QLocalSocket* socket, const Answer& answer) {
+    for (const QString& line : answer.said)
+        SayTo(socket, line);
+    if (m_connections.count(socket) && socket->state() == QLocalSocket::ConnectedState) {
+        socket->write("ended " + QByteArray::number(answer.status) + '\n');
+        socket->flush();
+    }
+    Release(socket);
 }
 
 void CSingleInstance::Disconnected(QLocalSocket* socket) {
-    for (const Pending& item : m_serving)
-        if (item.socket == socket && onAbandoned)
-            onAbandoned(item.request);
-    socket->deleteLater();
+    const auto found = m_connections.find(socket);
+    if (found != m_connections.end() && found->second.requested)
+        MarkGone(socket);
+    else
+        Release(socket);
+}
+
+void CSingleInstance::MarkGone(QLocalSocket* socket) {
+    const auto found = m_connections.find(socket);
+    if (found == m_connections.end() || found->second.gone)
+        return;
+    found->second.gone = true;
+    const uint64_t id = found->second.id;
+    // The run hears of it from the loop, as of everything else of the socket's.
+    QMetaObject::invokeMethod(
+        this,
+        [this, socket, id] {
+            const auto still = m_connections.find(socket);
+            if (still == m_connections.end() || still->second.id != id || !onAbandoned)
+                return;
+            // Only a script's starter waits for its request.
+            for (const Pending& item : m_serving)
+                if (item.socket == socket && item.request.kind == Request::Kind::Script)
+                    onAbandoned(item.request);
+        },
+        Qt::QueuedConnection);
+}
+
+bool CSingleInstance::IsGone(QLocalSocket* socket) const {
+    const auto found = m_connections.find(socket);
+    return found == m_connections.end() || found->second.gone;
+}
+
+void CSingleInstance::Release(QLocalSocket* socket) {
+    if (!m_connections.erase(socket))
+        return;
+    socket->disconnect(this);
+    // Deleted once it is closed, from the loop: what was written still goes out.
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    socket->disconnectFromServer();
+    if (socket->state() == QLocalSocket::UnconnectedState)
+        socket->deleteLater();
+    else
+        QTimer::singleShot(kConnectWaitMs, socket, &QLocalSocket::abort);
 }
 
 // ---- A later start -----------------------------------------------------------------------------
 
-CSingleInstance::Reply CSingleInstance::Send(const Request& request) {
+CSingleInstance::Reply CSingleInstance::Send(const Request& request,
+                                             const std::function<void(const QString&)>& onSaid) {
     Reply reply;
     if (m_folder.isEmpty())
         return reply;
@@ -205,12 +280,23 @@ CSingleInstance::Reply CSingleInstance::Send(const Request& request) {
     };
     QTimer takeWait;
     takeWait.setSingleShot(true);
-    connect(&takeWait, &QTimer::timeout, &loop, [&] { finish(Reply::Outcome::NoAnswer); });
+    connect(&takeWait, &QTimer::timeout, &loop,
+            [&] { finish(reply.stopAsked ? Reply::Outcome::Stopped : Reply::Outcome::NoAnswer); });
     takeWait.start(kTakeWaitMs);
     QTimer stopLook;
     connect(&stopLook, &QTimer::timeout, &loop, [&] {
-        if (TerminationRequested())
+        if (!TerminationRequested() || reply.stopAsked)
+            return;
+        // The run this process waits for ends with it; its end is waited for a little, so
+        // that this process ends with the run's own status.
+        reply.stopAsked = true;
+        socket.write("stop\n");
+        socket.flush();
+        if (reply.outcome != Reply::Outcome::Queued || request.kind != Request::Kind::Script) {
             finish(Reply::Outcome::Stopped);
+            return;
+        }
+        takeWait.start(kStopWaitMs);
     });
     stopLook.start(kStopLookMs);
     const auto read = [&] {
@@ -222,7 +308,11 @@ CSingleInstance::Reply CSingleInstance::Send(const Request& request) {
                 if (request.kind != Request::Kind::Script)
                     finish(Reply::Outcome::Queued);
             } else if (line.startsWith("say ")) {
-                reply.said << QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(4)));
+                const QString said =
+                    QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(4)));
+                reply.said << said;
+                if (onSaid)
+                    onSaid(said);
             } else if (line.startsWith("ended ")) {
                 reply.status = line.mid(6).toInt();
                 finish(Reply::Outcome::Ended);
@@ -232,7 +322,11 @@ CSingleInstance::Reply CSingleInstance::Send(const Request& request) {
     connect(&socket, &QLocalSocket::readyRead, &loop, read);
     connect(&socket, &QLocalSocket::disconnected, &loop, [&] {
         read();
-        if (!finished)
+        if (finished)
+            return;
+        if (reply.stopAsked)
+            finish(Reply::Outcome::Stopped);
+        else
             finish(reply.outcome == Reply::Outcome::Queued ? Reply::Outcome::Gone
                                                            : Reply::Outcome::NoAnswer);
     });

@@ -5,18 +5,26 @@
 // forward, open a file, or run a script and tell how it ended. Only one user's processes talk:
 // the folder lets nobody else in, and each side checks whose process is at the other end.
 //
-// On the socket, one line each way: the request ("raise", "open PATH" or "script PATH", the
-// path percent-encoded), answered at once with "queued"; when the request has been served,
-// "say TEXT" lines (percent-encoded) and "ended STATUS", then the first instance hangs up.
+// On the socket, one line each way to begin with: the request ("raise", "open PATH" or
+// "script PATH", the path percent-encoded), answered at once with "queued". While the request
+// is served the first sends "say TEXT" lines (percent-encoded) as they come, and at its end
+// "ended STATUS", then hangs up. A later start told to end while its script runs sends "stop".
+//
+// A connection never lives in the work it asked for: a request is read whole, then served
+// from the event loop once the socket's handlers have returned, and the socket stays until its
+// request has been answered. What the later start does meanwhile (hangs up, sends more, is
+// killed) only marks the connection gone: nothing a request's boxes, questions or run use is
+// deleted under them.
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -46,16 +54,23 @@ public:
             Queued,   // taken; a raise or an open is not waited for any further
             Ended,    // served: status and said hold the answer
             Gone,     // the first instance hung up before it had served the request
-            Stopped,  // this process was told to end while it waited
+            Stopped,  // this process was told to end while it waited, and no end came in time
         };
         Outcome outcome = Outcome::NoAnswer;
         int status = 0;
         QStringList said;
+        // This process was told to end while it waited; the first was asked to stop the run.
+        bool stopAsked = false;
     };
+    // Writes one line to the later start's error output at once; nothing once it has gone.
+    using Say = std::function<void(const QString&)>;
+
     // How often requests that must wait are asked again.
     static constexpr int kRetryMs = 250;
     // How long a later start waits for the first to take its request.
     static constexpr int kTakeWaitMs = 10000;
+    // How long a later start told to end waits for the end of the run it asked to stop.
+    static constexpr int kStopWaitMs = 1500;
 
     // name: the program's name, for the lock file and the socket.
     explicit CSingleInstance(const QString& name, QObject* parent = nullptr);
@@ -67,15 +82,19 @@ public:
     // The first instance takes requests from now on; they wait until onRequest serves them.
     void Listen();
     // A later start: hands the request to the first and waits for it to be taken, and for a
-    // script until it has run. Ends early when TerminationRequested() is set meanwhile.
-    Reply Send(const Request& request);
+    // script until it has run; each line said reaches onSaid as it comes. Told to end
+    // (TerminationRequested) while its script runs, it asks the first to stop the run and
+    // waits a little for its end.
+    Reply Send(const Request& request, const std::function<void(const QString&)>& onSaid = {});
 
-    // In the first instance: called as each request comes in.
+    // In the first instance, each called from the event loop, never from within the socket's
+    // handlers:
+    // as each request comes in;
     std::function<void()> onRaise;
-    // In the first instance: serves a request, or says to ask again later.
-    std::function<Answer(const Request&)> onRequest;
-    // In the first instance: the later start that waits for this request, being served now,
-    // has gone (it was told to end).
+    // serves a request, or says to ask again later;
+    std::function<Answer(const Request&, const Say&)> onRequest;
+    // the later start that waits for this script, being run now, has gone or asks that the
+    // run stop.
     std::function<void(const Request&)> onAbandoned;
 
     // The socket's and the lock file's paths; empty when the user has no runtime folder.
@@ -83,21 +102,38 @@ public:
     QString LockPath() const;
 
 private:
+    // A connection from its acceptance until its socket is let go.
+    struct Connection {
+        uint64_t id = 0;        // told apart from a later connection at the same address
+        bool requested = false; // its request was taken: the socket stays until it is answered
+        bool gone = false;      // the later start hung up, or asked to stop
+    };
     struct Pending {
-        QPointer<QLocalSocket> socket;
+        QLocalSocket* socket;
         Request request;
     };
 
     void TakeConnection(QLocalSocket* socket);
     void ReadRequest(QLocalSocket* socket);
+    void ReadMore(QLocalSocket* socket);
+    void Take();
     void Serve();
+    void SayTo(QLocalSocket* socket, const QString& line);
     void Answered(QLocalSocket* socket, const Answer& answer);
     void Disconnected(QLocalSocket* socket);
+    // The later start no longer waits: a request being served is abandoned, from the loop.
+    void MarkGone(QLocalSocket* socket);
+    void Release(QLocalSocket* socket);
+    bool IsGone(QLocalSocket* socket) const;
 
     QString m_name;
     QString m_folder;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;
+    std::map<QLocalSocket*, Connection> m_connections;
+    uint64_t m_lastId = 0;
+    // Requests read and not yet taken by the loop: each raises the window once.
+    int m_arrived = 0;
     std::deque<Pending> m_pending;
     // The requests being served now, innermost last (a script run lets others in).
     std::vector<Pending> m_serving;

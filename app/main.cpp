@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
     // window closes once the main loop runs.
     CShutdown shutdown([&app] { return app.MainWindow(); });
     CTermSignal term([&shutdown](int signal) { shutdown.OnSignal(signal); });
+    app.onRunAbandoned = [&shutdown] { shutdown.StopRun(); };
     if (!app.Start())
         return app.ExitStatus();
     shutdown.SetMainLoopRunning(true);

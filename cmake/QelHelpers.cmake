@@ -39,7 +39,7 @@ function(qel_add_gui_test name)
     if(QEL_SANITIZE)
         # The program's own leak suppressions: on a real display (to look at the windows under
         # Xvfb) Qt loads the desktop bus library, which keeps a buffer for the process's life.
-        target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/app/LeakSuppressions.cpp)
+        target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/app/SanitizerDefaults.cpp)
     endif()
     qel_add_suite_tests(${name} ENVIRONMENT "QEL_DATA_DIR=${QEL_DATA_BUILD_DIR}"
                         "QT_QPA_PLATFORM=offscreen")

@@ -7,7 +7,7 @@ file(GLOB qel_ui_sources CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/*/ui/*.cpp
      ${PROJECT_SOURCE_DIR}/app/*.cpp
      ${PROJECT_SOURCE_DIR}/view/*.cpp)
-list(FILTER qel_ui_sources EXCLUDE REGEX "/app/(main|LeakSuppressions)\\.cpp$")
+list(FILTER qel_ui_sources EXCLUDE REGEX "/app/(main|SanitizerDefaults)\\.cpp$")
 # tests/ui/ holds the window tests, which build into test_ui and not into the program.
 list(FILTER qel_ui_sources EXCLUDE REGEX "/tests/ui/[^/]*\\.cpp$")
 # bench/ui/ holds the window benchmarks.
@@ -25,8 +25,8 @@ target_link_libraries(qel_ui PUBLIC qel_script qel_controllers qel_specials qel_
 # The program.
 add_executable(qel ${PROJECT_SOURCE_DIR}/app/main.cpp)
 if(QEL_SANITIZE)
-    # The sanitizer build carries its own leak suppressions, whoever starts it.
-    target_sources(qel PRIVATE ${PROJECT_SOURCE_DIR}/app/LeakSuppressions.cpp)
+    # The sanitizer build carries its own sanitizer options, whoever starts it.
+    target_sources(qel PRIVATE ${PROJECT_SOURCE_DIR}/app/SanitizerDefaults.cpp)
 endif()
 target_link_libraries(qel PRIVATE qel_ui)
 # Beside lib/, where it finds libqelusb.so as an installed program does.

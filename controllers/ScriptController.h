@@ -62,8 +62,12 @@ public:
     // A run is in progress.
     virtual bool IsRunning() const { return false; }
     // Ends the run in progress for good, as Abort does, with no prompt shown any more (the
-    // program is to end); false when none runs.
+    // program is to end, or the run's starter has gone); false when none runs.
     virtual bool StopRun() { return false; }
+    // The run in progress was stopped for good: nobody waits for its questions.
+    virtual bool IsStopped() const { return false; }
+    // The path of the script the run in progress runs; empty when none runs.
+    virtual std::string RunningScript() const { return {}; }
 };
 
 // Installs the language; returns the one before. Null: none.

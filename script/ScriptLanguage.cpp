@@ -25,10 +25,12 @@ ScriptRunResult CScriptLanguage::Run(IScriptController& controller) {
     report.SetFamily(family);
     CScriptInterpreter run(*host, StateOf(family), report, ScriptShell(),
                            controller.ScriptFileName());
-    ScriptShell().RunJobReport(report, [this, &run, &report] {
+    ScriptShell().RunJobReport(report, [this, &run, &report, &controller] {
         m_running = &report;
+        m_runningScript = controller.ScriptFileName();
         run.RunScriptFile();
         m_running = nullptr;
+        m_runningScript.clear();
     });
     return run.Result();
 }
@@ -39,6 +41,8 @@ bool CScriptLanguage::StopRun() {
     m_running->Stop();
     return true;
 }
+
+bool CScriptLanguage::IsStopped() const { return m_running && m_running->IsStopped(); }
 
 void CScriptLanguage::Select(IScriptController& controller) {
     CSelectScriptDlg dialog(controller);

@@ -19,6 +19,8 @@ public:
     int Edit(IScriptController& controller) override;
     bool IsRunning() const override { return m_running != nullptr; }
     bool StopRun() override;
+    bool IsStopped() const override;
+    std::string RunningScript() const override { return m_runningScript; }
 
     // The state a family's runs keep.
     CScriptState& StateOf(int family) { return m_states[family]; }
@@ -30,4 +32,5 @@ private:
     std::map<int, CScriptState> m_states;
     // The job report of the run in progress.
     CJobReportDlg* m_running = nullptr;
+    std::string m_runningScript;
 };

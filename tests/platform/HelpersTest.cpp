@@ -220,7 +220,8 @@ TEST(EchoingUi, NoticesAlsoGoToTheStreamAsOneLine) {
     ui.answers = {IDOK, IDOK, IDNO};
     std::ostringstream out;
     {
-        CEchoingUi echo(out, "qel: JOB.SCR: ");
+        CEchoingUi echo(
+            [&out](const std::string& line) { out << "qel: JOB.SCR: " << line << '\n'; });
         ErrorBoxText(IDS_DEVICE_NONE_SELECTED, "X");
         MessageBoxText("Too few parameters, line 2\nGOTO", MsgButtons::Ok, MsgIcon::Exclamation);
         // A question is no error: it is only asked.

@@ -38,8 +38,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_first.Claim());
         m_first.onRaise = [this] { ++m_raised; };
-        m_first.onRequest = [this](const CSingleInstance::Request& request) {
+        m_first.onRequest = [this](const CSingleInstance::Request& request,
+                                   const CSingleInstance::Say& say) {
             m_asked.push_back(request);
+            m_say = say;
             return m_answer ? m_answer(request) : CSingleInstance::Answer{};
         };
         m_first.onAbandoned = [this](const CSingleInstance::Request& request) {
@@ -69,6 +71,8 @@ protected:
     std::vector<CSingleInstance::Request> m_asked;
     std::vector<CSingleInstance::Request> m_abandoned;
     std::function<CSingleInstance::Answer(const CSingleInstance::Request&)> m_answer;
+    // The request being served says a line to its starter.
+    CSingleInstance::Say m_say;
 };
 
 TEST_F(SingleInstance, TheLockAndTheSocketLiveInTheUsersRuntimeFolder) {
@@ -194,6 +198,83 @@ TEST_F(SingleInstance, AStarterToldToEndStopsWaitingForItsScript) {
     EXPECT_EQ(Send(Kind::Script, "/jobs/JOB.SCR").outcome, Outcome::Stopped);
 }
 
+TEST_F(SingleInstance, AStarterToldToEndGetsTheStatusOfTheRunItStopped) {
+    // The run ends as soon as the first hears that its starter asks it to stop.
+    m_answer = [this](const CSingleInstance::Request&) {
+        QTimer::singleShot(0, [] { RequestTermination(SIGTERM); });
+        CSingleInstance::Answer answer;
+        answer.status = GuiTest::WaitUntil([this] { return !m_abandoned.empty(); }) ? 3 : 0;
+        return answer;
+    };
+    const CSingleInstance::Reply reply = Send(Kind::Script, "/jobs/JOB.SCR");
+    EXPECT_TRUE(reply.stopAsked);
+    EXPECT_EQ(reply.outcome, Outcome::Ended);
+    EXPECT_EQ(reply.status, 3);
+    ASSERT_EQ(m_abandoned.size(), 1u);
+    EXPECT_EQ(m_abandoned[0].path, "/jobs/JOB.SCR");
+}
+
+TEST_F(SingleInstance, WhatARunSaysReachesItsStarterAsItComes) {
+    QStringList heard;
+    m_answer = [&heard, this](const CSingleInstance::Request&) {
+        m_say("Undefined label: NOWHERE");
+        // The run waits (as under its error box) until the starter has printed the line.
+        EXPECT_TRUE(GuiTest::WaitUntil([&heard] { return !heard.isEmpty(); }));
+        CSingleInstance::Answer answer;
+        answer.status = 2;
+        answer.said << "at the end";
+        return answer;
+    };
+    CSingleInstance later(m_name);
+    ASSERT_FALSE(later.Claim());
+    const CSingleInstance::Reply reply = later.Send(
+        {Kind::Script, "/jobs/JOB.SCR"}, [&heard](const QString& line) { heard << line; });
+    EXPECT_EQ(reply.outcome, Outcome::Ended);
+    EXPECT_EQ(reply.status, 2);
+    EXPECT_EQ(heard, (QStringList{"Undefined label: NOWHERE", "at the end"}));
+    EXPECT_EQ(reply.said, heard);
+}
+
+// The moment that hurts: the starter goes while the work it asked for holds a loop of its own
+// (a box, a long load, a run), and the first goes on using the connection afterwards.
+TEST_F(SingleInstance, AStarterThatGoesWhileItsRequestHoldsABoxTakesNothingWithIt) {
+    struct Case {
+        const char* request;
+        bool abandoned;
+    } cases[] = {
+        {"open /jobs/bad.hex\n", false},
+        {"script /jobs/JOB.SCR\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        m_asked.clear();
+        m_abandoned.clear();
+        auto socket = Connect();
+        bool served = false;
+        m_answer = [&](const CSingleInstance::Request&) {
+            // The box is up: the starter goes, and more comes on the socket before it does.
+            socket->write("more\nstop\n");
+            socket->flush();
+            socket->abort();
+            // The loop turns many times under the box, and the run speaks to a starter gone.
+            GuiTest::WaitUntil([] { return false; }, 3 * CSingleInstance::kRetryMs);
+            m_say("said after the starter left");
+            served = true;
+            CSingleInstance::Answer answer;
+            answer.status = 2;
+            answer.said << "and at the end";
+            return answer;
+        };
+        socket->write(c.request);
+        socket->flush();
+        ASSERT_TRUE(GuiTest::WaitUntil([&] { return served; }));
+        EXPECT_EQ(m_abandoned.size(), c.abandoned ? 1u : 0u);
+        // The first goes on taking requests.
+        m_answer = nullptr;
+        EXPECT_EQ(Send(Kind::Script, "/jobs/NEXT.SCR").outcome, Outcome::Ended);
+    }
+}
+
 TEST_F(SingleInstance, MalformedRequestsAreNotServed) {
     const char* lines[] = {
         "open jobs/relative.hex\n", // only absolute paths: the two programs' folders differ
@@ -303,7 +384,7 @@ TEST(SingleInstanceUsers, AnotherUsersProgramIsNeverHeard) {
     ASSERT_TRUE(first.Claim());
     int raised = 0, asked = 0;
     first.onRaise = [&] { ++raised; };
-    first.onRequest = [&](const CSingleInstance::Request&) {
+    first.onRequest = [&](const CSingleInstance::Request&, const CSingleInstance::Say&) {
         ++asked;
         return CSingleInstance::Answer{};
     };

@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# A later start hands the running program a file or a script, and then goes while the work it
+# asked for holds a box, a long load or a run: a file's starter always goes at once, a script's
+# starter may be told to end or be killed, and the running program itself may be told to end
+# meanwhile. The running program outlives all of it with the user's windows; a script's starter
+# says each error of the run as it comes and ends with the run's own status; told to end, it
+# takes the run with it, boxes and job report included, and the next script runs.
+set -euo pipefail
+
+qel=$1
+emulator=$2
+data=$3
+
+source "$(dirname "$0")/emulated-vireo.sh"
+start_emulated_vireo "$emulator" "$data"
+# The device in the socket holds data: programming it first asks for a blank one.
+head -c 65536 /dev/urandom > "$jobs/DATA.BIN"
+restart_emulator --model Vireo --type 0x1512 --load "0:$jobs/DATA.BIN"
+
+until_true() {
+    for _ in $(seq $((patience * 10))); do
+        eval "$1" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+window_up() { xwininfo -root -tree | grep -qF "\"$1\""; }
+
+# Return to the window with this title, as the operator presses it.
+press_return() {
+    xdotool search --name "^$1\$" | head -1 | xargs -I{} xdotool windowfocus --sync {} key Return
+}
+
+# The running program is still there, and still takes what a later start asks.
+first_alive() {
+    if ! kill -0 "$first" 2> /dev/null; then
+        local code=0
+        wait "$first" || code=$?
+        fail "$1: the running program ended with status $code"
+    fi
+    local code=0
+    timeout "$patience" "$qel" > /dev/null 2> "$work/raise.err" || code=$?
+    [ "$code" = 0 ] || fail "$1: the running program did not answer a raise ($code)"
+}
+
+# A script handed over in the background: its starter's pid in starter, its output in
+# $work/NAME.err.
+hand_script() {
+    local name=$1 script=$2
+    "$qel" "$script" > "$work/$name.out" 2> "$work/$name.err" &
+    starter=$!
+}
+
+# The starter's end, at most patience; sets code.
+starter_end() {
+    code=0
+    for _ in $(seq $((patience * 10))); do kill -0 "$starter" 2> /dev/null || break; sleep 0.1; done
+    kill -0 "$starter" 2> /dev/null && { kill -KILL "$starter"; code=124; return; }
+    wait "$starter" || code=$?
+}
+
+# Nothing of the run is left on the screen.
+run_closed() {
+    until_true "! window_up 'Job Report' && ! window_up Error && ! window_up OSTRAVIX" ||
+        fail "$1: the run's windows stayed"
+}
+
+"$qel" > "$work/first.out" 2> "$work/first.err" &
+first=$!
+until_true "xwininfo -root -tree | grep -q '\"OSTRAVIX' && grep -q 'Mode = ' '$log' 2>/dev/null" ||
+    fail "the first start showed no window"
+
+# 1. A file that fails to load: its box is up when its starter has long gone. OK, and the
+# program goes on; the same when the file, open "(not loaded whole)", is handed over again.
+python3 - "$jobs/bad.hex" << 'PY'
+import sys
+lines = []
+for address in range(0, 32768, 16):
+    record = [16, address >> 8, address & 0xFF, 0] + [(address + i) & 0xFF for i in range(16)]
+    checksum = -sum(record) & 0xFF
+    if address == 0x4000:
+        checksum = (checksum + 1) & 0xFF
+    lines.append(':' + ''.join('%02X' % b for b in record) + '%02X' % checksum)
+lines.append(':00000001FF')
+open(sys.argv[1], 'w').write('\r\n'.join(lines) + '\r\n')
+PY
+for round in first again; do
+    code=0
+    timeout "$patience" "$qel" "$jobs/bad.hex" 2> "$work/bad.err" || code=$?
+    [ "$code" = 0 ] || fail "bad file ($round): the starter's status $code"
+    until_true "window_up Error" || fail "bad file ($round): no box"
+    # The starter's hang-up reaches the program while the box is up.
+    sleep 1
+    press_return Error
+    until_true "! window_up Error" || fail "bad file ($round): the box stayed"
+    first_alive "bad file ($round)"
+    window_up "OSTRAVIX - bad.hex (not loaded whole)" || fail "bad file ($round): not marked"
+done
+grep -qF "Opening $jobs/bad.hex again" "$log" || fail "bad file: not read again"
+
+# 2. Two large files one after the other: the first's starter goes while it loads (a load this
+# long lets events through).
+python3 - "$jobs/big.hex" << 'PY'
+import random, sys
+random.seed(75)
+lines = []
+for address in range(0, 16 << 20, 32):
+    if address % 0x10000 == 0:
+        upper = [2, 0, 0, 4, address >> 24, (address >> 16) & 0xFF]
+        lines.append(':' + bytes(upper).hex().upper() + '%02X' % (-sum(upper) & 0xFF))
+    record = bytes([32, (address >> 8) & 0xFF, address & 0xFF, 0]) + random.randbytes(32)
+    lines.append(':' + record.hex().upper() + '%02X' % (-sum(record) & 0xFF))
+lines.append(':00000001FF')
+open(sys.argv[1], 'w').write('\r\n'.join(lines) + '\r\n')
+PY
+cp "$jobs/big.hex" "$jobs/big2.hex"
+code=0
+timeout "$patience" "$qel" "$jobs/big.hex" 2> "$work/big.err" || code=$?
+[ "$code" = 0 ] || fail "large file: the starter's status $code"
+# The second comes once the first's starter has gone, while the first loads or just after.
+until_true "grep -qF 'Opening $jobs/big.hex' '$log'" || fail "large files: the first was not opened"
+sleep 1
+timeout "$patience" "$qel" "$jobs/big2.hex" 2> "$work/big2.err" || code=$?
+[ "$code" = 0 ] || fail "large file big2.hex: the starter's status $code"
+until_true "window_up 'OSTRAVIX - big2.hex'" || fail "large files: the second did not open"
+first_alive "large files"
+
+# 3. A script's error reaches its starter while the box that shows it is up; OK ends the run,
+# and the starter with its status.
+printf 'TYPE 1512\r\nGOTO NOWHERE\r\n' > "$jobs/UNDEF.SCR"
+said="qel: $jobs/UNDEF.SCR: Undefined label: NOWHERE"
+hand_script undef "$jobs/UNDEF.SCR"
+# A script's error box is captioned with the program's name.
+until_true "window_up OSTRAVIX" || fail "undefined label: no box"
+until_true "grep -qxF '$said' '$work/undef.err'" || fail "undefined label: not said while the box is up"
+press_return OSTRAVIX
+starter_end
+[ "$code" = 2 ] || fail "undefined label: the starter's status $code"
+run_closed "undefined label"
+
+# 4. Its starter told to end while the box is up: the box and the job report close, the starter
+# ends with the run's status, and the next script runs.
+printf 'RUN TRUE\r\n' > "$jobs/GOOD.SCR"
+hand_script undef-term "$jobs/UNDEF.SCR"
+until_true "window_up OSTRAVIX" || fail "undefined label, SIGTERM: no box"
+until_true "grep -qxF '$said' '$work/undef-term.err'" || fail "undefined label, SIGTERM: not said"
+kill -TERM "$starter"
+starter_end
+[ "$code" = 2 ] || fail "undefined label, SIGTERM: the starter's status $code"
+run_closed "undefined label, SIGTERM"
+first_alive "undefined label, SIGTERM"
+hand_script good "$jobs/GOOD.SCR"
+starter_end
+[ "$code" = 0 ] || fail "the script after the stopped run: status $code"
+
+# 5. The programmer asks for a blank device; the starter is told to end (it ends as aborted),
+# or killed (it says nothing): either way the question closes and the run ends.
+printf 'TYPE 1512\r\nPROGKEY NOSTOP DATA.BIN\r\n' > "$jobs/NB.SCR"
+for signal in TERM KILL; do
+    hand_script "nb-$signal" "$jobs/NB.SCR"
+    until_true "window_up OSTRAVIX" || fail "not blank, SIG$signal: no question"
+    kill -"$signal" "$starter"
+    starter_end
+    if [ "$signal" = TERM ]; then
+        [ "$code" = 3 ] || fail "not blank, SIGTERM: the starter's status $code"
+        grep -qxF "qel: $jobs/NB.SCR: the script was aborted: SIGTERM" "$work/nb-TERM.err" ||
+            fail "not blank, SIGTERM: the starter did not say why it ended"
+    fi
+    run_closed "not blank, SIG$signal"
+    first_alive "not blank, SIG$signal"
+    hand_script "good-$signal" "$jobs/GOOD.SCR"
+    starter_end
+    [ "$code" = 0 ] || fail "the script after the run stopped by SIG$signal: status $code"
+done
+
+# 6. The running program told to end while the question is up: it ends of itself, the run
+# aborted, and the starter hears the end.
+hand_script nb-first "$jobs/NB.SCR"
+until_true "window_up OSTRAVIX" || fail "not blank, the first ends: no question"
+kill -TERM "$first"
+first_code=0
+for _ in $(seq $((patience * 10))); do kill -0 "$first" 2> /dev/null || break; sleep 0.1; done
+wait "$first" || first_code=$?
+[ "$first_code" = 3 ] || fail "the first told to end during a run: status $first_code"
+grep -q 'AddressSanitizer' "$work/first.err" && fail "the first told to end: $(cat "$work/first.err")"
+starter_end
+[ "$code" = 3 ] || fail "the starter of the run the first's end aborted: status $code"
+echo "the running program outlived every later start, and their runs ended with them"
