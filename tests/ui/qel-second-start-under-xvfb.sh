@@ -50,6 +50,14 @@ cd - > /dev/null
 [ "$status" = 0 ] || fail "open: exit status $status"
 until_true "window_named image.hex" || fail "open: the first did not open the file"
 
+# 1b. After "--" a file whose name starts with a dash is a file.
+cp "$jobs/image.hex" "$jobs/-x.hex"
+cd "$jobs"
+second dashed -- -x.hex
+cd - > /dev/null
+[ "$status" = 0 ] || fail "open -x.hex: exit status $status"
+until_true "window_named -x.hex" || fail "open -x.hex: the first did not open the file"
+
 # 2. A start without arguments only raises the first.
 second raise
 [ "$status" = 0 ] || fail "raise: exit status $status"
@@ -87,7 +95,7 @@ long=$!
 until_true "grep -qF '> RunScript ($jobs/LONG.SCR)' '$log'" || fail "long script: not started"
 second refused "$jobs/GOOD.SCR"
 [ "$status" = 2 ] || fail "second script: exit status $status"
-grep -qF "qel: $jobs/GOOD.SCR: Script not run: another script is running" "$work/refused.err" ||
+grep -qF "qel: $jobs/GOOD.SCR: Script not run: another script is running: $jobs/LONG.SCR" "$work/refused.err" ||
     fail "second script: the refusal was not told"
 
 # 5. The long script's starter told to end: the first aborts the run and stays open.
