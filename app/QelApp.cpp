@@ -10,6 +10,7 @@
 #include "app/TipWindow.h"
 #include "buffer/FileDefaults.h"
 #include "buffer/FileExtDlg.h"
+#include "controllers/OperationFrame.h"
 #include "controllers/ScriptController.h"
 #include "platform/EchoingUi.h"
 #include "platform/FileUtil.h"
@@ -93,6 +94,7 @@ bool CQelApp::Start() {
     m_instance->onAbandoned = [this](const CSingleInstance::Request&) {
         // A script's starter that was told to end takes its run with it, as a script of the
         // program's own command line ends with the program.
+        m_runAbandoned = true;
         if (onRunAbandoned)
             onRunAbandoned();
     };
@@ -172,6 +174,11 @@ ScriptRunResult CQelApp::RunScriptFile(const std::string& path, const SayLine& s
         if (ScriptExitStatus(result) == 2 && !echo.Echoed())
             say(LoadString(TerminationRequested() ? IDS_SCRIPT_PROGRAM_ENDING
                                                   : IDS_SCRIPT_FAILED_SILENTLY));
+        // So does an aborted run, unless its last word said it already (the box of the
+        // operation the abort broke off). A starter that went says its own.
+        if (result.end == ScriptEnd::Aborted && !m_runAbandoned &&
+            echo.LastLine() != COperationFrame::AbortedText())
+            say(COperationFrame::AbortedText());
         return result;
     }
     // Without a programmer there is no model to name.
@@ -283,6 +290,7 @@ CSingleInstance::Answer CQelApp::ServeScript(const QString& path, const CSingleI
     if (ProgramBusy())
         return Later();
     Raise();
+    m_runAbandoned = false;
     // The windows the user has open are their work, not the job's: the run leaves them be.
     m_frame->Documents().SetOpenDocumentsAside(true);
     const ScriptRunResult result = RunScriptFile(

@@ -59,6 +59,8 @@ private:
     int m_exitStatus = 0;
     // The start is over: the window takes what later starts hand over.
     bool m_ready = false;
+    // The starter of the script handed over and running now has gone, or asked it to stop.
+    bool m_runAbandoned = false;
     std::unique_ptr<CSingleInstance> m_instance;
     std::unique_ptr<CMainFrame> m_frame;
 };

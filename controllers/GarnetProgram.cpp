@@ -171,8 +171,10 @@ bool CGarnetCtrl::IsBlankCheckWanted() const {
 int CGarnetCtrl::AskForBlankDevice() {
     CNeedBlankDlg dialog;
     const int answer = dialog.DoModal();
-    if (dialog.IsAborted() || answer == CNeedBlankDlg::RESULT_ABORT)
+    if (dialog.IsAborted() || answer == CNeedBlankDlg::RESULT_ABORT) {
+        m_frame.DeclinedByOperator();
         return 0;
+    }
     return answer == CNeedBlankDlg::RESULT_IGNORE ? 1 : -1;
 }
 

@@ -388,6 +388,7 @@ int CHalcyonCtrl::DoDownload() {
             return 0;
     }
     Report()->Finish();
+    m_frame.NoteBodyEnded();
     // Only a download that reached its end holds the file: a script programs from no other.
     m_frame.NoteResult(true);
     MessageBeep(BeepKind::Plain);
@@ -423,6 +424,7 @@ int CHalcyonCtrl::DoRamFill() {
     default: break;
     }
     Report()->Finish();
+    m_frame.NoteBodyEnded();
     m_frame.NoteResult(true);
     return 0;
 }

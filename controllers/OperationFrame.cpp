@@ -65,6 +65,7 @@ constexpr TransferResultMessage kTransferMessages[] = {
     {XFER_REFUSED_W, IDS_FILE_CHECKSUM},
     {XFER_REFUSED_M, IDS_RESET_POLARITY},
     {XFER_ABORTED, IDS_ABORTED},
+    {XFER_REFUSED, IDS_REFUSED},
 };
 
 // Device failures that a programming download records on socket 0 and goes on after.
@@ -511,6 +512,9 @@ int COperationFrame::RunOperation(int operationCode) {
         NoteResult(false);
         result = 1;
     }
+    m_lastStopped = result == 0 && !m_finished && !m_declined;
+    if (m_lastStopped)
+        TakeStoppedBody();
     // What a broken-off read got stays in its window, which says it is not all of it. The
     // document is looked for first: the body may have closed it another way.
     IDocumentShell* shell = GetDocumentShell();
@@ -529,6 +533,21 @@ int COperationFrame::RunOperation(int operationCode) {
     // programming reads the socket's state too).
     BeginBody();
     return result;
+}
+
+void COperationFrame::TakeStoppedBody() {
+    ++m_stoppedOperations;
+    NoteResult(false);
+    CHostProt* protocol = m_controller.Protocol();
+    if (!protocol)
+        return;
+    // A socket the step caught before its end (none yet, or done as far as the step before
+    // went) was not done: a gang's sockets that a serial number never reached among them.
+    HostStatusRecord& status = protocol->Status();
+    const int sockets = std::clamp(protocol->GetSocketCount(), 1, 16);
+    for (int s = 0; s < sockets; ++s)
+        if (status.socketCodes[s] == SRC_NONE || status.socketCodes[s] == SRC_DONE)
+            status.socketCodes[s] = SRC_STOPPED;
 }
 
 void COperationFrame::ReturnProgrammerToIdle() {

@@ -130,8 +130,19 @@ public:
     void BeginBody() {
         m_interruption = 0;
         m_interruptedSockets = 0;
+        m_declined = false;
         WatchTargetFile();
     }
+    // The body ends before its result because the operator answered a question so (Abort
+    // when asked for a blank device, Cancel when asked to fill an empty socket): the device
+    // was not done, but no step failed.
+    void DeclinedByOperator() { m_declined = true; }
+    // How many bodies a failed step stopped before their result (a refused or failed command,
+    // a check that said stop, a corrupted transfer, a broken link), since the program started:
+    // each was a failed operation, and each device it worked on counts as a reject.
+    uint64_t StoppedOperations() const { return m_stoppedOperations; }
+    // The last body was stopped so.
+    bool LastOperationStopped() const { return m_lastStopped; }
     // Judges a block transfer of the device-data downloads and the verify passes: 1 go on, 0
     // stop (the message shown).
     int CheckTransferResult(int transferResult);
@@ -172,8 +183,9 @@ public:
     // and never passes; then Finish and the result rule: 1 keeps the report open, 0 (a pass
     // while unattended) closes it.
     int FinishBody(bool statusOk);
-    // The end of a body that closes its report at once, without Finish (an upload of the RAM,
-    // which the new window shows): the body came to its end, and what it made is whole.
+    // The end of a body that closes its report at once (an upload of the RAM, which the new
+    // window shows; a download into the RAM): the body came to its end, and what it made is
+    // whole.
     void NoteBodyEnded() { m_finished = true; }
     // The result rule alone; it also notes whether the body passed.
     int ResultRule(bool statusOk) const;
@@ -246,6 +258,9 @@ private:
     // Why the body did not pass (message why), in the report's status line and on socket 0 of
     // a single-site report; the result picture of a failure.
     void ShowInterruption(uint32_t why);
+    // A body a failed step stopped: the devices it had not finished are rejects in the status
+    // record, whatever the programmer reported of them before the step.
+    void TakeStoppedBody();
 
     IFrameController& m_controller;
     COperationReport* m_report = nullptr;
@@ -261,6 +276,9 @@ private:
     mutable uint16_t m_interruptedSockets = 0;
     mutable bool m_passed = false;
     bool m_operatorAborted = false;
+    bool m_declined = false;
+    uint64_t m_stoppedOperations = 0;
+    bool m_lastStopped = false;
     // The target the body started on and its load failures then.
     const CObjDoc* m_watchedDocument = nullptr;
     uint64_t m_loadFailuresAtStart = 0;

@@ -6,6 +6,7 @@
 #include "controllers/SerialNumDlg.h"
 #include "devices/DeviceTypeDlg.h"
 #include "link/HostProt.h"
+#include "link/LinkTypes.h"
 #include "platform/Log.h"
 #include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
@@ -129,9 +130,10 @@ int CSerialSteps::WriteNumber(CHostProt& protocol, COperationReport* report, CSe
     if (ran && result == XFER_OK) {
         serial.SetSocketSerial(socket, number.text);
         log(number.text, "programmed into " + where);
-    } else if (!sent) {
-        // None of its bytes went out (a refused header, a link or an abort before them): no
-        // device can hold it, so the next device gets it.
+    } else if (!sent || RefusedBeforeAnyByte(result)) {
+        // None of its bytes went out (a link or an abort before them), or the programmer
+        // refused the transfer at its header, whenever its answer came: no device can hold it,
+        // so the next device gets it.
         const std::string what =
             IsRefusal(result) ? "refused by " + where : "never sent to " + where;
         log(number.text, what + ReturnedText(serial.ReturnSerial(number)));

@@ -207,8 +207,10 @@ int CVireoCtrl::BlankCheckBeforeProgram() {
             if (!m_setMode)
                 return 1;
             if (MessageBoxId(IDS_CTRL_SOCKET_EMPTY_RETRY, MsgButtons::RetryCancel,
-                             MsgIcon::Information) != IDRETRY)
+                             MsgIcon::Information) != IDRETRY) {
+                m_frame.DeclinedByOperator();
                 return 0;
+            }
         } else if ((code == kSocketNotBlank || code == kSocketLocked) && m_device.IsErasable() &&
                    !eraseTried) {
             if (!m_protocol.SetSocketResult(0, SRC_NONE, 0) || !m_protocol.SetTransferKind(0) ||
@@ -220,8 +222,10 @@ int CVireoCtrl::BlankCheckBeforeProgram() {
                                             MsgIcon::Information);
             if (answer == IDIGNORE)
                 return m_protocol.SetSocketResult(0, SRC_NONE, 0);
-            if (answer != IDRETRY)
+            if (answer != IDRETRY) {
+                m_frame.DeclinedByOperator();
                 return 0;
+            }
             eraseTried = false;
         }
         if (!BeginOperation())
@@ -317,8 +321,10 @@ int CVireoCtrl::BlankCheckFuseBeforeProgram() {
         const int answer = dialog.DoModal();
         if (answer == CNeedBlankDlg::RESULT_IGNORE)
             return 1;
-        if (answer != CNeedBlankDlg::RESULT_OK || dialog.IsAborted())
+        if (answer != CNeedBlankDlg::RESULT_OK || dialog.IsAborted()) {
+            m_frame.DeclinedByOperator();
             return 0;
+        }
         if (!BeginOperation())
             return 0;
     }

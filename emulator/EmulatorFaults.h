@@ -29,6 +29,9 @@ struct EmulatorFaults {
     bool badUploadChecksum = false;
     // The next download sees one data byte changed on the way (its checksum then fails).
     bool corruptDownload = false;
+    // The same for the next download whose header starts with this text (a serial number's
+    // two bytes, say, and not the image before them).
+    std::string corruptPrefix;
 
     // During the next download, answer "N" and the letter after this many data bytes.
     int earlyReplyAfter = -1;

@@ -307,14 +307,23 @@ bool CProgrammerEmulator::RefuseIfAsked(const std::string& line) {
 // Transfer headers and the pass-through carry no line end: they act once complete.
 void CProgrammerEmulator::CheckHeader() {
     uint32_t count = 0, address = 0;
+    const auto corruptIfAsked = [this] {
+        if (m_faults.corruptPrefix.empty() ||
+            m_line.compare(0, m_faults.corruptPrefix.size(), m_faults.corruptPrefix) != 0)
+            return;
+        m_faults.corruptPrefix.clear();
+        m_faults.corruptDownload = true;
+    };
     if (m_line.size() == 14 && m_line.compare(0, 2, "FP") == 0) {
         if (ParseHex(m_line, 2, 6, count) && ParseHex(m_line, 8, 6, address)) {
             m_lines.push_back(m_line);
+            corruptIfAsked();
             StartDownload(true, count, address);
         }
     } else if (m_line.size() == 23 && m_line.compare(0, 3, "FXP") == 0) {
         if (ParseHex(m_line, 7, 8, count) && ParseHex(m_line, 15, 8, address)) {
             m_lines.push_back(m_line);
+            corruptIfAsked();
             StartDownload(false, count, address);
         }
     } else if (m_line == "HJ000000") {

@@ -428,7 +428,7 @@ bool CComPort::AdapterLossKnown() {
 
 void CComPort::ShowLinkFailure(uint32_t id, const std::string& text) {
     ++m_linkFailures;
-    if (m_quiet > 0) {
+    if (m_quiet > 0 || IsHeld()) {
         EventLog().Write("Link failure after an error already shown: " + LoadString(id) + text,
                          LOG_LINE);
         return;
@@ -445,6 +445,8 @@ void CComPort::ShowLinkFailure(uint32_t id, const std::string& text) {
 }
 
 int CComPort::PrepareCommand() {
+    if (IsHeld())
+        return 0;
     // A new command line: an unplugged adapter is told of again, and nothing goes to it.
     m_lossTold = false;
     if (IsAdapterLost())
@@ -456,6 +458,10 @@ int CComPort::PrepareCommand() {
 
 int CComPort::SendCommand(const std::string& command, std::string* reply) {
     m_stopped = false;
+    if (IsHeld()) {
+        EventLog().Write("Not sent, the link is lost: " + command, LOG_LINE);
+        return 0;
+    }
     EventLog().Write(command, LOG_LINE);
     if (::GetConnectionMode() == CONNECTION_DEMO) {
         if (reply)

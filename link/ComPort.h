@@ -148,6 +148,12 @@ public:
     // are logged, not shown again, while the count is above 0.
     void BeginQuiet() { ++m_quiet; }
     void EndQuiet() { --m_quiet; }
+    // The link has failed, or its adapter is lost, and the work that met it has ended: until
+    // EndHold nothing goes to the programmer and nothing more is told (each command is logged
+    // as not sent). A run's clean-up after a lost link says nothing the run did not.
+    void BeginHold() { ++m_held; }
+    void EndHold() { --m_held; }
+    bool IsHeld() const { return m_held > 0; }
 
     // Test and tool seams. The factory makes the parallel-port driver (default: ppdev's ports,
     // or the port qel-emulator serves on the socket that QEL_PARPORT_EMULATOR names).
@@ -209,6 +215,7 @@ private:
     bool m_lossTold = false;
     uint64_t m_linkFailures = 0;
     int m_quiet = 0;
+    int m_held = 0;
 
     std::function<std::string()> m_lossText;
     DriverFactory m_driverFactory;

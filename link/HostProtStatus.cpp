@@ -62,6 +62,7 @@ constexpr SocketRow kSocketRows[] = {
     // A device whose operation the host broke off is a reject, like one that failed.
     {SRC_ABORTED, 1192, 0, 2, 3, true, true, ValueForm::None},
     {SRC_REFUSED, 1193, 0, 2, 3, true, true, ValueForm::None},
+    {SRC_STOPPED, 1194, 0, 2, 3, true, true, ValueForm::None},
 };
 constexpr SocketRow kUnknownRow = {-1, 1170, 0, 2, 3, false, true, ValueForm::None};
 

@@ -13,6 +13,7 @@
 #include "platform/UiServices.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 constexpr uint32_t kDrainMs = 2000;
@@ -84,12 +85,24 @@ int CHostProt::ReadTransferReply(bool shortForm) {
         }
         return XFER_PROGRAM_FAIL;
     }
+    // Any other letter is still the programmer's refusal, not a fault of the link.
+    const int other =
+        std::isupper(static_cast<unsigned char>(letter)) ? XFER_REFUSED : XFER_INVALID;
     if (shortForm) {
         switch (letter) {
         case 'D': SetFillStatus(HSC_DEVICE_ERROR, SRC_DEVICE_ERROR, 0); return XFER_DEVICE_ERROR;
         case 'I': SetFillStatus(HSC_NO_DEVICE, SRC_EMPTY, 0); return XFER_DEVICE_ABSENT;
         case 'T': SetFillStatus(HSC_NO_TYPE, SRC_NONE, 0); return XFER_TYPE_NOT_SET;
-        default: return XFER_INVALID;
+        // The file checksum: the bytes reached the programmer other than they were sent, a
+        // fault of the link.
+        case 'W': return XFER_INVALID;
+        default:
+            // Recorded as the others are: the body reads the device's result from the record.
+            if (other == XFER_REFUSED) {
+                m_status.socketCodes[0] = SRC_REFUSED;
+                m_status.socketValues[0] = 0;
+            }
+            return other;
         }
     }
     switch (letter) {
@@ -100,7 +113,7 @@ int CHostProt::ReadTransferReply(bool shortForm) {
     case 'T': return XFER_TYPE_NOT_SET;
     case 'W': return XFER_REFUSED_W;
     case 'X': return XFER_REFUSED_X;
-    default: return XFER_INVALID;
+    default: return other;
     }
 }
 
@@ -126,6 +139,12 @@ int CHostProt::StartDownload(uint32_t address, uint32_t count, int& result, bool
         return 1;
     if (!HavePort())
         return 0;
+    if (m_port->IsHeld()) {
+        EventLog().Write(std::string("Not sent, the link is lost: ") + (shortForm ? "FP" : "FXP"),
+                         LOG_LINE);
+        result = XFER_INVALID;
+        return 0;
+    }
     if (shortForm && (count > 0xFFFFFF || address > 0xFFFFFF)) {
         // The short header has no room for it; cutting the fields would put data elsewhere.
         result = XFER_INVALID;

@@ -41,4 +41,7 @@ enum SocketResultCode : int {
     // user's Abort or by a step the programmer refused, so it was not done to its end.
     SRC_ABORTED = 0xF0,
     SRC_REFUSED = 0xF1,
+    // Set by the host: a step of the operation failed (its message shown) before the device
+    // was done to its end.
+    SRC_STOPPED = 0xF2,
 };

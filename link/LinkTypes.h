@@ -31,7 +31,25 @@ enum TransferResult : int {
     XFER_REFUSED_M = 10,
     XFER_ABORTED = 12,
     XFER_REFUSED_X = 14,
+    // "N" and a letter the download's form gives no meaning of its own: the programmer
+    // refused the transfer (the link works; it is no communications failure).
+    XFER_REFUSED = 15,
 };
+
+// The programmer refused the download as a whole, at its header: none of its bytes reaches a
+// device, whether or not the host had sent some before the answer came. A failure at an
+// address, of the device or of the checksum comes after bytes went in.
+constexpr bool RefusedBeforeAnyByte(int transferResult) {
+    switch (transferResult) {
+    case XFER_DEVICE_ABSENT:
+    case XFER_TYPE_NOT_SET:
+    case XFER_REFUSED_J:
+    case XFER_REFUSED_M:
+    case XFER_REFUSED_X:
+    case XFER_REFUSED: return true;
+    default: return false;
+    }
+}
 
 // The kind of the running operation; the socket report chooses its texts by it.
 enum ReportOperation : int {

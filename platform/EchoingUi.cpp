@@ -8,7 +8,8 @@ CEchoingUi::CEchoingUi(std::function<void(const std::string& line)> sink)
 int CEchoingUi::MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
                            MsgIcon icon) {
     if (buttons == MsgButtons::Ok) {
-        m_sink(OneLine(text, ": "));
+        m_lastLine = OneLine(text, ": ");
+        m_sink(m_lastLine);
         m_echoed = true;
     }
     return CForwardingUi::MessageBox(text, caption, buttons, icon);

@@ -18,8 +18,11 @@ public:
                    MsgIcon icon) override;
     // Whether any notice was handed on.
     bool Echoed() const { return m_echoed; }
+    // The last line handed on; empty when none was.
+    const std::string& LastLine() const { return m_lastLine; }
 
 private:
     std::function<void(const std::string&)> m_sink;
     bool m_echoed = false;
+    std::string m_lastLine;
 };

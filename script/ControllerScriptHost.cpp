@@ -1,6 +1,7 @@
 #include "script/ControllerScriptHost.h"
 
 #include "buffer/FileDefaults.h"
+#include "link/ComPort.h"
 #include "script/ScriptFamilyRules.h"
 
 CControllerScriptHost::CControllerScriptHost(CHostProgrammerCtrl& ctrl) : m_ctrl(ctrl) {}
@@ -60,11 +61,27 @@ void CControllerScriptHost::SaveSettingsForRun() {
     m_ctrl.SaveFamilySettings(-1);
     m_serialFile = serial.GetFileName();
     m_deviceCode = m_ctrl.GetDeviceTypeDlg().GetDeviceCode();
+    const CComPort* port = m_ctrl.GetProtocol().GetPort();
+    m_linkFailuresAtStart = port ? port->LinkFailureCount() : 0;
     // A script names its own serial-number file.
     serial.CloseFile();
 }
 
 void CControllerScriptHost::RestoreSettingsAfterRun() {
+    // A run that a lost link ended (the link failed in it, or its adapter is unplugged) sends
+    // nothing more on that link: the settings come back on the PC's side, and the programmer
+    // gets them with the next connection.
+    CComPort* port = m_ctrl.GetProtocol().GetPort();
+    const bool lost =
+        port && (port->IsAdapterLost() || port->LinkFailureCount() != m_linkFailuresAtStart);
+    if (lost)
+        port->BeginHold();
+    RestoreSettings();
+    if (lost)
+        port->EndHold();
+}
+
+void CControllerScriptHost::RestoreSettings() {
     CSerialNumDlg& serial = m_ctrl.GetSerialNumbering();
     serial.CloseFile();
     // The file the operator had chosen is chosen again.

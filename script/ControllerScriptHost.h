@@ -32,8 +32,11 @@ public:
 private:
     // A gang programmer's run starts from one master, no split and no master checksum.
     void StartGangSettings(CScriptState& state);
+    void RestoreSettings();
 
     CHostProgrammerCtrl& m_ctrl;
     std::string m_serialFile;
     uint16_t m_deviceCode = 0;
+    // The port's link failures when the run began: one more since, and the link is lost.
+    uint64_t m_linkFailuresAtStart = 0;
 };

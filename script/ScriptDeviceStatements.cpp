@@ -101,6 +101,9 @@ bool CScriptStatementContext::OperationFailed() const {
 }
 
 int CScriptStatementContext::GangLevel() const {
+    // An operation a failed step stopped failed as a whole, whatever its sockets show.
+    if (m_device.GetFrame().LastOperationStopped())
+        return 1;
     const int level = GangErrorLevel(m_device.GetProtocol().Status(), m_device.SocketCount());
     return level == 0 && !m_device.LastOperationPassed() ? 1 : level;
 }

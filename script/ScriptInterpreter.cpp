@@ -224,6 +224,7 @@ int CScriptInterpreter::RunLines(CScriptBoxWatch& boxes) {
         if (device)
             device->GetFrame().ForgetOperatorAbort();
         const uint64_t linkFailures = LinkFailureCount();
+        const uint64_t stopped = device ? device->GetFrame().StoppedOperations() : 0;
         if (read < 0) {
             result = 1;
         } else {
@@ -241,7 +242,11 @@ int CScriptInterpreter::RunLines(CScriptBoxWatch& boxes) {
         // A link that failed inside a statement (a communications failure, a reply the
         // protocol does not know, an unplug) ends the run there, whatever the statement made
         // of it: the programmer's state is unknown, and no further statement may work on it.
-        if (result == 0 && LinkFailureCount() != linkFailures)
+        // So does an operation a failed step stopped before its result (a refusal, a check
+        // that said stop, a corrupted transfer): its devices were not done, whatever their
+        // statement counted.
+        if (result == 0 && (LinkFailureCount() != linkFailures ||
+                            (device && device->GetFrame().StoppedOperations() != stopped)))
             result = 1;
         // An error that a command showed in its own box ends the run as the run's own do.
         if (result == 1 && !m_lineReportedError)

@@ -231,7 +231,9 @@ TEST_F(HalcyonConnectTest, TransferResultsAndTheirMessages) {
         {13, -1, IDS_CTRL_COMMS_FAILURE, IDS_CTRL_COMMS_FAILURE, 0},
         {XFER_REFUSED_X, 156, IDS_CTRL_INAPPROPRIATE, IDS_CTRL_INAPPROPRIATE, 0},
         {XFER_REFUSED_X, 154, IDS_CTRL_UNKNOWN_EXTENDED_ERROR, IDS_CTRL_UNKNOWN_EXTENDED_ERROR, 0},
-        {15, -1, IDS_CTRL_COMMS_FAILURE, IDS_CTRL_COMMS_FAILURE, 0},
+        // "N" and a letter of no meaning: the programmer refused; the link is sound.
+        {XFER_REFUSED, -1, IDS_STEP_REFUSED, IDS_STEP_REFUSED, 0},
+        {16, -1, IDS_CTRL_COMMS_FAILURE, IDS_CTRL_COMMS_FAILURE, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Format("result %d, step status %d", c.result, c.stepStatus));

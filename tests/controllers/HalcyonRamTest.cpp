@@ -183,7 +183,7 @@ TEST_F(HalcyonRamTest, EveryRefusalOfADownloadShowsItsMessage) {
         {'J', -1, IDS_CTRL_FORMAT_MISMATCH}, {'M', -1, IDS_CTRL_RESET_POLARITY},
         {'T', -1, IDS_TYPE_NOT_SET_PROG},    {'W', -1, IDS_CTRL_FILE_CHECKSUM},
         {'X', 156, IDS_CTRL_INAPPROPRIATE},  {'X', 0, IDS_CTRL_UNKNOWN_EXTENDED_ERROR},
-        {'Q', -1, IDS_CTRL_COMMS_FAILURE}, // a letter of no meaning
+        {'Q', -1, IDS_STEP_REFUSED}, // a letter of no meaning: still the programmer's refusal
     };
     for (bool early : {false, true}) {
         for (const auto& c : cases) {

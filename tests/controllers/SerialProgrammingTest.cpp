@@ -745,9 +745,9 @@ TEST_F(GarnetSerialTest, ARunNumbersEachDeviceAndARefusalFailsTheSocket) {
     EXPECT_EQ(NextInFile(path), "0071");
 }
 
-// The programmer refuses the number's header with a letter the short form does not know
-// ("NX"): the failure is reported, and since none of the number's bytes went out the number
-// is given back, and the next device gets it.
+// The programmer refuses the number's header with a letter the short form gives no meaning
+// ("NX"): the refusal is reported as the programmer's, and since it refused the transfer as a
+// whole the number is given back, and the next device gets it.
 TEST_F(GarnetSerialTest, ANumberWhoseHeaderWasRefusedIsGivenBack) {
     const std::string path = MakeNumbering("0075");
     ConnectAndOpenImage();
@@ -756,12 +756,12 @@ TEST_F(GarnetSerialTest, ANumberWhoseHeaderWasRefusedIsGivenBack) {
     CScopedEventLog log;
     auto program = Run([&] { return Ctrl().ProgramDevice(); });
     EXPECT_FALSE(CVireoHarness::Passed(program));
-    EXPECT_FALSE(program.errors.empty());
+    EXPECT_EQ(program.errors, Lines{LoadString(IDS_STEP_REFUSED)});
     EXPECT_NE(program.report.sockets[0].text, Label("0075"));
     EXPECT_EQ(NextInFile(path), "0075");
     EXPECT_EQ(log.About("0075"),
               (Lines{"Serial number 0075 taken for the device",
-                     "Serial number 0075 never sent to the device, handed out again"}));
+                     "Serial number 0075 refused by the device, handed out again"}));
 
     emulator->Faults().refusePrefix.clear();
     Chip() = CEmulatedChip(Info().Size);

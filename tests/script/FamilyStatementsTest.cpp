@@ -97,10 +97,11 @@ TYPED_TEST(FamilyStatementsTest, EachStatementActsOnTheProgrammer) {
 }
 
 // A refusal of a step of each operation, and an abort where the family's programmer can be
-// stopped: the operation fails. A refusal with a letter the protocol does not know is a link
-// that failed: the run ends there, naming the cause, as the operator's Abort in the report
-// does, since the programmer's state is unknown. After a refusal that is the device's result,
-// or an abort the programmer reports, the script goes on with ERRORLEVEL 1.
+// stopped: the operation fails. A command refused with a letter the protocol does not know is
+// a link that failed: the run ends there, naming the cause, as the operator's Abort in the
+// report does, since the programmer's state is unknown. After a refusal that is the device's
+// result (a refused download of the Garnet among them), or an abort the programmer reports,
+// the script goes on with ERRORLEVEL 1.
 TYPED_TEST(FamilyStatementsTest,
            ARefusedOrAbortedOperationFailsAndOnlyTheOperatorsAbortEndsTheRun) {
     for (const FaultCase& op : TypeParam::FaultCases())

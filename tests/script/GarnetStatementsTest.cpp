@@ -45,14 +45,14 @@ template <> std::vector<StatementCase> StatementsTest<GarnetStatements>::OwnCase
 // Abort button (between the blocks of a transfer); the others it only refuses.
 const std::vector<FaultCase>& GarnetStatements::FaultCases() {
     static const std::vector<FaultCase> cases = {
-        {"PROGKEY NOSTOP IMAGE.BIN", "FP", Abort::BY_OPERATOR, true},
+        {"PROGKEY NOSTOP IMAGE.BIN", "FP", Abort::BY_OPERATOR, false},
         {"VERIFYKEY NOSTOP IMAGE.BIN", "FR", Abort::BY_OPERATOR, false},
         {"READKEY NOSTOP OUT.BIN", "FR", Abort::BY_OPERATOR, false},
         {"BLANKKEY NOSTOP", "FB", Abort::NONE, true},
         {"ERASEKEY NOSTOP", "S01", Abort::NONE, true},
         {"CKSUMKEY 1FE0000 NOSTOP", "FC", Abort::NONE, true},
         // A refused header of a short download, which the append once took for a pass.
-        {"APPEND NOSTOP 0 FF IMAGE.BIN 0", "FP", Abort::BY_OPERATOR, true},
+        {"APPEND NOSTOP 0 FF IMAGE.BIN 0", "FP", Abort::BY_OPERATOR, false},
     };
     return cases;
 }

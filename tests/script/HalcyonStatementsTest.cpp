@@ -431,6 +431,56 @@ TEST_F(HalcyonStatementsTest, AProductionRunNumbersItsDevices) {
     EXPECT_EQ(after.GetText(), "0110");
 }
 
+// The number's transfer goes wrong on one socket of the gang: the programmer refuses its
+// header, or its bytes arrive other than sent. The program cycle stops there: no socket passes,
+// every one counts as a reject, the run ends at the statement (PROGRAMMED + never runs), and
+// the number is given back after a refused header and used up after a corrupted transfer.
+TEST_F(HalcyonStatementsTest, ANumberThatDoesNotGoInStopsTheCycleAndFailsEverySocket) {
+    struct Case {
+        const char* name;
+        std::function<void(EmulatorFaults&)> fault;
+        const char* next;
+    } cases[] = {
+        {"a refused header",
+         [](EmulatorFaults& f) {
+             f.refusePrefix = "FXP000400000002";
+             f.refuseLetter = 'Z';
+         },
+         "0100"},
+        {"a corrupted transfer", [](EmulatorFaults& f) { f.corruptPrefix = "FXP000400000002"; },
+         "0101"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSerialNumDlg file;
+        file.SetModel(MODEL_HALCYON40);
+        file.NewFile();
+        file.ChooseFormat(SERIAL_BCD);
+        ASSERT_TRUE(file.EnterNextSerial("0100"));
+        ASSERT_TRUE(file.EnterSerialAddress("40"));
+        ASSERT_TRUE(file.SaveFileAs(runner.Path("stops")));
+        const std::string path = file.GetFileName();
+        Bytes numbered = image;
+        std::fill_n(numbered.begin() + 0x40, 2, 0xFF);
+        runner.WriteFile("IMAGE.BIN", numbered);
+        for (int s = 0; s < Sockets(); ++s)
+            emulator->Chip(s) = CEmulatedChip(0x10000);
+        c.fault(emulator->Faults());
+        Run({"SER_NO FILE \"" + path + "\"", "SER_NO AUTO", "PROGRAMMED 0", "FAILURES 0",
+             "DOWNLOAD NOSTOP 0 FFFF IMAGE.BIN 0", "PROGKEY NOSTOP", "PROGRAMMED +", "STATUS ON"});
+        EXPECT_EQ(ranToEnd, 0) << ::testing::PrintToString(BoxTexts(Ui()));
+        EXPECT_FALSE(runner.report.IsSettingsShown());
+        EXPECT_EQ(runner.report.GetPassCount(), 0);
+        EXPECT_EQ(runner.report.GetFailureCount(), Sockets());
+        EXPECT_EQ(runner.state.ErrorLevel, 1);
+        CSerialNumDlg after;
+        ASSERT_TRUE(after.LoadFile(path));
+        EXPECT_EQ(after.GetText(), c.next);
+        emulator->Faults() = EmulatorFaults{};
+        Ui().boxes.clear();
+    }
+}
+
 // ERASEKEY on an erasable device: every socket erased, ERRORLEVEL cleared first; a socket
 // that stays programmed gives the erase failure's level, the programmer's error 1, and a
 // refusal 1.

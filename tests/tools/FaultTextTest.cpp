@@ -27,6 +27,10 @@ TEST(FaultText, EachFaultReachesTheEmulator) {
         {"silent", [](auto& e) { return e.Faults().silent; }},
         {"badsum", [](auto& e) { return e.Faults().badUploadChecksum; }},
         {"corrupt", [](auto& e) { return e.Faults().corruptDownload; }},
+        {"corrupt=FXP000400000002",
+         [](auto& e) {
+             return !e.Faults().corruptDownload && e.Faults().corruptPrefix == "FXP000400000002";
+         }},
         {"status=0x94", [](auto& e) { return e.Faults().statusCode == 0x94; }},
         {"refuse=HXE:C",
          [](auto& e) {

@@ -165,3 +165,21 @@ signal_during() {
     finish
     took=$(($(now_ms) - sent))
 }
+
+# A control file of 4-digit BCD numbers, least significant byte first at 0x40, Auto Program on:
+# make_sno FILE NEXT.
+make_sno() {
+    {
+        printf 'S/N Control File\x1a'
+        head -c 15 /dev/zero
+        printf '\x01\x00\x00\x03\x00\x81\x00\x01SNO'
+        head -c 19 /dev/zero
+        printf '\x00\x02'
+        printf '\x00\x00\x00\x00\x00\x00\x00\x04\x00\x00\x00\x60\x00\x00\x00\x00'
+        printf '\x00\x01\x00\x00\x00\x00\x00\x02\x00\x00\x00\x64\x00\x00\x00\x40'
+        printf '%s' "$2"
+        printf "\\x${2:2:2}\\x${2:0:2}"
+    } > "$1"
+}
+# The next number a control file of make_sno holds.
+sno_next() { dd if="$1" bs=1 skip=96 count=4 2> /dev/null; }

@@ -104,22 +104,6 @@ CONF
     [ "$status" = 0 ] || fail "start with $kind: exit status $status"
     cp "$work/saved.conf" "$conf"
 done
-# A control file of 4-digit BCD numbers, least significant byte first at 0x40, Auto Program on:
-# make_sno FILE NEXT.
-make_sno() {
-    {
-        printf 'S/N Control File\x1a'
-        head -c 15 /dev/zero
-        printf '\x01\x00\x00\x03\x00\x81\x00\x01SNO'
-        head -c 19 /dev/zero
-        printf '\x00\x02'
-        printf '\x00\x00\x00\x00\x00\x00\x00\x04\x00\x00\x00\x60\x00\x00\x00\x00'
-        printf '\x00\x01\x00\x00\x00\x00\x00\x02\x00\x00\x00\x64\x00\x00\x00\x40'
-        printf '%s' "$2"
-        printf "\\x${2:2:2}\\x${2:0:2}"
-    } > "$1"
-}
-
 # 4. Two stations, each its own program and programmer, name one control file by two hard links:
 # each is refused when its script names the file, with a message that names the file and its
 # other names; both runs end with status 2, neither device is programmed, and the names are
@@ -241,6 +225,7 @@ kill -0 "$app" 2> /dev/null || fail "esc: the report did not wait for the operat
 key_on_report esc Return
 finish
 [ "$status" = 3 ] || fail "esc: exit status $status"
+grep -qx "qel: $jobs/ESC.SCR: Aborted by user" "$work/esc.err" || fail "esc: not told why"
 [ -e "$jobs/M1" ] || fail "esc: the statement after the aborted one ran"
 
 cat >> "$conf" <<'CONF'

@@ -40,7 +40,7 @@ grep -q "Several files match the name in other cases, none as written: DATA.BIN 
 grep -q "Script error: Several files match" "$log" || fail "DATA.BIN: not logged"
 
 # 2. A signal while the programmer works: the run ends with status 3 long before the
-# operation would. The programmer is slowed down for these runs only, so that each operation
+# operation would, and says so. The programmer is slowed down for these runs only, so that each operation
 # takes more than four minutes, twice the patience finish has with the program: programming a
 # 27C512 (which no erase precedes) a hundred times slower than a real programmer, the blank
 # check and the read of a 27C010 a thousand times. Each run has a programmer fresh from
@@ -55,6 +55,9 @@ for op in download blankcheck read; do
         signal_during "$op" "$sig"
         echo "SIG$sig during the $op: the run ended in $took ms"
         [ "$status" = 3 ] || fail "SIG$sig during the $op: exit status $status"
+        # The run that ends with 3 says why on standard error.
+        grep -q "^qel: $jobs/JOB.SCR: .*SIG$sig" "$work/$op-$sig.err" ||
+            fail "SIG$sig during the $op: not told why"
         tail -n +$((mark + 1)) "$log" | grep -q "Ending on SIG$sig" || fail "$op: SIG$sig not logged"
         tail -n +$((mark + 1)) "$log" | grep -q "Script End" || fail "$op: no Script End"
         [ ! -e "$jobs/OUT.BIN" ] || fail "SIG$sig during the read: OUT.BIN written"

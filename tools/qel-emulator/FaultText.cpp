@@ -99,6 +99,8 @@ bool ApplyFault(CProgrammerEmulator& emulator, const std::string& text, std::str
         faults.badUploadChecksum = true;
     } else if (text == "corrupt") {
         faults.corruptDownload = true;
+    } else if (name == "corrupt") {
+        faults.corruptPrefix = value;
     } else if (name == "status" && ParseNumberText(value, 0xFF, number)) {
         faults.statusCode = static_cast<int>(number);
     } else if (name == "refuse" && rest.size() == 1 && text.find('=') < text.find(':')) {

@@ -12,7 +12,8 @@
 //   silent             the programmer says nothing any more
 //   refuse=PREFIX:L    the next line starting with PREFIX is refused with "N" and L
 //   badsum             the next upload ends with a wrong checksum
-//   corrupt            a byte of the next download changes on the way
+//   corrupt[=PREFIX]   a byte of the next download (whose header starts with PREFIX)
+//                      changes on the way
 //   status=CODE        the next long operation reports this status code
 //   S:verify           the device in socket S fails only its verify
 //   S:erase            the device in socket S fails to erase

@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# A production script numbers devices from a shared control file while the number's transfer
+# goes wrong, on each programmer family: the programmer refuses the number's header, or the
+# number's bytes arrive other than sent. Where the programming cycle stops there (the Vireo and
+# the Halcyons), the operation failed: the run ends with 2 and the statement after it does not
+# run. Where the programmer's answer is the device's result (the Garnet's refused header), the
+# device fails and the run goes on with ERRORLEVEL 1. A number no byte of which reached a
+# device is handed out again, every time; one that did is used up. A clean run on the same file
+# afterwards numbers from the right place. A run that a lost link ended sends nothing more on
+# it and says so once.
+set -euo pipefail
+
+qel=$1
+emulator=$2
+data=$3
+
+source "$(dirname "$0")/emulated-vireo.sh"
+start_emulated_vireo "$emulator" "$data"
+# The image leaves the number's two bytes at 0x40 blank, as a product's image does.
+{
+    head -c 64 /dev/urandom
+    printf '\xff\xff'
+    head -c 65470 /dev/urandom
+} > "$jobs/DATA.BIN"
+head -c 32768 "$jobs/DATA.BIN" > "$jobs/C256.BIN"
+
+# model | type | the statements that program a device | the header of the number's transfer
+# (two bytes at 0x40) | sockets
+rows=(
+    "Vireo|1512|PROGKEY NOSTOP DATA.BIN|FXP000400000002|1"
+    "Halcyon10|1512|DOWNLOAD NOSTOP 0 FFFF DATA.BIN 0\r\nPROGKEY NOSTOP|FXP000400000002|1"
+    "Halcyon40|1512|DOWNLOAD NOSTOP 0 FFFF DATA.BIN 0\r\nPROGKEY NOSTOP|FXP000400000002|16"
+    "GarnetB|1256|PROGKEY NOSTOP C256.BIN|FP000002000040|1"
+)
+
+# run_numbered NAME MODEL TYPE STATEMENTS [FAULT]: the job on a fresh emulated programmer; sets
+# status, and mark (the event log's lines before the run).
+run_numbered() {
+    local name=$1 model=$2 type=$3 statements=$4 fault=${5:-}
+    restart_emulator --model "$model" --type "0x$type" ${fault:+--fault "$fault"}
+    printf 'PROGRAMMED 0\r\nFAILURES 0\r\nTYPE %s\r\nSER_NO FILE S.SNO\r\nSER_NO AUTO\r\n%b\r\n' \
+        "$type" "$statements" > "$jobs/JOB.SCR"
+    printf 'PROGRAMMED +\r\nDELETE MARKER.TXT\r\n' >> "$jobs/JOB.SCR"
+    touch "$jobs/MARKER.TXT"
+    mark=$( (wc -l < "$log") 2> /dev/null || echo 0)
+    start "$name" "$jobs/JOB.SCR"
+    operate
+    finish
+}
+
+since_mark() { tail -n +$((mark + 1)) "$log"; }
+
+# The operator at work until the program ends: OK in each box and in each report that waits
+# (a failed device keeps its report open, an error its box).
+operate() {
+    local id name
+    for _ in $(seq $((patience * 5))); do
+        kill -0 "$app" 2> /dev/null || return 0
+        for id in $(xdotool search --onlyvisible --name 'Error$|Report$' 2> /dev/null); do
+            name=$(xdotool getwindowname "$id" 2> /dev/null) || continue
+            [ "$name" = "Job Report" ] && continue
+            xdotool windowfocus --sync "$id" key Return 2> /dev/null || true
+        done
+        sleep 0.2
+    done
+}
+
+for row in "${rows[@]}"; do
+    IFS='|' read -r model type statements header sockets <<< "$row"
+    for fault in refuse corrupt; do
+        name="$model-$fault"
+        make_sno "$jobs/S.SNO" 0100
+        if [ "$fault" = refuse ]; then
+            run_numbered "$name" "$model" "$type" "$statements" "refuse=$header:Z"
+        else
+            run_numbered "$name" "$model" "$type" "$statements" "corrupt=$header"
+        fi
+        stops=yes
+        [ "$model" = GarnetB ] && [ "$fault" = refuse ] && stops=no
+        if [ "$stops" = yes ]; then
+            [ "$status" = 2 ] || fail "$name: exit status $status"
+            [ -f "$jobs/MARKER.TXT" ] || fail "$name: the statement after the stopped cycle ran"
+        else
+            [ "$status" = 1 ] || fail "$name: exit status $status"
+            [ ! -f "$jobs/MARKER.TXT" ] || fail "$name: the run did not go on"
+        fi
+        grep -q "^qel: $jobs/JOB.SCR: " "$work/$name.err" || fail "$name: no reason told"
+        if [ "$fault" = refuse ]; then
+            since_mark | grep -q "^Serial number 0100 refused by .*, handed out again" ||
+                fail "$name: the refused number was not given back"
+            grep -q "Operation refused by the programmer" "$work/$name.err" ||
+                fail "$name: the refusal was not told as one"
+            [ "$(sno_next "$jobs/S.SNO")" = 0100 ] || fail "$name: next $(sno_next "$jobs/S.SNO")"
+            next=0100
+        else
+            since_mark | grep -q "^Serial number 0100 .*used up, not handed out again" ||
+                fail "$name: the corrupted number was not used up"
+            [ "$(sno_next "$jobs/S.SNO")" = 0101 ] || fail "$name: next $(sno_next "$jobs/S.SNO")"
+            next=0101
+        fi
+        since_mark | grep -q "^Serial number .* programmed into" &&
+            fail "$name: a number counted as programmed"
+
+        # A clean run on the same file numbers every socket, from the number after the last
+        # one used.
+        run_numbered "$name-clean" "$model" "$type" "$statements"
+        [ "$status" = 0 ] || fail "$name, then a clean run: exit status $status: $(since_mark)"
+        since_mark | grep -q "^Serial number $next taken for" ||
+            fail "$name, then a clean run: $next was not the first number"
+        want=$(printf '%04d' $((10#$next + sockets)))
+        [ "$(sno_next "$jobs/S.SNO")" = "$want" ] ||
+            fail "$name, then a clean run: next $(sno_next "$jobs/S.SNO"), not $want"
+        [ "$(since_mark | grep -c '^Serial number .* programmed into')" = "$sockets" ] ||
+            fail "$name, then a clean run: not every socket was numbered"
+    done
+done
+
+# The Garnet's refused header, again and again: given back every time, whenever the refusal
+# reaches the program.
+make_sno "$jobs/S.SNO" 0200
+for i in $(seq 10); do
+    run_numbered "garnet-$i" GarnetB 1256 "PROGKEY NOSTOP C256.BIN" "refuse=FP000002000040:Z"
+    [ "$status" = 1 ] || fail "Garnet's refused header, run $i: exit status $status"
+    since_mark | grep -q "^Serial number 0200 refused by the device, handed out again" ||
+        fail "Garnet's refused header, run $i: $(since_mark | grep '^Serial number')"
+    [ "$(sno_next "$jobs/S.SNO")" = 0200 ] || fail "Garnet's refused header, run $i: next changed"
+done
+
+# A link lost during a run: the adapter unplugged and plugged in again while the script waits.
+# The blank check says so once; the run's end sends nothing more on that link.
+restart_emulator --model Vireo
+printf 'TYPE 1256\r\nWAIT 4\r\nBLANKKEY NOSTOP\r\n' > "$jobs/LOST.SCR"
+mark=$( (wc -l < "$log") 2> /dev/null || echo 0)
+start lost "$jobs/LOST.SCR"
+until_or_ended "since_mark | grep -q '^WAIT\\|SetDeviceType 1256' && since_mark | grep -q '^HT1256'"
+emulator_console unplug "unplugged"
+until_or_ended "grep -q 'Programmer unplugged' '$log'"
+emulator_console plug "plugged"
+until_or_ended "grep -q '^qel: ' '$work/lost.err'"
+# The operator confirms what the box says.
+for _ in $(seq $((patience * 10))); do
+    id=$(xdotool search --name '^Error$' 2> /dev/null | head -1) || true
+    [ -n "$id" ] && xdotool windowfocus --sync "$id" key Return 2> /dev/null && break
+    kill -0 "$app" 2> /dev/null || break
+    sleep 0.1
+done
+finish
+[ "$status" = 2 ] || fail "lost link: exit status $status"
+[ "$(grep -c '^qel: ' "$work/lost.err")" = 1 ] || fail "lost link: told $(cat "$work/lost.err")"
+after=$(since_mark | sed -n '/not reconnected/,$p')
+echo "$after" | grep -q '^HT' && fail "lost link: the run's end sent on the lost link: $after"
+echo "numbers went where the rule says, on every family"
