@@ -5,7 +5,7 @@
 # folders: settings, state, runtime and temporary folders and the display are the test's own
 # (tools/private-session.sh), so it never reaches a Qel it did not start, and tests run side
 # by side. Also: the emulator's console, starting qel in the background, waiting for a
-# condition or its end, and whether a process has gone.
+# condition or its end, whether a process has gone, and serial-number control files.
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/private-session.sh"
 
