@@ -93,9 +93,9 @@ bool CSerialNumDlg::LoadFavourite(int slot) {
 }
 
 void CSerialNumDlg::ReadNamedFile() {
-    m_notSaved = m_modified = false;
-    m_edited = 0;
+    m_notSaved = false;
     m_loaded = !m_fileName.empty() && ReadSnoFile();
+    Unchanged();
 }
 
 // ---- The file ----------------------------------------------------------------------------------
@@ -188,8 +188,8 @@ bool CSerialNumDlg::WriteSnoFile() {
         FileFailed(SnoStep::Write, errno);
         return false;
     }
-    m_notSaved = m_modified = false;
-    m_edited = 0;
+    m_notSaved = false;
+    Unchanged();
     return true;
 }
 
@@ -210,27 +210,49 @@ bool CSerialNumDlg::WriteUnderLock(bool overFile) {
     return WriteSnoFile();
 }
 
+unsigned CSerialNumDlg::Changed() const {
+    if (m_notSaved)
+        return EDITED_ALL;
+    unsigned changed = 0;
+    if (m_file.description != m_read.description)
+        changed |= EDITED_DESCRIPTION;
+    if (m_file.mode != m_read.mode)
+        changed |= EDITED_MODE;
+    bool encoding = m_file.settings != m_read.settings || m_file.entryCount != m_read.entryCount;
+    for (size_t i = 0; i < 3; ++i)
+        encoding = encoding || m_file.entries[i].length != m_read.entries[i].length;
+    if (encoding)
+        changed |= EDITED_ENCODING;
+    if (m_file.entries[1].address != m_read.entries[1].address)
+        changed |= EDITED_ADDRESS;
+    if (m_file.entries[2].address != m_read.entries[2].address)
+        changed |= EDITED_ADJUST_ADDRESS;
+    if (TextOf(m_file.entries[0]) != TextOf(m_read.entries[0]))
+        changed |= EDITED_NUMBER;
+    return changed;
+}
+
 bool CSerialNumDlg::ApplyEditsOver(const SnoContents& now) {
+    const unsigned changed = Changed();
     SnoContents merged = now;
-    if (m_edited & EDITED_DESCRIPTION)
+    if (changed & EDITED_DESCRIPTION)
         merged.description = m_file.description;
-    if (m_edited & EDITED_MODE)
+    if (changed & EDITED_MODE)
         merged.mode = m_file.mode;
-    if (m_edited & EDITED_ENCODING) {
+    if (changed & EDITED_ENCODING) {
         merged.settings = m_file.settings;
         merged.entryCount = m_file.entryCount;
         for (size_t i = 0; i < 3; ++i)
             merged.entries[i].length = m_file.entries[i].length;
     }
-    if (m_edited & EDITED_ADDRESS)
+    if (changed & EDITED_ADDRESS)
         merged.entries[1].address = m_file.entries[1].address;
-    if (m_edited & EDITED_ADJUST_ADDRESS)
+    if (changed & EDITED_ADJUST_ADDRESS)
         merged.entries[2].address = m_file.entries[2].address;
     // The number and its encoding may come one from here and one from the file: another
     // station may have changed the encoding meanwhile. A number that does not fit the encoding
     // would go into devices as other bytes than its label shows.
-    const std::string number =
-        TextOf(m_edited & EDITED_NUMBER ? m_file.entries[0] : now.entries[0]);
+    const std::string number = TextOf(changed & EDITED_NUMBER ? m_file.entries[0] : now.entries[0]);
     const CSerialEncoding encoding(merged.settings);
     const int length = encoding.GetTextLength(merged.entries[1].length);
     if (merged.entries[0].length != length || static_cast<int>(number.size()) != length ||
@@ -354,8 +376,8 @@ bool CSerialNumDlg::ReadLocked(const CFileLock& lock) {
     if (!ReadLockedContents(lock, read))
         return false;
     m_file = read;
-    m_edited = 0;
     FormatSerial();
+    Unchanged();
     return true;
 }
 
@@ -368,7 +390,7 @@ bool CSerialNumDlg::TakeSerial(Taken& taken, const std::function<void(const Take
         return false;
     // The window's edits not yet saved go with the number, over the file as it is now.
     const SnoContents edits = m_file;
-    const unsigned edited = m_edited;
+    const SnoContents read = m_read;
     if (!ApplyEditsOver(now))
         return false;
     const SerialEntry& bytes = m_file.entries[1];
@@ -386,7 +408,7 @@ bool CSerialNumDlg::TakeSerial(Taken& taken, const std::function<void(const Take
         return true;
     // Nothing goes to the device: the number is still the next one.
     m_file = edits;
-    m_edited = edited;
+    m_read = read;
     return false;
 }
 
@@ -435,14 +457,8 @@ void CSerialNumDlg::ClearSocketSerials() {
 
 // ---- Edits -------------------------------------------------------------------------------------
 
-void CSerialNumDlg::Edited(unsigned fields) {
-    m_edited |= fields;
-    m_modified = true;
-}
-
 void CSerialNumDlg::SetDescription(const std::string& text) {
     m_file.description = text.substr(0, kDescriptionTyped);
-    Edited(EDITED_DESCRIPTION);
 }
 
 void CSerialNumDlg::SetLength(int bytes) {
@@ -475,7 +491,6 @@ void CSerialNumDlg::ChooseFormat(int format) {
     UpdateLengths();
     ResetText();
     FormatSerial();
-    Edited(EDITED_ENCODING | EDITED_NUMBER);
 }
 
 void CSerialNumDlg::ChooseWordWidth(bool word) {
@@ -485,14 +500,12 @@ void CSerialNumDlg::ChooseWordWidth(bool word) {
     if (word && GetSerialLength() % 2) {
         SetLength(GetSerialLength() + 1);
         ResetText();
-        Edited(EDITED_NUMBER);
     }
     encoding = Encoding();
     if (!encoding.HasWordOrder(GetSerialLength()))
         encoding.SetMsByteFirst(false);
     m_file.settings = encoding.Word();
     FormatSerial();
-    Edited(EDITED_ENCODING);
 }
 
 void CSerialNumDlg::ChooseDecimal(bool decimal) {
@@ -502,7 +515,6 @@ void CSerialNumDlg::ChooseDecimal(bool decimal) {
     UpdateLengths();
     ResetText();
     FormatSerial();
-    Edited(EDITED_ENCODING | EDITED_NUMBER);
 }
 
 void CSerialNumDlg::ChooseLength(int bytes) {
@@ -513,7 +525,6 @@ void CSerialNumDlg::ChooseLength(int bytes) {
         encoding.SetMsByteFirst(false);
     m_file.settings = encoding.Word();
     FormatSerial();
-    Edited(EDITED_ENCODING | EDITED_NUMBER);
 }
 
 void CSerialNumDlg::ChooseMsFirst(bool on) {
@@ -521,7 +532,6 @@ void CSerialNumDlg::ChooseMsFirst(bool on) {
     encoding.SetMsFirst(on);
     m_file.settings = encoding.Word();
     FormatSerial();
-    Edited(EDITED_ENCODING);
 }
 
 void CSerialNumDlg::ChooseMsByteFirst(bool on) {
@@ -529,7 +539,6 @@ void CSerialNumDlg::ChooseMsByteFirst(bool on) {
     encoding.SetMsByteFirst(on);
     m_file.settings = encoding.Word();
     FormatSerial();
-    Edited(EDITED_ENCODING);
 }
 
 void CSerialNumDlg::ChooseAdjust(int adjust) {
@@ -539,13 +548,11 @@ void CSerialNumDlg::ChooseAdjust(int adjust) {
     m_file.entryCount = adjust == SERIAL_ADJUST_NONE ? 2 : 3;
     UpdateLengths();
     FormatSerial();
-    Edited(EDITED_ENCODING);
 }
 
 bool CSerialNumDlg::EnterNextSerial(const std::string& typed) {
     const std::string text = Upper(typed);
     const int m = GetTextLength();
-    m_modified = true;
     if (!Encoding().IsTextValid(text, m))
         return false;
     const std::string padded = std::string(static_cast<size_t>(m) - text.size(), '0') + text;
@@ -553,7 +560,6 @@ bool CSerialNumDlg::EnterNextSerial(const std::string& typed) {
     entry.data.fill(0);
     std::copy(padded.begin(), padded.end(), entry.data.begin());
     FormatSerial();
-    Edited(EDITED_NUMBER);
     return true;
 }
 
@@ -565,13 +571,11 @@ bool CSerialNumDlg::AcceptNextSerial(const std::string& typed) {
 
 bool CSerialNumDlg::EnterAddress(int entry, const std::string& typed) {
     const std::string text = Upper(typed);
-    m_modified = true;
     if (text.empty() || text.size() > 8 ||
         !std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(c); }))
         return false;
     const uint32_t value = static_cast<uint32_t>(std::stoul(text, nullptr, 16));
     m_file.entries[static_cast<size_t>(entry)].address = IsWordWidth() ? value * 2 : value;
-    Edited(entry == 1 ? EDITED_ADDRESS : EDITED_ADJUST_ADDRESS);
     return true;
 }
 
@@ -584,10 +588,7 @@ std::string CSerialNumDlg::AddressText(int entry) const {
     return text;
 }
 
-void CSerialNumDlg::SetAutoProgram(bool on) {
-    m_file.mode = on ? 1 : 0;
-    Edited(EDITED_MODE);
-}
+void CSerialNumDlg::SetAutoProgram(bool on) { m_file.mode = on ? 1 : 0; }
 
 std::string CSerialNumDlg::SnoPath(const std::string& chosen) {
     const size_t slash = chosen.find_last_of("/\\");
@@ -602,9 +603,8 @@ std::string CSerialNumDlg::SnoPath(const std::string& chosen) {
 void CSerialNumDlg::NewFile() {
     CloseFileImpl();
     InitNewFile();
-    m_loaded = m_notSaved = true;
     // All of a new file is the window's.
-    m_edited = EDITED_ALL;
+    m_loaded = m_notSaved = true;
 }
 
 bool CSerialNumDlg::OpenFile(const std::string& path) {
@@ -694,7 +694,6 @@ int CSerialNumDlg::SetMode(int mode) {
     }
     // Only the mode changes in the file: another station may have taken numbers since.
     m_file.mode = static_cast<uint16_t>(mode);
-    Edited(EDITED_MODE);
     return WriteUnderLock(true) ? 1 : 0;
 }
 
@@ -740,13 +739,13 @@ bool CSerialNumDlg::OnOk() {
     }
     // A file the window did not change is not written. A change goes into the file as it is
     // now: the number it shows may be one another station has taken since.
-    if (m_loaded && (!m_modified || WriteUnderLock(true)))
+    if (m_loaded && (!IsModified() || WriteUnderLock(true)))
         SaveFileName(-1);
     return true;
 }
 
 bool CSerialNumDlg::OnCancel() {
-    if (m_modified &&
+    if (IsModified() &&
         MessageBoxId(IDS_ABANDON_CHANGES, MsgButtons::YesNo, MsgIcon::Question) != IDYES)
         return false;
     // What the window changed is not used by the next run.

@@ -163,12 +163,14 @@ public:
     // ---- State ---------------------------------------------------------------------------------
     bool IsLoaded() const { return m_loaded; }
     bool IsNotSaved() const { return m_notSaved; }
-    bool IsModified() const { return m_modified; }
+    // A new file, or a field whose value differs from the file as it was read or last
+    // written: a value put back as it was is no change.
+    bool IsModified() const { return m_notSaved || Changed() != 0; }
     int GetMode() const { return m_file.mode; }
     CSerialEncoding Encoding() const { return CSerialEncoding(m_file.settings); }
     const SnoContents& Contents() const { return m_file; }
 
-    // ---- Edits of the "Serial Numbering" window (each marks the model modified) ----------------
+    // ---- Edits of the "Serial Numbering" window ------------------------------------------------
     void SetDescription(const std::string& text);
     void ChooseFormat(int format);
     void ChooseWordWidth(bool word);
@@ -247,7 +249,8 @@ public:
     int SetMode(int mode);
 
 private:
-    // The fields of the file the window may change, each written only when it changed here.
+    // The fields of the file the window may change, each written only when its value changed
+    // here.
     enum EditedField : unsigned {
         EDITED_DESCRIPTION = 1,
         EDITED_MODE = 2,
@@ -261,7 +264,11 @@ private:
     };
     enum class SnoStep { Open, Read, Write };
 
-    void Edited(unsigned fields);
+    // The fields whose values differ from the file as it was read or last written
+    // (EditedField); all of a new file.
+    unsigned Changed() const;
+    // The file as it is now is what the model holds: nothing is changed.
+    void Unchanged() { m_read = m_file; }
     // The file's lock, waited for a few seconds; false after a message.
     bool LockFile(class CFileLock& lock);
     // The locked file read, as it is now (converted when old); false after a message.
@@ -292,9 +299,8 @@ private:
     SnoContents m_file;
     bool m_loaded = false;
     bool m_notSaved = false;
-    bool m_modified = false;
-    // The fields edited since the file was read or written (EditedField).
-    unsigned m_edited = 0;
+    // The file as it was read or last written: a field is written only when it differs.
+    SnoContents m_read;
     std::string m_failure;
     std::array<std::string, kSockets> m_socketSerial;
 };

@@ -561,6 +561,68 @@ TEST_F(SerialNumFileTest, CancelDropsTheEditsMadeInTheWindow) {
     EXPECT_EQ(serial.Encoding().GetFormat(), SERIAL_BINARY);
 }
 
+// A field edited and put back as it was read is no change: it is not written over what another
+// station wrote since, and Cancel has nothing to ask about.
+TEST_F(SerialNumFileTest, AValuePutBackIsNoChange) {
+    const struct {
+        const char* field;
+        std::function<void(CSerialNumDlg&)> editAndPutBack;
+        std::function<void(CSerialNumDlg&)> otherStation;
+        std::function<bool(const CSerialNumDlg&)> othersKept;
+    } cases[] = {
+        {"the number",
+         [](CSerialNumDlg& s) {
+             ASSERT_TRUE(s.EnterNextSerial("77"));
+             ASSERT_TRUE(s.EnterNextSerial("41"));
+         },
+         [](CSerialNumDlg& s) { ASSERT_TRUE(s.AdvanceSerial()); },
+         [](const CSerialNumDlg& s) { return s.GetText() == "0042"; }},
+        {"the address",
+         [](CSerialNumDlg& s) {
+             const std::string before = s.AddressText(1);
+             ASSERT_TRUE(s.EnterSerialAddress("99"));
+             ASSERT_TRUE(s.EnterSerialAddress(before));
+         },
+         [](CSerialNumDlg& s) {
+             ASSERT_TRUE(s.EnterSerialAddress("123"));
+             ASSERT_TRUE(s.SaveFile());
+         },
+         [](const CSerialNumDlg& s) { return s.GetSerialAddress() == 0x123; }},
+        {"Auto Program",
+         [](CSerialNumDlg& s) {
+             s.SetAutoProgram(s.GetMode() == 0);
+             s.SetAutoProgram(s.GetMode() == 0);
+         },
+         [](CSerialNumDlg& s) { ASSERT_EQ(s.SetMode(0), 1); },
+         [](const CSerialNumDlg& s) { return s.GetMode() == 0; }},
+        {"the description",
+         [](CSerialNumDlg& s) {
+             const std::string before = s.Contents().description;
+             s.SetDescription("Line 2");
+             s.SetDescription(before);
+         },
+         [](CSerialNumDlg& s) {
+             s.SetDescription("Line 9");
+             ASSERT_TRUE(s.SaveFile());
+         },
+         [](const CSerialNumDlg& s) { return s.Contents().description == "Line 9"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        const std::string path = Write("back.sno", CSnoBuilder().Build());
+        ASSERT_TRUE(serial.OpenFile(path));
+        c.editAndPutBack(serial);
+        EXPECT_FALSE(serial.IsModified());
+        CSerialNumDlg other;
+        ASSERT_TRUE(other.LoadFile(path));
+        c.otherStation(other);
+        ASSERT_TRUE(serial.SaveFile());
+        CSerialNumDlg after;
+        ASSERT_TRUE(after.LoadFile(path));
+        EXPECT_TRUE(c.othersKept(after));
+    }
+}
+
 TEST_F(SerialNumFileTest, SaveAsChangesOnlyTheLastComponentsExtension) {
     const struct {
         const char* chosen;

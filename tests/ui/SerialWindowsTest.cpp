@@ -209,6 +209,22 @@ TEST_F(SerialWindows, AWindowLeftOpenWhileAnotherStationNumbersWritesOnlyWhatItC
         Choose(Find<QComboBox>(dialog, "orderCombo"), "MS First");
         Find<QPushButton>(dialog, "okButton")->click();
     };
+    // Values put back as they were read: no change, and nothing of them is written.
+    const auto autoProgramBackThenSave = [](QDialog& dialog) {
+        auto* box = Find<QCheckBox>(dialog, "autoProgramCheck");
+        box->click();
+        box->click();
+        EXPECT_FALSE(box->isChecked());
+        Find<QPushButton>(dialog, "saveButton")->click();
+        Find<QPushButton>(dialog, "okButton")->click();
+    };
+    const auto describeBackThenSave = [](QDialog& dialog) {
+        auto* edit = Find<QLineEdit>(dialog, "descriptionEdit");
+        TypeInto(edit, "Line 2");
+        TypeInto(edit, "S/N Control File");
+        Find<QPushButton>(dialog, "saveButton")->click();
+        Find<QPushButton>(dialog, "okButton")->click();
+    };
     const struct {
         const char* name;
         std::function<void(CSerialNumDlg&)> other; // before B takes its three numbers
@@ -226,6 +242,10 @@ TEST_F(SerialWindows, AWindowLeftOpenWhileAnotherStationNumbersWritesOnlyWhatItC
          "Line 9"},
         {"B turned Auto Program on; the byte order, then OK", autoOn, orderThenOk, "0103", 1,
          "S/N Control File"},
+        {"B turned Auto Program on; Auto Program clicked on and off, then Save and OK", autoOn,
+         autoProgramBackThenSave, "0103", 1, "S/N Control File"},
+        {"B described the file; a description typed and put back, then Save and OK", describe,
+         describeBackThenSave, "0103", 0, "Line 9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
