@@ -71,8 +71,15 @@ int CHostProgrammerCtrl::Connect() {
         m_model = model;
     }
     SetUpMembers();
-    if (!PrepareProgrammer())
+    if (!PrepareProgrammer()) {
+        // The programmer could not be prepared (a data file could not be read): nothing is
+        // selected on it, but the settings are loaded all the same, and the stored device is
+        // kept, so that what the program saves later is what was stored.
+        m_device.KeepStoredDevice();
+        LoadFamilySettings(-1);
+        m_settings.LoadSettings(-1);
         return Disconnect();
+    }
     LoadSettings(-1);
     return GetConnectionMode();
 }
@@ -123,18 +130,27 @@ int CHostProgrammerCtrl::LoadSettings(int slot) {
     FileDefaults().LoadSettings();
     m_device.LoadFilterSettings(slot);
     LoadScriptSetting(slot);
+    bool restored = true;
     if (ConnectionModeAllows(m_traits.deviceModes)) {
         uint16_t code = 0, adapter = 0;
         if (m_device.ReadStoredDevice(slot, code, adapter)) {
-            // A stored device the programmer refuses is a failed restore, whatever the mode.
-            if (code != 0 && !SelectStoredDevice(code, adapter))
-                return 0;
-            m_device.LoadDeviceDisplay(slot);
+            // A stored device the programmer refuses, or whose data files cannot be read now,
+            // is a failed restore, whatever the mode. The settings keep it, and the rest is
+            // loaded all the same: a value never loaded is never saved over the stored one.
+            if (code != 0 &&
+                (!SelectStoredDevice(code, adapter) || m_device.GetDeviceCode() != code)) {
+                m_device.KeepStoredDevice();
+                restored = false;
+            } else {
+                m_device.LoadDeviceDisplay(slot);
+            }
         }
     }
     LoadFamilySettings(slot);
     m_settings.LoadSettings(slot);
     m_settings.LogSettings();
+    if (!restored)
+        return 0;
     if (ConnectionModeAllows(FRAME_ONLINE_OR_DEMO) && m_device.IsTypeSet() &&
         !m_settings.ApplyAll() && m_traits.refusedSettingsFailLoad)
         return 0;

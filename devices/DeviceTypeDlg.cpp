@@ -85,6 +85,7 @@ void CDeviceTypeDlg::CloseDatabase() {
 void CDeviceTypeDlg::SetNoDevice() {
     m_info.DisplayName = LoadString(IDS_DEVICE_NONE_SELECTED);
     m_info.Code = 0;
+    m_storedKept = false;
 }
 
 int CDeviceTypeDlg::SelectByCode(uint16_t code, uint16_t adapter) {
@@ -140,6 +141,7 @@ int CDeviceTypeDlg::DecodeRecord(CDeviceDatabase& database, uint32_t index) {
     DeviceRecord r;
     if (!database.ReadRecord(index, r))
         return 0;
+    m_storedKept = false;
     DeviceInfo& d = m_info;
     d.Code = r.DeviceCode;
     d.Manufacturer = r.Manufacturer;
@@ -288,6 +290,8 @@ void CDeviceTypeDlg::SaveTypeSettings(int slot) const {
     key.SetDword(Name(IDS_ADAPTER_FILTER).c_str(),
                  m_filters.jtag ? kJtagAdapterFilter : static_cast<uint32_t>(m_filters.adapter));
     key.SetString(Name(IDS_NAME_FILTER).c_str(), m_filters.name);
+    if (m_storedKept)
+        return;
     key.SetString(Name(IDS_DEVICE_NAME).c_str(), m_info.DisplayName);
     key.SetString(Name(IDS_KVX_CODE).c_str(), Format("%04X", m_info.Code));
     key.SetDword(Name(IDS_ADAPTER).c_str(), m_info.Adapter);

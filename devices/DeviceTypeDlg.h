@@ -159,8 +159,13 @@ public:
     std::string GetAdapterText(uint16_t code) const;
     bool AdapterMatches(uint32_t typed, uint16_t code) const;
 
-    // "Type Settings": slot -1 for the current settings, 0 to 9 for a favourite.
+    // "Type Settings": slot -1 for the current settings, 0 to 9 for a favourite. While the
+    // device stored there could not be restored (KeepStoredDevice), it stays as stored.
     void SaveTypeSettings(int slot) const;
+    // The device stored in the settings could not be selected now (a data file that could not
+    // be read, a programmer that refused it): until another device is chosen, the settings keep
+    // it, never the "No device selected" the failure left.
+    void KeepStoredDevice() { m_storedKept = true; }
     void LoadFilterSettings(int slot);
     void LoadDeviceDisplay(int slot);
     // Reads the stored "KVXCode" (default "0000") and "Adapter"; false when the key cannot
@@ -241,4 +246,5 @@ private:
     int m_family = 0;
     bool m_private = false;
     int m_registeredFamily = 0;
+    bool m_storedKept = false;
 };
