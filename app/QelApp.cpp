@@ -17,6 +17,7 @@
 #include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/Profile.h"
+#include "platform/SettingsStore.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
 #include "platform/Termination.h"
@@ -99,6 +100,14 @@ bool CQelApp::Start() {
             onRunAbandoned();
     };
     m_instance->Listen();
+    // The settings are read before anything uses them: a script's shell hears at once when
+    // they could not be, as the window says.
+    if (IsScriptFile(m_file)) {
+        const std::string prefix = "qel: " + m_file.toStdString() + ": ";
+        CEchoingUi echo(
+            [&prefix](const std::string& line) { std::cerr << prefix << line << std::endl; });
+        Settings();
+    }
     // Without a private temporary folder the program still runs, but swaps no pages out and
     // writes no reports; the user is told why once, here.
     PrepareTempFolder();

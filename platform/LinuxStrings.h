@@ -22,6 +22,8 @@ enum : uint32_t {
     IDS_CANT_READ_DATA_FILE = 60007,
     // The device database holds no device record; followed by its path.
     IDS_DEVICE_DATABASE_EMPTY = 60008,
+    // The settings file is there but could not be read; followed by its path and why.
+    IDS_SETTINGS_UNREADABLE = 60009,
     // Why a read failed: the file gave fewer bytes than its size while it was read.
     IDS_FILE_ENDED_EARLY = 60111,
 };

@@ -300,6 +300,7 @@ bool CSettingsStore::Load() {
     m_keys.clear();
     m_changes.clear();
     m_version = {};
+    m_readFailure.clear();
     m_targetPath = TargetOf(m_filePath);
     // Writers hold the lock from their temporary file to its rename: with it held, a
     // temporary file beside the settings is one a killed writer left. A start never waits for
@@ -320,9 +321,15 @@ bool CSettingsStore::Load() {
     }
     m_version = version;
     if (!text) {
-        // No file is no settings yet; a file that cannot be read is not written over: the
-        // first write says why it failed.
-        return true;
+        // No file (nor a folder for it) is no settings yet. A file that cannot be read is never
+        // written over: what the program sets now would replace values it never read.
+        if (errno == ENOENT || errno == ENOTDIR)
+            return true;
+        m_readFailure = m_filePath + " (" + FileErrorText(errno) + ")";
+        writers.reset();
+        lock.unlock();
+        ErrorBoxText(IDS_SETTINGS_UNREADABLE, m_readFailure);
+        return false;
     }
     if (sound) {
         m_keys = std::move(parsed);
@@ -478,6 +485,12 @@ int32_t CSettingsStore::Save(std::unique_lock<std::recursive_mutex>& lock) {
 }
 
 int32_t CSettingsStore::Finish(CWriterLock& writers, std::unique_lock<std::recursive_mutex>& lock) {
+    if (!m_readFailure.empty()) {
+        // Kept for this run only; the start said why.
+        ApplyChanges(m_keys);
+        m_changes.clear();
+        return REG_OK;
+    }
     uint32_t message = 0;
     std::string text;
     // A lock another program keeps is waited for only so long: the changes then wait for the

@@ -67,9 +67,14 @@ public:
     // store. A damaged one is set aside under the first free name of "<file>.bad",
     // "<file>.bad.2", "<file>.bad.3" ..., reported once, and the store starts empty; when it
     // cannot be set aside, the report says so and the file stays as it is: nothing is written
-    // over it. A settings file reached through a symbolic link is read, set aside and written
-    // where the link leads, and the link stays.
+    // over it. A file that is there but cannot be read (a read that fails or ends early) is
+    // reported once with why, and kept as it is: the store starts empty and, for the life of
+    // the program, keeps what is set in memory only and writes nothing over the file. A
+    // settings file reached through a symbolic link is read, set aside and written where the
+    // link leads, and the link stays.
     bool Load();
+    // Why the file could not be read at Load (its path and the reason); empty when it was.
+    const std::string& ReadFailure() const { return m_readFailure; }
 
     bool KeyExists(const std::string& path) const;
     // Creates the key (and its parents) when missing; REG_OK or the save's failure.
@@ -158,6 +163,8 @@ private:
     FaultHook m_faultHook;
     // A failed write was shown, and no write has succeeded since.
     bool m_bFailureShown = false;
+    // The file could not be read at Load: nothing is written over it.
+    std::string m_readFailure;
     // Inside Update: changes wait for its end.
     int m_nBatch = 0;
     mutable std::recursive_mutex m_mutex;

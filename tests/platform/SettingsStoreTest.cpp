@@ -280,8 +280,10 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeWrittenFailsTheWriteButKeepsTheValue)
 }
 
 TEST_F(SettingsStoreTest, ASettingsFileThatCannotBeReadIsNeverWrittenOver) {
-    // What stands at the settings file's name: the program starts with defaults, without
-    // waiting on it, and no write replaces it; each write fails, said once, with the reason.
+    // What stands at the settings file's name and cannot be read: the program says so once as
+    // it starts, with the reason, and runs on defaults without waiting on it. What it sets is
+    // kept for the run and never written: the file, once readable again, would lose the values
+    // the program never read.
     namespace fs = std::filesystem;
     struct Case {
         const char* name;
@@ -309,6 +311,22 @@ TEST_F(SettingsStoreTest, ASettingsFileThatCannotBeReadIsNeverWrittenOver) {
              });
          },
          kFileEndedEarly},
+        // A read that fails once, as the program starts: the file reads well again at the
+        // first write, which must not put defaults over what it holds.
+        {"a file whose first read fails",
+         [](const std::string& path) {
+             WriteFileText(path, kElevenLines);
+             auto failed = std::make_shared<bool>(false);
+             SetFileReadHook([failed](int fd, void* data, size_t size) -> ssize_t {
+                 if (!*failed) {
+                     *failed = true;
+                     errno = EIO;
+                     return -1;
+                 }
+                 return ::read(fd, data, size);
+             });
+         },
+         EIO},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,18 +337,20 @@ TEST_F(SettingsStoreTest, ASettingsFileThatCannotBeReadIsNeverWrittenOver) {
         CScopedNoDacOverride held(true);
         CRecordingUi ui;
         CSettingsStore store(m_path);
-        EXPECT_TRUE(store.Load());
-        EXPECT_EQ(store.Set(kSection, "Logging", RegValue::Dword(1)), REG_WRITE_FAULT);
-        EXPECT_EQ(store.Set(kSection, "Other", RegValue::Dword(2)), REG_WRITE_FAULT);
-        EXPECT_EQ(ui.Errors(),
-                  std::vector<std::string>{LoadString(IDS_SETTINGS_NOT_SAVED) + m_path + " (" +
-                                           FileErrorText(c.error) + ")"});
+        EXPECT_FALSE(store.Load());
+        const std::string why = m_path + " (" + FileErrorText(c.error) + ")";
+        EXPECT_EQ(store.ReadFailure(), why);
+        EXPECT_EQ(store.Set(kSection, "Logging", RegValue::Dword(1)), REG_OK);
+        EXPECT_EQ(store.Set(kSection, "Other", RegValue::Dword(2)), REG_OK);
+        EXPECT_EQ(store.Get(kSection, "Other"), RegValue::Dword(2));
+        EXPECT_EQ(ui.Errors(), std::vector<std::string>{LoadString(IDS_SETTINGS_UNREADABLE) + why});
         EXPECT_EQ(fs::symlink_status(m_path).type(), kind);
+        SetFileReadHook({});
         if (c.error == EACCES) {
             fs::permissions(m_path, fs::perms::owner_read | fs::perms::owner_write);
             EXPECT_EQ(ReadFileText(m_path), "[Software]\n\"Kept\"=dword:00000001\n");
         }
-        if (c.error == kFileEndedEarly) {
+        if (c.error == kFileEndedEarly || c.error == EIO) {
             EXPECT_EQ(ReadFileText(m_path), kElevenLines);
         }
     }

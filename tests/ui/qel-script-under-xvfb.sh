@@ -2,6 +2,7 @@
 # A script given on the command line: the real program on a real X server connects to the
 # emulated Vireo over the usb library, runs the script in its job report, closes by itself and
 # tells the shell how the script ended: 0 without error, 1 when its last operation failed.
+# Settings that cannot be read are said to be so, and kept as they are.
 # Run as a user runs it, with nothing in the environment for the sanitizers: a sanitizer build
 # gives its own suppressions of what libraries below the program keep until the exit.
 set -euo pipefail
@@ -46,4 +47,18 @@ status=$(cd "$jobs" && run failing.scr)
 [ "$status" = 1 ] || { cat "$work/qel.out"; echo "failing script: exit status $status"; exit 1; }
 
 grep -q '"WindowPos"' "$QEL_CONFIG_DIR/ostravix.conf" || { echo "settings not saved"; exit 1; }
+
+# Settings that cannot be read (a folder at their name): the start says so once, on standard
+# error too, and nothing is written over them, not even when the program is told to end.
+mv "$QEL_CONFIG_DIR/ostravix.conf" "$work/saved.conf"
+mkdir "$QEL_CONFIG_DIR/ostravix.conf"
+"$qel" "$jobs/GOOD.SCR" > "$work/unreadable.out" 2> "$work/unreadable.err" &
+app=$!
+for _ in $(seq 1200); do grep -q '^qel: ' "$work/unreadable.err" && break; sleep 0.1; done
+kill -TERM "$app"
+wait "$app" || true
+grep -qx "qel: $jobs/GOOD.SCR: The settings could not be read, .*Settings file: $QEL_CONFIG_DIR/ostravix.conf (Is a folder)" \
+    "$work/unreadable.err" || { cat "$work/unreadable.err"; echo "unreadable settings: not told"; exit 1; }
+[ -d "$QEL_CONFIG_DIR/ostravix.conf" ] && [ -z "$(ls -A "$QEL_CONFIG_DIR/ostravix.conf")" ] ||
+    { echo "unreadable settings: written over"; exit 1; }
 echo "qel ran the command line's scripts and told their results"
