@@ -29,7 +29,8 @@ const FrameCommand kProgramCommand{CGarnetCtrl::OP_PROGRAM,
                                    true,
                                    PERMIT_WRITE,
                                    TARGET_WINDOW,
-                                   CHECK_WIDTH | CHECK_SERIAL_WIDTH | CHECK_FORMAT,
+                                   CHECK_WIDTH | CHECK_SERIAL_WIDTH | CHECK_FORMAT |
+                                       CHECK_SERIAL_NUMBER,
                                    true,
                                    true};
 

@@ -54,7 +54,7 @@ const FrameCommand kProgramCommand{CHalcyonCtrl::OP_PROGRAM,
                                    true,
                                    PERMIT_ANY,
                                    TARGET_NONE,
-                                   0,
+                                   CHECK_SERIAL_NUMBER,
                                    false,
                                    true};
 const FrameCommand kAutoTypeCommand{CHalcyonCtrl::OP_AUTO_TYPE, IDS_TITLE_AUTO_TYPE,

@@ -211,6 +211,7 @@ public:
     int ReportFamily() const override { return m_traits.family; }
     bool SerialNumberingActive() const override { return m_serial.IsActive() != 0; }
     bool SerialNumbersWordWidth() const override { return m_serial.IsWordWidth() != 0; }
+    bool SerialNumberTakeable() override { return m_serial.CanTakeSerial(); }
 
     // ---- IDeviceTypeOwner ----------------------------------------------------------------------
     int GetReportOperation() const override { return m_reportOperation; }

@@ -185,6 +185,11 @@ int COperationFrame::RunCommand(const FrameCommand& command) {
     }
     if (document && !CheckFile(command, document))
         return 0;
+    // Found only at the take, a file that refuses the number would leave a device programmed
+    // without one: a one-time-programmable device used up.
+    if ((command.fileChecks & CHECK_SERIAL_NUMBER) && m_controller.SerialNumberingActive() &&
+        !m_controller.SerialNumberTakeable())
+        return 0;
     // A stop requested while a check asked its question starts nothing.
     if (StopRequested()) {
         EventLog().Write("Not started, a stop was requested", LOG_LINE);

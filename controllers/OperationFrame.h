@@ -41,6 +41,8 @@ public:
     // Serial numbering applies to the next Program, and with 16-bit numbers.
     virtual bool SerialNumberingActive() const { return false; }
     virtual bool SerialNumbersWordWidth() const { return false; }
+    // A number can be taken from the serial-number file now (CSerialNumDlg::CanTakeSerial).
+    virtual bool SerialNumberTakeable() { return true; }
     // A file of this reader format (and POF variant) may go to a device requiring fileKind:
     // the frame's format table, unless the family keeps one of its own.
     virtual bool AcceptsFormat(int fileKind, int readerFormat, int formatVariant) const;
@@ -81,6 +83,9 @@ enum FrameFileCheck : unsigned {
     CHECK_SERIAL_WIDTH = 2,
     CHECK_FORMAT = 4,
     CHECK_SPECIALS = 8,
+    // The cycle takes a serial number when numbering is active: whatever would refuse it is
+    // found before any device is worked on.
+    CHECK_SERIAL_NUMBER = 16,
 };
 
 // One command of a controller, as a row of its command table.

@@ -5,6 +5,7 @@
 #include "devices/DeviceTypeDlg.h"
 #include "platform/FileLock.h"
 #include "platform/FileUtil.h"
+#include "platform/Log.h"
 #include "platform/ProgrammerFamilies.h"
 #include "platform/RegistryKey.h"
 #include "platform/ShellState.h"
@@ -410,6 +411,21 @@ bool CSerialNumDlg::TakeSerial(Taken& taken, const std::function<void(const Take
     m_file = edits;
     m_read = read;
     return false;
+}
+
+bool CSerialNumDlg::CanTakeSerial() {
+    bool takeable = MayWriteReplacing(ResolveWindowsPath(m_fileName));
+    if (!takeable) {
+        FileFailed(SnoStep::Open, errno);
+    } else {
+        // LockFile says why it could not have the lock.
+        CFileLock lock;
+        takeable = LockFile(lock);
+    }
+    if (!takeable)
+        EventLog().Write("No serial number can be taken, nothing is programmed: " + m_failure,
+                         LOG_LINE);
+    return takeable;
 }
 
 CSerialNumDlg::Returned CSerialNumDlg::ReturnSerial(const Taken& taken) {

@@ -125,6 +125,10 @@ public:
     // with it. False after a message, with nothing handed out, when the file could not be
     // locked within a few seconds, read or written.
     bool TakeSerial(Taken& taken, const std::function<void(const Taken&)>& taking = {});
+    // Whether a number can be taken now, asked before a device is worked on: the file one of
+    // one name that the user may write, in a folder where its new copy can be made, and its
+    // lock to be had. False after the message a take would give.
+    bool CanTakeSerial();
     // What became of a number given back.
     enum class Returned {
         Again,      // the file holds it again: the next device gets it

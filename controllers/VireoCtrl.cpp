@@ -43,7 +43,8 @@ const FrameCommand kProgramCommand{CVireoCtrl::OP_PROGRAM,
                                    true,
                                    PERMIT_WRITE,
                                    TARGET_WINDOW,
-                                   CHECK_WIDTH | CHECK_SERIAL_WIDTH | CHECK_FORMAT | CHECK_SPECIALS,
+                                   CHECK_WIDTH | CHECK_SERIAL_WIDTH | CHECK_FORMAT |
+                                       CHECK_SPECIALS | CHECK_SERIAL_NUMBER,
                                    true,
                                    true};
 

@@ -339,6 +339,16 @@ void SetReplacedHook(std::function<void(const std::string& path)> hook) {
     ReplacedHook() = std::move(hook);
 }
 
+bool MayWriteReplacing(const std::string& path) {
+    const std::optional<std::string> target = ReplaceTarget(path);
+    if (!target || !MayReplace(*target))
+        return false;
+    // The new copy is made in the target's folder and renamed there.
+    const std::string folder = FolderPart(*target);
+    return ::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK | X_OK, AT_EACCESS) ==
+           0;
+}
+
 bool WriteFileReplacing(const std::string& path, std::string_view data,
                         const ReplaceOptions& options) {
     const std::optional<std::string> target = ReplaceTarget(path);

@@ -97,6 +97,10 @@ struct ReplaceOptions {
 // no file, kFileHasOtherNames, EACCES); the temporary file is then removed.
 bool WriteFileReplacing(const std::string& path, std::string_view data,
                         const ReplaceOptions& options = {});
+// What WriteFileReplacing needs of the path and of the folder its new copy goes into, asked
+// before work that must not start when the write would fail: false with errno set as that
+// write would set it (EACCES for a folder the user may not write).
+bool MayWriteReplacing(const std::string& path);
 
 // The temporary file of WriteFileReplacing is named after the file it replaces and the process
 // that writes it: ".<name>.qel-tmp-<process id>-" and six letters and digits, hidden, in the

@@ -10,6 +10,7 @@
 #include "controllers/SerialNumDlg.h"
 #include "controllers/SerialSteps.h"
 #include "link/LinkMessages.h"
+#include "platform/FileLock.h"
 #include "platform/FileUtil.h"
 #include "platform/Log.h"
 #include "platform/RegistryKey.h"
@@ -168,6 +169,8 @@ protected:
         Chip() = CEmulatedChip(Size());
         return harness->Run([&] { return Ctrl().ProgramDevice(); });
     }
+    // Another station's hold of a control file's lock.
+    std::optional<CFileLock> m_heldLock;
 };
 
 TEST_F(VireoSerialTest, ARunHandsOutConsecutiveNumbersThatARestartContinues) {
@@ -392,47 +395,21 @@ TEST_F(VireoSerialTest, TheLogSaysWhatBecameOfEachNumber) {
     }
 }
 
-// The control file fails when the run comes to take the device's number: its folder is
-// gone, a read of it fails or ends before the file's size, it has been given a second name (a
-// hard link). The box and the
-// event log say which and why, no number goes to the device, and the run stops there.
+// The control file fails when the run comes to take the device's number: a read of it fails
+// or ends before the file's size. The box and the event log say which and why, no number goes
+// to the device, and the run stops there.
 TEST_F(VireoSerialTest, AControlFileThatFailsMidRunStopsItAndSaysWhy) {
-    enum Failure { FOLDER_GONE, READ_FAILS, READ_ENDS, SECOND_NAME };
-    const struct {
-        const char* name;
-        Failure failure;
-    } cases[] = {{"its folder is gone", FOLDER_GONE},
-                 {"a read fails", READ_FAILS},
-                 {"a read ends before the file's size", READ_ENDS},
-                 {"it has a second name", SECOND_NAME}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const int error : {EIO, 0}) {
+        SCOPED_TRACE(error ? "a read fails" : "a read ends before the file's size");
         const std::string path = MakeNumbering("0030");
         Use(kEprom8);
         OpenImage();
         ASSERT_TRUE(Ctrl().GetSerialNumbering().IsActive());
         const std::string before = ReadFileText(path);
         std::optional<CScopedFailingReads> failing;
-        std::string message;
-        switch (c.failure) {
-        case FOLDER_GONE:
-            std::filesystem::remove_all(std::filesystem::path(path).parent_path());
-            message =
-                LoadString(IDS_CTRL_CANT_OPEN_FILE) + path + " (" + FileErrorText(ENOENT) + ")";
-            break;
-        case READ_FAILS:
-        case READ_ENDS: {
-            const int error = c.failure == READ_FAILS ? EIO : 0;
-            failing.emplace(path, 40, error);
-            message = LoadString(IDS_CTRL_SNO_CANT_READ) + path + " (" +
-                      FileErrorText(error ? error : kFileEndedEarly) + ")";
-            break;
-        }
-        case SECOND_NAME:
-            ASSERT_EQ(::link(path.c_str(), (path + ".second").c_str()), 0);
-            message = LoadString(IDS_CTRL_SNO_HAS_OTHER_NAMES) + path;
-            break;
-        }
+        failing.emplace(path, 40, error);
+        const std::string message = LoadString(IDS_CTRL_SNO_CANT_READ) + path + " (" +
+                                    FileErrorText(error ? error : kFileEndedEarly) + ")";
         CScopedEventLog log;
         const size_t mark = Mark();
         const CVireoHarness::Outcome program = ProgramBlankChip();
@@ -449,9 +426,73 @@ TEST_F(VireoSerialTest, AControlFileThatFailsMidRunStopsItAndSaysWhy) {
         // The run stopped there: no label is handed out for a number the file does not record.
         EXPECT_NE(program.report.sockets[0].text, Label("0030"));
         EXPECT_NE(program.report.statusId, IDS_STATUS_APPLY_SERIAL_LABEL);
-        if (c.failure != FOLDER_GONE) {
-            EXPECT_EQ(ReadFileText(path), before);
-        }
+        EXPECT_EQ(ReadFileText(path), before);
+    }
+}
+
+// What would refuse the device's number at its take is found before the device is worked on:
+// the file's folder is gone, the file has a second name (a hard link), the user may not write
+// the file or its folder, another station holds its lock. Programming does not start: no
+// byte goes to the device (a one-time-programmable one would be used up without its number),
+// and the box and the event log say why.
+TEST_F(VireoSerialTest, WhatWouldRefuseTheNumberIsFoundBeforeTheDeviceIsProgrammed) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        // Spoils the file at path; returns the message that says so.
+        std::function<std::string(const std::string& path)> spoil;
+    };
+    const Case cases[] = {
+        {"its folder is gone",
+         [](const std::string& path) {
+             fs::remove_all(fs::path(path).parent_path());
+             return LoadString(IDS_CTRL_CANT_OPEN_FILE) + path + " (" + FileErrorText(ENOENT) + ")";
+         }},
+        {"it has a second name",
+         [](const std::string& path) {
+             EXPECT_EQ(::link(path.c_str(), (path + ".second").c_str()), 0);
+             return LoadString(IDS_CTRL_SNO_HAS_OTHER_NAMES) + path;
+         }},
+        {"another station holds its lock",
+         [&held = m_heldLock](const std::string& path) {
+             EXPECT_TRUE(held.emplace().Lock(path, 0));
+             return LoadString(IDS_CTRL_SNO_FILE_BUSY) + path;
+         }},
+        {"the user may not write it",
+         [](const std::string& path) {
+             fs::permissions(path, fs::perms::owner_read);
+             return LoadString(IDS_CTRL_SNO_CANT_WRITE) + path + " (" + FileErrorText(EACCES) + ")";
+         }},
+        {"the user may not write its folder",
+         [](const std::string& path) {
+             fs::permissions(fs::path(path).parent_path(),
+                             fs::perms::owner_read | fs::perms::owner_exec);
+             return LoadString(IDS_CTRL_SNO_CANT_WRITE) + path + " (" + FileErrorText(EACCES) + ")";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = MakeNumbering("0030");
+        Use(kEprom8);
+        OpenImage();
+        ASSERT_TRUE(Ctrl().GetSerialNumbering().IsActive());
+        const std::string message = c.spoil(path);
+        CScopedNoDacOverride held;
+        CScopedEventLog log;
+        const size_t mark = Mark();
+        const CVireoHarness::Outcome program = ProgramBlankChip();
+        std::error_code ignored;
+        fs::permissions(fs::path(path).parent_path(), fs::perms::owner_all,
+                        fs::perm_options::replace, ignored);
+        EXPECT_FALSE(program.reported);
+        EXPECT_EQ(program.errors, Lines{message});
+        EXPECT_NE(log.Text().find(
+                      "No serial number can be taken, nothing is programmed: " + message + "\r\n"),
+                  std::string::npos)
+            << log.Text();
+        EXPECT_EQ(CountLines(Since(mark), "FXP"), 0u);
+        EXPECT_EQ(ChipBytes(0, 4), (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
+        m_heldLock.reset();
     }
 }
 

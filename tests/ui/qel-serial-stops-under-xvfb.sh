@@ -7,7 +7,8 @@
 # device fails and the run goes on with ERRORLEVEL 1. A number no byte of which reached a
 # device is handed out again, every time; one that did is used up. A clean run on the same file
 # afterwards numbers from the right place. A run that a lost link ended sends nothing more on
-# it and says so once.
+# it and says so once. A control file that would refuse the number stops the run before any
+# device is worked on.
 set -euo pipefail
 
 qel=$1
@@ -125,6 +126,29 @@ for i in $(seq 10); do
         fail "Garnet's refused header, run $i: $(since_mark | grep '^Serial number')"
     [ "$(sno_next "$jobs/S.SNO")" = 0200 ] || fail "Garnet's refused header, run $i: next changed"
 done
+
+# A control file in a folder the user may not write: what would refuse the number is found
+# before the device is worked on, so nothing is programmed and the run ends with 2. Root's
+# right to write anywhere is taken away for this run.
+mkdir -p "$jobs/locked"
+make_sno "$jobs/locked/S.SNO" 0300
+chmod 555 "$jobs/locked"
+restart_emulator --model Vireo --type 0x1512
+printf 'TYPE 1512\r\nSER_NO FILE locked/S.SNO\r\nPROGKEY NOSTOP DATA.BIN\r\n' \
+    > "$jobs/LOCKED.SCR"
+mark=$( (wc -l < "$log") 2> /dev/null || echo 0)
+qel_as_user=("$qel")
+[ "$(id -u)" = 0 ] && qel_as_user=(setpriv --bounding-set -dac_override,-dac_read_search "$qel")
+"${qel_as_user[@]}" "$jobs/LOCKED.SCR" > "$work/locked.out" 2> "$work/locked.err" &
+app=$!
+operate
+finish
+chmod 755 "$jobs/locked"
+[ "$status" = 2 ] || fail "read-only folder: exit status $status"
+grep -q "Can't write the serial number file: .*locked/S.SNO (Permission denied)" "$work/locked.err" ||
+    fail "read-only folder: not told why"
+since_mark | grep -q '^FXP000400010000' && fail "read-only folder: the device was programmed"
+[ "$(sno_next "$jobs/locked/S.SNO")" = 0300 ] || fail "read-only folder: a number was taken"
 
 # A link lost during a run: the adapter unplugged and plugged in again while the script waits.
 # The blank check says so once; the run's end sends nothing more on that link.
