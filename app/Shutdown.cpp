@@ -9,6 +9,32 @@
 #include <QDialog>
 #include <QThread>
 
+#include <csignal>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace {
+// The status the process ends with when it must be ended regardless: as a script's run the
+// signal aborted would, or as a program told to end.
+volatile std::sig_atomic_t g_forcedStatus = 0;
+
+void EndRegardless(int) { ::_exit(g_forcedStatus); }
+
+// The last resort, whatever holds the event loop: a timer of the kernel's own ends the process
+// with this status.
+void ArmForcedEnd(int ms, int status) {
+    g_forcedStatus = status;
+    struct sigaction action {};
+    action.sa_handler = EndRegardless;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGALRM, &action, nullptr);
+    itimerval forced{};
+    forced.it_value.tv_sec = ms / 1000;
+    forced.it_value.tv_usec = (ms % 1000) * 1000;
+    ::setitimer(ITIMER_REAL, &forced, nullptr);
+}
+} // namespace
+
 CShutdown::CShutdown(std::function<CMainFrame*()> frame, QObject* parent)
     : QObject(parent), m_frame(std::move(frame)) {
     m_sweep.setInterval(kSweepMs);
@@ -16,8 +42,16 @@ CShutdown::CShutdown(std::function<CMainFrame*()> frame, QObject* parent)
 }
 
 void CShutdown::OnSignal(int signal) {
-    if (!TerminationRequested())
+    if (!TerminationRequested()) {
         EventLog().Write(std::string("Ending on ") + SignalName(signal), LOG_LINE);
+        m_ending.start();
+        if (m_bounded) {
+            IScriptLanguage* scripts = GetScriptLanguage();
+            ArmForcedEnd(kForcedEndMs, scripts && scripts->IsRunning()
+                                           ? ScriptExitStatus({ScriptEnd::Aborted, 0})
+                                           : 0);
+        }
+    }
     RequestTermination(signal);
     // Windows that come up later, or that a first Cancel does not close (a report that waits
     // for OK once its operation has stopped), are met by the next look.
@@ -41,9 +75,37 @@ int CShutdown::ExitStatus(int status) const {
     return status == 0 && m_abortedRun ? ScriptExitStatus({ScriptEnd::Aborted, 0}) : status;
 }
 
+void CShutdown::CancelModal(QWidget* modal) {
+    auto* dialog = qobject_cast<QDialog*>(modal);
+    if (!dialog) {
+        modal->close();
+        return;
+    }
+    // Cancel, as the operator would press it; the code that opened the window goes on with
+    // that answer. The job report ends by itself once its run is aborted. A window still open
+    // at the next look was kept by a question of its own (the safe answer keeps it): it is
+    // closed without one, and nothing it holds is saved.
+    if (dialog == m_cancelled) {
+        EventLog().Write("Closed without its question: " + dialog->windowTitle().toStdString(),
+                         LOG_LINE);
+        dialog->done(QDialog::Rejected);
+        return;
+    }
+    m_cancelled = dialog;
+    dialog->reject();
+}
+
 void CShutdown::Sweep() {
     IScriptLanguage* scripts = GetScriptLanguage();
     const bool ending = TerminationRequested();
+    // Whatever still holds the program now ends with its loop: every loop is told to end.
+    if (ending && m_bounded && m_ending.isValid() && m_ending.elapsed() >= kEndWithinMs &&
+        m_mainLoop) {
+        EventLog().Write("Ending whatever still runs", LOG_LINE);
+        m_sweep.stop();
+        QCoreApplication::exit(0);
+        return;
+    }
     if (ending && scripts && scripts->StopRun())
         m_abortedRun = true;
     // A run stopped with the program staying: its windows are swept until it has ended, then
@@ -54,12 +116,7 @@ void CShutdown::Sweep() {
         return;
     }
     if (QWidget* modal = QApplication::activeModalWidget()) {
-        // Cancel, as the operator would press it; the code that opened the window goes on
-        // with that answer. The job report ends by itself once its run is aborted.
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
+        CancelModal(modal);
         return;
     }
     if (!ending)

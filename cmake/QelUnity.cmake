@@ -67,6 +67,7 @@ set(qel_unity_alone
     tests/script/StatementOperandsTest.cpp
     tests/script/VireoStatementsTest.cpp
     tests/tools/QelConvProcessTest.cpp
+    tests/ui/EndingWindowsTest.cpp
     tests/usb/EmulatorProgramTest.cpp
     tests/usb/ExpiredReadTest.cpp
     tests/usb/PortOverUsbTest.cpp

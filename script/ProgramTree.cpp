@@ -6,16 +6,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/signalfd.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <unordered_map>
 
 extern char** environ;
 
@@ -61,6 +63,58 @@ int32_t ExitCodeOf(const siginfo_t& info) {
     return info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
 }
 
+// A name made of decimal digits alone, as a number; -1 for any other.
+long DecimalName(const char* name) {
+    long value = 0;
+    if (*name == '\0')
+        return -1;
+    for (; *name; ++name) {
+        if (*name < '0' || *name > '9' || value > 100000000)
+            return -1;
+        value = value * 10 + (*name - '0');
+    }
+    return value;
+}
+
+// An entry as getdents64 gives it.
+struct linux_dirent64 {
+    ino64_t d_ino;
+    off64_t d_off;
+    unsigned short d_reclen;
+    unsigned char d_type;
+    char d_name[];
+};
+
+// Closes the descriptors from first to last. Kernels without close_range (before 5.9) list
+// the open ones in /proc/self/fd; without that either, every number up to the limit is tried.
+void CloseRange(unsigned first, unsigned last) {
+    if (first > last || ::close_range(first, last, 0) == 0)
+        return;
+    const int folder = ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        rlimit limit{};
+        const rlim_t most =
+            ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                ? limit.rlim_cur
+                : 65536;
+        for (rlim_t fd = first; fd <= last && fd < most; ++fd)
+            ::close(static_cast<int>(fd));
+        return;
+    }
+    // A descriptor closed behind the listing's place does not move it.
+    alignas(8) char entries[4096];
+    long length = 0;
+    while ((length = ::syscall(SYS_getdents64, folder, entries, sizeof entries)) > 0)
+        for (long at = 0; at < length;) {
+            const auto* entry = reinterpret_cast<const linux_dirent64*>(entries + at);
+            at += entry->d_reclen;
+            const long fd = DecimalName(entry->d_name);
+            if (fd >= 0 && fd != folder && fd >= first && fd <= last)
+                ::close(static_cast<int>(fd));
+        }
+    ::close(folder);
+}
+
 // Closes every descriptor the keeper took from Qel but the standard ones and the channel;
 // the channel's new number.
 int KeepOnlyChannel(int channel) {
@@ -70,15 +124,179 @@ int KeepOnlyChannel(int channel) {
         channel = moved;
     }
     if (channel > 3)
-        ::close_range(3, static_cast<unsigned>(channel) - 1, 0);
-    ::close_range(static_cast<unsigned>(channel) + 1, ~0U, 0);
+        CloseRange(3, static_cast<unsigned>(channel) - 1);
+    CloseRange(static_cast<unsigned>(channel) + 1, ~0U);
     return channel;
 }
 
+// Every signal whose handler the keeper took from Qel gets its default action: no code of
+// Qel's runs in the keeper.
+void DefaultHandlers() {
+    for (int signal = 1; signal < NSIG; ++signal) {
+        struct sigaction taken {};
+        if (signal == SIGKILL || signal == SIGSTOP || ::sigaction(signal, nullptr, &taken) != 0)
+            continue;
+        if ((taken.sa_flags & SA_SIGINFO) ||
+            (taken.sa_handler != SIG_DFL && taken.sa_handler != SIG_IGN)) {
+            struct sigaction reset {};
+            sigemptyset(&reset.sa_mask);
+            reset.sa_handler = SIG_DFL;
+            ::sigaction(signal, &reset, nullptr);
+        }
+    }
+}
+
+// ---- The processes of the tree ---------------------------------------------------------------
+// Found without allocating, as the keeper must: the process table is read into fixed room.
+
+struct Process {
+    pid_t pid;
+    pid_t parent;
+    pid_t group;
+    bool live;
+    bool member;
+};
+constexpr int kMostProcesses = 32768;
+Process g_processes[kMostProcesses];
+// The tree's live processes, found below its root; in the keeper, those already signalled.
+constexpr int kMostMembers = 4096;
+CProgramTree::Member g_members[kMostMembers];
+pid_t g_signalled[kMostMembers];
+int g_signalledCount = 0;
+
+uint64_t NowMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000;
+}
+
+// One process's parent, group and state from /proc/<pid>/stat; false when it has gone.
+bool ReadProcess(long pid, Process& process) {
+    char path[32] = "/proc/";
+    char digits[20];
+    int count = 0;
+    for (long rest = pid; rest > 0 && count < 20; rest /= 10)
+        digits[count++] = static_cast<char>('0' + rest % 10);
+    int at = 6;
+    while (count > 0)
+        path[at++] = digits[--count];
+    for (const char* tail = "/stat"; *tail;)
+        path[at++] = *tail++;
+    path[at] = '\0';
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char line[512];
+    const ssize_t n = ::read(fd, line, sizeof line - 1);
+    ::close(fd);
+    if (n <= 0)
+        return false;
+    line[n] = '\0';
+    // After the name in parentheses (which may hold anything): state, parent, group.
+    const char* field = nullptr;
+    for (ssize_t i = n - 1; i >= 0 && !field; --i)
+        if (line[i] == ')')
+            field = line + i + 1;
+    if (!field || field[0] != ' ' || field[1] == '\0' || field[2] != ' ')
+        return false;
+    const char state = field[1];
+    long numbers[2] = {0, 0};
+    const char* digit = field + 3;
+    for (long& number : numbers) {
+        for (; *digit >= '0' && *digit <= '9'; ++digit)
+            number = number * 10 + (*digit - '0');
+        if (*digit++ != ' ')
+            return false;
+    }
+    process = {static_cast<pid_t>(pid), static_cast<pid_t>(numbers[0]),
+               static_cast<pid_t>(numbers[1]), state != 'Z' && state != 'X', false};
+    return true;
+}
+
+// The live processes below root (the keeper), into g_members; how many.
+int FindMembers(pid_t root) {
+    int processes = 0;
+    const int folder = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return 0;
+    alignas(8) char entries[8192];
+    long length = 0;
+    while ((length = ::syscall(SYS_getdents64, folder, entries, sizeof entries)) > 0)
+        for (long at = 0; at < length && processes < kMostProcesses;) {
+            const auto* entry = reinterpret_cast<const linux_dirent64*>(entries + at);
+            at += entry->d_reclen;
+            const long pid = DecimalName(entry->d_name);
+            if (pid > 0 && ReadProcess(pid, g_processes[processes]))
+                ++processes;
+        }
+    ::close(folder);
+    // Below the root, level by level: a process is a member once its parent is one.
+    static pid_t below[kMostMembers];
+    int found = 0;
+    int live = 0;
+    for (bool more = true; more;) {
+        more = false;
+        for (int i = 0; i < processes && found < kMostMembers; ++i) {
+            Process& process = g_processes[i];
+            if (process.member)
+                continue;
+            bool under = process.parent == root;
+            for (int j = 0; j < found && !under; ++j)
+                under = below[j] == process.parent;
+            if (!under)
+                continue;
+            process.member = true;
+            below[found++] = process.pid;
+            if (process.live)
+                g_members[live++] = {process.pid, process.group};
+            more = true;
+        }
+    }
+    return live;
+}
+
+// ---- Ending the tree once Qel has gone ------------------------------------------------------
+
+bool Signalled(pid_t pid) {
+    for (int i = 0; i < g_signalledCount; ++i)
+        if (g_signalled[i] == pid)
+            return true;
+    return false;
+}
+
+// Qel has gone while its program runs: nobody is left to wait for the program or to end it,
+// so the keeper ends the tree as Abort does. Hangup and terminate to the program's group and
+// to every process below the keeper, and to those that come meanwhile; kill what is left once
+// kProgramEndGraceMs have passed. Nothing is reaped meanwhile, so that no process id of the
+// tree goes to another process before the signals have reached it.
+[[noreturn]] void EndTreeWithoutQel(pid_t program) {
+    AskToEnd(-program);
+    const uint64_t start = NowMs();
+    while (NowMs() - start < kProgramEndGraceMs) {
+        const int live = FindMembers(::getpid());
+        if (live == 0)
+            ::_exit(0);
+        for (int i = 0; i < live; ++i)
+            if (!Signalled(g_members[i].pid)) {
+                AskToEnd(g_members[i].pid);
+                if (g_signalledCount < kMostMembers)
+                    g_signalled[g_signalledCount++] = g_members[i].pid;
+            }
+        ::poll(nullptr, 0, 20);
+    }
+    // A killed process starts nothing more: once a look finds none left, every one has gone.
+    ::kill(-program, SIGKILL);
+    for (int live = FindMembers(::getpid()), looks = 0; live > 0 && looks < 1000;
+         live = FindMembers(::getpid()), ++looks)
+        for (int i = 0; i < live; ++i)
+            ::kill(g_members[i].pid, SIGKILL);
+    ::_exit(0);
+}
 [[noreturn]] void RunKeeper(int channel, pid_t qel, const char* path, char* const argv[],
                             const posix_spawn_file_actions_t* actions,
                             const posix_spawnattr_t* attributes) {
     g_qel = qel;
+    DefaultHandlers();
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = HandOn;
@@ -142,8 +360,12 @@ int KeepOnlyChannel(int channel) {
         }
         if (wake[0].revents) {
             char asked = 0;
-            if (::read(channel, &asked, 1) <= 0)
+            if (::read(channel, &asked, 1) <= 0) {
+                // Closed before the program's end was told: Qel has gone.
+                if (!told)
+                    EndTreeWithoutQel(program);
                 ::_exit(0);
+            }
             if (asked == kHold && !holding) {
                 holding = true;
                 Tell(channel, kHolding, 0);
@@ -152,52 +374,9 @@ int KeepOnlyChannel(int channel) {
     }
 }
 
-// ---- Qel's side ----------------------------------------------------------------------------
-
-struct ProcessEntry {
-    pid_t pid;
-    pid_t parent;
-    pid_t group;
-    bool live;
-};
-
-std::vector<ProcessEntry> AllProcesses() {
-    std::vector<ProcessEntry> entries;
-    DIR* processes = ::opendir("/proc");
-    if (!processes)
-        return entries;
-    while (const dirent* entry = ::readdir(processes)) {
-        char* end = nullptr;
-        const long pid = std::strtol(entry->d_name, &end, 10);
-        if (pid <= 0 || *end != '\0')
-            continue;
-        char path[32];
-        std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
-        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        char line[512];
-        const ssize_t n = ::read(fd, line, sizeof line - 1);
-        ::close(fd);
-        if (n <= 0)
-            continue;
-        line[n] = '\0';
-        // After the name in parentheses (which may hold anything): state, parent, group.
-        const char* paren = std::strrchr(line, ')');
-        if (!paren)
-            continue;
-        char state = 0;
-        long parent = 0;
-        long group = 0;
-        if (std::sscanf(paren + 1, " %c %ld %ld", &state, &parent, &group) == 3)
-            entries.push_back({static_cast<pid_t>(pid), static_cast<pid_t>(parent),
-                               static_cast<pid_t>(group), state != 'Z' && state != 'X'});
-    }
-    ::closedir(processes);
-    return entries;
-}
-
 } // namespace
+
+// ---- Qel's side ----------------------------------------------------------------------------
 
 bool CProgramTree::Start(const std::string& path, char* const argv[],
                          const posix_spawn_file_actions_t& actions, posix_spawnattr_t& attributes) {
@@ -268,7 +447,7 @@ bool CProgramTree::Receive(bool wait) {
     }
     if (n != static_cast<ssize_t>(sizeof record)) {
         // The keeper has gone (killed from outside): the program's end is not known, and
-        // nothing is waited for any longer.
+        // nothing is waited for any longer. How the keeper ended is not the program's status.
         ::close(m_channel);
         m_channel = -1;
         int status = 0;
@@ -278,7 +457,7 @@ bool CProgramTree::Receive(bool wait) {
         m_holding = true;
         if (!m_ended) {
             m_ended = true;
-            m_exitCode = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+            m_exitCode = -1;
         }
         return false;
     }
@@ -316,23 +495,14 @@ void CProgramTree::Hold() {
 }
 
 std::vector<CProgramTree::Member> CProgramTree::LiveMembers() const {
-    std::vector<Member> members;
     if (m_keeper <= 0)
-        return members;
-    const std::vector<ProcessEntry> entries = AllProcesses();
-    std::unordered_multimap<pid_t, const ProcessEntry*> children;
-    for (const ProcessEntry& entry : entries)
-        children.emplace(entry.parent, &entry);
-    std::vector<pid_t> parents{m_keeper};
-    while (!parents.empty()) {
-        const pid_t parent = parents.back();
-        parents.pop_back();
-        const auto [first, last] = children.equal_range(parent);
-        for (auto it = first; it != last; ++it) {
-            parents.push_back(it->second->pid);
-            if (it->second->live)
-                members.push_back({it->second->pid, it->second->group});
-        }
-    }
-    return members;
+        return {};
+    const int live = FindMembers(m_keeper);
+    return {g_members, g_members + live};
+}
+
+void AskToEnd(pid_t target) {
+    ::kill(target, SIGHUP);
+    ::kill(target, SIGTERM);
+    ::kill(target, SIGCONT);
 }

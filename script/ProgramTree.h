@@ -8,16 +8,22 @@
 // The keeper reaps what it is handed while the program runs. Once the tree is being ended it
 // reaps nothing more (it tells the program's end without reaping it), so that no process id of
 // the tree is given to another process before the signals meant for the tree have reached it.
-// When it is let go it exits, and what is left of the tree goes on under init, as the
-// processes a program leaves behind always have.
+// When it is let go after the program's end it exits, and what is left of the tree goes on
+// under init, as the processes a program leaves behind always have. Let go while the program
+// still runs (Qel has gone, killed maybe), it ends the tree as Abort does before it exits:
+// nobody would end it otherwise.
 //
 // For the program the keeper stands in Qel's place as its parent: a hangup, terminate or
 // interrupt signal sent to it (kill $PPID) goes on to Qel.
 
+#include <cstdint>
 #include <spawn.h>
 #include <string>
 #include <sys/types.h>
 #include <vector>
+
+// Time a program has to end after hangup and terminate, before it is killed.
+constexpr uint32_t kProgramEndGraceMs = 3000;
 
 class CProgramTree {
 public:
@@ -30,7 +36,7 @@ public:
     CProgramTree() = default;
     CProgramTree(const CProgramTree&) = delete;
     CProgramTree& operator=(const CProgramTree&) = delete;
-    // Lets the keeper go and reaps it.
+    // Lets the keeper go and reaps it; a program still running is ended first.
     ~CProgramTree();
 
     // Starts the keeper, which starts the program as posix_spawn does with these actions and
@@ -42,7 +48,7 @@ public:
     // Readable once the program's end is known (or the keeper is gone).
     int WaitHandle() const { return m_channel; }
     // Whether the program has ended, waiting for it when wait is set; its exit status, or 128
-    // and the signal that ended it, in exitCode.
+    // and the signal that ended it, in exitCode; -1 when the keeper went before it could tell.
     bool Ended(int& exitCode, bool wait = false);
     // From now on the keeper reaps nothing; returns once it has taken that in.
     void Hold();
@@ -61,3 +67,7 @@ private:
     int m_exitCode = -1;
     bool m_holding = false;
 };
+
+// Hangup and terminate, and continue for a stopped process, which sees neither until it runs:
+// to one process, or to a group as minus its id.
+void AskToEnd(pid_t target);

@@ -49,13 +49,6 @@ void TakeTerminalBack(int terminal) {
     ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
-// Hangup and terminate, and continue for a stopped process, which sees neither until it runs.
-void AskToEnd(pid_t target) {
-    ::kill(target, SIGHUP);
-    ::kill(target, SIGTERM);
-    ::kill(target, SIGCONT);
-}
-
 // Ends the program and everything it started: hangup and terminate, to its group as one and
 // to each process of the tree outside the group (what left it, with setsid, say) and, once the
 // program has gone, to each that came since; then kill what is left when the time is up. The

@@ -6,6 +6,8 @@
 // time limit: it dispatches the program's own events while the program runs, and ends the
 // program when it is told to stop (Abort).
 
+#include "script/ProgramTree.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,9 +20,6 @@ enum class ProgramRun {
     Exited,     // it ended by itself
     Ended,      // it was ended because the wait was told to stop
 };
-
-// Time a program has to end after hangup and terminate, before it is killed.
-constexpr uint32_t kProgramEndGraceMs = 3000;
 
 // The words of a command line.
 std::vector<std::string> SplitCommandLine(std::string_view commandLine);

@@ -5,7 +5,7 @@
 # minutes. SIGTERM and SIGHUP (a closed terminal, a dropped connection) during a download, a
 # blank check and a read end the run with status 3 long before the operation would end, the
 # read writes nothing under the script's name, and the programmer serves the next run. SIGHUP
-# ends what RUN started, as SIGTERM does. Scripts that name a file in another case, a folder
+# ends what RUN started, as SIGTERM does, and so does kill -9 of Qel. Scripts that name a file in another case, a folder
 # or a FIFO act on the file named or stop with status 2. How quickly a signal ends a run is
 # measured by bench/signals, not here.
 set -euo pipefail
@@ -92,7 +92,30 @@ finish
 gone "$jobs/child.pid" || fail "SIGHUP in a run: the program it started still runs"
 gone "$jobs/sleeper.pid" || fail "SIGHUP in a run: what that program started still runs"
 
-# 4. A folder or a FIFO given as the script, first or handed to the running program: refused
+# 4. Qel killed (kill -9: nothing of it runs any more) during a program the script started,
+# which started one that left its session and ignores hangup and terminate: the keeper ends
+# them both, and kills what is left when their time is up. Five seconds on, none runs.
+cat > "$jobs/detach.sh" <<'EOF'
+#!/bin/sh
+echo $$ > program.pid
+setsid sh -c 'trap "" HUP TERM; echo $$ > detached.pid; exec sleep 300' &
+sleep 300
+EOF
+chmod +x "$jobs/detach.sh"
+rm -f "$jobs/program.pid" "$jobs/detached.pid"
+printf 'TYPE 2010\r\nRUN ./DETACH.SH\r\nWAIT 100000\r\n' > "$jobs/DETACH.SCR"
+start detach "$jobs/DETACH.SCR"
+until_or_ended "[ -s '$jobs/program.pid' ] && [ -s '$jobs/detached.pid' ]"
+[ -s "$jobs/detached.pid" ] || fail "kill -9 during RUN: the program did not start"
+kill -KILL "$app"
+finish
+sleep 5
+for pid in program detached; do
+    ! grep -qs '^[0-9]* (.*) [^Z]' "/proc/$(cat "$jobs/$pid.pid")/stat" ||
+        fail "kill -9 during RUN: the $pid still runs 5 s later"
+done
+
+# 5. A folder or a FIFO given as the script, first or handed to the running program: refused
 # with status 2 at once, and the running program goes on unharmed.
 mkdir "$jobs/DIR.SCR"
 mkfifo "$jobs/FIFO.SCR"

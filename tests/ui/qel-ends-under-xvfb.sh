@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# A production PC shut down, a service stopped: the real program on a real X server against
+# an emulated Vireo, its Serial Numbering window open (Alt+N) with a description typed into
+# it, is sent SIGTERM, then in a second start SIGHUP. The window is closed without its
+# question about the edit, the control file stays as it was, and the program ends at once
+# with status 0; the time each end took is printed.
+set -euo pipefail
+
+qel=$1
+emulator=$2
+data=$3
+
+source "$(dirname "$0")/emulated-vireo.sh"
+start_emulated_vireo "$emulator" "$data"
+
+make_sno "$jobs/S.SNO" 0100
+cp "$jobs/S.SNO" "$jobs/before.sno"
+cat >> "$QEL_CONFIG_DIR/ostravix.conf" <<CONF
+[Software\\KVX Electronics\\OSTRAVIX\\Vireo\\Serial Numbering]
+"Filename"="$jobs/S.SNO"
+[Software\\KVX Electronics\\OSTRAVIX\\Vireo\\Type Settings]
+"KVXCode"="1512"
+CONF
+
+for sig in TERM HUP; do
+    before=$([ -e "$log" ] && wc -l < "$log" || echo 0)
+    start "ends-$sig"
+    # The S/N button works on line, for a device type that takes numbers.
+    until_or_ended "tail -n +$((before + 1)) '$log' 2> /dev/null | grep -q '^Mode = On-line'"
+    main=$(xdotool search --onlyvisible --name '^OSTRAVIX' | head -1)
+    xdotool windowfocus --sync "$main" key alt+n
+    until_or_ended "xdotool search --onlyvisible --name 'Serial Numbering' > /dev/null 2>&1"
+    window=$(xdotool search --onlyvisible --name "Serial Numbering" | head -1) ||
+        fail "SIG$sig: no Serial Numbering window"
+    xdotool windowfocus --sync "$window" type 'line 4'
+    mark=$(wc -l < "$log")
+    sent=$(now_ms)
+    kill -"$sig" "$app"
+    finish
+    echo "SIG$sig with Serial Numbering edited: the program ended in $(($(now_ms) - sent)) ms"
+    [ "$status" = 0 ] || fail "SIG$sig: exit status $status"
+    cmp -s "$jobs/S.SNO" "$jobs/before.sno" || fail "SIG$sig: the control file was written"
+    asked=$(tail -n +$((mark + 1)) "$log" | grep -c "Not shown, the program ends" || true)
+    [ "$asked" -le 1 ] || fail "SIG$sig: the window's question was put $asked times"
+done
+echo "the program ended on a signal with an edited window open, and wrote nothing"
