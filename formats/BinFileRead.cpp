@@ -1,6 +1,7 @@
 #include "formats/BinFileRead.h"
 
 #include "buffer/ObjFile.h"
+#include "formats/FormatRules.h"
 
 #include <algorithm>
 #include <memory>
@@ -38,6 +39,10 @@ int CBinFileRead::ParsePages(int firstPage, int secondPage) {
     uint64_t imageSize = byteSelect == BYTESEL_ODD    ? available / 2
                          : byteSelect == BYTESEL_EVEN ? available / 2 + available % 2
                                                       : available;
+    // An image past the 32-bit address space has bytes no address can hold: taking the rest
+    // would drop them without a word.
+    if (imageSize > CFormatRules::kAddressSpace)
+        return PARSE_TOO_BIG;
     // The image bytes the span holds.
     uint32_t count =
         spanBase < imageSize

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -314,6 +315,26 @@ TEST_F(FormatTest, AnInputRewrittenWhileItIsConvertedIsNotConverted) {
                              Text(IDS_FILE_CHANGED_WHILE_READ) + ")\n");
     EXPECT_EQ(ReadFileText(Path("out.s")), "old");
     EXPECT_FALSE(std::filesystem::exists(Path("out.$QP")));
+}
+
+// A binary file longer than the 32-bit address space is refused, not converted without its
+// tail: 4 GiB of holes and one byte past them.
+TEST_F(FormatTest, ABinaryFilePastTheAddressSpaceIsRefused) {
+    {
+        std::ofstream big(Path("s.bin"), std::ios::binary);
+        big.seekp(0x100000000LL);
+        big.put('Z');
+        ASSERT_TRUE(big.good());
+    }
+    std::ostringstream err;
+    CQelConv conversion;
+    EXPECT_EQ(
+        conversion.Run({"--from", "Binary", "--to", "Binary", Path("s.bin"), Path("o.bin")}, err),
+        1);
+    EXPECT_NE(err.str().find(Path("s.bin")), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("too big"), std::string::npos) << err.str();
+    EXPECT_FALSE(std::filesystem::exists(Path("o.bin")));
+    std::filesystem::remove(Path("s.bin"));
 }
 
 // A read that meets the end before the file's size (a network file system whose cached size
