@@ -121,7 +121,11 @@ void BlockToNewFile(CMainFrame& frame) {
     const uint64_t size = uint64_t{end} - start + 1;
     CObjDoc* copy = frame.Documents().CreateObjectDocument(
         true, static_cast<uint32_t>(std::min<uint64_t>(size, UINT32_MAX)), from.GetReaderFormat());
-    FileCompare::CopyBlock(from, start, end, copy->GetObjFile());
+    // A block that could not be read whole is no copy of it: its window goes, unsaved.
+    if (!FileCompare::CopyBlock(from, start, end, copy->GetObjFile())) {
+        frame.Documents().CloseDocument(copy);
+        return;
+    }
     copy->UpdateAllViews();
 }
 

@@ -95,29 +95,27 @@ bool CRprtDoc::OpenFile(const std::string& path) {
 }
 
 bool CRprtDoc::OnSaveDocument(const std::string& path) {
-    std::FILE* in = HasSlot() ? std::fopen(m_tempPath.c_str(), "rb") : nullptr;
-    if (!in)
+    // What the report has taken so far is in its file before the file is read.
+    if (m_append)
+        std::fflush(m_append);
+    const int in = HasSlot() ? OpenRegularFile(m_tempPath) : -1;
+    if (in < 0)
         return false;
     // A link is saved through to its file, so it stays a link; one to no file is refused.
     const std::optional<std::string> target = ReplaceTarget(path);
-    if (!target) {
-        const int error = errno;
-        std::fclose(in);
-        errno = error;
-        return false;
-    }
-    QSaveFile out(QString::fromStdString(*target));
-    bool copied = out.open(QIODevice::WriteOnly);
-    std::vector<char> block(kBlockSize);
-    while (copied) {
-        const size_t got = std::fread(block.data(), 1, block.size(), in);
-        if (got == 0)
-            break;
-        copied = out.write(block.data(), static_cast<qint64>(got)) == static_cast<qint64>(got);
-    }
-    // Until the commit the old file stays as it was: a failed copy never reaches it.
-    copied = copied && !std::ferror(in) && out.commit();
-    std::fclose(in);
+    QSaveFile out(target ? QString::fromStdString(*target) : QString());
+    // Read as every whole file is: a read that fails or ends early is no copy. Until the
+    // commit the old file stays as it was: a failed copy never reaches it.
+    const bool copied = target && out.open(QIODevice::WriteOnly) &&
+                        ReadFileInBlocks(in,
+                                         [&out](const char* bytes, size_t size) {
+                                             return out.write(bytes, static_cast<qint64>(size)) ==
+                                                    static_cast<qint64>(size);
+                                         }) &&
+                        out.commit();
+    const int error = errno;
+    ::close(in);
+    errno = error;
     if (copied)
         m_modified = false;
     return copied;

@@ -9,7 +9,8 @@
 namespace {
 
 // Copies the bytes from address on that one window load holds (at least one); how many.
-uint64_t ReadChunk(CObjFile& buffer, uint64_t address, uint64_t left, uint8_t* out) {
+// unread is set when the pages could not be read.
+uint64_t ReadChunk(CObjFile& buffer, uint64_t address, uint64_t left, uint8_t* out, bool& unread) {
     const auto at = static_cast<uint32_t>(address);
     CObjFileRead* reader = buffer.GetReader();
     if (!reader || !buffer.HasWindow()) {
@@ -39,6 +40,7 @@ uint64_t ReadChunk(CObjFile& buffer, uint64_t address, uint64_t left, uint8_t* o
         return n;
     }
     // Pages the window could not take: byte by byte, as GetByte shows them.
+    unread = true;
     for (uint64_t i = 0; i < n; ++i)
         out[i] = buffer.GetByte(static_cast<uint32_t>(address + i));
     return n;
@@ -46,14 +48,17 @@ uint64_t ReadChunk(CObjFile& buffer, uint64_t address, uint64_t left, uint8_t* o
 
 } // namespace
 
-void ReadBufferBytes(CObjFile& buffer, uint32_t address, uint64_t count, uint8_t* out) {
+bool ReadBufferBytes(CObjFile& buffer, uint32_t address, uint64_t count, uint8_t* out) {
+    const uint64_t failures = buffer.GetLoadFailures();
+    bool unread = false;
     uint64_t at = address;
     const uint64_t end = std::min<uint64_t>(at + count, uint64_t{1} << 32);
     while (at < end) {
-        const uint64_t n = ReadChunk(buffer, at, end - at, out);
+        const uint64_t n = ReadChunk(buffer, at, end - at, out, unread);
         at += n;
         out += n;
     }
+    return !unread && buffer.GetLoadFailures() == failures;
 }
 
 bool TakeFileBytes(CObjFile& buffer, uint32_t address, uint32_t count, uint8_t* out) {

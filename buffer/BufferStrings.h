@@ -22,8 +22,6 @@ enum : uint32_t {
     IDS_PAST_ADDRESS_SPACE = 60105,
     // A read of the source failed; followed by its path and the system's reason.
     IDS_CANT_READ_FILE = 60110,
-    // The reason given when a source's size or modification time changed while it was read.
-    IDS_FILE_CHANGED_WHILE_READ = 60112,
     // What stopped the parse of a file that does not match its format, after its path.
     IDS_CAUSE_ENDS_IN_RECORD = 60113,
     IDS_CAUSE_RECORD_TOO_SHORT = 60114,

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -19,6 +20,7 @@ constexpr uint32_t IDS_MERGE_SIZES_DIFFER = 125;
 constexpr uint32_t IDS_NO_DATA_TO_MERGE = 60700;
 constexpr uint32_t IDS_MERGE_TOO_BIG = 60701;
 constexpr uint32_t IDS_COMPARE_STOPPED = 60704;
+constexpr uint32_t IDS_COMPARE_UNREADABLE = 60706;
 
 // The merged file holds two bytes for every address of the larger file.
 constexpr uint32_t kLargestMergeHigh = 0x7FFFFFFE;
@@ -108,8 +110,15 @@ int CompareFiles(CObjDoc& firstDoc, CObjDoc& secondDoc, IReportDocument& report,
                     ? 1
                     : 0);
         const uint64_t n = std::min<uint64_t>(kChunk, end - from);
-        ReadBufferBytes(a, static_cast<uint32_t>(from), n, x.data());
-        ReadBufferBytes(b, static_cast<uint32_t>(from), n, y.data());
+        // Fill where a page could not be read would list differences that are none.
+        for (auto [doc, buffer, bytes] :
+             {std::tuple{&firstDoc, &a, x.data()}, std::tuple{&secondDoc, &b, y.data()}})
+            if (!ReadBufferBytes(*buffer, static_cast<uint32_t>(from), n, bytes)) {
+                report.Append(Format(LoadString(IDS_COMPARE_UNREADABLE).c_str(),
+                                     doc->GetTitle().c_str(), static_cast<uint32_t>(from)),
+                              1);
+                return finish(0);
+            }
         for (uint64_t i = 0; i < n; ++i) {
             if (x[i] == y[i])
                 continue;
@@ -156,8 +165,10 @@ int MergeFiles(CObjDoc& firstDoc, CObjDoc& secondDoc, CObjDoc& target) {
         if (!run.At(from))
             return 0;
         const uint64_t n = std::min<uint64_t>(kChunk, end - from);
-        ReadBufferBytes(first, static_cast<uint32_t>(from), n, x.data());
-        ReadBufferBytes(second, static_cast<uint32_t>(from), n, y.data());
+        // A page that could not be read gives no merged file.
+        if (!ReadBufferBytes(first, static_cast<uint32_t>(from), n, x.data()) ||
+            !ReadBufferBytes(second, static_cast<uint32_t>(from), n, y.data()))
+            return 0;
         for (uint64_t i = 0; i < n; ++i) {
             out.SetByte(static_cast<uint32_t>(2 * (from + i)), x[i], 1);
             out.SetByte(static_cast<uint32_t>(2 * (from + i) + 1), y[i], 1);
@@ -166,16 +177,18 @@ int MergeFiles(CObjDoc& firstDoc, CObjDoc& secondDoc, CObjDoc& target) {
     return 1;
 }
 
-void CopyBlock(CObjFile& source, uint32_t start, uint32_t end, CObjFile& target) {
+bool CopyBlock(CObjFile& source, uint32_t start, uint32_t end, CObjFile& target) {
     CWaitCursor wait;
     const uint64_t count = static_cast<uint64_t>(end) - start + 1;
     std::vector<uint8_t> bytes(kChunk);
     for (uint64_t done = 0; done < count; done += kChunk) {
         const uint64_t n = std::min<uint64_t>(kChunk, count - done);
-        ReadBufferBytes(source, static_cast<uint32_t>(start + done), n, bytes.data());
+        if (!ReadBufferBytes(source, static_cast<uint32_t>(start + done), n, bytes.data()))
+            return false;
         for (uint64_t i = 0; i < n; ++i)
             target.SetByte(static_cast<uint32_t>(done + i), bytes[i], 1);
     }
+    return true;
 }
 
 } // namespace FileCompare

@@ -15,8 +15,9 @@ namespace FileCompare {
 // differ, one line per differing byte or "No difference was found". With fromDevice the names
 // say which is the file and which the device. A document without data ends the report with a
 // line that says so. The new report window paints first, and a long comparison shows its
-// progress; stopped there, the report ends with the address it came to. 1 when the report was
-// written to its end, 0 when the report stopped taking text.
+// progress; stopped there, the report ends with the address it came to. A page of either that
+// cannot be read ends the report with the file's name and the address, listing nothing from
+// there on. 1 when the report was written to its end, 0 when it could not be.
 int CompareFiles(CObjDoc& first, CObjDoc& second, IReportDocument& report, bool fromDevice);
 
 // The size of the file that merging the two documents makes: twice the larger one. False,
@@ -26,11 +27,12 @@ bool GetMergeSize(CObjDoc& first, CObjDoc& second, uint32_t& size);
 
 // Byte 2i of the target becomes byte i of the first document and byte 2i + 1 byte i of the
 // second, all defined, up to the larger highest address (message 125 first when the two sizes
-// differ), showing its progress. 1; 0 when the user stopped it, the target then holding only
-// part of the merge.
+// differ), showing its progress. 1; 0 when the user stopped it or a page of either could not be
+// read, the target then holding only part of the merge.
 int MergeFiles(CObjDoc& first, CObjDoc& second, CObjDoc& target);
 
 // Bytes start to end (inclusive) of the source become bytes 0 on of the target, all defined.
-void CopyBlock(CObjFile& source, uint32_t start, uint32_t end, CObjFile& target);
+// False when a page of the source could not be read: the target then holds part of the block.
+bool CopyBlock(CObjFile& source, uint32_t start, uint32_t end, CObjFile& target);
 
 } // namespace FileCompare

@@ -15,6 +15,8 @@ bool CFileInBuf::Open(const std::string& path) {
     m_nError = m_nFd < 0 ? errno : 0;
     if (m_nFd < 0)
         return false;
+    if (const std::optional<FileIdentity> identity = IdentityOf(m_nFd))
+        m_opened = *identity;
     if (!m_pBuffer)
         m_pBuffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
     setg(m_pBuffer.get(), m_pBuffer.get(), m_pBuffer.get());
@@ -37,7 +39,17 @@ size_t CFileInBuf::ReadSome(char* data, size_t count) {
         m_nError = errno;
         return 0;
     }
-    return static_cast<size_t>(n);
+    // The bytes read are the file only if it is still the one opened: each read is checked,
+    // as this stream's reads jump about the file and none is known to be its last.
+    m_nError = Error();
+    return m_nError != 0 ? 0 : static_cast<size_t>(n);
+}
+
+int CFileInBuf::Error() const {
+    if (m_nError != 0 || m_nFd < 0)
+        return m_nError;
+    const std::optional<FileIdentity> now = IdentityOf(m_nFd);
+    return !now ? errno : *now == m_opened ? 0 : kFileChanged;
 }
 
 CFileInBuf::int_type CFileInBuf::underflow() {

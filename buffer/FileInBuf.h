@@ -3,6 +3,8 @@
 // every file reader (ReadFileBytes), so that a read that fails, or meets the end before the
 // file's size, fails the stream and says why.
 
+#include "platform/FileUtil.h"
+
 #include <cstddef>
 #include <ios>
 #include <memory>
@@ -24,8 +26,9 @@ public:
     bool IsOpen() const { return m_nFd >= 0; }
     void Close();
     // Why the last open or read failed (errno, kFileEndedEarly for an end met before the
-    // file's size); 0 while none has.
-    int Error() const { return m_nError; }
+    // file's size, kFileChanged for a file that is not the one opened any more: every read
+    // fails from then on); 0 while none has.
+    int Error() const;
 
 protected:
     int_type underflow() override;
@@ -40,4 +43,6 @@ private:
     std::unique_ptr<char[]> m_pBuffer;
     int m_nFd = -1;
     int m_nError = 0;
+    // The file as it was opened: every byte read must come from that version.
+    FileIdentity m_opened;
 };

@@ -210,13 +210,11 @@ void CObjFileRead::ShowLoadProgress(const std::string& title) {
         m_bLoadStopped = false;
 }
 
-bool CObjFileRead::StampSource(SourceStamp& stamp) const {
-    struct stat st {};
-    if (m_nFd < 0 || ::fstat(m_nFd, &st) != 0)
-        return false;
-    stamp = {static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
-             static_cast<int64_t>(st.st_mtim.tv_nsec)};
-    return true;
+bool CObjFileRead::StampSource(FileIdentity& stamp) const {
+    const std::optional<FileIdentity> identity = m_nFd >= 0 ? IdentityOf(m_nFd) : std::nullopt;
+    if (identity)
+        stamp = *identity;
+    return identity.has_value();
 }
 
 int CObjFileRead::ParseSource(int firstPage, int secondPage) {
@@ -242,11 +240,11 @@ int CObjFileRead::ParseSource(int firstPage, int secondPage) {
             return PARSE_STOPPED;
     }
     // A file written while it was read gives bytes of two versions (or a record cut where the
-    // writer stood): none of it is the file. Its size or modification time shows it, also to a
-    // later parse of pages that must come from the version the first one read.
-    SourceStamp now;
+    // writer stood): none of it is the file. Its identity shows it, also to a later parse of
+    // pages that must come from the version the first one read.
+    FileIdentity now;
     if (m_bStamped && (!StampSource(now) || !(now == m_Stamp)))
-        m_nReadError = kChangedWhileRead;
+        m_nReadError = kFileChanged;
     // Whatever the parser made of the bytes before a failed read, it did not see the whole
     // file: taking that for the file would lose the rest without a word.
     return m_nReadError != 0 ? PARSE_READ_FAILED : result;
@@ -273,11 +271,7 @@ std::string CObjFileRead::CannotOpenDetail(const std::string& path, int error) {
     return path + " (" + FileErrorText(error) + ")";
 }
 
-std::string CObjFileRead::SourceErrorText(int error) const {
-    if (error == kChangedWhileRead)
-        return LoadString(IDS_FILE_CHANGED_WHILE_READ);
-    return FileErrorText(error);
-}
+std::string CObjFileRead::SourceErrorText(int error) const { return FileErrorText(error); }
 
 void CObjFileRead::ReportParseFailure(int result) {
     ++m_nLoadFailures;

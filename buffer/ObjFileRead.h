@@ -21,6 +21,7 @@
 #include "buffer/ObjFileTypes.h"
 #include "buffer/PageAssembler.h"
 #include "buffer/PageTable.h"
+#include "platform/FileUtil.h"
 #include "platform/Progress.h"
 
 #include <sys/types.h>
@@ -343,24 +344,17 @@ private:
     // Why the source could not be opened (errno); 0 when it is open.
     int m_nOpenError = 0;
     // The error of a read that failed in the parse under way (kFileEndedEarly when the source
-    // ended before its length), kChangedWhileRead when it was written while the pages were
-    // read; 0 while every read went well.
+    // ended before its length), kFileChanged when it was written while the pages were read; 0
+    // while every read went well.
     int m_nReadError = 0;
     // The result of the last parse that failed.
     int m_nFailure = PARSE_OK;
-    static constexpr int kChangedWhileRead = -2;
-    // The source's size and modification time when the first parse since the pages were last
+    // The source's identity when the first parse since the pages were last
     // discarded began: every page must come from that one version of the file.
-    struct SourceStamp {
-        int64_t size = 0;
-        int64_t seconds = 0;
-        int64_t nanoseconds = 0;
-        bool operator==(const SourceStamp&) const = default;
-    };
     bool m_bStamped = false;
-    SourceStamp m_Stamp;
-    // The open source's stamp; false when it cannot be had.
-    bool StampSource(SourceStamp& stamp) const;
+    FileIdentity m_Stamp;
+    // The open source's identity; false when it cannot be had.
+    bool StampSource(FileIdentity& stamp) const;
     static SourceRead s_sourceRead;
     // The bytes the parse under way has read so far: a parser that goes back over the file
     // moves the progress on, never back.

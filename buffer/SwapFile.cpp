@@ -95,7 +95,7 @@ CSwapFile::ReadResult CSwapFile::Read(const std::string& path, uint8_t* mask, si
     bool whole = n >= 0;
     if (whole && static_cast<size_t>(n) < size) {
         whole = TransferRest(parts, 3, static_cast<size_t>(n), [fd](uint8_t* at, size_t length) {
-            return ReadAll(fd, at, length) == length;
+            return ReadExactly(fd, at, length);
         });
     }
     ::close(fd);

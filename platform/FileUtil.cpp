@@ -30,18 +30,15 @@ bool WriteAll(int fd, const void* data, size_t size) {
     return true;
 }
 
-size_t ReadAll(int fd, void* data, size_t size) {
-    auto* bytes = static_cast<char*>(data);
-    size_t got = 0;
-    while (got < size) {
-        ssize_t n = ::read(fd, bytes + got, size - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += static_cast<size_t>(n);
-    }
-    return got;
+std::optional<FileIdentity> IdentityOf(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return std::nullopt;
+    const auto nanoseconds = [](const timespec& at) {
+        return static_cast<int64_t>(at.tv_sec) * 1000000000 + at.tv_nsec;
+    };
+    return FileIdentity{info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim),
+                        nanoseconds(info.st_ctim)};
 }
 
 int OpenRegularFile(const std::string& path, bool forWriting) {
@@ -98,19 +95,53 @@ ssize_t ReadFileBytes(int fd, void* data, size_t size, const RawRead& raw) {
     return 0;
 }
 
-std::optional<std::string> ReadWholeFile(int fd) {
-    if (::lseek(fd, 0, SEEK_SET) < 0)
-        return std::nullopt;
-    std::string text;
-    char block[65536];
-    for (;;) {
-        const ssize_t n = ReadFileBytes(fd, block, sizeof block);
+bool ReadExactly(int fd, void* data, size_t size) {
+    auto* bytes = static_cast<char*>(data);
+    for (size_t got = 0; got < size;) {
+        const ssize_t n = ReadFileBytes(fd, bytes + got, size - got);
         if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            return text;
-        text.append(block, static_cast<size_t>(n));
+            return false;
+        if (n == 0) {
+            errno = kFileEndedEarly;
+            return false;
+        }
+        got += static_cast<size_t>(n);
     }
+    return true;
+}
+
+bool ReadFileInBlocks(int fd, const std::function<bool(const char*, size_t)>& take) {
+    const std::optional<FileIdentity> before = IdentityOf(fd);
+    if (!before || ::lseek(fd, 0, SEEK_SET) < 0)
+        return false;
+    std::vector<char> block(1u << 16);
+    for (;;) {
+        const ssize_t n = ReadFileBytes(fd, block.data(), block.size());
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        if (!take(block.data(), static_cast<size_t>(n)))
+            return false;
+    }
+    const std::optional<FileIdentity> after = IdentityOf(fd);
+    if (!after)
+        return false;
+    if (!(*after == *before)) {
+        errno = kFileChanged;
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> ReadWholeFile(int fd) {
+    std::string text;
+    if (!ReadFileInBlocks(fd, [&text](const char* bytes, size_t size) {
+            text.append(bytes, size);
+            return true;
+        }))
+        return std::nullopt;
+    return text;
 }
 
 std::optional<std::string> ReadRegularFile(const std::string& path) {
@@ -135,6 +166,8 @@ std::string FileErrorText(int error) {
         return LoadString(IDS_FILE_HAS_OTHER_NAMES);
     if (error == kFileEndedEarly)
         return LoadString(IDS_FILE_ENDED_EARLY);
+    if (error == kFileChanged)
+        return LoadString(IDS_FILE_CHANGED_WHILE_READ);
     return std::strerror(error);
 }
 
@@ -243,16 +276,12 @@ bool CopyRegularFile(const std::string& from, const std::string& to) {
         (out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 07777)) <
             0)
         error = errno;
-    std::vector<char> block(error == 0 ? 1u << 20 : 0);
-    while (error == 0) {
-        const ssize_t n = ::read(in, block.data(), block.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n == 0)
-            break;
-        if (n < 0 || !WriteAll(out, block.data(), static_cast<size_t>(n)))
-            error = errno != 0 ? errno : EIO;
-    }
+    // Read as every whole file is: a read that ends early or fails, or a file changed
+    // meanwhile, is no copy.
+    if (error == 0 && !ReadFileInBlocks(in, [out](const char* bytes, size_t size) {
+            return WriteAll(out, bytes, size);
+        }))
+        error = errno != 0 ? errno : EIO;
     if (error == 0 && ::fsync(out) != 0)
         error = errno;
     if (out >= 0 && ::close(out) != 0 && error == 0)

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,6 +23,22 @@ int OpenRegularFile(const std::string& path, bool forWriting = false);
 // file system whose cached size runs ahead of what it delivers, a file cut short under its
 // reader): a failed read, never the end of the file.
 inline constexpr int kFileEndedEarly = ENODATA;
+// errno of a read of a file that changed between its open and its last read (ReadWholeFile,
+// CopyRegularFile, the object reader): the bytes may come from two versions of the file.
+inline constexpr int kFileChanged = ESTALE;
+// What tells one version of a file from the next, as far as the file system tells it: the
+// file itself, its size, and its modification and change times. (On a file system that keeps
+// whole seconds, a rewrite at the same size within the same second is not told.)
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t modified = 0; // nanoseconds
+    int64_t changed = 0;  // nanoseconds
+    bool operator==(const FileIdentity&) const = default;
+};
+// The identity of an open file; nullopt with errno set when it cannot be had.
+std::optional<FileIdentity> IdentityOf(int fd);
 // How a read reaches a file: the system's read at the descriptor's offset, or a test's.
 using RawRead = std::function<ssize_t(int fd, void* data, size_t size)>;
 // The one read of every reader of a file: up to size bytes at the descriptor's offset,
@@ -37,8 +54,14 @@ void SetFileReadHook(RawRead read);
 // read's own error): a read that fails or ends before the file's size is never taken for the
 // end of the file.
 std::optional<std::string> ReadRegularFile(const std::string& path);
+// The one read of a whole file: the open regular file from its start to its end, each block
+// handed to take as it comes; false with errno set when a read failed or ended before the
+// file's size, when take said false, or kFileChanged when the file's identity after the last
+// read is not what it was before the first.
+bool ReadFileInBlocks(int fd, const std::function<bool(const char*, size_t)>& take);
 // The whole of an open regular file, from its start (the descriptor's offset ends at the end);
-// nullopt with errno set as ReadFileBytes sets it.
+// nullopt with errno set as ReadFileBytes sets it, or kFileChanged when the file's identity
+// after the last read is not what it was before the first.
 std::optional<std::string> ReadWholeFile(int fd);
 // Why a file could not be opened, read or written, in words for a message: "Is a folder",
 // "Not a regular file", that a link leads to no file, that it has other names, that it ended
@@ -66,9 +89,9 @@ bool MayReplace(int fd);
 // does not exist, ELOOP for links that lead round in a circle.
 std::optional<std::string> ReplaceTarget(const std::string& path);
 
-// Reads up to size bytes, retrying interrupted and partial reads; the number read, short only
-// at end of file or on a failure.
-size_t ReadAll(int fd, void* data, size_t size);
+// Reads exactly size bytes at the descriptor's offset through ReadFileBytes; false with errno
+// set when a read failed or the file ended first (kFileEndedEarly).
+bool ReadExactly(int fd, void* data, size_t size);
 
 // Makes a file's contents survive a power cut: false with errno set when they could not be
 // written to the disk.
@@ -77,7 +100,8 @@ bool SyncFile(const std::string& path);
 // Best effort: a file system that cannot sync a folder has still made the change.
 void SyncFolderOf(const std::string& path);
 // Copies a regular file to a new file (which must not exist yet), with its permissions, and
-// syncs the copy; false with errno set when anything failed, and no copy is left.
+// syncs the copy; false with errno set when anything failed (a read as ReadWholeFile fails,
+// kFileChanged among them), and no copy is left.
 bool CopyRegularFile(const std::string& from, const std::string& to);
 
 struct ReplaceOptions {

@@ -26,4 +26,6 @@ enum : uint32_t {
     IDS_SETTINGS_UNREADABLE = 60009,
     // Why a read failed: the file gave fewer bytes than its size while it was read.
     IDS_FILE_ENDED_EARLY = 60111,
+    // Why a read failed: the file changed between its open and its last read.
+    IDS_FILE_CHANGED_WHILE_READ = 60112,
 };

@@ -75,11 +75,11 @@ CEditScriptDlg::Loaded CEditScriptDlg::ReadScript() const {
     if (::fstat(fd, &info) == 0) {
         const auto size = static_cast<uint64_t>(info.st_size);
         loaded.tooLarge = size > kMaxScriptSize;
-        std::string bytes(loaded.tooLarge ? 0 : size, '\0');
-        // Short of the size fstat gave is a failed read (or a file cut while read): never
-        // shown as the script, which a save would then cut short on disk.
-        if (!loaded.tooLarge && ReadAll(fd, bytes.data(), bytes.size()) == bytes.size())
-            loaded.text = std::move(bytes);
+        // A read that failed or ended early, or a file changed while read, is never shown as
+        // the script, which a save would then cut short on disk.
+        if (!loaded.tooLarge)
+            if (std::optional<std::string> bytes = ReadWholeFile(fd))
+                loaded.text = std::move(*bytes);
     }
     ::close(fd);
     return loaded;

@@ -79,8 +79,10 @@ std::optional<std::vector<uint8_t>> CViewEdits::CopyBlock() {
                 values[done + i] =
                     static_cast<uint8_t>(Buffer().GetFuse(static_cast<uint32_t>(start + done + i)));
         } else {
-            ReadBufferBytes(Buffer(), static_cast<uint32_t>(start + done), count,
-                            values.data() + done);
+            // Fill where a page could not be read is not the block.
+            if (!ReadBufferBytes(Buffer(), static_cast<uint32_t>(start + done), count,
+                                 values.data() + done))
+                return std::nullopt;
         }
     }
     return values;

@@ -7,6 +7,8 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/StoppingProgress.h"
 
+#include <filesystem>
+
 namespace {
 
 // A report that keeps its text, and refuses text after a number of appends when told to.
@@ -118,6 +120,30 @@ TEST_F(FileCompareTest, AFileNotLoadedWholeIsReportedNotCompared) {
                                      "pad.hex was not loaded whole: nothing was compared. Open "
                                      "it again once the file is mended.\r\n");
     }
+}
+
+// The second file's page files are cut to half: its pages cannot be read back, the report
+// says so and lists no difference, where fill against real data would have listed many.
+TEST_F(FileCompareTest, PagesThatCannotBeReadListNoDifference) {
+    const std::vector<uint8_t> bytes = TestPattern(0x60000, 8);
+    CObjDoc& a = Document("a.bin", bytes);
+    CObjDoc& b = Document("b.bin", bytes);
+    // The window walks through the second file: its first pages wait in page files.
+    BytesOf(b, 0x60000);
+    std::vector<std::string> cut;
+    for (int page = 0; page < 16; ++page) {
+        const std::string swap = b.GetObjFile().GetSwapFilePath(page);
+        if (std::filesystem::exists(swap)) {
+            std::filesystem::resize_file(swap, std::filesystem::file_size(swap) / 2);
+            cut.push_back(swap);
+        }
+    }
+    ASSERT_FALSE(cut.empty());
+    FileCompare::CompareFiles(a, b, m_report, false);
+    EXPECT_NE(m_report.text.find("b.bin could not be read whole from address "), std::string::npos)
+        << m_report.text.substr(0, 400);
+    EXPECT_EQ(m_report.text.find("\r\n0"), std::string::npos) << "differences listed";
+    EXPECT_EQ(m_report.text.find("No difference"), std::string::npos);
 }
 
 TEST_F(FileCompareTest, AFileWithoutDataIsReportedNotCompared) {

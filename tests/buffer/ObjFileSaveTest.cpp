@@ -9,8 +9,10 @@
 #include "platform/LinuxStrings.h"
 #include "tests/formats/FormatTestSupport.h"
 #include "tests/support/ScopedFileFailures.h"
+#include "tests/support/SystemCallFilter.h"
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -455,3 +457,47 @@ TEST_F(ObjFileSaveTest, AFileNamedLikeItsCompanionsIsSavedOver) {
 }
 
 } // namespace
+
+// On a file system without hard links the old file's backup is a copy. A read of the copy that
+// meets no bytes where the file has them (a network file system's read) is a failed copy, not
+// an empty file: the save is refused and the file stays as it was. The links are taken away in
+// a child process; its exit status says which expectation failed.
+TEST_F(ObjFileSaveTest, ABackupCopyWhoseFirstReadEndsAtOnceRefusesTheSave) {
+    constexpr int kNoFilter = 77;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!FailSystemCalls({__NR_link, __NR_linkat}, EPERM))
+            ::_exit(kNoFilter);
+        OpenChangedOriginal();
+        bool once = false;
+        SetFileReadHook([&once](int fd, void* data, size_t size) -> ssize_t {
+            if (!once) {
+                once = true;
+                return 0;
+            }
+            return ::read(fd, data, size);
+        });
+        const bool saved = m_doc->OnSaveDocument(Path("a.hex").c_str());
+        SetFileReadHook({});
+        int failed = 0;
+        if (saved)
+            failed |= 1;
+        if (ReadFileText(Path("a.hex")) != m_original)
+            failed |= 2;
+        if (Exists(Path("a.BAK")) && ReadFileText(Path("a.BAK")).empty())
+            failed |= 4;
+        if (!m_doc->IsModified())
+            failed |= 8;
+        // Its page files go with it, as they would at the end of the test.
+        m_doc.reset();
+        ::_exit(failed);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoFilter)
+        GTEST_SKIP() << "no system call filter here";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: saved, 2: the file changed, 4: an empty backup, 8: the change taken for saved";
+}

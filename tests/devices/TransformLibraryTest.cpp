@@ -70,6 +70,21 @@ TEST_F(TransformLibraryTest, AFileThatCannotBeReadSaysWhy) {
     }
 }
 
+// A transform file written again while it is read is not taken: the message names the file and
+// says it changed.
+TEST_F(TransformLibraryTest, AFileRewrittenWhileItIsReadSaysSo) {
+    const std::vector<uint8_t> file =
+        Lib::LibraryFile({{1, OneRecord(XF_GATHER, Marker(1))}}, 2, true);
+    WriteFile("QE4T1.BIN", file);
+    std::string other(file.begin(), file.end());
+    other.back() ^= 0xFF;
+    CScopedRewriteWhileRead rewrite("QE4T1.BIN", 6, other);
+    EXPECT_EQ(Find(1, XF_GATHER), XformLookup::Failed);
+    EXPECT_EQ(ui.Errors(),
+              std::vector<std::string>{LoadString(IDS_CANT_READ_DATA_FILE) + Path("QE4T1.BIN") +
+                                       " (" + FileErrorText(kFileChanged) + ")"});
+}
+
 TEST_F(TransformLibraryTest, BrokenFilesAreIncorrectVersions) {
     std::vector<uint8_t> good = Lib::LibraryFile({{1, OneRecord(XF_GATHER, Marker(1))}}, 2, true);
     auto withVersion = [&](uint16_t v) {

@@ -35,6 +35,12 @@ const std::string kElevenLines = "[Software\\KVX Electronics\\OSTRAVIX\\Communic
                                  "\"Logging\"=dword:00000000\n"
                                  "[Software\\KVX Electronics\\OSTRAVIX\\User]\n"
                                  "\"Own\"=\"kept\"\n";
+// The same file as another program saves it over the first: the same size, one value changed.
+std::string RewrittenElevenLines() {
+    std::string text = kElevenLines;
+    text.replace(text.find("kept"), 4, "KEPT");
+    return text;
+}
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
@@ -327,6 +333,21 @@ TEST_F(SettingsStoreTest, ASettingsFileThatCannotBeReadIsNeverWrittenOver) {
              });
          },
          EIO},
+        // Another program saves over it at the same size while it is read: the bytes may come
+        // from two versions.
+        {"a file written again while it is read",
+         [](const std::string& path) {
+             WriteFileText(path, kElevenLines);
+             auto done = std::make_shared<bool>(false);
+             SetFileReadHook([path, done](int fd, void* data, size_t size) -> ssize_t {
+                 if (!*done) {
+                     *done = true;
+                     RewriteInPlace(path, RewrittenElevenLines());
+                 }
+                 return ::read(fd, data, size);
+             });
+         },
+         kFileChanged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -352,6 +373,9 @@ TEST_F(SettingsStoreTest, ASettingsFileThatCannotBeReadIsNeverWrittenOver) {
         }
         if (c.error == kFileEndedEarly || c.error == EIO) {
             EXPECT_EQ(ReadFileText(m_path), kElevenLines);
+        }
+        if (c.error == kFileChanged) {
+            EXPECT_EQ(ReadFileText(m_path), RewrittenElevenLines());
         }
     }
     fs::remove_all(m_path);

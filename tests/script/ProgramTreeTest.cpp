@@ -4,23 +4,19 @@
 
 #include "script/ProgramTree.h"
 
+#include "tests/support/SystemCallFilter.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
-#include <cstddef>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <linux/audit.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
-#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -191,25 +187,12 @@ TEST_F(ProgramTreeTest, TheKeeperRunsNoHandlerOfQels) {
 // On a kernel without close_range (before 5.9) the keeper still closes what it took from Qel.
 // The call is taken away with a filter, in a child process of the test's own.
 TEST_F(ProgramTreeTest, WithoutCloseRangeTheKeeperClosesWhatItTook) {
-#if !defined(__x86_64__)
-    GTEST_SKIP() << "the filter knows the x86-64 call numbers only";
-#else
     constexpr int kNoFilter = 77;
     const std::string held = MakeTestFolder("keeper-descriptors") + "held";
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        sock_filter rules[] = {
-            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 0, 3),
-            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_close_range, 0, 1),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        };
-        sock_fprog filter{static_cast<unsigned short>(std::size(rules)), rules};
-        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0)
+        if (!FailSystemCalls({__NR_close_range}, ENOSYS))
             ::_exit(kNoFilter);
         // Open in Qel, and not closed on exec: the keeper must close it itself.
         const int taken = ::open(held.c_str(), O_RDONLY | O_CREAT, 0644);
@@ -238,7 +221,6 @@ TEST_F(ProgramTreeTest, WithoutCloseRangeTheKeeperClosesWhatItTook) {
     if (WEXITSTATUS(status) == kNoFilter)
         GTEST_SKIP() << "no system call filter here";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the keeper kept a descriptor of Qel's";
-#endif
 }
 
 } // namespace

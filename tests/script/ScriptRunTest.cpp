@@ -192,6 +192,21 @@ TEST_F(ScriptRun, AScriptThatCannotBeReadWholeIsNotRun) {
     }
 }
 
+// A script saved over while it is read (at its size, by an editor on another machine) would run
+// as a mix of two versions: it is not run, and the box says why.
+TEST_F(ScriptRun, AScriptRewrittenWhileItIsReadIsNotRun) {
+    WriteFileText(folder + "JOB.SCR", "STATUS 1\r\nSTATUS 2\r\nSTATUS 3\r\n");
+    CFakeScriptHost host;
+    CScopedRewriteWhileRead rewrite("JOB.SCR", 1, "STATUS 7\r\nSTATUS 8\r\nSTATUS 9\r\n");
+    const Run run = RunFile(folder + "JOB.SCR", host);
+    EXPECT_EQ(run.result.end, ScriptEnd::NotStarted);
+    EXPECT_EQ(ScriptExitStatus(run.result), 2);
+    EXPECT_EQ(run.boxes,
+              (std::vector<std::string>{LoadString(IDS_CANT_READ_DATA_FILE) + folder + "JOB.SCR (" +
+                                        FileErrorText(kFileChanged) + ")"}));
+    EXPECT_EQ(host.saves, 0);
+}
+
 TEST_F(ScriptRun, AFileThatIsNotTextIsNoScript) {
     struct Case {
         const char* name;

@@ -1,17 +1,20 @@
 #pragma once
 // Failures of the file system made on purpose for a test, undone when the object goes:
-// a full disk, and folders that are read-only even for root.
+// a full disk, folders that are read-only even for root, reads that fail or end early, and a
+// file written again while it is read.
+
+#include "platform/FileUtil.h"
 
 #include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-
-#include "platform/FileUtil.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <string>
 
 // Files may grow to this many bytes while the object lives: writes beyond fail, as on a
@@ -65,6 +68,60 @@ private:
     __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct m_saved[2] = {};
     bool m_active = false;
+};
+
+// Writes the file again in place (the same file, as an editor that saves over it does), a tick
+// of the file system's clock after its last write: a rewrite within that tick would leave its
+// times as they were, and a real rewrite takes longer.
+inline void RewriteInPlace(const std::string& path, const std::string& contents) {
+    struct stat before {};
+    ::stat(path.c_str(), &before);
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        if (FILE* file = std::fopen(path.c_str(), "r+b")) {
+            std::fwrite(contents.data(), 1, contents.size(), file);
+            std::fclose(file);
+        }
+        struct stat after {};
+        ::stat(path.c_str(), &after);
+        if (after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+            after.st_mtim.tv_nsec != before.st_mtim.tv_nsec)
+            return;
+        ::usleep(1000);
+    }
+}
+
+// While the object lives, the first read at or past byte `at` of the program's file whose path
+// ends with the name (as CScopedFailingReads names it) finds the file written again, at its
+// size, with other contents: another program saved over it while it was read.
+class CScopedRewriteWhileRead {
+public:
+    CScopedRewriteWhileRead(std::string name, off_t at, std::string contents) {
+        SetFileReadHook([name = std::move(name), at, contents = std::move(contents),
+                         done = false](int fd, void* data, size_t size) mutable -> ssize_t {
+            const off_t offset = ::lseek(fd, 0, SEEK_CUR);
+            std::string path;
+            if (!done && offset >= at && Opened(fd, path) && path.size() >= name.size() &&
+                path.compare(path.size() - name.size(), name.size(), name) == 0) {
+                done = true;
+                RewriteInPlace(path, contents);
+            }
+            return ::read(fd, data, size);
+        });
+    }
+    ~CScopedRewriteWhileRead() { SetFileReadHook({}); }
+    CScopedRewriteWhileRead(const CScopedRewriteWhileRead&) = delete;
+    CScopedRewriteWhileRead& operator=(const CScopedRewriteWhileRead&) = delete;
+
+private:
+    static bool Opened(int fd, std::string& path) {
+        char text[4096];
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t n = ::readlink(link.c_str(), text, sizeof text - 1);
+        if (n < 0)
+            return false;
+        path.assign(text, static_cast<size_t>(n));
+        return true;
+    }
 };
 
 // While the object lives, the reads of the program's files (the settings, scripts, serial-number

@@ -15,6 +15,7 @@
 #include "platform/StringTable.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/ScopedFileFailures.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -209,6 +210,30 @@ TEST_F(ReportDocumentTest, ASaveThatCannotReadItsTextLeavesTheOldFileWhole) {
     EXPECT_EQ(ReadFileText(target), "the old text");
     EXPECT_TRUE(report->IsModified());
     ::rmdir(report->GetTempPath().c_str());
+    report->SetModifiedFlag(false);
+}
+
+// A read of the report's text that ends before its size (a network file system whose cached
+// size runs ahead of its data) or fails is no end of the text: the save is refused, the old file
+// stays whole and the report stays unsaved.
+TEST_F(ReportDocumentTest, ASaveWhoseReadEndsEarlyOrFailsKeepsTheOldFile) {
+    auto report = NewReport();
+    FillReport(*report, 8000);
+    ASSERT_GT(std::filesystem::file_size(report->GetTempPath()), 65536U);
+    const std::string target = FilePath("rep.txt");
+    const std::string name = report->GetTempPath().substr(report->GetTempPath().rfind('/'));
+    for (const int error : {0, EIO}) {
+        SCOPED_TRACE(error);
+        WriteFileText(target, "the old text");
+        {
+            CScopedFailingReads failing(name, 65536, error);
+            EXPECT_FALSE(report->OnSaveDocument(target));
+        }
+        EXPECT_EQ(ReadFileText(target), "the old text");
+        EXPECT_TRUE(report->IsModified());
+    }
+    EXPECT_TRUE(report->OnSaveDocument(target));
+    EXPECT_EQ(ReadFileText(target), ReadFileText(report->GetTempPath()));
     report->SetModifiedFlag(false);
 }
 
