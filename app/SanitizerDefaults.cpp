@@ -9,6 +9,10 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\n";
 }
 
+// The list of suppressions used is not printed at every exit; a real leak still is. LSAN_OPTIONS
+// of the user's own add to this.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+
 // Freed memory is overwritten: an object deleted under a library that is not instrumented
 // (Qt's own code still using a socket, a window or a timer of ours) fails there at once,
 // instead of reading what the memory held before. ASAN_OPTIONS of the user's own add to this.

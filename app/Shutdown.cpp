@@ -4,6 +4,7 @@
 #include "controllers/ScriptController.h"
 #include "platform/Log.h"
 #include "platform/Termination.h"
+#include "script/ProgramTree.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -46,10 +47,13 @@ void CShutdown::OnSignal(int signal) {
         EventLog().Write(std::string("Ending on ") + SignalName(signal), LOG_LINE);
         m_ending.start();
         if (m_bounded) {
+            // A run's program has its own time to end before it is killed, and the run then
+            // puts the settings back: that time is added.
             IScriptLanguage* scripts = GetScriptLanguage();
-            ArmForcedEnd(kForcedEndMs, scripts && scripts->IsRunning()
-                                           ? ScriptExitStatus({ScriptEnd::Aborted, 0})
-                                           : 0);
+            const bool running = scripts && scripts->IsRunning();
+            ArmForcedEnd(running ? kForcedEndMs + static_cast<int>(kProgramEndGraceMs)
+                                 : kForcedEndMs,
+                         running ? ScriptExitStatus({ScriptEnd::Aborted, 0}) : 0);
         }
     }
     RequestTermination(signal);

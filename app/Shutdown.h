@@ -7,8 +7,9 @@
 // without questions. A window whose Cancel asks a question of its own (about edits it holds)
 // and so stays open is closed without it at the next look, saving nothing. The end is bounded:
 // whatever still holds the program when kEndWithinMs have passed, every event loop is told to
-// end, and kForcedEndMs after the signal the process ends even if none did. Repeated signals do
-// no harm.
+// end, and kForcedEndMs after the signal the process ends even if none did (during a script
+// run, kProgramEndGraceMs later: a program the run started has that long to end). Repeated signals
+// do no harm.
 
 #include <QDialog>
 #include <QElapsedTimer>

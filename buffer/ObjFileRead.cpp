@@ -745,15 +745,8 @@ uint16_t CObjFileRead::GetFillValue() const {
         return width == WIDTH_WORD ? v : static_cast<uint16_t>((v & 0xFF) * 0x101);
     };
     switch (m_nFillMode) {
-    case FILL_AS_DEVICE: {
-        int family = Shell().family;
-        if (!IsHostProtocolFamily(family))
-            return 0xFFFF;
-        ICurrentDevice* device = GetFamilyDevice(family);
-        if (!device || !device->HasDeviceType())
-            return 0xFFFF;
-        return byWidth(device->GetDataMask());
-    }
+    // What a blank device reads as: the one answer the family's row gives.
+    case FILL_AS_DEVICE: return byWidth(GetDeviceBlankValue());
     case FILL_CUSTOM: return byWidth(static_cast<uint16_t>(m_nFillValue));
     default: return 0;
     }

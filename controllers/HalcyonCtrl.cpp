@@ -63,12 +63,14 @@ const FrameCommand kAutoTypeCommand{CHalcyonCtrl::OP_AUTO_TYPE, IDS_TITLE_AUTO_T
 } // namespace
 
 CHalcyonCtrl::CHalcyonCtrl() : CHostProgrammerCtrl(kHalcyonTraits) {
-    Shell().halcyonBufferClearSetting = [this] { return m_settings.GetBufferClearSetting(); };
+    Shell().bufferClearSettings[FAMILY_HALCYON] = [this] {
+        return m_settings.GetBufferClearSetting();
+    };
 }
 
 CHalcyonCtrl::~CHalcyonCtrl() {
     if (GetFamilyController(FAMILY_HALCYON) == this)
-        Shell().halcyonBufferClearSetting = nullptr;
+        Shell().bufferClearSettings.erase(FAMILY_HALCYON);
 }
 
 // ---- Device type ---------------------------------------------------------------------------

@@ -205,8 +205,7 @@ int CHalcyonCtrl::DoLastReport() {
     COperationReport* report = Report();
     if (!BuildSocketReport())
         return 0;
-    report->SetProgress(100);
-    report->AddLogId(IDS_STEP_COMPLETE);
+    // Finish says "Operation Complete", once.
     if (m_protocol.Status().statusCode == kStatusProgramNumbered)
         ReportSerial();
     if (m_protocol.IsChecksumValid() && !(m_protocol.Status().statusCode & 0x80))

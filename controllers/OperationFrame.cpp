@@ -313,8 +313,7 @@ int COperationFrame::DoLastReport() {
     CHostProt* protocol = m_controller.Protocol();
     if (!protocol || !m_report || !protocol->BuildSocketReport(m_report))
         return 0;
-    m_report->SetProgress(100);
-    m_report->AddLogId(IDS_STEP_COMPLETE);
+    // Finish says "Operation Complete", once.
     if (protocol->IsChecksumValid())
         m_report->SetChecksum(protocol->GetChecksum(), 4, 0);
     m_report->Finish();

@@ -14,8 +14,8 @@
 //   the support bit of the device list); the compiler refuses a row without them;
 // - controllers/<Family>Ctrl.{h,cpp}: a CHostProgrammerCtrl with its HostFamilyTraits row,
 //   ApplyDeviceType and the bodies RunOperation runs (bodies may go in files of their own); a
-//   family with a RAM buffer hands Shell().halcyonBufferClearSetting its setting, as the
-//   Halcyon's does;
+//   family with a RAM buffer hands Shell().bufferClearSettings its setting under its family, as
+//   the Halcyon's does;
 // - app/MainFrame.{h,cpp}: its controller, a member, named in the list the constructor files
 //   by family (MainFrameTest fails for a family row without one); its documents reach it
 //   through the controller base, which registers it for its family, bounded by the rows, and

@@ -236,11 +236,22 @@ std::optional<std::string> LinkText(const std::string& link) {
 bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
 // The mode a new file gets: read and write for everyone the process mask allows.
-mode_t NewFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
+// The process's file mode mask, read without changing it: setting it to learn it would race
+// with any thread that creates a file meanwhile. Kernels before 4.7 do not show it; there the
+// usual 022 is taken.
+mode_t CurrentUmask() {
+    unsigned mask = 022;
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "Umask: %o", &mask) == 1)
+                break;
+        std::fclose(status);
+    }
+    return static_cast<mode_t>(mask & 0777);
 }
+
+mode_t NewFileMode() { return static_cast<mode_t>(0666 & ~CurrentUmask()); }
 
 } // namespace
 

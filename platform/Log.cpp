@@ -109,8 +109,14 @@ void CLog::TrimIfLong() {
     if (::stat(m_logPath.c_str(), &info) != 0 || info.st_size <= kTrimThreshold)
         return;
     const std::optional<std::string> text = ReadRegularFile(m_logPath);
-    if (text && text->size() > static_cast<size_t>(kTrimKeepFrom))
-        WriteFileReplacing(m_logPath, std::string_view(*text).substr(kTrimKeepFrom));
+    if (!text || text->size() <= static_cast<size_t>(kTrimKeepFrom))
+        return;
+    // The kept part starts with a whole line: the one after the line the cut falls in (a log
+    // without a line end past the cut is cut there all the same).
+    const size_t lineEnd = text->find('\n', static_cast<size_t>(kTrimKeepFrom) - 1);
+    const size_t keepFrom =
+        lineEnd != std::string::npos ? lineEnd + 1 : static_cast<size_t>(kTrimKeepFrom);
+    WriteFileReplacing(m_logPath, std::string_view(*text).substr(keepFrom));
 }
 
 void CLog::Append(const std::string& text) {

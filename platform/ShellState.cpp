@@ -53,7 +53,9 @@ uint16_t GetDeviceBlankValue() {
 uint16_t GetHalcyonBlankValue() {
     if (!FamilyRow(g_shell.family).ramBuffer)
         return 0xFFFF;
-    int setting = g_shell.halcyonBufferClearSetting ? g_shell.halcyonBufferClearSetting() : 0;
+    const auto found = g_shell.bufferClearSettings.find(g_shell.family);
+    const int setting =
+        found != g_shell.bufferClearSettings.end() && found->second ? found->second() : 0;
     switch (setting) {
     case 0: return SelectedMask(g_shell.family).value_or(0xFFFF);
     case 2: return 0x0000;

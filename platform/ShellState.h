@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 
 enum ConnectionMode : int {
     CONNECTION_NONE = -1, // before the first connection
@@ -45,9 +46,9 @@ struct CShellState {
     int family = FAMILY_NONE;
     int model = MODEL_NONE;
     bool onLine = false; // on line or demo
-    // The buffer-clear setting ("BufClrSet") of the controller of a family with a RAM buffer
-    // (the Halcyon's); 0 as device, 1 0xFFFF, 2 0.
-    std::function<int()> halcyonBufferClearSetting;
+    // The buffer-clear setting ("BufClrSet") of the controller of each family with a RAM
+    // buffer (the Halcyon's), by family: 0 as device, 1 0xFFFF, 2 0.
+    std::map<int, std::function<int()>> bufferClearSettings;
 };
 
 CShellState& Shell();

@@ -1,10 +1,10 @@
 #include "platform/StringTable.h"
 
+#include "platform/FileUtil.h"
 #include "platform/Folders.h"
 
-#include <fstream>
 #include <memory>
-#include <sstream>
+#include <optional>
 
 extern const char kBuiltinStrings[];
 extern const std::size_t kBuiltinStringsSize;
@@ -77,13 +77,11 @@ int CStringTable::Merge(std::string_view text) { return Parse(text, m_entries); 
 void CStringTable::Load() {
     m_entries.clear();
     Merge(std::string_view(kBuiltinStrings, kBuiltinStringsSize));
-    std::ifstream loc(GetProgramFolder() + "qelloc.txt", std::ios::binary);
-    if (loc) {
-        std::ostringstream text;
-        text << loc.rdbuf();
+    // Read whole or not at all: a part would mix its texts with the built-in ones. A missing or
+    // unreadable file leaves the built-in text.
+    if (const std::optional<std::string> text = ReadRegularFile(GetProgramFolder() + "qelloc.txt"))
         // A malformed line ends the override there; the built-in text stands for the rest.
-        Merge(text.str());
-    }
+        Merge(*text);
 }
 
 const std::string& CStringTable::Get(uint32_t id) const {

@@ -180,7 +180,8 @@ TEST_F(BufferTest, FillWordByModeWidthAndFamily) {
         {"device, word wide", FILL_AS_DEVICE, 0, WIDTH_WORD, FAMILY_VIREO, true, 0x0FFF, 0x0FFF},
         {"device, double word", FILL_AS_DEVICE, 0, WIDTH_DWORD, FAMILY_HALCYON, true, 0x3F00,
          0x0000},
-        {"device, Garnet", FILL_AS_DEVICE, 0, WIDTH_BYTE, FAMILY_GARNET, true, 0x0000, 0x0000},
+        // The Garnet's blank device reads FF whatever its data mask, as its blank check takes it.
+        {"device, Garnet", FILL_AS_DEVICE, 0, WIDTH_BYTE, FAMILY_GARNET, true, 0x0000, 0xFFFF},
         {"device, no type set", FILL_AS_DEVICE, 0, WIDTH_WORD, FAMILY_VIREO, false, 0x0FFF, 0xFFFF},
         {"device, Pelican", FILL_AS_DEVICE, 0, WIDTH_BYTE, FAMILY_PELICAN, true, 0x0000, 0xFFFF},
         {"custom, byte wide", FILL_CUSTOM, 0x1234, WIDTH_BYTE, FAMILY_VIREO, true, 0, 0x3434},

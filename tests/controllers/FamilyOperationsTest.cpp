@@ -52,6 +52,11 @@ TYPED_TEST(FamilyOperationsTest, OperationCompleteEndsAFinishedOperationOnly) {
     ASSERT_TRUE(CVireoHarness::Passed(verify)) << ::testing::PrintToString(verify.errors);
     EXPECT_EQ(completes(verify), 1);
     EXPECT_EQ(verify.report.logIds.back(), IDS_STEP_COMPLETE);
+    // A blank check of the programmed device, and the report of the last operation shown again.
+    const Outcome blank = this->harness->Run([&] { return this->Ctrl().BlankCheck(); });
+    EXPECT_EQ(completes(blank), 1) << ::testing::PrintToString(blank.report.logIds);
+    const Outcome last = this->harness->Run([&] { return this->Ctrl().ShowLastReport(); });
+    EXPECT_LE(completes(last), 1) << ::testing::PrintToString(last.report.logIds);
 
     this->Chip() = CEmulatedChip(this->Size());
     this->harness->AbortAfterPolls(2);

@@ -113,7 +113,7 @@ TEST_F(BlankValueTest, HalcyonBlankValueBySetting) {
     };
     for (const Case& c : cases) {
         Shell().family = c.family;
-        Shell().halcyonBufferClearSetting = [&c] { return c.setting; };
+        Shell().bufferClearSettings[c.family] = [&c] { return c.setting; };
         device.selected = c.selected;
         EXPECT_EQ(GetHalcyonBlankValue(), c.blank) << c.family << "/" << c.setting;
     }

@@ -1,6 +1,7 @@
 #include "platform/Log.h"
 #include "platform/Folders.h"
 #include "platform/Profile.h"
+#include "platform/TextUtil.h"
 #include "tests/support/ScopedFileFailures.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -127,21 +128,35 @@ TEST_F(LogTest, CurrentFileOrNoFile) {
 }
 
 // The file is tested before the new text is added: at exactly the threshold nothing is cut,
-// one byte more and the oldest 50000 bytes go. No temporary file is left beside the log.
+// one byte more and the oldest lines go, about 50000 bytes of them: the kept part starts with a
+// whole line, whether the cut falls inside a line or right after one. A log without line ends
+// is cut at 50000. No temporary file is left beside the log.
 TEST_F(LogTest, TrimAtTheThreshold) {
-    struct Case {
-        size_t size;
-        bool trimmed;
+    // Lines of 10 bytes ("00000012\r\n"): byte 50000 starts line 5000.
+    const auto lines = [](size_t size, size_t shift) {
+        std::string text(shift, '-');
+        for (size_t i = 0; text.size() < size; ++i)
+            text += Format("%08u\r\n", static_cast<unsigned>(i));
+        return text.substr(0, size);
     };
-    for (const Case c : {Case{100000, false}, Case{100001, true}}) {
-        CLog log;
+    struct Case {
+        const char* name;
         std::string old;
-        for (size_t i = 0; i < c.size; ++i)
-            old += static_cast<char>('a' + i % 26);
-        WriteFileText(LogPath(), old);
+        size_t keptFrom; // npos: nothing cut
+    };
+    const Case cases[] = {
+        {"at the threshold", lines(100000, 0), std::string::npos},
+        {"a byte over, the cut at a line's start", lines(100001, 0), 50000},
+        {"the cut inside a line", lines(100001, 4), 50004},
+        {"no line ends", std::string(100001, 'a'), 50000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLog log;
+        WriteFileText(LogPath(), c.old);
         log.Write("123456789", LOG_BLOCK);
-        const std::string expected = (c.trimmed ? old.substr(50000) : old) + "123456789";
-        EXPECT_EQ(LogText(), expected) << c.size;
+        const std::string kept = c.keptFrom == std::string::npos ? c.old : c.old.substr(c.keptFrom);
+        EXPECT_EQ(LogText(), kept + "123456789");
         for (const auto& entry : fs::directory_iterator(GetStateFolder()))
             EXPECT_EQ(entry.path().filename().string().find("qel_log.txt."), std::string::npos)
                 << entry.path();
@@ -175,7 +190,8 @@ TEST_F(LogTest, ALogReachedThroughALinkStaysALinkWhenTrimmed) {
     ASSERT_GT(before.size(), old.size());
     log.Write("line");
     EXPECT_TRUE(fs::is_symlink(LogPath()));
-    EXPECT_EQ(ReadFileText(elsewhere), before.substr(50000) + "line\r\n");
+    // The kept part starts with the first whole line after the cut.
+    EXPECT_EQ(ReadFileText(elsewhere), before.substr(before.find('\n', 49999) + 1) + "line\r\n");
 }
 
 TEST_F(LogTest, ALogDeletedWhileRunningIsNotRecreatedAndNothingFails) {

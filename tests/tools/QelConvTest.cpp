@@ -337,6 +337,17 @@ TEST_F(FormatTest, ABinaryFilePastTheAddressSpaceIsRefused) {
     std::filesystem::remove(Path("s.bin"));
 }
 
+// An empty input converts to nothing: the reason is told under the program's and the file's
+// names, as every other message is.
+TEST_F(FormatTest, AnEmptyInputIsToldByName) {
+    WriteFileText(Path("empty.hex"), "");
+    std::ostringstream err;
+    CQelConv conversion;
+    EXPECT_EQ(conversion.Run({Path("empty.hex"), Path("out.s")}, err), 1);
+    EXPECT_EQ(err.str().rfind(kSaid + Path("empty.hex") + ":\n", 0), 0u) << err.str();
+    EXPECT_FALSE(std::filesystem::exists(Path("out.s")));
+}
+
 // A read that meets the end before the file's size (a network file system whose cached size
 // runs ahead of its data) fails the conversion as a failed read does: 2,048 records of 26 bytes
 // whose second read ends are never taken for a file of 1,024 records without an end record.

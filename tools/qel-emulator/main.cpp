@@ -5,6 +5,7 @@
 // them, load and dump their devices and provoke faults (EmulatorConsole.h). The servers run
 // until "quit", SIGINT or SIGTERM.
 
+#include "platform/Folders.h"
 #include "platform/InfoOptions.h"
 #include "tools/qel-emulator/AdapterServer.h"
 #include "tools/qel-emulator/EmulatorConsole.h"
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -49,6 +51,12 @@ int main(int argc, char** argv) {
         std::cerr << kEmulatorUsage;
         return 2;
     }
+    // A dump is written by the program's own document code, which reads the settings: the
+    // emulator takes the folders of the Qel it serves, or, without them, private ones that go
+    // with it, never the user's own.
+    for (const char* folder : {"QEL_CONFIG_DIR", "QEL_STATE_DIR"})
+        if (!std::getenv(folder))
+            ::setenv(folder, (GetTempFolder() + folder).c_str(), 1);
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);

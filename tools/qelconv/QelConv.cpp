@@ -192,9 +192,10 @@ int CQelConv::Convert(const Options& options, std::ostream& err) {
     document.AddView(&watch);
     int status = Load(document, options);
     const char* information = document.GetObjFile().GetDescription();
-    // Without a message the file information says why nothing was read.
+    // Without a message the file information says why nothing was read, under the file's name
+    // as every other message of the program names it.
     if (status != 0 && !ui.shown)
-        err << information << '\n';
+        err << "qelconv: " << options.in << ":\n" << information << '\n';
     else if (status == 0 && watch.warned)
         err << "qelconv: " << options.in << ":\n" << information << '\n';
     if (status == 0)
