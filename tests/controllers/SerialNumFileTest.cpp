@@ -471,6 +471,34 @@ TEST_F(SerialNumFileTest, AFileThatCannotBeOpenedLeavesNothingLoaded) {
     }
 }
 
+// A control file another station writes again while it is read is not taken: its fields could
+// come from two versions of it.
+TEST_F(SerialNumFileTest, AFileWrittenAgainWhileItIsReadIsNotLoaded) {
+    const std::string path = folder + "LINE.SNO";
+    {
+        CSerialNumDlg file;
+        file.SetModel(MODEL_VIREO);
+        file.NewFile();
+        ASSERT_TRUE(file.SaveFileAs(path));
+    }
+    std::string other = ReadFileText(path);
+    other.back() ^= 0x01;
+    CSerialNumDlg model;
+    model.SetModel(MODEL_VIREO);
+    model.SetFamily(FAMILY_VIREO);
+    {
+        CScopedRewriteWhileRead rewrite("LINE.SNO", 1, other);
+        EXPECT_FALSE(model.LoadFile(path));
+    }
+    EXPECT_FALSE(model.IsLoaded());
+    ASSERT_EQ(ui.Errors().size(), 1u);
+    const std::string why = " (" + FileErrorText(kFileChanged) + ")";
+    EXPECT_EQ(
+        ui.Errors()[0].substr(ui.Errors()[0].size() - std::min(ui.Errors()[0].size(), why.size())),
+        why)
+        << ui.Errors()[0];
+}
+
 TEST_F(SerialNumFileTest, AnAdvanceIsWrittenAtOnceAndAFailedWriteSaysSo) {
     CSnoBuilder file;
     file.settings = 1; // decimal Binary, least significant byte first
