@@ -32,7 +32,9 @@ for sig in TERM HUP; do
     until_or_ended "xdotool search --onlyvisible --name 'Serial Numbering' > /dev/null 2>&1"
     window=$(xdotool search --onlyvisible --name "Serial Numbering" | head -1) ||
         fail "SIG$sig: no Serial Numbering window"
-    xdotool windowfocus --sync "$window" type 'line 4'
+    # A click into Description (its place in the window), then words typed there.
+    xdotool windowfocus --sync "$window" mousemove --window "$window" 314 106 click 1 \
+        type ' line 4'
     mark=$(wc -l < "$log")
     sent=$(now_ms)
     kill -"$sig" "$app"
@@ -42,5 +44,8 @@ for sig in TERM HUP; do
     cmp -s "$jobs/S.SNO" "$jobs/before.sno" || fail "SIG$sig: the control file was written"
     asked=$(tail -n +$((mark + 1)) "$log" | grep -c "Not shown, the program ends" || true)
     [ "$asked" -le 1 ] || fail "SIG$sig: the window's question was put $asked times"
+    # The edit held the window open at the first Cancel: it was closed without its question.
+    tail -n +$((mark + 1)) "$log" | grep -q "Closed without its question: Serial Numbering" ||
+        fail "SIG$sig: the window did not hold the edit, or was not closed without its question"
 done
 echo "the program ended on a signal with an edited window open, and wrote nothing"
