@@ -120,6 +120,7 @@ bool CQelApp::Start() {
         if (IsScriptFile(m_file))
             m_exitStatus = ScriptExitStatus(
                 {TerminationRequested() ? ScriptEnd::Aborted : ScriptEnd::NotStarted});
+        m_scriptEnded = true;
         return true;
     }
     FileDefaults().LoadSettings();
@@ -172,7 +173,13 @@ void CQelApp::RunCommandLineScript() {
         });
     }
     m_exitStatus = ScriptExitStatus(result);
+    m_scriptEnded = true;
     m_frame->close();
+}
+
+int CQelApp::StatusIfEndedNow() const {
+    return IsScriptFile(m_file) && !m_scriptEnded ? ScriptExitStatus({ScriptEnd::Aborted, 0})
+                                                  : m_exitStatus;
 }
 
 ScriptRunResult CQelApp::RunScriptFile(const std::string& path, const SayLine& say) {

@@ -33,6 +33,9 @@ public:
     // line how the script ended (ScriptExitStatus). A start that handed its command line to the
     // running program: 0, 1 when a file was not taken, or for a script how it ended there.
     int ExitStatus() const { return m_exitStatus; }
+    // The status of a program ended now, before it could finish: a script given on the command
+    // line that has not ended counts as aborted.
+    int StatusIfEndedNow() const;
     // A script handed over by a later start runs on, and that start has gone or asks that it
     // stop: the run is to end with its windows, the program stays.
     std::function<void()> onRunAbandoned;
@@ -57,6 +60,8 @@ private:
 
     QString m_file;
     int m_exitStatus = 0;
+    // The command line's script has ended (or will not run): its status is known.
+    bool m_scriptEnded = false;
     // The start is over: the window takes what later starts hand over.
     bool m_ready = false;
     // The starter of the script handed over and running now has gone, or asked it to stop.

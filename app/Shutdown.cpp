@@ -51,9 +51,12 @@ void CShutdown::OnSignal(int signal) {
             // puts the settings back: that time is added.
             IScriptLanguage* scripts = GetScriptLanguage();
             const bool running = scripts && scripts->IsRunning();
+            const int status = running          ? ScriptExitStatus({ScriptEnd::Aborted, 0})
+                               : m_forcedStatus ? m_forcedStatus()
+                                                : 0;
             ArmForcedEnd(running ? kForcedEndMs + static_cast<int>(kProgramEndGraceMs)
                                  : kForcedEndMs,
-                         running ? ScriptExitStatus({ScriptEnd::Aborted, 0}) : 0);
+                         status);
         }
     }
     RequestTermination(signal);
@@ -102,9 +105,10 @@ void CShutdown::CancelModal(QWidget* modal) {
 void CShutdown::Sweep() {
     IScriptLanguage* scripts = GetScriptLanguage();
     const bool ending = TerminationRequested();
-    // Whatever still holds the program now ends with its loop: every loop is told to end.
+    // A window that still holds the program now ends with its loop: every loop is told to end.
+    // (A run ends in its own time; the main window closes at the top of the main loop.)
     if (ending && m_bounded && m_ending.isValid() && m_ending.elapsed() >= kEndWithinMs &&
-        m_mainLoop) {
+        m_mainLoop && QApplication::activeModalWidget() && !(scripts && scripts->IsRunning())) {
         EventLog().Write("Ending whatever still runs", LOG_LINE);
         m_sweep.stop();
         QCoreApplication::exit(0);

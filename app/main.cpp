@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     // A signal ends the program even while a modal window of the start is up; the main
     // window closes once the main loop runs.
     CShutdown shutdown([&app] { return app.MainWindow(); });
-    shutdown.BoundTheEnd();
+    shutdown.BoundTheEnd([&app] { return app.StatusIfEndedNow(); });
     CTermSignal term([&shutdown](int signal) { shutdown.OnSignal(signal); });
     app.onRunAbandoned = [&shutdown] { shutdown.StopRun(); };
     if (!app.Start())

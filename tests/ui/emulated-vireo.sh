@@ -136,6 +136,13 @@ gone() {
     return 1
 }
 
+# Where the next run's lines begin in the event log: the log is emptied first (no Qel runs
+# then), so that the log's trimming of its oldest lines during the run cannot move the place.
+log_mark() {
+    [ -f "$log" ] && : > "$log"
+    echo 0
+}
+
 # Milliseconds on the wall clock.
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
@@ -155,7 +162,7 @@ signal_during() {
     local op=$1 sig=$2 sent
     printf 'TYPE %s\r\nBLANKCHECK OFF\r\n%s\r\n' "${signal_type[$op]}" "${signal_statement[$op]}" \
         > "$jobs/JOB.SCR"
-    mark=$(wc -l < "$log" 2> /dev/null || echo 0)
+    mark=$(log_mark)
     start "$op-$sig" "$jobs/JOB.SCR"
     until_or_ended "tail -n +$((mark + 1)) '$log' 2>/dev/null | grep -q '^${signal_started[$op]}'"
     kill -0 "$app" 2> /dev/null || fail "$op: ended before SIG$sig"

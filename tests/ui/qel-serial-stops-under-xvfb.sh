@@ -43,7 +43,7 @@ run_numbered() {
         "$type" "$statements" > "$jobs/JOB.SCR"
     printf 'PROGRAMMED +\r\nDELETE MARKER.TXT\r\n' >> "$jobs/JOB.SCR"
     touch "$jobs/MARKER.TXT"
-    mark=$( (wc -l < "$log") 2> /dev/null || echo 0)
+    mark=$(log_mark)
     start "$name" "$jobs/JOB.SCR"
     operate
     finish
@@ -136,7 +136,7 @@ chmod 555 "$jobs/locked"
 restart_emulator --model Vireo --type 0x1512
 printf 'TYPE 1512\r\nSER_NO FILE locked/S.SNO\r\nPROGKEY NOSTOP DATA.BIN\r\n' \
     > "$jobs/LOCKED.SCR"
-mark=$( (wc -l < "$log") 2> /dev/null || echo 0)
+mark=$(log_mark)
 qel_as_user=("$qel")
 [ "$(id -u)" = 0 ] && qel_as_user=(setpriv --bounding-set -dac_override,-dac_read_search "$qel")
 "${qel_as_user[@]}" "$jobs/LOCKED.SCR" > "$work/locked.out" 2> "$work/locked.err" &
@@ -154,7 +154,7 @@ since_mark | grep -q '^FXP000400010000' && fail "read-only folder: the device wa
 # The blank check says so once; the run's end sends nothing more on that link.
 restart_emulator --model Vireo
 printf 'TYPE 1256\r\nWAIT 4\r\nBLANKKEY NOSTOP\r\n' > "$jobs/LOST.SCR"
-mark=$( (wc -l < "$log") 2> /dev/null || echo 0)
+mark=$(log_mark)
 start lost "$jobs/LOST.SCR"
 until_or_ended "since_mark | grep -q '^WAIT\\|SetDeviceType 1256' && since_mark | grep -q '^HT1256'"
 emulator_console unplug "unplugged"
