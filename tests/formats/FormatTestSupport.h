@@ -10,6 +10,7 @@
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/ScopedFileFailures.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -278,7 +279,7 @@ public:
             const off_t position = ::lseek(fd, 0, SEEK_CUR);
             if (!done && position >= 0 && static_cast<uint64_t>(position) >= at) {
                 done = true;
-                Rewrite(path, contents);
+                RewriteInPlace(path, contents);
             }
             return ::read(fd, data, size);
         });
@@ -286,23 +287,6 @@ public:
     ~CRewrittenSource() { CObjFileRead::SetSourceReadHook({}); }
     CRewrittenSource(const CRewrittenSource&) = delete;
     CRewrittenSource& operator=(const CRewrittenSource&) = delete;
-
-private:
-    // A write lands in the file system's clock tick: a rewrite of the same size within the
-    // tick the reading began in would look like no change, and a real rewrite takes longer.
-    static void Rewrite(const std::string& path, const std::string& contents) {
-        struct stat before {};
-        ::stat(path.c_str(), &before);
-        for (int attempt = 0; attempt < 1000; ++attempt) {
-            WriteFileText(path, contents);
-            struct stat after {};
-            ::stat(path.c_str(), &after);
-            if (after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
-                after.st_mtim.tv_nsec != before.st_mtim.tv_nsec)
-                return;
-            ::usleep(1000);
-        }
-    }
 };
 
 // An Intel hex image of the bytes from address 0: 16-byte records, with an extended linear

@@ -42,6 +42,21 @@ protected:
         outcome = harness->Run([&] { return ranToEnd = runner.Run(host, script); });
         return runner.state;
     }
+    // A control file named so, of BCD numbers from 0100 at 40h, and an IMAGE.BIN blank where
+    // the number goes; the control file's path.
+    std::string NumberedImage(const std::string& name) {
+        CSerialNumDlg file;
+        file.SetModel(MODEL_HALCYON40);
+        file.NewFile();
+        file.ChooseFormat(SERIAL_BCD);
+        EXPECT_TRUE(file.EnterNextSerial("0100"));
+        EXPECT_TRUE(file.EnterSerialAddress("40"));
+        EXPECT_TRUE(file.SaveFileAs(runner.Path(name)));
+        Bytes numbered = image;
+        std::fill_n(numbered.begin() + 0x40, 2, 0xFF);
+        runner.WriteFile("IMAGE.BIN", numbered);
+        return file.GetFileName();
+    }
 
     CScriptRunner runner{"halcyon-statements"};
     Bytes image;
@@ -374,17 +389,7 @@ TEST_F(HalcyonStatementsTest, AProductionRunProgramsTenDevices) {
 // of the script's control file at 40h, the file keeps the number after the last, and the last
 // set's report names each socket's number.
 TEST_F(HalcyonStatementsTest, AProductionRunNumbersItsDevices) {
-    CSerialNumDlg file;
-    file.SetModel(MODEL_HALCYON40);
-    file.NewFile();
-    file.ChooseFormat(SERIAL_BCD);
-    ASSERT_TRUE(file.EnterNextSerial("0100"));
-    ASSERT_TRUE(file.EnterSerialAddress("40"));
-    ASSERT_TRUE(file.SaveFileAs(runner.Path("parts")));
-    const std::string path = file.GetFileName();
-    Bytes numbered = image;
-    std::fill_n(numbered.begin() + 0x40, 2, 0xFF);
-    runner.WriteFile("IMAGE.BIN", numbered);
+    const std::string path = NumberedImage("parts");
     const std::vector<std::string> script = {
         "SER_NO FILE \"" + path + "\"",
         "SER_NO AUTO",
@@ -452,17 +457,7 @@ TEST_F(HalcyonStatementsTest, ANumberThatDoesNotGoInStopsTheCycleAndFailsEverySo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CSerialNumDlg file;
-        file.SetModel(MODEL_HALCYON40);
-        file.NewFile();
-        file.ChooseFormat(SERIAL_BCD);
-        ASSERT_TRUE(file.EnterNextSerial("0100"));
-        ASSERT_TRUE(file.EnterSerialAddress("40"));
-        ASSERT_TRUE(file.SaveFileAs(runner.Path("stops")));
-        const std::string path = file.GetFileName();
-        Bytes numbered = image;
-        std::fill_n(numbered.begin() + 0x40, 2, 0xFF);
-        runner.WriteFile("IMAGE.BIN", numbered);
+        const std::string path = NumberedImage("stops");
         for (int s = 0; s < Sockets(); ++s)
             emulator->Chip(s) = CEmulatedChip(0x10000);
         c.fault(emulator->Faults());

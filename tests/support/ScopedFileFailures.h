@@ -77,7 +77,7 @@ inline void RewriteInPlace(const std::string& path, const std::string& contents)
     struct stat before {};
     ::stat(path.c_str(), &before);
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        if (FILE* file = std::fopen(path.c_str(), "r+b")) {
+        if (FILE* file = std::fopen(path.c_str(), "wb")) {
             std::fwrite(contents.data(), 1, contents.size(), file);
             std::fclose(file);
         }
