@@ -49,7 +49,7 @@ int CFileInBuf::Error() const {
     if (m_nError != 0 || m_nFd < 0)
         return m_nError;
     const std::optional<FileIdentity> now = IdentityOf(m_nFd);
-    return !now ? errno : *now == m_opened ? 0 : kFileChanged;
+    return !now ? errno : SameVersion(m_opened, *now) ? 0 : kFileChanged;
 }
 
 CFileInBuf::int_type CFileInBuf::underflow() {

@@ -243,7 +243,7 @@ int CObjFileRead::ParseSource(int firstPage, int secondPage) {
     // writer stood): none of it is the file. Its identity shows it, also to a later parse of
     // pages that must come from the version the first one read.
     FileIdentity now;
-    if (m_bStamped && (!StampSource(now) || !(now == m_Stamp)))
+    if (m_bStamped && (!StampSource(now) || !SameVersion(m_Stamp, now)))
         m_nReadError = kFileChanged;
     // Whatever the parser made of the bytes before a failed read, it did not see the whole
     // file: taking that for the file would lose the rest without a word.

@@ -1,6 +1,7 @@
 #include "platform/FileUtil.h"
 
 #include "platform/LinuxStrings.h"
+#include "platform/ReplacementRoom.h"
 #include "platform/StringTable.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -37,8 +39,18 @@ std::optional<FileIdentity> IdentityOf(int fd) {
     const auto nanoseconds = [](const timespec& at) {
         return static_cast<int64_t>(at.tv_sec) * 1000000000 + at.tv_nsec;
     };
-    return FileIdentity{info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim),
-                        nanoseconds(info.st_ctim)};
+    return FileIdentity{info.st_dev,
+                        info.st_ino,
+                        info.st_size,
+                        nanoseconds(info.st_mtim),
+                        nanoseconds(info.st_ctim),
+                        info.st_nlink};
+}
+
+bool SameVersion(const FileIdentity& before, const FileIdentity& after) {
+    return before.device == after.device && before.inode == after.inode &&
+           before.size == after.size && before.modified == after.modified &&
+           (before.changed == after.changed || before.links != after.links);
 }
 
 int OpenRegularFile(const std::string& path, bool forWriting) {
@@ -127,7 +139,7 @@ bool ReadFileInBlocks(int fd, const std::function<bool(const char*, size_t)>& ta
     const std::optional<FileIdentity> after = IdentityOf(fd);
     if (!after)
         return false;
-    if (!(*after == *before)) {
+    if (!SameVersion(*before, *after)) {
         errno = kFileChanged;
         return false;
     }
@@ -370,9 +382,36 @@ int RemoveAbandonedReplacements(const std::string& path) {
     }
     ::closedir(listing);
     int removed = 0;
-    for (const std::string& file : abandoned)
-        removed += ::unlink(file.c_str()) == 0;
+    for (const std::string& file : abandoned) {
+        // Its writer may be another machine's, or hold room made long before: only a file
+        // whose lock nobody holds is gone, and it is removed under that lock.
+        const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat held {
+        }, named{};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+            ::lstat(file.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+            held.st_dev == named.st_dev)
+            removed += ::unlink(file.c_str()) == 0;
+        ::close(fd);
+    }
     return removed;
+}
+
+int MakeReplacementFile(const std::string& target, std::string& name) {
+    const std::string pattern = FolderPart(target) + "." + NamePart(target) +
+                                std::string(kTemporaryMark) + std::to_string(::getpid()) + "-" +
+                                std::string(kUniqueLength, 'X');
+    std::vector<char> text(pattern.begin(), pattern.end());
+    text.push_back('\0');
+    const int fd = ::mkostemp(text.data(), O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    // Nobody else has it yet: the lock is had at once.
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    name = text.data();
+    return fd;
 }
 
 void SetReplacedHook(std::function<void(const std::string& path)> hook) {
@@ -398,15 +437,17 @@ bool WriteFileReplacing(const std::string& path, std::string_view data,
     const mode_t mode = ::stat(target->c_str(), &old) == 0
                             ? (old.st_mode & 07777)
                             : options.newFileMode.value_or(NewFileMode());
-    std::string temp = FolderPart(*target) + "." + NamePart(*target) + std::string(kTemporaryMark) +
-                       std::to_string(::getpid()) + "-" + std::string(kUniqueLength, 'X');
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
+    std::string temp;
+    int fd = options.room ? options.room->TakeFor(*target, temp) : -1;
+    if (fd < 0)
+        fd = MakeReplacementFile(*target, temp);
     if (fd < 0)
         return false;
-    temp = name.data();
-    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
+    // Written from its start and then cut to the contents: room made beforehand is written
+    // over, never given back to the disk before the contents are in it.
+    bool ok = ::fchmod(fd, mode) == 0 && ::lseek(fd, 0, SEEK_SET) == 0 &&
+              WriteAll(fd, data.data(), data.size()) &&
+              ::ftruncate(fd, static_cast<off_t>(data.size())) == 0 && ::fsync(fd) == 0;
     int error = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
         ok = false;

@@ -35,10 +35,15 @@ struct FileIdentity {
     off_t size = 0;
     int64_t modified = 0; // nanoseconds
     int64_t changed = 0;  // nanoseconds
-    bool operator==(const FileIdentity&) const = default;
+    nlink_t links = 0;    // its names
 };
 // The identity of an open file; nullopt with errno set when it cannot be had.
 std::optional<FileIdentity> IdentityOf(int fd);
+// The file at after holds what it held at before: the same file, size and modification time,
+// and a change time that moved only as its names changed. A file replaced by a rename over
+// its name (as every writer here replaces one) loses that name, which moves its change time:
+// its reader read a whole file of its time. A write moves the modification time as well.
+bool SameVersion(const FileIdentity& before, const FileIdentity& after);
 // How a read reaches a file: the system's read at the descriptor's offset, or a test's.
 using RawRead = std::function<ssize_t(int fd, void* data, size_t size)>;
 // The one read of every reader of a file: up to size bytes at the descriptor's offset,
@@ -104,12 +109,18 @@ void SyncFolderOf(const std::string& path);
 // kFileChanged among them), and no copy is left.
 bool CopyRegularFile(const std::string& from, const std::string& to);
 
+class CReplacementRoom;
+
 struct ReplaceOptions {
     // The permissions of a file made new; without them, what the process's mask allows.
     std::optional<mode_t> newFileMode;
     // Called once the new contents are on disk, before they replace the old; false stops
     // there, as a crash would (tests).
     std::function<bool()> beforeRename;
+    // Room made beforehand for the new copy (platform/ReplacementRoom.h): written into, so
+    // the write does not need more of the disk. Used up by the write, whatever its end; a
+    // room made for another file is passed over.
+    CReplacementRoom* room = nullptr;
 };
 
 // Gives the file these contents through a temporary file of its own, with a name no other
@@ -131,9 +142,15 @@ bool MayWriteReplacing(const std::string& path);
 // file's folder. The writer's process id when name (a name in the file's folder) is one of the
 // file's, else 0.
 pid_t ReplacingWriterOf(const std::string& name, const std::string& fileName);
+// Makes a new temporary file for a new copy of target (a file's path after ReplaceTarget),
+// named as above, and locks it (flock) for as long as the descriptor is open, so that no
+// other program, on this machine or another that shares the folder, takes it for abandoned.
+// The descriptor, its name in name; -1 with errno set.
+int MakeReplacementFile(const std::string& target, std::string& name);
 // Removes the temporary files that writers of the file at path (after ReplaceTarget) left when
 // they were killed, and only those: names ReplacingWriterOf owns, regular files of this user,
-// whose writer process has ended and which nobody changed for a minute. The number removed.
+// whose writer process has ended here, which nobody changed for a minute and whose lock
+// nobody holds (a writer on another machine sharing the folder holds it). The number removed.
 // A user's file never has such a name, so no name a user chose is ever touched.
 int RemoveAbandonedReplacements(const std::string& path);
 // Test hook: called with the path replaced (the link's target) right after each rename of

@@ -1,7 +1,9 @@
 #include "platform/FileUtil.h"
 #include "platform/LinuxStrings.h"
+#include "platform/ReplacementRoom.h"
 #include "platform/StringTable.h"
 #include "tests/support/ScopedFileFailures.h"
+#include "tests/support/ScopedSmallFileSystem.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -225,6 +228,134 @@ TEST(ReplacingWriter, OnlyTheWritersOwnNamesAreTaken) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReplacingWriterOf(c.name, "ostravix.conf"), c.writer) << c.name;
+}
+
+// Another program acts on a file while it is read whole, at the first read: a writer that
+// replaces it by a rename over its name (as every writer here does: another station taking a
+// serial number) leaves the reader a whole file of its time, and so does a second name given
+// to it; a writer that writes into it is a file changed while it was read.
+TEST_F(RegularFileTest, AFileReplacedWhileItIsReadIsAWholeFileOneWrittenIntoIsNot) {
+    const std::string path = Path("shared.sno");
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        bool whole;
+    } cases[] = {
+        {"a new copy renamed over it", [&] { ASSERT_TRUE(WriteFileReplacing(path, "CONTENTS")); },
+         true},
+        {"a second name given to it",
+         [&] { ASSERT_EQ(::link(path.c_str(), Path("two").c_str()), 0); }, true},
+        {"its only name removed", [&] { ASSERT_EQ(::unlink(path.c_str()), 0); }, true},
+        {"written into at its size", [&] { RewriteInPlace(path, "CONTENTS"); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(Path("two"));
+        WriteFileText(path, "contents");
+        const int fd = OpenRegularFile(path);
+        ASSERT_GE(fd, 0);
+        bool acted = false;
+        SetFileReadHook([&](int at, void* data, size_t size) {
+            if (!acted) {
+                acted = true;
+                c.act();
+            }
+            return ::read(at, data, size);
+        });
+        errno = 0;
+        const std::optional<std::string> read = ReadWholeFile(fd);
+        const int error = errno;
+        SetFileReadHook({});
+        ::close(fd);
+        EXPECT_TRUE(acted);
+        if (c.whole) {
+            EXPECT_EQ(read, std::optional<std::string>("contents"));
+        } else {
+            EXPECT_FALSE(read);
+            EXPECT_EQ(error, kFileChanged);
+        }
+    }
+}
+
+// Room made for a file's new copy before its disk filled up takes the copy: the write that
+// would otherwise find no room replaces the file. Without room, or with room made for another
+// file, the write fails for want of room and leaves the old file whole; room not used, or not
+// made for want of room, leaves nothing behind.
+TEST_F(RegularFileTest, RoomMadeBeforeTheDiskFilledUpTakesTheNewCopy) {
+    const std::string disk = Path("disk");
+    ASSERT_EQ(::mkdir(disk.c_str(), 0700), 0);
+    CScopedSmallFileSystem small(disk, 64 * 1024);
+    if (!small.Mounted())
+        GTEST_SKIP() << CScopedSmallFileSystem::kSkipped;
+    const std::string file = disk + "/LINE.SNO";
+    WriteFileText(file, "old");
+    const std::set<std::string> alone = {"LINE.SNO"};
+    enum Room { NONE, MADE, FOR_ANOTHER_FILE, RELEASED };
+    const struct {
+        const char* name;
+        Room room;
+        bool written;
+    } cases[] = {
+        {"room made for it", MADE, true},
+        {"no room made", NONE, false},
+        {"room made for another file", FOR_ANOTHER_FILE, false},
+        {"room made and given back", RELEASED, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileText(file, "old");
+        CReplacementRoom room;
+        if (c.room != NONE) {
+            ASSERT_TRUE(room.Make(c.room == FOR_ANOTHER_FILE ? disk + "/OTHER.SNO" : file, 512));
+        }
+        if (c.room == RELEASED)
+            room.Release();
+        small.Fill();
+        ReplaceOptions options;
+        options.room = &room;
+        errno = 0;
+        EXPECT_EQ(WriteFileReplacing(file, "new contents", options), c.written);
+        if (!c.written) {
+            EXPECT_EQ(errno, ENOSPC);
+        }
+        EXPECT_EQ(ReadFileText(file), c.written ? "new contents" : "old");
+        room.Release();
+        small.Free();
+        EXPECT_EQ(Names(disk), alone);
+    }
+    // Room is not made where there is none.
+    small.Fill();
+    CReplacementRoom none;
+    errno = 0;
+    EXPECT_FALSE(none.Make(file, 512));
+    EXPECT_EQ(errno, ENOSPC);
+    small.Free();
+    EXPECT_EQ(Names(disk), alone);
+}
+
+// A temporary file a writer left beside a file is taken for abandoned only when nobody holds
+// its lock: a writer on another machine sharing the folder, or one holding room for a copy to
+// come, holds it however long ago it wrote and whatever its process number is here.
+TEST_F(RegularFileTest, ATemporaryFileWhoseLockIsHeldIsNeverTakenForAbandoned) {
+    const std::string file = Path("file.bin");
+    const std::string left = MakeWritersTemporary(file, 0, 3600);
+    const int held = ::open(left.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    EXPECT_EQ(RemoveAbandonedReplacements(file), 0);
+    EXPECT_TRUE(std::filesystem::exists(left));
+    ::close(held);
+    EXPECT_EQ(RemoveAbandonedReplacements(file), 1);
+    EXPECT_FALSE(std::filesystem::exists(left));
+    // A writer's own temporary file is locked from the moment it is made.
+    std::string made;
+    const int fd = MakeReplacementFile(file, made);
+    ASSERT_GE(fd, 0);
+    const int other = ::open(made.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), -1);
+    ::close(other);
+    ::close(fd);
+    ::unlink(made.c_str());
 }
 
 } // namespace

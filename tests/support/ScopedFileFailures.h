@@ -1,7 +1,8 @@
 #pragma once
 // Failures of the file system made on purpose for a test, undone when the object goes:
-// a full disk, folders that are read-only even for root, reads that fail or end early, and a
-// file written again while it is read.
+// a full disk (a file size limit; a disk that really fills up is ScopedSmallFileSystem.h),
+// folders that are read-only even for root, reads that fail or end early, and a file written
+// again while it is read.
 
 #include "platform/FileUtil.h"
 
