@@ -5,6 +5,7 @@
 #include "app/ProgBar.h"
 #include "app/QelApp.h"
 #include "app/QtUiServices.h"
+#include "app/RepeatedKeys.h"
 #include "app/Shutdown.h"
 #include "app/TermSignal.h"
 #include "controllers/ui/QtHalcyonWindows.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
     CQtUiServices services;
     SetUiServices(&services);
     CHelpKeys helpKeys;
+    CRepeatedKeys repeatedKeys;
     InstallReportWindows();
     InstallHalcyonWindows();
     InstallSerialWindows();

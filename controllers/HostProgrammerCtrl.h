@@ -212,6 +212,7 @@ public:
     bool SerialNumberingActive() const override { return m_serial.IsActive() != 0; }
     bool SerialNumbersWordWidth() const override { return m_serial.IsWordWidth() != 0; }
     bool SerialNumberTakeable() override { return m_serial.CanTakeSerial(); }
+    void SerialNumberingDone() override { m_serial.ReleaseRooms(); }
 
     // ---- IDeviceTypeOwner ----------------------------------------------------------------------
     int GetReportOperation() const override { return m_reportOperation; }

@@ -187,15 +187,22 @@ int COperationFrame::RunCommand(const FrameCommand& command) {
         return 0;
     // Found only at the take, a file that refuses the number would leave a device programmed
     // without one: a one-time-programmable device used up.
-    if ((command.fileChecks & CHECK_SERIAL_NUMBER) && m_controller.SerialNumberingActive() &&
-        !m_controller.SerialNumberTakeable())
+    if (!SerialNumbersTakeable(command))
         return 0;
     // A stop requested while a check asked its question starts nothing.
     if (StopRequested()) {
         EventLog().Write("Not started, a stop was requested", LOG_LINE);
+        m_controller.SerialNumberingDone();
         return 0;
     }
-    return RunReport(command, command.title, document);
+    const int shown = RunReport(command, command.title, document);
+    m_controller.SerialNumberingDone();
+    return shown;
+}
+
+bool COperationFrame::SerialNumbersTakeable(const FrameCommand& command) {
+    return !(command.fileChecks & CHECK_SERIAL_NUMBER) || !m_controller.SerialNumberingActive() ||
+           m_controller.SerialNumberTakeable();
 }
 
 std::string COperationFrame::FileLine(CObjDoc& document) {
@@ -219,7 +226,15 @@ int COperationFrame::RunReport(const FrameCommand& command, uint32_t title, CObj
     m_report = report.get();
     if (command.showsFileName && document)
         report->SetSubStatus(FileLine(*document));
-    do {
+    for (bool first = true;; first = false) {
+        // Every device of a repeat or of a set is checked as the first was: the serial-number
+        // file may have become one that refuses its number meanwhile.
+        if (!first && !SerialNumbersTakeable(command)) {
+            // The command stopped before a device it was to do: a failed operation.
+            ++m_stoppedOperations;
+            m_lastStopped = true;
+            break;
+        }
         SetReportTitle(title);
         report->SetOperation(this, command.code);
         if (command.repeats && !scriptRunning)
@@ -227,7 +242,9 @@ int COperationFrame::RunReport(const FrameCommand& command, uint32_t title, CObj
         report->DoModal();
         m_operatorAborted = m_operatorAborted || report->IsAborted() != 0;
         // The next device of a set, or a repeat, asked for after a signal does not start.
-    } while (command.repeats && (repeatRequested || nextDevicePending) && !StopRequested());
+        if (!(command.repeats && (repeatRequested || nextDevicePending) && !StopRequested()))
+            break;
+    }
     m_report = nullptr;
     return 1;
 }

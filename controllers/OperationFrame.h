@@ -41,8 +41,11 @@ public:
     // Serial numbering applies to the next Program, and with 16-bit numbers.
     virtual bool SerialNumberingActive() const { return false; }
     virtual bool SerialNumbersWordWidth() const { return false; }
-    // A number can be taken from the serial-number file now (CSerialNumDlg::CanTakeSerial).
+    // The numbers of the cycle about to start can be taken from the serial-number file (and
+    // room on the disk is kept for the file's new copies: CSerialNumDlg::CanTakeSerial).
     virtual bool SerialNumberTakeable() { return true; }
+    // The command's cycles are over: the room kept for numbers not taken is given back.
+    virtual void SerialNumberingDone() {}
     // A file of this reader format (and POF variant) may go to a device requiring fileKind:
     // the frame's format table, unless the family keeps one of its own.
     virtual bool AcceptsFormat(int fileKind, int readerFormat, int formatVariant) const;
@@ -254,6 +257,9 @@ private:
     // The checks of steps 2 to 5; false when one stopped the command.
     bool CheckDevice(const FrameCommand& command);
     bool CheckFile(const FrameCommand& command, CObjDoc* document);
+    // A command whose cycle takes serial numbers (when numbering is active) can take them now;
+    // false after the message why not.
+    bool SerialNumbersTakeable(const FrameCommand& command);
     int RunReport(const FrameCommand& command, uint32_t title, CObjDoc* document);
     // The socket code a device failure of a programming download becomes; 0 when it stops.
     int ProgramFailureCode(int transferResult) const;

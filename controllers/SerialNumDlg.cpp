@@ -11,6 +11,7 @@
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
 #include "platform/Termination.h"
+#include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 #include "platform/Version.h"
 #include "platform/WindowsPath.h"
@@ -129,7 +130,12 @@ void CSerialNumDlg::FileFailed(SnoStep step, int error) {
     Refuse(message, m_fileName + " (" + FileErrorText(error) + ")");
 }
 
-bool CSerialNumDlg::ReadSnoFile() {
+void CSerialNumDlg::NotSnoFile() {
+    m_failure = LoadString(IDS_NOT_SNO_FILE) + ": " + m_fileName;
+    MessageBoxId(IDS_NOT_SNO_FILE, MsgButtons::Ok, MsgIcon::Information);
+}
+
+bool CSerialNumDlg::ReadSnoFile(bool forgetRefused) {
     InitNewFile();
     const std::string path = ResolveWindowsPath(m_fileName);
     // Only a file numbers can be taken from: one the user may write and that has no other
@@ -144,6 +150,8 @@ bool CSerialNumDlg::ReadSnoFile() {
         FileFailed(SnoStep::Open, errno);
         return false;
     }
+    // New copies that a killed station left beside the file go; a live station's stay.
+    RemoveAbandonedReplacements(*target);
     // Only a regular file: a folder or a FIFO named by the settings or a script is refused
     // at once, never read or waited on.
     const int fd = OpenRegularFile(path);
@@ -162,13 +170,15 @@ bool CSerialNumDlg::ReadSnoFile() {
     const CSnoFile::ParseResult parsed = CSnoFile::Parse(*bytes, read);
     bool accepted = parsed == CSnoFile::PARSE_OK;
     if (parsed == CSnoFile::PARSE_INVALID)
-        MessageBoxId(IDS_NOT_SNO_FILE, MsgButtons::Ok, MsgIcon::Information);
+        NotSnoFile();
     else if (parsed == CSnoFile::PARSE_OLD_VERSION)
         accepted =
             MessageBoxId(IDS_CONVERT_SNO_FILE, MsgButtons::YesNo, MsgIcon::Question) == IDYES;
     if (!accepted) {
-        m_fileName.clear();
-        SaveFileName(-1);
+        if (forgetRefused) {
+            m_fileName.clear();
+            SaveFileName(-1);
+        }
         return false;
     }
     // A converted file is written at the next save or advance.
@@ -179,13 +189,15 @@ bool CSerialNumDlg::ReadSnoFile() {
     return true;
 }
 
-bool CSerialNumDlg::WriteSnoFile() {
+bool CSerialNumDlg::WriteContents(CReplacementRoom* room) {
     const std::string bytes = CSnoFile::Serialise(m_file);
     if (m_fileName.empty()) {
         FileFailed(SnoStep::Write, ENOENT);
         return false;
     }
-    if (!WriteFileReplacing(ResolveWindowsPath(m_fileName), bytes)) {
+    ReplaceOptions options;
+    options.room = room;
+    if (!WriteFileReplacing(ResolveWindowsPath(m_fileName), bytes, options)) {
         FileFailed(SnoStep::Write, errno);
         return false;
     }
@@ -201,7 +213,7 @@ bool CSerialNumDlg::WriteUnderLock(bool overFile) {
         (::stat(ResolveWindowsPath(m_fileName).c_str(), &info) != 0 && errno == ENOENT))
         return WriteSnoFile();
     CFileLock lock;
-    if (!LockFile(lock))
+    if (!LockFile(lock, LockFor::Saving))
         return false;
     if (overFile) {
         SnoContents now;
@@ -219,23 +231,25 @@ unsigned CSerialNumDlg::Changed() const {
         changed |= EDITED_DESCRIPTION;
     if (m_file.mode != m_read.mode)
         changed |= EDITED_MODE;
-    bool encoding = m_file.settings != m_read.settings || m_file.entryCount != m_read.entryCount;
-    for (size_t i = 0; i < 3; ++i)
-        encoding = encoding || m_file.entries[i].length != m_read.entries[i].length;
-    if (encoding)
+    // The encoding is the settings word and the number's length; the entry count and the
+    // lengths of the text and of the adjust field follow from them. Entry 2 of a file without
+    // an adjust field holds the model's defaults, no value of the file: never compared.
+    if (m_file.settings != m_read.settings || m_file.entries[1].length != m_read.entries[1].length)
         changed |= EDITED_ENCODING;
     if (m_file.entries[1].address != m_read.entries[1].address)
         changed |= EDITED_ADDRESS;
-    if (m_file.entries[2].address != m_read.entries[2].address)
+    const bool adjustHere = m_file.entryCount > 2;
+    const bool adjustRead = m_read.entryCount > 2;
+    if (adjustHere && (!adjustRead || m_file.entries[2].address != m_read.entries[2].address))
         changed |= EDITED_ADJUST_ADDRESS;
     if (TextOf(m_file.entries[0]) != TextOf(m_read.entries[0]))
         changed |= EDITED_NUMBER;
     return changed;
 }
 
-bool CSerialNumDlg::ApplyEditsOver(const SnoContents& now) {
+bool CSerialNumDlg::MergeEdits(const SnoContents& now, SnoContents& merged) const {
     const unsigned changed = Changed();
-    SnoContents merged = now;
+    merged = now;
     if (changed & EDITED_DESCRIPTION)
         merged.description = m_file.description;
     if (changed & EDITED_MODE)
@@ -257,12 +271,19 @@ bool CSerialNumDlg::ApplyEditsOver(const SnoContents& now) {
     const CSerialEncoding encoding(merged.settings);
     const int length = encoding.GetTextLength(merged.entries[1].length);
     if (merged.entries[0].length != length || static_cast<int>(number.size()) != length ||
-        !encoding.IsTextValid(number, length)) {
+        !encoding.IsTextValid(number, length))
+        return false;
+    merged.entries[0].data.fill(0);
+    std::copy(number.begin(), number.end(), merged.entries[0].data.begin());
+    return true;
+}
+
+bool CSerialNumDlg::ApplyEditsOver(const SnoContents& now) {
+    SnoContents merged;
+    if (!MergeEdits(now, merged)) {
         Refuse(IDS_CTRL_SNO_FORM_CHANGED, m_fileName);
         return false;
     }
-    merged.entries[0].data.fill(0);
-    std::copy(number.begin(), number.end(), merged.entries[0].data.begin());
     m_file = merged;
     FormatSerial();
     return true;
@@ -335,14 +356,18 @@ void CSerialNumDlg::ResetText() {
     std::fill_n(text.data.begin(), std::min<size_t>(text.length, SerialEntry::kDataSize - 1), '0');
 }
 
-bool CSerialNumDlg::AdvanceSerial() {
+void CSerialNumDlg::AdvanceText() {
     const std::string next = Encoding().Advance(GetText());
     std::copy(next.begin(), next.end(), m_file.entries[0].data.begin());
     FormatSerial();
+}
+
+bool CSerialNumDlg::AdvanceSerial() {
+    AdvanceText();
     return WriteSnoFile();
 }
 
-bool CSerialNumDlg::LockFile(CFileLock& lock) {
+bool CSerialNumDlg::LockFile(CFileLock& lock, LockFor purpose) {
     // Another station takes its number in a moment; the window stays alive meanwhile, and a
     // signal that ends the program ends the wait.
     if (lock.Lock(ResolveWindowsPath(m_fileName), kLockWaitMs, [] {
@@ -350,7 +375,10 @@ bool CSerialNumDlg::LockFile(CFileLock& lock) {
             return !TerminationRequested();
         }))
         return true;
-    FileFailed(SnoStep::Open, errno);
+    if (errno == EWOULDBLOCK && purpose == LockFor::Saving)
+        Refuse(IDS_CTRL_SNO_BUSY_NOT_SAVED, m_fileName);
+    else
+        FileFailed(SnoStep::Open, errno);
     return false;
 }
 
@@ -365,7 +393,7 @@ bool CSerialNumDlg::ReadLockedContents(const CFileLock& lock, SnoContents& into)
     // write): what another station wrote since is taken as it stands, if it is still a
     // serial-number file.
     if (CSnoFile::Parse(*bytes, into) == CSnoFile::PARSE_INVALID) {
-        MessageBoxId(IDS_NOT_SNO_FILE, MsgButtons::Ok, MsgIcon::Information);
+        NotSnoFile();
         return false;
     }
     CSnoFile::Convert(into);
@@ -387,7 +415,7 @@ bool CSerialNumDlg::TakeSerial(Taken& taken, const std::function<void(const Take
     // place: two stations on one file never take the same number.
     CFileLock lock;
     SnoContents now;
-    if (!LockFile(lock) || !ReadLockedContents(lock, now))
+    if (!LockFile(lock, LockFor::Taking) || !ReadLockedContents(lock, now))
         return false;
     // The window's edits not yet saved go with the number, over the file as it is now.
     const SnoContents edits = m_file;
@@ -405,7 +433,15 @@ bool CSerialNumDlg::TakeSerial(Taken& taken, const std::function<void(const Take
     taken.adjustBytes = adjust.data;
     if (taking)
         taking(taken);
-    if (AdvanceSerial())
+    AdvanceText();
+    // Into the room made for it before the cycle's first device: a disk that filled up
+    // meanwhile cannot refuse the number now that a device may hold the image.
+    std::optional<CReplacementRoom> room;
+    if (!m_rooms.empty()) {
+        room = std::move(m_rooms.back());
+        m_rooms.pop_back();
+    }
+    if (WriteContents(room ? &*room : nullptr))
         return true;
     // Nothing goes to the device: the number is still the next one.
     m_file = edits;
@@ -414,23 +450,50 @@ bool CSerialNumDlg::TakeSerial(Taken& taken, const std::function<void(const Take
 }
 
 bool CSerialNumDlg::CanTakeSerial() {
-    bool takeable = MayWriteReplacing(ResolveWindowsPath(m_fileName));
-    if (!takeable) {
-        FileFailed(SnoStep::Open, errno);
-    } else {
-        // LockFile says why it could not have the lock.
-        CFileLock lock;
-        takeable = LockFile(lock);
-    }
+    m_rooms.clear();
+    const std::string path = ResolveWindowsPath(m_fileName);
+    bool takeable = MayWriteReplacing(path);
     if (!takeable)
+        FileFailed(SnoStep::Open, errno);
+    else
+        takeable = CanReadAsTaken() && MakeRooms(path);
+    if (!takeable) {
+        m_rooms.clear();
         EventLog().Write("No serial number can be taken, nothing is programmed: " + m_failure,
                          LOG_LINE);
+    }
     return takeable;
+}
+
+bool CSerialNumDlg::CanReadAsTaken() {
+    // Each step says why it refused.
+    CFileLock lock;
+    SnoContents now;
+    if (!LockFile(lock, LockFor::Taking) || !ReadLockedContents(lock, now))
+        return false;
+    SnoContents merged;
+    if (!MergeEdits(now, merged)) {
+        Refuse(IDS_CTRL_SNO_FORM_CHANGED, m_fileName);
+        return false;
+    }
+    return true;
+}
+
+bool CSerialNumDlg::MakeRooms(const std::string& path) {
+    // A number for every socket of the programmer, at most.
+    const int numbers = std::max(1, GetSocketCount(m_model));
+    m_rooms.resize(static_cast<size_t>(numbers));
+    for (CReplacementRoom& room : m_rooms)
+        if (!room.Make(path, CSnoFile::kLargestFile)) {
+            FileFailed(SnoStep::Write, errno);
+            return false;
+        }
+    return true;
 }
 
 CSerialNumDlg::Returned CSerialNumDlg::ReturnSerial(const Taken& taken) {
     CFileLock lock;
-    if (!LockFile(lock) || !ReadLocked(lock))
+    if (!LockFile(lock, LockFor::Taking) || !ReadLocked(lock))
         return Returned::FileFailed;
     // Only while the file still holds the number after it: once another station has taken
     // that one, handing this one out again could not be told from a repeat.
@@ -474,8 +537,19 @@ void CSerialNumDlg::ClearSocketSerials() {
 // ---- Edits -------------------------------------------------------------------------------------
 
 void CSerialNumDlg::SetDescription(const std::string& text) {
-    m_file.description = text.substr(0, kDescriptionTyped);
+    if (text == ShownText(m_read.description)) {
+        m_file.description = m_read.description;
+        return;
+    }
+    // Whole characters, as many as the file's field holds.
+    m_file.description = Utf8Prefix(text, kDescriptionTyped, SnoContents::kDescriptionSize);
 }
+
+std::string CSerialNumDlg::ShownText(const std::string& description) {
+    return IsUtf8(description) ? description : Latin1ToUtf8(description);
+}
+
+std::string CSerialNumDlg::DescriptionText() const { return ShownText(m_file.description); }
 
 void CSerialNumDlg::SetLength(int bytes) {
     m_file.entries[1].length = static_cast<uint16_t>(std::clamp(bytes, 1, 32));
@@ -624,10 +698,27 @@ void CSerialNumDlg::NewFile() {
 }
 
 bool CSerialNumDlg::OpenFile(const std::string& path) {
+    // A file that does not load leaves the window and the station on the file they had, with
+    // the window's edits.
+    const std::string name = m_fileName;
+    const SnoContents contents = m_file;
+    const SnoContents read = m_read;
+    const bool loaded = m_loaded;
+    const bool notSaved = m_notSaved;
     m_fileName = path;
+    if (!ReadSnoFile(false)) {
+        m_fileName = name;
+        m_file = contents;
+        m_read = read;
+        m_loaded = loaded;
+        m_notSaved = notSaved;
+        return false;
+    }
+    m_loaded = true;
+    m_notSaved = false;
+    Unchanged();
     SaveFileName(-1);
-    Reload();
-    return m_loaded;
+    return true;
 }
 
 bool CSerialNumDlg::SaveFile() {
@@ -645,11 +736,16 @@ bool CSerialNumDlg::SaveFileAs(const std::string& chosen) {
     if (m_loaded && !m_notSaved &&
         SameFile(ResolveWindowsPath(m_fileName), ResolveWindowsPath(path)))
         return SaveFile();
-    // Any other file chosen is replaced by this one, number and all.
+    // Any other file chosen is replaced by this one, number and all. One that could not be
+    // written is not the station's file: the window stays on the file it had.
+    const std::string previous = m_fileName;
     m_fileName = path;
-    const bool written = WriteUnderLock(false);
+    if (!WriteUnderLock(false)) {
+        m_fileName = previous;
+        return false;
+    }
     SaveFileName(-1);
-    return written;
+    return true;
 }
 
 void CSerialNumDlg::AbandonEdits() { Reload(); }
@@ -685,7 +781,7 @@ int CSerialNumDlg::EditNextSerial() {
     // unless one is typed: another station may take numbers meanwhile.
     {
         CFileLock lock;
-        if (LockFile(lock))
+        if (LockFile(lock, LockFor::Saving))
             ReadLocked(lock);
     }
     if (ISerialWindows* windows = GetSerialWindows())
@@ -754,8 +850,11 @@ bool CSerialNumDlg::OnOk() {
         return true;
     }
     // A file the window did not change is not written. A change goes into the file as it is
-    // now: the number it shows may be one another station has taken since.
-    if (m_loaded && (!IsModified() || WriteUnderLock(true)))
+    // now: the number it shows may be one another station has taken since. A write that
+    // failed keeps the window open with its edits.
+    if (m_loaded && IsModified() && !WriteUnderLock(true))
+        return false;
+    if (m_loaded)
         SaveFileName(-1);
     return true;
 }

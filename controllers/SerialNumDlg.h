@@ -7,11 +7,13 @@
 
 #include "controllers/SerialEncoding.h"
 #include "controllers/SnoFile.h"
+#include "platform/ReplacementRoom.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,10 +81,10 @@ public:
     // file is not a control file or its conversion was declined). Anything but a regular file
     // (a folder, a FIFO) cannot be opened; a file with other names (hard links) or that the
     // user may not write is refused, since no number could be taken from it.
-    bool ReadSnoFile();
+    bool ReadSnoFile() { return ReadSnoFile(true); }
     // Writes the whole model into the file through a temporary file renamed over it (where a
     // link at the name leads): false after a message that says why.
-    bool WriteSnoFile();
+    bool WriteSnoFile() { return WriteContents(nullptr); }
     void InitNewFile();
     // The name forgotten (also in the registry), nothing loaded. 1.
     int CloseFileImpl();
@@ -125,10 +127,16 @@ public:
     // with it. False after a message, with nothing handed out, when the file could not be
     // locked within a few seconds, read or written.
     bool TakeSerial(Taken& taken, const std::function<void(const Taken&)>& taking = {});
-    // Whether a number can be taken now, asked before a device is worked on: the file one of
-    // one name that the user may write, in a folder where its new copy can be made, and its
-    // lock to be had. False after the message a take would give.
+    // Whether the numbers of a programming cycle can be taken, asked before any device of the
+    // cycle is worked on: the file one of one name that the user may write, in a folder where
+    // its new copy can be made, its lock to be had, the file read under it as a take reads it
+    // (a control file still, whose number fits the encoding the window's edits give), and room
+    // on the disk made for the new copy of every number the cycle may take (one a socket of
+    // the programmer): a take then cannot fail for a full disk. False after the message a take
+    // would give; the event log says why nothing is programmed.
     bool CanTakeSerial();
+    // The room the last CanTakeSerial made and the cycle did not use is given back.
+    void ReleaseRooms() { m_rooms.clear(); }
     // What became of a number given back.
     enum class Returned {
         Again,      // the file holds it again: the next device gets it
@@ -175,7 +183,13 @@ public:
     const SnoContents& Contents() const { return m_file; }
 
     // ---- Edits of the "Serial Numbering" window ------------------------------------------------
+    // The description as typed (UTF-8): at most 30 characters kept. The text the window showed
+    // of the file's description, typed back, keeps the file's own bytes: a description the
+    // edit cannot hold as it is (all 32 bytes, or one in another character set) is no change.
     void SetDescription(const std::string& text);
+    // The description as the window shows it: its text, or, where its bytes are not UTF-8,
+    // their Latin-1 characters.
+    std::string DescriptionText() const;
     void ChooseFormat(int format);
     void ChooseWordWidth(bool word);
     void ChooseDecimal(bool decimal);
@@ -267,6 +281,8 @@ private:
         EDITED_ALL = 63,
     };
     enum class SnoStep { Open, Read, Write };
+    // What a wait for the file's lock was for, which its message says when it ran out.
+    enum class LockFor { Taking, Saving };
 
     // The fields whose values differ from the file as it was read or last written
     // (EditedField); all of a new file.
@@ -274,7 +290,7 @@ private:
     // The file as it is now is what the model holds: nothing is changed.
     void Unchanged() { m_read = m_file; }
     // The file's lock, waited for a few seconds; false after a message.
-    bool LockFile(class CFileLock& lock);
+    bool LockFile(class CFileLock& lock, LockFor purpose);
     // The locked file read, as it is now (converted when old); false after a message.
     bool ReadLockedContents(const class CFileLock& lock, SnoContents& into);
     // The locked file read into the model, the edits dropped; false after a message.
@@ -282,10 +298,30 @@ private:
     // Writes the model under the file's lock (a file not there is made). overFile: only the
     // fields edited here replace those of the file as it is now. False after a message.
     bool WriteUnderLock(bool overFile);
-    // The model becomes the file as it is now with the fields edited here over it. False,
-    // after a message and with the model as it was, when the number that results does not
-    // fit the encoding that results (another station changed the encoding meanwhile).
+    // The file as it is now with the fields edited here over it, in merged. False when the
+    // number that results does not fit the encoding that results (another station changed
+    // the encoding meanwhile).
+    bool MergeEdits(const SnoContents& now, SnoContents& merged) const;
+    // The model becomes MergeEdits of the file as it is now. False, after a message and with
+    // the model as it was, when they do not fit.
     bool ApplyEditsOver(const SnoContents& now);
+    // The whole model written into the file, through room made for it when there is some.
+    bool WriteContents(CReplacementRoom* room);
+    // The text of entry 0 advanced to the next number, and its bytes rebuilt.
+    void AdvanceText();
+    // Message 115 for a file that is no control file, said also for the event log.
+    void NotSnoFile();
+    // ReadSnoFile; forgetRefused: a file that is no control file, or whose conversion was
+    // declined, is forgotten, also in the registry (not when the window only tries a file).
+    bool ReadSnoFile(bool forgetRefused);
+    // The file read under its lock as a take reads it, and the window's edits fit over it;
+    // false after a message.
+    bool CanReadAsTaken();
+    // Room on the disk for a new copy of the file for every number the cycle may take; false
+    // after a message.
+    bool MakeRooms(const std::string& path);
+    // A description's bytes as the window shows them.
+    static std::string ShownText(const std::string& description);
     static std::string TextOf(const SerialEntry& text);
     // The message of a file that could not be opened, read, written or locked, with why.
     void FileFailed(SnoStep step, int error);
@@ -307,4 +343,6 @@ private:
     SnoContents m_read;
     std::string m_failure;
     std::array<std::string, kSockets> m_socketSerial;
+    // Room for the new copies of the file that the numbers of the cycle under way take.
+    std::vector<CReplacementRoom> m_rooms;
 };

@@ -44,6 +44,9 @@ public:
     static constexpr uint16_t kVersion = 3;
     static constexpr size_t kHeaderSize = 64;
     static constexpr size_t kEntryHeaderSize = 16;
+    // The most a file written here holds: every entry the model keeps, each full.
+    static constexpr size_t kLargestFile =
+        kHeaderSize + SnoContents::kMaxEntries * (kEntryHeaderSize + SerialEntry::kDataSize);
 
     // Reads a file's bytes over the contents, which hold the defaults of what the file does
     // not give. Invalid: data past the end of the file, an entry count other than 2 or 3, an

@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -26,6 +27,8 @@ constexpr uint32_t IDS_SNO_HELP = 3526;
 constexpr uint32_t IDS_SNO_FILTER = 3900;
 constexpr uint32_t IDS_OPEN_SNO_TITLE = 3901;
 constexpr uint32_t IDS_SAVE_TITLE = 3902;
+// What the description's edit takes as typed.
+constexpr int kDescriptionLength = 31;
 
 const char* const kFormats[] = {"Binary",
                                 "BCD",
@@ -104,7 +107,7 @@ QWidget* CSerialNumWindow::MakeFileGroup() {
     m_fileName->setMinimumWidth(fontMetrics().horizontalAdvance(QString(40, 'M')));
     m_description = new QLineEdit(group);
     m_description->setObjectName("descriptionEdit");
-    m_description->setMaxLength(31);
+    m_description->setMaxLength(kDescriptionLength);
     connect(m_description, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_model.SetDescription(text.toStdString()); });
 
@@ -278,7 +281,11 @@ void CSerialNumWindow::ShowSettings() {
     const int format = encoding.GetFormat();
     const bool pic = format == SERIAL_PIC;
     SetText(m_fileName, m_model.FileNameText());
-    SetText(m_description, loaded ? m_model.Contents().description : std::string());
+    // The edit holds the whole of a description read from a file (all 32 characters), and a
+    // letter more as it is typed: what it shows, typed back, is the file's own.
+    const QString description = loaded ? Q(m_model.DescriptionText()) : QString();
+    m_description->setMaxLength(std::max<int>(kDescriptionLength, description.size() + 1));
+    SetText(m_description, description.toStdString());
 
     QStringList formats;
     for (const char* name : kFormats)

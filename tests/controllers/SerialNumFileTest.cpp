@@ -21,10 +21,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <initializer_list>
 #include <iterator>
 #include <map>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -590,13 +592,23 @@ TEST_F(SerialNumFileTest, CancelDropsTheEditsMadeInTheWindow) {
 }
 
 // A field edited and put back as it was read is no change: it is not written over what another
-// station wrote since, and Cancel has nothing to ask about.
+// station wrote since, and Cancel has nothing to ask about. So is a value the file never held
+// (the adjust field's entry of a file without one holds the model's defaults), and a
+// description the window's edit cannot hold as it is (all 32 bytes, Latin-1 letters): the text
+// the window shows of it, typed back, keeps the file's bytes.
 TEST_F(SerialNumFileTest, AValuePutBackIsNoChange) {
+    const std::string full(32, 'D');
+    const auto msFirst = [](CSerialNumDlg& s) {
+        s.ChooseMsFirst(true);
+        ASSERT_TRUE(s.SaveFile());
+    };
     const struct {
         const char* field;
         std::function<void(CSerialNumDlg&)> editAndPutBack;
         std::function<void(CSerialNumDlg&)> otherStation;
         std::function<bool(const CSerialNumDlg&)> othersKept;
+        // The file's own.
+        std::string description = "Batch";
     } cases[] = {
         {"the number",
          [](CSerialNumDlg& s) {
@@ -634,10 +646,44 @@ TEST_F(SerialNumFileTest, AValuePutBackIsNoChange) {
              ASSERT_TRUE(s.SaveFile());
          },
          [](const CSerialNumDlg& s) { return s.Contents().description == "Line 9"; }},
+        {"an adjust field the file has not, taken with its address and given up",
+         [](CSerialNumDlg& s) {
+             s.ChooseAdjust(SERIAL_ADJUST_INVERSE);
+             ASSERT_TRUE(s.EnterAdjustAddress("80"));
+             s.ChooseAdjust(SERIAL_ADJUST_NONE);
+         },
+         msFirst,
+         [](const CSerialNumDlg& s) {
+             return s.Encoding().IsMsFirst() && s.GetAdjustLength() == 0;
+         }},
+        {"a description of all 32 characters, a letter typed and rubbed out",
+         [&full](CSerialNumDlg& s) {
+             EXPECT_EQ(s.DescriptionText(), full);
+             s.SetDescription(full + "x");
+             s.SetDescription(full);
+         },
+         msFirst,
+         [&full](const CSerialNumDlg& s) {
+             return s.Encoding().IsMsFirst() && s.Contents().description == full;
+         },
+         full},
+        {"a description in Latin-1 letters, a letter typed and rubbed out",
+         [](CSerialNumDlg& s) {
+             EXPECT_EQ(s.DescriptionText(), "Z\xC3\xA4hler");
+             s.SetDescription("Z\xC3\xA4hlerx");
+             s.SetDescription("Z\xC3\xA4hler");
+         },
+         msFirst,
+         [](const CSerialNumDlg& s) {
+             return s.Encoding().IsMsFirst() && s.Contents().description == "Z\xE4hler";
+         },
+         "Z\xE4hler"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
-        const std::string path = Write("back.sno", CSnoBuilder().Build());
+        CSnoBuilder file;
+        file.description = c.description;
+        const std::string path = Write("back.sno", file.Build());
         ASSERT_TRUE(serial.OpenFile(path));
         c.editAndPutBack(serial);
         EXPECT_FALSE(serial.IsModified());
@@ -863,10 +909,10 @@ TEST_F(SerialNumFileTest, ALinkToNoFileTakesNoNumberAndSaysWhy) {
     CSerialNumDlg::Taken number;
     EXPECT_FALSE(serial.TakeSerial(number));
     EXPECT_EQ(ui.Errors(), std::vector<std::string>{LoadString(IDS_CTRL_CANT_OPEN_FILE) + why});
-    // The window's OK after a change writes nothing either.
+    // The window's OK after a change writes nothing either, and keeps the window open.
     ui.boxes.clear();
     serial.SetAutoProgram(false);
-    EXPECT_TRUE(serial.OnOk());
+    EXPECT_FALSE(serial.OnOk());
     EXPECT_EQ(ui.Errors(), std::vector<std::string>{LoadString(IDS_CTRL_SNO_CANT_WRITE) + why});
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_FALSE(std::filesystem::exists(path));
@@ -1005,10 +1051,59 @@ TEST_F(SerialNumFileTest, AFileHeldElsewhereRefusesTheNumberAfterAFewSeconds) {
     ASSERT_EQ(ui.Errors().size(), 1u);
     EXPECT_EQ(ui.Errors()[0], LoadString(IDS_CTRL_SNO_FILE_BUSY) + path);
     EXPECT_EQ(ReadFileText(path), before);
+    // The window's Save and OK then: the change is not saved and stays, and the message says
+    // so, not that a device went without its number.
+    ui.boxes.clear();
+    serial.SetDescription("Line 4");
+    EXPECT_FALSE(serial.SaveFile());
+    EXPECT_FALSE(serial.OnOk());
+    EXPECT_EQ(ui.Errors(),
+              std::vector<std::string>(2, LoadString(IDS_CTRL_SNO_BUSY_NOT_SAVED) + path));
+    EXPECT_EQ(serial.Contents().description, "Line 4");
+    EXPECT_EQ(ReadFileText(path), before);
     // Free again: the number is the one the file held.
     other.Unlock();
     ASSERT_TRUE(serial.TakeSerial(number));
     EXPECT_EQ(number.text, "0000");
+}
+
+// A station killed while it wrote the file left its new copy beside it: the next load of the
+// file clears it, and only it. A copy a live station holds (room for its next number, on this
+// machine or another) stays, however long ago it was made.
+TEST_F(SerialNumFileTest, CopiesAKilledStationLeftAreClearedAtTheNextLoad) {
+    const std::string path = SharedNumbering(folder);
+    const std::string killed = MakeWritersTemporary(path, 0, 3600);
+    // A station on another machine: its process is none of this machine's, its lock is held.
+    const std::string live = MakeWritersTemporary(path, 0, 3600, "room");
+    const int fd = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    ASSERT_TRUE(serial.LoadFile(path));
+    EXPECT_FALSE(std::filesystem::exists(killed));
+    EXPECT_TRUE(std::filesystem::exists(live));
+    ::close(fd);
+}
+
+// A description really typed is kept as typed: whole characters, at most 30 of them, as many
+// as the file's 32 bytes hold.
+TEST_F(SerialNumFileTest, ADescriptionTypedKeepsWholeCharactersThatFitTheFile) {
+    const auto repeated = [](const std::string& text, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += text;
+        return out;
+    };
+    const struct {
+        std::string typed, kept;
+    } typed[] = {
+        {"\xC3\xA4" + std::string(40, 'b'), "\xC3\xA4" + std::string(29, 'b')},
+        {std::string(29, 'a') + "\xC3\xA4\xC3\xA4", std::string(29, 'a') + "\xC3\xA4"},
+        {repeated("\xE2\x82\xAC", 20), repeated("\xE2\x82\xAC", 10)},
+    };
+    for (const auto& t : typed) {
+        serial.SetDescription(t.typed);
+        EXPECT_EQ(serial.Contents().description, t.kept);
+    }
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "tests/controllers/TwoProcesses.h"
 #include "tests/controllers/VireoDeviceFixture.h"
 #include "tests/support/ScopedFileFailures.h"
+#include "tests/support/ScopedSmallFileSystem.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <csignal>
@@ -79,9 +80,11 @@ bool KilledDuring(const std::function<void()>& command) {
 }
 
 // A control file of BCD numbers of two bytes, least significant byte first, at kSerialAt,
-// with "Auto Program:" on, made the model's file. Its path.
-std::string MakeNumbering(const std::string& next, bool adjust = false) {
-    const std::string folder = MakeTestFolder("numbering");
+// with "Auto Program:" on, made the model's file (in the folder when one is given). Its path.
+std::string MakeNumbering(const std::string& next, bool adjust = false,
+                          std::string folder = std::string()) {
+    if (folder.empty())
+        folder = MakeTestFolder("numbering");
     CSerialNumDlg file;
     file.SetModel(Shell().model);
     file.NewFile();
@@ -395,9 +398,10 @@ TEST_F(VireoSerialTest, TheLogSaysWhatBecameOfEachNumber) {
     }
 }
 
-// The control file fails when the run comes to take the device's number: a read of it fails
-// or ends before the file's size. The box and the event log say which and why, no number goes
-// to the device, and the run stops there.
+// The control file fails when the run comes to take the device's number, after it was read
+// whole before the device was worked on: a read of it fails or ends before the file's size.
+// The box and the event log say which and why, no number goes to the device, and the run stops
+// there.
 TEST_F(VireoSerialTest, AControlFileThatFailsMidRunStopsItAndSaysWhy) {
     for (const int error : {EIO, 0}) {
         SCOPED_TRACE(error ? "a read fails" : "a read ends before the file's size");
@@ -407,7 +411,9 @@ TEST_F(VireoSerialTest, AControlFileThatFailsMidRunStopsItAndSaysWhy) {
         ASSERT_TRUE(Ctrl().GetSerialNumbering().IsActive());
         const std::string before = ReadFileText(path);
         std::optional<CScopedFailingReads> failing;
-        failing.emplace(path, 40, error);
+        AttachMoment(port, *emulator, NumberKindAfterVerify(*emulator), [&] {
+            failing.emplace(path, 40, error);
+        }).afterLines = true;
         const std::string message = LoadString(IDS_CTRL_SNO_CANT_READ) + path + " (" +
                                     FileErrorText(error ? error : kFileEndedEarly) + ")";
         CScopedEventLog log;
@@ -432,16 +438,23 @@ TEST_F(VireoSerialTest, AControlFileThatFailsMidRunStopsItAndSaysWhy) {
 
 // What would refuse the device's number at its take is found before the device is worked on:
 // the file's folder is gone, the file has a second name (a hard link), the user may not write
-// the file or its folder, another station holds its lock. Programming does not start: no
-// byte goes to the device (a one-time-programmable one would be used up without its number),
-// and the box and the event log say why.
+// the file or its folder, another station holds its lock, another program cut the file short
+// or renamed another file over it, its disk has no room for the file's new copy. Programming
+// does not start: no byte goes to the device (a one-time-programmable one would be used up
+// without its number), and the box and the event log say why.
 TEST_F(VireoSerialTest, WhatWouldRefuseTheNumberIsFoundBeforeTheDeviceIsProgrammed) {
     namespace fs = std::filesystem;
     struct Case {
         const char* name;
         // Spoils the file at path; returns the message that says so.
         std::function<std::string(const std::string& path)> spoil;
+        // The message is an error box; else an information box (no control file).
+        bool error = true;
     };
+    const auto notSno = [](const std::string& path) {
+        return LoadString(IDS_CTRL_NOT_SNO_FILE) + ": " + path;
+    };
+    std::optional<CScopedSmallFileSystem> disk;
     const Case cases[] = {
         {"its folder is gone",
          [](const std::string& path) {
@@ -469,6 +482,32 @@ TEST_F(VireoSerialTest, WhatWouldRefuseTheNumberIsFoundBeforeTheDeviceIsProgramm
                              fs::perms::owner_read | fs::perms::owner_exec);
              return LoadString(IDS_CTRL_SNO_CANT_WRITE) + path + " (" + FileErrorText(EACCES) + ")";
          }},
+        {"another program cut it short",
+         [&](const std::string& path) {
+             fs::resize_file(path, 40);
+             return notSno(path);
+         },
+         false},
+        {"another program renamed another file over it",
+         [&](const std::string& path) {
+             WriteFileText(path + ".new", "Not a control file, but long enough to be read as one "
+                                          "of them, had it the right words in it.\n");
+             fs::rename(path + ".new", path);
+             return notSno(path);
+         },
+         false},
+        {"its disk has no room for its new copy",
+         [&disk](const std::string& path) {
+             // The file moves onto a disk of its own, which then fills up.
+             const std::string folder = fs::path(path).parent_path().string();
+             const std::string bytes = ReadFileText(path);
+             disk.emplace(folder, 64 * 1024);
+             if (!disk->Mounted())
+                 return std::string();
+             WriteFileText(path, bytes);
+             disk->Fill();
+             return LoadString(IDS_CTRL_SNO_CANT_WRITE) + path + " (" + FileErrorText(ENOSPC) + ")";
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -477,6 +516,10 @@ TEST_F(VireoSerialTest, WhatWouldRefuseTheNumberIsFoundBeforeTheDeviceIsProgramm
         OpenImage();
         ASSERT_TRUE(Ctrl().GetSerialNumbering().IsActive());
         const std::string message = c.spoil(path);
+        if (message.empty()) {
+            std::printf("%s: %s\n", c.name, CScopedSmallFileSystem::kSkipped);
+            continue;
+        }
         CScopedNoDacOverride held;
         CScopedEventLog log;
         const size_t mark = Mark();
@@ -484,8 +527,9 @@ TEST_F(VireoSerialTest, WhatWouldRefuseTheNumberIsFoundBeforeTheDeviceIsProgramm
         std::error_code ignored;
         fs::permissions(fs::path(path).parent_path(), fs::perms::owner_all,
                         fs::perm_options::replace, ignored);
+        disk.reset();
         EXPECT_FALSE(program.reported);
-        EXPECT_EQ(program.errors, Lines{message});
+        EXPECT_EQ(program.errors, c.error ? Lines{message} : Lines{});
         EXPECT_NE(log.Text().find(
                       "No serial number can be taken, nothing is programmed: " + message + "\r\n"),
                   std::string::npos)
@@ -494,6 +538,32 @@ TEST_F(VireoSerialTest, WhatWouldRefuseTheNumberIsFoundBeforeTheDeviceIsProgramm
         EXPECT_EQ(ChipBytes(0, 4), (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
         m_heldLock.reset();
     }
+}
+
+// The control file's disk fills up while the device is programmed (another program writes
+// there): room for the file's new copy was made before the device was worked on, so the
+// number is taken, programmed and recorded all the same.
+TEST_F(VireoSerialTest, ADiskThatFillsUpWhileTheDeviceIsProgrammedStillRecordsItsNumber) {
+    const std::string folder = MakeTestFolder("small-disk");
+    CScopedSmallFileSystem disk(folder, 64 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << CScopedSmallFileSystem::kSkipped;
+    const std::string path = MakeNumbering("0060", false, folder);
+    Use(kEprom8);
+    OpenImage();
+    ASSERT_TRUE(Ctrl().GetSerialNumbering().IsActive());
+    AttachMoment(port, *emulator, NumberKindAfterVerify(*emulator), [&disk] {
+        disk.Fill();
+    }).afterLines = true;
+    const CVireoHarness::Outcome program = ProgramBlankChip();
+    ASSERT_TRUE(CVireoHarness::Passed(program)) << ::testing::PrintToString(program.errors);
+    EXPECT_EQ(ChipBytes(kSerialAt, 2), Bcd(60));
+    disk.Free();
+    EXPECT_EQ(NextInFile(path), "0061");
+    // The room made and not used is given back: the file alone is left on its disk.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator{}),
+              1);
 }
 
 TEST_F(VireoSerialTest, TheSerialNumberOperationWritesOnlyTheNumber) {
@@ -563,6 +633,49 @@ TEST_F(HalcyonSerialTest, EachGoodSocketGetsTheNextNumberAtItsOwnAddress) {
     EXPECT_TRUE(HasLine(lines, "HD00"));
     EXPECT_TRUE(HasLine(lines, "HD02"));
     EXPECT_FALSE(HasLine(lines, "HD01"));
+}
+
+// A Halcyon40's sixteen sockets on a control file whose disk is full: before the run nothing
+// is programmed; when it fills up while the sockets are programmed, room was made for the
+// file's copy of every socket's number, and all sixteen are numbered and recorded.
+TEST_F(HalcyonSerialTest, ADiskWithoutRoomIsFoundBeforeTheSocketsAndOneThatFillsUpLater) {
+    for (const bool before : {true, false}) {
+        SCOPED_TRACE(before ? "full before the run" : "full once the sockets are programmed");
+        const std::string folder = MakeTestFolder("small-disk");
+        CScopedSmallFileSystem disk(folder, 128 * 1024);
+        if (!disk.Mounted())
+            GTEST_SKIP() << CScopedSmallFileSystem::kSkipped;
+        Use(MODEL_HALCYON40);
+        const std::string path = MakeNumbering("0100", false, folder);
+        ConnectWith(0x1512);
+        std::fill(emulator->Ram().begin(), emulator->Ram().end(), 0x5A);
+        std::fill_n(emulator->Ram().begin() + kSerialAt, 2, 0xFF);
+        ASSERT_TRUE(Ctrl().GetSerialNumbering().IsActive());
+        if (before)
+            disk.Fill();
+        else
+            AttachMoment(port, *emulator, LastLineIs(*emulator, "HD00"), [&disk] {
+                disk.Fill();
+            }).afterLines = true;
+        const size_t mark = Mark();
+        const auto outcome = harness->Run([&] { return Ctrl().ProgramDevice(); });
+        disk.Free();
+        const Lines lines = Since(mark);
+        if (before) {
+            EXPECT_FALSE(outcome.reported);
+            EXPECT_EQ(outcome.errors, Lines{LoadString(IDS_CTRL_SNO_CANT_WRITE) + path + " (" +
+                                            FileErrorText(ENOSPC) + ")"});
+            EXPECT_EQ(CountLines(lines, "HXP"), 0u);
+            EXPECT_EQ(emulator->Chip(0).Get(0), 0xFF);
+            EXPECT_EQ(NextInFile(path), "0100");
+            continue;
+        }
+        ASSERT_TRUE(outcome.reported);
+        EXPECT_TRUE(outcome.errors.empty()) << ::testing::PrintToString(outcome.errors);
+        for (int s = 0; s < Sockets(); ++s)
+            EXPECT_EQ(NumberIn(s), Bcd(100 + s)) << "socket " << s;
+        EXPECT_EQ(NextInFile(path), "0116");
+    }
 }
 
 TEST_F(HalcyonSerialTest, ARefusedSocketIsMarkedAndKeepsNoOldNumber) {

@@ -267,7 +267,7 @@ TEST_F(VireoStatementsTest, AnAutoProgramTheFileCannotTakeEndsTheRun) {
     ASSERT_TRUE(other.TryLock(path));
     Run({"SER_NO FILE \"" + path + "\"", "SER_NO AUTO", "STATUS ON"});
     EXPECT_EQ(ranToEnd, 0);
-    EXPECT_EQ(BoxTexts(Ui()).back().rfind(LoadString(IDS_CTRL_SNO_FILE_BUSY) + path, 0), 0u)
+    EXPECT_EQ(BoxTexts(Ui()).back().rfind(LoadString(IDS_CTRL_SNO_BUSY_NOT_SAVED) + path, 0), 0u)
         << ::testing::PrintToString(BoxTexts(Ui()));
     EXPECT_EQ(ReadFileText(path), before);
 }

@@ -2,21 +2,28 @@
 // programmer: a new control file made, encoded, saved and armed in "Serial Numbering", Cancel
 // that drops the changes, and "Next Serial Number" as a script asks for it.
 
+#include "app/RepeatedKeys.h"
 #include "controllers/ControllerMessages.h"
 #include "controllers/ui/QtSerialWindows.h"
 #include "platform/StringTable.h"
 #include "tests/controllers/TwoProcesses.h"
 #include "tests/controllers/VireoFixture.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/ScopedReportWindows.h"
+#include "tests/support/ScopedSmallFileSystem.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <unistd.h>
@@ -225,6 +232,17 @@ TEST_F(SerialWindows, AWindowLeftOpenWhileAnotherStationNumbersWritesOnlyWhatItC
         Find<QPushButton>(dialog, "saveButton")->click();
         Find<QPushButton>(dialog, "okButton")->click();
     };
+    // The file has no adjust field: the window takes one, types its address, and gives it up.
+    const auto adjustBackThenOk = [](QDialog& dialog) {
+        Choose(Find<QComboBox>(dialog, "adjustCombo"), "Inverse");
+        TypeInto(Find<QLineEdit>(dialog, "adjustAddressEdit"), "80");
+        Choose(Find<QComboBox>(dialog, "adjustCombo"), "None");
+        Find<QPushButton>(dialog, "okButton")->click();
+    };
+    const auto msFirst = [](CSerialNumDlg& station) {
+        station.ChooseMsFirst(true);
+        station.SaveFile();
+    };
     const struct {
         const char* name;
         std::function<void(CSerialNumDlg&)> other; // before B takes its three numbers
@@ -232,6 +250,7 @@ TEST_F(SerialWindows, AWindowLeftOpenWhileAnotherStationNumbersWritesOnlyWhatItC
         const char* next; // in the file afterwards
         int mode;
         const char* description;
+        bool msFirst = false;
     } cases[] = {
         {"Auto Program, then OK", takeThree, autoProgramThenOk, "0103", 1, "S/N Control File"},
         {"a description, then Save and OK", takeThree, describeThenSave, "0103", 0, "Line 2"},
@@ -241,7 +260,9 @@ TEST_F(SerialWindows, AWindowLeftOpenWhileAnotherStationNumbersWritesOnlyWhatItC
         {"B described the file; Auto Program, then OK", describe, autoProgramThenOk, "0103", 1,
          "Line 9"},
         {"B turned Auto Program on; the byte order, then OK", autoOn, orderThenOk, "0103", 1,
-         "S/N Control File"},
+         "S/N Control File", true},
+        {"B turned the byte order; an adjust field taken and given up, then OK", msFirst,
+         adjustBackThenOk, "0103", 0, "S/N Control File", true},
         {"B turned Auto Program on; Auto Program clicked on and off, then Save and OK", autoOn,
          autoProgramBackThenSave, "0103", 1, "S/N Control File"},
         {"B described the file; a description typed and put back, then Save and OK", describe,
@@ -263,7 +284,157 @@ TEST_F(SerialWindows, AWindowLeftOpenWhileAnotherStationNumbersWritesOnlyWhatItC
         EXPECT_EQ(saved.GetText(), c.next);
         EXPECT_EQ(saved.GetMode(), c.mode);
         EXPECT_EQ(saved.Contents().description, c.description);
+        EXPECT_EQ(saved.Encoding().IsMsFirst(), c.msFirst);
+        EXPECT_EQ(saved.GetAdjustLength(), 0);
     }
+}
+
+// A description the edit cannot hold as it is, read from the file (all 32 characters, or
+// Latin-1 letters): the window shows it whole, and a letter typed and rubbed out leaves the
+// file as it was. A description really typed replaces it.
+TEST_F(SerialWindows, ADescriptionReadFromTheFileIsKeptUnlessItIsChanged) {
+    const struct {
+        const char* name;
+        std::string bytes; // in the file
+        QString shown;
+    } cases[] = {
+        {"all 32 characters", "Line 7, station B, batch 2026-12",
+         "Line 7, station B, batch 2026-12"},
+        {"Latin-1 letters", "Z\xE4hler B", QString::fromUtf8("Z\xC3\xA4hler B")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = SaveNumbering(folder + "described");
+        std::string bytes = ReadFileText(path);
+        std::string field = c.bytes;
+        if (field.size() < 32)
+            field += '\x1A';
+        field.resize(32, '\0');
+        bytes.replace(0, 32, field);
+        WriteFileText(path, bytes);
+        GuiTest::OnNextModal([&](QDialog& dialog) {
+            auto* edit = Find<QLineEdit>(dialog, "descriptionEdit");
+            EXPECT_EQ(edit->text(), c.shown);
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_End);
+            QTest::keyClicks(edit, "x");
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            EXPECT_EQ(edit->text(), c.shown);
+            Find<QPushButton>(dialog, "saveButton")->click();
+            Find<QPushButton>(dialog, "okButton")->click();
+        });
+        EXPECT_EQ(Ctrl().OpenSerialNumbering(), 1);
+        EXPECT_EQ(ReadFileText(path), bytes);
+        GuiTest::OnNextModal([](QDialog& dialog) {
+            auto* edit = Find<QLineEdit>(dialog, "descriptionEdit");
+            edit->selectAll();
+            // Typed as a keyboard types a letter without a key of its own.
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown,
+                                QString::fromUtf8("Z\xC3\xA4hler C"), Qt::NoModifier);
+            Find<QPushButton>(dialog, "okButton")->click();
+        });
+        EXPECT_EQ(Ctrl().OpenSerialNumbering(), 1);
+        CSerialNumDlg saved;
+        ASSERT_TRUE(saved.LoadFile(path));
+        EXPECT_EQ(saved.Contents().description, "Z\xC3\xA4hler C");
+    }
+    EXPECT_TRUE(Ui().Errors().empty()) << ::testing::PrintToString(Ui().Errors());
+}
+
+// A window command that could not write changes nothing. On a disk with no room left, OK says
+// why and keeps the window open with its edit; Save As to a new name keeps the window, and the
+// station, on the file they had. Once there is room, OK writes the edit into that file.
+TEST_F(SerialWindows, ACommandThatCouldNotWriteChangesNothing) {
+    const std::string disk = MakeTestFolder("serial-disk");
+    CScopedSmallFileSystem small(disk, 64 * 1024);
+    if (!small.Mounted())
+        GTEST_SKIP() << CScopedSmallFileSystem::kSkipped;
+    const std::string path = SaveNumbering(disk + "line");
+    const std::string other = disk + "other.SNO";
+    const auto noRoom = [](const std::string& file) {
+        return LoadString(IDS_CTRL_SNO_CANT_WRITE) + file + " (" + std::strerror(ENOSPC) + ")";
+    };
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        small.Fill();
+        auto* edit = Find<QLineEdit>(dialog, "descriptionEdit");
+        TypeInto(edit, "Line 5");
+        for (int twice = 0; twice < 2; ++twice) {
+            Find<QPushButton>(dialog, "okButton")->click();
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(edit->text(), "Line 5");
+        }
+        Ui().files = {disk + "other"};
+        Find<QPushButton>(dialog, "saveAsButton")->click();
+        EXPECT_EQ(Find<QLineEdit>(dialog, "fileNameEdit")->text().toStdString(), path);
+        EXPECT_TRUE(Find<QPushButton>(dialog, "programSerialButton")->isEnabled());
+        GuiTest::Screenshot(dialog, "serial-numbering-disk-full");
+        small.Free();
+        Find<QPushButton>(dialog, "okButton")->click();
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_EQ(Ctrl().OpenSerialNumbering(), 1);
+    EXPECT_EQ(Ui().Errors(), (std::vector<std::string>{noRoom(path), noRoom(path), noRoom(other)}));
+    EXPECT_FALSE(std::filesystem::exists(other));
+    Serial().LoadFileName(-1);
+    EXPECT_EQ(Serial().GetFileName(), path);
+    CSerialNumDlg saved;
+    ASSERT_TRUE(saved.LoadFile(path));
+    EXPECT_EQ(saved.Contents().description, "Line 5");
+    EXPECT_EQ(saved.GetText(), "0100");
+}
+
+// Enter held down on Program Serial Number's report: its press closes the report, and its
+// repeats, which then reach the window whose Program Serial Number button has the focus,
+// start nothing. One number is taken.
+TEST_F(SerialWindows, EnterHeldOnProgramSerialNumbersReportTakesOneNumber) {
+    CScopedReportWindows reportWindows;
+    CRepeatedKeys repeatedKeys;
+    const std::string path = SaveNumbering(folder + "held");
+    Serial().SetAutoProgram(false);
+    int reports = 0;
+    int repeats = 0;
+    std::function<void()> look;
+    GuiTest::OnNextModal([&](QDialog& window) {
+        auto* program = Find<QPushButton>(window, "programSerialButton");
+        ASSERT_NE(program, nullptr);
+        // The operator's hand on the keyboard, looked at every few milliseconds: a report that
+        // has finished gets Enter, and once the first has gone the key repeats nine times into
+        // whatever has the focus. Each look schedules the next, so it goes on inside any report
+        // that a repeat would open.
+        look = [&] {
+            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            const bool report = modal && modal != &window;
+            if (!report && reports > 0 && repeats == 9) {
+                window.reject();
+                return;
+            }
+            // The next look first: what this one does may open a report that waits.
+            QTimer::singleShot(10, look);
+            if (report) {
+                auto* ok = modal->findChild<QPushButton*>("okButton");
+                if (ok && ok->isEnabled() && modal->isVisible()) {
+                    ++reports;
+                    QWidget* focus = modal->focusWidget() ? modal->focusWidget() : modal;
+                    QTest::keyClick(focus, Qt::Key_Return);
+                }
+            } else if (reports > 0) {
+                ++repeats;
+                QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget()
+                                                             : window.focusWidget();
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", true);
+                QApplication::sendEvent(focus ? focus : &window, &press);
+            }
+        };
+        QTimer::singleShot(10, look);
+        program->setFocus();
+        program->click();
+    });
+    EXPECT_EQ(Ctrl().OpenSerialNumbering(), 1);
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(repeats, 9);
+    CSerialNumDlg saved;
+    ASSERT_TRUE(saved.LoadFile(path));
+    EXPECT_EQ(saved.GetText(), "0101");
 }
 
 // "Save As" onto the file the window has open, whatever name the user gives it (the name it

@@ -143,6 +143,34 @@ log_mark() {
     echo 0
 }
 
+# The operator at work until the program ends: OK in each box and in each report that waits
+# (a failed device keeps its report open, an error its box, a control file refused its
+# information box).
+operate() {
+    local id name
+    for _ in $(seq $((patience * 5))); do
+        kill -0 "$app" 2> /dev/null || return 0
+        for id in $(xdotool search --onlyvisible --name 'Error$|Report$|^OSTRAVIX$' 2> /dev/null); do
+            name=$(xdotool getwindowname "$id" 2> /dev/null) || continue
+            [ "$name" = "Job Report" ] && continue
+            xdotool windowfocus --sync "$id" key Return 2> /dev/null || true
+        done
+        sleep 0.2
+    done
+}
+
+# Waits until the program has written nothing to the link's log for a second: the report has
+# ended its work and waits for the operator.
+log_settled() {
+    local size
+    for _ in $(seq $((patience * 2))); do
+        size=$(stat -c %s "$log")
+        sleep 1
+        [ "$(stat -c %s "$log")" != "$size" ] || return 0
+    done
+    fail "the program kept working"
+}
+
 # Milliseconds on the wall clock.
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
@@ -190,3 +218,25 @@ make_sno() {
 }
 # The next number a control file of make_sno holds.
 sno_next() { dd if="$1" bs=1 skip=96 count=4 2> /dev/null; }
+
+# Images for numbered devices in $jobs: DATA.BIN (64 KiB) and C256.BIN (its first 32 KiB, a
+# 27C256's size); each leaves the number's two bytes at 0x40 blank, as a product's image does.
+make_numbered_images() {
+    {
+        head -c 64 /dev/urandom
+        printf '\xff\xff'
+        head -c 65470 /dev/urandom
+    } > "$jobs/DATA.BIN"
+    head -c 32768 "$jobs/DATA.BIN" > "$jobs/C256.BIN"
+}
+
+# The Vireo's settings name the control file and select the 27C512 (type 1512), as a station's
+# do: settings_name_sno FILE.
+settings_name_sno() {
+    cat >> "$QEL_CONFIG_DIR/ostravix.conf" <<CONF
+[Software\\KVX Electronics\\OSTRAVIX\\Vireo\\Serial Numbering]
+"Filename"="$1"
+[Software\\KVX Electronics\\OSTRAVIX\\Vireo\\Type Settings]
+"KVXCode"="1512"
+CONF
+}

@@ -15,12 +15,7 @@ start_emulated_vireo "$emulator" "$data"
 
 make_sno "$jobs/S.SNO" 0100
 cp "$jobs/S.SNO" "$jobs/before.sno"
-cat >> "$QEL_CONFIG_DIR/ostravix.conf" <<CONF
-[Software\\KVX Electronics\\OSTRAVIX\\Vireo\\Serial Numbering]
-"Filename"="$jobs/S.SNO"
-[Software\\KVX Electronics\\OSTRAVIX\\Vireo\\Type Settings]
-"KVXCode"="1512"
-CONF
+settings_name_sno "$jobs/S.SNO"
 
 for sig in TERM HUP; do
     before=$([ -e "$log" ] && wc -l < "$log" || echo 0)

@@ -203,17 +203,6 @@ key_in_front() {
     fail "$1: neither the report nor the main window took the key"
 }
 started_work() { grep -c "^$1" "$log" || true; }
-# Waits until the program has written nothing to the link's log for a second: the report has
-# ended its work and waits for the operator.
-log_settled() {
-    local size
-    for _ in $(seq $((patience * 2))); do
-        size=$(stat -c %s "$log")
-        sleep 1
-        [ "$(stat -c %s "$log")" != "$size" ] || return 0
-    done
-    fail "the program kept working"
-}
 restart_emulator --model Halcyon40 --type 0x2010 --speed 20
 printf 'marker' > "$jobs/M1"
 printf 'TYPE 2010\r\nREADKEY\r\nDELETE M1\r\n' > "$jobs/ESC.SCR"

@@ -17,13 +17,7 @@ data=$3
 
 source "$(dirname "$0")/emulated-vireo.sh"
 start_emulated_vireo "$emulator" "$data"
-# The image leaves the number's two bytes at 0x40 blank, as a product's image does.
-{
-    head -c 64 /dev/urandom
-    printf '\xff\xff'
-    head -c 65470 /dev/urandom
-} > "$jobs/DATA.BIN"
-head -c 32768 "$jobs/DATA.BIN" > "$jobs/C256.BIN"
+make_numbered_images
 
 # model | type | the statements that program a device | the header of the number's transfer
 # (two bytes at 0x40) | sockets
@@ -50,21 +44,6 @@ run_numbered() {
 }
 
 since_mark() { tail -n +$((mark + 1)) "$log"; }
-
-# The operator at work until the program ends: OK in each box and in each report that waits
-# (a failed device keeps its report open, an error its box).
-operate() {
-    local id name
-    for _ in $(seq $((patience * 5))); do
-        kill -0 "$app" 2> /dev/null || return 0
-        for id in $(xdotool search --onlyvisible --name 'Error$|Report$' 2> /dev/null); do
-            name=$(xdotool getwindowname "$id" 2> /dev/null) || continue
-            [ "$name" = "Job Report" ] && continue
-            xdotool windowfocus --sync "$id" key Return 2> /dev/null || true
-        done
-        sleep 0.2
-    done
-}
 
 for row in "${rows[@]}"; do
     IFS='|' read -r model type statements header sockets <<< "$row"
