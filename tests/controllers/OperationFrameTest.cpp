@@ -16,6 +16,7 @@
 #include "tests/devices/DeviceTestSupport.h"
 #include "tests/link/LinkFixture.h"
 
+#include <deque>
 #include <functional>
 
 namespace {
@@ -38,6 +39,15 @@ public:
     int MasterSplit() const override { return split; }
     bool SerialNumberingActive() const override { return serialActive; }
     bool SerialNumbersWordWidth() const override { return serialWords; }
+    bool SerialNumberTakeable() override {
+        ++takeableAsked;
+        if (takeable.empty())
+            return true;
+        const bool answer = takeable.front();
+        takeable.pop_front();
+        return answer;
+    }
+    void SerialNumberingDone() override { ++numberingDone; }
 
     CDeviceTypeDlg device;
     CHostProt* protocol = nullptr;
@@ -46,6 +56,10 @@ public:
     std::function<int(int)> body;
     std::vector<int> codes;
     int closing = 0;
+    // The answers of the serial-number file, in turn (then yes), and how often it was asked.
+    std::deque<bool> takeable;
+    int takeableAsked = 0;
+    int numberingDone = 0;
 };
 
 // What a report was given before and during its run, kept after the command returns.
@@ -320,6 +334,46 @@ TEST_F(OperationFrameTest, ProgramRunsAgainWhileRepeatOrTheNextDeviceAsks) {
     };
     EXPECT_EQ(m_frame.RunCommand({2, IDS_TITLE_BLANK_CHECK}), 1);
     EXPECT_EQ(runs, 1);
+}
+
+// With serial numbering on, every device of a Repeat or of a set must be able to take its
+// number before it is worked on, as the first was: a file that refuses it (a full disk, a
+// file spoiled meanwhile) ends the command there, as a failed operation, and the room kept
+// for numbers is given back once the command is over.
+TEST_F(OperationFrameTest, EachFurtherDeviceOfTheCommandMustBeAbleToTakeItsNumber) {
+    Shell().connectionMode = CONNECTION_ONLINE;
+    SelectDevice([](DeviceRecord&) {});
+    m_shell.active = &Document();
+    m_ctrl.serialActive = true;
+    FrameCommand numbered = kProgram;
+    numbered.fileChecks |= CHECK_SERIAL_NUMBER;
+    int runs = 0;
+    m_ctrl.body = [&](int) {
+        ++runs;
+        m_frame.OnRepeatRequested();
+        return 1;
+    };
+    const struct {
+        const char* name;
+        std::deque<bool> takeable;
+        int shown, runs, asked, done;
+        bool stopped;
+    } cases[] = {
+        {"refused before the first device", {false}, 0, 0, 1, 0, false},
+        {"refused before the third device", {true, true, false}, 1, 2, 3, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        runs = m_ctrl.takeableAsked = m_ctrl.numberingDone = 0;
+        m_ctrl.takeable = c.takeable;
+        const uint64_t stopped = m_frame.StoppedOperations();
+        EXPECT_EQ(m_frame.RunCommand(numbered), c.shown);
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_EQ(m_ctrl.takeableAsked, c.asked);
+        EXPECT_EQ(m_ctrl.numberingDone, c.done);
+        EXPECT_EQ(m_frame.StoppedOperations() - stopped, c.stopped ? 1u : 0u);
+        EXPECT_EQ(m_frame.LastOperationStopped(), c.stopped);
+    }
 }
 
 TEST_F(OperationFrameTest, TargetWindowIsAnObjectWindowOrOneTheUserOpens) {
