@@ -12,6 +12,11 @@ enum AppMessage : uint32_t {
     IDS_APP_LOGGING_EXPLANATION = 3553,
     // Followed by the report file's path and the system's reason.
     IDS_APP_REPORT_WRITE_FAILED = 60710,
+    // The mark of a report window whose text could not all be written.
+    IDS_APP_NOT_WRITTEN_WHOLE_MARK = 60711,
+    // A report not written whole, which is not saved, sent or printed: its title, why, and
+    // what was not done.
+    IDS_APP_REPORT_NOT_WHOLE = 60712,
     // Followed by the command line and the system's reason.
     IDS_APP_CANT_START_PROGRAM = 60720,
     // A script given to a program that found no programmer (and none was chosen).

@@ -1,6 +1,8 @@
 #include "app/ChildFrameRprt.h"
 
+#include "app/AppMessages.h"
 #include "app/RprtView.h"
+#include "platform/StringTable.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -22,6 +24,7 @@ CChildFrameRprt::CChildFrameRprt(CRprtDoc& document, QWidget* parent)
     m_view = new CRprtView(document, this);
     setWidget(m_view);
     resize(SizeFor(kViewLines));
+    m_document.AddView(this);
     UpdateTitle();
 }
 
@@ -42,9 +45,12 @@ void CChildFrameRprt::SetWindowNumber(int number) {
 }
 
 void CChildFrameRprt::UpdateTitle() {
+    // A report that could not be written whole says so as long as it is open.
+    const std::string mark =
+        m_document.IsWhole() ? std::string() : " " + LoadString(IDS_APP_NOT_WRITTEN_WHOLE_MARK);
     setWindowTitle(QString::fromStdString(m_document.GetTitle()) +
                    (m_windowNumber ? QString(":%1").arg(m_windowNumber) : QString()) +
-                   (m_document.IsModified() ? "[*]" : ""));
+                   QString::fromStdString(mark) + (m_document.IsModified() ? "[*]" : ""));
     setWindowModified(m_document.IsModified());
 }
 
@@ -57,6 +63,7 @@ void CChildFrameRprt::closeEvent(QCloseEvent* event) {
 }
 
 CChildFrameRprt::~CChildFrameRprt() {
+    m_document.RemoveView(this);
     delete m_view;
     m_view = nullptr;
 }

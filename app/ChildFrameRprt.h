@@ -1,14 +1,17 @@
 #pragma once
 // The window of a text report.
 
+#include "app/RprtDoc.h"
+
 #include <QMdiSubWindow>
 
 #include <functional>
 
-class CRprtDoc;
 class CRprtView;
 
-class CChildFrameRprt : public QMdiSubWindow {
+// Its title follows the document as the document changes (a report appended to, one that
+// could not be written whole).
+class CChildFrameRprt : public QMdiSubWindow, public IRprtView {
     Q_OBJECT
 public:
     // The view goes first: it must never outlive the document it shows.
@@ -21,6 +24,7 @@ public:
     // The title follows the document's; with several windows on one document each title
     // ends with the window's number (0: the only window).
     void UpdateTitle();
+    void OnUpdate() override { UpdateTitle(); }
     void SetWindowNumber(int number);
     // The smallest the window may be made by Cascade and Tile: a whole printed line.
     QSize WholeRowSize() const;

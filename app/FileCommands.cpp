@@ -1,5 +1,6 @@
 #include "app/FileCommands.h"
 
+#include "app/AppMessages.h"
 #include "app/ChildFrameObj.h"
 #include "app/ChildFrameRprt.h"
 #include "app/DocManager.h"
@@ -14,10 +15,12 @@
 #include "buffer/ObjDoc.h"
 #include "devices/DeviceTypeDlg.h"
 #include "platform/CurrentDevice.h"
+#include "platform/FileUtil.h"
 #include "platform/Folders.h"
 #include "platform/ShellState.h"
 #include "platform/UiServices.h"
 #include "ui/CommandTable.h"
+#include "ui/FilePrinting.h"
 #include "ui/RecentFiles.h"
 #include "view/CompareObjDlg.h"
 #include "view/MergeDlg.h"
@@ -33,7 +36,7 @@
 #include <QToolBar>
 
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -117,12 +120,13 @@ void BlockToNewFile(CMainFrame& frame) {
     uint32_t start = 0;
     uint32_t end = 0;
     source->GetView()->GetBlockRange(start, end);
-    CObjFile& from = source->GetDocument().GetObjFile();
+    CObjDoc& document = source->GetDocument();
+    CObjFile& from = document.GetObjFile();
     const uint64_t size = uint64_t{end} - start + 1;
     CObjDoc* copy = frame.Documents().CreateObjectDocument(
         true, static_cast<uint32_t>(std::min<uint64_t>(size, UINT32_MAX)), from.GetReaderFormat());
     // A block that could not be read whole is no copy of it: its window goes, unsaved.
-    if (!FileCompare::CopyBlock(from, start, end, copy->GetObjFile())) {
+    if (!FileCompare::CopyBlock(document, start, end, copy->GetObjFile())) {
         frame.Documents().CloseDocument(copy);
         return;
     }
@@ -162,31 +166,40 @@ void SaveActive(CMainFrame& frame, bool saveAs) {
 
 void PrintReport(CMainFrame& frame, QPrinter& printer) {
     CRprtView* view = ActiveReportView(frame);
+    if (!view->GetDocument().RefuseIfNotWhole("printed"))
+        return;
     QPrintDialog dialog(&printer, &frame);
     dialog.setMinMax(1, view->PageCount(printer));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange);
     if (dialog.exec() == QDialog::Accepted)
-        view->Print(printer);
+        PrintKeepingTheOldFile(printer, [view](QPrinter& target) { return view->Print(target); });
 }
 
 void PreviewReport(CMainFrame& frame, QPrinter& printer) {
     CRprtView* view = ActiveReportView(frame);
+    // The preview prints from its own window.
+    if (!view->GetDocument().RefuseIfNotWhole("printed"))
+        return;
     QPrintPreviewDialog preview(&printer, &frame);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, view,
                      [view](QPrinter* printer) { view->Print(*printer); });
     preview.exec();
 }
 
-// File > Send: the report, as a text file named after it, goes to the mail program.
+// File > Send: the report, as a text file named after it, goes to the mail program: all of it,
+// or nothing and a message that says why.
 void SendReport(CMainFrame& frame) {
     CRprtDoc* report = frame.Documents().ActiveReportDocument();
+    if (!report->RefuseIfNotWhole("sent"))
+        return;
     std::string name = report->GetTitle();
     if (name.find('.') == std::string::npos)
         name += ".txt";
     const std::string attachment = GetTempFolder() + name;
-    std::error_code error;
-    std::filesystem::copy_file(report->GetTempPath(), attachment,
-                               std::filesystem::copy_options::overwrite_existing, error);
+    if (!report->WriteCopy(attachment)) {
+        ErrorBoxText(IDS_APP_REPORT_WRITE_FAILED, attachment + " (" + FileErrorText(errno) + ")");
+        return;
+    }
     const ExternalPrograms::MailResult result =
         ExternalPrograms::ComposeMail({}, report->GetTitle(), {}, attachment);
     if (result.kind != ExternalPrograms::MailResult::EXITED || result.exitCode != 0)

@@ -8,14 +8,15 @@
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 
-#include <QSaveFile>
+#include "app/AppMessages.h"
+#include "platform/StringTable.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -23,7 +24,6 @@ namespace {
 constexpr uint32_t IDS_TOO_MANY_FILES = 434;
 constexpr uint32_t IDS_TOO_BIG_TO_DISPLAY = 438;
 constexpr uint32_t IDS_CANT_OPEN_REPORT_FILE = 407;
-constexpr uint32_t IDS_REPORT_WRITE_FAILED = 60710;
 constexpr size_t kBlockSize = 1 << 16;
 
 // Untitled reports are numbered through the run, as "Report1", "Report2"...
@@ -60,6 +60,7 @@ CRprtDoc::~CRprtDoc() {
 bool CRprtDoc::CreateTempFile() {
     m_lineCount = 0;
     m_index.assign(1, 0);
+    m_notWhole.clear();
     if (!HasSlot())
         return false;
     std::FILE* file = std::fopen(m_tempPath.c_str(), "wb");
@@ -76,11 +77,26 @@ bool CRprtDoc::OnNewDocument() {
 bool CRprtDoc::OnOpenDocument(const std::string& path) {
     if (!CreateTempFile())
         return false;
-    std::error_code error;
-    std::filesystem::copy_file(path, m_tempPath, std::filesystem::copy_options::overwrite_existing,
-                               error);
-    if (error) {
-        ErrorBoxText(IDS_CANT_OPEN_REPORT_FILE, path);
+    // The file is read as every whole file is: one that fails, ends early or changes while it
+    // is read is not opened. A report file that cannot take it says so.
+    const int in = OpenRegularFile(path);
+    const int out = ::open(m_tempPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    bool written = true;
+    const bool copied = in >= 0 && out >= 0 &&
+                        ReadFileInBlocks(in, [out, &written](const char* bytes, size_t size) {
+                            return written = WriteAll(out, bytes, size);
+                        });
+    const int error = errno;
+    if (in >= 0)
+        ::close(in);
+    if (out >= 0)
+        ::close(out);
+    if (!copied) {
+        if (in >= 0 && (out < 0 || !written))
+            ErrorBoxText(IDS_APP_REPORT_WRITE_FAILED,
+                         m_tempPath + " (" + FileErrorText(error) + ")");
+        else
+            ErrorBoxText(IDS_CANT_OPEN_REPORT_FILE, path + " (" + FileErrorText(error) + ")");
         return false;
     }
     m_modified = false;
@@ -94,31 +110,47 @@ bool CRprtDoc::OpenFile(const std::string& path) {
     return true;
 }
 
-bool CRprtDoc::OnSaveDocument(const std::string& path) {
+bool CRprtDoc::WriteCopy(const std::string& path) {
     // What the report has taken so far is in its file before the file is read.
-    if (m_append)
-        std::fflush(m_append);
+    if (m_append && std::fflush(m_append) != 0)
+        return false;
     const int in = HasSlot() ? OpenRegularFile(m_tempPath) : -1;
     if (in < 0)
         return false;
-    // A link is saved through to its file, so it stays a link; one to no file is refused.
-    const std::optional<std::string> target = ReplaceTarget(path);
-    QSaveFile out(target ? QString::fromStdString(*target) : QString());
-    // Read as every whole file is: a read that fails or ends early is no copy. Until the
-    // commit the old file stays as it was: a failed copy never reaches it.
-    const bool copied = target && out.open(QIODevice::WriteOnly) &&
-                        ReadFileInBlocks(in,
-                                         [&out](const char* bytes, size_t size) {
-                                             return out.write(bytes, static_cast<qint64>(size)) ==
-                                                    static_cast<qint64>(size);
-                                         }) &&
-                        out.commit();
+    // Read as every whole file is: a read that fails or ends early is no copy. The old file
+    // stays as it was until the new copy is whole; a link is written through to its file.
+    ReplaceOptions options;
+    options.thisNameOnly = true;
+    const bool copied = WriteFileReplacingWith(
+        path,
+        [in](int out) {
+            return ReadFileInBlocks(
+                in, [out](const char* bytes, size_t size) { return WriteAll(out, bytes, size); });
+        },
+        options);
     const int error = errno;
     ::close(in);
     errno = error;
-    if (copied)
-        m_modified = false;
     return copied;
+}
+
+bool CRprtDoc::OnSaveDocument(const std::string& path) {
+    if (!IsWhole()) {
+        errno = EIO;
+        return false;
+    }
+    if (!WriteCopy(path))
+        return false;
+    m_modified = false;
+    return true;
+}
+
+bool CRprtDoc::RefuseIfNotWhole(const char* doing) const {
+    if (IsWhole())
+        return true;
+    ErrorBoxFormatted(Format(LoadString(IDS_APP_REPORT_NOT_WHOLE).c_str(), m_title.c_str(),
+                             m_notWhole.c_str(), doing));
+    return false;
 }
 
 void CRprtDoc::OnCloseDocument() {
@@ -138,6 +170,8 @@ bool CRprtDoc::SaveModified() {
 }
 
 bool CRprtDoc::DoSave(const std::string& path, bool replace) {
+    if (!RefuseIfNotWhole("saved"))
+        return false;
     std::string name = path;
     if (name.empty()) {
         name = m_pathName;
@@ -151,9 +185,7 @@ bool CRprtDoc::DoSave(const std::string& path, bool replace) {
         CWaitCursor wait;
         errno = 0;
         if (!OnSaveDocument(name)) {
-            ErrorBoxText(IDS_REPORT_WRITE_FAILED, errno == kLinkLeadsNowhere
-                                                      ? name + " (" + FileErrorText(errno) + ")"
-                                                      : name);
+            ErrorBoxText(IDS_APP_REPORT_WRITE_FAILED, name + " (" + FileErrorText(errno) + ")");
             return false;
         }
     }
@@ -177,19 +209,20 @@ bool CRprtDoc::OpenForAppend() {
     if (!HasSlot())
         return false;
     m_append = std::fopen(m_tempPath.c_str(), "ab");
-    m_writeFailed = false;
+    if (!m_append)
+        WriteFailed();
     return m_append != nullptr;
 }
 
 void CRprtDoc::WriteFailed() {
-    if (m_writeFailed)
+    if (!IsWhole())
         return;
-    m_writeFailed = true;
-    ErrorBoxText(IDS_REPORT_WRITE_FAILED, m_tempPath + " (" + std::strerror(errno) + ")");
+    m_notWhole = FileErrorText(errno != 0 ? errno : EIO);
+    ErrorBoxText(IDS_APP_REPORT_WRITE_FAILED, m_tempPath + " (" + m_notWhole + ")");
 }
 
 bool CRprtDoc::Append(const std::string& text, uint32_t lines) {
-    if (!m_append || m_writeFailed)
+    if (!m_append || !IsWhole())
         return false;
     if (static_cast<uint64_t>(m_lineCount) + lines > kMaxLines)
         return false;

@@ -43,8 +43,12 @@ public:
     // OnOpenDocument, then the path becomes the document's.
     bool OpenFile(const std::string& path);
     // Writes the text to the path through a temporary file renamed over it; false (the old
-    // file kept) when that fails.
+    // file kept) when that fails, or when the report is not whole.
     bool OnSaveDocument(const std::string& path);
+    // Writes the text, what was appended so far included, to the path through a new copy
+    // renamed over it (a file of other names takes it under this name alone); false with errno
+    // set, the old file kept.
+    bool WriteCopy(const std::string& path);
     void OnCloseDocument();
     // Offers to save a changed report: false when the user cancels or the save fails.
     bool SaveModified();
@@ -57,7 +61,7 @@ public:
     // ---- Appending (IReportDocument) ---------------------------------------------------------
     bool OpenForAppend() override;
     // Refused (false, nothing written) when the report would pass 16777215 lines, and when a
-    // write fails (after its message): the producer stops.
+    // write fails (after its message): the producer stops, and the report is not whole.
     bool Append(const std::string& text, uint32_t lines) override;
     // Closes the text, indexes it, marks the report changed and redraws its views.
     void CloseAppend() override;
@@ -79,6 +83,11 @@ public:
     const std::string& GetTitle() const { return m_title; }
     void SetTitle(const std::string& title) { m_title = title; }
     bool IsModified() const { return m_modified; }
+    // All of the report's text reached its file: no write of it failed.
+    bool IsWhole() const { return m_notWhole.empty(); }
+    // A report not whole is never given out as if it were: its save, send or print (doing:
+    // "saved", "sent", "printed") is refused with a message that says why. True when whole.
+    bool RefuseIfNotWhole(const char* doing) const;
     void SetModifiedFlag(bool modified = true) { m_modified = modified; }
     const std::string& GetTempPath() const { return m_tempPath; }
 
@@ -87,13 +96,15 @@ public:
     void UpdateAllViews();
 
 private:
-    // Shows the write failure once; later appends are refused without a message.
+    // Shows the write failure once; later appends are refused without a message, and the
+    // report is not whole.
     void WriteFailed();
 
     int m_slot = -1;
     std::string m_tempPath;
     std::FILE* m_append = nullptr;
-    bool m_writeFailed = false;
+    // Why the text could not all be written; empty while the report is whole.
+    std::string m_notWhole;
     uint32_t m_lineCount = 0;
     std::vector<uint64_t> m_index{0};
     std::string m_pathName;

@@ -222,10 +222,10 @@ int CRprtView::PageCount(QPrinter& printer) {
         .pages;
 }
 
-void CRprtView::Print(QPrinter& printer) {
+bool CRprtView::Print(QPrinter& printer) {
     QPainter painter;
     if (!painter.begin(&printer))
-        return;
+        return false;
     painter.setFont(PrintFont());
     const QFontMetrics metrics = painter.fontMetrics();
     const int h = std::max(1, metrics.lineSpacing());
@@ -249,5 +249,5 @@ void CRprtView::Print(QPrinter& printer) {
             painter.drawText(layout.margin, (5 + static_cast<int>(row)) * h + metrics.ascent(),
                              DisplayText(lines[row]));
     }
-    painter.end();
+    return painter.end();
 }

@@ -53,8 +53,9 @@ public:
     static PrintLayout LayoutPages(int width, int height, int h, int blockWidth, uint32_t n);
     // The title, blanks and "Page %d", 81 characters long when they fit.
     static std::string PageHeader(const std::string& title, int page);
-    // Prints the report (the printer's page range when it has one).
-    void Print(QPrinter& printer);
+    // Prints the report (the printer's page range when it has one): false when the printer
+    // could not begin or end it.
+    bool Print(QPrinter& printer);
     // The page count on that printer.
     int PageCount(QPrinter& printer);
 

@@ -1,7 +1,10 @@
 #include "buffer/BufferBytes.h"
 
+#include "buffer/BufferStrings.h"
 #include "buffer/ObjFile.h"
 #include "buffer/ObjFileRead.h"
+#include "platform/StringTable.h"
+#include "platform/TextUtil.h"
 
 #include <algorithm>
 #include <cstring>
@@ -39,10 +42,10 @@ uint64_t ReadChunk(CObjFile& buffer, uint64_t address, uint64_t left, uint8_t* o
         std::memcpy(out, data, n);
         return n;
     }
-    // Pages the window could not take: byte by byte, as GetByte shows them.
+    // Pages the window could not take: the read stops here (its caller says so), without
+    // trying them again byte by byte.
     unread = true;
-    for (uint64_t i = 0; i < n; ++i)
-        out[i] = buffer.GetByte(static_cast<uint32_t>(address + i));
+    std::memset(out, CObjFile::kOutsideByte, n);
     return n;
 }
 
@@ -50,15 +53,25 @@ uint64_t ReadChunk(CObjFile& buffer, uint64_t address, uint64_t left, uint8_t* o
 
 bool ReadBufferBytes(CObjFile& buffer, uint32_t address, uint64_t count, uint8_t* out) {
     const uint64_t failures = buffer.GetLoadFailures();
+    CObjFileRead* reader = buffer.GetReader();
+    const bool held = reader && reader->HoldPageReadMessages(true);
     bool unread = false;
     uint64_t at = address;
     const uint64_t end = std::min<uint64_t>(at + count, uint64_t{1} << 32);
-    while (at < end) {
+    while (at < end && !unread) {
         const uint64_t n = ReadChunk(buffer, at, end - at, out, unread);
         at += n;
         out += n;
     }
+    if (at < end)
+        std::memset(out, CObjFile::kOutsideByte, end - at);
+    if (reader)
+        reader->HoldPageReadMessages(held);
     return !unread && buffer.GetLoadFailures() == failures;
+}
+
+std::string UnreadableText(const std::string& file, uint32_t address, const std::string& command) {
+    return Format(LoadString(IDS_BLOCK_UNREADABLE).c_str(), file.c_str(), address, command.c_str());
 }
 
 bool TakeFileBytes(CObjFile& buffer, uint32_t address, uint32_t count, uint8_t* out) {

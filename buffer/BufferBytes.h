@@ -3,18 +3,24 @@
 // checksum, comparison, copy): a window load at a time instead of a page check per byte.
 
 #include <cstdint>
+#include <string>
 
 class CObjFile;
 
 // Copies count bytes from address on into out, as CObjFile::GetByte reads them: the stored
 // values whether defined or not, 0x55 outside the window. Addresses past the top of the 32-bit
 // space are not read (the caller keeps address + count within it). False when pages could not
-// be read (their message shown): fill then stands in some of the places, and the bytes are not
-// the file's.
-bool ReadBufferBytes(CObjFile& buffer, uint32_t address, uint64_t count, uint8_t* out);
+// be read: the read stops at the first, and the bytes from there on are not the file's. The
+// pages' own messages are held back: the caller says once what it could not read
+// (UnreadableText), and stops.
+[[nodiscard]] bool ReadBufferBytes(CObjFile& buffer, uint32_t address, uint64_t count,
+                                   uint8_t* out);
+// What a command says when a read of its bytes failed: the file (its window's title) could not
+// be read whole from the address, so the command (its name) was not done.
+std::string UnreadableText(const std::string& file, uint32_t address, const std::string& command);
 
 // For bytes on their way to a device: copies count bytes from address on as GetByte reads them
 // (the address wrapping at the top of the space) and says whether they are all the file's:
 // false when a load failed while they were taken (its message shown), so that fill stands in
 // some of their places.
-bool TakeFileBytes(CObjFile& buffer, uint32_t address, uint32_t count, uint8_t* out);
+[[nodiscard]] bool TakeFileBytes(CObjFile& buffer, uint32_t address, uint32_t count, uint8_t* out);

@@ -18,7 +18,8 @@ enum : uint32_t {
     IDS_UNREADABLE_NOT_SAVED = 60103,
     // A save stopped because part of the buffer could not be brought into memory.
     IDS_SAVE_INCOMPLETE = 60104,
-    // A file whose data run past the top of the 32-bit space; followed by where they start.
+    // A file whose data run past the top of the 32-bit space; followed by where they start, "in"
+    // and the file.
     IDS_PAST_ADDRESS_SPACE = 60105,
     // A read of the source failed; followed by its path and the system's reason.
     IDS_CANT_READ_FILE = 60110,
@@ -50,6 +51,8 @@ enum : uint32_t {
     // Followed by the name of the file that held nothing to merge.
     IDS_NOTHING_TO_MERGE_IN = 60700,
     IDS_MERGED_PAST_ADDRESS_SPACE = 60701,
+    // A command that walks a block could not read it whole: the file, the address, the command.
+    IDS_BLOCK_UNREADABLE = 60707,
     // The file information of a document made by reading or uploading a device.
     IDS_INFO_MADE_BY_READ = 7032,
     IDS_INFO_MADE_BY_UPLOAD = 7033,

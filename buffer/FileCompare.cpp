@@ -165,10 +165,15 @@ int MergeFiles(CObjDoc& firstDoc, CObjDoc& secondDoc, CObjDoc& target) {
         if (!run.At(from))
             return 0;
         const uint64_t n = std::min<uint64_t>(kChunk, end - from);
-        // A page that could not be read gives no merged file.
-        if (!ReadBufferBytes(first, static_cast<uint32_t>(from), n, x.data()) ||
-            !ReadBufferBytes(second, static_cast<uint32_t>(from), n, y.data()))
-            return 0;
+        // A page that could not be read gives no merged file, and says so.
+        for (auto [doc, buffer, bytes] :
+             {std::tuple{&firstDoc, &first, x.data()}, std::tuple{&secondDoc, &second, y.data()}})
+            if (!ReadBufferBytes(*buffer, static_cast<uint32_t>(from), n, bytes)) {
+                run.End();
+                ErrorBoxFormatted(
+                    UnreadableText(doc->GetTitle(), static_cast<uint32_t>(from), "Merge Files"));
+                return 0;
+            }
         for (uint64_t i = 0; i < n; ++i) {
             out.SetByte(static_cast<uint32_t>(2 * (from + i)), x[i], 1);
             out.SetByte(static_cast<uint32_t>(2 * (from + i) + 1), y[i], 1);
@@ -177,14 +182,18 @@ int MergeFiles(CObjDoc& firstDoc, CObjDoc& secondDoc, CObjDoc& target) {
     return 1;
 }
 
-bool CopyBlock(CObjFile& source, uint32_t start, uint32_t end, CObjFile& target) {
+bool CopyBlock(CObjDoc& sourceDoc, uint32_t start, uint32_t end, CObjFile& target) {
     CWaitCursor wait;
+    CObjFile& source = sourceDoc.GetObjFile();
     const uint64_t count = static_cast<uint64_t>(end) - start + 1;
     std::vector<uint8_t> bytes(kChunk);
     for (uint64_t done = 0; done < count; done += kChunk) {
         const uint64_t n = std::min<uint64_t>(kChunk, count - done);
-        if (!ReadBufferBytes(source, static_cast<uint32_t>(start + done), n, bytes.data()))
+        const auto at = static_cast<uint32_t>(start + done);
+        if (!ReadBufferBytes(source, at, n, bytes.data())) {
+            ErrorBoxFormatted(UnreadableText(sourceDoc.GetTitle(), at, "Block To New File"));
             return false;
+        }
         for (uint64_t i = 0; i < n; ++i)
             target.SetByte(static_cast<uint32_t>(done + i), bytes[i], 1);
     }

@@ -28,11 +28,13 @@ bool GetMergeSize(CObjDoc& first, CObjDoc& second, uint32_t& size);
 // Byte 2i of the target becomes byte i of the first document and byte 2i + 1 byte i of the
 // second, all defined, up to the larger highest address (message 125 first when the two sizes
 // differ), showing its progress. 1; 0 when the user stopped it or a page of either could not be
-// read, the target then holding only part of the merge.
+// read (a message then names the file and the address), the target then holding only part of
+// the merge.
 int MergeFiles(CObjDoc& first, CObjDoc& second, CObjDoc& target);
 
-// Bytes start to end (inclusive) of the source become bytes 0 on of the target, all defined.
-// False when a page of the source could not be read: the target then holds part of the block.
-bool CopyBlock(CObjFile& source, uint32_t start, uint32_t end, CObjFile& target);
+// Bytes start to end (inclusive) of the source document become bytes 0 on of the target, all
+// defined. False, after the message that says so, when a page of the source could not be read:
+// the target then holds part of the block.
+bool CopyBlock(CObjDoc& source, uint32_t start, uint32_t end, CObjFile& target);
 
 } // namespace FileCompare

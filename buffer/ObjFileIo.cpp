@@ -161,6 +161,30 @@ bool IsTheFile(const std::string& name, int fd) {
            S_ISREG(named.st_mode) && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
+// The old file becomes the backup: under a name of its own first (a second name of the file,
+// or a copy where the file system has no hard links), which then replaces the backup's in one
+// step, so the previous backup stays until the new one is whole. False with errno set, the
+// previous backup as it was and nothing else left.
+bool MakeBackup(const std::string& target, const std::string& backup) {
+    std::string fresh;
+    const int fd = MakeReplacementFile(backup, fresh);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    ::unlink(fresh.c_str());
+    if (::link(target.c_str(), fresh.c_str()) != 0 && !CopyRegularFile(target, fresh))
+        return false;
+    if (::rename(fresh.c_str(), backup.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(fresh.c_str());
+        errno = error;
+        return false;
+    }
+    // A backup that was already another name of the old file left the fresh name as it was.
+    ::unlink(fresh.c_str());
+    return true;
+}
+
 // Puts the saved file (open as saved) in the target's place, the old file becoming the backup. The
 // target holds a whole file at every instant: the old one takes the backup's name as well as its
 // own, then the new one takes the target's name in one step. On a failure the old file stays at the
@@ -168,7 +192,7 @@ bool IsTheFile(const std::string& name, int fd) {
 bool ReplaceWithSaved(const std::string& target, const std::string& temporary,
                       const std::string& backup, int saved) {
     auto fail = [&target]() {
-        ErrorBoxText(IDS_SAVE_REPLACE_FAILED, target + " (" + std::strerror(errno) + ")");
+        ErrorBoxText(IDS_SAVE_REPLACE_FAILED, target + " (" + FileErrorText(errno) + ")");
         return false;
     };
     // The new contents are on the disk before they take a name the user knows.
@@ -191,13 +215,8 @@ bool ReplaceWithSaved(const std::string& target, const std::string& temporary,
         struct stat old {};
         if (::stat(target.c_str(), &old) == 0 && ::fchmod(saved, old.st_mode & 07777) != 0)
             return fail();
-        if (!backup.empty()) {
-            if (FileExists(backup) && ::unlink(backup.c_str()) != 0)
-                return fail();
-            // Where the file system has no hard links, the backup is a copy.
-            if (::link(target.c_str(), backup.c_str()) != 0 && !CopyRegularFile(target, backup))
-                return fail();
-        }
+        if (!backup.empty() && !MakeBackup(target, backup))
+            return fail();
     }
     SaveStepReached(CObjFile::SaveStep::BackedUp);
     if (!stillTheFile() || ::rename(temporary.c_str(), target.c_str()) != 0)

@@ -281,7 +281,7 @@ void CObjFileRead::ReportParseFailure(int result) {
     else if (result == PARSE_READ_FAILED)
         ErrorBoxText(IDS_CANT_READ_FILE, m_sPath + " (" + SourceErrorText(m_nReadError) + ")");
     else if (result == PARSE_PAST_ADDRESS_SPACE)
-        ErrorBoxText(IDS_PAST_ADDRESS_SPACE, Format("%08X", m_nPastAddress));
+        ErrorBoxText(IDS_PAST_ADDRESS_SPACE, Format("%08X in ", m_nPastAddress) + m_sPath);
     else if (uint32_t message = MessageForResult(result))
         ErrorBoxText(message, FailureDetail(message, result));
     m_nReadState = ReadStateForResult(result);
@@ -595,7 +595,9 @@ bool CObjFileRead::IsPageEmpty(uint32_t page) const {
 
 void CObjFileRead::ReportSwapFailure(uint32_t id, uint32_t page) {
     ++m_nLoadFailures;
-    if (m_ReportedSwapPages.insert(page).second)
+    // A page that could not be written keeps its only copy in memory: always said.
+    const bool read = id != IDS_PAGE_FILE_WRITE_FAILED;
+    if ((!read || !m_bPageMessagesHeld) && m_ReportedSwapPages.insert(page).second)
         ErrorBoxText(id, m_pBuffer->GetSwapFilePath(page));
 }
 

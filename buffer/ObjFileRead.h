@@ -33,6 +33,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 class CObjFile;
 
@@ -242,6 +243,10 @@ public:
     // that could not be written or read back), counted for the reader's life: bytes taken while
     // the count grew are partly fill, not the file's.
     uint64_t GetLoadFailures() const { return m_nLoadFailures; }
+    // While held, a page file that cannot be read back shows no message of its own (it is
+    // still counted): a command that walks many pages says once what it could not read,
+    // rather than a box for every page. Returns whether they were held before.
+    bool HoldPageReadMessages(bool held) { return std::exchange(m_bPageMessagesHeld, held); }
     const char* GetPath() const { return m_sPath.c_str(); }
     // Paths are kept whole: a cut path would name another file.
     void SetSourcePath(const char* path);
@@ -371,6 +376,7 @@ private:
     uint64_t m_nSwapWrites = 0;
     uint64_t m_nSwapReads = 0;
     std::set<uint32_t> m_ReportedSwapPages;
+    bool m_bPageMessagesHeld = false;
     // Pages come from one pass of the parser; that pass has run since the last discard.
     bool m_bOnePass = !s_bPairsOnly;
     static bool s_bPairsOnly;

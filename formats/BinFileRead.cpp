@@ -42,7 +42,7 @@ int CBinFileRead::ParsePages(int firstPage, int secondPage) {
     // An image past the 32-bit address space has bytes no address can hold: taking the rest
     // would drop them without a word.
     if (imageSize > CFormatRules::kAddressSpace)
-        return PARSE_TOO_BIG;
+        return PastAddressSpace(0);
     // The image bytes the span holds.
     uint32_t count =
         spanBase < imageSize

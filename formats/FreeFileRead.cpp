@@ -83,7 +83,8 @@ int CFreeFileRead::ParsePages(int firstPage, int secondPage) {
             address = j / 2;
         }
         if (address >= CFormatRules::kAddressSpace) {
-            result = PARSE_TOO_BIG;
+            // The data from address 0 on run past the address space.
+            result = PastAddressSpace(0);
             break;
         }
         if (address >= spanBase && address < spanBase + spanLength) {

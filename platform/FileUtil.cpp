@@ -247,7 +247,6 @@ std::optional<std::string> LinkText(const std::string& link) {
 // The process still runs (on this machine): signal 0 reaches it, or only lacks the right to.
 bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
-// The mode a new file gets: read and write for everyone the process mask allows.
 // The process's file mode mask, read without changing it: setting it to learn it would race
 // with any thread that creates a file meanwhile. Kernels before 4.7 do not show it; there the
 // usual 022 is taken.
@@ -263,9 +262,9 @@ mode_t CurrentUmask() {
     return static_cast<mode_t>(mask & 0777);
 }
 
-mode_t NewFileMode() { return static_cast<mode_t>(0666 & ~CurrentUmask()); }
-
 } // namespace
+
+mode_t NewFileMode() { return static_cast<mode_t>(0666 & ~CurrentUmask()); }
 
 void SyncFolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -418,20 +417,53 @@ void SetReplacedHook(std::function<void(const std::string& path)> hook) {
     ReplacedHook() = std::move(hook);
 }
 
-bool MayWriteReplacing(const std::string& path) {
-    const std::optional<std::string> target = ReplaceTarget(path);
-    if (!target || !MayReplace(*target))
-        return false;
-    // The new copy is made in the target's folder and renamed there.
-    const std::string folder = FolderPart(*target);
+namespace {
+// The new copy of the target is made in the target's folder and renamed there.
+bool MayMakeCopyBeside(const std::string& target) {
+    const std::string folder = FolderPart(target);
     return ::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK | X_OK, AT_EACCESS) ==
            0;
+}
+} // namespace
+
+bool MayWriteReplacing(const std::string& path) {
+    const std::optional<std::string> target = ReplaceTarget(path);
+    return target && MayReplace(*target) && MayMakeCopyBeside(*target);
+}
+
+bool MaySaveAs(const std::string& path) {
+    const std::optional<std::string> target = ReplaceTarget(path);
+    if (!target)
+        return false;
+    struct stat info {};
+    if (::stat(target->c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode)) {
+            errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+            return false;
+        }
+        if (::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0)
+            return false;
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    return MayMakeCopyBeside(*target);
 }
 
 bool WriteFileReplacing(const std::string& path, std::string_view data,
                         const ReplaceOptions& options) {
+    return WriteFileReplacingWith(
+        path, [data](int fd) { return WriteAll(fd, data.data(), data.size()); }, options);
+}
+
+bool WriteFileReplacingWith(const std::string& path, const std::function<bool(int fd)>& write,
+                            const ReplaceOptions& options) {
     const std::optional<std::string> target = ReplaceTarget(path);
-    if (!target || !MayReplace(*target))
+    if (!target)
+        return false;
+    // A file of other names may take the new contents under this one alone, the other names
+    // keeping the old file, where the caller says so.
+    if (!MayReplace(*target) && (!options.thisNameOnly || errno != kFileHasOtherNames ||
+                                 ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0))
         return false;
     struct stat old {};
     const mode_t mode = ::stat(target->c_str(), &old) == 0
@@ -445,10 +477,12 @@ bool WriteFileReplacing(const std::string& path, std::string_view data,
         return false;
     // Written from its start and then cut to the contents: room made beforehand is written
     // over, never given back to the disk before the contents are in it.
-    bool ok = ::fchmod(fd, mode) == 0 && ::lseek(fd, 0, SEEK_SET) == 0 &&
-              WriteAll(fd, data.data(), data.size()) &&
-              ::ftruncate(fd, static_cast<off_t>(data.size())) == 0 && ::fsync(fd) == 0;
-    int error = ok ? 0 : errno;
+    errno = 0;
+    off_t end = -1;
+    bool ok = ::fchmod(fd, mode) == 0 && ::lseek(fd, 0, SEEK_SET) == 0 && write(fd) &&
+              (end = ::lseek(fd, 0, SEEK_CUR)) >= 0 && ::ftruncate(fd, end) == 0 &&
+              ::fsync(fd) == 0;
+    int error = ok ? 0 : errno != 0 ? errno : EIO;
     if (::close(fd) != 0 && ok) {
         ok = false;
         error = errno;

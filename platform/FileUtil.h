@@ -111,6 +111,9 @@ bool CopyRegularFile(const std::string& from, const std::string& to);
 
 class CReplacementRoom;
 
+// The mode a new file gets: read and write for everyone the process's mask allows.
+mode_t NewFileMode();
+
 struct ReplaceOptions {
     // The permissions of a file made new; without them, what the process's mask allows.
     std::optional<mode_t> newFileMode;
@@ -121,6 +124,10 @@ struct ReplaceOptions {
     // the write does not need more of the disk. Used up by the write, whatever its end; a
     // room made for another file is passed over.
     CReplacementRoom* room = nullptr;
+    // A file with other names (hard links) takes the new contents under this name alone, the
+    // other names keeping the old file (a file the user saves under a name), where otherwise
+    // it would be refused.
+    bool thisNameOnly = false;
 };
 
 // Gives the file these contents through a temporary file of its own, with a name no other
@@ -132,11 +139,21 @@ struct ReplaceOptions {
 // no file, kFileHasOtherNames, EACCES); the temporary file is then removed.
 bool WriteFileReplacing(const std::string& path, std::string_view data,
                         const ReplaceOptions& options = {});
+// WriteFileReplacing of contents that write gives, through the descriptor of the new copy
+// from its start (a large file that is never all in memory): false from write stops, with its
+// errno, and leaves the old file as it was.
+bool WriteFileReplacingWith(const std::string& path, const std::function<bool(int fd)>& write,
+                            const ReplaceOptions& options = {});
 // What WriteFileReplacing needs of the path and of the folder its new copy goes into, asked
 // before work that must not start when the write would fail: false with errno set as that
 // write would set it (EACCES for a folder the user may not write).
 bool MayWriteReplacing(const std::string& path);
 
+// What a save needs of the path, asked before work whose result it keeps (a device read into
+// a file): a regular file there or none, that the user may write, in a folder that exists and
+// where the new copy can be made. False with errno set (ENOENT for a folder that is not there,
+// EISDIR, EACCES).
+bool MaySaveAs(const std::string& path);
 // The temporary file of WriteFileReplacing is named after the file it replaces and the process
 // that writes it: ".<name>.qel-tmp-<process id>-" and six letters and digits, hidden, in the
 // file's folder. The writer's process id when name (a name in the file's folder) is one of the

@@ -294,9 +294,11 @@ int CScriptStatementContext::ReadIntoFile(std::string_view text,
         m_state.RememberedFile = name;
         m_state.NoFileChosen = false;
     }
-    // The file is one the statement may replace before the device is read into it.
+    // The file is one the statement may replace, in a folder where it can be saved, before the
+    // device is read into it.
     std::string path;
-    if (!m_run.ScriptFile(name, path) || !m_run.ScriptCheckFile(name, path))
+    if (!m_run.ScriptFile(name, path) || !m_run.ScriptCheckFile(name, path) ||
+        !m_run.ScriptCheckSaveTo(name, path))
         return 1;
     if (!(m_device.*operation)())
         return 1;

@@ -492,6 +492,13 @@ bool CScriptInterpreter::ScriptCheckFile(const std::string& name, const std::str
     return false;
 }
 
+bool CScriptInterpreter::ScriptCheckSaveTo(const std::string& name, const std::string& path) const {
+    if (MaySaveAs(path))
+        return true;
+    ScriptErrorText(IDS_SCRIPT_CANT_SAVE, ": " + name + " (" + FileErrorText(errno) + ")");
+    return false;
+}
+
 void CScriptInterpreter::ScriptErrorBox(uint32_t id) const {
     LogError(LoadString(id) + AtLine());
     ErrorBox(id);

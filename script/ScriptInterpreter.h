@@ -131,6 +131,10 @@ public:
     // a regular file that can be opened without waiting. False after the error that says what
     // it is instead; a missing file passes, for the statement to report as it does.
     bool ScriptCheckFile(const std::string& name, const std::string& path) const;
+    // The file a statement saves into: it can be saved there (its folder exists and may be
+    // written, and a file there may be replaced). False after the error that says why, asked
+    // before the work whose result it keeps.
+    bool ScriptCheckSaveTo(const std::string& name, const std::string& path) const;
     // The error report with a text after the message (a file name and why).
     void ScriptErrorText(uint32_t id, const std::string& extra) const;
 

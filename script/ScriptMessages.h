@@ -7,6 +7,8 @@ enum ScriptMessage : uint32_t {
     IDS_SCRIPT_TOO_BIG = 143,
     IDS_SCRIPT_EOF_IN_CONDITION = 187,
     IDS_SCRIPT_CANT_OPEN = 407,
+    // "Can't open file to save into", then the file and why.
+    IDS_SCRIPT_CANT_SAVE = 402,
     IDS_SCRIPT_EDIT_TOO_LARGE = 149,
     IDS_SCRIPT_EDIT_CANT_OPEN = 459,
     IDS_SAVE_SCRIPT_QUESTION = 10429,

@@ -6,6 +6,7 @@
 #include "formats/FormatTable.h"
 #include "formats/JedFileRead.h"
 #include "platform/StringTable.h"
+#include "ui/FilePrinting.h"
 #include "view/AddrRangeDlg.h"
 #include "view/ObjViewCommands.h"
 #include "view/ViewPrint.h"
@@ -492,14 +493,14 @@ uint64_t CObjView::PrintDocument(QPrinter& printer) {
         page.firstAddress = static_cast<uint32_t>(std::min<uint64_t>(address, kAddressSpace - 1));
         Render(painter, page);
     }
-    painter.end();
-    return pages;
+    return painter.end() ? pages : 0;
 }
 
 void CObjView::OnFilePrint(QPrinter& printer) {
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted)
-        PrintDocument(printer);
+        PrintKeepingTheOldFile(printer,
+                               [this](QPrinter& target) { return PrintDocument(target) > 0; });
 }
 
 void CObjView::OnFilePrintPreview(QPrinter& printer) {

@@ -83,7 +83,7 @@ public:
     void OnFilePrint(QPrinter& printer);
     void OnFilePrintPreview(QPrinter& printer);
     // Prints the pages the printer asks for (all when it names none): the file information
-    // first, then the contents; the page count.
+    // first, then the contents; the page count, 0 when the printer could not begin or end.
     uint64_t PrintDocument(QPrinter& printer);
     // Text lines a printed page of this printer holds below its header.
     int PrintLinesPerPage(QPrinter& printer) const;

@@ -237,9 +237,9 @@ void CObjViewCommands::OnEditFillBlock() {
 void CObjViewCommands::OnEditReverseValues() {
     if (!m_edits.ReserveBlock(CUndoRing::KIND_REVERSE))
         return;
-    m_edits.Reverse();
+    if (m_edits.Reverse())
+        SayIfStopped();
     m_view.Redraw();
-    SayIfStopped();
 }
 
 void CObjViewCommands::OnEditArrangeBits() {
@@ -249,9 +249,9 @@ void CObjViewCommands::OnEditArrangeBits() {
     CArrangeBitsWindow window(dialog, &m_view);
     if (window.exec() != QDialog::Accepted)
         return;
-    m_edits.Arrange(dialog);
+    if (m_edits.Arrange(dialog))
+        SayIfStopped();
     m_view.Redraw();
-    SayIfStopped();
 }
 
 void CObjViewCommands::OnEditChecksumBlock() {

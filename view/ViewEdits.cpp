@@ -49,6 +49,30 @@ void CViewEdits::Written() {
         m_model.UpdateFuseChecksum();
 }
 
+bool CViewEdits::ReadBytes(uint64_t address, uint64_t count, uint8_t* out,
+                           const std::string& command) {
+    if (ReadBufferBytes(Buffer(), static_cast<uint32_t>(address), count, out))
+        return true;
+    ErrorBoxFormatted(
+        UnreadableText(m_model.Document().GetTitle(), static_cast<uint32_t>(address), command));
+    return false;
+}
+
+bool CViewEdits::BlockReadable(const std::string& command) {
+    const uint64_t start = m_model.GetCaret().address;
+    const uint64_t m = m_model.BlockSize();
+    CProgressRun run(m_model.Progress(), command, m);
+    std::vector<uint8_t> bytes;
+    for (uint64_t done = 0; done < m; done += kChunk) {
+        if (!run.At(done))
+            return false;
+        bytes.resize(std::min(kChunk, m - done));
+        if (!ReadBytes(start + done, bytes.size(), bytes.data(), command))
+            return false;
+    }
+    return true;
+}
+
 bool CViewEdits::FitsBelowHigh(uint64_t lastAddress) {
     m_model.ReadRange();
     if (lastAddress <= m_model.High())
@@ -80,8 +104,7 @@ std::optional<std::vector<uint8_t>> CViewEdits::CopyBlock() {
                     static_cast<uint8_t>(Buffer().GetFuse(static_cast<uint32_t>(start + done + i)));
         } else {
             // Fill where a page could not be read is not the block.
-            if (!ReadBufferBytes(Buffer(), static_cast<uint32_t>(start + done), count,
-                                 values.data() + done))
+            if (!ReadBytes(start + done, count, values.data() + done, "Copy Block"))
                 return std::nullopt;
         }
     }
@@ -175,15 +198,18 @@ void CViewEdits::Fill(uint32_t value) {
     Written();
 }
 
-void CViewEdits::Reverse() {
+bool CViewEdits::Reverse() {
     const uint64_t start = m_model.GetCaret().address;
     const uint64_t size = ViewGeometry::ElementSize(m_model.Layout());
     const uint64_t elements = m_model.BlockSize() / size;
+    Begin("Reverse Values", 0);
+    if (elements < 2)
+        return true;
+    CWaitCursor wait;
+    if (!BlockReadable(m_run.name))
+        return false;
     // Each pair of elements changes places: the middle one of an odd count stays.
     Begin("Reverse Values", elements / 2 * 2 * size);
-    if (elements < 2)
-        return;
-    CWaitCursor wait;
     CProgressRun run(m_model.Progress(), m_run.name, elements / 2);
     // Elements lo.. from the bottom and ..hi from the top change places a chunk at a time, so
     // that the two ends of a large block are not paged in turn for every element.
@@ -196,8 +222,10 @@ void CViewEdits::Reverse() {
         high.resize(bytes);
         const uint64_t lowAt = start + lo * size;
         const uint64_t highAt = start + (hi - pairs + 1) * size;
-        ReadBufferBytes(Buffer(), static_cast<uint32_t>(lowAt), bytes, low.data());
-        ReadBufferBytes(Buffer(), static_cast<uint32_t>(highAt), bytes, high.data());
+        // Read whole just before, so only a page spoiled since stops it here.
+        if (!ReadBytes(lowAt, bytes, low.data(), m_run.name) ||
+            !ReadBytes(highAt, bytes, high.data(), m_run.name))
+            return false;
         for (uint64_t e = 0; e < pairs; ++e)
             for (uint64_t b = 0; b < size; ++b)
                 Write(lowAt + e * size + b, high[(pairs - 1 - e) * size + b]);
@@ -207,19 +235,24 @@ void CViewEdits::Reverse() {
         lo += pairs;
         hi -= pairs;
     }
+    return true;
 }
 
-void CViewEdits::Arrange(const CArrangeBitsDlg& map) {
+bool CViewEdits::Arrange(const CArrangeBitsDlg& map) {
     const uint64_t start = m_model.GetCaret().address;
     const uint64_t m = m_model.BlockSize();
     const uint64_t size = ViewGeometry::ElementSize(m_model.Layout());
     CWaitCursor wait;
+    Begin("Arrange Bits", 0);
+    if (!BlockReadable(m_run.name))
+        return false;
     Begin("Arrange Bits", m);
     CProgressRun run(m_model.Progress(), m_run.name, m);
     std::vector<uint8_t> bytes;
     for (uint64_t done = 0; done < m && run.At(done); done += kChunk) {
         bytes.resize(std::min(kChunk, m - done));
-        ReadBufferBytes(Buffer(), static_cast<uint32_t>(start + done), bytes.size(), bytes.data());
+        if (!ReadBytes(start + done, bytes.size(), bytes.data(), m_run.name))
+            return false;
         for (uint64_t e = 0; e + size <= bytes.size(); e += size) {
             uint32_t value = 0;
             for (uint64_t b = 0; b < size; ++b)
@@ -229,6 +262,7 @@ void CViewEdits::Arrange(const CArrangeBitsDlg& map) {
                 Write(start + done + e + b, static_cast<uint8_t>(value >> (8 * (size - 1 - b))));
         }
     }
+    return true;
 }
 
 std::optional<std::string> CViewEdits::ChecksumText() {
@@ -242,7 +276,9 @@ std::optional<std::string> CViewEdits::ChecksumText() {
         if (!run.At(done))
             return std::nullopt;
         bytes.resize(std::min(kChunk, m - done));
-        ReadBufferBytes(Buffer(), static_cast<uint32_t>(start + done), bytes.size(), bytes.data());
+        // A sum over fill where pages could not be read would be shown as the block's.
+        if (!ReadBytes(start + done, bytes.size(), bytes.data(), "Checksum Block"))
+            return std::nullopt;
         sums.Add(bytes.data(), bytes.size());
     }
     return sums.Text();
@@ -261,7 +297,11 @@ void CViewEdits::PreloadPattern(CFindDlg& find) {
         std::min<uint64_t>(CFindDlg::kMaxElements, (m_model.GetBlockEnd() - caret) / size + 1);
     for (uint64_t i = 0; i < count; ++i) {
         uint8_t bytes[4] = {};
-        ReadBufferBytes(Buffer(), static_cast<uint32_t>(caret + i * size), size, bytes);
+        // Fill is no pattern of the block: Find opens with none.
+        if (!ReadBytes(caret + i * size, size, bytes, "Find")) {
+            find.Clear();
+            return;
+        }
         uint32_t value = 0;
         for (uint32_t b = 0; b < size; ++b)
             value = value << 8 | bytes[b];
@@ -288,7 +328,8 @@ bool CViewEdits::Search(const CFindDlg& find, bool fromCaret) {
         if (!run.At(at - first))
             return false;
         bytes.resize(std::min(kChunk + length - 1, end - at));
-        ReadBufferBytes(Buffer(), static_cast<uint32_t>(at), bytes.size(), bytes.data());
+        if (!ReadBytes(at, bytes.size(), bytes.data(), "Find"))
+            return false;
         for (const uint8_t* from = bytes.data();;) {
             const auto* hit = static_cast<const uint8_t*>(
                 memmem(from, static_cast<size_t>(bytes.data() + bytes.size() - from),

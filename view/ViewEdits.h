@@ -45,11 +45,14 @@ public:
     bool ReserveBlock(int kind);
     // Every element of the block becomes the value (a fuse: set when it is nonzero).
     void Fill(uint32_t value);
-    // The block's elements in reverse order.
-    void Reverse();
-    // Every element of the block re-arranged by the map.
-    void Arrange(const CArrangeBitsDlg& map);
-    // The message of Checksum Block; none when the user stopped it.
+    // The commands that read the block (and those that then write it) read it whole first:
+    // a page of it that cannot be read stops them before their first change, with one message
+    // that names the file and the address.
+    // The block's elements in reverse order; false when it could not be read.
+    bool Reverse();
+    // Every element of the block re-arranged by the map; false when it could not be read.
+    bool Arrange(const CArrangeBitsDlg& map);
+    // The message of Checksum Block; none when the user stopped it or it could not be read.
     std::optional<std::string> ChecksumText();
 
     // ---- Find --------------------------------------------------------------------------------
@@ -82,6 +85,12 @@ private:
     void Written();
     // Whether count values from address stay within the highest address; message 444 if not.
     bool FitsBelowHigh(uint64_t lastAddress);
+    // The bytes for a command (named so in its message): false after the message that the
+    // file could not be read whole from there.
+    bool ReadBytes(uint64_t address, uint64_t count, uint8_t* out, const std::string& command);
+    // Every byte of the block can be read, before the command that will change it starts:
+    // false after ReadBytes's message, or when the user stopped the reading.
+    bool BlockReadable(const std::string& command);
 
     CObjViewModel& m_model;
     Run m_run;

@@ -123,7 +123,9 @@ TEST_F(FileCompareTest, AFileNotLoadedWholeIsReportedNotCompared) {
 }
 
 // The second file's page files are cut to half: its pages cannot be read back, the report
-// says so and lists no difference, where fill against real data would have listed many.
+// says so and lists no difference, where fill against real data would have listed many; no box
+// is raised for each page it could not read. Merge and Block To New File over them stop with
+// one message each that names the file and the address, also after the comparison.
 TEST_F(FileCompareTest, PagesThatCannotBeReadListNoDifference) {
     const std::vector<uint8_t> bytes = TestPattern(0x60000, 8);
     CObjDoc& a = Document("a.bin", bytes);
@@ -144,6 +146,20 @@ TEST_F(FileCompareTest, PagesThatCannotBeReadListNoDifference) {
         << m_report.text.substr(0, 400);
     EXPECT_EQ(m_report.text.find("\r\n0"), std::string::npos) << "differences listed";
     EXPECT_EQ(m_report.text.find("No difference"), std::string::npos);
+    EXPECT_TRUE(m_ui.Errors().empty()) << ::testing::PrintToString(m_ui.Errors());
+
+    CObjDoc& merged = Document("merged.bin", std::vector<uint8_t>(2 * bytes.size()));
+    EXPECT_EQ(FileCompare::MergeFiles(a, b, merged), 0);
+    CObjDoc& block = Document("block.bin", std::vector<uint8_t>(0x1000));
+    EXPECT_FALSE(FileCompare::CopyBlock(b, 0, 0x5FFFF, block.GetObjFile()));
+    const std::vector<std::string> errors = m_ui.Errors();
+    ASSERT_EQ(errors.size(), 2u) << ::testing::PrintToString(errors);
+    for (const auto& [error, command] :
+         {std::pair{errors[0], "Merge Files"}, std::pair{errors[1], "Block To New File"}}) {
+        EXPECT_EQ(error.rfind("b.bin could not be read whole from address ", 0), 0u) << error;
+        EXPECT_NE(error.find(std::string("so ") + command + " was not done."), std::string::npos)
+            << error;
+    }
 }
 
 TEST_F(FileCompareTest, AFileWithoutDataIsReportedNotCompared) {
@@ -290,7 +306,7 @@ TEST_F(FileCompareTest, BlockCopiesToAddressZeroAllDefinedAlsoAtTheTopOfTheSpace
     CObjDoc& source = Document("s", bytes);
     source.GetObjFile().SetByte(0x15, 0x99, 0); // undefined in the source
     CObjDoc& target = Document("t", std::vector<uint8_t>(16, 0));
-    FileCompare::CopyBlock(source.GetObjFile(), 0x10, 0x1F, target.GetObjFile());
+    EXPECT_TRUE(FileCompare::CopyBlock(source, 0x10, 0x1F, target.GetObjFile()));
     std::vector<int> defined;
     std::vector<uint8_t> expected(bytes.begin() + 0x10, bytes.begin() + 0x20);
     expected[5] = 0x99;
@@ -302,7 +318,7 @@ TEST_F(FileCompareTest, BlockCopiesToAddressZeroAllDefinedAlsoAtTheTopOfTheSpace
     for (uint32_t i = 0; i < 16; ++i)
         high.GetObjFile().SetByte(0xFFFFFFF0 + i, static_cast<uint8_t>(0x40 + i), 1);
     CObjDoc& top = Document("top", std::vector<uint8_t>(16, 0));
-    FileCompare::CopyBlock(high.GetObjFile(), 0xFFFFFFF0, 0xFFFFFFFF, top.GetObjFile());
+    EXPECT_TRUE(FileCompare::CopyBlock(high, 0xFFFFFFF0, 0xFFFFFFFF, top.GetObjFile()));
     EXPECT_EQ(BytesOf(top, 16)[15], 0x4F);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/LinuxStrings.h"
 #include "tests/formats/FormatTestSupport.h"
 #include "tests/support/ScopedFileFailures.h"
+#include "tests/support/ScopedSmallFileSystem.h"
 #include "tests/support/SystemCallFilter.h"
 
 #include <sys/stat.h>
@@ -500,4 +501,60 @@ TEST_F(ObjFileSaveTest, ABackupCopyWhoseFirstReadEndsAtOnceRefusesTheSave) {
         GTEST_SKIP() << "no system call filter here";
     EXPECT_EQ(WEXITSTATUS(status), 0)
         << "1: saved, 2: the file changed, 4: an empty backup, 8: the change taken for saved";
+}
+
+// A save on a full disk of a file system without hard links, with room for the new file but
+// not for the old one's copy as well (a disk of its own, where the test may mount one; the
+// links taken away in a child process): the save is refused and says why, and the previous
+// backup stays as it was, for the new one is made under a name of its own before it takes the
+// backup's. The child's exit status says which expectation failed.
+TEST_F(ObjFileSaveTest, ASaveWithoutRoomForTheBackupKeepsThePreviousBackup) {
+    CScopedSmallFileSystem disk(Folder(), 256 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << CScopedSmallFileSystem::kSkipped;
+    constexpr int kNoFilter = 77;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!FailSystemCalls({__NR_link, __NR_linkat}, EPERM))
+            ::_exit(kNoFilter);
+        // Three pages of Intel hex, saved once, and an older backup beside it.
+        MakeBuffer({{0, Counting(0x1000)}}, 0, 0xFFF);
+        m_doc->GetObjFile().SetFormat(FORMAT_INTEL_HEX);
+        int failed = 0;
+        if (!m_doc->OnSaveDocument(Path("a.hex").c_str()))
+            failed |= 1;
+        const std::string original = ReadFileText(Path("a.hex"));
+        WriteFileText(Path("a.BAK"), "older backup");
+        m_doc->GetObjFile().SetByte(0x10, 0xEE, 1);
+        // Room for the new file alone.
+        disk.Fill();
+        disk.Leave((original.size() + 4095) / 4096 * 4096);
+        m_ui.boxes.clear();
+        if (m_doc->OnSaveDocument(Path("a.hex").c_str()))
+            failed |= 2;
+        disk.Free();
+        if (ReadFileText(Path("a.hex")) != original)
+            failed |= 4;
+        if (ReadFileText(Path("a.BAK")) != "older backup")
+            failed |= 8;
+        const std::vector<std::string> errors = m_ui.Errors();
+        if (errors.size() != 1 || errors[0].find(std::strerror(ENOSPC)) == std::string::npos)
+            failed |= 16;
+        int others = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(Folder()))
+            others += entry.path().filename() != "a.hex" && entry.path().filename() != "a.BAK";
+        if (others != 0)
+            failed |= 32;
+        m_doc.reset();
+        ::_exit(failed);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoFilter)
+        GTEST_SKIP() << "no system call filter here";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: the first save failed, 2: saved, 4: the file changed, 8: the previous backup "
+           "changed or went, 16: not told why, 32: something else left beside them";
 }

@@ -45,7 +45,10 @@ TEST_F(AddressSpaceEndTest, DataPastTheLastAddressAreRefusedNamingWhereTheyStart
         SCOPED_TRACE(c.name);
         m_ui.boxes.clear();
         EXPECT_EQ(Load(c.format, c.text), READ_ERROR);
-        EXPECT_EQ(Errors(), std::vector<std::string>{Text(IDS_PAST_ADDRESS_SPACE) + c.start});
+        ASSERT_EQ(Errors().size(), 1u);
+        // The file is named after where its data start.
+        EXPECT_EQ(Errors()[0].rfind(Text(IDS_PAST_ADDRESS_SPACE) + c.start + " in /", 0), 0u)
+            << Errors()[0];
     }
 }
 

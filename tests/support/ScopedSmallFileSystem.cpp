@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <utility>
@@ -31,6 +32,15 @@ void CScopedSmallFileSystem::Fill() const {
     }
     ::fsync(fd);
     ::close(fd);
+}
+
+void CScopedSmallFileSystem::Leave(size_t bytes) const {
+    struct stat info {};
+    if (::stat(Filler().c_str(), &info) != 0)
+        return;
+    const off_t size =
+        info.st_size > static_cast<off_t>(bytes) ? info.st_size - static_cast<off_t>(bytes) : 0;
+    ::truncate(Filler().c_str(), size);
 }
 
 void CScopedSmallFileSystem::Free() const { ::unlink(Filler().c_str()); }

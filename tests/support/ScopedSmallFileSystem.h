@@ -18,6 +18,8 @@ public:
     // Fills what is left of it with a file of its own, ".filler", until a write finds no room;
     // Free() gives the room back.
     void Fill() const;
+    // Gives back this many bytes of the room Fill took (in whole pages of the disk's).
+    void Leave(size_t bytes) const;
     void Free() const;
 
 private:

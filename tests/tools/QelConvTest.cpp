@@ -332,7 +332,8 @@ TEST_F(FormatTest, ABinaryFilePastTheAddressSpaceIsRefused) {
         conversion.Run({"--from", "Binary", "--to", "Binary", Path("s.bin"), Path("o.bin")}, err),
         1);
     EXPECT_NE(err.str().find(Path("s.bin")), std::string::npos) << err.str();
-    EXPECT_NE(err.str().find("too big"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("past the end of the 32-bit address space"), std::string::npos)
+        << err.str();
     EXPECT_FALSE(std::filesystem::exists(Path("o.bin")));
     std::filesystem::remove(Path("s.bin"));
 }

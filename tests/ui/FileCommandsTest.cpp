@@ -18,8 +18,10 @@
 #include "platform/Profile.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
+#include "platform/TextUtil.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/ScopedSmallFileSystem.h"
 #include "tests/support/StoppingProgress.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/CommandId.h"
@@ -40,6 +42,10 @@
 #include <QTreeWidget>
 
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 using GuiTest::Find;
 
@@ -183,6 +189,64 @@ TEST_F(FileCommandsTest, CompareWritesItsReportIntoANewReportWindow) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(frame.Documents().ReportDocuments().empty());
     frame.Documents().CloseAllDocuments(false);
+}
+
+// A comparison whose report fills the temporary folder (a disk of its own, where the test may
+// mount one): the write's failure is said once, the window says the report was not written
+// whole, and every road out of it refuses it, twice over, with a message that says why: Save,
+// Save As, Send (the mail program never gets a part of it), Print and Print Preview.
+TEST_F(FileCommandsTest, AReportCutShortByAFullTemporaryFolderIsNeverGivenOutAsWhole) {
+    std::string temp = GetTempFolder();
+    temp.pop_back();
+    CScopedSmallFileSystem disk(temp, 96 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << CScopedSmallFileSystem::kSkipped;
+    const std::string sent = m_folder + "send-args.txt";
+    FakeProgram("xdg-email", "printf '%s\\n' \"$@\" > '" + sent + "'\nexit 0\n");
+    CMainFrame frame;
+    frame.show();
+    Open(frame, HexFile("zeros.hex", std::vector<uint8_t>(0x4000, 0x00)));
+    Open(frame, HexFile("ones.hex", std::vector<uint8_t>(0x4000, 0xFF)));
+    GuiTest::OnNextModal([](QDialog& dialog) { dialog.accept(); });
+    frame.RunCommand(ID_EDIT_COMPARE_FILES);
+    CRprtDoc* report = frame.Documents().ActiveReportDocument();
+    ASSERT_NE(report, nullptr);
+    EXPECT_FALSE(report->IsWhole());
+    ASSERT_EQ(m_ui.Errors().size(), 1u) << ::testing::PrintToString(m_ui.Errors());
+    EXPECT_EQ(m_ui.Errors()[0], LoadString(IDS_APP_REPORT_WRITE_FAILED) + report->GetTempPath() +
+                                    " (" + std::strerror(ENOSPC) + ")");
+    EXPECT_NE(frame.Workspace().currentSubWindow()->windowTitle().toStdString().find(
+                  LoadString(IDS_APP_NOT_WRITTEN_WHOLE_MARK)),
+              std::string::npos);
+    GuiTest::Screenshot(*frame.Workspace().currentSubWindow(), "report-not-written-whole");
+    const std::string saved = m_folder + "cut.txt";
+    const struct {
+        int command;
+        const char* doing;
+    } roads[] = {{ID_FILE_SAVE_AS, "saved"},
+                 {ID_FILE_SAVE, "saved"},
+                 {ID_FILE_SEND, "sent"},
+                 {ID_FILE_PRINT, "printed"},
+                 {ID_FILE_PRINT_PREVIEW, "printed"}};
+    for (const auto& road : roads) {
+        for (int twice = 0; twice < 2; ++twice) {
+            SCOPED_TRACE(road.command);
+            m_ui.boxes.clear();
+            m_ui.files = {saved};
+            frame.UpdateCommands();
+            ASSERT_TRUE(frame.Action(road.command)->isEnabled());
+            frame.RunCommand(road.command);
+            EXPECT_EQ(m_ui.Errors(),
+                      std::vector<std::string>{Format(LoadString(IDS_APP_REPORT_NOT_WHOLE).c_str(),
+                                                      report->GetTitle().c_str(),
+                                                      std::strerror(ENOSPC), road.doing)});
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(saved));
+    EXPECT_FALSE(std::filesystem::exists(sent));
+    report->SetModifiedFlag(false);
+    frame.Documents().CloseAllDocuments(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(FileCommandsTest, MergeInterleavesInTheOrderClickedIntoANewWindow) {

@@ -19,6 +19,9 @@
 #include <QMdiSubWindow>
 #include <QTest>
 
+#include <filesystem>
+#include <vector>
+
 namespace {
 
 TEST(ObjViewCommands, EditCommandsFollowTheActiveViewAndUndoEachEditKind) {
@@ -94,6 +97,53 @@ TEST(ObjViewCommands, EditCommandsFollowTheActiveViewAndUndoEachEditKind) {
     frame.RunCommand(ID_EDIT_ADD_PAGE);
     EXPECT_EQ(buffer.GetHighAddress(), 0x13u + 256);
     EXPECT_TRUE(ui.boxes.empty());
+    frame.close();
+}
+
+// The page files of a large window spoiled (cut to half): Edit > Reverse Values, chosen from
+// the menu twice over the whole file, stops each time with one message naming the file and the
+// address, and leaves the window as it was: nothing in it changed, nothing to save.
+TEST(ObjViewCommands, ReverseValuesOverPagesThatCannotBeReadChangesNothing) {
+    ResetSettings();
+    Shell() = CShellState{};
+    Shell().connectionMode = CONNECTION_OFFLINE;
+    CRecordingUi ui;
+    CMainFrame frame;
+    frame.show();
+    const std::vector<uint8_t> data = TestPattern(0x300000, 11);
+    const std::string path = MakeTestFolder("files") + "large.bin";
+    WriteFileText(path, std::string(data.begin(), data.end()));
+    ASSERT_NE(frame.Documents().OpenDocumentFile(path), nullptr);
+    frame.Workspace().setActiveSubWindow(frame.Workspace().subWindowList().front());
+    auto* window = qobject_cast<CChildFrameObj*>(frame.Workspace().currentSubWindow());
+    ASSERT_NE(window, nullptr);
+    CObjFile& buffer = window->GetDocument().GetObjFile();
+    // The window walks through the file: its first pages wait in page files.
+    for (uint32_t at = 0; at < data.size(); at += 0x100)
+        buffer.GetByte(at);
+    int spoiled = 0;
+    for (uint32_t page = 0; page < 64; ++page) {
+        const std::string swap = buffer.GetSwapFilePath(page);
+        if (std::filesystem::exists(swap)) {
+            std::filesystem::resize_file(swap, std::filesystem::file_size(swap) / 2);
+            ++spoiled;
+        }
+    }
+    ASSERT_GT(spoiled, 1);
+    window->EnableEdit()->click();
+    frame.RunCommand(ID_EDIT_SELECT_ALL);
+    for (int twice = 0; twice < 2; ++twice) {
+        ui.boxes.clear();
+        ui.answers = {IDYES}; // no room to undo it all
+        ASSERT_TRUE(GuiTest::ChooseMenuItem(frame, "Edit", "Reverse Values"));
+        ASSERT_EQ(ui.Errors().size(), 1u) << ::testing::PrintToString(ui.Errors());
+        EXPECT_EQ(ui.Errors()[0].rfind("large.bin could not be read whole from address ", 0), 0u)
+            << ui.Errors()[0];
+        EXPECT_FALSE(window->GetDocument().IsModified());
+        EXPECT_EQ(buffer.GetByte(0x2FFFFF), data.back());
+    }
+    GuiTest::Screenshot(frame, "reverse-values-unreadable");
+    frame.Documents().CloseAllDocuments(false);
     frame.close();
 }
 

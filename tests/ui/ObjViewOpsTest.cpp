@@ -29,11 +29,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <functional>
@@ -703,6 +705,31 @@ TEST_F(ObjViewOps, TheProgressWindowStopsAnOperationWhenCancelled) {
     EXPECT_FALSE(progress.Advance(500));
     progress.End();
     EXPECT_EQ(progress.Dialog(), nullptr);
+}
+
+// A box the work raises before its progress has shown (a report file that could not be
+// written): however long the box waits for its answer, the progress window, modal to the whole
+// program, does not come up over it, so the box is the window that takes the user's input; the
+// progress shows once the work goes on.
+TEST_F(ObjViewOps, ABoxRaisedDuringLongWorkCanAlwaysBeAnswered) {
+    Open("long.bin", std::string(0x100, '\0'));
+    CProgressWindow progress(&View());
+    progress.Begin("Compare Files", 1000);
+    EXPECT_TRUE(progress.Advance(10));
+    QMessageBox box(QMessageBox::Warning, "Error", "Can't write the report file", QMessageBox::Ok,
+                    &View());
+    bool answered = false;
+    QTimer::singleShot(1000, &box, [&] {
+        EXPECT_EQ(QApplication::activeModalWidget(), &box);
+        EXPECT_FALSE(progress.Dialog()->isVisible());
+        answered = true;
+        box.accept();
+    });
+    box.exec();
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(progress.Advance(20));
+    EXPECT_TRUE(progress.Dialog()->isVisible());
+    progress.End();
 }
 
 } // namespace

@@ -16,7 +16,9 @@
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/ScopedFileFailures.h"
+#include "tests/support/ScopedSmallFileSystem.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/FilePrinting.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -29,6 +31,10 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -434,6 +440,63 @@ protected:
         view.Print(printer);
     }
 };
+
+// Print to a file (a PDF) over an old one, on a disk of its own (where the test may mount one):
+// with room for only part of the new PDF, nothing replaces the old file and a box says why;
+// with room, the new one replaces it whole, with the old one's permissions, and reads back.
+// Nothing else is left beside it.
+TEST_F(ReportPrintTest, PrintingToAFileReplacesItOnlyWithAWholePdf) {
+    const std::string folder = MakeTestFolder("print-disk");
+    CScopedSmallFileSystem disk(folder, 512 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << CScopedSmallFileSystem::kSkipped;
+    auto report = NewReport();
+    report->SetTitle("Compare a.hex and b.hex");
+    FillReport(*report, 2000);
+    CRprtView view(*report);
+    const std::string pdf = folder + "print.pdf";
+    const struct {
+        const char* name;
+        size_t room; // 0: all the disk has
+        bool printed;
+    } cases[] = {{"room for part of it", 8 * 1024, false}, {"room for all of it", 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileText(pdf, "the old PDF");
+        ::chmod(pdf.c_str(), 0640);
+        if (c.room) {
+            disk.Fill();
+            disk.Leave(c.room);
+        }
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        m_ui.boxes.clear();
+        EXPECT_EQ(PrintKeepingTheOldFile(printer, [&view](QPrinter& to) { return view.Print(to); }),
+                  c.printed);
+        disk.Free();
+        EXPECT_EQ(printer.outputFileName().toStdString(), pdf);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"print.pdf"});
+        struct stat info {};
+        ASSERT_EQ(::stat(pdf.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0640u);
+        if (!c.printed) {
+            EXPECT_EQ(ReadFileText(pdf), "the old PDF");
+            EXPECT_EQ(m_ui.Errors(),
+                      std::vector<std::string>{"Can't print to the file " + pdf + " (" +
+                                               std::strerror(ENOSPC) +
+                                               "): the file as it was is kept, and nothing was "
+                                               "printed to it."});
+            continue;
+        }
+        EXPECT_TRUE(m_ui.Errors().empty()) << ::testing::PrintToString(m_ui.Errors());
+        const std::string text = PdfText(pdf);
+        EXPECT_NE(text.find(LineText(1999)), std::string::npos);
+    }
+}
 
 TEST_F(ReportPrintTest, PrintsEveryLineUnderAPageHeader) {
     auto report = NewReport();

@@ -144,13 +144,14 @@ log_mark() {
 }
 
 # The operator at work until the program ends: OK in each box and in each report that waits
-# (a failed device keeps its report open, an error its box, a control file refused its
-# information box).
+# (a failed device keeps its report open, an error its box); operate PATTERN: also in each
+# window whose title matches (the program's information boxes, "^OSTRAVIX$").
 operate() {
-    local id name
+    local id name pattern='Error$|Report$'
+    [ -z "${1:-}" ] || pattern="$pattern|$1"
     for _ in $(seq $((patience * 5))); do
         kill -0 "$app" 2> /dev/null || return 0
-        for id in $(xdotool search --onlyvisible --name 'Error$|Report$|^OSTRAVIX$' 2> /dev/null); do
+        for id in $(xdotool search --onlyvisible --name "$pattern" 2> /dev/null); do
             name=$(xdotool getwindowname "$id" 2> /dev/null) || continue
             [ "$name" = "Job Report" ] && continue
             xdotool windowfocus --sync "$id" key Return 2> /dev/null || true

@@ -55,7 +55,8 @@ refused() {
         until_or_ended "[ -e '$jobs/LOADED' ]"
         eval "$spoil"
     fi
-    operate
+    # A file that is no control file is said in an information box.
+    operate '^OSTRAVIX$'
     finish
     [ "$status" = 2 ] || fail "$name: exit status $status"
     grep -q "$cause" "$work/$name.err" || fail "$name: not told why"

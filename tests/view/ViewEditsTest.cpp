@@ -12,6 +12,8 @@
 #include "view/FindDlg.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <numeric>
 
 namespace {
@@ -250,6 +252,70 @@ TEST_F(ViewEditsTest, ArrangeBitsReroutesEveryElement) {
     m_model->Undo();
     m_model->Undo();
     EXPECT_EQ(Bytes(0, 4), (std::vector<uint8_t>{0x01, 0x0F, 0x12, 0x34}));
+}
+
+// A block over pages whose page files were spoiled (cut to half): every command that reads the
+// block stops with one message that names the file and the address, whatever the number of
+// pages it could not read, and every time it is run; the ones that change the block change
+// nothing of it, and the checksum shows no sum.
+TEST_F(ViewEditsTest, ACommandOverPagesThatCannotBeReadStopsWithOneMessageAndChangesNothing) {
+    const std::vector<uint8_t> data = TestPattern(0x300000, 5);
+    Open("spoiled.bin", std::string(data.begin(), data.end()));
+    // The window walks through the file: its first pages wait in page files.
+    Bytes(0, static_cast<uint32_t>(data.size()));
+    int spoiled = 0;
+    for (uint32_t page = 0; page < 64; ++page) {
+        const std::string swap = Buffer().GetSwapFilePath(page);
+        if (std::filesystem::exists(swap)) {
+            std::filesystem::resize_file(swap, std::filesystem::file_size(swap) / 2);
+            ++spoiled;
+        }
+    }
+    ASSERT_GT(spoiled, 1);
+    Block(0, static_cast<uint32_t>(data.size() - 1));
+    CArrangeBitsDlg reverse(8);
+    reverse.ReverseBits();
+    CFindDlg find = Pattern({0xA5, 0x5A, 0xA5, 0x5A, 0xA5, 0x5A, 0xA5, 0x5A});
+    const struct {
+        const char* command;
+        std::function<bool(CViewEdits&)> run; // true: the command went through
+    } cases[] = {
+        {"Reverse Values",
+         [](CViewEdits& edits) {
+             return edits.ReserveBlock(CUndoRing::KIND_REVERSE) && edits.Reverse();
+         }},
+        {"Arrange Bits",
+         [&reverse](CViewEdits& edits) {
+             return edits.ReserveBlock(CUndoRing::KIND_ARRANGE) && edits.Arrange(reverse);
+         }},
+        {"Checksum Block", [](CViewEdits& edits) { return edits.ChecksumText().has_value(); }},
+        {"Copy Block", [](CViewEdits& edits) { return edits.CopyBlock().has_value(); }},
+        {"Find",
+         [&find, this](CViewEdits& edits) {
+             Caret(0);
+             return edits.Search(find, true);
+         }},
+    };
+    for (const auto& c : cases) {
+        for (int run = 1; run <= 2; ++run) {
+            SCOPED_TRACE(std::string(c.command) + ", run " + std::to_string(run));
+            Block(0, static_cast<uint32_t>(data.size() - 1));
+            m_ui.boxes.clear();
+            m_ui.answers = {IDYES}; // no room to undo it
+            EXPECT_FALSE(c.run(Edits()));
+            ASSERT_EQ(m_ui.Errors().size(), 1u) << ::testing::PrintToString(m_ui.Errors());
+            EXPECT_EQ(
+                m_ui.Errors()[0].rfind("spoiled.bin could not be read whole from address ", 0), 0u)
+                << m_ui.Errors()[0];
+            EXPECT_NE(m_ui.Errors()[0].find("so " + std::string(c.command) + " was not done"),
+                      std::string::npos)
+                << m_ui.Errors()[0];
+            EXPECT_FALSE(m_doc->IsModified());
+            // The pages that could be read hold what they held.
+            EXPECT_TRUE(Bytes(0x2F0000, 0x10000) ==
+                        std::vector<uint8_t>(data.end() - 0x10000, data.end()));
+        }
+    }
 }
 
 TEST_F(ViewEditsTest, TheChecksumOfABlockCoversItsBytesOnly) {

@@ -4,6 +4,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 
+#include <limits>
+
 namespace {
 // The bar's steps, whatever the operation counts.
 constexpr int kScale = 1000;
@@ -27,13 +29,16 @@ void CProgressWindow::Begin(const std::string& title, uint64_t total) {
     m_dialog->setWindowTitle(QString::fromStdString(title));
     // No other window takes input while it shows (it dispatches events between steps).
     m_dialog->setWindowModality(Qt::ApplicationModal);
-    m_dialog->setMinimumDuration(kShowAfterMs);
+    // Shown by the work's own steps (Advance), never by the dialog's timer: that timer would
+    // fire inside a box the work raised and cover it with a window modal to the program.
+    m_dialog->setMinimumDuration(std::numeric_limits<int>::max());
     m_dialog->setAutoClose(false);
     m_dialog->setAutoReset(false);
     if (auto* cancel = m_dialog->findChild<QPushButton*>())
         cancel->setObjectName("cancelButton");
     m_dialog->setValue(0);
     m_sincePump.start();
+    m_sinceBegin.start();
 }
 
 bool CProgressWindow::Advance(uint64_t done) {
@@ -43,6 +48,8 @@ bool CProgressWindow::Advance(uint64_t done) {
         m_total == 0 ? kScale : std::min<uint64_t>(done, m_total) * kScale / m_total;
     // Shows the window once the operation has taken a while; a modal window that shows then
     // dispatches events whenever its bar moves.
+    if (!m_dialog->isVisible() && m_sinceBegin.elapsed() >= kShowAfterMs)
+        m_dialog->show();
     m_dialog->setValue(static_cast<int>(scaled));
     if (m_dialog->isVisible() && m_sincePump.elapsed() >= kPumpEveryMs) {
         QCoreApplication::processEvents();

@@ -1,7 +1,8 @@
 #pragma once
 // The progress of long work as a window: it appears once the work has run a moment, keeps the
 // program's other windows from taking input while it shows, and its Cancel button stops the
-// work at its next step.
+// work at its next step. It appears only as the work goes on, never from under a box the work
+// raised meanwhile (a write that failed): such a box can always be answered.
 
 #include "platform/Progress.h"
 
@@ -31,4 +32,6 @@ private:
     uint64_t m_total = 0;
     // Since the window last dispatched events.
     QElapsedTimer m_sincePump;
+    // Since the work began.
+    QElapsedTimer m_sinceBegin;
 };

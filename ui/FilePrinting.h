@@ -1,0 +1,15 @@
+#pragma once
+// Printing that may go to a file (Print to File, a PDF): the file the user names is replaced
+// only by a whole one, and stays as it was otherwise.
+
+#include <functional>
+
+class QPrinter;
+
+// Runs print on the printer. Printing to a file prints into a new file beside the one named
+// (the file a symbolic link there leads to), which takes its place only once the printer ended
+// well and the new file is a whole PDF; otherwise the new file goes, a box says why, and the
+// file as it was stays. What would refuse the new file (a folder the user may not write, a
+// file the user may not replace) is said before anything is printed. False when nothing was
+// printed whole.
+bool PrintKeepingTheOldFile(QPrinter& printer, const std::function<bool(QPrinter&)>& print);
