@@ -6,6 +6,7 @@
 
 #include "platform/Log.h"
 #include "tests/script/FamilyStatementsTest.h"
+#include "tests/support/ScopedFileFailures.h"
 
 #include <filesystem>
 #include <optional>
@@ -162,6 +163,37 @@ TEST_F(ScriptFilesTest, AFolderOrAFifoWhereAFileIsExpectedIsRefusedAtOnce) {
         EXPECT_EQ(ChipBytes(0, 4), Bytes(4, 0xFF));
         EXPECT_TRUE(fs::is_directory(runner.Path("FOLDER.BIN")));
         EXPECT_TRUE(fs::is_fifo(runner.Path("FIFO.BIN")));
+        Ui().boxes.clear();
+    }
+}
+
+// A file READKEY cannot save into (its folder missing, or one the user may not write) is found
+// before the device is read: the run ends with the reason, and no report runs.
+TEST_F(ScriptFilesTest, AFileThatCannotBeSavedIntoIsFoundBeforeTheDeviceIsRead) {
+    ASSERT_EQ(::mkdir(runner.Path("LOCKED").c_str(), 0500), 0);
+    const struct {
+        const char* line;
+        const char* why;
+    } cases[] = {
+        {"READKEY NOSTOP \"missing/OUT.BIN\"", "missing/OUT.BIN (No such file or directory)"},
+        {"READKEY NOSTOP \"LOCKED/OUT.BIN\"", "LOCKED/OUT.BIN (Permission denied)"},
+    };
+    CScopedNoDacOverride held;
+    if (!held.HoldsBack())
+        GTEST_SKIP() << "root may write any folder here";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Chip().Fill(0, image);
+        Run({c.line, "STATUS ON"});
+        EXPECT_EQ(ranToEnd, 0);
+        EXPECT_EQ(Status(), 2);
+        EXPECT_FALSE(outcome.reported);
+        const std::vector<std::string> boxes = BoxTexts(Ui());
+        ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+        EXPECT_EQ(
+            boxes[0].rfind(std::string("Can't open file to save into: ") + c.why + ", line 2", 0),
+            0u)
+            << boxes[0];
         Ui().boxes.clear();
     }
 }

@@ -152,6 +152,10 @@ TEST_F(ReportDocumentTest, AFailedWriteStopsTheProducerWithAWriteError) {
     report->CloseAppend();
     EXPECT_EQ(report->GetLineCount(), 0u);
     EXPECT_EQ(m_ui.Errors().size(), 1u);
+    // What it holds is not the report: it is never saved as one.
+    EXPECT_FALSE(report->IsWhole());
+    EXPECT_FALSE(report->OnSaveDocument(FilePath("part.txt")));
+    EXPECT_FALSE(std::filesystem::exists(FilePath("part.txt")));
 
     // A short text that stdio keeps until the file closes fails there, and says so.
     auto second = NewReport();
@@ -162,6 +166,7 @@ TEST_F(ReportDocumentTest, AFailedWriteStopsTheProducerWithAWriteError) {
     std::remove(second->GetTempPath().c_str());
     second->CloseAppend();
     EXPECT_EQ(m_ui.Errors().size(), 2u);
+    EXPECT_FALSE(second->IsWhole());
 }
 
 TEST_F(ReportDocumentTest, WithoutAFreeSlotNoReportIsMadeAndNoOtherFileIsTouched) {
@@ -197,11 +202,23 @@ TEST_F(ReportDocumentTest, TextFilesOpenAsReportsAndSaveOverAnExistingFile) {
     const std::string target = FilePath("old.txt");
     WriteFileText(target, "an older and longer text that must go entirely");
     report.SetModifiedFlag(true);
+    // The old file has a second name, which keeps the old text: the saved one is the file
+    // under the name saved to.
+    const std::string folder = target.substr(0, target.rfind('/') + 1);
+    ASSERT_EQ(::link(target.c_str(), (folder + "other.txt").c_str()), 0);
     EXPECT_TRUE(report.OnSaveDocument(target));
     EXPECT_EQ(ReadFileText(target), "first\r\nsecond\nthird");
+    EXPECT_EQ(ReadFileText(folder + "other.txt"), "an older and longer text that must go entirely");
     EXPECT_FALSE(report.IsModified());
     // A folder that cannot be written keeps nothing half-written and says the save failed.
-    EXPECT_FALSE(report.OnSaveDocument(FilePath("missing/out.txt")));
+    EXPECT_FALSE(report.OnSaveDocument(folder + "missing/out.txt"));
+    // What is no regular file does not open as a report, and says why.
+    ASSERT_EQ(::mkfifo((folder + "pipe.txt").c_str(), 0600), 0);
+    m_ui.boxes.clear();
+    CRprtDoc piped;
+    EXPECT_FALSE(piped.OpenFile(folder + "pipe.txt"));
+    EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{"Can't open file: " + folder + "pipe.txt" +
+                                                      " (Not a regular file)"});
 }
 
 TEST_F(ReportDocumentTest, ASaveThatCannotReadItsTextLeavesTheOldFileWhole) {
