@@ -385,7 +385,8 @@ TEST_F(SerialWindows, ACommandThatCouldNotWriteChangesNothing) {
 
 // Enter held down on Program Serial Number's report: its press closes the report, and its
 // repeats, which then reach the window whose Program Serial Number button has the focus,
-// start nothing. One number is taken.
+// start nothing. One number is taken. The repeats come flagged as such, and, as a loaded
+// machine may hand them over, as a release and a press of the same moment without the flag.
 TEST_F(SerialWindows, EnterHeldOnProgramSerialNumbersReportTakesOneNumber) {
     CScopedReportWindows reportWindows;
     CRepeatedKeys repeatedKeys;
@@ -421,8 +422,16 @@ TEST_F(SerialWindows, EnterHeldOnProgramSerialNumbersReportTakesOneNumber) {
                 ++repeats;
                 QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget()
                                                              : window.focusWidget();
-                QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", true);
-                QApplication::sendEvent(focus ? focus : &window, &press);
+                QWidget* to = focus ? focus : &window;
+                const bool flagged = repeats % 2 == 1;
+                const quint64 moment = 1000 + 40 * static_cast<quint64>(repeats);
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r",
+                                  flagged);
+                release.setTimestamp(moment);
+                QApplication::sendEvent(to, &release);
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", flagged);
+                press.setTimestamp(moment);
+                QApplication::sendEvent(to, &press);
             }
         };
         QTimer::singleShot(10, look);
