@@ -10,6 +10,7 @@
 #include "app/TipWindow.h"
 #include "buffer/FileDefaults.h"
 #include "buffer/FileExtDlg.h"
+#include "buffer/ObjDoc.h"
 #include "controllers/OperationFrame.h"
 #include "controllers/ScriptController.h"
 #include "platform/EchoingUi.h"
@@ -41,8 +42,6 @@ constexpr uint32_t IDS_SCRIPT_PROGRAM_ENDING = 60920;
 // "The script ended with an error that showed no message; ..."
 constexpr uint32_t IDS_SCRIPT_FAILED_SILENTLY = 60921;
 
-bool IsScriptFile(const QString& path) { return path.right(4).toLower() == ".scr"; }
-
 // A request that is asked again a little later.
 CSingleInstance::Answer Later() {
     CSingleInstance::Answer answer;
@@ -52,26 +51,36 @@ CSingleInstance::Answer Later() {
 
 // "Can't open file: "
 constexpr uint32_t IDS_HANDED_FILE_NOT_OPENED = 407;
+// What a later start ends with when its file was not opened.
+constexpr int kFileNotOpened = 1;
 
-// Why a file handed over cannot be opened as a file (a folder, a FIFO, a device): empty when
-// it can, or when it does not exist (the open says so itself). Nothing waits on the file.
+// Why a file handed over cannot be opened as a file (a folder, a FIFO, a device, nothing
+// there): empty when it can. Nothing waits on the file.
 std::string NotAFile(const QString& path) {
     const int fd = OpenRegularFile(path.toStdString());
     if (fd >= 0) {
         ::close(fd);
         return {};
     }
-    return errno == ENOENT ? std::string() : FileErrorText(errno);
+    return FileErrorText(errno);
 }
 
-// A script refused, and why, for its starter.
-CSingleInstance::Answer Refused(const std::string& why) {
+// The status of a request not done: a file not opened, a script not run.
+int NotDoneStatus(const CSingleInstance::Request& request) {
+    return request.kind == CSingleInstance::Request::Kind::Script ? ScriptExitStatus({})
+                                                                  : kFileNotOpened;
+}
+
+// A request refused, and why, for its starter.
+CSingleInstance::Answer Refused(const CSingleInstance::Request& request, const std::string& why) {
     CSingleInstance::Answer answer;
-    answer.status = ScriptExitStatus({});
+    answer.status = NotDoneStatus(request);
     answer.said << QString::fromStdString(why);
     return answer;
 }
 } // namespace
+
+bool CQelApp::IsScriptFile(const QString& path) { return path.right(4).toLower() == ".scr"; }
 
 CQelApp::CQelApp(QStringList arguments) {
     // Relative names mean the folder the user started in, whatever folder the program
@@ -85,7 +94,7 @@ CQelApp::~CQelApp() = default;
 bool CQelApp::Start() {
     m_instance = std::make_unique<CSingleInstance>(kInstanceName);
     if (!m_instance->Claim()) {
-        m_exitStatus = HandOver();
+        m_exitStatus = HandOver(*m_instance, m_file);
         return false;
     }
     // Later starts are heard from now on; what they ask waits until the window is ready.
@@ -209,29 +218,41 @@ ScriptRunResult CQelApp::RunScriptFile(const std::string& path, const SayLine& s
 
 // ---- Later starts ------------------------------------------------------------------------------
 
-int CQelApp::HandOver() {
+int CQelApp::HandOver(CSingleInstance& instance, const QString& path) {
     using Kind = CSingleInstance::Request::Kind;
     using Outcome = CSingleInstance::Reply::Outcome;
     CSingleInstance::Request request;
-    if (!m_file.isEmpty())
-        request = {IsScriptFile(m_file) ? Kind::Script : Kind::Open, m_file};
-    const std::string file = m_file.toStdString();
-    // What is no file is refused here: the running program and its open work are not bothered.
-    if (const std::string why = m_file.isEmpty() ? std::string() : NotAFile(m_file); !why.empty()) {
+    if (!path.isEmpty())
+        request = {IsScriptFile(path) ? Kind::Script : Kind::Open, path};
+    const std::string file = path.toStdString();
+    // What is no file (nothing there, a folder, a FIFO) is refused here: the running program
+    // and its open work are not bothered.
+    if (const std::string why = path.isEmpty() ? std::string() : NotAFile(path); !why.empty()) {
         std::cerr << "qel: " << file << ": " << why << '\n';
-        return request.kind == Kind::Script ? ScriptExitStatus({}) : 1;
+        return NotDoneStatus(request);
     }
-    // What the run says reaches this start's error output as it comes.
-    const CSingleInstance::Reply reply = m_instance->Send(request, [&file](const QString& line) {
+    // What the running program says reaches this start's error output as it comes.
+    const CSingleInstance::Reply reply = instance.Send(request, [&file](const QString& line) {
         std::cerr << "qel: " << file << ": " << line.toStdString() << std::endl;
     });
     if (request.kind == Kind::Raise)
         return 0;
     if (request.kind == Kind::Open) {
-        if (reply.outcome == Outcome::Queued)
-            return 0;
-        std::cerr << "qel: " << file << ": not opened: the running program did not answer\n";
-        return 1;
+        switch (reply.outcome) {
+        case Outcome::Ended: return reply.status;
+        case Outcome::Gone:
+            std::cerr << "qel: " << file
+                      << ": not opened: the running program ended before it opened it\n";
+            break;
+        case Outcome::Stopped:
+            std::cerr << "qel: " << file << ": not waited for: this start was told to end ("
+                      << SignalName(TerminationSignal())
+                      << "); the running program may open it still\n";
+            break;
+        default:
+            std::cerr << "qel: " << file << ": not opened: the running program did not answer\n";
+        }
+        return kFileNotOpened;
     }
     const std::string aborted =
         "qel: " + file + ": the script was aborted: " + SignalName(TerminationSignal()) + '\n';
@@ -268,32 +289,56 @@ CSingleInstance::Answer CQelApp::Serve(const CSingleInstance::Request& request,
                                        const CSingleInstance::Say& say) {
     using Kind = CSingleInstance::Request::Kind;
     if (TerminationRequested())
-        return Refused("not taken: the running program is ending");
+        return Refused(request, "not taken: the running program is ending");
+    // A program that runs the script of its own command line closes when the script ends: a
+    // file opened there now would close unseen.
+    if (request.kind == Kind::Open && IsScriptFile(m_file))
+        return Refused(request, "not opened: the running program runs the script " +
+                                    m_file.toStdString() +
+                                    " given on its command line and closes when it ends; "
+                                    "hand the file over once it has ended");
     if (!m_ready)
         return Later();
     switch (request.kind) {
     case Kind::Raise: Raise(); return {};
-    case Kind::Open:
-        // Never under a device operation or a script, which work on the active window.
-        if (ProgramBusy())
-            return Later();
-        Raise();
-        if (const std::string why = NotAFile(request.path); !why.empty())
-            ErrorBoxText(IDS_HANDED_FILE_NOT_OPENED, request.path.toStdString() + ": " + why);
-        else
-            m_frame->Documents().OpenDocumentFile(request.path.toStdString());
-        return {};
+    case Kind::Open: return ServeFile(request.path, say);
     case Kind::Script: return ServeScript(request.path, say);
     }
     return {};
 }
 
+CSingleInstance::Answer CQelApp::ServeFile(const QString& path, const CSingleInstance::Say& say) {
+    // Never under a device operation or a script, which work on the active window.
+    if (ProgramBusy())
+        return Later();
+    Raise();
+    CSingleInstance::Answer answer;
+    // What the open says in its boxes reaches the starter too, whose shell may be all it has.
+    CEchoingUi echo([&say](const std::string& line) { say(QString::fromStdString(line)); });
+    if (const std::string why = NotAFile(path); !why.empty()) {
+        ErrorBoxText(IDS_HANDED_FILE_NOT_OPENED, path.toStdString() + ": " + why);
+        answer.status = kFileNotOpened;
+        return answer;
+    }
+    CDocManager& documents = m_frame->Documents();
+    // Open in a window, and whole: a window that holds only part of the file says so, and so
+    // does its starter.
+    if (!documents.OpenDocumentFile(path.toStdString())) {
+        answer.status = kFileNotOpened;
+    } else if (CObjDoc* document = documents.ActiveObjectDocument();
+               document && document->GetObjFile().IsLoadFailed()) {
+        answer.status = kFileNotOpened;
+    }
+    return answer;
+}
+
 CSingleInstance::Answer CQelApp::ServeScript(const QString& path, const CSingleInstance::Say& say) {
     // Refused before the run would close the open documents.
+    CSingleInstance::Request request{CSingleInstance::Request::Kind::Script, path};
     if (const std::string why = NotAFile(path); !why.empty()) {
         const std::string text = "Script not run: " + path.toStdString() + ": " + why;
         EventLog().Write(text, LOG_LINE);
-        return Refused(text);
+        return Refused(request, text);
     }
     IScriptLanguage* scripts = GetScriptLanguage();
     if (scripts && scripts->IsRunning()) {
@@ -301,7 +346,7 @@ CSingleInstance::Answer CQelApp::ServeScript(const QString& path, const CSingleI
         const std::string why =
             "Script not run: another script is running: " + scripts->RunningScript();
         EventLog().Write(why, LOG_LINE);
-        return Refused(why);
+        return Refused(request, why);
     }
     if (ProgramBusy())
         return Later();

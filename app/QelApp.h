@@ -39,6 +39,13 @@ public:
     // A script handed over by a later start runs on, and that start has gone or asks that it
     // stop: the run is to end with its windows, the program stays.
     std::function<void()> onRunAbandoned;
+    // A later start: hands the command line's file (absolute, or empty to raise the window) to
+    // the program that runs, through its instance, whose lock another holds; waits for what
+    // became of it and tells the shell why it was not done. The exit status: 0 when it was done
+    // (the window raised, the file open in a window), 1 when a file was not, or for a script how
+    // it ended there. Needs no window system.
+    static int HandOver(CSingleInstance& instance, const QString& file);
+    static bool IsScriptFile(const QString& path);
 
 private:
     void RestoreWorkingFolder();
@@ -50,11 +57,10 @@ private:
     // Runs a script file in the job report; each error of the run is also said, one line each,
     // as it comes.
     ScriptRunResult RunScriptFile(const std::string& path, const SayLine& say);
-    // A later start: hands the command line to the running program; the exit status.
-    int HandOver();
     // The running program: what a later start asked for.
     CSingleInstance::Answer Serve(const CSingleInstance::Request& request,
                                   const CSingleInstance::Say& say);
+    CSingleInstance::Answer ServeFile(const QString& path, const CSingleInstance::Say& say);
     CSingleInstance::Answer ServeScript(const QString& path, const CSingleInstance::Say& say);
     void Raise();
 

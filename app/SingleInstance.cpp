@@ -305,7 +305,8 @@ CSingleInstance::Reply CSingleInstance::Send(const Request& request,
             if (line == "queued") {
                 takeWait.stop();
                 reply.outcome = Reply::Outcome::Queued;
-                if (request.kind != Request::Kind::Script)
+                // A file is waited for until it is open, or refused.
+                if (request.kind == Request::Kind::Raise)
                     finish(Reply::Outcome::Queued);
             } else if (line.startsWith("say ")) {
                 const QString said =

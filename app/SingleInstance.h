@@ -8,7 +8,8 @@
 // On the socket, one line each way to begin with: the request ("raise", "open PATH" or
 // "script PATH", the path percent-encoded), answered at once with "queued". While the request
 // is served the first sends "say TEXT" lines (percent-encoded) as they come, and at its end
-// "ended STATUS", then hangs up. A later start told to end while its script runs sends "stop".
+// "ended STATUS", then hangs up: a later start waits for that end of its file or script (a
+// raise, for "queued" alone). A later start told to end while its script runs sends "stop".
 //
 // A connection never lives in the work it asked for: a request is read whole, then served
 // from the event loop once the socket's handlers have returned, and the socket stays until its
@@ -51,7 +52,7 @@ public:
     struct Reply {
         enum class Outcome {
             NoAnswer, // nobody took the request: no first instance listens, or not this user's
-            Queued,   // taken; a raise or an open is not waited for any further
+            Queued,   // taken; a raise is not waited for any further
             Ended,    // served: status and said hold the answer
             Gone,     // the first instance hung up before it had served the request
             Stopped,  // this process was told to end while it waited, and no end came in time

@@ -17,11 +17,17 @@
 #include "script/ui/QtScriptShell.h"
 #include "specials/ui/QtSpecialWindows.h"
 
+#include "platform/Folders.h"
 #include "platform/InfoOptions.h"
+#include "platform/Termination.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QSettings>
 
+#include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +58,43 @@ constexpr PassedOption kQtOptions[] = {
     {"dograb", false},         {"sync", false},
 };
 
+// The message handler while the window system is reached: a display that is not there ends
+// the program with a line that says so and status 2, not with Qt's abort.
+QtMessageHandler g_qtMessages = nullptr;
+
+void MessagesWithoutDisplay(QtMsgType type, const QMessageLogContext& context,
+                            const QString& message) {
+    if (type != QtFatalMsg) {
+        if (g_qtMessages)
+            g_qtMessages(type, context, message);
+        return;
+    }
+    std::cerr << "qel: a display is needed to show the program's window, and none could be "
+                 "reached: "
+              << message.split('\n').front().toStdString()
+              << "\n  (a start that hands its file or script to a Qel that runs needs none)"
+              << std::endl;
+    std::_Exit(2);
+}
+
+// A later start: when another Qel runs, the command line's file or script is handed to it and
+// this process ends with what became of it. The hand-over goes through a socket alone, so it
+// needs no window system: a line's service or an ssh session without a display has it too.
+std::optional<int> HandedOver(char* program, const std::vector<std::string>& operands) {
+    int count = 1;
+    char* arguments[] = {program, nullptr};
+    QCoreApplication core(count, arguments);
+    CTermSignal term([](int signal) { RequestTermination(signal); });
+    CSingleInstance instance("qel");
+    if (instance.Claim())
+        return std::nullopt;
+    const QString file =
+        operands.empty()
+            ? QString()
+            : QFileInfo(QString::fromLocal8Bit(operands.front().c_str())).absoluteFilePath();
+    return CQelApp::HandOver(instance, file);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -63,6 +106,8 @@ int main(int argc, char** argv) {
         return 0;
     if (line.verdict == CommandLine::Verdict::Refused)
         return 2;
+    if (const std::optional<int> status = HandedOver(argv[0], line.operands))
+        return *status;
     // Qt is given its own options and nothing else: a file named like one of them, after
     // "--", stays the program's.
     std::vector<char*> qtArguments{argv[0]};
@@ -71,7 +116,14 @@ int main(int argc, char** argv) {
         qtArguments.push_back(argument.data());
     qtArguments.push_back(nullptr);
     int qtCount = static_cast<int>(qtArguments.size()) - 1;
+    g_qtMessages = qInstallMessageHandler(MessagesWithoutDisplay);
     QApplication application(qtCount, qtArguments.data());
+    qInstallMessageHandler(g_qtMessages);
+    // What Qt keeps of its own (the file dialogs' history) goes with the program's settings.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QString::fromStdString(GetConfigFolder()));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(GetConfigFolder()));
     QApplication::setApplicationName("Qel");
     QApplication::setOrganizationName("KVX Electronics");
     QApplication::setDesktopFileName("qel");

@@ -124,6 +124,8 @@ bool CObjDoc::OnOpenDocument(const char* path) {
         EventLog().Write(Format("Opening %s stopped by the user", path), LOG_LINE);
         return false;
     }
+    // The log names the file opened, which the document is named after from now on.
+    m_strTitle = FileNameOf(path);
     LogFileSettings();
     return true;
 }

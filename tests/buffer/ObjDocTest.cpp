@@ -275,8 +275,9 @@ TEST_F(ObjDocTest, SettingsBlockInTheEventLog) {
                         "fileaddr = 00000020\r\ndatawidth = 0\r\nmtfill = FFFF\r\n"
                         "highestaddr = 0000000F\r\nedit = 0\r\n";
     EXPECT_EQ(m_doc->FileSettingsText(), block);
-    m_doc->LogFileSettings();
+    // The open wrote it, naming the file it opened.
     EXPECT_TRUE(Logged(block));
+    EXPECT_FALSE(Logged("File Untitled Settings:"));
 }
 
 // ---- Current File settings ----------------------------------------------------------------------

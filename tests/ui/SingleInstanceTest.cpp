@@ -89,8 +89,8 @@ TEST_F(SingleInstance, TheLockAndTheSocketLiveInTheUsersRuntimeFolder) {
 TEST_F(SingleInstance, EachRequestReachesTheFirstWithItsPathWhole) {
     m_answer = [](const CSingleInstance::Request& request) {
         CSingleInstance::Answer answer;
-        if (request.kind == Kind::Script) {
-            answer.status = 1;
+        if (request.kind != Kind::Raise) {
+            answer.status = request.kind == Kind::Script ? 1 : 0;
             answer.said << "first line"
                         << "second line, 100% and a\ttab";
         }
@@ -106,8 +106,8 @@ TEST_F(SingleInstance, EachRequestReachesTheFirstWithItsPathWhole) {
         int status;
     } cases[] = {
         {Kind::Raise, {}, Outcome::Queued, 0},
-        {Kind::Open, "/jobs/image.hex", Outcome::Queued, 0},
-        {Kind::Open, odd, Outcome::Queued, 0},
+        {Kind::Open, "/jobs/image.hex", Outcome::Ended, 0},
+        {Kind::Open, odd, Outcome::Ended, 0},
         {Kind::Script, "/jobs/JOB.SCR", Outcome::Ended, 1},
     };
     for (const Case& c : cases) {
@@ -117,13 +117,14 @@ TEST_F(SingleInstance, EachRequestReachesTheFirstWithItsPathWhole) {
         const CSingleInstance::Reply reply = Send(c.kind, c.path);
         EXPECT_EQ(reply.outcome, c.outcome);
         EXPECT_EQ(reply.status, c.status);
-        // A raise or an open is not waited for: it is served once the loop runs again.
+        // A raise is not waited for: it is served once the loop runs again. A file and a
+        // script are waited for until served.
         EXPECT_TRUE(GuiTest::WaitUntil([&] { return m_asked.size() == 1; }));
         ASSERT_EQ(m_asked.size(), 1u);
         EXPECT_EQ(m_asked[0].kind, c.kind);
         EXPECT_EQ(m_asked[0].path, c.path);
         EXPECT_EQ(m_raised, raised + 1);
-        if (c.kind == Kind::Script) {
+        if (c.kind != Kind::Raise) {
             EXPECT_EQ(reply.said, (QStringList{"first line", "second line, 100% and a\ttab"}));
         }
     }
@@ -142,11 +143,11 @@ TEST_F(SingleInstance, ARequestThatMustWaitIsServedOnceTheFirstIsReady) {
     const CSingleInstance::Reply reply = Send(Kind::Script, "/jobs/JOB.SCR");
     EXPECT_EQ(reply.outcome, Outcome::Ended);
     EXPECT_EQ(tries, 3);
-    // A file's starter ends at once; the file is opened later all the same.
+    // So does a file's starter, until its file is open.
     tries = 0;
     m_asked.clear();
-    EXPECT_EQ(Send(Kind::Open, "/jobs/image.hex").outcome, Outcome::Queued);
-    EXPECT_TRUE(GuiTest::WaitUntil([&] { return tries == 3; }));
+    EXPECT_EQ(Send(Kind::Open, "/jobs/image.hex").outcome, Outcome::Ended);
+    EXPECT_EQ(tries, 3);
     EXPECT_EQ(m_asked.size(), 3u);
 }
 
@@ -180,11 +181,15 @@ TEST_F(SingleInstance, AStarterThatLeavesDuringItsScriptAbandonsIt) {
     socket->flush();
     ASSERT_TRUE(GuiTest::WaitUntil([this] { return !m_abandoned.empty(); }));
     EXPECT_EQ(m_abandoned[0].path, "/jobs/JOB.SCR");
-    // A file's starter that leaves abandons nothing: it does not wait for its file.
+    // A file's starter that leaves abandons nothing: the file opens all the same.
     m_abandoned.clear();
     m_answer = nullptr;
-    EXPECT_EQ(Send(Kind::Open, "/jobs/image.hex").outcome, Outcome::Queued);
+    auto leaving = Connect();
+    leaving->write("open /jobs/image.hex\n");
+    leaving->flush();
+    leaving->abort();
     EXPECT_TRUE(GuiTest::WaitUntil([this] { return m_asked.size() == 2; }));
+    EXPECT_EQ(m_asked[1].path, "/jobs/image.hex");
     EXPECT_TRUE(m_abandoned.empty());
 }
 

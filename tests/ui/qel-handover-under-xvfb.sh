@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A later start hands the running program a file or a script, and then goes while the work it
-# asked for holds a box, a long load or a run: a file's starter always goes at once, a script's
-# starter may be told to end or be killed, and the running program itself may be told to end
-# meanwhile. The running program outlives all of it with the user's windows; a script's starter
+# asked for holds a box, a long load or a run: a file's starter, which waits for its file, is
+# killed, a script's starter may be told to end or be killed, and the running program itself may
+# be told to end meanwhile. The running program outlives all of it with the user's windows; a script's starter
 # says each error of the run as it comes and ends with the run's own status; told to end, it
 # takes the run with it, boxes and job report included, and the next script runs.
 set -euo pipefail
@@ -71,8 +71,9 @@ first=$!
 until_true "xwininfo -root -tree | grep -q '\"OSTRAVIX' && grep -q 'Mode = ' '$log' 2>/dev/null" ||
     fail "the first start showed no window"
 
-# 1. A file that fails to load: its box is up when its starter has long gone. OK, and the
-# program goes on; the same when the file, open "(not loaded whole)", is handed over again.
+# 1. A file that fails to load: its box is up when its starter, which waits for the file, is
+# killed. OK, and the program goes on; the same when the file, open "(not loaded whole)", is
+# handed over again.
 python3 - "$jobs/bad.hex" << 'PY'
 import sys
 lines = []
@@ -86,11 +87,12 @@ lines.append(':00000001FF')
 open(sys.argv[1], 'w').write('\r\n'.join(lines) + '\r\n')
 PY
 for round in first again; do
-    code=0
-    timeout "$patience" "$qel" "$jobs/bad.hex" 2> "$work/bad.err" || code=$?
-    [ "$code" = 0 ] || fail "bad file ($round): the starter's status $code"
+    "$qel" "$jobs/bad.hex" 2> "$work/bad.err" &
+    starter=$!
     until_true "window_up Error" || fail "bad file ($round): no box"
-    # The starter's hang-up reaches the program while the box is up.
+    # The starter's end reaches the program while the box is up.
+    kill -KILL "$starter"
+    wait "$starter" 2> /dev/null || true
     sleep 1
     press_return Error
     until_true "! window_up Error" || fail "bad file ($round): the box stayed"
@@ -115,12 +117,13 @@ lines.append(':00000001FF')
 open(sys.argv[1], 'w').write('\r\n'.join(lines) + '\r\n')
 PY
 cp "$jobs/big.hex" "$jobs/big2.hex"
-code=0
-timeout "$patience" "$qel" "$jobs/big.hex" 2> "$work/big.err" || code=$?
-[ "$code" = 0 ] || fail "large file: the starter's status $code"
+"$qel" "$jobs/big.hex" 2> "$work/big.err" &
+starter=$!
 # The second comes once the first's starter has gone, while the first loads or just after.
 until_true "grep -qF 'Opening $jobs/big.hex' '$log'" || fail "large files: the first was not opened"
-sleep 1
+kill -KILL "$starter"
+wait "$starter" 2> /dev/null || true
+code=0
 timeout "$patience" "$qel" "$jobs/big2.hex" 2> "$work/big2.err" || code=$?
 [ "$code" = 0 ] || fail "large file big2.hex: the starter's status $code"
 until_true "window_up 'OSTRAVIX - big2.hex'" || fail "large files: the second did not open"

@@ -4,8 +4,12 @@
 # script handed to it (and stays open, with the user's windows) while the second tells its
 # shell how the script ended, refuses a script while another runs and says so, and aborts a
 # handed script whose starter was told to end; a file handed over again while its window holds
-# only part of it is read again; a command line that cannot be taken is not handed over. The
-# lock and the socket live in the user's runtime folder.
+# only part of it is read again; a command line that cannot be taken is not handed over. A
+# file's starter waits for its file and ends with 0 only once it is open in a window: a file
+# not there, one that does not load whole, one handed to a program that runs a command-line
+# script or that is ending end it with 1 and why. A start without a display hands its script
+# over all the same; alone it says a display is needed. The lock and the socket live in the
+# user's runtime folder.
 set -euo pipefail
 
 qel=$1
@@ -112,14 +116,20 @@ second later "$jobs/later.hex"
 [ "$status" = 0 ] || fail "open after the run: exit status $status"
 until_true "window_named later.hex" || fail "open after the run: not opened"
 
-# 7. A file whose record has a bad checksum opens "(not loaded whole)" after its message. Once
-# it is mended (written anew in its place), handing it over again reads it again: its window is
-# whole, and the log says so.
+# 7. A file whose record has a bad checksum opens "(not loaded whole)" after its message, which
+# its starter, waiting for the file, says too before it ends with 1. Once it is mended (written
+# anew in its place), handing it over again reads it again: its window is whole, and the log
+# says so.
 printf ':0400000001020304F3\r\n:00000001FF\r\n' > "$jobs/mend.hex"
-second damaged "$jobs/mend.hex"
-[ "$status" = 0 ] || fail "damaged file: exit status $status"
+"$qel" "$jobs/mend.hex" > "$work/damaged.out" 2> "$work/damaged.err" &
+starter=$!
 until_true "xwininfo -root -tree | grep -q '\"Error\": '" || fail "damaged file: no message"
+until_true "grep -q 'checksum' '$work/damaged.err'" || fail "damaged file: not said to the starter"
+kill -0 "$starter" 2> /dev/null || fail "damaged file: the starter did not wait for its file"
 xdotool search --name '^Error$' | head -1 | xargs -I{} xdotool windowfocus --sync {} key Return
+status=0
+wait "$starter" || status=$?
+[ "$status" = 1 ] || fail "damaged file: exit status $status"
 until_true "window_named 'mend.hex (not loaded whole)'" || fail "damaged file: not marked"
 printf ':0400000001020304F2\r\n:00000001FF\r\n' > "$jobs/mend.new"
 mv "$jobs/mend.new" "$jobs/mend.hex"
@@ -129,7 +139,66 @@ until_true "grep -qF 'Opening $jobs/mend.hex again' '$log'" || fail "mended file
 until_true "window_named mend.hex" || fail "mended file: still marked"
 window_named 'mend.hex (not loaded whole)' && fail "mended file: still marked"
 
+# 8. A file that is not there is refused by its starter, with status 1 and why; the first
+# opens nothing.
+second missing "$jobs/missing.hex"
+[ "$status" = 1 ] || fail "missing file: exit status $status"
+grep -qxF "qel: $jobs/missing.hex: No such file or directory" "$work/missing.err" ||
+    fail "missing file: not told why: $(cat "$work/missing.err")"
+grep -qF "Opening $jobs/missing.hex" "$log" && fail "missing file: handed over"
+
+# 9. A start without a display (a line's service, an ssh session) hands its script over all the
+# same, and ends with its run's status.
+no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$qel")
+status=0
+timeout "$patience" "${no_display[@]}" "$jobs/failing.scr" > "$work/headless.out" \
+    2> "$work/headless.err" || status=$?
+[ "$status" = 1 ] || fail "script without a display: exit status $status: $(cat "$work/headless.err")"
 kill -TERM "$first"
 wait "$first" || true
 [ ! -e "$XDG_RUNTIME_DIR/qel.socket" ] || fail "the socket was left behind"
+
+# 10. Alone, a start without a display cannot show its window: status 2 and a line that says a
+# display is needed, and nothing left running.
+status=0
+timeout "$patience" "${no_display[@]}" "$jobs/GOOD.SCR" > "$work/alone.out" 2> "$work/alone.err" ||
+    status=$?
+[ "$status" = 2 ] || fail "alone without a display: exit status $status"
+grep -q "^qel: a display is needed" "$work/alone.err" ||
+    fail "alone without a display: not told why: $(cat "$work/alone.err")"
+[ ! -e "$XDG_RUNTIME_DIR/qel.socket" ] || fail "alone without a display: a socket was left"
+
+# 11. A program that runs the script of its command line closes when it ends: a file handed to
+# it is refused with a line that says so, not opened to be closed unseen.
+printf 'WAIT 100000\r\n' > "$jobs/W.SCR"
+"$qel" "$jobs/W.SCR" > "$work/w.out" 2> "$work/w.err" &
+first=$!
+until_true "grep -qF '> RunScript ($jobs/W.SCR)' '$log'" || fail "command-line script: not started"
+second board "$jobs/later.hex"
+[ "$status" = 1 ] || fail "file to a script's program: exit status $status"
+grep -qF "qel: $jobs/later.hex: not opened: the running program runs the script $jobs/W.SCR" \
+    "$work/board.err" || fail "file to a script's program: not told why: $(cat "$work/board.err")"
+kill -TERM "$first"
+wait "$first" || true
+
+# 12. A file handed to a program that is told to end while the file waits for it (its start
+# still asking its first questions, the settings naming no connection): the starter ends with
+# 1 and why.
+mkdir -p "$work/fresh"
+QEL_CONFIG_DIR=$work/fresh "$qel" > "$work/fresh.out" 2> "$work/fresh.err" &
+first=$!
+until_true "xwininfo -root -tree | grep -qE '\"(OSTRAVIX|Mode Selection)\": '" ||
+    fail "a fresh start asked nothing"
+"$qel" "$jobs/later.hex" > "$work/ending.out" 2> "$work/ending.err" &
+starter=$!
+# The request waits in the program until its start is over.
+sleep 2
+kill -0 "$starter" 2> /dev/null || fail "ending program: the starter did not wait for its file"
+kill -TERM "$first"
+wait "$first" || true
+status=0
+wait "$starter" || status=$?
+[ "$status" = 1 ] || fail "ending program: the starter's status $status"
+grep -qE "qel: $jobs/later.hex: not (taken: the running program is ending|opened: the running program ended before it opened it)" \
+    "$work/ending.err" || fail "ending program: not told why: $(cat "$work/ending.err")"
 echo "a second start handed its file or script to the running program"

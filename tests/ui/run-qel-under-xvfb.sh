@@ -47,4 +47,44 @@ if pgrep -f "$work/run/emulator.sock" > /dev/null; then
     echo "the emulator is still running"
     exit 1
 fi
-echo "make run's script ended cleanly after a session"
+for left in emulator.sock parport.sock emulator-console; do
+    [ ! -e "$work/run/$left" ] || { echo "make run left $left behind"; exit 1; }
+done
+
+# File > Open, looked at and closed: what Qt keeps of its file dialogs goes with make run's
+# settings, never into the user's folders.
+QEL_RUN_FOLDER=$work/run "$tools/run-qel" "$build" > "$work/out2" 2>&1 &
+run=$!
+for _ in $(seq 1200); do
+    xdotool search --onlyvisible --name '^OSTRAVIX V' > /dev/null 2>&1 && break
+    sleep 0.1
+done
+main=$(xdotool search --onlyvisible --name '^OSTRAVIX V' | head -1)
+[ -n "$main" ] || { cat "$work/out2"; echo "make run showed no window"; exit 1; }
+# The tip of the day, which the start shows once it has connected, is closed first.
+for _ in $(seq 1200); do
+    grep -q 'Mode = ' "$work/run/state/qel_log.txt" 2> /dev/null && break
+    sleep 0.1
+done
+tip=
+for _ in $(seq 30); do
+    tip=$(xdotool search --onlyvisible --name '^Tip of the Day$' 2> /dev/null | head -1 || true)
+    [ -z "$tip" ] || break
+    sleep 0.1
+done
+[ -z "$tip" ] || xdotool windowfocus --sync "$tip" key Escape
+xdotool windowfocus --sync "$main" key ctrl+o
+for _ in $(seq 1200); do
+    xdotool search --onlyvisible --name '^Open$' > /dev/null 2>&1 && break
+    sleep 0.1
+done
+dialog=$(xdotool search --onlyvisible --name '^Open$' | head -1)
+[ -n "$dialog" ] || { echo "File > Open showed no dialog"; exit 1; }
+xdotool windowfocus --sync "$dialog" key Escape
+sleep 1
+qel=$(pgrep -P "$run" -x qel || true)
+[ -n "$qel" ] && kill -TERM "$qel"
+wait "$run" || true
+[ ! -e "$XDG_CONFIG_HOME/QtProject.conf" ] || { echo "Qt's settings went into the user's folder"; exit 1; }
+[ -e "$work/run/config/QtProject.conf" ] || { echo "Qt kept nothing in make run's settings"; exit 1; }
+echo "make run's script ended cleanly after a session, and kept to its own folders"
