@@ -133,10 +133,12 @@ std::string GetStateFolder() {
         EnvOr("QEL_STATE_DIR", HomeBased("XDG_STATE_HOME", "/.local/state") + "/qel"));
 }
 
-std::string GetConfigFolder() {
-    return EnsureFolder(
+std::string FindConfigFolder() {
+    return WithSlash(
         EnvOr("QEL_CONFIG_DIR", HomeBased("XDG_CONFIG_HOME", "/.config") + "/kvx-electronics"));
 }
+
+std::string GetConfigFolder() { return EnsureFolder(FindConfigFolder()); }
 
 std::string GetTempFolder() {
     std::lock_guard lock(g_tempMutex);

@@ -18,6 +18,8 @@
 std::string GetProgramFolder();
 std::string GetStateFolder();
 std::string GetConfigFolder();
+// The settings folder's path, without making it (a program that only reads settings).
+std::string FindConfigFolder();
 // This process's private temporary folder, made on first use; the folders that ended
 // processes of this user left under $TMPDIR are removed then. While it cannot be made, a
 // place in which no file can be made: nothing of this process lands where others' files are.

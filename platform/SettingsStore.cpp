@@ -3,6 +3,7 @@
 #include "platform/FileUtil.h"
 #include "platform/Folders.h"
 #include "platform/LinuxStrings.h"
+#include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 
@@ -126,6 +127,7 @@ std::string NormalisePath(std::string path) {
 }
 
 std::unique_ptr<CSettingsStore> g_settings;
+bool g_settingsReadOnly = false;
 
 // How long a write waits for another program's write to end before it gives up: a write takes
 // milliseconds, and a program stopped while writing must not stop this one.
@@ -202,8 +204,8 @@ private:
     int m_nError = 0;
 };
 
-CSettingsStore::CSettingsStore(std::string filePath)
-    : m_filePath(std::move(filePath)), m_targetPath(TargetOf(m_filePath)) {}
+CSettingsStore::CSettingsStore(std::string filePath, bool readOnly)
+    : m_filePath(std::move(filePath)), m_readOnly(readOnly), m_targetPath(TargetOf(m_filePath)) {}
 
 std::string CSettingsStore::TargetOf(const std::string& path) {
     // A link to no file stays the name itself: each write then tries it again, and refuses
@@ -305,14 +307,18 @@ bool CSettingsStore::Load() {
     // Writers hold the lock from their temporary file to its rename: with it held, a
     // temporary file beside the settings is one a killed writer left. A start never waits for
     // a writer for this: the files go at a later start.
-    std::optional<CWriterLock> writers(std::in_place, LockPath(), false);
-    if (writers->Held())
-        RemoveAbandonedReplacements(m_targetPath);
+    // A reader only makes nothing beside the file, not even the lock.
+    std::optional<CWriterLock> writers;
+    if (!m_readOnly) {
+        writers.emplace(LockPath(), false);
+        if (writers->Held())
+            RemoveAbandonedReplacements(m_targetPath);
+    }
     FileVersion version;
     std::optional<std::string> text = ReadFile(version);
     Keys parsed;
     bool sound = text && ParseKeys(*text, parsed);
-    if (text && !sound && !writers->Held()) {
+    if (text && !sound && writers && !writers->Held()) {
         // A damaged file is set aside only with no writer at work, which may be replacing it.
         writers.emplace(LockPath());
         text = ReadFile(version);
@@ -334,6 +340,13 @@ bool CSettingsStore::Load() {
     if (sound) {
         m_keys = std::move(parsed);
         return true;
+    }
+    if (m_readOnly) {
+        // Setting it aside is a change of the file's, which a reader does not make.
+        m_readFailure = m_filePath + " (" + LoadString(IDS_SETTINGS_NOT_A_SETTINGS_FILE) + ")";
+        lock.unlock();
+        ErrorBoxText(IDS_SETTINGS_UNREADABLE, m_readFailure);
+        return false;
     }
     // Keep the damaged file for the user to inspect; start with defaults.
     const std::string bad = SetAside(m_targetPath);
@@ -461,6 +474,12 @@ int32_t CSettingsStore::Update(const std::function<void()>& change) {
         change(); // inside another Update, which writes at its end
         return REG_OK;
     }
+    if (KeptInMemory()) {
+        change();
+        ApplyChanges(m_keys);
+        m_changes.clear();
+        return REG_OK;
+    }
     CWriterLock writers(LockPath());
     ++m_nBatch;
     struct Leave {
@@ -480,17 +499,16 @@ int32_t CSettingsStore::Update(const std::function<void()>& change) {
 int32_t CSettingsStore::Save(std::unique_lock<std::recursive_mutex>& lock) {
     if (m_nBatch > 0)
         return REG_OK; // Update writes every change at its end
+    if (KeptInMemory()) {
+        ApplyChanges(m_keys);
+        m_changes.clear();
+        return REG_OK;
+    }
     CWriterLock writers(LockPath());
     return Finish(writers, lock);
 }
 
 int32_t CSettingsStore::Finish(CWriterLock& writers, std::unique_lock<std::recursive_mutex>& lock) {
-    if (!m_readFailure.empty()) {
-        // Kept for this run only; the start said why.
-        ApplyChanges(m_keys);
-        m_changes.clear();
-        return REG_OK;
-    }
     uint32_t message = 0;
     std::string text;
     // A lock another program keeps is waited for only so long: the changes then wait for the
@@ -554,9 +572,17 @@ int32_t CSettingsStore::WriteChanges(uint32_t& message, std::string& text) {
 
 std::string SettingsFilePath() { return GetConfigFolder() + "ostravix.conf"; }
 
+void UseSettingsReadOnly() {
+    g_settingsReadOnly = true;
+    g_settings.reset();
+}
+
 CSettingsStore& Settings() {
     if (!g_settings) {
-        g_settings = std::make_unique<CSettingsStore>(SettingsFilePath());
+        g_settings =
+            g_settingsReadOnly
+                ? std::make_unique<CSettingsStore>(FindConfigFolder() + "ostravix.conf", true)
+                : std::make_unique<CSettingsStore>(SettingsFilePath());
         g_settings->Load();
     }
     return *g_settings;

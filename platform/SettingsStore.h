@@ -59,7 +59,9 @@ public:
     // crash would.
     using FaultHook = std::function<bool(Stage)>;
 
-    explicit CSettingsStore(std::string filePath);
+    // A read-only store (a program that only reads the settings) never writes the file and
+    // makes nothing beside it, not its lock either: what is set is kept in memory only.
+    explicit CSettingsStore(std::string filePath, bool readOnly = false);
 
     // Reads the file, and removes the temporary files of writers that were killed before they
     // put theirs in place (RemoveAbandonedReplacements: only names the writers give, whose
@@ -148,11 +150,14 @@ private:
     // The write itself: REG_OK, or a failure with the message to show and its text.
     int32_t WriteChanges(uint32_t& message, std::string& text);
     int32_t Failed(int error, uint32_t& message, std::string& text);
+    // What is set stays in memory: the store is read-only, or its file could not be read.
+    bool KeptInMemory() const { return m_readOnly || !m_readFailure.empty(); }
     // The file a path names: where a link at it leads (resolved at each load, so that setting
     // a damaged file aside does not leave the link leading nowhere).
     static std::string TargetOf(const std::string& path);
 
     std::string m_filePath;
+    bool m_readOnly = false;
     // The settings file itself: m_filePath, or where a link there leads.
     std::string m_targetPath;
     Keys m_keys;
@@ -174,6 +179,9 @@ private:
 std::string SettingsFilePath();
 // The program's settings, in SettingsFilePath(), opened on first use.
 CSettingsStore& Settings();
+// From now on Settings() is read-only (a tool that reads the user's settings and has no
+// business writing them): no settings folder, file or lock is made.
+void UseSettingsReadOnly();
 // Drops the open store so the next use reads the file again (after the folder changed).
 void ReloadSettings();
 

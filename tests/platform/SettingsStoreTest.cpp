@@ -129,6 +129,48 @@ TEST_F(SettingsStoreTest, ADamagedFileIsSetAsideAndReportedOnce) {
     }
 }
 
+// A store opened only for reading (a tool that converts files by the user's settings) reads
+// the file, keeps what is set for its own run, and makes and changes nothing in the folder: not
+// the file, not its lock, not a damaged file's setting aside, not a killed writer's leftover.
+TEST_F(SettingsStoreTest, AReadOnlyStoreReadsTheFileAndWritesNothingBesideIt) {
+    const std::string damaged = "[Software]\nno quotes=1\n";
+    const struct {
+        const char* name;
+        const std::string* text; // none: no file
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"sound", &kElevenLines, {}},
+        {"damaged",
+         &damaged,
+         {LoadString(IDS_SETTINGS_UNREADABLE) + m_path + " (" +
+          LoadString(IDS_SETTINGS_NOT_A_SETTINGS_FILE) + ")"}},
+        {"missing", nullptr, {}},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(m_path);
+        if (c.text)
+            WriteFileText(m_path, *c.text);
+        const std::string leftover = MakeWritersTemporary(m_path, 0, 3600);
+        const std::vector<std::string> names = FolderNames();
+        CRecordingUi ui;
+        CSettingsStore store(m_path, true);
+        store.Load();
+        EXPECT_EQ(ui.Errors(), c.errors) << c.name;
+        EXPECT_EQ(store.Get("Software\\KVX Electronics\\OSTRAVIX\\User", "Own").has_value(),
+                  c.text == &kElevenLines)
+            << c.name;
+        EXPECT_EQ(store.Set(kSection, "Logging", RegValue::Dword(7)), REG_OK) << c.name;
+        EXPECT_EQ(store.Update([&] { store.Set(kSection, "Extra", RegValue::Dword(8)); }), REG_OK);
+        EXPECT_EQ(store.Get(kSection, "Logging"), RegValue::Dword(7)) << c.name;
+        EXPECT_EQ(store.Get(kSection, "Extra"), RegValue::Dword(8)) << c.name;
+        EXPECT_EQ(FolderNames(), names) << c.name;
+        if (c.text) {
+            EXPECT_EQ(ReadFileText(m_path), *c.text) << c.name;
+        }
+        std::filesystem::remove(leftover);
+    }
+}
+
 TEST_F(SettingsStoreTest, ADamagedFileThatCannotBeSetAsideStaysAndIsNeverWrittenOver) {
     const std::string damaged = "[Software]\nno quotes=1\n";
     WriteFileText(m_path, damaged);

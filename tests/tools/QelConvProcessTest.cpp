@@ -6,6 +6,7 @@
 #include "formats/FormatRules.h"
 #include "platform/Folders.h"
 #include "platform/LinuxStrings.h"
+#include "platform/RegistryKey.h"
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
 #include "tests/formats/FormatTestSupport.h"
@@ -26,6 +27,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -214,26 +216,50 @@ TEST_F(QelConvProcessTest, AKilledRunsFolderGoesAtTheNextStartARunningOnesStays)
     EXPECT_TRUE(Entries(base).empty());
 }
 
-// A start sweeps away only what a killed settings writer left: a hidden temporary file named
-// after its writer, which has ended, untouched for an hour. A user's copies of the settings
-// stay whatever they are called, and so does a temporary file whose writer still runs.
-TEST_F(QelConvProcessTest, AStartRemovesOnlyWhatAKilledSettingsWriterLeft) {
-    const std::string settings = SettingsFilePath();
-    WriteFileText(settings, "; Qel settings.\n");
-    const std::string abandoned = MakeWritersTemporary(settings, 0, 3600);
-    const std::string running = MakeWritersTemporary(settings, ::getpid(), 3600);
-    const std::set<std::string> users = {settings + ".backup", settings + ".240517",
-                                         settings + ".old123", settings + ".a1B2c3"};
-    for (const std::string& copy : users)
-        WriteFileText(copy, "the user's own");
-    ASSERT_TRUE(fs::exists(abandoned));
+// Each entry of a folder: its name, the file it is (a file written anew is another) and what
+// it holds.
+std::map<std::string, std::pair<ino_t, std::string>> Contents(const std::string& folder) {
+    std::map<std::string, std::pair<ino_t, std::string>> contents;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        struct stat info {};
+        ::lstat(entry.path().c_str(), &info);
+        contents[entry.path().filename()] = {info.st_ino, ReadFileText(entry.path())};
+    }
+    return contents;
+}
 
+// A conversion goes by the user's settings and changes nothing where they are kept: not the
+// file, not its lock, not what a killed writer left there (Qel's to sweep away). With no
+// settings folder at all, none is made.
+TEST_F(QelConvProcessTest, AConversionReadsTheSettingsAndWritesNothingBesideThem) {
+    ResetSettings();
+    {
+        CRegistryKey key;
+        ASSERT_EQ(key.Open("File Formats", "Intel Hex"), 0);
+        ASSERT_EQ(key.SetDword("CsErrOk", 1), 0);
+    }
+    const std::string settings = SettingsFilePath();
+    const std::string abandoned = MakeWritersTemporary(settings, 0, 3600);
+    const auto before = Contents(GetConfigFolder());
+    std::string record = IntelRecord(0, 0x20, {1, 2, 3});
+    record[record.size() - 3] = record[record.size() - 3] == '0' ? '1' : '0';
+    WriteFileText(folder + "in.hex", record + kIntelEnd);
+
+    // Let through only by the setting read.
     EXPECT_EQ(Convert("out.s"), 0) << ReadFileText(folder + "out.s.err");
-    EXPECT_FALSE(fs::exists(abandoned));
-    EXPECT_TRUE(fs::exists(running));
-    for (const std::string& copy : users)
-        EXPECT_EQ(ReadFileText(copy), "the user's own") << copy;
-    fs::remove(running);
+    EXPECT_NE(ReadFileText(folder + "out.s.err").find("checksum errors have been found"),
+              std::string::npos);
+    EXPECT_EQ(Contents(GetConfigFolder()), before);
+    fs::remove(abandoned);
+    ResetSettings();
+
+    const std::string config = FindConfigFolder();
+    ::setenv("QEL_CONFIG_DIR", (folder + "none/kvx-electronics").c_str(), 1);
+    WriteFileText(folder + "in.hex", IntelRecord(0, 0x20, {1, 2, 3}) + kIntelEnd);
+    const int status = Convert("fresh.s");
+    ::setenv("QEL_CONFIG_DIR", config.c_str(), 1);
+    EXPECT_EQ(status, 0) << ReadFileText(folder + "fresh.s.err");
+    EXPECT_FALSE(fs::exists(folder + "none"));
 }
 
 TEST_F(QelConvProcessTest, ATemporaryFolderThatCannotBeMadeStopsTheRun) {

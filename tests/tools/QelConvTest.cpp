@@ -116,7 +116,15 @@ std::vector<ConvCase> Cases() {
          1,
          "",
          Text(IDS_FORMAT_NOT_AS_SELECTED)},
-        {"NothingInTheFile", kIntelEnd, "in.hex", {}, "out.s", 1, "", Text(IDS_INFO_NO_RECORD)},
+        {"NothingInTheFile",
+         kIntelEnd,
+         "in.hex",
+         {},
+         "out.s",
+         1,
+         "",
+         "in.hex (read as Intel Hexadecimal): ERROR: No record matching the selected file format "
+         "was found.\n"},
         {"NoEndRecordIsToldAndConverted",
          IntelRecord(0, 0x20, kData),
          "in.hex",
@@ -124,7 +132,8 @@ std::vector<ConvCase> Cases() {
          "out.s",
          0,
          SRecord(1, 0x20, kData) + kEndS,
-         Text(IDS_INFO_NO_END_RECORD)},
+         "in.hex (read as Intel Hexadecimal): WARNING: This file contains no End of File "
+         "Record!!!!!\n"},
         {"SelectionThatLeavesNothing",
          IntelRecord(0, 1, {7}) + IntelRecord(0, 3, {9}) + kIntelEnd,
          "in.hex",
@@ -338,15 +347,27 @@ TEST_F(FormatTest, ABinaryFilePastTheAddressSpaceIsRefused) {
     std::filesystem::remove(Path("s.bin"));
 }
 
-// An empty input converts to nothing: the reason is told under the program's and the file's
-// names, as every other message is.
-TEST_F(FormatTest, AnEmptyInputIsToldByName) {
-    WriteFileText(Path("empty.hex"), "");
-    std::ostringstream err;
-    CQelConv conversion;
-    EXPECT_EQ(conversion.Run({Path("empty.hex"), Path("out.s")}, err), 1);
-    EXPECT_EQ(err.str().rfind(kSaid + Path("empty.hex") + ":\n", 0), 0u) << err.str();
-    EXPECT_FALSE(std::filesystem::exists(Path("out.s")));
+// An input that gives nothing to convert is told in a line of its own under the file's name,
+// as every other message is: an empty file as empty, another by what the reader found in it.
+TEST_F(FormatTest, AnInputWithNothingToConvertIsToldByName) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string said;
+    } cases[] = {
+        {"empty.hex", "", ": the file is empty\n"},
+        {"words.hex", "a line of words\n",
+         " (read as Intel Hexadecimal): ERROR: No record matching the selected file format was "
+         "found.\n"},
+    };
+    for (const auto& c : cases) {
+        WriteFileText(Path(c.name), c.text);
+        std::ostringstream err;
+        CQelConv conversion;
+        EXPECT_EQ(conversion.Run({"--from", "IntHex", Path(c.name), Path("out.s")}, err), 1);
+        EXPECT_EQ(err.str(), kSaid + Path(c.name) + c.said);
+        EXPECT_FALSE(std::filesystem::exists(Path("out.s")));
+    }
 }
 
 // A read that meets the end before the file's size (a network file system whose cached size
@@ -378,11 +399,45 @@ TEST_F(FormatTest, MissingInputNamesThePath) {
                              std::strerror(ENOENT) + ")\n");
 }
 
-TEST_F(FormatTest, WrongNumberOfFilesShowsTheUsage) {
-    std::ostringstream err;
-    CQelConv conversion;
-    EXPECT_EQ(conversion.Run({Path("only.hex")}, err), 2);
-    EXPECT_EQ(err.str().rfind("usage: qelconv", 0), 0u);
+// The whole command line is read before anything runs: a fault anywhere in it is refused with
+// 2 and its first line names it, --help and --version included; they are answered only on a
+// sound line. After "--" a name that begins with a dash is a file.
+TEST_F(FormatTest, ACommandLineIsReadWholeBeforeAnythingRuns) {
+    WriteFileText(Path("-in.hex"), IntelRecord(0, 0x20, kData) + kIntelEnd);
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out; // what standard output begins with
+        std::string err; // the first line on standard error
+    } cases[] = {
+        {{"--verison"}, 2, "", "qelconv: unknown option --verison"},
+        {{"--bogus", "--help"}, 2, "", "qelconv: unknown option --bogus"},
+        {{"--version", "--bogus"}, 2, "", "qelconv: unknown option --bogus"},
+        {{"-in.hex", "out.s"}, 2, "", "qelconv: unknown option -in.hex"},
+        {{"in.hex", "out.s", "--to"}, 2, "", "qelconv: option --to needs a value"},
+        {{"in.hex", "out.s", "more.s"}, 2, "", "qelconv: one argument too many: more.s"},
+        {{"in.hex", ""}, 2, "", "qelconv: an empty argument names no file"},
+        {{"in.hex"}, 2, "", "qelconv: an input and an output file are needed"},
+        {{"--to=Nonsense", "in.hex", "out.s"}, 2, "", "qelconv: bad value for --to: Nonsense"},
+        {{"--to", "IntHex", "--help"}, 0, "usage: qelconv ", ""},
+        {{"--version"}, 0, "qelconv V", ""},
+        {{"--to=MotHex", "--", "-in.hex", "-out.x"}, 0, "", ""},
+    };
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(Path(""));
+    for (const auto& c : cases) {
+        std::ostringstream out, err;
+        CQelConv conversion;
+        EXPECT_EQ(conversion.Run(c.args, out, err), c.status) << err.str();
+        EXPECT_EQ(out.str().rfind(c.out, 0), 0u) << out.str();
+        EXPECT_EQ(err.str().substr(0, err.str().find('\n')), c.err) << err.str();
+        if (c.status == 2) {
+            EXPECT_NE(err.str().find("\nusage: qelconv "), std::string::npos) << err.str();
+        }
+    }
+    std::filesystem::current_path(before);
+    EXPECT_EQ(ReadFileText(Path("-out.x")), SRecord(1, 0x20, kData) + kEndS);
+    EXPECT_FALSE(std::filesystem::exists(Path("out.s")));
 }
 
 TEST_F(FormatTest, AFolderAtTheOutputIsLeftWhereItIs) {
@@ -407,8 +462,9 @@ TEST_F(FormatTest, ChecksumErrorsLetThroughAreTold) {
     std::ostringstream err;
     CQelConv conversion;
     EXPECT_EQ(conversion.Run({Path("in.hex"), Path("out.s")}, err), 0) << err.str();
-    EXPECT_NE(err.str().find(Text(IDS_INFO_CHECKSUM_ERRORS_IGNORED)), std::string::npos)
-        << err.str();
+    EXPECT_EQ(err.str(), kSaid + Path("in.hex") +
+                             " (read as Intel Hexadecimal): WARNING: One or more record checksum "
+                             "errors have been found and ignored\n");
     EXPECT_EQ(ReadFileText(Path("out.s")), SRecord(1, 0x20, kData) + kEndS);
 }
 

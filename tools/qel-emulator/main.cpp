@@ -93,8 +93,10 @@ int main(int argc, char** argv) {
         server.Stop();
         return 0;
     }
-    // Stopped by a signal while the console may still wait for input: leave it waiting.
+    // Stopped by a signal while the console may still wait for input: leave it waiting. The
+    // private folder goes first, as the exit that runs no exit handlers would leave it.
     server.Stop();
+    DropTempFolder();
     std::cout.flush();
     _exit(0);
 }

@@ -9,14 +9,19 @@
 #include "buffer/ObjFileRead.h"
 #include "formats/FormatFactory.h"
 #include "formats/FormatTable.h"
+#include "platform/InfoOptions.h"
 #include "platform/StreamUi.h"
 #include "platform/StringTable.h"
+#include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 #include "tools/qelconv/ConversionSignals.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <iostream>
 #include <ostream>
+#include <sstream>
 
 namespace {
 
@@ -24,8 +29,15 @@ constexpr const char* kUsage =
     "usage: qelconv [--from KEY] [--to KEY] [--address HEX] [--byte-select N] [--polarity N]\n"
     "               [--width N] [--fill-mode N] [--fill HEX] IN OUT\n"
     "       qelconv --help | --version\n"
+    "An option's value may also follow it after '='; after \"--\" every argument is a file.\n"
     "--fill HEX fills the gaps with that value: fill mode 1, which it implies (with\n"
     "--fill-mode 0, the device's blank value, it is refused).\n";
+
+constexpr PassedOption kOptions[] = {
+    {"from", true},     {"to", true},    {"address", true},   {"byte-select", true},
+    {"polarity", true}, {"width", true}, {"fill-mode", true}, {"fill", true},
+};
+constexpr CommandLineRules kRules{"qelconv", kUsage, 2, kOptions};
 
 bool ParseNumber(const std::string& text, int base, uint64_t limit, uint64_t& value) {
     if (text.empty())
@@ -86,21 +98,58 @@ bool HoldsData(CObjFile& buffer, uint32_t low, uint32_t high) {
     return false;
 }
 
+// The reader's findings in a file's information: each paragraph that begins "ERROR:" or
+// "WARNING:", its lines joined, without the window's advice on where to look next (a line
+// beginning "To ").
+std::vector<std::string> FindingsIn(const std::string& information) {
+    std::vector<std::string> findings;
+    bool inFinding = false;
+    std::istringstream lines(information);
+    for (std::string read; std::getline(lines, read);) {
+        std::string_view line = TrimRight(read);
+        line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+        if (line.rfind("ERROR:", 0) == 0 || line.rfind("WARNING:", 0) == 0) {
+            findings.emplace_back(line);
+            inFinding = true;
+        } else if (line.empty() || line.rfind("To ", 0) == 0) {
+            inFinding = false;
+        } else if (inFinding) {
+            findings.back().append(" ").append(line);
+        }
+    }
+    return findings;
+}
+
+void TellFindings(CObjDoc& document, const std::string& in, bool failed, std::ostream& err) {
+    std::error_code error;
+    if (failed && std::filesystem::file_size(in, error) == 0 && !error) {
+        err << "qelconv: " << in << ": the file is empty\n";
+        return;
+    }
+    CObjFile& buffer = document.GetObjFile();
+    const std::string format = LoadString(CFileParams::GetFormatNameId(buffer.GetBaseFormat()));
+    const std::vector<std::string> findings = FindingsIn(buffer.GetDescription());
+    for (const std::string& finding : findings)
+        err << "qelconv: " << in << " (read as " << format << "): " << finding << '\n';
+    if (failed && findings.empty())
+        err << "qelconv: " << in << ": nothing could be read from it as " << format << '\n';
+}
+
 } // namespace
 
-bool CQelConv::Parse(const std::vector<std::string>& args, Options& options, std::ostream& err) {
-    std::vector<std::string> files;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg.rfind("--", 0) != 0) {
-            files.push_back(arg);
-            continue;
+bool CQelConv::Parse(const std::vector<std::string>& passedOn, Options& options,
+                     std::ostream& err) {
+    for (size_t i = 0; i < passedOn.size(); ++i) {
+        // "--from KEY" comes as two items, "--from=KEY" as one.
+        std::string arg = passedOn[i];
+        std::string value;
+        if (const size_t equals = arg.find('='); equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+            arg.erase(equals);
+        } else {
+            value = passedOn[++i];
         }
-        if (i + 1 >= args.size()) {
-            err << "qelconv: " << arg << " needs a value\n";
-            return false;
-        }
-        const std::string& value = args[++i];
+        arg = "--" + arg.substr(arg.find_first_not_of('-'));
         uint64_t number = 0;
         bool ok = true;
         if (arg == "--from" || arg == "--to") {
@@ -122,20 +171,15 @@ bool CQelConv::Parse(const std::vector<std::string>& args, Options& options, std
         } else if (arg == "--fill-mode") {
             ok = ParseNumber(value, 10, 1, number);
             options.fillMode = static_cast<int>(number);
-        } else if (arg == "--fill") {
+        } else {
             ok = ParseNumber(value, 16, 0xFFFF, number);
             options.fill = static_cast<uint16_t>(number);
-        } else {
-            err << "qelconv: unknown option " << arg << '\n';
-            return false;
         }
         if (!ok) {
             err << "qelconv: bad value for " << arg << ": " << value << '\n';
             return false;
         }
     }
-    if (files.size() != 2)
-        return false;
     // A fill value is a fill mode 1 of its own: with the device's blank value asked for as
     // well, one of the two would be dropped without a word.
     if (options.fill && options.fillMode == FILL_AS_DEVICE) {
@@ -143,19 +187,33 @@ bool CQelConv::Parse(const std::vector<std::string>& args, Options& options, std
                "blank value; leave out one of them\n";
         return false;
     }
-    options.in = files[0];
-    options.out = files[1];
     return true;
 }
 
 const char* CQelConv::Usage() { return kUsage; }
 
 int CQelConv::Run(const std::vector<std::string>& args, std::ostream& err) {
+    return Run(args, std::cout, err);
+}
+
+int CQelConv::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    // The whole line is read first: an option it does not know is refused even beside --help.
+    const CommandLine line = ReadCommandLine(args, kRules, out, err);
+    if (line.verdict == CommandLine::Verdict::Answered)
+        return 0;
+    if (line.verdict == CommandLine::Verdict::Refused)
+        return 2;
     Options options;
-    if (!Parse(args, options, err)) {
+    if (line.operands.size() != 2) {
+        err << "qelconv: an input and an output file are needed\n" << kUsage;
+        return 2;
+    }
+    if (!Parse(line.passedOn, options, err)) {
         err << kUsage;
         return 2;
     }
+    options.in = line.operands[0];
+    options.out = line.operands[1];
     return Convert(options, err);
 }
 
@@ -191,13 +249,11 @@ int CQelConv::Convert(const Options& options, std::ostream& err) {
     CObjDoc document;
     document.AddView(&watch);
     int status = Load(document, options);
-    const char* information = document.GetObjFile().GetDescription();
-    // Without a message the file information says why nothing was read, under the file's name
-    // as every other message of the program names it.
-    if (status != 0 && !ui.shown)
-        err << "qelconv: " << options.in << ":\n" << information << '\n';
-    else if (status == 0 && watch.warned)
-        err << "qelconv: " << options.in << ":\n" << information << '\n';
+    // Without a message the file information says why nothing was read; with a warning the
+    // reader found something the user should know. Either is told in lines of their own under
+    // the file's name, as every other message of the program names it.
+    if ((status != 0 && !ui.shown) || (status == 0 && watch.warned))
+        TellFindings(document, options.in, status != 0, err);
     if (status == 0)
         status = Save(document, options, to, signals, err);
     document.OnCloseDocument();

@@ -13,11 +13,12 @@
 // fuse map ".jed", ".pof" or a JTAG program ".jam", ".stapl", ".xsvf", ".xvf" for object data).
 // --fill gives the gaps its value (fill mode 1, which it implies).
 //
-// The file information goes to standard error whenever the reader turned to it for a warning,
-// as Qel opens such a file on it (a missing end record, checksum errors let through). A
-// conversion that leaves nothing to save fails. SIGTERM and SIGINT end a run cleanly: the old
-// output stays as it was, and neither the save's temporary file nor the run's private
-// temporary folder is left behind.
+// What the reader found goes to standard error, a line each under the file's name, whenever it
+// warned (a missing end record, checksum errors let through; Qel opens such a file on its
+// information) or found nothing to convert. A conversion that leaves nothing to save fails.
+// The user's settings are read, never written (the program calls UseSettingsReadOnly). SIGTERM and
+// SIGINT end a run cleanly: the old output stays as it was, and neither the save's temporary file
+// nor the run's private temporary folder is left behind.
 
 #include <cstdint>
 #include <iosfwd>
@@ -33,6 +34,11 @@ public:
     // Runs a conversion; 0 on success, 1 when the program would have shown a failure (its
     // text then on err), 2 for a bad command line (an output format that must be named with
     // --to included).
+    // The whole command line is read before anything runs: an unknown option, an option
+    // without its value or a third file is refused with 2 whatever else the line holds;
+    // --help and --version are answered on out only for a line without such a fault.
+    int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+    // The same, answering --help and --version on standard output.
     int Run(const std::vector<std::string>& args, std::ostream& err);
     // The command line's form, for --help and for a command line that is not understood.
     static const char* Usage();
@@ -51,7 +57,8 @@ private:
         std::string out;
     };
 
-    bool Parse(const std::vector<std::string>& args, Options& options, std::ostream& err);
+    // Takes the values of the options the command line held ("--to KEY" or "--to=KEY").
+    bool Parse(const std::vector<std::string>& passedOn, Options& options, std::ostream& err);
     int Convert(const Options& options, std::ostream& err);
     // Opens the input and reads its range; 0, or 1 when it could not be read (a message, or
     // the file information, says why).

@@ -1,12 +1,11 @@
-#include "platform/InfoOptions.h"
+#include "platform/SettingsStore.h"
 #include "tools/qelconv/QelConv.h"
 
 #include <iostream>
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    if (AnswerInfoOption(args, "qelconv", CQelConv::Usage(), std::cout))
-        return 0;
+    // A conversion reads the user's file settings and changes none of them.
+    UseSettingsReadOnly();
     CQelConv conversion;
-    return conversion.Run(args, std::cerr);
+    return conversion.Run({argv + 1, argv + argc}, std::cout, std::cerr);
 }
