@@ -16,6 +16,7 @@
 #include "platform/EchoingUi.h"
 #include "platform/FileUtil.h"
 #include "platform/Folders.h"
+#include "platform/ForcedEnd.h"
 #include "platform/Log.h"
 #include "platform/Profile.h"
 #include "platform/SettingsStore.h"
@@ -87,6 +88,7 @@ CQelApp::CQelApp(QStringList arguments) {
     // later makes current.
     if (!arguments.isEmpty())
         m_file = QFileInfo(arguments.front()).absoluteFilePath();
+    PublishForcedEndStatus(StatusIfEndedNow());
 }
 
 CQelApp::~CQelApp() = default;
@@ -130,6 +132,7 @@ bool CQelApp::Start() {
             m_exitStatus = ScriptExitStatus(
                 {TerminationRequested() ? ScriptEnd::Aborted : ScriptEnd::NotStarted});
         m_scriptEnded = true;
+        PublishForcedEndStatus(StatusIfEndedNow());
         return true;
     }
     FileDefaults().LoadSettings();
@@ -183,6 +186,7 @@ void CQelApp::RunCommandLineScript() {
     }
     m_exitStatus = ScriptExitStatus(result);
     m_scriptEnded = true;
+    PublishForcedEndStatus(StatusIfEndedNow());
     m_frame->close();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "controllers/ScriptController.h"
+#include "platform/ForcedEnd.h"
 #include "platform/Log.h"
 #include "platform/Termination.h"
 #include "script/ProgramTree.h"
@@ -9,32 +10,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QThread>
-
-#include <csignal>
-#include <sys/time.h>
-#include <unistd.h>
-
-namespace {
-// The status the process ends with when it must be ended regardless: as a script's run the
-// signal aborted would, or as a program told to end.
-volatile std::sig_atomic_t g_forcedStatus = 0;
-
-void EndRegardless(int) { ::_exit(g_forcedStatus); }
-
-// The last resort, whatever holds the event loop: a timer of the kernel's own ends the process
-// with this status.
-void ArmForcedEnd(int ms, int status) {
-    g_forcedStatus = status;
-    struct sigaction action {};
-    action.sa_handler = EndRegardless;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGALRM, &action, nullptr);
-    itimerval forced{};
-    forced.it_value.tv_sec = ms / 1000;
-    forced.it_value.tv_usec = (ms % 1000) * 1000;
-    ::setitimer(ITIMER_REAL, &forced, nullptr);
-}
-} // namespace
 
 CShutdown::CShutdown(std::function<CMainFrame*()> frame, QObject* parent)
     : QObject(parent), m_frame(std::move(frame)) {
@@ -46,18 +21,6 @@ void CShutdown::OnSignal(int signal) {
     if (!TerminationRequested()) {
         EventLog().Write(std::string("Ending on ") + SignalName(signal), LOG_LINE);
         m_ending.start();
-        if (m_bounded) {
-            // A run's program has its own time to end before it is killed, and the run then
-            // puts the settings back: that time is added.
-            IScriptLanguage* scripts = GetScriptLanguage();
-            const bool running = scripts && scripts->IsRunning();
-            const int status = running          ? ScriptExitStatus({ScriptEnd::Aborted, 0})
-                               : m_forcedStatus ? m_forcedStatus()
-                                                : 0;
-            ArmForcedEnd(running ? kForcedEndMs + static_cast<int>(kProgramEndGraceMs)
-                                 : kForcedEndMs,
-                         status);
-        }
     }
     RequestTermination(signal);
     // Windows that come up later, or that a first Cancel does not close (a report that waits
@@ -76,6 +39,14 @@ bool CShutdown::StopRun() {
         m_sweep.start();
     Sweep();
     return true;
+}
+
+void CShutdown::BoundTheEnd() {
+    m_bounded = true;
+    // A run's program has its own time to end before it is killed, and the run then puts the
+    // settings back: that time is added while a run is in progress.
+    EnableForcedEnd(kForcedEndMs, kForcedEndMs + static_cast<int>(kProgramEndGraceMs),
+                    ScriptExitStatus({ScriptEnd::Aborted, 0}));
 }
 
 int CShutdown::ExitStatus(int status) const {

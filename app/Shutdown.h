@@ -37,12 +37,11 @@ public:
     void OnSignal(int signal);
     // The end is bounded (the program's own; never in a test's process): kEndWithinMs after
     // the first signal every event loop still held by a window is told to end, and
-    // kForcedEndMs after it the process ends even if the program has not, with the status
-    // forcedStatus gives at the signal (a script given to the program and not ended: aborted).
-    void BoundTheEnd(std::function<int()> forcedStatus) {
-        m_bounded = true;
-        m_forcedStatus = std::move(forcedStatus);
-    }
+    // kForcedEndMs after it the process ends even if the program has not (its main thread held
+    // included: the signal handler itself arms that end), with the status the program last
+    // published (platform/ForcedEnd.h), or, during a script run, kProgramEndGraceMs later as
+    // an aborted run.
+    void BoundTheEnd();
     // The starter of the script run in progress has gone (a later start that handed it over
     // was told to end): the run is aborted and its windows cancelled as on a signal, and the
     // program stays. False when no run was in progress.
@@ -71,6 +70,5 @@ private:
     QPointer<QDialog> m_cancelled;
     bool m_mainLoop = false;
     bool m_bounded = false;
-    std::function<int()> m_forcedStatus;
     bool m_abortedRun = false;
 };

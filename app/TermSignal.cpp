@@ -1,5 +1,6 @@
 #include "app/TermSignal.h"
 
+#include "platform/ForcedEnd.h"
 #include "platform/StopRequest.h"
 
 #include <QSocketNotifier>
@@ -19,8 +20,10 @@ constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 void OnSignal(int signal) {
     const int saved = errno;
-    // A wait for the programmer sees it at once, before the event loop hears of it.
+    // A wait for the programmer sees it at once, before the event loop hears of it, and the
+    // bound on the end holds whatever the main thread does.
     NoteStopSignal(signal);
+    ArmForcedEnd();
     const char byte = static_cast<char>(signal);
     // Only what is safe in a handler: one write to the pipe the event loop watches, never
     // blocking (a flood of signals that fills it loses only repeats).

@@ -19,16 +19,19 @@
 
 #include "platform/Folders.h"
 #include "platform/InfoOptions.h"
+#include "platform/Log.h"
 #include "platform/Termination.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTimer>
 
 #include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -149,12 +152,20 @@ int main(int argc, char** argv) {
     // A signal ends the program even while a modal window of the start is up; the main
     // window closes once the main loop runs.
     CShutdown shutdown([&app] { return app.MainWindow(); });
-    shutdown.BoundTheEnd([&app] { return app.StatusIfEndedNow(); });
+    shutdown.BoundTheEnd();
     CTermSignal term([&shutdown](int signal) { shutdown.OnSignal(signal); });
     app.onRunAbandoned = [&shutdown] { shutdown.StopRun(); };
     if (!app.Start())
         return app.ExitStatus();
     shutdown.SetMainLoopRunning(true);
+    // A test's hook: the main thread held as a long synchronous call or a wait on a lock would
+    // hold it, never back at its event loop, so that the bound on the end is seen to hold.
+    if (std::getenv("QEL_TEST_HOLD_MAIN_THREAD"))
+        QTimer::singleShot(0, [] {
+            EventLog().Write("Main thread held for a test", LOG_LINE);
+            for (;;)
+                ::pause();
+        });
     const int result = QApplication::exec();
     shutdown.SetMainLoopRunning(false);
     SetUiServices(nullptr);

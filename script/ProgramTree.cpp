@@ -24,7 +24,7 @@ extern char** environ;
 namespace {
 
 // What the keeper tells Qel, one record each.
-enum Tell : int32_t {
+enum News : int32_t {
     kStarted = 1, // value: the program's process id, or minus the error of its start
     kEnded = 2,   // value: the program's exit status, or 128 and the signal that ended it
     kHolding = 3, // the keeper reaps nothing from now on
@@ -54,7 +54,7 @@ void HandOn(int signal) {
     errno = saved;
 }
 
-void Tell(int channel, int32_t tell, int32_t value) {
+void TellQel(int channel, int32_t tell, int32_t value) {
     const Record record{tell, value};
     [[maybe_unused]] ssize_t n = ::send(channel, &record, sizeof record, MSG_NOSIGNAL);
 }
@@ -164,7 +164,7 @@ CProgramTree::Member g_members[kMostMembers];
 pid_t g_signalled[kMostMembers];
 int g_signalledCount = 0;
 
-uint64_t NowMs() {
+uint64_t MonotonicMs() {
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000;
@@ -255,7 +255,7 @@ int FindMembers(pid_t root) {
     return live;
 }
 
-// ---- Ending the tree once Qel has gone ------------------------------------------------------
+// ---- Ending the tree --------------------------------------------------------------------------
 
 bool Signalled(pid_t pid) {
     for (int i = 0; i < g_signalledCount; ++i)
@@ -264,34 +264,68 @@ bool Signalled(pid_t pid) {
     return false;
 }
 
-// Qel has gone while its program runs: nobody is left to wait for the program or to end it,
-// so the keeper ends the tree as Abort does. Hangup and terminate to the program's group and
-// to every process below the keeper, and to those that come meanwhile; kill what is left once
-// kProgramEndGraceMs have passed. Nothing is reaped meanwhile, so that no process id of the
-// tree goes to another process before the signals have reached it.
-[[noreturn]] void EndTreeWithoutQel(pid_t program) {
-    AskToEnd(-program);
-    const uint64_t start = NowMs();
-    while (NowMs() - start < kProgramEndGraceMs) {
-        const int live = FindMembers(::getpid());
+void NoteSignalled(pid_t pid) {
+    if (g_signalledCount < kMostMembers)
+        g_signalled[g_signalledCount++] = pid;
+}
+
+// Looks at the tree while it is killed: a process stuck in the kernel stays for as long as it
+// likes, and is not waited for beyond these.
+constexpr int kMostKillLooks = 1000;
+
+// Ends the program's tree below root (its keeper), whoever ends it: Qel on Abort or a signal,
+// the keeper once Qel has gone. Hangup and terminate to the program's group as one and to each
+// process of the tree outside it (what left it, with setsid, say), then to each that comes
+// meanwhile; once kProgramEndGraceMs have passed, kill what is left. Returns once no process of
+// the tree runs. Nothing is reaped meanwhile, so that no process id of the tree goes to another
+// process before the signals have reached it. It allocates nothing: the keeper calls it.
+void EndTreeBelow(pid_t root, pid_t group, ITreeEndingPace& pace) {
+    g_signalledCount = 0;
+    int live = FindMembers(root);
+    AskToEnd(-group);
+    for (int i = 0; i < live; ++i) {
+        if (g_members[i].group != group)
+            AskToEnd(g_members[i].pid);
+        NoteSignalled(g_members[i].pid);
+    }
+    const uint64_t start = pace.NowMs();
+    while (true) {
+        pace.BetweenLooks();
+        live = FindMembers(root);
         if (live == 0)
-            ::_exit(0);
+            return;
+        if (pace.NowMs() - start >= kProgramEndGraceMs)
+            break;
         for (int i = 0; i < live; ++i)
             if (!Signalled(g_members[i].pid)) {
                 AskToEnd(g_members[i].pid);
-                if (g_signalledCount < kMostMembers)
-                    g_signalled[g_signalledCount++] = g_members[i].pid;
+                NoteSignalled(g_members[i].pid);
             }
-        ::poll(nullptr, 0, 20);
     }
-    // A killed process starts nothing more: once a look finds none left, every one has gone.
-    ::kill(-program, SIGKILL);
-    for (int live = FindMembers(::getpid()), looks = 0; live > 0 && looks < 1000;
-         live = FindMembers(::getpid()), ++looks)
+    // A killed process starts nothing more: once a look finds none that was not killed, every
+    // one has been.
+    ::kill(-group, SIGKILL);
+    g_signalledCount = 0;
+    bool more = true;
+    for (int looks = 0; more && live > 0 && looks < kMostKillLooks; ++looks) {
+        more = false;
         for (int i = 0; i < live; ++i)
-            ::kill(g_members[i].pid, SIGKILL);
-    ::_exit(0);
+            if (!Signalled(g_members[i].pid)) {
+                ::kill(g_members[i].pid, SIGKILL);
+                NoteSignalled(g_members[i].pid);
+                more = true;
+            }
+        live = FindMembers(root);
+    }
 }
+
+// The keeper's pace: its own clock, and a sleep between looks (nothing else is safe there).
+class CKeeperPace final : public ITreeEndingPace {
+public:
+    uint64_t NowMs() override { return MonotonicMs(); }
+    void BetweenLooks() override { ::poll(nullptr, 0, kTreeLookMs); }
+};
+
 [[noreturn]] void RunKeeper(int channel, pid_t qel, const char* path, char* const argv[],
                             const posix_spawn_file_actions_t* actions,
                             const posix_spawnattr_t* attributes) {
@@ -325,7 +359,7 @@ bool Signalled(pid_t pid) {
         ::_exit(0);
     pid_t program = 0;
     const int started = ::posix_spawn(&program, path, actions, attributes, argv, environ);
-    Tell(channel, kStarted, started == 0 ? program : -started);
+    TellQel(channel, kStarted, started == 0 ? program : -started);
     if (started != 0)
         ::_exit(0);
     bool holding = false;
@@ -338,13 +372,13 @@ bool Signalled(pid_t pid) {
                 ::waitid(P_PID, static_cast<id_t>(program), &info, WEXITED | WNOHANG | WNOWAIT) ==
                     0 &&
                 info.si_pid == program) {
-                Tell(channel, kEnded, ExitCodeOf(info));
+                TellQel(channel, kEnded, ExitCodeOf(info));
                 told = true;
             }
         } else {
             while (::waitid(P_ALL, 0, &info, WEXITED | WNOHANG) == 0 && info.si_pid != 0) {
                 if (info.si_pid == program) {
-                    Tell(channel, kEnded, ExitCodeOf(info));
+                    TellQel(channel, kEnded, ExitCodeOf(info));
                     told = true;
                 }
                 info = {};
@@ -362,13 +396,17 @@ bool Signalled(pid_t pid) {
             char asked = 0;
             if (::read(channel, &asked, 1) <= 0) {
                 // Closed before the program's end was told: Qel has gone.
-                if (!told)
-                    EndTreeWithoutQel(program);
+                // Nobody is left to wait for the program or to end it: the keeper ends the tree
+                // as Abort does.
+                if (!told) {
+                    CKeeperPace pace;
+                    EndTreeBelow(::getpid(), program, pace);
+                }
                 ::_exit(0);
             }
             if (asked == kHold && !holding) {
                 holding = true;
-                Tell(channel, kHolding, 0);
+                TellQel(channel, kHolding, 0);
             }
         }
     }
@@ -492,6 +530,12 @@ void CProgramTree::Hold() {
         return;
     while (!m_holding && Receive(true)) {
     }
+}
+
+void CProgramTree::End(ITreeEndingPace& pace) {
+    Hold();
+    if (m_keeper > 0 && m_program > 0)
+        EndTreeBelow(m_keeper, m_program, pace);
 }
 
 std::vector<CProgramTree::Member> CProgramTree::LiveMembers() const {

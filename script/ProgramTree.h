@@ -24,6 +24,19 @@
 
 // Time a program has to end after hangup and terminate, before it is killed.
 constexpr uint32_t kProgramEndGraceMs = 3000;
+// Time between two looks at a tree that is being ended.
+constexpr int kTreeLookMs = 20;
+
+// How the one who ends a tree keeps time and spends the time between two looks at it: Qel
+// lets its events through, the keeper (which may call nothing but the system) sleeps.
+class ITreeEndingPace {
+public:
+    virtual uint64_t NowMs() = 0;
+    virtual void BetweenLooks() = 0;
+
+protected:
+    ~ITreeEndingPace() = default;
+};
 
 class CProgramTree {
 public:
@@ -52,6 +65,12 @@ public:
     bool Ended(int& exitCode, bool wait = false);
     // From now on the keeper reaps nothing; returns once it has taken that in.
     void Hold();
+    // Ends the program and everything it started, as the keeper does once Qel has gone (one
+    // way for both): hangup and terminate to the program's group and to each process of the
+    // tree outside it, and to each that comes meanwhile; kill what is left once
+    // kProgramEndGraceMs have passed on the pace's clock. Returns once none of them runs; the
+    // program's status is then Ended's.
+    void End(ITreeEndingPace& pace);
     // The processes of the tree that still run: those that have ended and wait to be reaped
     // are left out, they hold nothing and end nothing.
     std::vector<Member> LiveMembers() const;

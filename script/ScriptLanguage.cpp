@@ -1,6 +1,7 @@
 #include "script/ScriptLanguage.h"
 
 #include "controllers/SelectScriptDlg.h"
+#include "platform/ForcedEnd.h"
 #include "platform/Termination.h"
 #include "script/ControllerScriptHost.h"
 #include "script/EditScriptDlg.h"
@@ -28,7 +29,9 @@ ScriptRunResult CScriptLanguage::Run(IScriptController& controller) {
     ScriptShell().RunJobReport(report, [this, &run, &report, &controller] {
         m_running = &report;
         m_runningScript = controller.ScriptFileName();
+        NoteScriptRunInProgress(true);
         run.RunScriptFile();
+        NoteScriptRunInProgress(false);
         m_running = nullptr;
         m_runningScript.clear();
     });

@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
-#include <set>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -20,8 +19,6 @@ namespace {
 
 // Steps of the wait for the program; after each, one waiting event is dispatched.
 constexpr int kWaitStepMs = 100;
-// Steps of the wait for a program that is being ended.
-constexpr uint32_t kEndStepMs = 20;
 
 bool IsExecutableFile(const std::string& path) {
     struct stat info {};
@@ -49,48 +46,21 @@ void TakeTerminalBack(int terminal) {
     ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
-// Ends the program and everything it started: hangup and terminate, to its group as one and
-// to each process of the tree outside the group (what left it, with setsid, say) and, once the
-// program has gone, to each that came since; then kill what is left when the time is up. The
-// program's exit status.
-int EndTree(CProgramTree& tree) {
-    tree.Hold();
-    const pid_t group = tree.Program();
-    std::set<pid_t> asked;
-    const std::vector<CProgramTree::Member> before = tree.LiveMembers();
-    AskToEnd(-group);
-    for (const CProgramTree::Member& member : before)
-        if (asked.insert(member.pid).second && member.group != group)
-            AskToEnd(member.pid);
-    IClock& clock = Clock();
-    const uint64_t start = clock.NowMs();
-    int exitCode = 0;
-    while (clock.NowMs() - start < kProgramEndGraceMs) {
-        // The tree is looked at again once the program has gone; what came meanwhile is asked
-        // then.
-        if (tree.Ended(exitCode)) {
-            const std::vector<CProgramTree::Member> live = tree.LiveMembers();
-            if (live.empty())
-                return exitCode;
-            for (const CProgramTree::Member& member : live)
-                if (asked.insert(member.pid).second)
-                    AskToEnd(member.pid);
-        }
+// Qel's pace while a tree ends: the program's clock, and its events let through between looks.
+class CQelPace final : public ITreeEndingPace {
+public:
+    uint64_t NowMs() override { return Clock().NowMs(); }
+    void BetweenLooks() override {
         PumpMessages();
-        clock.SleepMs(kEndStepMs);
+        Clock().SleepMs(kTreeLookMs);
     }
-    // A killed process starts nothing more: once a look finds none that was not killed, every
-    // one has been.
-    ::kill(-group, SIGKILL);
-    std::set<pid_t> killed;
-    for (bool more = true; more;) {
-        more = false;
-        for (const CProgramTree::Member& member : tree.LiveMembers())
-            if (killed.insert(member.pid).second) {
-                ::kill(member.pid, SIGKILL);
-                more = true;
-            }
-    }
+};
+
+// Ends the program and everything it started; the program's exit status.
+int EndTree(CProgramTree& tree) {
+    CQelPace pace;
+    tree.End(pace);
+    int exitCode = 0;
     tree.Ended(exitCode, true);
     return exitCode;
 }

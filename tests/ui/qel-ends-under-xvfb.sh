@@ -3,7 +3,9 @@
 # an emulated Vireo, its Serial Numbering window open (Alt+N) with a description typed into
 # it, is sent SIGTERM, then in a second start SIGHUP. The window is closed without its
 # question about the edit, the control file stays as it was, and the program ends at once
-# with status 0; the time each end took is printed.
+# with status 0; the time each end took is printed. Then a program whose main thread never
+# comes back to its event loop (a test's hook holds it, as a long synchronous call or a wait on
+# a lock would) is sent SIGTERM: it ends all the same, within the bound, with status 0.
 set -euo pipefail
 
 qel=$1
@@ -43,4 +45,20 @@ for sig in TERM HUP; do
     tail -n +$((mark + 1)) "$log" | grep -q "Closed without its question: Serial Numbering" ||
         fail "SIG$sig: the window did not hold the edit, or was not closed without its question"
 done
-echo "the program ended on a signal with an edited window open, and wrote nothing"
+
+before=$(wc -l < "$log")
+export QEL_TEST_HOLD_MAIN_THREAD=1
+start held
+unset QEL_TEST_HOLD_MAIN_THREAD
+until_or_ended "tail -n +$((before + 1)) '$log' | grep -q 'Main thread held for a test'"
+kill -0 "$app" 2> /dev/null || fail "the held program ended before the signal"
+sent=$(now_ms)
+kill -TERM "$app"
+finish
+echo "SIGTERM with the main thread held: the program ended in $(($(now_ms) - sent)) ms"
+[ "$status" != 124 ] || fail "the program whose main thread was held did not end on SIGTERM"
+[ "$status" = 0 ] || fail "the held program ended with status $status"
+# The event loop never heard of the signal: the end came from the handler's own timer.
+! tail -n +$((before + 1)) "$log" | grep -q "Ending on SIGTERM" ||
+    fail "the held main thread came back to its event loop"
+echo "the program ended on a signal with an edited window open, and wrote nothing; held, it ended within its bound"

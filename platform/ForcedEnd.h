@@ -1,0 +1,19 @@
+#pragma once
+// The last resort of a program told to end: a timer of the kernel's own ends the process a
+// bounded time after the first signal, whatever its threads do. The timer is armed in the
+// signal handler itself, so a main thread that never comes back to its event loop (a long
+// synchronous call, a wait on a lock) is ended as surely as one that does. Only a program that
+// asks for the bound has it; a test's process never does.
+
+// From now on the first ending signal arms the bound: ms after it the process ends with the
+// status last published, or, while a script run is in progress, runMs after it with runStatus
+// (a program the run started has its own time to end, and the run was aborted).
+void EnableForcedEnd(int ms, int runMs, int runStatus);
+// The status the process ends with when the bound runs out outside a run.
+void PublishForcedEndStatus(int status);
+// A script run starts (true) or has ended (false).
+void NoteScriptRunInProgress(bool running);
+// From the ending signals' handler: async-signal-safe; arms the timer once.
+void ArmForcedEnd();
+// Whether the timer was armed (the event loop's own look, for its log line).
+bool ForcedEndArmed();
