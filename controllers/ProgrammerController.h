@@ -15,7 +15,11 @@
 // - controllers/<Family>Ctrl.{h,cpp}: a CHostProgrammerCtrl with its HostFamilyTraits row,
 //   ApplyDeviceType and the bodies RunOperation runs (bodies may go in files of their own); a
 //   family with a RAM buffer hands Shell().bufferClearSettings its setting under its family, as
-//   the Halcyon's does;
+//   the Halcyon's does. Every body says how it ended: FinishBody at the end of its report,
+//   NoteBodyEnded when it closes its report at once, DeclinedByOperator when the operator
+//   answered it off. One that returns 0 without any of them is taken as stopped by a failed
+//   step (COperationFrame): a failed operation, its device a reject. The controller tests'
+//   harness fails a test whose body was taken so without a box that tells why;
 // - app/MainFrame.{h,cpp}: its controller, a member, named in the list the constructor files
 //   by family (MainFrameTest fails for a family row without one); its documents reach it
 //   through the controller base, which registers it for its family, bounded by the rows, and

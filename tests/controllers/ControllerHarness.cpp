@@ -1,9 +1,12 @@
 #include "tests/controllers/ControllerHarness.h"
 
+#include "controllers/OperationFrame.h"
 #include "devices/Xforms.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
 #include "platform/UiServices.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -68,7 +71,12 @@ CControllerHarness::Outcome CControllerHarness::Run(const std::function<int()>& 
     m_abortAfterPolls = -1;
     g_abortPressed = false;
     ui.boxes.clear();
+    const COperationFrame* before = frame ? frame() : nullptr;
+    const uint64_t stopped = before ? before->StoppedOperations() : 0;
     outcome.ran = command();
+    if (before && frame() == before && before->StoppedOperations() > stopped && ui.boxes.empty())
+        ADD_FAILURE() << "a body was taken as stopped and said nothing: one that came to its end "
+                         "returned without FinishBody, NoteBodyEnded or DeclinedByOperator";
     g_kept = nullptr;
     g_abortAfterPolls = -1;
     g_abortPressed = false;

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class COperationFrame;
+
 class CControllerHarness {
 public:
     CControllerHarness();
@@ -29,7 +31,10 @@ public:
         CHeadlessReport report;
         std::vector<std::string> errors;
     };
-    // Runs a command with a fresh record of the boxes shown.
+    // Runs a command with a fresh record of the boxes shown. With the frame named, a body the
+    // frame took as stopped must have said why (a box): a body that came to its end and
+    // returned without FinishBody, NoteBodyEnded or DeclinedByOperator fails the test, as the
+    // frame would count its device a reject without a word.
     Outcome Run(const std::function<int()>& command);
     // The operation failed in a way the user sees: an error box, or a failed report. An
     // operation that failed never shows a passed report.
@@ -52,6 +57,9 @@ public:
 
     CRecordingUi ui;
     CFakeDocumentShell shell;
+    // The frame of the controller under test, when the fixture names it (tests replace their
+    // controller): every command run is then held to the frame's rule for bodies (Run).
+    std::function<const COperationFrame*()> frame;
 
 private:
     std::string m_dataFolder;

@@ -48,6 +48,7 @@ protected:
         port.AttachTransport(std::make_unique<CEmulatorTransport>(*emulator, PORT_USB));
         garnet = std::make_unique<CGarnetCtrl>();
         garnet->SetModel(model);
+        harness->frame = [this] { return garnet ? &garnet->GetFrame() : nullptr; };
     }
     // Connects on line and selects the device; a memory device's chip takes its size.
     void ConnectWith(uint16_t code) {

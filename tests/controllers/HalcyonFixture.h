@@ -20,7 +20,9 @@
 
 class CHalcyonHarness : public CControllerHarness {
 public:
-    CHalcyonHarness() : ctrl(std::make_unique<CHalcyonCtrl>()) {}
+    CHalcyonHarness() : ctrl(std::make_unique<CHalcyonCtrl>()) {
+        frame = [this] { return ctrl ? &ctrl->GetFrame() : nullptr; };
+    }
     ~CHalcyonHarness() override { ctrl.reset(); }
 
     std::unique_ptr<CHalcyonCtrl> ctrl;

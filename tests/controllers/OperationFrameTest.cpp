@@ -12,9 +12,12 @@
 #include "link/LinkMessages.h"
 #include "link/LinkTypes.h"
 #include "platform/StringTable.h"
+#include "tests/controllers/ControllerHarness.h"
 #include "tests/controllers/FakeDocumentShell.h"
 #include "tests/devices/DeviceTestSupport.h"
 #include "tests/link/LinkFixture.h"
+
+#include <gtest/gtest-spi.h>
 
 #include <deque>
 #include <functional>
@@ -655,6 +658,57 @@ TEST_F(OperationFrameTest, LastReportShowsWhatTheProgrammerLastReported) {
     ui.beeps.clear();
     EXPECT_EQ(m_frame.ShowLastReport(), 0);
     EXPECT_EQ(ui.beeps.size(), 1u);
+}
+
+// A body says how it came to its end. One that returns without a word is taken as stopped: a
+// failed operation, its device a reject. The harness every family's tests run through fails a
+// test whose body did so without telling the operator why.
+TEST_F(OperationFrameTest, ABodyThatDoesNotSayHowItEndedIsTakenAsStopped) {
+    CControllerHarness harness;
+    harness.frame = [this] { return &m_frame; };
+    const struct {
+        const char* name;
+        std::function<int()> end;
+        bool stopped, untold; // taken as stopped; so without a box
+    } cases[] = {
+        {"the end of a report", [this] { return m_frame.FinishBody(true); }, false, false},
+        {"a report closed at once",
+         [this] {
+             m_frame.NoteBodyEnded();
+             return 0;
+         },
+         false, false},
+        {"the operator declined",
+         [this] {
+             m_frame.DeclinedByOperator();
+             return 0;
+         },
+         false, false},
+        {"a failed step told in a box",
+         [] {
+             MessageBoxId(IDS_CTRL_ABORTED);
+             return 0;
+         },
+         true, false},
+        {"nothing said", [] { return 0; }, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_ctrl.body = [&](int) { return c.end(); };
+        Shell().connectionMode = CONNECTION_ONLINE;
+        const uint64_t before = m_frame.StoppedOperations();
+        const auto run = [&] {
+            harness.Run([&] {
+                return m_frame.RunCommand({1, IDS_TITLE_READ, FRAME_ONLINE_OR_DEMO, false});
+            });
+        };
+        if (c.untold)
+            EXPECT_NONFATAL_FAILURE(run(), "a body was taken as stopped and said nothing");
+        else
+            run();
+        EXPECT_EQ(m_frame.StoppedOperations() - before, c.stopped ? 1u : 0u);
+        EXPECT_EQ(m_frame.LastOperationStopped(), c.stopped);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 CVireoHarness::CVireoHarness() {
     CVireoCtrl::SetWallClock([] { return kReadTime; });
     ctrl = std::make_unique<CVireoCtrl>();
+    frame = [this] { return ctrl ? &ctrl->GetFrame() : nullptr; };
 }
 
 CVireoHarness::~CVireoHarness() {
