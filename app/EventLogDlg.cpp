@@ -6,7 +6,7 @@
 #include "platform/StringTable.h"
 #include "platform/UiServices.h"
 
-#include <fstream>
+#include <unistd.h>
 
 namespace {
 constexpr uint32_t IDS_LOGGING_EXPLANATION = 3553;
@@ -29,7 +29,7 @@ bool CEventLogDlg::OnSendReport(const std::string& logPath, const Mailer& mailer
         MessageBoxText("Programmer must be connected", MsgButtons::Ok, MsgIcon::None);
         return false;
     }
-    if (logPath.empty() || !std::ifstream(logPath)) {
+    if (logPath.empty() || ::access(logPath.c_str(), R_OK) != 0) {
         MessageBoxText("Log file doesn't exist", MsgButtons::Ok, MsgIcon::None);
         return false;
     }

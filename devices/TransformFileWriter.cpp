@@ -1,8 +1,8 @@
 #include "devices/TransformFileWriter.h"
 
 #include "devices/XformTypes.h"
+#include "platform/FileUtil.h"
 
-#include <fstream>
 #include <stdexcept>
 
 namespace {
@@ -115,8 +115,6 @@ std::vector<uint8_t> CTransformFileWriter::EMapFile(const XformEntryMap& entries
 }
 
 bool CTransformFileWriter::Save(const std::string& path, const std::vector<uint8_t>& image) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(image.data()),
-              static_cast<std::streamsize>(image.size()));
-    return static_cast<bool>(out);
+    return WriteFileReplacing(
+        path, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
 }
