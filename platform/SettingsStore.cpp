@@ -277,9 +277,16 @@ CSettingsStore::Key& CSettingsStore::KeyFor(Keys& keys, const std::string& path)
 
 std::optional<std::string> CSettingsStore::ReadFile(FileVersion& version) const {
     // The version before the text: a file replaced while it is read shows as changed at the
-    // next look.
-    version = CurrentVersion();
-    return ReadRegularFile(m_targetPath);
+    // next look. A file another program wrote while it was read is read once more: its writer
+    // has mostly ended by then, and one such moment must not keep the file unread all run.
+    std::optional<std::string> text;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        version = CurrentVersion();
+        text = ReadRegularFile(m_targetPath);
+        if (text || errno != kFileChanged)
+            break;
+    }
+    return text;
 }
 
 CSettingsStore::FileVersion CSettingsStore::FileVersion::Of(const struct stat& info) {

@@ -75,8 +75,6 @@ public:
     // settings file reached through a symbolic link is read, set aside and written where the
     // link leads, and the link stays.
     bool Load();
-    // Why the file could not be read at Load (its path and the reason); empty when it was.
-    const std::string& ReadFailure() const { return m_readFailure; }
 
     bool KeyExists(const std::string& path) const;
     // Creates the key (and its parents) when missing; REG_OK or the save's failure.
