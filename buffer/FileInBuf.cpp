@@ -11,12 +11,12 @@ CFileInBuf::~CFileInBuf() { Close(); }
 
 bool CFileInBuf::Open(const std::string& path) {
     Close();
-    m_nFd = OpenRegularFile(path);
+    // The identity every later read is checked against comes with the open: a file whose
+    // identity could not be had is not opened, rather than said to change at each read.
+    m_nFd = OpenRegularFile(path, false, &m_opened);
     m_nError = m_nFd < 0 ? errno : 0;
     if (m_nFd < 0)
         return false;
-    if (const std::optional<FileIdentity> identity = IdentityOf(m_nFd))
-        m_opened = *identity;
     if (!m_pBuffer)
         m_pBuffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
     setg(m_pBuffer.get(), m_pBuffer.get(), m_pBuffer.get());

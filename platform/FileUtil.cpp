@@ -32,10 +32,8 @@ bool WriteAll(int fd, const void* data, size_t size) {
     return true;
 }
 
-std::optional<FileIdentity> IdentityOf(int fd) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        return std::nullopt;
+namespace {
+FileIdentity IdentityOfStat(const struct stat& info) {
     const auto nanoseconds = [](const timespec& at) {
         return static_cast<int64_t>(at.tv_sec) * 1000000000 + at.tv_nsec;
     };
@@ -46,6 +44,14 @@ std::optional<FileIdentity> IdentityOf(int fd) {
                         nanoseconds(info.st_ctim),
                         info.st_nlink};
 }
+} // namespace
+
+std::optional<FileIdentity> IdentityOf(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return std::nullopt;
+    return IdentityOfStat(info);
+}
 
 bool SameVersion(const FileIdentity& before, const FileIdentity& after) {
     return before.device == after.device && before.inode == after.inode &&
@@ -53,7 +59,7 @@ bool SameVersion(const FileIdentity& before, const FileIdentity& after) {
            (before.changed == after.changed || before.links != after.links);
 }
 
-int OpenRegularFile(const std::string& path, bool forWriting) {
+int OpenRegularFile(const std::string& path, bool forWriting, FileIdentity* identity) {
     // O_NONBLOCK keeps open() from waiting for a FIFO's writer; the kind is checked on what
     // was opened, so nothing can swap the file between the check and the use.
     const int access = forWriting ? O_RDWR : O_RDONLY;
@@ -73,6 +79,8 @@ int OpenRegularFile(const std::string& path, bool forWriting) {
         errno = error;
         return -1;
     }
+    if (identity)
+        *identity = IdentityOfStat(info);
     return fd;
 }
 

@@ -13,19 +13,6 @@
 
 // Writes every byte, retrying interrupted and partial writes; false on any failure.
 bool WriteAll(int fd, const void* data, size_t size);
-// Opens an existing file for reading, refusing anything that is not a regular file without
-// ever blocking on it (a FIFO with no writer, a terminal): -1 with errno set, EISDIR for a
-// folder and EINVAL for any other kind that is not a regular file. The descriptor returned
-// blocks as usual and closes on exec; it also writes when forWriting (nothing is created or
-// truncated).
-int OpenRegularFile(const std::string& path, bool forWriting = false);
-// errno of a read that met the end of a regular file before the size the file has (a network
-// file system whose cached size runs ahead of what it delivers, a file cut short under its
-// reader): a failed read, never the end of the file.
-inline constexpr int kFileEndedEarly = ENODATA;
-// errno of a read of a file that changed between its open and its last read (ReadWholeFile,
-// CopyRegularFile, the object reader): the bytes may come from two versions of the file.
-inline constexpr int kFileChanged = ESTALE;
 // What tells one version of a file from the next, as far as the file system tells it: the
 // file itself, its size, and its modification and change times. (On a file system that keeps
 // whole seconds, a rewrite at the same size within the same second is not told.)
@@ -37,6 +24,21 @@ struct FileIdentity {
     int64_t changed = 0;  // nanoseconds
     nlink_t links = 0;    // its names
 };
+// Opens an existing file for reading, refusing anything that is not a regular file without
+// ever blocking on it (a FIFO with no writer, a terminal): -1 with errno set, EISDIR for a
+// folder and EINVAL for any other kind that is not a regular file. The descriptor returned
+// blocks as usual and closes on exec; it also writes when forWriting (nothing is created or
+// truncated). With identity given, the file's identity as it was opened goes there, from the
+// same look that found its kind: an open never succeeds without it.
+int OpenRegularFile(const std::string& path, bool forWriting = false,
+                    FileIdentity* identity = nullptr);
+// errno of a read that met the end of a regular file before the size the file has (a network
+// file system whose cached size runs ahead of what it delivers, a file cut short under its
+// reader): a failed read, never the end of the file.
+inline constexpr int kFileEndedEarly = ENODATA;
+// errno of a read of a file that changed between its open and its last read (ReadWholeFile,
+// CopyRegularFile, the object reader): the bytes may come from two versions of the file.
+inline constexpr int kFileChanged = ESTALE;
 // The identity of an open file; nullopt with errno set when it cannot be had.
 std::optional<FileIdentity> IdentityOf(int fd);
 // The file at after holds what it held at before: the same file, size and modification time,
