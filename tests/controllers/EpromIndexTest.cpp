@@ -3,9 +3,11 @@
 
 #include "controllers/EpromIndex.h"
 #include "controllers/ControllerMessages.h"
+#include "devices/DeviceDatabase.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "tests/controllers/GarnetFixture.h"
+#include "tests/devices/DeviceTestSupport.h"
 
 namespace {
 
@@ -237,6 +239,42 @@ TEST_F(EpromIndexAppendTest, BeyondTheFirst64KiBNoBlockCanBeIndexed) {
     EXPECT_EQ(append.ran, 0);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Insufficient space remaining"});
     EXPECT_EQ(CountLines(Since(mark), "FP"), 0u);
+}
+
+// The blank byte the plan looks for is the one the programmer reads where the device is blank:
+// the low byte of the device's data mask, which the programmer is sent as the device's
+// parameter 12, not the FFFF a Garnet fills a window with "as device". A blank device of
+// either kind takes the whole source from address 0.
+TEST_F(EpromIndexAppendTest, TheBlankByteIsTheOneTheProgrammerReadsForTheDevice) {
+    const struct {
+        const char* name;
+        uint16_t maskCode;
+        uint8_t blank;
+    } cases[] = {{"erased to FF", 1, 0xFF}, {"erased to 00", 0, 0x00}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceRecord record = MakeRecord(0x7001, 0x2000, "INDEXED");
+        record.DataMaskCode = c.maskCode;
+        record.GarnetTypeCode = 0x7001;
+        record.GarnetParamMask = 0x0801; // its size and its data mask
+        harness->WriteDataFile(CDeviceDatabase::kFileName, DatabaseBytes({record}));
+        Select(0x7001);
+        ASSERT_EQ(Chip().Get(0), c.blank);
+        ASSERT_EQ(Chip().Get(0x7FFF), c.blank);
+        const Bytes source = Source(0x40, 9);
+        harness->OpenImage(source);
+        const size_t mark = Mark();
+        Run([&] { return Ctrl().AppendProgram(); });
+        const Lines lines = Since(mark);
+        EXPECT_TRUE(BoxTexts().empty()) << ::testing::PrintToString(BoxTexts());
+        EXPECT_EQ(CountLines(lines, "FR"), 1u);
+        EXPECT_TRUE(HasLine(lines, Format("FP%06zX000000", source.size())));
+        EXPECT_EQ(CountLines(lines, "FP"), 1u);
+        // The emulated cells only clear bits, so only the FF-erased device can hold it.
+        if (c.blank == 0xFF) {
+            EXPECT_TRUE(ChipHolds(source, 0));
+        }
+    }
 }
 
 TEST_F(EpromIndexAppendTest, AWordDeviceIsRefused) {
