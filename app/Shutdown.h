@@ -48,8 +48,6 @@ public:
     bool StopRun();
     // The main loop runs: the main window may close once no other loop runs inside it.
     void SetMainLoopRunning(bool running) { m_mainLoop = running; }
-    // A script was running when the program was told to end, and was aborted.
-    bool AbortedRun() const { return m_abortedRun; }
     // What the program tells its caller, given what the program would tell otherwise: a run
     // the signal aborted is an aborted run, however it was started.
     int ExitStatus(int status) const;

@@ -38,16 +38,6 @@ enum : uint32_t {
 
 constexpr const char* kPatchFilter = "Patch Files (*.ips)|*.ips|All Files (*.*)|*.*||";
 
-// The whole file; false when it is not a regular file (a FIFO would hold the window) or
-// cannot be read to its end (a patch cut short would be applied in part).
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    const std::optional<std::string> whole = ReadRegularFile(path);
-    if (!whole)
-        return false;
-    bytes.assign(whole->begin(), whole->end());
-    return true;
-}
-
 } // namespace
 
 CObjViewCommands::CObjViewCommands(CObjView& view)
@@ -197,12 +187,15 @@ void CObjViewCommands::OnEditPatch() {
     choice.filterIndex = 1;
     if (!ChooseFile(choice) || choice.fileName.empty())
         return;
-    std::vector<uint8_t> file;
-    if (!ReadWholeFile(choice.fileName, file)) {
-        ErrorBoxText(IDS_CANT_OPEN_FILE, choice.fileName);
+    // The whole file or none: a FIFO would hold the window, and a patch cut short would be
+    // applied in part.
+    const std::optional<std::string> file = ReadRegularFile(choice.fileName);
+    if (!file) {
+        ErrorBoxText(IDS_CANT_OPEN_FILE, choice.fileName + " (" + FileErrorText(errno) + ")");
         return;
     }
-    const std::optional<IpsPatch::Patch> patch = IpsPatch::Parse(file);
+    const std::optional<IpsPatch::Patch> patch =
+        IpsPatch::Parse(std::vector<uint8_t>(file->begin(), file->end()));
     if (!patch) {
         ErrorBoxText(IDS_BAD_PATCH_FILE, choice.fileName);
         return;

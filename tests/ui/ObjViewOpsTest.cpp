@@ -297,7 +297,7 @@ TEST_F(ObjViewOps, APatchFileIsAppliedAndUndoneAsOne) {
     EXPECT_EQ(Bytes(0x100, 0x100), std::vector<uint8_t>(0x100, 0xFF));
 
     // A wrong magic changes nothing; a missing file, a folder and a FIFO cannot be opened (the
-    // FIFO without waiting for a writer).
+    // FIFO without waiting for a writer), and the box says why.
     const std::string wrong = m_folder + "wrong.ips";
     WriteFileText(wrong, "PATCX\x00\x01\x00\x00\x01\x00"s);
     const std::string dir = m_folder + "dir.ips";
@@ -309,8 +309,10 @@ TEST_F(ObjViewOps, APatchFileIsAppliedAndUndoneAsOne) {
         m_frame->RunCommand(ID_EDIT_PATCH); // the last cancelled
     EXPECT_EQ(m_ui.Errors(),
               (std::vector<std::string>{"Invalid Patch file format in " + wrong,
-                                        "Can't open file: " + m_folder + "missing.ips",
-                                        "Can't open file: " + dir, "Can't open file: " + fifo}));
+                                        "Can't open file: " + m_folder +
+                                            "missing.ips (No such file or directory)",
+                                        "Can't open file: " + dir + " (Is a folder)",
+                                        "Can't open file: " + fifo + " (Not a regular file)"}));
     EXPECT_EQ(Buffer().GetByte(0x100), 0xFF);
 }
 

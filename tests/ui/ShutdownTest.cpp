@@ -118,8 +118,7 @@ TEST_F(Shutdown, ASignalCancelsTheWindowsAndNothingIsAskedAnyMore) {
     EXPECT_EQ(text.find("Ending on SIGINT"), std::string::npos);
     EXPECT_NE(text.find("Not shown, the program ends: Save changes to JOB.HEX?"),
               std::string::npos);
-    // No run was going on.
-    EXPECT_FALSE(shutdown.AbortedRun());
+    // No run was going on: the program's own status stands.
     EXPECT_EQ(shutdown.ExitStatus(0), 0);
     SetUiServices(previous);
 }
@@ -201,7 +200,7 @@ TEST_F(Shutdown, ASignalDuringARunAbortsItAndTheSettingsComeBack) {
     EXPECT_TRUE(signalled);
     // Closing under the run would store the script's settings as the user's.
     EXPECT_FALSE(closedDuringRun);
-    EXPECT_TRUE(shutdown.AbortedRun());
+    // The run the signal aborted is the program's status, however it was started.
     EXPECT_EQ(shutdown.ExitStatus(0), 3);
     EXPECT_EQ(frame->Vireo().GetDeviceTypeDlg().GetDeviceCode(), 0x2010);
     EXPECT_NE(LogText().find("Script End"), std::string::npos);
