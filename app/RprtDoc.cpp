@@ -110,10 +110,19 @@ bool CRprtDoc::OpenFile(const std::string& path) {
     return true;
 }
 
+bool CRprtDoc::FlushPending() {
+    // Lines stdio still holds that do not reach the file leave the report short of them.
+    if (m_append && std::fflush(m_append) != 0)
+        WriteFailed();
+    return IsWhole();
+}
+
 bool CRprtDoc::WriteCopy(const std::string& path) {
     // What the report has taken so far is in its file before the file is read.
-    if (m_append && std::fflush(m_append) != 0)
+    if (!FlushPending()) {
+        errno = EIO;
         return false;
+    }
     const int in = HasSlot() ? OpenRegularFile(m_tempPath) : -1;
     if (in < 0)
         return false;
@@ -145,8 +154,8 @@ bool CRprtDoc::OnSaveDocument(const std::string& path) {
     return true;
 }
 
-bool CRprtDoc::RefuseIfNotWhole(const char* doing) const {
-    if (IsWhole())
+bool CRprtDoc::RefuseIfNotWhole(const char* doing) {
+    if (FlushPending())
         return true;
     ErrorBoxFormatted(Format(LoadString(IDS_APP_REPORT_NOT_WHOLE).c_str(), m_title.c_str(),
                              m_notWhole.c_str(), doing));

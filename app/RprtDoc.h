@@ -86,8 +86,9 @@ public:
     // All of the report's text reached its file: no write of it failed.
     bool IsWhole() const { return m_notWhole.empty(); }
     // A report not whole is never given out as if it were: its save, send or print (doing:
-    // "saved", "sent", "printed") is refused with a message that says why. True when whole.
-    bool RefuseIfNotWhole(const char* doing) const;
+    // "saved", "sent", "printed") is refused with a message that says why. True when whole,
+    // what was appended so far included.
+    bool RefuseIfNotWhole(const char* doing);
     void SetModifiedFlag(bool modified = true) { m_modified = modified; }
     const std::string& GetTempPath() const { return m_tempPath; }
 
@@ -99,6 +100,8 @@ private:
     // Shows the write failure once; later appends are refused without a message, and the
     // report is not whole.
     void WriteFailed();
+    // Writes out what stdio holds of the lines appended so far: the report is whole.
+    bool FlushPending();
 
     int m_slot = -1;
     std::string m_tempPath;

@@ -167,6 +167,21 @@ TEST_F(ReportDocumentTest, AFailedWriteStopsTheProducerWithAWriteError) {
     second->CloseAppend();
     EXPECT_EQ(m_ui.Errors().size(), 2u);
     EXPECT_FALSE(second->IsWhole());
+
+    // Saved while stdio still holds its lines: they fail to reach the file at the save, which
+    // is refused, and the report is no longer whole.
+    auto third = NewReport();
+    std::remove(third->GetTempPath().c_str());
+    ASSERT_EQ(::symlink("/dev/full", third->GetTempPath().c_str()), 0);
+    ASSERT_TRUE(third->OpenForAppend());
+    EXPECT_TRUE(third->Append("held\r\n", 1));
+    EXPECT_FALSE(third->OnSaveDocument(FilePath("held.txt")));
+    EXPECT_FALSE(std::filesystem::exists(FilePath("held.txt")));
+    EXPECT_FALSE(third->IsWhole());
+    EXPECT_EQ(m_ui.Errors().size(), 3u);
+    std::remove(third->GetTempPath().c_str());
+    third->CloseAppend();
+    third->SetModifiedFlag(false);
 }
 
 TEST_F(ReportDocumentTest, WithoutAFreeSlotNoReportIsMadeAndNoOtherFileIsTouched) {
