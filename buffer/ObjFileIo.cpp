@@ -153,14 +153,6 @@ void SaveStepReached(CObjFile::SaveStep step) {
         SaveStepHook()(step);
 }
 
-// The name holds the open file itself, not a link to it nor another file.
-bool IsTheFile(const std::string& name, int fd) {
-    struct stat named {
-    }, open{};
-    return ::lstat(name.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 &&
-           S_ISREG(named.st_mode) && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
-}
-
 // The old file becomes the backup: under a name of its own first (a second name of the file,
 // or a copy where the file system has no hard links), which then replaces the backup's in one
 // step, so the previous backup stays until the new one is whole. False with errno set, the
@@ -201,7 +193,7 @@ bool ReplaceWithSaved(const std::string& target, const std::string& temporary,
     // Only the file written takes the target's name: anything put at the temporary name
     // meanwhile changes nothing, not even the backup.
     auto stillTheFile = [&] {
-        if (IsTheFile(temporary, saved))
+        if (NameHolds(temporary, saved))
             return true;
         errno = EEXIST;
         return false;

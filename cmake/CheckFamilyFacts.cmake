@@ -19,6 +19,7 @@
 # anywhere else, fails.
 
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/SourceChecks.cmake)
 
 # The allowed places: the file, a pattern its line matches, and why.
 set(qel_allowed_files)
@@ -99,23 +100,9 @@ set(by_number
     "${family_expr}[ \t]+${relation}[ \t]+(${bounds})${number_after}"
     "(^|[^A-Za-z0-9_.])(${bounds})[ \t]+${relation}[ \t]+[A-Za-z0-9_.>()-]*[fF]amily${after}")
 
-# Every top folder of the tree but the free ones and build trees (a folder with a CMakeCache.txt
-# in it or one below).
+# Every top folder of the tree but the free ones and build trees.
 set(free_folders platform emulator tools tests bench)
-file(GLOB tops LIST_DIRECTORIES true ${QEL_SOURCE_DIR}/*)
-set(files)
-foreach(top IN LISTS tops)
-    get_filename_component(folder ${top} NAME)
-    if(NOT IS_DIRECTORY ${top} OR folder IN_LIST free_folders OR folder MATCHES "^\\.")
-        continue()
-    endif()
-    file(GLOB caches ${top}/CMakeCache.txt ${top}/*/CMakeCache.txt)
-    if(caches)
-        continue()
-    endif()
-    file(GLOB_RECURSE found ${top}/*.h ${top}/*.cpp)
-    list(APPEND files ${found})
-endforeach()
+qel_program_sources(${QEL_SOURCE_DIR} "${free_folders}" files)
 
 set(faults 0)
 set(checked 0)
@@ -133,12 +120,7 @@ foreach(file IN LISTS files)
     if(NOT content MATCHES "[aA][mM][iI][lL][yY]")
         continue()
     endif()
-    # One list item a line: the characters a list would read as its own are stood in for.
-    string(REPLACE "\\" "<backslash>" content "${content}")
-    string(REPLACE "[" "<open>" content "${content}")
-    string(REPLACE "]" "<close>" content "${content}")
-    string(REPLACE ";" "<semicolon>" content "${content}")
-    string(REPLACE "\n" ";" lines "${content}")
+    qel_text_lines("${content}" lines)
     set(number 0)
     foreach(line IN LISTS lines)
         math(EXPR number "${number} + 1")

@@ -18,6 +18,7 @@
 # opens a file so, that the list stays the truth.
 
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/SourceChecks.cmake)
 
 set(qel_allowed)
 set(qel_allowed_reasons)
@@ -72,23 +73,9 @@ set(qel_road_open "${before}::open(at)?[ \t]*\\(" "(^|[^A-Za-z0-9_:.>])(openat|c
 set(qel_road_copy "${before}copy_file[ \t]*\\(" "(filesystem|fs)::copy[ \t]*\\(")
 set(qel_resource "(QFile|QSaveFile)([ \t]+[A-Za-z_][A-Za-z0-9_]*)?[ \t]*[({][ \t]*\"?:/")
 
-# Every top folder of the tree but the free ones and build trees (a folder with a CMakeCache.txt
-# in it or one below).
+# Every top folder of the tree but the free ones and build trees.
 set(free_folders platform tests bench)
-file(GLOB tops LIST_DIRECTORIES true ${QEL_SOURCE_DIR}/*)
-set(files)
-foreach(top IN LISTS tops)
-    get_filename_component(folder ${top} NAME)
-    if(NOT IS_DIRECTORY ${top} OR folder IN_LIST free_folders OR folder MATCHES "^\\.")
-        continue()
-    endif()
-    file(GLOB caches ${top}/CMakeCache.txt ${top}/*/CMakeCache.txt)
-    if(caches)
-        continue()
-    endif()
-    file(GLOB_RECURSE found ${top}/*.h ${top}/*.cpp)
-    list(APPEND files ${found})
-endforeach()
+qel_program_sources(${QEL_SOURCE_DIR} "${free_folders}" files)
 
 set(faults 0)
 set(checked 0)
@@ -100,12 +87,7 @@ foreach(file IN LISTS files)
     if(NOT content MATCHES "open|creat|fstream|QFile|QSaveFile|copy")
         continue()
     endif()
-    # One list item a line: the characters a list would read as its own are stood in for.
-    string(REPLACE "\\" "<backslash>" content "${content}")
-    string(REPLACE "[" "<open>" content "${content}")
-    string(REPLACE "]" "<close>" content "${content}")
-    string(REPLACE ";" "<semicolon>" content "${content}")
-    string(REPLACE "\n" ";" lines "${content}")
+    qel_text_lines("${content}" lines)
     set(number 0)
     foreach(line IN LISTS lines)
         math(EXPR number "${number} + 1")

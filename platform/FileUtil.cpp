@@ -53,6 +53,13 @@ std::optional<FileIdentity> IdentityOf(int fd) {
     return IdentityOfStat(info);
 }
 
+bool NameHolds(const std::string& name, int fd) {
+    struct stat named {
+    }, open{};
+    return ::lstat(name.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 &&
+           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
 bool SameVersion(const FileIdentity& before, const FileIdentity& after) {
     return before.device == after.device && before.inode == after.inode &&
            before.size == after.size && before.modified == after.modified &&
@@ -395,11 +402,7 @@ int RemoveAbandonedReplacements(const std::string& path) {
         const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0)
             continue;
-        struct stat held {
-        }, named{};
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
-            ::lstat(file.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
-            held.st_dev == named.st_dev)
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && NameHolds(file, fd))
             removed += ::unlink(file.c_str()) == 0;
         ::close(fd);
     }

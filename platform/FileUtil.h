@@ -39,6 +39,9 @@ inline constexpr int kFileEndedEarly = ENODATA;
 // errno of a read of a file that changed between its open and its last read (ReadWholeFile,
 // CopyRegularFile, the object reader): the bytes may come from two versions of the file.
 inline constexpr int kFileChanged = ESTALE;
+// The name itself (not a link there) holds the open file: nobody renamed another file or put
+// a link at it since.
+bool NameHolds(const std::string& name, int fd);
 // The identity of an open file; nullopt with errno set when it cannot be had.
 std::optional<FileIdentity> IdentityOf(int fd);
 // The file at after holds what it held at before: the same file, size and modification time,

@@ -3,7 +3,6 @@
 #include "platform/FileUtil.h"
 
 #include <cerrno>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -60,10 +59,7 @@ void CReplacementRoom::Release() {
 int CReplacementRoom::TakeFor(const std::string& target, std::string& name) {
     if (m_fd < 0 || target != m_target)
         return -1;
-    struct stat held {
-    }, named{};
-    if (::fstat(m_fd, &held) != 0 || ::lstat(m_name.c_str(), &named) != 0 ||
-        held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
+    if (!NameHolds(m_name, m_fd)) {
         // Its name is no longer the room's: left to whoever has it now.
         ::close(std::exchange(m_fd, -1));
         m_name.clear();

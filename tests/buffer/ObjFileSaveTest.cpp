@@ -106,6 +106,29 @@ protected:
         EXPECT_EQ(Bytes(0x30020, 4), second);
     }
 
+    // Runs body in a child process whose file system has no hard links (link and linkat
+    // fail); the child's exit status is body's, each bit a failed expectation that meanings
+    // names. Skipped where no system call filter can be set.
+    void WithoutHardLinks(const std::function<int()>& body, const char* meanings) {
+        constexpr int kNoFilter = 77;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (!FailSystemCalls({__NR_link, __NR_linkat}, EPERM))
+                ::_exit(kNoFilter);
+            const int failed = body();
+            // Its page files go with it, as they would at the end of the test.
+            m_doc.reset();
+            ::_exit(failed);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == kNoFilter)
+            GTEST_SKIP() << "no system call filter here";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << meanings;
+    }
+
     std::string m_original;
 };
 
@@ -464,43 +487,31 @@ TEST_F(ObjFileSaveTest, AFileNamedLikeItsCompanionsIsSavedOver) {
 // an empty file: the save is refused and the file stays as it was. The links are taken away in
 // a child process; its exit status says which expectation failed.
 TEST_F(ObjFileSaveTest, ABackupCopyWhoseFirstReadEndsAtOnceRefusesTheSave) {
-    constexpr int kNoFilter = 77;
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (!FailSystemCalls({__NR_link, __NR_linkat}, EPERM))
-            ::_exit(kNoFilter);
-        OpenChangedOriginal();
-        bool once = false;
-        SetFileReadHook([&once](int fd, void* data, size_t size) -> ssize_t {
-            if (!once) {
-                once = true;
-                return 0;
-            }
-            return ::read(fd, data, size);
-        });
-        const bool saved = m_doc->OnSaveDocument(Path("a.hex").c_str());
-        SetFileReadHook({});
-        int failed = 0;
-        if (saved)
-            failed |= 1;
-        if (ReadFileText(Path("a.hex")) != m_original)
-            failed |= 2;
-        if (Exists(Path("a.BAK")) && ReadFileText(Path("a.BAK")).empty())
-            failed |= 4;
-        if (!m_doc->IsModified())
-            failed |= 8;
-        // Its page files go with it, as they would at the end of the test.
-        m_doc.reset();
-        ::_exit(failed);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == kNoFilter)
-        GTEST_SKIP() << "no system call filter here";
-    EXPECT_EQ(WEXITSTATUS(status), 0)
-        << "1: saved, 2: the file changed, 4: an empty backup, 8: the change taken for saved";
+    WithoutHardLinks(
+        [this] {
+            OpenChangedOriginal();
+            bool once = false;
+            SetFileReadHook([&once](int fd, void* data, size_t size) -> ssize_t {
+                if (!once) {
+                    once = true;
+                    return 0;
+                }
+                return ::read(fd, data, size);
+            });
+            const bool saved = m_doc->OnSaveDocument(Path("a.hex").c_str());
+            SetFileReadHook({});
+            int failed = 0;
+            if (saved)
+                failed |= 1;
+            if (ReadFileText(Path("a.hex")) != m_original)
+                failed |= 2;
+            if (Exists(Path("a.BAK")) && ReadFileText(Path("a.BAK")).empty())
+                failed |= 4;
+            if (!m_doc->IsModified())
+                failed |= 8;
+            return failed;
+        },
+        "1: saved, 2: the file changed, 4: an empty backup, 8: the change taken for saved");
 }
 
 // A save on a full disk of a file system without hard links, with room for the new file but
@@ -512,49 +523,38 @@ TEST_F(ObjFileSaveTest, ASaveWithoutRoomForTheBackupKeepsThePreviousBackup) {
     CScopedSmallFileSystem disk(Folder(), 256 * 1024);
     if (!disk.Mounted())
         GTEST_SKIP() << CScopedSmallFileSystem::kSkipped;
-    constexpr int kNoFilter = 77;
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (!FailSystemCalls({__NR_link, __NR_linkat}, EPERM))
-            ::_exit(kNoFilter);
-        // Three pages of Intel hex, saved once, and an older backup beside it.
-        MakeBuffer({{0, Counting(0x1000)}}, 0, 0xFFF);
-        m_doc->GetObjFile().SetFormat(FORMAT_INTEL_HEX);
-        int failed = 0;
-        if (!m_doc->OnSaveDocument(Path("a.hex").c_str()))
-            failed |= 1;
-        const std::string original = ReadFileText(Path("a.hex"));
-        WriteFileText(Path("a.BAK"), "older backup");
-        m_doc->GetObjFile().SetByte(0x10, 0xEE, 1);
-        // Room for the new file alone.
-        disk.Fill();
-        disk.Leave((original.size() + 4095) / 4096 * 4096);
-        m_ui.boxes.clear();
-        if (m_doc->OnSaveDocument(Path("a.hex").c_str()))
-            failed |= 2;
-        disk.Free();
-        if (ReadFileText(Path("a.hex")) != original)
-            failed |= 4;
-        if (ReadFileText(Path("a.BAK")) != "older backup")
-            failed |= 8;
-        const std::vector<std::string> errors = m_ui.Errors();
-        if (errors.size() != 1 || errors[0].find(std::strerror(ENOSPC)) == std::string::npos)
-            failed |= 16;
-        int others = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(Folder()))
-            others += entry.path().filename() != "a.hex" && entry.path().filename() != "a.BAK";
-        if (others != 0)
-            failed |= 32;
-        m_doc.reset();
-        ::_exit(failed);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == kNoFilter)
-        GTEST_SKIP() << "no system call filter here";
-    EXPECT_EQ(WEXITSTATUS(status), 0)
-        << "1: the first save failed, 2: saved, 4: the file changed, 8: the previous backup "
-           "changed or went, 16: not told why, 32: something else left beside them";
+    WithoutHardLinks(
+        [this, &disk] {
+            // Three pages of Intel hex, saved once, and an older backup beside it.
+            MakeBuffer({{0, Counting(0x1000)}}, 0, 0xFFF);
+            m_doc->GetObjFile().SetFormat(FORMAT_INTEL_HEX);
+            int failed = 0;
+            if (!m_doc->OnSaveDocument(Path("a.hex").c_str()))
+                failed |= 1;
+            const std::string original = ReadFileText(Path("a.hex"));
+            WriteFileText(Path("a.BAK"), "older backup");
+            m_doc->GetObjFile().SetByte(0x10, 0xEE, 1);
+            // Room for the new file alone.
+            disk.Fill();
+            disk.Leave((original.size() + 4095) / 4096 * 4096);
+            m_ui.boxes.clear();
+            if (m_doc->OnSaveDocument(Path("a.hex").c_str()))
+                failed |= 2;
+            disk.Free();
+            if (ReadFileText(Path("a.hex")) != original)
+                failed |= 4;
+            if (ReadFileText(Path("a.BAK")) != "older backup")
+                failed |= 8;
+            const std::vector<std::string> errors = m_ui.Errors();
+            if (errors.size() != 1 || errors[0].find(std::strerror(ENOSPC)) == std::string::npos)
+                failed |= 16;
+            int others = 0;
+            for (const auto& entry : std::filesystem::directory_iterator(Folder()))
+                others += entry.path().filename() != "a.hex" && entry.path().filename() != "a.BAK";
+            if (others != 0)
+                failed |= 32;
+            return failed;
+        },
+        "1: the first save failed, 2: saved, 4: the file changed, 8: the previous backup changed "
+        "or went, 16: not told why, 32: something else left beside them");
 }
