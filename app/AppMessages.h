@@ -17,6 +17,10 @@ enum AppMessage : uint32_t {
     // A report not written whole, which is not saved, sent or printed: its title, why, and
     // what was not done.
     IDS_APP_REPORT_NOT_WHOLE = 60712,
+    // A report that reached the most lines a report holds (its title, the number), and the
+    // refusal to give it out so (title, number, what was not done).
+    IDS_APP_REPORT_FULL = 60716,
+    IDS_APP_REPORT_FULL_NOT_GIVEN = 60717,
     // Followed by the command line and the system's reason.
     IDS_APP_CANT_START_PROGRAM = 60720,
     // A script given to a program that found no programmer (and none was chosen).

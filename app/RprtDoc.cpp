@@ -61,6 +61,7 @@ bool CRprtDoc::CreateTempFile() {
     m_lineCount = 0;
     m_index.assign(1, 0);
     m_notWhole.clear();
+    m_full = false;
     if (!HasSlot())
         return false;
     std::FILE* file = std::fopen(m_tempPath.c_str(), "wb");
@@ -157,8 +158,12 @@ bool CRprtDoc::OnSaveDocument(const std::string& path) {
 bool CRprtDoc::RefuseIfNotWhole(const char* doing) {
     if (FlushPending())
         return true;
-    ErrorBoxFormatted(Format(LoadString(IDS_APP_REPORT_NOT_WHOLE).c_str(), m_title.c_str(),
-                             m_notWhole.c_str(), doing));
+    if (m_full)
+        ErrorBoxFormatted(Format(LoadString(IDS_APP_REPORT_FULL_NOT_GIVEN).c_str(), m_title.c_str(),
+                                 kMaxLines, doing));
+    else
+        ErrorBoxFormatted(Format(LoadString(IDS_APP_REPORT_NOT_WHOLE).c_str(), m_title.c_str(),
+                                 m_notWhole.c_str(), doing));
     return false;
 }
 
@@ -230,11 +235,23 @@ void CRprtDoc::WriteFailed() {
     ErrorBoxText(IDS_APP_REPORT_WRITE_FAILED, m_tempPath + " (" + m_notWhole + ")");
 }
 
+void CRprtDoc::LineLimitReached() {
+    if (!IsWhole())
+        return;
+    m_full = true;
+    m_notWhole = Format(LoadString(IDS_APP_REPORT_FULL).c_str(), m_title.c_str(), kMaxLines);
+    ErrorBoxFormatted(m_notWhole);
+}
+
 bool CRprtDoc::Append(const std::string& text, uint32_t lines) {
-    if (!m_append || !IsWhole())
+    // After a failed write nothing more is taken; lines that still fit a full report are.
+    if (!m_append || (!IsWhole() && !m_full))
         return false;
-    if (static_cast<uint64_t>(m_lineCount) + lines > kMaxLines)
+    // Lines left out would leave a report that reads as if it were all there.
+    if (static_cast<uint64_t>(m_lineCount) + lines > kMaxLines) {
+        LineLimitReached();
         return false;
+    }
     if (std::fwrite(text.data(), 1, text.size(), m_append) != text.size() ||
         std::ferror(m_append)) {
         WriteFailed();

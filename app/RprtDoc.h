@@ -61,8 +61,9 @@ public:
     // ---- Appending (IReportDocument) ---------------------------------------------------------
     bool OpenForAppend() override;
     // Refused (false, nothing written) when the report would pass 16777215 lines, and when a
-    // write fails (after its message): the producer stops, and the report is not whole.
+    // write fails (after its message, once): the producer stops, and the report is not whole.
     bool Append(const std::string& text, uint32_t lines) override;
+    uint64_t LinesLeft() const override { return kMaxLines - m_lineCount; }
     // Closes the text, indexes it, marks the report changed and redraws its views.
     void CloseAppend() override;
 
@@ -100,6 +101,8 @@ private:
     // Shows the write failure once; later appends are refused without a message, and the
     // report is not whole.
     void WriteFailed();
+    // The same for lines past the most a report holds.
+    void LineLimitReached();
     // Writes out what stdio holds of the lines appended so far: the report is whole.
     bool FlushPending();
 
@@ -108,6 +111,8 @@ private:
     std::FILE* m_append = nullptr;
     // Why the text could not all be written; empty while the report is whole.
     std::string m_notWhole;
+    // It is not whole because lines past the most a report holds were left out.
+    bool m_full = false;
     uint32_t m_lineCount = 0;
     std::vector<uint64_t> m_index{0};
     std::string m_pathName;

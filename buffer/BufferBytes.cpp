@@ -74,6 +74,29 @@ std::string UnreadableText(const std::string& file, uint32_t address, const std:
     return Format(LoadString(IDS_BLOCK_UNREADABLE).c_str(), file.c_str(), address, command.c_str());
 }
 
+bool StoreBufferBytes(CObjFile& buffer, uint32_t address, const uint8_t* bytes, uint64_t count,
+                      uint32_t* stoppedAt) {
+    for (uint64_t i = 0; i < count; ++i) {
+        const auto at = static_cast<uint32_t>(address + i);
+        if (!buffer.SetByte(at, bytes[i], 1)) {
+            if (stoppedAt)
+                *stoppedAt = at;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string NotKeptText(const std::string& command, uint32_t address, const std::string& why) {
+    return Format(LoadString(IDS_BYTE_NOT_KEPT).c_str(), command.c_str(), address, why.c_str());
+}
+
+std::string NewWindowNotKeptText(const std::string& command, uint32_t address,
+                                 const std::string& why) {
+    return Format(LoadString(IDS_NEW_WINDOW_NOT_KEPT).c_str(), command.c_str(), address,
+                  why.c_str());
+}
+
 bool TakeFileBytes(CObjFile& buffer, uint32_t address, uint32_t count, uint8_t* out) {
     const uint64_t failures = buffer.GetLoadFailures();
     for (uint32_t i = 0; i < count; ++i)

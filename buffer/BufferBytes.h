@@ -19,6 +19,20 @@ class CObjFile;
 // be read whole from the address, so the command (its name) was not done.
 std::string UnreadableText(const std::string& file, uint32_t address, const std::string& command);
 
+// Stores count bytes from address on as defined bytes, in order (the address wrapping at the
+// top of the space). False at the first byte the buffer could not keep: nothing after it is
+// written, its address goes to *stoppedAt and CObjFile::NotKeptWhy says why. The caller stops
+// there and says so: bytes missing from a window, a copy or a read would pass for its own.
+[[nodiscard]] bool StoreBufferBytes(CObjFile& buffer, uint32_t address, const uint8_t* bytes,
+                                    uint64_t count, uint32_t* stoppedAt = nullptr);
+// What a command (its name) that writes into a window says when the window could not keep its
+// byte at the address: it stopped there, and why; what it changed before stays.
+std::string NotKeptText(const std::string& command, uint32_t address, const std::string& why);
+// What a command that builds a new window (its name) says when the window could not keep its
+// byte at the address: it stopped, the window was closed, and why.
+std::string NewWindowNotKeptText(const std::string& command, uint32_t address,
+                                 const std::string& why);
+
 // For bytes on their way to a device: copies count bytes from address on as GetByte reads them
 // (the address wrapping at the top of the space) and says whether they are all the file's:
 // false when a load failed while they were taken (its message shown), so that fill stands in

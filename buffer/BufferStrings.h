@@ -21,6 +21,9 @@ enum : uint32_t {
     // A file whose data run past the top of the 32-bit space; followed by where they start, "in"
     // and the file.
     IDS_PAST_ADDRESS_SPACE = 60105,
+    // Why a byte was not kept: its address lies past a window that holds the whole file; %u is
+    // the window's size in bytes.
+    IDS_OUTSIDE_WINDOW = 60106,
     // A read of the source failed; followed by its path and the system's reason.
     IDS_CANT_READ_FILE = 60110,
     // What stopped the parse of a file that does not match its format, after its path.
@@ -53,6 +56,12 @@ enum : uint32_t {
     IDS_MERGED_PAST_ADDRESS_SPACE = 60701,
     // A command that walks a block could not read it whole: the file, the address, the command.
     IDS_BLOCK_UNREADABLE = 60707,
+    // A command that builds a new window stopped where the window could not keep a byte: the
+    // command, the address, why.
+    IDS_NEW_WINDOW_NOT_KEPT = 60708,
+    // A command that writes into a window stopped where the window could not keep a byte: the
+    // command, the address, why.
+    IDS_BYTE_NOT_KEPT = 60709,
     // The file information of a document made by reading or uploading a device.
     IDS_INFO_MADE_BY_READ = 7032,
     IDS_INFO_MADE_BY_UPLOAD = 7033,

@@ -58,6 +58,13 @@ void SetDocumentShell(IDocumentShell* shell) { g_shell = shell; }
 
 IDocumentShell* GetDocumentShell() { return g_shell; }
 
+bool IsObjectDocumentOpen(const CObjDoc* document) {
+    if (!g_shell || !document)
+        return false;
+    const std::vector<CObjDoc*> open = g_shell->ObjectDocuments();
+    return std::find(open.begin(), open.end(), document) != open.end();
+}
+
 void ReparseObjectDocuments() {
     if (!g_shell)
         return;

@@ -49,9 +49,12 @@ public:
     // False when the report's file cannot be opened.
     virtual bool OpenForAppend() = 0;
     // False when nothing was written (the report is full, or the write failed after its
-    // message): the producer stops there.
+    // message): the producer stops there, and the report is not whole.
     virtual bool Append(const std::string& text, uint32_t lines) = 0;
     virtual void CloseAppend() = 0;
+    // The lines the report takes before it is full: a producer with more to say ends with a
+    // line of its own that says where it stopped, rather than be cut short.
+    virtual uint64_t LinesLeft() const = 0;
 };
 
 // What the operations need of the shell's windows.
@@ -94,6 +97,9 @@ public:
 // Installs the shell's windows; null removes them.
 void SetDocumentShell(IDocumentShell* shell);
 IDocumentShell* GetDocumentShell();
+// The document is one of the shell's open object documents (false without a shell): a command
+// that made or took it may find it closed another way meanwhile.
+bool IsObjectDocumentOpen(const CObjDoc* document);
 // A new device was selected: every object document works its address range out again for
 // it and is redrawn.
 void ReparseObjectDocuments();

@@ -21,6 +21,7 @@ constexpr uint32_t IDS_NO_DATA_TO_MERGE = 60700;
 constexpr uint32_t IDS_MERGE_TOO_BIG = 60701;
 constexpr uint32_t IDS_COMPARE_STOPPED = 60704;
 constexpr uint32_t IDS_COMPARE_UNREADABLE = 60706;
+constexpr uint32_t IDS_COMPARE_REPORT_FULL = 60718;
 
 // The merged file holds two bytes for every address of the larger file.
 constexpr uint32_t kLargestMergeHigh = 0x7FFFFFFE;
@@ -124,6 +125,15 @@ int CompareFiles(CObjDoc& firstDoc, CObjDoc& secondDoc, IReportDocument& report,
                 continue;
             differs = true;
             const auto at = static_cast<uint32_t>(from + i);
+            // The report's last line says where the listing stops, and a box says it at once.
+            if (report.LinesLeft() <= 1) {
+                const std::string full = Format(LoadString(IDS_COMPARE_REPORT_FULL).c_str(), at);
+                report.Append(full, 1);
+                run.End();
+                finish(0);
+                MessageBoxText(std::string(TrimRight(full)), MsgButtons::Ok, MsgIcon::Exclamation);
+                return 0;
+            }
             if (!report.Append(Format("%08X: %02X %02X\r\n", at, x[i], y[i]), 1))
                 return finish(0);
         }
@@ -160,7 +170,7 @@ int MergeFiles(CObjDoc& firstDoc, CObjDoc& secondDoc, CObjDoc& target) {
     const uint64_t end =
         static_cast<uint64_t>(std::max(first.GetHighAddress(), second.GetHighAddress())) + 1;
     CProgressRun run(ProgressService(), "Merge Files", end);
-    std::vector<uint8_t> x(kChunk), y(kChunk);
+    std::vector<uint8_t> x(kChunk), y(kChunk), merged(2 * kChunk);
     for (uint64_t from = 0; from < end; from += kChunk) {
         if (!run.At(from))
             return 0;
@@ -175,8 +185,15 @@ int MergeFiles(CObjDoc& firstDoc, CObjDoc& secondDoc, CObjDoc& target) {
                 return 0;
             }
         for (uint64_t i = 0; i < n; ++i) {
-            out.SetByte(static_cast<uint32_t>(2 * (from + i)), x[i], 1);
-            out.SetByte(static_cast<uint32_t>(2 * (from + i) + 1), y[i], 1);
+            merged[2 * i] = x[i];
+            merged[2 * i + 1] = y[i];
+        }
+        uint32_t stopped = 0;
+        if (!StoreBufferBytes(out, static_cast<uint32_t>(2 * from), merged.data(), 2 * n,
+                              &stopped)) {
+            run.End();
+            ErrorBoxFormatted(NewWindowNotKeptText("Merge Files", stopped, out.NotKeptWhy()));
+            return 0;
         }
     }
     return 1;
@@ -194,8 +211,12 @@ bool CopyBlock(CObjDoc& sourceDoc, uint32_t start, uint32_t end, CObjFile& targe
             ErrorBoxFormatted(UnreadableText(sourceDoc.GetTitle(), at, "Block To New File"));
             return false;
         }
-        for (uint64_t i = 0; i < n; ++i)
-            target.SetByte(static_cast<uint32_t>(done + i), bytes[i], 1);
+        uint32_t stopped = 0;
+        if (!StoreBufferBytes(target, static_cast<uint32_t>(done), bytes.data(), n, &stopped)) {
+            ErrorBoxFormatted(
+                NewWindowNotKeptText("Block To New File", stopped, target.NotKeptWhy()));
+            return false;
+        }
     }
     return true;
 }

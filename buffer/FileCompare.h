@@ -17,7 +17,9 @@ namespace FileCompare {
 // line that says so. The new report window paints first, and a long comparison shows its
 // progress; stopped there, the report ends with the address it came to. A page of either that
 // cannot be read ends the report with the file's name and the address, listing nothing from
-// there on. 1 when the report was written to its end, 0 when it could not be.
+// there on. Differences past the lines a report holds end it with a last line that says where
+// the listing stopped, said in a box too. 1 when the report was written to its end, 0 when it
+// could not be.
 int CompareFiles(CObjDoc& first, CObjDoc& second, IReportDocument& report, bool fromDevice);
 
 // The size of the file that merging the two documents makes: twice the larger one. False,
@@ -27,14 +29,14 @@ bool GetMergeSize(CObjDoc& first, CObjDoc& second, uint32_t& size);
 
 // Byte 2i of the target becomes byte i of the first document and byte 2i + 1 byte i of the
 // second, all defined, up to the larger highest address (message 125 first when the two sizes
-// differ), showing its progress. 1; 0 when the user stopped it or a page of either could not be
-// read (a message then names the file and the address), the target then holding only part of
-// the merge.
+// differ), showing its progress. 1; 0 when the user stopped it, a page of either could not be
+// read or the target could not keep a byte (a message then names the file or the page file and
+// the address), at once: the target then holds only part of the merge.
 int MergeFiles(CObjDoc& first, CObjDoc& second, CObjDoc& target);
 
 // Bytes start to end (inclusive) of the source document become bytes 0 on of the target, all
-// defined. False, after the message that says so, when a page of the source could not be read:
-// the target then holds part of the block.
+// defined. False, after the message that says so, when a page of the source could not be read
+// or the target could not keep a byte, at once: the target then holds part of the block.
 bool CopyBlock(CObjDoc& source, uint32_t start, uint32_t end, CObjFile& target);
 
 } // namespace FileCompare

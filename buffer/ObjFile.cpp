@@ -275,9 +275,28 @@ uint8_t CObjFile::GetByte(uint32_t address, int* defined) {
     return m_pData[k];
 }
 
-int CObjFile::SetByte(uint32_t address, uint8_t value, int defined) {
+bool CObjFile::MakeWritable(uint32_t address) {
+    if (WindowOffset(address) >= 0)
+        return true;
+    // Whoever writes says what a page that found no room stopped; the store keeps quiet.
+    const bool writesHeld = m_pReader && m_pReader->HoldPageWriteMessages(true);
+    const bool readsHeld = m_pReader && m_pReader->HoldPageReadMessages(true);
+    const uint64_t failures = GetLoadFailures();
     LoadFor(address);
-    int64_t k = WindowOffset(address);
+    if (m_pReader) {
+        m_pReader->HoldPageWriteMessages(writesHeld);
+        m_pReader->HoldPageReadMessages(readsHeld);
+    }
+    if (WindowOffset(address) >= 0)
+        return true;
+    m_sNotKept = GetLoadFailures() != failures
+                     ? m_pReader->GetPageFailure()
+                     : Format(LoadString(IDS_OUTSIDE_WINDOW).c_str(), m_nWindowSize);
+    return false;
+}
+
+int CObjFile::SetByte(uint32_t address, uint8_t value, int defined) {
+    const int64_t k = MakeWritable(address) ? WindowOffset(address) : -1;
     if (k >= 0) {
         m_pData[k] = value;
         uint8_t bit = static_cast<uint8_t>(1u << (k % 8));

@@ -92,9 +92,18 @@ public:
     // defined flag then untouched).
     uint8_t GetByte(uint32_t address, int* defined = nullptr);
     // Stores a byte and its defined bit inside the window; always marks the document modified.
-    // 0 when the byte could not be stored: outside a resident window, or its page could not
-    // be brought in (the page store has shown why).
-    int SetByte(uint32_t address, uint8_t value, int defined);
+    // 0 when the byte could not be stored: outside a resident window, or its page could not be
+    // brought in because the window could not make room for it (a page file that could not be
+    // written or read back). The page store shows nothing of it then: the caller stops at that
+    // byte and says so, with NotKeptWhy, rather than going on to a result with bytes missing.
+    [[nodiscard]] int SetByte(uint32_t address, uint8_t value, int defined);
+    // Brings the address's page into the window as SetByte does before it stores: false when
+    // the window cannot hold it (NotKeptWhy says why), the page store showing nothing. For a
+    // writer that reads the byte first (to keep its old value).
+    [[nodiscard]] bool MakeWritable(uint32_t address);
+    // Why the last byte SetByte refused was not kept: the page file that failed, with the
+    // system's reason, or the window it lies outside.
+    const std::string& NotKeptWhy() const { return m_sNotKept; }
     void SetFuse(uint32_t n, int value);
     int GetFuse(uint32_t n) const;
 
@@ -303,4 +312,5 @@ private:
     int m_nHalfShift = -1;
     bool m_bResident = false;
     bool m_bFormatUndetected = false;
+    std::string m_sNotKept;
 };

@@ -593,12 +593,18 @@ bool CObjFileRead::IsPageEmpty(uint32_t page) const {
     }
 }
 
-void CObjFileRead::ReportSwapFailure(uint32_t id, uint32_t page) {
+void CObjFileRead::ReportSwapFailure(uint32_t id, uint32_t page, int error) {
     ++m_nLoadFailures;
-    // A page that could not be written keeps its only copy in memory: always said.
-    const bool read = id != IDS_PAGE_FILE_WRITE_FAILED;
-    if ((!read || !m_bPageMessagesHeld) && m_ReportedSwapPages.insert(page).second)
-        ErrorBoxText(id, m_pBuffer->GetSwapFilePath(page));
+    std::string detail = m_pBuffer->GetSwapFilePath(page);
+    if (error != 0)
+        detail += " (" + FileErrorText(error) + ")";
+    m_sPageFailure = LoadString(id) + detail;
+    // A page that could not be written keeps its only copy in memory: said, by the page store
+    // or by whoever wrote the byte that found no room.
+    const bool held =
+        id == IDS_PAGE_FILE_WRITE_FAILED ? m_bPageWriteMessagesHeld : m_bPageMessagesHeld;
+    if (!held && m_ReportedSwapPages.insert(page).second)
+        ErrorBoxText(id, detail);
 }
 
 bool CObjFileRead::SavePage(int half) {
@@ -635,8 +641,9 @@ bool CObjFileRead::SavePage(int half) {
         table[page] = PAGE_NOT_LOADED;
     } else {
         // The half keeps its page and stays dirty: the edits live on in memory.
+        const int error = errno;
         table[page] = PAGE_NOT_LOADED;
-        ReportSwapFailure(IDS_PAGE_FILE_WRITE_FAILED, page);
+        ReportSwapFailure(IDS_PAGE_FILE_WRITE_FAILED, page, error);
         return false;
     }
     m_ReportedSwapPages.erase(page);

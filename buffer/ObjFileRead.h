@@ -247,6 +247,13 @@ public:
     // still counted): a command that walks many pages says once what it could not read,
     // rather than a box for every page. Returns whether they were held before.
     bool HoldPageReadMessages(bool held) { return std::exchange(m_bPageMessagesHeld, held); }
+    // While held, a page file that cannot be written shows no message of its own either: a
+    // byte written while the window could not make room for its page is not kept, and the one
+    // who wrote it says so, with what it was doing (GetPageFailure).
+    bool HoldPageWriteMessages(bool held) { return std::exchange(m_bPageWriteMessagesHeld, held); }
+    // The last page file that could not be written or read back, with why: the text its
+    // message shows; empty while none failed.
+    const std::string& GetPageFailure() const { return m_sPageFailure; }
     const char* GetPath() const { return m_sPath.c_str(); }
     // Paths are kept whole: a cut path would name another file.
     void SetSourcePath(const char* path);
@@ -319,8 +326,9 @@ private:
     void FillHalf(int half);
     // Before more bytes are read from the source: false once the user stopped the load.
     bool LoadGoesOn() { return !m_pLoadRun || m_pLoadRun->At(m_nSourceRead); }
-    // Shows the message of a swap file once per page until it is read back again.
-    void ReportSwapFailure(uint32_t id, uint32_t page);
+    // Shows the message of a swap file once per page until it is read back again; a write
+    // that failed with error says why.
+    void ReportSwapFailure(uint32_t id, uint32_t page, int error = 0);
     // The fill word into the undefined bytes of a span of the window, high byte at even
     // addresses (the order the window holds after any byte-order step).
     void FillUndefinedSpan(uint32_t start, uint32_t size, uint16_t fill);
@@ -377,6 +385,8 @@ private:
     uint64_t m_nSwapReads = 0;
     std::set<uint32_t> m_ReportedSwapPages;
     bool m_bPageMessagesHeld = false;
+    bool m_bPageWriteMessagesHeld = false;
+    std::string m_sPageFailure;
     // Pages come from one pass of the parser; that pass has run since the last discard.
     bool m_bOnePass = !s_bPairsOnly;
     static bool s_bPairsOnly;

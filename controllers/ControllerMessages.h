@@ -57,6 +57,8 @@ enum ControllerMessage : uint32_t {
     IDS_CTRL_NOT_LOADED_WHOLE = 60322,
     // The file failed to give its bytes while the operation took them.
     IDS_CTRL_FILE_NOT_READ_WHOLE = 60323,
+    // The window of a read could not keep a byte: its address and why.
+    IDS_CTRL_READ_NOT_KEPT = 60324,
     IDS_CTRL_SNO_FILE_BUSY = 60400,
     // Each followed by the control file's name (and why, in brackets).
     IDS_CTRL_SNO_HAS_OTHER_NAMES = 60401,

@@ -3,25 +3,18 @@
 // programs the new record and then the block, both with the normal append. The source window
 // holds one block in the EPROM's own layout: its record at address 2, its data from 258.
 
+#include "buffer/BufferBytes.h"
 #include "buffer/ObjDoc.h"
 #include "controllers/EpromIndex.h"
 #include "controllers/GarnetCtrl.h"
 #include "devices/MemoryMap.h"
 #include "platform/UiServices.h"
 
+#include <optional>
+
 namespace {
 
 void Tell(const char* text) { MessageBoxText(text, MsgButtons::Ok, MsgIcon::None); }
-
-bool IsOpen(CObjDoc* document) {
-    IDocumentShell* shell = GetDocumentShell();
-    if (!shell || !document)
-        return false;
-    for (CObjDoc* open : shell->ObjectDocuments())
-        if (open == document)
-            return true;
-    return false;
-}
 
 } // namespace
 
@@ -43,8 +36,10 @@ int CGarnetCtrl::AppendEpromIndex(CObjDoc& source) {
     }
     CObjFile& file = source.GetObjFile();
     EpromIndex::Record record{};
-    for (uint32_t i = 0; i < EpromIndex::kRecordSize; ++i)
-        record[i] = file.GetByte(EpromIndex::kFirstRecord + i);
+    if (!ReadBufferBytes(file, EpromIndex::kFirstRecord, EpromIndex::kRecordSize, record.data())) {
+        ErrorBoxFormatted(UnreadableText(source.GetTitle(), EpromIndex::kFirstRecord, "Append"));
+        return 0;
+    }
     if (EpromIndex::Start(record) != EpromIndex::kDataStart) {
         Tell(EpromIndex::kInvalidFile);
         return 0;
@@ -62,11 +57,25 @@ int CGarnetCtrl::AppendEpromIndex(CObjDoc& source) {
     CObjFile& device = image->GetObjFile();
     const uint32_t size = m_device.GetAreaEnd(MA_BUFFER) + 1;
     const uint8_t blank = static_cast<uint8_t>(m_device.GetDataMask());
+    // Fill where the image could not be read back would be taken for blank device bytes.
+    const uint64_t failures = device.GetLoadFailures();
+    std::optional<uint32_t> unreadAt;
     const EpromIndex::Plan plan = EpromIndex::PlanAppend(
-        [&device](uint32_t address) { return device.GetByte(address); }, size, blank, length);
+        [&](uint32_t address) {
+            const uint8_t byte = device.GetByte(address);
+            if (!unreadAt && device.GetLoadFailures() != failures)
+                unreadAt = address;
+            return byte;
+        },
+        size, blank, length);
+    if (unreadAt) {
+        ErrorBoxFormatted(UnreadableText(image->GetTitle(), *unreadAt, "Append"));
+        m_frame.CloseDocument(image);
+        return 0;
+    }
     if (plan.verdict == EpromIndex::WHOLE_FILE) {
         m_frame.CloseDocument(image);
-        if (!IsOpen(&source))
+        if (!IsObjectDocumentOpen(&source))
             return 0;
         return AppendRangeFrom(source, 0, file.GetHighAddress(), 0, true) ? 1 : 0;
     }
@@ -76,15 +85,23 @@ int CGarnetCtrl::AppendEpromIndex(CObjDoc& source) {
         return 0;
     }
     EpromIndex::SetStart(record, static_cast<uint16_t>(plan.blockStart));
-    for (uint32_t i = 0; i < EpromIndex::kRecordSize; ++i)
-        device.SetByte(plan.recordAt + i, record[i], 1);
-    // The record goes in from the device image; when that fails the image stays open.
+    // The record goes in from the device image: one that could not take it whole is not
+    // programmed, and goes.
+    uint32_t stopped = 0;
+    if (!StoreBufferBytes(device, plan.recordAt, record.data(), EpromIndex::kRecordSize,
+                          &stopped)) {
+        ErrorBoxFormatted(NewWindowNotKeptText("Append", stopped, device.NotKeptWhy()));
+        m_frame.CloseDocument(image);
+        return 0;
+    }
+    // When the record's append fails the image stays open.
     if (!AppendRangeFrom(*image, plan.recordAt, plan.recordAt + EpromIndex::kRecordSize - 1,
                          plan.recordAt, true))
         return 0;
     m_frame.CloseDocument(image);
-    if (!IsOpen(&source) || !AppendRangeFrom(source, plan.blockStart, plan.blockStart + length - 1,
-                                             EpromIndex::kDataStart, false))
+    if (!IsObjectDocumentOpen(&source) ||
+        !AppendRangeFrom(source, plan.blockStart, plan.blockStart + length - 1,
+                         EpromIndex::kDataStart, false))
         return 0;
     return 1;
 }

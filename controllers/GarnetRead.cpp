@@ -53,8 +53,8 @@ int CGarnetCtrl::ReadMemoryInto(bool compare) {
                 return 0;
             if (result != XFER_OK)
                 break;
-            for (uint32_t i = 0; i < n; ++i)
-                buffer.SetByte(static_cast<uint32_t>(address + i), chunk[i], 1);
+            if (!m_frame.StoreRead(buffer, static_cast<uint32_t>(address), chunk.data(), n))
+                return 0;
             address += n;
         }
         return 1;

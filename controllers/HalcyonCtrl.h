@@ -222,7 +222,8 @@ private:
     // The creator, device and comment texts of a POF image uploaded from the programmer.
     void FillPofTexts(CObjFile& buffer);
     // Uploads [address, address + count) of the source into the buffer, in blocks; 0 after a
-    // failure of the link (message shown), else 1 with the transfer result that ended it.
+    // failure of the link or a byte the buffer could not keep (message shown), else 1 with the
+    // transfer result that ended it.
     int UploadInto(CObjFile& buffer, uint64_t address, uint64_t count, int& result);
     // A transfer that the programmer refused or the user aborted: its message, and the report
     // shows the operation failed (on the source socket too). Keeps the report open.

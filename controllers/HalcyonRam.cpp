@@ -213,8 +213,8 @@ int CHalcyonCtrl::UploadInto(CObjFile& buffer, uint64_t address, uint64_t count,
         // A block the programmer refused, or the user broke off, holds nothing to keep.
         if (result != XFER_OK)
             return 1;
-        for (uint32_t i = 0; i < n; ++i)
-            buffer.SetByte(at + i, block[i], 1);
+        if (!m_frame.StoreRead(buffer, at, block.data(), n))
+            return 0;
         done += n;
     }
     return 1;

@@ -1,5 +1,6 @@
 #include "controllers/OperationFrame.h"
 
+#include "buffer/BufferBytes.h"
 #include "buffer/DocServices.h"
 #include "buffer/FileIoStrings.h"
 #include "buffer/ObjDoc.h"
@@ -494,8 +495,13 @@ void COperationFrame::SetReportTitle(uint32_t id) {
 CObjDoc* COperationFrame::NewTargetDocument(uint32_t size) {
     IDocumentShell* shell = GetDocumentShell();
     CObjDoc* document = shell ? shell->CreateObjectDocument(false, size, FORMAT_BINARY) : nullptr;
-    if (document)
-        m_targetDocument = m_newDocument = document;
+    if (!document)
+        return nullptr;
+    m_targetDocument = m_newDocument = document;
+    // While the body fills it, a page the window cannot keep is said by the body's store, once,
+    // not also by each repaint of the window that meets it.
+    if (CObjFileRead* reader = document->GetObjFile().GetReader())
+        reader->HoldPageWriteMessages(true);
     return document;
 }
 
@@ -508,6 +514,17 @@ void COperationFrame::CloseDocument(CObjDoc* document) {
         shell->CloseDocument(document);
 }
 
+bool COperationFrame::StoreRead(CObjFile& buffer, uint32_t address, const uint8_t* bytes,
+                                uint32_t count) {
+    uint32_t stopped = 0;
+    if (StoreBufferBytes(buffer, address, bytes, count, &stopped))
+        return true;
+    m_readNotKept = true;
+    ErrorBoxFormatted(
+        Format(LoadString(IDS_CTRL_READ_NOT_KEPT).c_str(), stopped, buffer.NotKeptWhy().c_str()));
+    return false;
+}
+
 CObjFile* COperationFrame::GetTargetBuffer() const {
     return m_targetDocument ? &m_targetDocument->GetObjFile() : nullptr;
 }
@@ -516,6 +533,7 @@ int COperationFrame::RunOperation(int operationCode) {
     m_passed = false;
     m_finished = false;
     m_newDocument = nullptr;
+    m_readNotKept = false;
     // The waits for the programmer hear the report's Abort while the body runs.
     CAbortWatch watch([this] { return m_report && m_report->IsAborted() != 0; });
     BeginBody();
@@ -536,12 +554,16 @@ int COperationFrame::RunOperation(int operationCode) {
     m_lastStopped = result == 0 && !m_finished && !m_declined;
     if (m_lastStopped)
         TakeStoppedBody();
-    // What a broken-off read got stays in its window, which says it is not all of it. The
-    // document is looked for first: the body may have closed it another way.
-    IDocumentShell* shell = GetDocumentShell();
-    if (m_newDocument && (!m_finished || WasInterrupted()) && shell) {
-        const std::vector<CObjDoc*> open = shell->ObjectDocuments();
-        if (std::find(open.begin(), open.end(), m_newDocument) != open.end()) {
+    // What a broken-off read got stays in its window, which says it is not all of it; a
+    // window that could not keep what was read goes. The document is looked for first: the
+    // body may have closed it another way.
+    if (m_readNotKept && IsObjectDocumentOpen(m_newDocument)) {
+        CloseDocument(m_newDocument);
+    } else if (IsObjectDocumentOpen(m_newDocument)) {
+        // From now on its pages are the user's: a page file that fails is said where it fails.
+        if (CObjFileRead* reader = m_newDocument->GetObjFile().GetReader())
+            reader->HoldPageWriteMessages(false);
+        if (!m_finished || WasInterrupted()) {
             m_newDocument->SetIncomplete();
             m_newDocument->UpdateAllViews();
         }

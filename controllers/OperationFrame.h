@@ -219,6 +219,12 @@ public:
     CObjDoc* NewTargetDocument(uint32_t size);
     // Closes a document a body made, which is then no longer the target.
     void CloseDocument(CObjDoc* document);
+    // Stores bytes a body read from the device (or the programmer's RAM) into the window it
+    // made for them, all defined. False, after the message that says why, at the first byte the
+    // window could not keep: the body stops there as at a failed step, and its window is closed
+    // when the body ends, never kept as part of the read.
+    [[nodiscard]] bool StoreRead(CObjFile& buffer, uint32_t address, const uint8_t* bytes,
+                                 uint32_t count);
 
     bool repeatRequested = false;
     bool nextDevicePending = false;
@@ -236,7 +242,7 @@ public:
 
     // ---- The report's runner -------------------------------------------------------------------
     // Runs the body; a window the body made and then broke off from (a link lost, a refusal,
-    // an abort) is marked incomplete.
+    // an abort) is marked incomplete, and one that could not keep what was read is closed.
     int RunOperation(int operationCode) override;
     void OnReportOpened() override;
     void OnReportClosing() override { m_controller.OnReportClosing(); }
@@ -280,6 +286,8 @@ private:
     // The document the running body made, and whether the body came to its Finish.
     CObjDoc* m_newDocument = nullptr;
     bool m_finished = false;
+    // A byte the body read could not be kept in its window.
+    bool m_readNotKept = false;
     static constexpr uint16_t kAllSockets = 0xFFFF;
     // 0, or the transfer result (aborted or refused) that interrupted the body.
     mutable int m_interruption = 0;

@@ -126,9 +126,7 @@ bool CPelicanCtrl::ReadPiece(uint32_t address, uint32_t count) {
     m_piece.assign(count, 0xFF);
     if (!m_bus.ReadBlock(address, count, m_piece.data(), Report()))
         return false;
-    for (uint32_t i = 0; i < count; ++i)
-        m_readBuffer->SetByte(address + i, m_piece[i], 1);
-    return true;
+    return m_frame.StoreRead(*m_readBuffer, address, m_piece.data(), count);
 }
 
 bool CPelicanCtrl::BlankCheckPiece(uint32_t address, uint32_t count) {

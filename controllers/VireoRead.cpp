@@ -124,8 +124,8 @@ int CVireoCtrl::ReadMemoryInto(bool compare) {
                     skipped = true;
                     break;
                 }
-                for (uint32_t i = 0; i < n; ++i)
-                    buffer.SetByte(static_cast<uint32_t>(address + i), chunk[i], 1);
+                if (!m_frame.StoreRead(buffer, static_cast<uint32_t>(address), chunk.data(), n))
+                    return 0;
                 address += n;
                 remaining -= n;
             }

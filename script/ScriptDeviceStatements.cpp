@@ -238,11 +238,7 @@ CObjDoc* CScriptStatementContext::TakeWholeFile(CObjDoc* document) {
 }
 
 bool CScriptStatementContext::FileStayedWhole() {
-    IDocumentShell* shell = GetDocumentShell();
-    if (!m_takenDocument || !shell)
-        return true;
-    const std::vector<CObjDoc*> open = shell->ObjectDocuments();
-    if (std::find(open.begin(), open.end(), m_takenDocument) == open.end() ||
+    if (!IsObjectDocumentOpen(m_takenDocument) ||
         m_takenDocument->GetObjFile().GetLoadFailures() == m_takenLoadFailures)
         return true;
     m_run.ScriptErrorText(IDS_SCRIPT_FILE_FAILED_IN_OPERATION, m_takenDocument->GetPathName());

@@ -2,6 +2,7 @@
 
 #include "buffer/BufferBytes.h"
 #include "buffer/ObjFile.h"
+#include "platform/UiServices.h"
 #include "specials/SpecialController.h"
 
 bool CObjFileSpecialBytes::Read(uint32_t address, uint8_t* bytes, uint32_t count) {
@@ -9,9 +10,11 @@ bool CObjFileSpecialBytes::Read(uint32_t address, uint8_t* bytes, uint32_t count
 }
 
 bool CObjFileSpecialBytes::Write(uint32_t address, const uint8_t* bytes, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i)
-        m_file.SetByte(address + i, bytes[i], 1);
-    return true;
+    uint32_t stopped = 0;
+    if (StoreBufferBytes(m_file, address, bytes, count, &stopped))
+        return true;
+    ErrorBoxFormatted(NotKeptText("Writing the special settings", stopped, m_file.NotKeptWhy()));
+    return false;
 }
 
 bool CRamSpecialBytes::Read(uint32_t address, uint8_t* bytes, uint32_t count) {

@@ -1,8 +1,10 @@
 #include "specials/Special31Dlg.h"
 
+#include "buffer/BufferBytes.h"
 #include "buffer/ObjFile.h"
 #include "devices/DeviceTypeDlg.h"
 #include "platform/StringTable.h"
+#include "platform/UiServices.h"
 #include "specials/FixFileSize.h"
 #include "specials/SpecialMessages.h"
 
@@ -68,5 +70,8 @@ void CSpecial31Dlg::OnFixFileSize() {
     if (file->GetHighAddress() < end)
         file->SetRange(0, end);
     for (uint32_t a : FixFileSizeAddresses(Variant(), m_deviceSize, end))
-        file->SetByte(a, file->GetByte(a), 1);
+        if (!file->SetByte(a, file->GetByte(a), 1)) {
+            ErrorBoxFormatted(NotKeptText("Fix File Size", a, file->NotKeptWhy()));
+            return;
+        }
 }

@@ -33,7 +33,6 @@ enum : uint32_t {
     IDS_FILE_PATCHED = 40000,
     IDS_BAD_PATCH_FILE = 40001,
     IDS_PATCH_STOPPED = 60705,
-    IDS_COMMAND_STOPPED = 60731,
 };
 
 constexpr const char* kPatchFilter = "Patch Files (*.ips)|*.ips|All Files (*.*)|*.*||";
@@ -56,9 +55,7 @@ void CObjViewCommands::SayIfStopped() {
     const CViewEdits::Run& run = m_edits.LastRun();
     if (!run.Stopped())
         return;
-    MessageBoxText(Format(LoadString(IDS_COMMAND_STOPPED).c_str(), run.name.c_str(),
-                          std::to_string(run.written).c_str(), std::to_string(run.total).c_str()),
-                   MsgButtons::Ok, MsgIcon::Exclamation);
+    MessageBoxText(run.StoppedText(), MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 int CObjViewCommands::ElementBits() const {
@@ -203,7 +200,9 @@ void CObjViewCommands::OnEditPatch() {
     uint64_t written = 0;
     if (!m_edits.ApplyPatch(*patch, written))
         return;
-    if (written < patch->Length())
+    if (!m_edits.LastRun().notKept.empty())
+        MessageBoxText(m_edits.LastRun().StoppedText(), MsgButtons::Ok, MsgIcon::Exclamation);
+    else if (written < patch->Length())
         MessageBoxText(Format(LoadString(IDS_PATCH_STOPPED).c_str(),
                               std::to_string(written).c_str(),
                               std::to_string(patch->Length()).c_str()),

@@ -1,5 +1,6 @@
 #include "view/ObjViewModel.h"
 
+#include "buffer/BufferBytes.h"
 #include "buffer/BufferStrings.h"
 #include "buffer/FileIoStrings.h"
 #include "buffer/ObjDoc.h"
@@ -11,6 +12,7 @@
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 #include "view/DocumentList.h"
+#include "view/ViewEdits.h"
 
 #include <algorithm>
 
@@ -26,6 +28,7 @@ enum : uint32_t {
     IDS_EDIT_ASCII = 41000,
     IDS_EDIT_HEX = 41001,
     IDS_FILE_CHANGED_ASK = 60301,
+    IDS_UNDO_NOT_KEPT = 60734,
 };
 
 constexpr uint64_t kAddressSpace = uint64_t{1} << 32;
@@ -409,8 +412,11 @@ void CObjViewModel::TypeDataChar(int code) {
     }
     if (!ReserveUndo(CUndoRing::KIND_TYPED, 1))
         return;
-    RecordUndo(at);
-    Buffer().SetByte(at, value, 1);
+    // A character the window could not keep leaves the caret on it.
+    if (!WriteByte(at, value, 1)) {
+        ErrorBoxFormatted(NotKeptText("Typing", at, Buffer().NotKeptWhy()));
+        return;
+    }
     m_caret = ViewGeometry::StepForward(Layout(), m_caret, High());
     KeepCaretVisible();
 }
@@ -451,8 +457,11 @@ void CObjViewModel::DeleteKey() {
     if (!IsDataFile() || !ReadRange())
         return;
     const uint64_t address = CaretByte();
-    if (address <= High())
-        Buffer().SetByte(static_cast<uint32_t>(address), 0xFF, 0);
+    const auto at = static_cast<uint32_t>(address);
+    if (address <= High() && !Buffer().SetByte(at, 0xFF, 0)) {
+        ErrorBoxFormatted(NotKeptText("Delete", at, Buffer().NotKeptWhy()));
+        return;
+    }
     const int steps = m_caret.column == 1 ? 1 : 2;
     for (int i = 0; i < steps; ++i)
         m_caret = ViewGeometry::StepForward(Layout(), m_caret, High());
@@ -549,10 +558,18 @@ void CObjViewModel::KillBlock() {
     if (end < start || !ReserveUndo(CUndoRing::KIND_KILL, uint64_t{end} - start + 1))
         return;
     CWaitCursor wait;
-    CProgressRun run(m_progress, "Kill Block", uint64_t{end} - start + 1);
-    for (uint64_t a = start; a <= end && run.At(a - start); ++a) {
-        RecordUndo(static_cast<uint32_t>(a));
-        Buffer().SetByte(static_cast<uint32_t>(a), 0xFF, 0);
+    CViewEdits::Run done;
+    done.name = "Kill Block";
+    done.total = uint64_t{end} - start + 1;
+    CProgressRun run(m_progress, done.name, done.total);
+    for (uint64_t a = start; a <= end && run.At(a - start); ++a, ++done.written) {
+        if (!WriteByte(static_cast<uint32_t>(a), 0xFF, 0)) {
+            done.notKeptAt = static_cast<uint32_t>(a);
+            done.notKept = Buffer().NotKeptWhy();
+            run.End();
+            MessageBoxText(done.StoppedText(), MsgButtons::Ok, MsgIcon::Exclamation);
+            return;
+        }
     }
 }
 
@@ -563,7 +580,11 @@ void CObjViewModel::Undo() {
         return;
     CWaitCursor wait;
     uint32_t address = m_caret.address;
-    m_undo.Undo(Buffer(), IsFuseMap(), &address);
+    bool stopped = false;
+    m_undo.Undo(Buffer(), IsFuseMap(), &address, &stopped);
+    if (stopped)
+        ErrorBoxFormatted(
+            Format(LoadString(IDS_UNDO_NOT_KEPT).c_str(), address, Buffer().NotKeptWhy().c_str()));
     m_caret.address = IsDataFile() ? ViewGeometry::AlignToElement(address, Layout()) : address;
     ClearBlock();
     if (IsFuseMap())
@@ -575,6 +596,17 @@ int CObjViewModel::ReserveUndo(int kind, uint64_t count) { return m_undo.Reserve
 
 int CObjViewModel::RecordUndo(uint32_t address) {
     return m_undo.Record(Buffer(), IsFuseMap(), address);
+}
+
+bool CObjViewModel::WriteByte(uint32_t address, uint8_t value, int defined) {
+    // The old value is read where the new one goes: a page the window cannot take gives none.
+    if (!Buffer().MakeWritable(address))
+        return false;
+    RecordUndo(address);
+    if (Buffer().SetByte(address, value, defined))
+        return true;
+    m_undo.Unrecord();
+    return false;
 }
 
 // ---- The file on disk --------------------------------------------------------------------------

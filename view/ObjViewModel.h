@@ -146,6 +146,9 @@ public:
     // For the commands that change the buffer (see CUndoRing).
     int ReserveUndo(int kind, uint64_t count);
     int RecordUndo(uint32_t address);
+    // Records the address's old byte in the undo ring, then stores the new one. False when the
+    // window could not keep it (NotKeptWhy says why): nothing changed, and the record goes too.
+    [[nodiscard]] bool WriteByte(uint32_t address, uint8_t value, int defined);
     const CUndoRing& UndoRing() const { return m_undo; }
     // Where long commands report how far they came and learn that the user stopped them.
     void SetProgress(IProgress* progress) { m_progress = progress; }

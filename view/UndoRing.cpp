@@ -29,6 +29,7 @@ int CUndoRing::Reserve(int kind, uint64_t count) {
 }
 
 int CUndoRing::Record(CObjFile& buffer, bool fuseMap, uint32_t address) {
+    m_justRecorded = false;
     if (!m_recording) {
         if (m_clearOnChange) {
             Clear();
@@ -52,23 +53,39 @@ int CUndoRing::Record(CObjFile& buffer, bool fuseMap, uint32_t address) {
     }
     Write(entry);
     ++m_written;
+    m_justRecorded = true;
     return 1;
 }
 
-bool CUndoRing::Undo(CObjFile& buffer, bool fuseMap, uint32_t* address) {
+void CUndoRing::Unrecord() {
+    if (!m_justRecorded)
+        return;
+    m_justRecorded = false;
+    m_head = Prev(m_head);
+    --m_written;
+}
+
+bool CUndoRing::Undo(CObjFile& buffer, bool fuseMap, uint32_t* address, bool* stopped) {
     if (IsEmpty())
         return false;
     m_recording = false;
     m_open = false;
+    m_justRecorded = false;
     uint32_t header = Prev(m_head);
     while (header != m_tail && m_ring[header].kindOrFlag >= 0)
         header = Prev(header);
     for (uint32_t i = Prev(m_head); i != header; i = Prev(i)) {
         const Entry& r = m_ring[i];
-        if (fuseMap)
+        if (fuseMap) {
             buffer.SetFuse(r.address, r.value);
-        else
-            buffer.SetByte(r.address, r.value, r.kindOrFlag);
+        } else if (!buffer.SetByte(r.address, r.value, r.kindOrFlag)) {
+            m_head = Next(i);
+            if (address)
+                *address = r.address;
+            if (stopped)
+                *stopped = true;
+            return true;
+        }
         if (address)
             *address = r.address;
     }
@@ -79,6 +96,7 @@ bool CUndoRing::Undo(CObjFile& buffer, bool fuseMap, uint32_t* address) {
 void CUndoRing::Clear() {
     m_head = m_tail = 0;
     m_open = false;
+    m_justRecorded = false;
 }
 
 uint32_t CUndoRing::UsedRecords() const { return (m_head + kRecords - m_tail) % kRecords; }

@@ -47,10 +47,15 @@ public:
     // and its defined bit). 0 when nothing was recorded: no reservation, the command runs
     // without undo, or the group already holds what it reserved.
     int Record(CObjFile& buffer, bool fuseMap, uint32_t address);
+    // Takes back the record Record just made: its address did not change after all (the buffer
+    // could not keep the new value), and the old value it holds may be only fill.
+    void Unrecord();
     // Puts back the newest group, newest record first, so an address recorded twice gets its
     // oldest value; false when the ring is empty. The address of the group's first record goes
-    // to *address (untouched for a group without records).
-    bool Undo(CObjFile& buffer, bool fuseMap, uint32_t* address);
+    // to *address (untouched for a group without records). A byte the buffer could not keep
+    // stops it there: its address goes to *address, *stopped is set, and the records not put
+    // back stay the newest group, for the next Undo.
+    bool Undo(CObjFile& buffer, bool fuseMap, uint32_t* address, bool* stopped = nullptr);
     bool IsEmpty() const { return m_head == m_tail; }
     // Forgets every group.
     void Clear();
@@ -76,6 +81,8 @@ private:
     uint64_t m_reserved = 0;
     uint64_t m_written = 0;
     bool m_open = false;
+    // The last call of Record wrote a record.
+    bool m_justRecorded = false;
     // A command running without undo: the history goes once it changes something.
     bool m_clearOnChange = false;
 };

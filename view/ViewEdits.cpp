@@ -17,6 +17,8 @@
 namespace {
 
 enum : uint32_t {
+    IDS_COMMAND_STOPPED = 60731,
+    IDS_EDIT_NOT_KEPT = 60733,
     IDS_NO_ROOM_ON_CLIPBOARD = 441,
     IDS_NOT_FOUND = 443,
     IDS_PASTE_PAST_HIGH = 444,
@@ -32,16 +34,34 @@ CViewEdits::CViewEdits(CObjViewModel& model) : m_model(model) {}
 
 CObjFile& CViewEdits::Buffer() { return m_model.Buffer(); }
 
-void CViewEdits::Begin(const char* name, uint64_t total) { m_run = {name, total, 0}; }
+std::string CViewEdits::Run::StoppedText() const {
+    const std::string done = std::to_string(written);
+    const std::string all = std::to_string(total);
+    if (notKept.empty())
+        return Format(LoadString(IDS_COMMAND_STOPPED).c_str(), name.c_str(), done.c_str(),
+                      all.c_str());
+    return Format(LoadString(IDS_EDIT_NOT_KEPT).c_str(), name.c_str(), notKeptAt, notKept.c_str(),
+                  done.c_str(), all.c_str());
+}
 
-void CViewEdits::Write(uint64_t address, uint8_t value) {
-    ++m_run.written;
+void CViewEdits::Begin(const char* name, uint64_t total) {
+    m_run = {};
+    m_run.name = name;
+    m_run.total = total;
+}
+
+bool CViewEdits::Write(uint64_t address, uint8_t value) {
     const auto at = static_cast<uint32_t>(address);
-    m_model.RecordUndo(at);
-    if (m_model.IsFuseMap())
+    if (m_model.IsFuseMap()) {
+        m_model.RecordUndo(at);
         Buffer().SetFuse(at, value != 0);
-    else
-        Buffer().SetByte(at, value, 1);
+    } else if (!m_model.WriteByte(at, value, 1)) {
+        m_run.notKeptAt = at;
+        m_run.notKept = Buffer().NotKeptWhy();
+        return false;
+    }
+    ++m_run.written;
+    return true;
 }
 
 void CViewEdits::Written() {
@@ -121,7 +141,8 @@ bool CViewEdits::Paste(const std::vector<uint8_t>& values) {
     Begin("Paste", n);
     CProgressRun run(m_model.Progress(), m_run.name, n);
     for (uint64_t k = 0; k < n && run.At(k); ++k)
-        Write(caret + k, values[k]);
+        if (!Write(caret + k, values[k]))
+            break;
     Written();
     return true;
 }
@@ -136,7 +157,8 @@ bool CViewEdits::PatternPaste(const std::vector<uint8_t>& values) {
     Begin("Pattern Paste", m);
     CProgressRun run(m_model.Progress(), m_run.name, m);
     for (uint64_t k = 0; k < m && run.At(k); ++k)
-        Write(start + k, values[k % values.size()]);
+        if (!Write(start + k, values[k % values.size()]))
+            break;
     Written();
     return true;
 }
@@ -154,7 +176,8 @@ bool CViewEdits::PasteSpecial(const std::vector<uint8_t>& values, int skip) {
     Begin("Paste Special", n);
     CProgressRun run(m_model.Progress(), m_run.name, n);
     for (uint64_t k = 0; k < n && run.At(k); ++k)
-        Write(caret + k * step, values[k]);
+        if (!Write(caret + k * step, values[k]))
+            break;
     Written();
     return true;
 }
@@ -170,9 +193,8 @@ bool CViewEdits::ApplyPatch(const IpsPatch::Patch& patch, uint64_t& written) {
     CProgressRun run(m_model.Progress(), m_run.name, total);
     for (const IpsPatch::Record& record : patch.records)
         for (uint64_t k = 0; k < record.Length(); ++k, ++written) {
-            if (!run.At(written))
+            if (!run.At(written) || !Write(uint64_t{record.offset} + k, record.At(k)))
                 return true;
-            Write(uint64_t{record.offset} + k, record.At(k));
         }
     return true;
 }
@@ -193,7 +215,9 @@ void CViewEdits::Fill(uint32_t value) {
     for (uint64_t k = 0; k < m && run.At(k); ++k) {
         // The element's bytes from the most significant one.
         const uint32_t shift = 8 * (size - 1 - k % size);
-        Write(start + k, m_model.IsFuseMap() ? value != 0 : static_cast<uint8_t>(value >> shift));
+        if (!Write(start + k,
+                   m_model.IsFuseMap() ? value != 0 : static_cast<uint8_t>(value >> shift)))
+            break;
     }
     Written();
 }
@@ -228,10 +252,12 @@ bool CViewEdits::Reverse() {
             return false;
         for (uint64_t e = 0; e < pairs; ++e)
             for (uint64_t b = 0; b < size; ++b)
-                Write(lowAt + e * size + b, high[(pairs - 1 - e) * size + b]);
+                if (!Write(lowAt + e * size + b, high[(pairs - 1 - e) * size + b]))
+                    return true;
         for (uint64_t e = 0; e < pairs; ++e)
             for (uint64_t b = 0; b < size; ++b)
-                Write(highAt + e * size + b, low[(pairs - 1 - e) * size + b]);
+                if (!Write(highAt + e * size + b, low[(pairs - 1 - e) * size + b]))
+                    return true;
         lo += pairs;
         hi -= pairs;
     }
@@ -259,7 +285,9 @@ bool CViewEdits::Arrange(const CArrangeBitsDlg& map) {
                 value = value << 8 | bytes[e + b];
             value = map.Arrange(value);
             for (uint64_t b = 0; b < size; ++b)
-                Write(start + done + e + b, static_cast<uint8_t>(value >> (8 * (size - 1 - b))));
+                if (!Write(start + done + e + b,
+                           static_cast<uint8_t>(value >> (8 * (size - 1 - b)))))
+                    return true;
         }
     }
     return true;

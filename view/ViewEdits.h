@@ -3,8 +3,9 @@
 // the values of Copy Block, the three pastes, patches, fill, reverse, arrange bits, the block's
 // checksums, and the search of Find and Find Next. Each change is recorded in the view's undo
 // ring (reserved before the first change), a fuse map is written fuse by fuse, and a long run
-// reports its progress and stops when the user asks (what it changed until then stays, and
-// can be undone). Dialogs and the clipboard stay with the window (CObjViewCommands).
+// reports its progress and stops when the user asks, or at the first byte the window cannot
+// keep (what it changed until then stays, and can be undone). Dialogs and the clipboard stay
+// with the window (CObjViewCommands).
 //
 // Addresses are worked in 64 bits: nothing wraps at the top of the 32-bit space.
 
@@ -66,12 +67,17 @@ public:
 
     // ---- What the last changing command did ------------------------------------------------
     // Its name, the addresses it was to change and those it changed: fewer when the user
-    // stopped it part way.
+    // stopped it part way, or when the window could not keep a byte (where, and why).
     struct Run {
         std::string name;
         uint64_t total = 0;
         uint64_t written = 0;
+        uint32_t notKeptAt = 0;
+        std::string notKept;
         bool Stopped() const { return written < total; }
+        // What the command says when it stopped: how far it came, and where and why the window
+        // could not keep a byte.
+        std::string StoppedText() const;
     };
     const Run& LastRun() const { return m_run; }
 
@@ -79,8 +85,9 @@ private:
     // A changing command of that name begins, to change total addresses.
     void Begin(const char* name, uint64_t total);
     CObjFile& Buffer();
-    // Records and writes one value (a fuse in a fuse map, else a byte marked defined).
-    void Write(uint64_t address, uint8_t value);
+    // Records and writes one value (a fuse in a fuse map, else a byte marked defined). False
+    // when the window could not keep the byte: the command stops there (LastRun says why).
+    [[nodiscard]] bool Write(uint64_t address, uint8_t value);
     // After the writes of a command: a fuse map's checksum follows its fuses.
     void Written();
     // Whether count values from address stay within the highest address; message 444 if not.

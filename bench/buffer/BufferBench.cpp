@@ -25,10 +25,13 @@ struct Buffer {
         buffer.SetFormat(FORMAT_BINARY);
         buffer.AllocWindow(FORMAT_BINARY, false, 0);
     }
-    // Writes every byte of the span so that every page lives in a swap file.
-    void FillSpan() {
+    // Writes every byte of the span so that every page lives in a swap file; false when the
+    // temporary folder could not keep them.
+    bool FillSpan() {
         for (uint32_t a = 0; a < kSpan; ++a)
-            buffer.SetByte(a, static_cast<uint8_t>(a * 7), 1);
+            if (!buffer.SetByte(a, static_cast<uint8_t>(a * 7), 1))
+                return false;
+        return true;
     }
     CObjFile buffer;
     CObjFileRead* reader = nullptr;
@@ -62,7 +65,10 @@ void BM_SequentialSetByte(benchmark::State& state) {
     Counts counts(*b.reader);
     uint32_t a = 0;
     for (auto _ : state) {
-        b.buffer.SetByte(a, static_cast<uint8_t>(a), 1);
+        if (!b.buffer.SetByte(a, static_cast<uint8_t>(a), 1)) {
+            state.SkipWithError("a byte was not kept: the temporary folder is full");
+            break;
+        }
         a = (a + 1) % kSpan;
     }
     counts.Report(state, *b.reader);
@@ -70,7 +76,10 @@ void BM_SequentialSetByte(benchmark::State& state) {
 
 void BM_SequentialGetByte(benchmark::State& state) {
     Buffer b;
-    b.FillSpan();
+    if (!b.FillSpan()) {
+        state.SkipWithError("the span was not kept: the temporary folder is full");
+        return;
+    }
     Counts counts(*b.reader);
     uint32_t a = 0;
     for (auto _ : state) {
@@ -86,7 +95,10 @@ void BM_RandomSetByte(benchmark::State& state) {
     Counts counts(*b.reader);
     size_t i = 0;
     for (auto _ : state) {
-        b.buffer.SetByte(addresses[i], static_cast<uint8_t>(i), 1);
+        if (!b.buffer.SetByte(addresses[i], static_cast<uint8_t>(i), 1)) {
+            state.SkipWithError("a byte was not kept: the temporary folder is full");
+            break;
+        }
         i = (i + 1) % addresses.size();
     }
     counts.Report(state, *b.reader);
@@ -94,7 +106,10 @@ void BM_RandomSetByte(benchmark::State& state) {
 
 void BM_RandomGetByte(benchmark::State& state) {
     Buffer b;
-    b.FillSpan();
+    if (!b.FillSpan()) {
+        state.SkipWithError("the span was not kept: the temporary folder is full");
+        return;
+    }
     const std::vector<uint32_t> addresses = RandomAddresses();
     Counts counts(*b.reader);
     size_t i = 0;

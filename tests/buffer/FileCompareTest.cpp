@@ -2,12 +2,14 @@
 // copying a block into a new file.
 
 #include "buffer/FileCompare.h"
+#include "buffer/BufferBytes.h"
 #include "buffer/BufferStrings.h"
 #include "tests/formats/FormatTestSupport.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/StoppingProgress.h"
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -27,9 +29,11 @@ public:
         return true;
     }
     void CloseAppend() override { ++closes; }
+    uint64_t LinesLeft() const override { return maxLines - lines; }
 
     std::string text;
     uint32_t lines = 0;
+    uint32_t maxLines = UINT32_MAX;
     int appends = 0;
     int refuseAfter = -1;
     int opens = 0;
@@ -48,7 +52,7 @@ protected:
         NewPreset() = NewBufferPreset{};
         doc.SetTitle(title);
         for (size_t i = 0; i < bytes.size(); ++i)
-            doc.GetObjFile().SetByte(static_cast<uint32_t>(i), bytes[i], 1);
+            EXPECT_TRUE(doc.GetObjFile().SetByte(static_cast<uint32_t>(i), bytes[i], 1));
         return doc;
     }
     // A document opened from an Intel hex file without any data record.
@@ -160,6 +164,60 @@ TEST_F(FileCompareTest, PagesThatCannotBeReadListNoDifference) {
         EXPECT_NE(error.find(std::string("so ") + command + " was not done."), std::string::npos)
             << error;
     }
+}
+
+TEST_F(FileCompareTest, ANewWindowThatCannotKeepAByteStopsMergeAndBlockCopyThere) {
+    const std::vector<uint8_t> bytes = TestPattern(0x30000, 3);
+    CObjDoc& a = Document("a.bin", bytes);
+    CObjDoc& b = Document("b.bin", bytes);
+    struct Case {
+        const char* command;
+        std::function<bool(CObjDoc&)> run;
+        std::vector<uint8_t> first; // the new window's first two bytes, kept before the stop
+    };
+    const Case cases[] = {
+        {"Merge Files",
+         [&](CObjDoc& out) { return FileCompare::MergeFiles(a, b, out) != 0; },
+         {bytes[0], bytes[0]}},
+        {"Block To New File",
+         [&](CObjDoc& out) { return FileCompare::CopyBlock(b, 0, 0x2FFFF, out.GetObjFile()); },
+         {bytes[0], bytes[1]}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        m_ui.boxes.clear();
+        CObjDoc& out = Document("new", {});
+        CObjFile& buffer = out.GetObjFile();
+        // The new window's first page finds a folder where its page file goes: no room for it.
+        const std::string page0 = buffer.GetSwapFilePath(0);
+        std::filesystem::create_directory(page0);
+        EXPECT_FALSE(c.run(out));
+        EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{NewWindowNotKeptText(
+                                     c.command, 0x20000,
+                                     Text(IDS_PAGE_FILE_WRITE_FAILED) + page0 + " (Is a folder)")});
+        // Stopped at that byte: the page file was tried once, not again for every later byte.
+        EXPECT_EQ(buffer.GetLoadFailures(), 1u);
+        EXPECT_EQ(BytesOf(out, 2), c.first);
+        std::filesystem::remove(page0);
+    }
+}
+
+TEST_F(FileCompareTest, DifferencesPastTheReportsLinesEndItWithWhereTheListingStopped) {
+    CObjDoc& a = Document("a", std::vector<uint8_t>(64, 0x00));
+    CObjDoc& b = Document("b", std::vector<uint8_t>(64, 0xFF));
+    m_report.maxLines = 10;
+    EXPECT_EQ(FileCompare::CompareFiles(a, b, m_report, false), 0);
+    // The header's three lines, six differences, and the line that says where it stopped.
+    EXPECT_EQ(m_report.lines, 10u);
+    const std::string last =
+        "Comparison stopped at address 00000006: the report holds no more lines, so the "
+        "differences from there on are not listed.\r\n";
+    ASSERT_GE(m_report.text.size(), last.size());
+    EXPECT_EQ(m_report.text.substr(m_report.text.size() - last.size()), last);
+    EXPECT_NE(m_report.text.find("00000005: 00 FF\r\n"), std::string::npos);
+    EXPECT_EQ(m_report.closes, 1);
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].text + "\r\n", last);
 }
 
 TEST_F(FileCompareTest, AFileWithoutDataIsReportedNotCompared) {
@@ -304,7 +362,7 @@ TEST_F(FileCompareTest, MergeRefusesAFileWithoutDataAndAResultTooBigToAddress) {
 TEST_F(FileCompareTest, BlockCopiesToAddressZeroAllDefinedAlsoAtTheTopOfTheSpace) {
     std::vector<uint8_t> bytes = Counting(64);
     CObjDoc& source = Document("s", bytes);
-    source.GetObjFile().SetByte(0x15, 0x99, 0); // undefined in the source
+    EXPECT_TRUE(source.GetObjFile().SetByte(0x15, 0x99, 0)); // undefined in the source
     CObjDoc& target = Document("t", std::vector<uint8_t>(16, 0));
     EXPECT_TRUE(FileCompare::CopyBlock(source, 0x10, 0x1F, target.GetObjFile()));
     std::vector<int> defined;
@@ -316,7 +374,7 @@ TEST_F(FileCompareTest, BlockCopiesToAddressZeroAllDefinedAlsoAtTheTopOfTheSpace
     CObjDoc& high = Document("h", {});
     high.GetObjFile().SetRange(0xFFFFFFF0, 0xFFFFFFFF);
     for (uint32_t i = 0; i < 16; ++i)
-        high.GetObjFile().SetByte(0xFFFFFFF0 + i, static_cast<uint8_t>(0x40 + i), 1);
+        EXPECT_TRUE(high.GetObjFile().SetByte(0xFFFFFFF0 + i, static_cast<uint8_t>(0x40 + i), 1));
     CObjDoc& top = Document("top", std::vector<uint8_t>(16, 0));
     EXPECT_TRUE(FileCompare::CopyBlock(high, 0xFFFFFFF0, 0xFFFFFFFF, top.GetObjFile()));
     EXPECT_EQ(BytesOf(top, 16)[15], 0x4F);

@@ -488,7 +488,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ObjDocTest, SourcelessBufferKeepsItsDataThroughAReload) {
     NewPreset() = {true, 0x100, FORMAT_BINARY};
     NewDocument();
-    m_doc->GetObjFile().SetByte(0x10, 0x77, 1);
+    EXPECT_TRUE(m_doc->GetObjFile().SetByte(0x10, 0x77, 1));
     EXPECT_TRUE(m_doc->ReloadFile());
     EXPECT_EQ(Bytes(0x10, 1), std::vector<uint8_t>{0x77});
     EXPECT_EQ(m_doc->GetObjFile().GetHighAddress(), 0xFFu);
@@ -561,7 +561,7 @@ TEST_F(ObjDocTest, ChangeOnDiskIsNoticedOnceWhenStored) {
 TEST_F(ObjDocTest, ReloadReadsTheNewContents) {
     OpenText(IntelRecord(0, 0, {1}) + kIntelEnd, FORMAT_INTEL_HEX, "r.hex");
     EXPECT_EQ(Bytes(0, 1), (std::vector<uint8_t>{1}));
-    m_doc->GetObjFile().SetByte(1, 9, 1);
+    EXPECT_TRUE(m_doc->GetObjFile().SetByte(1, 9, 1));
     WriteFileText(Path("r.hex"), IntelRecord(0, 0, {2, 3}) + kIntelEnd);
     EXPECT_TRUE(m_doc->ReloadFile());
     EXPECT_FALSE(m_doc->IsModified());
@@ -639,7 +639,7 @@ TEST_F(ObjDocTest, ReadOnlyFileMakesSaveAskForAName) {
 
 TEST_F(ObjDocTest, FileSaveWritesToTheDocumentPathWithoutAsking) {
     OpenText(IntelRecord(0, 0, {1}) + kIntelEnd, FORMAT_INTEL_HEX, "w.hex");
-    m_doc->GetObjFile().SetByte(0, 7, 1);
+    EXPECT_TRUE(m_doc->GetObjFile().SetByte(0, 7, 1));
     EXPECT_TRUE(m_doc->OnFileSave());
     EXPECT_TRUE(m_ui.fileChoices.empty());
     EXPECT_EQ(ReadFileText(Path("w.hex")), IntelRecord(0, 0, {7}) + kIntelEnd);
@@ -661,7 +661,7 @@ class ObjDocSaveModifiedTest : public ObjDocTest,
 
 TEST_P(ObjDocSaveModifiedTest, AnswerDecides) {
     OpenText(IntelRecord(0, 0, {1}) + kIntelEnd, FORMAT_INTEL_HEX, "m.hex");
-    m_doc->GetObjFile().SetByte(0, 2, 1);
+    EXPECT_TRUE(m_doc->GetObjFile().SetByte(0, 2, 1));
     m_ui.answers.push_back(GetParam().answer);
     EXPECT_EQ(m_doc->SaveModified(), GetParam().result);
     ASSERT_EQ(m_ui.boxes.size(), 1u);

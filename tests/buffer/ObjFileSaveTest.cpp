@@ -87,7 +87,7 @@ protected:
         WriteFileText(Path("a.hex"), m_original);
         WriteFileText(Path("a.BAK"), "older backup");
         OpenPath(Path("a.hex"), FORMAT_INTEL_HEX);
-        m_doc->GetObjFile().SetByte(0x10, 0xEE, 1);
+        EXPECT_TRUE(m_doc->GetObjFile().SetByte(0x10, 0xEE, 1));
         ASSERT_TRUE(m_doc->IsModified());
     }
 
@@ -533,7 +533,7 @@ TEST_F(ObjFileSaveTest, ASaveWithoutRoomForTheBackupKeepsThePreviousBackup) {
                 failed |= 1;
             const std::string original = ReadFileText(Path("a.hex"));
             WriteFileText(Path("a.BAK"), "older backup");
-            m_doc->GetObjFile().SetByte(0x10, 0xEE, 1);
+            EXPECT_TRUE(m_doc->GetObjFile().SetByte(0x10, 0xEE, 1));
             // Room for the new file alone.
             disk.Fill();
             disk.Leave((original.size() + 4095) / 4096 * 4096);

@@ -4,6 +4,7 @@
 #include "buffer/FileParams.h"
 #include "platform/Folders.h"
 #include "platform/StringTable.h"
+#include "platform/TextUtil.h"
 
 #include <cstring>
 #include <filesystem>
@@ -42,7 +43,7 @@ TEST_F(BufferTest, PageStatesAndSwapFilesAfterEachAccessPattern) {
          1},
         {"an edited page leaves through its swap file, an empty one as blank",
          [](CObjFile& b) {
-             b.SetByte(5 * kHalf + 0x10, 0xA5, 1);
+             EXPECT_TRUE(b.SetByte(5 * kHalf + 0x10, 0xA5, 1));
              b.GetByte(9 * kHalf);
          },
          {{5, PAGE_SWAPPED, true}, {6, PAGE_BLANK, false}, {9, PAGE_NOT_LOADED, false}},
@@ -50,9 +51,9 @@ TEST_F(BufferTest, PageStatesAndSwapFilesAfterEachAccessPattern) {
          10},
         {"a page whose defined bytes were all cleared loses its swap file",
          [](CObjFile& b) {
-             b.SetByte(5 * kHalf + 0x10, 0xA5, 1);
+             EXPECT_TRUE(b.SetByte(5 * kHalf + 0x10, 0xA5, 1));
              b.GetByte(9 * kHalf);
-             b.SetByte(5 * kHalf + 0x10, 0xA5, 0);
+             EXPECT_TRUE(b.SetByte(5 * kHalf + 0x10, 0xA5, 0));
              b.GetByte(9 * kHalf);
          },
          {{5, PAGE_BLANK, false}, {6, PAGE_BLANK, false}},
@@ -60,8 +61,8 @@ TEST_F(BufferTest, PageStatesAndSwapFilesAfterEachAccessPattern) {
          10},
         {"the last page loads alone after both dirty halves are saved",
          [](CObjFile& b) {
-             b.SetByte(0x10, 1, 1);
-             b.SetByte(2 * kHalf - 1, 2, 1);
+             EXPECT_TRUE(b.SetByte(0x10, 1, 1));
+             EXPECT_TRUE(b.SetByte(2 * kHalf - 1, 2, 1));
              b.GetByte(0xFFFFFFFF);
          },
          {{0, PAGE_SWAPPED, true}, {1, PAGE_SWAPPED, true}, {65535, PAGE_NOT_LOADED, false}},
@@ -69,7 +70,7 @@ TEST_F(BufferTest, PageStatesAndSwapFilesAfterEachAccessPattern) {
          kNone},
         {"a written byte outside any edit stays undefined and costs no file",
          [](CObjFile& b) {
-             b.SetByte(3 * kHalf, 0x11, 0);
+             EXPECT_TRUE(b.SetByte(3 * kHalf, 0x11, 0));
              b.GetByte(20 * kHalf);
          },
          {{3, PAGE_BLANK, false}, {4, PAGE_BLANK, false}},
@@ -103,7 +104,7 @@ TEST_F(BufferTest, NewBufferReadsTheHighByteOfTheFillUndefined) {
 
 TEST_F(BufferTest, SwapFileHoldsReservedBytesThenMaskThenData) {
     OpenNew();
-    m_buffer->SetByte(5 * kHalf + 0x11, 0xA5, 1);
+    EXPECT_TRUE(m_buffer->SetByte(5 * kHalf + 0x11, 0xA5, 1));
     m_buffer->GetByte(9 * kHalf);
     char name[32];
     std::snprintf(name, sizeof name, "kv%02x%04x.tmp", m_buffer->GetFileSlot(), 5);
@@ -126,7 +127,7 @@ TEST_F(BufferTest, ASwapFileLeftLongerByAnEarlierRunIsCutToItsPage) {
         std::ofstream stale(path, std::ios::binary);
         stale << std::string(3 * kHalf, '\x5A');
     }
-    m_buffer->SetByte(5 * kHalf + 0x11, 0xA5, 1);
+    EXPECT_TRUE(m_buffer->SetByte(5 * kHalf + 0x11, 0xA5, 1));
     m_buffer->GetByte(9 * kHalf);
     ASSERT_EQ(m_buffer->GetPageState(5), PAGE_SWAPPED);
     EXPECT_EQ(fs::file_size(path), 4u + kHalf / 8 + kHalf);
@@ -142,7 +143,7 @@ TEST_F(BufferTest, SwappedPageComesBackWithoutParsing) {
     int defined = 0;
     EXPECT_EQ(m_buffer->GetByte(5 * kHalf + 1, &defined), 2);
     EXPECT_EQ(defined, 1);
-    m_buffer->SetByte(5 * kHalf + 2, 0x33, 1);
+    EXPECT_TRUE(m_buffer->SetByte(5 * kHalf + 2, 0x33, 1));
     EXPECT_EQ(m_buffer->GetByte(9 * kHalf), 9);
     EXPECT_EQ(m_buffer->GetPageState(5), PAGE_SWAPPED);
     const size_t parses = m_reader->parses.size();
@@ -184,12 +185,12 @@ TEST_F(BufferTest, OneParseProducesEveryPageWhateverTheRecordOrder) {
 TEST_F(BufferTest, SwapFileThatCannotBeWrittenKeepsTheEditInMemory) {
     OpenNew();
     fs::create_directories(m_buffer->GetSwapFilePath(0)); // a folder where the file should go
-    m_buffer->SetByte(0x10, 0x42, 1);
+    EXPECT_TRUE(m_buffer->SetByte(0x10, 0x42, 1));
     m_owner.modified = false;
-    m_buffer->SetByte(0x11, 0x43, 1);
+    EXPECT_TRUE(m_buffer->SetByte(0x11, 0x43, 1));
     EXPECT_EQ(m_buffer->GetByte(9 * kHalf), CObjFile::kOutsideByte);
     const std::string expected =
-        LoadString(IDS_PAGE_FILE_WRITE_FAILED) + m_buffer->GetSwapFilePath(0);
+        LoadString(IDS_PAGE_FILE_WRITE_FAILED) + m_buffer->GetSwapFilePath(0) + " (Is a folder)";
     ASSERT_EQ(m_ui.Errors(), std::vector<std::string>{expected});
     int defined = 0;
     EXPECT_EQ(m_buffer->GetByte(0x10, &defined), 0x42);
@@ -206,6 +207,26 @@ TEST_F(BufferTest, SwapFileThatCannotBeWrittenKeepsTheEditInMemory) {
     EXPECT_EQ(m_buffer->GetByte(0x11), 0x43);
 }
 
+TEST_F(BufferTest, AByteTheWindowCannotMakeRoomForIsRefusedWithWhyAndNoBox) {
+    OpenNew();
+    EXPECT_TRUE(m_buffer->SetByte(0x10, 0x42, 1));
+    const std::string page0 = m_buffer->GetSwapFilePath(0);
+    fs::create_directories(page0);
+    // Page 9 needs the window, whose page 0 has nowhere to go: the writer is told, not a box.
+    EXPECT_FALSE(m_buffer->SetByte(9 * kHalf, 0x99, 1));
+    EXPECT_TRUE(m_ui.boxes.empty());
+    EXPECT_EQ(m_buffer->NotKeptWhy(),
+              LoadString(IDS_PAGE_FILE_WRITE_FAILED) + page0 + " (Is a folder)");
+    EXPECT_EQ(m_buffer->GetByte(0x10), 0x42);
+    // A read that meets the same page says so itself.
+    EXPECT_EQ(m_buffer->GetByte(9 * kHalf), CObjFile::kOutsideByte);
+    EXPECT_EQ(m_ui.Errors().size(), 1u);
+    fs::remove(page0);
+    EXPECT_TRUE(m_buffer->SetByte(9 * kHalf, 0x99, 1));
+    EXPECT_EQ(m_buffer->GetByte(0x10), 0x42);
+    EXPECT_EQ(m_buffer->GetByte(9 * kHalf), 0x99);
+}
+
 TEST_F(BufferTest, SwapFileThatIsShortOrMissingIsReportedAndShowsFill) {
     struct Case {
         const char* name;
@@ -220,7 +241,7 @@ TEST_F(BufferTest, SwapFileThatIsShortOrMissingIsReportedAndShowsFill) {
         SCOPED_TRACE(c.name);
         m_ui.boxes.clear();
         OpenNew();
-        m_buffer->SetByte(5 * kHalf + 0x10, 0xA5, 1);
+        EXPECT_TRUE(m_buffer->SetByte(5 * kHalf + 0x10, 0xA5, 1));
         m_buffer->GetByte(9 * kHalf);
         const std::string path = m_buffer->GetSwapFilePath(5);
         c.damage(path);
@@ -229,7 +250,7 @@ TEST_F(BufferTest, SwapFileThatIsShortOrMissingIsReportedAndShowsFill) {
         EXPECT_NE(defined, 1);
         EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{LoadString(c.message) + path});
         EXPECT_EQ(m_buffer->GetPageState(5), PAGE_SWAPPED);
-        m_buffer->SetByte(5 * kHalf + 0x10, 0x77, 1); // the page is not held: nothing stored
+        EXPECT_FALSE(m_buffer->SetByte(5 * kHalf + 0x10, 0x77, 1)); // the page is not held
         EXPECT_EQ(m_buffer->GetByte(5 * kHalf + 0x10), 0xFF);
         EXPECT_EQ(m_ui.Errors().size(), 1u);
         m_buffer.reset();
@@ -238,8 +259,8 @@ TEST_F(BufferTest, SwapFileThatIsShortOrMissingIsReportedAndShowsFill) {
 
 TEST_F(BufferTest, DiscardAndDestructionRemoveEverySwapFile) {
     OpenNew();
-    m_buffer->SetByte(0x10, 1, 1);
-    m_buffer->SetByte(7 * kHalf, 2, 1);
+    EXPECT_TRUE(m_buffer->SetByte(0x10, 1, 1));
+    EXPECT_TRUE(m_buffer->SetByte(7 * kHalf, 2, 1));
     m_buffer->GetByte(20 * kHalf);
     ASSERT_TRUE(SwapFileExists(0));
     ASSERT_TRUE(SwapFileExists(7));
@@ -251,7 +272,7 @@ TEST_F(BufferTest, DiscardAndDestructionRemoveEverySwapFile) {
     EXPECT_EQ(m_buffer->GetEditFlag(), 0);
     EXPECT_FALSE(m_buffer->IsRangeValid());
 
-    m_buffer->SetByte(3 * kHalf, 3, 1);
+    EXPECT_TRUE(m_buffer->SetByte(3 * kHalf, 3, 1));
     m_buffer->GetByte(20 * kHalf);
     const std::string path = m_buffer->GetSwapFilePath(3);
     ASSERT_TRUE(fs::exists(path));
@@ -275,8 +296,12 @@ TEST_F(BufferTest, WholeFileWindowStaysResidentAcrossByteAccess) {
     ASSERT_EQ(m_reader->GetData(0, 3, &data, &mask), READ_OPEN);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(data), 3), "ABC");
     EXPECT_EQ(m_buffer->GetByte(1), 'B');
-    m_buffer->SetByte(0x10, 7, 1);
+    EXPECT_TRUE(m_buffer->SetByte(0x10, 7, 1));
     EXPECT_EQ(m_buffer->GetByte(0x100000), CObjFile::kOutsideByte);
+    EXPECT_FALSE(m_buffer->SetByte(0x100000, 7, 1));
+    EXPECT_EQ(m_buffer->NotKeptWhy(),
+              Format(LoadString(IDS_OUTSIDE_WINDOW).c_str(), m_buffer->GetWindowSize()));
+    EXPECT_TRUE(m_ui.boxes.empty());
     EXPECT_EQ(m_buffer->GetByte(0x10), 7);
     EXPECT_EQ(m_buffer->GetByte(2), 'C');
     EXPECT_EQ(m_reader->parses.size(), 1u);
@@ -349,7 +374,7 @@ TEST_F(BufferTest, WindowOfABufferWithAFileHoldsBaseZeroAndKeepsPaging) {
 
 TEST_F(BufferTest, WindowIsRefusedWhenItCannotMoveToBaseZero) {
     OpenNew();
-    m_buffer->SetByte(5 * kHalf, 1, 1);
+    EXPECT_TRUE(m_buffer->SetByte(5 * kHalf, 1, 1));
     fs::create_directories(m_buffer->GetSwapFilePath(5)); // page 5 cannot leave the window
     uint8_t* window = nullptr;
     EXPECT_FALSE(m_buffer->GetWindow(&window, nullptr));
@@ -625,7 +650,7 @@ TEST_F(BufferTest, UnreadableFileIsNeverSavedOverItsOwnPath) {
 
 TEST_F(BufferTest, ANewReaderRemovesTheSwapFilesOfTheOldOne) {
     OpenNew();
-    m_buffer->SetByte(0x10, 1, 1);
+    EXPECT_TRUE(m_buffer->SetByte(0x10, 1, 1));
     m_buffer->GetByte(9 * kHalf);
     const std::string path = m_buffer->GetSwapFilePath(0);
     ASSERT_TRUE(fs::exists(path));
@@ -643,8 +668,9 @@ TEST_F(BufferTest, RestoredHalvesAreNotSwappedAgain) {
         Open(Record(0, {0x12, 0x34}));
         m_buffer->SetByteSelect(BYTESEL_ALL_REVERSED);
         EXPECT_EQ(m_buffer->GetByte(0), 0x34);
-        if (edited)
-            m_buffer->SetByte(4, 0x56, 1);
+        if (edited) {
+            EXPECT_TRUE(m_buffer->SetByte(4, 0x56, 1));
+        }
         m_buffer->GetByte(9 * kHalf);
         ASSERT_EQ(m_buffer->GetPageState(0), edited ? PAGE_SWAPPED : PAGE_HELD);
         int defined = 0;
@@ -664,7 +690,7 @@ namespace {
 
 TEST_F(BufferTest, SaveStopsWhenAPageCannotBeBroughtIn) {
     Open(Record(0x10, {1}) + Record(0x30000, {2}));
-    m_buffer->SetByte(0x11, 7, 1); // pages 0 and 1 are now in the window, page 0 dirty
+    EXPECT_TRUE(m_buffer->SetByte(0x11, 7, 1)); // pages 0 and 1 are now in the window, page 0 dirty
     // The edited page leaves through its swap file: a folder in its place refuses it.
     fs::remove(m_buffer->GetSwapFilePath(0));
     fs::create_directories(m_buffer->GetSwapFilePath(0));
@@ -675,9 +701,10 @@ TEST_F(BufferTest, SaveStopsWhenAPageCannotBeBroughtIn) {
     EXPECT_EQ(m_buffer->SaveData(out.c_str()), 0);
     EXPECT_FALSE(fs::exists(out));
     EXPECT_EQ(w->chunks.size(), 1u); // the first window went out, the second never came
-    EXPECT_EQ(m_ui.Errors(), (std::vector<std::string>{LoadString(IDS_PAGE_FILE_WRITE_FAILED) +
-                                                           m_buffer->GetSwapFilePath(0),
-                                                       LoadString(IDS_SAVE_INCOMPLETE)}));
+    EXPECT_EQ(m_ui.Errors(),
+              (std::vector<std::string>{LoadString(IDS_PAGE_FILE_WRITE_FAILED) +
+                                            m_buffer->GetSwapFilePath(0) + " (Is a folder)",
+                                        LoadString(IDS_SAVE_INCOMPLETE)}));
     EXPECT_EQ(m_buffer->GetByte(0x11), 7);
     fs::remove(m_buffer->GetSwapFilePath(0)); // the slot serves later buffers
 }

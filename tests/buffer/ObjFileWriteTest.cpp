@@ -91,8 +91,8 @@ TEST_F(BufferTest, PairSwapOnlyForWordWideIntelHex) {
         SCOPED_TRACE(c.format * 10 + c.width);
         OpenNew(FORMAT_INTEL_HEX);
         m_buffer->SetDataWidth(c.width);
-        m_buffer->SetByte(0, 0x12, 1); // defined
-        m_buffer->SetByte(1, 0x34, 0); // undefined
+        EXPECT_TRUE(m_buffer->SetByte(0, 0x12, 1)); // defined
+        EXPECT_TRUE(m_buffer->SetByte(1, 0x34, 0)); // undefined
         CRecordingWrite writer(m_buffer.get(), c.format);
         writer.SwapBytePairs();
         uint8_t* data = m_buffer->GetData();

@@ -281,7 +281,7 @@ TEST_F(PageAssemblerTest, AnEditWithNoRoomForItsFileTakesTheRoomOfAParsedPage) {
     for (const Edit& edit : {Edit{5, 0}, Edit{7, 1}, Edit{8, -1}}) {
         SCOPED_TRACE("page " + std::to_string(edit.page));
         const uint32_t address = edit.page * kHalf + 3;
-        m_buffer->SetByte(address, static_cast<uint8_t>(edit.page), 1);
+        EXPECT_TRUE(m_buffer->SetByte(address, static_cast<uint8_t>(edit.page), 1));
         fs::create_symlink("/dev/full", m_buffer->GetSwapFilePath(edit.page));
         m_buffer->GetByte(11 * kHalf); // the edited page leaves the window
         if (edit.droppedPage >= 0) {
@@ -297,7 +297,8 @@ TEST_F(PageAssemblerTest, AnEditWithNoRoomForItsFileTakesTheRoomOfAParsedPage) {
             // memory, said once.
             EXPECT_EQ(m_ui.Errors(),
                       std::vector<std::string>{LoadString(IDS_PAGE_FILE_WRITE_FAILED) +
-                                               m_buffer->GetSwapFilePath(edit.page)});
+                                               m_buffer->GetSwapFilePath(edit.page) +
+                                               " (No space left on device)"});
             EXPECT_TRUE(m_buffer->GetHalfPage(0) == edit.page ||
                         m_buffer->GetHalfPage(1) == edit.page);
         }
@@ -318,12 +319,12 @@ TEST_F(PageAssemblerTest, HeldPagesKeepTheirEditsWithoutAFile) {
     EXPECT_EQ(m_buffer->GetByte(0), 0x11);
     ASSERT_EQ(m_buffer->GetPageState(4), PAGE_HELD);
 
-    m_buffer->SetByte(0x10, 0xA0, 1); // a whole held page written
-    m_buffer->GetByte(4 * kHalf);     // page 0 leaves: back to memory, no file
+    EXPECT_TRUE(m_buffer->SetByte(0x10, 0xA0, 1)); // a whole held page written
+    m_buffer->GetByte(4 * kHalf);                  // page 0 leaves: back to memory, no file
     EXPECT_EQ(m_buffer->GetPageState(0), PAGE_HELD);
     EXPECT_FALSE(SwapFileExists(0));
-    m_buffer->SetByte(4 * kHalf + 1, 0xB1, 1); // a compact held page written
-    m_buffer->GetByte(0);                      // page 4 leaves through its swap file
+    EXPECT_TRUE(m_buffer->SetByte(4 * kHalf + 1, 0xB1, 1)); // a compact held page written
+    m_buffer->GetByte(0);                                   // page 4 leaves through its swap file
     EXPECT_EQ(m_buffer->GetPageState(4), PAGE_SWAPPED);
     EXPECT_TRUE(SwapFileExists(4));
     EXPECT_EQ(m_buffer->GetByte(0x10), 0xA0);
@@ -333,7 +334,7 @@ TEST_F(PageAssemblerTest, HeldPagesKeepTheirEditsWithoutAFile) {
 
     // A held page whose every byte was cleared is blank.
     for (uint32_t address = 0; address < 0x2C8; ++address)
-        m_buffer->SetByte(address, 0, 0);
+        EXPECT_TRUE(m_buffer->SetByte(address, 0, 0));
     m_buffer->GetByte(4 * kHalf);
     EXPECT_EQ(m_buffer->GetPageState(0), PAGE_BLANK);
     EXPECT_EQ(m_reader->parses.size(), 1u);

@@ -2,12 +2,16 @@
 // with the marker file in the data folder, end to end against the emulated programmer.
 
 #include "controllers/EpromIndex.h"
+#include "buffer/BufferStrings.h"
 #include "controllers/ControllerMessages.h"
 #include "devices/DeviceDatabase.h"
+#include "platform/Folders.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "tests/controllers/GarnetFixture.h"
 #include "tests/devices/DeviceTestSupport.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -239,6 +243,37 @@ TEST_F(EpromIndexAppendTest, BeyondTheFirst64KiBNoBlockCanBeIndexed) {
     EXPECT_EQ(append.ran, 0);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Insufficient space remaining"});
     EXPECT_EQ(CountLines(Since(mark), "FP"), 0u);
+}
+
+// A device image the window cannot take back whole (its page files cannot be written) is never
+// taken for the device: the append says so and programs nothing, not even the index record.
+TEST_F(EpromIndexAppendTest, AnImageThatCannotBeReadBackWholeProgramsNothing) {
+    Select(0x1020); // 27C020: 256 KiB, more than the window holds
+    Chip().Fill(0, IndexedImage(0x40000, {RecordOf(258, 0x100)}));
+    harness->OpenImage(Source(0x30, 7));
+    // The image the read makes takes the next file slot; its pages 2 and 3, in the window when
+    // the read ends, find folders where their page files go once the plan reads from 0.
+    int slot = 0;
+    {
+        CObjFile probe;
+        slot = probe.GetFileSlot() + 1;
+    }
+    for (uint32_t page : {2u, 3u})
+        std::filesystem::create_directory(GetTempFolder() + Format("kv%02x%04x.tmp", slot, page));
+    const size_t mark = Mark();
+    const Outcome append = Run([&] { return Ctrl().AppendProgram(); });
+    EXPECT_EQ(append.ran, 0);
+    ASSERT_FALSE(append.errors.empty());
+    EXPECT_EQ(append.errors.front(), LoadString(IDS_PAGE_FILE_WRITE_FAILED) + GetTempFolder() +
+                                         Format("kv%02x0002.tmp (Is a folder)", slot));
+    EXPECT_EQ(append.errors.back().rfind("Untitled could not be read whole from address ", 0), 0u)
+        << ::testing::PrintToString(append.errors);
+    EXPECT_NE(append.errors.back().find(", so Append was not done."), std::string::npos);
+    EXPECT_EQ(CountLines(Since(mark), "FR"), 2u);
+    EXPECT_EQ(CountLines(Since(mark), "FP"), 0u);
+    EXPECT_EQ(Docs().documents.size(), 1u);
+    for (uint32_t page : {2u, 3u})
+        std::filesystem::remove(GetTempFolder() + Format("kv%02x%04x.tmp", slot, page));
 }
 
 // The blank byte the plan looks for is the one the programmer reads where the device is blank:

@@ -21,6 +21,7 @@ public:
         return true;
     }
     void CloseAppend() override {}
+    uint64_t LinesLeft() const override { return UINT32_MAX - lines; }
     std::string text;
     uint32_t lines = 0;
 };

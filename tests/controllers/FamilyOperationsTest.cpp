@@ -8,6 +8,7 @@
 #include "link/LinkMessages.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
+#include "tests/support/ScopedFileFailures.h"
 
 #include <algorithm>
 #include <numeric>
@@ -95,6 +96,36 @@ TYPED_TEST(FamilyOperationsTest, AMemoryDeviceIsReadIntoANewWindow) {
         EXPECT_TRUE(same);
         this->CheckMemoryRead(read, buffer, this->Since(mark));
     }
+}
+
+// A read whose window cannot keep the bytes read (no page file can be written) stops at the
+// first byte it could not keep: a box says where and why, the window goes, the read fails and
+// nothing more is asked of the programmer than the step back to idle.
+TYPED_TEST(FamilyOperationsTest, AReadWhoseWindowCannotKeepItsBytesStopsThereAndLeavesNoWindow) {
+    this->Use(SampleDevice{"1 MiB EPROM 27C080", 0x1080, false});
+    ASSERT_EQ(this->Size(), 0x100000u);
+    this->Chip().Fill(0, TestPattern(this->Size(), 80));
+    const size_t mark = this->Mark();
+    Outcome read;
+    {
+        CScopedFileSizeLimit full(0x10000); // no page file can be written whole
+        read = this->harness->Run([&] { return this->Ctrl().ReadDevice(); });
+    }
+    EXPECT_TRUE(CVireoHarness::Failed(read));
+    ASSERT_EQ(read.errors.size(), 1u) << ::testing::PrintToString(read.errors);
+    EXPECT_EQ(read.errors[0].rfind("The operation was stopped at address 00020000", 0), 0u)
+        << read.errors[0];
+    EXPECT_NE(read.errors[0].find("(File too large)"), std::string::npos) << read.errors[0];
+    EXPECT_TRUE(this->Docs().ObjectDocuments().empty());
+    EXPECT_EQ(this->Docs().active, nullptr);
+    EXPECT_FALSE(this->Ctrl().GetFrame().LastOperationPassed());
+    EXPECT_TRUE(this->Ctrl().GetFrame().LastOperationStopped());
+    // The transfer under way when the window filled was the last.
+    const Lines sent = this->Since(mark);
+    const auto uploads = std::count_if(sent.begin(), sent.end(), [](const std::string& line) {
+        return line.rfind("FR", 0) == 0 || line.rfind("FXR", 0) == 0;
+    });
+    EXPECT_EQ(uploads, 2) << ::testing::PrintToString(sent);
 }
 
 TYPED_TEST(FamilyOperationsTest, AFuseDeviceIsReadAsAFuseMapWithItsTexts) {

@@ -11,6 +11,9 @@
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "tests/controllers/HalcyonFixture.h"
+#include "tests/support/ScopedFileFailures.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -37,10 +40,10 @@ protected:
         CObjDoc* doc = Docs().CreateObjectDocument(true, size, FORMAT_BINARY);
         CObjFile& buffer = doc->GetObjFile();
         for (uint32_t a = 0; a < size; ++a)
-            buffer.SetByte(a, 0, 0);
+            EXPECT_TRUE(buffer.SetByte(a, 0, 0));
         for (const auto& [at, bytes] : runs)
             for (size_t i = 0; i < bytes.size(); ++i)
-                buffer.SetByte(at + static_cast<uint32_t>(i), bytes[i], 1);
+                EXPECT_TRUE(buffer.SetByte(at + static_cast<uint32_t>(i), bytes[i], 1));
         return doc;
     }
     static Bytes Contents(CObjDoc& doc, uint32_t from, uint32_t count) {
@@ -260,6 +263,29 @@ TEST_F(HalcyonRamTest, EveryRefusalOfAnUploadFailsItAndLeavesNoWindow) {
             emulator->Faults() = EmulatorFaults{};
         }
     }
+}
+
+// An upload whose window cannot keep the bytes that came (no page file can be written) stops at
+// the first it could not keep, says where and why, and leaves no window.
+TEST_F(HalcyonRamTest, AnUploadWhoseWindowCannotKeepItsBytesStopsAndLeavesNoWindow) {
+    Connect(MODEL_HALCYON40, kEprom256);
+    std::copy_n(TestPattern(Size(), 18).begin(), Size(), emulator->Ram().begin());
+    Ctrl().SetUploadSource(CHalcyonCtrl::kSourceRam);
+    Ctrl().SetUploadHighest(Size() - 1);
+    Ctrl().SetUploadAll(true);
+    const size_t before = Docs().documents.size();
+    Outcome up;
+    {
+        CScopedFileSizeLimit full(0x10000); // no page file can be written whole
+        up = Run([&] { return Ctrl().StartUpload(); });
+    }
+    ASSERT_EQ(up.errors.size(), 1u) << ::testing::PrintToString(up.errors);
+    EXPECT_EQ(up.errors[0].rfind("The operation was stopped at address 00020000", 0), 0u)
+        << up.errors[0];
+    EXPECT_NE(up.errors[0].find("(File too large)"), std::string::npos) << up.errors[0];
+    EXPECT_EQ(Uploaded(before), nullptr);
+    EXPECT_EQ(Ctrl().GetCurrentDocument(), nullptr);
+    EXPECT_FALSE(Ctrl().GetFrame().LastOperationPassed());
 }
 
 TEST_F(HalcyonRamTest, BytesTheRamCannotTakeFailToProgram) {

@@ -127,8 +127,8 @@ TEST_F(OptionByteDialogTest, TheProgrammingCycleWritesTheSt6OptionFromTheBuffer)
     // The option word follows the 128 bytes of EEPROM behind the memory, low byte first.
     CObjDoc* doc = harness->OpenImage(TestPattern(Size(), 5));
     ASSERT_NE(doc, nullptr);
-    doc->GetObjFile().SetByte(Size() + 0x80, 0x5A, 1);
-    doc->GetObjFile().SetByte(Size() + 0x81, 0x3C, 1);
+    EXPECT_TRUE(doc->GetObjFile().SetByte(Size() + 0x80, 0x5A, 1));
+    EXPECT_TRUE(doc->GetObjFile().SetByte(Size() + 0x81, 0x3C, 1));
     Ctrl().SetSpecialEnable(1, 1);
     const size_t mark = Mark();
     const auto program = harness->Run([&] { return Ctrl().ProgramDevice(); });

@@ -247,7 +247,7 @@ TEST_F(VireoSpecialsTest, AutoDataComesFromTheProgrammedBuffer) {
     CObjDoc* file = harness->OpenImage(TestPattern(end + 1, 3));
     ASSERT_NE(file, nullptr);
     const uint8_t status = 0x8C;
-    file->GetObjFile().SetByte(end, status, 1);
+    EXPECT_TRUE(file->GetObjFile().SetByte(end, status, 1));
     Ctrl().SetSpecialEnable(0, 1);
     const size_t mark = Mark();
     const Outcome program = Program();

@@ -56,7 +56,7 @@ void DataFormatTest::MakeImage(const ByteMap& bytes, uint32_t low, uint32_t high
     m_buffer->SetFillMode(1);
     m_buffer->SetFillValue(0xFFFF);
     for (const auto& [address, value] : bytes)
-        m_buffer->SetByte(address, value, 1);
+        EXPECT_TRUE(m_buffer->SetByte(address, value, 1));
     m_buffer->SetRange(low, high);
 }
 

@@ -112,7 +112,8 @@ protected:
         buffer.SetRange(low, high);
         for (const Piece& piece : pieces)
             for (size_t i = 0; i < piece.bytes.size(); ++i)
-                buffer.SetByte(piece.address + static_cast<uint32_t>(i), piece.bytes[i], 1);
+                EXPECT_TRUE(
+                    buffer.SetByte(piece.address + static_cast<uint32_t>(i), piece.bytes[i], 1));
         return buffer;
     }
 

@@ -158,7 +158,8 @@ TEST_F(ConnectionDevice, AnAbortTheUserTakesBackLeavesTheConnectionAsItWas) {
     auto frame = Connect(vireo);
     ASSERT_TRUE(frame->Vireo().SetDeviceTypeByCode(0x2010, 0));
     frame->show();
-    frame->Documents().CreateObjectDocument(true, 16, 4)->GetObjFile().SetByte(0, 1, 1);
+    EXPECT_TRUE(
+        frame->Documents().CreateObjectDocument(true, 16, 4)->GetObjFile().SetByte(0, 1, 1));
     CommsMode(*frame, Windows::Press(CONNECTION_ABORT), nullptr);
     m_ui.answers = {IDCANCEL};
     QApplication::processEvents();

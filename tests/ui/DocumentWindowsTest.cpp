@@ -82,7 +82,7 @@ TEST_F(DocumentWindowsTest, OpeningAFileThatIsOpenBringsUpItsWindowWithItsChange
     OpenFromMenu(first);
     ASSERT_EQ(WindowCount(), 1);
     CObjDoc& doc = ActiveObjectWindow()->GetDocument();
-    doc.GetObjFile().SetByte(0, 0xEE, 1); // an unsaved change
+    EXPECT_TRUE(doc.GetObjFile().SetByte(0, 0xEE, 1)); // an unsaved change
     OpenFromMenu(second);
     ASSERT_EQ(WindowCount(), 2);
     ASSERT_EQ(&ActiveObjectWindow()->GetDocument(), m_frame->Documents().ObjectDocuments()[1]);
@@ -119,7 +119,7 @@ TEST_F(DocumentWindowsTest, AScriptLoadTakesTheFileOnDiskNotAnOpenWindowsEdits) 
     const std::string path = HexFile("job.hex");
     OpenFromMenu(path);
     CObjDoc& open = ActiveObjectWindow()->GetDocument();
-    open.GetObjFile().SetByte(0, 0xEE, 1); // an unsaved change in the user's window
+    EXPECT_TRUE(open.GetObjFile().SetByte(0, 0xEE, 1)); // an unsaved change in the user's window
     CObjDoc* loaded = m_frame->Documents().OpenObjectFileAt(path);
     ASSERT_NE(loaded, nullptr);
     EXPECT_NE(loaded, &open);

@@ -24,6 +24,7 @@
 #include "tests/support/ScopedSmallFileSystem.h"
 #include "tests/support/StoppingProgress.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/ui/MenuDriving.h"
 #include "ui/CommandId.h"
 #include "ui/CommandTable.h"
 #include "view/ObjView.h"
@@ -249,6 +250,59 @@ TEST_F(FileCommandsTest, AReportCutShortByAFullTemporaryFolderIsNeverGivenOutAsW
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Block To New File and Merge Files with a temporary folder that cannot hold the new window's
+// pages (where the test may mount a small one): each stops at the first byte the new window
+// cannot keep, says where and why in one box, and leaves no window that could later be saved
+// as if it held the whole block or merge. Through the menus, by mouse and keyboard.
+TEST_F(FileCommandsTest, CommandsThatBuildAWindowStopAtTheFirstByteItCannotKeepAndLeaveNone) {
+    using MenuDriving::Road;
+    std::string temp = GetTempFolder();
+    temp.pop_back();
+    CScopedSmallFileSystem disk(temp, 1024 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << CScopedSmallFileSystem::kSkipped;
+    CMainFrame frame;
+    frame.show();
+    // Two 1 MiB images to merge, and a 2 MiB one to copy.
+    for (const auto& [name, size] : {std::pair{"a.bin", 0x100000}, std::pair{"b.bin", 0x100000},
+                                     std::pair{"big.bin", 0x200000}}) {
+        const std::vector<uint8_t> bytes = TestPattern(size, static_cast<uint32_t>(size) + *name);
+        WriteFileText(m_folder + name, std::string(bytes.begin(), bytes.end()));
+        Open(frame, m_folder + name);
+    }
+    const auto said = [&](const char* command) {
+        const std::vector<std::string> errors = m_ui.Errors();
+        ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+        EXPECT_EQ(errors[0].rfind(std::string(command) + " stopped at address ", 0), 0u)
+            << errors[0];
+        EXPECT_NE(errors[0].find(std::string("(") + std::strerror(ENOSPC) + ")"), std::string::npos)
+            << errors[0];
+        EXPECT_EQ(frame.Documents().ObjectDocuments().size(), 3u);
+        EXPECT_EQ(frame.Workspace().subWindowList().size(), 3);
+    };
+    for (Road road : {Road::Mouse, Road::Keyboard}) {
+        SCOPED_TRACE(MenuDriving::RoadName(road));
+        m_ui.boxes.clear();
+        frame.Workspace().setActiveSubWindow(frame.Workspace().subWindowList().back());
+        ASSERT_TRUE(MenuDriving::Choose(frame, "Edit", ID_EDIT_SELECT_ALL, road));
+        ASSERT_TRUE(MenuDriving::Choose(frame, "Edit", ID_EDIT_BLOCK_TO_NEW_FILE, road));
+        said("Block To New File");
+
+        m_ui.boxes.clear();
+        GuiTest::OnNextModal([](QDialog& dialog) {
+            auto* list = Find<QTreeWidget>(dialog, "fileList");
+            for (int row : {0, 1})
+                list->selectionModel()->select(list->model()->index(row, 0),
+                                               QItemSelectionModel::Select |
+                                                   QItemSelectionModel::Rows);
+            dialog.accept();
+        });
+        ASSERT_TRUE(MenuDriving::Choose(frame, "Edit", ID_EDIT_MERGE_FILES, road));
+        said("Merge Files");
+    }
+    frame.Documents().CloseAllDocuments(false);
+}
+
 TEST_F(FileCommandsTest, MergeInterleavesInTheOrderClickedIntoANewWindow) {
     CMainFrame frame;
     frame.show();
@@ -366,7 +420,7 @@ TEST_F(FileCommandsTest, NewWindowShowsTheDocumentAgainAndOnlyTheLastWindowAsks)
     EXPECT_EQ(windows[0]->windowTitle(), "twice.hex:1");
     EXPECT_EQ(windows[1]->windowTitle(), "twice.hex:2");
     EXPECT_EQ(frame.Documents().DocumentCount(), 1);
-    doc.GetObjFile().SetByte(0, 9, 1);
+    EXPECT_TRUE(doc.GetObjFile().SetByte(0, 9, 1));
     windows[1]->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(m_ui.boxes.empty());

@@ -149,7 +149,7 @@ TEST_F(MainFrameTest, CancelledCloseKeepsTheDocumentsAndTheProgram) {
     frame.show();
     ASSERT_NE(frame.Documents().OpenDocumentFile(HexFile("b.hex")), nullptr);
     CObjDoc* doc = frame.Documents().ObjectDocuments().front();
-    doc->GetObjFile().SetByte(0, 0x55, 1);
+    EXPECT_TRUE(doc->GetObjFile().SetByte(0, 0x55, 1));
     m_ui.answers = {IDCANCEL};
     EXPECT_FALSE(frame.close());
     EXPECT_TRUE(frame.isVisible());

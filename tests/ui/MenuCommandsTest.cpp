@@ -472,7 +472,7 @@ TEST_F(MenuCommands, EveryWindowOpeningCommandWorksTwiceFromItsMenu) {
          {},
          [&] {
              Activate(FirstOf(CChildFrameObj::staticMetaObject));
-             Active<CChildFrameObj>()->GetDocument().GetObjFile().SetByte(0, 0x55, 1);
+             EXPECT_TRUE(Active<CChildFrameObj>()->GetDocument().GetObjFile().SetByte(0, 0x55, 1));
          },
          [&] {
              EXPECT_EQ(ObjectWindows() + ReportWindows(), 0);

@@ -203,7 +203,7 @@ TEST_F(ObjViewOps, ClipboardDataOfAnotherProgramIsCheckedBeforeItIsPasted) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (uint32_t a = 0; a < 3; ++a)
-            Buffer().SetByte(a, 0, 1);
+            EXPECT_TRUE(Buffer().SetByte(a, 0, 1));
         auto* mime = new QMimeData;
         mime->setData(c.format, c.data);
         QGuiApplication::clipboard()->setMimeData(mime);
@@ -222,7 +222,7 @@ TEST_F(ObjViewOps, ClipboardDataOfAnotherProgramIsCheckedBeforeItIsPasted) {
 TEST_F(ObjViewOps, PasteTakesHexadecimalTextAndIsOffWhenNothingCanBePasted) {
     Open("text.bin", std::string(0x60, '\0'));
     for (uint32_t a = 0; a < 0x20; ++a)
-        Buffer().SetByte(a, static_cast<uint8_t>(0xC0 + a), 1);
+        EXPECT_TRUE(Buffer().SetByte(a, static_cast<uint8_t>(0xC0 + a), 1));
     EnableEdit();
     // The text Qel itself writes, alone on the clipboard as after a trip through an editor:
     // 0x14 bytes from 0x0C, its lines ending after 0x0F and 0x1F.
@@ -255,7 +255,7 @@ TEST_F(ObjViewOps, PasteTakesHexadecimalTextAndIsOffWhenNothingCanBePasted) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (uint32_t a = 0x40; a < 0x60; ++a)
-            Buffer().SetByte(a, 0, 1);
+            EXPECT_TRUE(Buffer().SetByte(a, 0, 1));
         QGuiApplication::clipboard()->setText(c.text);
         View().Model().ClearBlock();
         View().Model().SetCaret({0x40, 0, 0});

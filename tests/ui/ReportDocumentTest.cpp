@@ -9,10 +9,14 @@
 #include "app/MainFrame.h"
 #include "app/RprtDoc.h"
 #include "app/RprtView.h"
+#include "buffer/DocServices.h"
+#include "buffer/FileCompare.h"
 #include "buffer/FileParams.h"
+#include "buffer/ObjDoc.h"
 #include "platform/Folders.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
+#include "platform/TextUtil.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/ScopedFileFailures.h"
@@ -123,16 +127,58 @@ TEST_F(ReportDocumentTest, AReportOfExactly256LinesHasTwoIndexEntries) {
     EXPECT_EQ(report->GetLines(256, 1), std::vector<std::string>{"tail"});
 }
 
-TEST_F(ReportDocumentTest, AppendingPastTheLineLimitIsRefusedWithNothingWritten) {
+TEST_F(ReportDocumentTest, AppendingPastTheLineLimitIsRefusedWithNothingWrittenAndSaidOnce) {
     auto report = NewReport();
     ASSERT_TRUE(report->OpenForAppend());
     // The producer's count is what the limit goes by.
     ASSERT_TRUE(report->Append("many\n", 16777210));
+    EXPECT_EQ(report->LinesLeft(), 5u);
+    EXPECT_TRUE(report->IsWhole());
     EXPECT_FALSE(report->Append("ten lines\n", 10));
     EXPECT_TRUE(report->Append("five\n", 5));
+    EXPECT_FALSE(report->Append("one more\n", 1));
     report->CloseAppend();
     EXPECT_EQ(ReadFileText(report->GetTempPath()), "many\nfive\n");
-    EXPECT_TRUE(m_ui.boxes.empty());
+    // Lines were left out: it says so once, and is never given out as the whole report.
+    const std::string full =
+        Format(Text(IDS_APP_REPORT_FULL).c_str(), report->GetTitle().c_str(), 16777215u);
+    EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{full});
+    EXPECT_FALSE(report->IsWhole());
+    EXPECT_FALSE(report->RefuseIfNotWhole("saved"));
+    EXPECT_EQ(m_ui.Errors().back(), Format(Text(IDS_APP_REPORT_FULL_NOT_GIVEN).c_str(),
+                                           report->GetTitle().c_str(), 16777215u, "saved"));
+    EXPECT_FALSE(report->OnSaveDocument(FilePath("full.txt")));
+    EXPECT_FALSE(std::filesystem::exists(FilePath("full.txt")));
+    report->SetModifiedFlag(false);
+}
+
+// A comparison with more differences than the report has lines left ends with a line that
+// says where the listing stopped: the report says it is not all of them, and stays whole.
+TEST_F(ReportDocumentTest, AComparisonPastTheLineLimitEndsWithWhereItsListingStopped) {
+    std::vector<std::unique_ptr<CObjDoc>> docs;
+    for (uint8_t value : {0x00, 0xFF}) {
+        NewPreset() = {true, 64, FORMAT_BINARY};
+        auto& doc = *docs.emplace_back(std::make_unique<CObjDoc>());
+        doc.OnNewDocument();
+        doc.SetTitle(value ? "b" : "a");
+        for (uint32_t a = 0; a < 64; ++a)
+            ASSERT_TRUE(doc.GetObjFile().SetByte(a, value, 1));
+    }
+    NewPreset() = {};
+    auto report = NewReport();
+    ASSERT_TRUE(report->OpenForAppend());
+    // A report ten lines short of the most it holds.
+    ASSERT_TRUE(report->Append("many\n", CRprtDoc::kMaxLines - 10));
+    EXPECT_EQ(FileCompare::CompareFiles(*docs[0], *docs[1], *report, false), 0);
+    const std::vector<std::string> lines = report->GetLines(0, report->GetLineCount());
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(lines[9], "00000005: 00 FF");
+    EXPECT_EQ(lines[10], "Comparison stopped at address 00000006: the report holds no more lines, "
+                         "so the differences from there on are not listed.");
+    EXPECT_TRUE(report->IsWhole());
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].text, lines[10]);
+    EXPECT_TRUE(report->OnSaveDocument(FilePath("compare.txt")));
 }
 
 TEST_F(ReportDocumentTest, AFailedWriteStopsTheProducerWithAWriteError) {

@@ -63,7 +63,7 @@ TEST_F(Special31Window, FixFileSizeMakesTheFileCarryTheSpecialBytes) {
     // The special bytes as the user sets them; the cycle programs them with the device.
     const uint8_t bytes[3] = {0xFC, 0x00, 0x7F};
     for (uint32_t i = 0; i < 3; ++i)
-        file.SetByte(Size() + i, bytes[i], 1);
+        EXPECT_TRUE(file.SetByte(Size() + i, bytes[i], 1));
     const auto program = harness->Run([&] { return Ctrl().ProgramDevice(); });
     EXPECT_TRUE(CVireoHarness::Passed(program)) << ::testing::PrintToString(program.errors);
     for (uint32_t i = 0; i < 3; ++i)

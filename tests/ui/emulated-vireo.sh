@@ -32,6 +32,8 @@ fail() {
 
 stop_all() {
     kill ${app:-} ${emu:-} ${xvfb:-} 2> /dev/null || true
+    # A disk of its own a test mounted there and did not live to take away.
+    umount -l "$TMPDIR" 2> /dev/null || true
     rm -rf "$work"
 }
 

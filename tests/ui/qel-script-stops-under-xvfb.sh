@@ -5,7 +5,8 @@
 # and in the event log (status 2); a %SERNO the run only passes over asks for nothing;
 # SIGTERM and SIGINT abort a run, end the program it started (also what that left for a
 # session of its own) and put the settings from before the run back (status 3); a signal ends the program while a modal window of the start
-# is up.
+# is up; a read whose window cannot keep the device's bytes stops the run (status 2) and saves
+# nothing.
 set -euo pipefail
 
 qel=$1
@@ -165,4 +166,25 @@ for with in none script; do
     ! grep -q '"GotParallelPort"' "$first/ostravix.conf" ||
         fail "first start: the question was answered for the user"
 done
+
+# 9. A read whose window cannot keep the device's bytes (the temporary folder a disk of 1 MiB
+# of its own, where the test may mount one, and the device 1 MiB): the run stops with status 2
+# and the reason on standard error, and no file is saved. The operator answers its box.
+if mount -t tmpfs -o size=1m,mode=0700 tmpfs "$TMPDIR" 2> /dev/null; then
+    restart_emulator --model Vireo --type 0x1080
+    rm -f "$jobs/OUT.BIN"
+    printf 'TYPE 1080\r\nREADKEY NOSTOP OUT.BIN\r\n' > "$jobs/FULL.SCR"
+    start full "$jobs/FULL.SCR"
+    operate
+    finish
+    umount "$TMPDIR"
+    [ "$status" = 2 ] || fail "read on a full temporary folder: exit status $status"
+    grep -q "^qel: $jobs/FULL.SCR: The operation was stopped at address [0-9A-F]*: .*(No space left on device)" \
+        "$work/full.err" || fail "read on a full temporary folder: not told why"
+    [ "$(grep -c '^qel: ' "$work/full.err")" = 1 ] ||
+        fail "read on a full temporary folder: told more than once: $(cat "$work/full.err")"
+    [ ! -e "$jobs/OUT.BIN" ] || fail "read on a full temporary folder: OUT.BIN was saved"
+else
+    echo "no file system of its own can be mounted here (it needs root): the read on a full temporary folder is not tried"
+fi
 echo "scripts stopped where they must, and signals ended runs and the program"

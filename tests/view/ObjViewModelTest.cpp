@@ -2,6 +2,9 @@
 // the column switch, drags and the drag timer, the wheel, edit mode and its lock, typing and
 // Delete outside edit mode, and the reload after another program changed the file.
 
+#include "buffer/BufferBytes.h"
+#include "buffer/BufferStrings.h"
+#include "platform/StringTable.h"
 #include "tests/view/ViewModelFixture.h"
 
 #include <fcntl.h>
@@ -9,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -37,7 +41,7 @@ TEST_F(ObjViewModelTest, KillingABlockOverTheWholeSpaceAsksForRoomFirst) {
     Buffer().SetRange(0, 0xFFFFFFFF);
     model.ReserveUndo(CUndoRing::KIND_TYPED, 1);
     model.RecordUndo(0x10);
-    Buffer().SetByte(0x10, 0x42, 1);
+    EXPECT_TRUE(Buffer().SetByte(0x10, 0x42, 1));
     model.SelectAll();
     uint32_t start = 1, end = 0;
     model.GetBlockRange(start, end);
@@ -228,6 +232,34 @@ TEST_F(ObjViewModelTest, DeleteUndefinesTheByteAndSteps) {
     model.DeleteKey();
     EXPECT_EQ(Buffer().GetByte(3), 0xFF);
     EXPECT_EQ(model.GetCaret(), (Caret{4, 0, 1}));
+    EXPECT_TRUE(model.UndoRing().IsEmpty());
+}
+
+// A typed character or a Delete whose page the window cannot take (page 0, edited, finds a
+// folder where its page file goes) changes nothing: a box says where and why, the caret stays
+// on the place, and Undo has nothing of it to put back.
+TEST_F(ObjViewModelTest, AKeyWhoseByteTheWindowCannotKeepLeavesTheCaretOnIt) {
+    CObjViewModel& model = New(0x30000);
+    ASSERT_TRUE(model.SetEditMode(true));
+    model.SetCaret({0x10, 0, 1});
+    model.TypeChar('A');
+    ASSERT_EQ(Buffer().GetByte(0x10), 'A');
+    const std::string page0 = Buffer().GetSwapFilePath(0);
+    std::filesystem::create_directory(page0);
+    const std::string why = LoadString(IDS_PAGE_FILE_WRITE_FAILED) + page0 + " (Is a folder)";
+    const uint32_t groups = model.UndoRing().GroupCount();
+    const uint32_t records = model.UndoRing().UsedRecords();
+    model.SetCaret({0x20010, 0, 1});
+    model.TypeChar('B');
+    model.DeleteKey();
+    EXPECT_EQ(m_ui.Errors(), (std::vector<std::string>{NotKeptText("Typing", 0x20010, why),
+                                                       NotKeptText("Delete", 0x20010, why)}));
+    EXPECT_EQ(model.GetCaret(), (Caret{0x20010, 0, 1}));
+    EXPECT_EQ(model.UndoRing().UsedRecords(), records);
+    EXPECT_EQ(model.UndoRing().GroupCount(), groups);
+    std::filesystem::remove(page0);
+    model.Undo();
+    EXPECT_EQ(Buffer().GetByte(0x10), 0xFF);
     EXPECT_TRUE(model.UndoRing().IsEmpty());
 }
 

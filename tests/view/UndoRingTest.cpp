@@ -20,7 +20,7 @@ protected:
         ASSERT_TRUE(m_buffer.AllocWindow(FORMAT_BINARY, false, 0));
         m_buffer.SetRange(0, 0xFFFF);
         for (uint32_t a = 0; a < 16; ++a)
-            m_buffer.SetByte(a, static_cast<uint8_t>(0x10 + a), 1);
+            EXPECT_TRUE(m_buffer.SetByte(a, static_cast<uint8_t>(0x10 + a), 1));
     }
 
     // A command that writes each address once, as typing or a fill would.
@@ -28,7 +28,7 @@ protected:
         ASSERT_EQ(m_ring.Reserve(kind, writes.size()), 1);
         for (const auto& [address, value] : writes) {
             m_ring.Record(m_buffer, false, address);
-            m_buffer.SetByte(address, value, 1);
+            EXPECT_TRUE(m_buffer.SetByte(address, value, 1));
         }
     }
     uint8_t Byte(uint32_t address, int* defined = nullptr) {
@@ -61,11 +61,11 @@ TEST_F(UndoRingTest, UndoPutsBackValuesAndDefinedBitsOneCommandAtATime) {
 TEST_F(UndoRingTest, AnAddressChangedTwiceInOneCommandGetsItsFirstValueBack) {
     ASSERT_EQ(m_ring.Reserve(CUndoRing::KIND_FILL, 3), 1);
     m_ring.Record(m_buffer, false, 5);
-    m_buffer.SetByte(5, 0x22, 1);
+    EXPECT_TRUE(m_buffer.SetByte(5, 0x22, 1));
     m_ring.Record(m_buffer, false, 6);
-    m_buffer.SetByte(6, 0x44, 0);
+    EXPECT_TRUE(m_buffer.SetByte(6, 0x44, 0));
     m_ring.Record(m_buffer, false, 5);
-    m_buffer.SetByte(5, 0x33, 1);
+    EXPECT_TRUE(m_buffer.SetByte(5, 0x33, 1));
     uint32_t address = 0;
     ASSERT_TRUE(m_ring.Undo(m_buffer, false, &address));
     EXPECT_EQ(Byte(5), 0x15);
@@ -124,7 +124,7 @@ TEST_F(UndoRingTest, GroupsTooBigForTheRingAsk) {
         EXPECT_FALSE(m_ring.IsEmpty());
         if (c.reserved) {
             EXPECT_EQ(m_ring.Record(m_buffer, false, 7), 0);
-            m_buffer.SetByte(7, 0, 1);
+            EXPECT_TRUE(m_buffer.SetByte(7, 0, 1));
         }
         EXPECT_EQ(!m_ring.IsEmpty(), c.historyAfterChange);
     }

@@ -5,7 +5,10 @@
 // chunks. Long runs stop where the user stops them.
 
 #include "view/ViewEdits.h"
+#include "buffer/BufferStrings.h"
+#include "platform/StringTable.h"
 #include "tests/formats/JedecTestFiles.h"
+#include "tests/support/ScopedFileFailures.h"
 #include "tests/support/StoppingProgress.h"
 #include "tests/view/ViewModelFixture.h"
 #include "view/ArrangeBitsDlg.h"
@@ -318,6 +321,56 @@ TEST_F(ViewEditsTest, ACommandOverPagesThatCannotBeReadStopsWithOneMessageAndCha
     }
 }
 
+TEST_F(ViewEditsTest, AChangeTheWindowCannotKeepStopsTheCommandThereAndUndoFinishesLater) {
+    New(0x30000);
+    m_model->SetEditMode(true);
+    Block(0x1FF00, 0x200FF);
+    // Page 1 holds the first half of the block; its page file finds a folder in its place.
+    const std::string page1 = Buffer().GetSwapFilePath(1);
+    std::filesystem::create_directory(page1);
+    ASSERT_TRUE(Edits().ReserveBlock(CUndoRing::KIND_FILL));
+    Edits().Fill(0x77);
+    const CViewEdits::Run& run = m_edits->LastRun();
+    EXPECT_EQ(run.written, 0x100u);
+    EXPECT_EQ(run.notKeptAt, 0x20000u);
+    EXPECT_EQ(run.notKept, LoadString(IDS_PAGE_FILE_WRITE_FAILED) + page1 + " (Is a folder)");
+    EXPECT_NE(run.StoppedText().find("Fill Block stopped at address 00020000"), std::string::npos)
+        << run.StoppedText();
+    EXPECT_TRUE(m_ui.boxes.empty()) << "the command says it, once";
+    EXPECT_EQ(Bytes(0x1FF00, 0x100), std::vector<uint8_t>(0x100, 0x77));
+    // The byte not kept is no change to undo: the group holds the bytes changed.
+    EXPECT_EQ(m_model->UndoRing().UsedRecords(), 1u + 0x100);
+    m_model->Undo();
+    EXPECT_TRUE(m_ui.boxes.empty());
+    EXPECT_EQ(Bytes(0x1FF00, 0x100), std::vector<uint8_t>(0x100, 0xFF));
+    std::filesystem::remove(page1);
+
+    // A whole fill, then an Undo whose window cannot move on: it stops, and goes on later. Page 2
+    // holds a byte besides the block, so its page file is needed when the window leaves it.
+    EXPECT_TRUE(Buffer().SetByte(0x20200, 0xAB, 1));
+    ASSERT_TRUE(Edits().ReserveBlock(CUndoRing::KIND_FILL));
+    Edits().Fill(0x55);
+    ASSERT_FALSE(m_edits->LastRun().Stopped());
+    Buffer().GetByte(0x30000); // the window moves on; pages 1 and 2 wait in their files
+    {
+        CScopedFileSizeLimit full(0x1000); // no page file can be written whole
+        m_model->Undo();
+    }
+    ASSERT_EQ(m_ui.Errors().size(), 1u);
+    EXPECT_EQ(m_ui.Errors()[0].rfind("Undo stopped at address 0001FFFF", 0), 0u)
+        << m_ui.Errors()[0];
+    EXPECT_NE(m_ui.Errors()[0].find(Buffer().GetSwapFilePath(2) + " (File too large)"),
+              std::string::npos)
+        << m_ui.Errors()[0];
+    EXPECT_EQ(Bytes(0x20000, 0x100), std::vector<uint8_t>(0x100, 0xFF));
+    EXPECT_EQ(Bytes(0x1FF00, 0x100), std::vector<uint8_t>(0x100, 0x55));
+    m_model->Undo();
+    EXPECT_EQ(m_ui.Errors().size(), 1u);
+    EXPECT_EQ(Bytes(0x1FF00, 0x200), std::vector<uint8_t>(0x200, 0xFF));
+    EXPECT_EQ(Buffer().GetByte(0x20200), 0xAB);
+    EXPECT_TRUE(m_model->UndoRing().IsEmpty());
+}
+
 TEST_F(ViewEditsTest, TheChecksumOfABlockCoversItsBytesOnly) {
     Open("sum.bin", "xabcx"s);
     Block(1, 3);
@@ -404,10 +457,10 @@ TEST_F(ViewEditsTest, SearchFindsMatchesOnTheCaretAndEndingOnTheHighestAddress) 
 TEST_F(ViewEditsTest, SearchReachesTheTopOfTheSpaceAndAcrossItsReadingSteps) {
     New(0x100);
     Buffer().SetRange(0, 0xFFFFFFFF);
-    Buffer().SetByte(0xFFFFFFFE, 0xC3, 1);
-    Buffer().SetByte(0xFFFFFFFF, 0x3C, 1);
-    Buffer().SetByte(0x0FFFFF, 0xC3, 1); // across the first reading step
-    Buffer().SetByte(0x100000, 0x3C, 1);
+    EXPECT_TRUE(Buffer().SetByte(0xFFFFFFFE, 0xC3, 1));
+    EXPECT_TRUE(Buffer().SetByte(0xFFFFFFFF, 0x3C, 1));
+    EXPECT_TRUE(Buffer().SetByte(0x0FFFFF, 0xC3, 1)); // across the first reading step
+    EXPECT_TRUE(Buffer().SetByte(0x100000, 0x3C, 1));
     Caret(0);
     ASSERT_TRUE(Edits().Search(Pattern({0xC3, 0x3C}), true));
     EXPECT_EQ(m_model->GetCaret().address, 0x0FFFFFu);

@@ -1,5 +1,6 @@
 #include "tools/qel-emulator/SocketFiles.h"
 
+#include "buffer/BufferBytes.h"
 #include "buffer/DocServices.h"
 #include "buffer/FileDefaults.h"
 #include "buffer/FileParams.h"
@@ -99,8 +100,14 @@ bool WriteDeviceFile(const std::vector<uint8_t>& memory, const std::string& path
     NewPreset() = {};
     CObjFile& buffer = document.GetObjFile();
     buffer.SetDataWidth(width);
-    for (uint32_t a = 0; a < size; ++a)
-        buffer.SetByte(a, memory[a], 1);
+    // A memory that could not be kept whole is no copy of the device.
+    uint32_t stopped = 0;
+    if (!StoreBufferBytes(buffer, 0, memory.data(), size, &stopped)) {
+        error =
+            Format("cannot keep the device's byte at %08X (", stopped) + buffer.NotKeptWhy() + ")";
+        document.OnCloseDocument();
+        return false;
+    }
     const bool saved = document.OnSaveDocument(path.c_str());
     document.OnCloseDocument();
     if (!saved)
