@@ -31,7 +31,6 @@
 #include <QMdiSubWindow>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QToolBar>
 
@@ -180,10 +179,8 @@ void PreviewReport(CMainFrame& frame, QPrinter& printer) {
     // The preview prints from its own window.
     if (!view->GetDocument().RefuseIfNotWhole("printed"))
         return;
-    QPrintPreviewDialog preview(&printer, &frame);
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, view,
-                     [view](QPrinter* printer) { view->Print(*printer); });
-    preview.exec();
+    PreviewKeepingTheOldFile(printer, &frame,
+                             [view](QPrinter& target) { return view->Print(target); });
 }
 
 // File > Send: the report, as a text file named after it, goes to the mail program: all of it,

@@ -5,16 +5,19 @@
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 
+#include <QPaintEngine>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,6 +28,8 @@ constexpr uint32_t IDS_PRINTED_NOT_WHOLE = 60714;
 constexpr uint32_t IDS_PRINTER_DID_NOT_END = 60715;
 // The end of a PDF holds "startxref", the place of its cross-reference table, and "%%EOF".
 constexpr size_t kTail = 1024;
+// The least room looked for on a disk that may have filled up while a file was printed to it.
+constexpr off_t kRoomProbe = 0x10000;
 
 std::string ReadAt(int fd, off_t at, size_t count) {
     std::string bytes(count, '\0');
@@ -55,14 +60,37 @@ bool IsWholePdf(int fd) {
            ReadAt(fd, static_cast<off_t>(table), 4) == "xref";
 }
 
-// Why a file came out of the printer not whole: its disk is full, or the printer did not end.
-std::string WhyNotWhole(const std::string& target, bool printed) {
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    struct statvfs disk {};
-    if (::statvfs(folder.c_str(), &disk) == 0 && disk.f_bavail == 0)
-        return FileErrorText(ENOSPC);
+// Why the file fd came out of the printer not whole: its disk is full, or the printer did not
+// end. The printer does not say why a write failed; a disk that cannot take as much again as
+// the file holds (a page's worth at least) had no room for the rest of it.
+std::string WhyNotWhole(int fd, bool printed) {
+    struct stat info {};
+    const off_t size = ::fstat(fd, &info) == 0 ? info.st_size : 0;
+    const int probe = ::posix_fallocate(fd, size, std::max<off_t>(size, kRoomProbe));
+    if (probe == ENOSPC || probe == EDQUOT || probe == EFBIG)
+        return FileErrorText(probe);
     return LoadString(printed ? IDS_PRINTED_NOT_WHOLE : IDS_PRINTER_DID_NOT_END);
+}
+
+// A printer of its own for one print to a file, set up as the user's: once a write of Qt's PDF
+// engine has failed (a full disk) it writes nothing more, so no engine outlives its file.
+std::unique_ptr<QPrinter> FilePrinter(const QPrinter& printer, const QString& file) {
+    auto out = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    out->setOutputFormat(QPrinter::PdfFormat);
+    out->setResolution(printer.resolution());
+    out->setPageLayout(printer.pageLayout());
+    out->setFullPage(printer.fullPage());
+    out->setColorMode(printer.colorMode());
+    out->setCopyCount(printer.copyCount());
+    out->setCollateCopies(printer.collateCopies());
+    out->setPageOrder(printer.pageOrder());
+    out->setPrintRange(printer.printRange());
+    out->setPageRanges(printer.pageRanges());
+    out->setDocName(printer.docName());
+    out->setCreator(printer.creator());
+    out->setPdfVersion(printer.pdfVersion());
+    out->setOutputFileName(file);
+    return out;
 }
 
 bool Refuse(const std::string& path, const std::string& why) {
@@ -89,12 +117,10 @@ bool PrintKeepingTheOldFile(QPrinter& printer, const std::function<bool(QPrinter
     const int fd = MakeReplacementFile(*target, temp);
     if (fd < 0)
         return Refuse(path, FileErrorText(errno));
-    printer.setOutputFileName(QString::fromStdString(temp));
-    const bool printed = print(printer);
-    printer.setOutputFileName(named);
+    const bool printed = print(*FilePrinter(printer, QString::fromStdString(temp)));
     const mode_t mode = replacing ? (old.st_mode & 07777) : NewFileMode();
     bool whole = printed && IsWholePdf(fd);
-    std::string why = whole ? std::string() : WhyNotWhole(*target, printed);
+    std::string why = whole ? std::string() : WhyNotWhole(fd, printed);
     if (whole && (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)) {
         whole = false;
         why = FileErrorText(errno);
@@ -110,4 +136,19 @@ bool PrintKeepingTheOldFile(QPrinter& printer, const std::function<bool(QPrinter
     }
     SyncFolderOf(*target);
     return true;
+}
+
+void PreviewKeepingTheOldFile(QPrinter& printer, QWidget* parent,
+                              const std::function<bool(QPrinter&)>& print) {
+    QPrintPreviewDialog preview(&printer, parent);
+    // The preview draws its pages on a picture engine; anything else is its Print button.
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&print](QPrinter* target) {
+                         const QPaintEngine* engine = target->paintEngine();
+                         if (engine && engine->type() == QPaintEngine::Picture)
+                             print(*target);
+                         else
+                             PrintKeepingTheOldFile(*target, print);
+                     });
+    preview.exec();
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QPrinter;
+class QWidget;
 
 // Runs print on the printer. Printing to a file prints into a new file beside the one named
 // (the file a symbolic link there leads to), which takes its place only once the printer ended
@@ -13,3 +14,9 @@ class QPrinter;
 // file the user may not replace) is said before anything is printed. False when nothing was
 // printed whole.
 bool PrintKeepingTheOldFile(QPrinter& printer, const std::function<bool(QPrinter&)>& print);
+
+// Print Preview on the printer: the preview draws its pages with print, and its own Print
+// button prints through PrintKeepingTheOldFile, as the Print command does. Returns when the
+// preview has closed.
+void PreviewKeepingTheOldFile(QPrinter& printer, QWidget* parent,
+                              const std::function<bool(QPrinter&)>& print);

@@ -18,7 +18,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollBar>
 
@@ -504,10 +503,8 @@ void CObjView::OnFilePrint(QPrinter& printer) {
 }
 
 void CObjView::OnFilePrintPreview(QPrinter& printer) {
-    QPrintPreviewDialog preview(&printer, this);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* target) { PrintDocument(*target); });
-    preview.exec();
+    PreviewKeepingTheOldFile(printer, this,
+                             [this](QPrinter& target) { return PrintDocument(target) > 0; });
 }
 
 // ---- Scrolling ---------------------------------------------------------------------------------

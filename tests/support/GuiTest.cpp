@@ -12,12 +12,17 @@
 namespace GuiTest {
 
 void OnNextModal(std::function<void(QDialog&)> action, int timeoutMs) {
+    OnNextModalWhere([](QDialog&) { return true; }, std::move(action), timeoutMs);
+}
+
+void OnNextModalWhere(std::function<bool(QDialog&)> which, std::function<void(QDialog&)> action,
+                      int timeoutMs) {
     auto elapsed = std::make_shared<QElapsedTimer>();
     elapsed->start();
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [action = std::move(action), elapsed, timeoutMs, poll]() {
+    *poll = [which = std::move(which), action = std::move(action), elapsed, timeoutMs, poll]() {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog && dialog->isVisible()) {
+        if (dialog && dialog->isVisible() && which(*dialog)) {
             action(*dialog);
             *poll = nullptr; // breaks the cycle once done
             return;

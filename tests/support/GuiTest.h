@@ -20,6 +20,10 @@ namespace GuiTest {
 // Runs the action on the next modal dialog once it is up and its event loop runs; gives up
 // (failing the test) when none comes within the time.
 void OnNextModal(std::function<void(QDialog&)> action, int timeoutMs = kPatienceMs);
+// The same for the next modal dialog that which picks: one that a dialog already up opens over
+// itself, for example.
+void OnNextModalWhere(std::function<bool(QDialog&)> which, std::function<void(QDialog&)> action,
+                      int timeoutMs = kPatienceMs);
 
 // Dispatches events until the condition holds or the time runs out; whether it holds.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = kPatienceMs);

@@ -30,6 +30,7 @@
 #include "view/ObjView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -37,8 +38,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -488,6 +493,77 @@ TEST_F(FileCommandsTest, PrintPreviewShowsTheReport) {
     frame.RunCommand(ID_FILE_PRINT_PREVIEW);
     EXPECT_TRUE(shown);
     report->SetModifiedFlag(false);
+}
+
+// The Print button of Print Preview prints to a file as Print does: onto a disk with no room for
+// the new PDF (where the test may mount one), the old file stays and a box says why; with room,
+// the new PDF replaces it. From a report window and from an object window, through the menu.
+TEST_F(FileCommandsTest, PrintPreviewsPrintKeepsTheOldFileWhenTheNewOneCannotBeWhole) {
+    using MenuDriving::Road;
+    const std::string folder = MakeTestFolder("print-disk");
+    CScopedSmallFileSystem disk(folder, 512 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << CScopedSmallFileSystem::kSkipped;
+    const std::string pdf = folder + "print.pdf";
+    CMainFrame frame;
+    frame.show();
+    Open(frame, HexFile("image.hex", TestPattern(0x4000, 5)));
+    CRprtDoc* report = frame.Documents().NewReportDocument();
+    ASSERT_NE(report, nullptr);
+    report->OpenForAppend();
+    for (int i = 0; i < 2000; ++i)
+        report->Append(Format("%08X: 11 22\r\n", i), 1);
+    report->CloseAppend();
+    // The preview's Print: the print dialog takes the file the printer names, and Yes to
+    // printing over the file that is there where the dialog asks.
+    const auto printFromPreview = [&](QDialog& dialog) {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog);
+        ASSERT_NE(preview, nullptr);
+        preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+        preview->printer()->setOutputFileName(QString::fromStdString(pdf));
+        auto* overwrite = new QTimer(preview);
+        QObject::connect(overwrite, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                    yes->click();
+        });
+        overwrite->start(10);
+        GuiTest::OnNextModalWhere([&dialog](QDialog& next) { return &next != &dialog; },
+                                  [](QDialog& print) { print.accept(); });
+        QAction* print = nullptr;
+        for (QAction* action : preview->findChildren<QAction*>())
+            if (action->text() == "Print")
+                print = action;
+        ASSERT_NE(print, nullptr);
+        print->trigger();
+    };
+    for (QMdiSubWindow* window : frame.Workspace().subWindowList()) {
+        frame.Workspace().setActiveSubWindow(window);
+        for (Road road : {Road::Mouse, Road::Keyboard}) {
+            SCOPED_TRACE(window->windowTitle().toStdString() + ", " + MenuDriving::RoadName(road));
+            WriteFileText(pdf, "the old PDF");
+            disk.Fill();
+            disk.Leave(8 * 1024);
+            m_ui.boxes.clear();
+            GuiTest::OnNextModal(printFromPreview);
+            ASSERT_TRUE(MenuDriving::Choose(frame, "File", ID_FILE_PRINT_PREVIEW, road));
+            disk.Free();
+            EXPECT_EQ(ReadFileText(pdf), "the old PDF");
+            EXPECT_EQ(m_ui.Errors(),
+                      std::vector<std::string>{"Can't print to the file " + pdf + " (" +
+                                               std::strerror(ENOSPC) +
+                                               "): the file as it was is kept, and nothing was "
+                                               "printed to it."});
+        }
+        // With room, the preview's Print replaces the old file with the new PDF.
+        m_ui.boxes.clear();
+        GuiTest::OnNextModal(printFromPreview);
+        ASSERT_TRUE(MenuDriving::Choose(frame, "File", ID_FILE_PRINT_PREVIEW, Road::Keyboard));
+        EXPECT_TRUE(m_ui.Errors().empty()) << ::testing::PrintToString(m_ui.Errors());
+        EXPECT_EQ(ReadFileText(pdf).rfind("%PDF", 0), 0u);
+    }
+    report->SetModifiedFlag(false);
+    frame.Documents().CloseAllDocuments(false);
 }
 
 TEST_F(FileCommandsTest, LoggingSwitchesTheLogAndWritesWhy) {
