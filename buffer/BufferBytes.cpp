@@ -87,6 +87,16 @@ bool StoreBufferBytes(CObjFile& buffer, uint32_t address, const uint8_t* bytes, 
     return true;
 }
 
+CHeldPageWriteMessages::CHeldPageWriteMessages(CObjFile& buffer) : m_buffer(buffer) {
+    if (CObjFileRead* reader = buffer.GetReader())
+        m_held = reader->HoldPageWriteMessages(true);
+}
+
+CHeldPageWriteMessages::~CHeldPageWriteMessages() {
+    if (CObjFileRead* reader = m_buffer.GetReader())
+        reader->HoldPageWriteMessages(m_held);
+}
+
 std::string NotKeptText(const std::string& command, uint32_t address, const std::string& why) {
     return Format(LoadString(IDS_BYTE_NOT_KEPT).c_str(), command.c_str(), address, why.c_str());
 }

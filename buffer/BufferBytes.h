@@ -25,6 +25,21 @@ std::string UnreadableText(const std::string& file, uint32_t address, const std:
 // there and says so: bytes missing from a window, a copy or a read would pass for its own.
 [[nodiscard]] bool StoreBufferBytes(CObjFile& buffer, uint32_t address, const uint8_t* bytes,
                                     uint64_t count, uint32_t* stoppedAt = nullptr);
+// While it lives, the buffer's page store shows no box for a page file it cannot write: the
+// command that fills a new window says it once, and the window's repaints under that box keep
+// quiet (the window is closed after it).
+class CHeldPageWriteMessages {
+public:
+    explicit CHeldPageWriteMessages(CObjFile& buffer);
+    ~CHeldPageWriteMessages();
+    CHeldPageWriteMessages(const CHeldPageWriteMessages&) = delete;
+    CHeldPageWriteMessages& operator=(const CHeldPageWriteMessages&) = delete;
+
+private:
+    CObjFile& m_buffer;
+    bool m_held = false;
+};
+
 // What a command (its name) that writes into a window says when the window could not keep its
 // byte at the address: it stopped there, and why; what it changed before stays.
 std::string NotKeptText(const std::string& command, uint32_t address, const std::string& why);
