@@ -11,7 +11,9 @@ trap 'kill "${emu:-}" 2> /dev/null || true; rm -rf "$home" "$work"' EXIT
 for signal in TERM INT; do
     tmp=$work/tmp-$signal
     mkdir "$tmp"
-    head -c 2048 /dev/urandom > "$work/in.bin"
+    # Random bytes after a zero byte: a start that no text format's records begin with, so that
+    # the load takes them as a binary image whatever the rest holds.
+    { printf '\0'; head -c 2047 /dev/urandom; } > "$work/in.bin"
     rm -f "$work/out.bin"
     env -u QEL_CONFIG_DIR -u QEL_STATE_DIR -u XDG_CONFIG_HOME -u XDG_STATE_HOME HOME="$home" \
         TMPDIR="$tmp" "$emulator" --socket "$work/usb.sock" --model Vireo --type 0x1016 \
