@@ -21,8 +21,10 @@
 #include "platform/Profile.h"
 #include "platform/SettingsStore.h"
 #include "platform/ShellState.h"
+#include "platform/StopRequest.h"
 #include "platform/StringTable.h"
 #include "platform/Termination.h"
+#include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 
 #include <QApplication>
@@ -32,7 +34,9 @@
 
 #include <cerrno>
 #include <iostream>
+#include <sstream>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 const char* const kInstanceName = "qel";
@@ -66,6 +70,29 @@ std::string NotAFile(const QString& path) {
     return FileErrorText(errno);
 }
 
+// What a file's information found, as one line: its error's paragraph, or else its first one
+// after the heading.
+std::string FoundInFile(const std::string& description) {
+    std::vector<std::string> paragraphs(1);
+    std::string line;
+    std::istringstream text(description);
+    while (std::getline(text, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (TrimRight(line).empty()) {
+            if (!paragraphs.back().empty())
+                paragraphs.emplace_back();
+        } else if (line.find_first_not_of('*') != std::string::npos && line != "Information") {
+            paragraphs.back() += paragraphs.back().empty() ? line : " " + line;
+        }
+    }
+    for (const std::string& paragraph : paragraphs)
+        if (paragraph.find("ERROR:") != std::string::npos)
+            return paragraph.substr(paragraph.find("ERROR:"));
+    return paragraphs.front().empty() ? "it holds no data the program could read"
+                                      : paragraphs.front();
+}
+
 // The status of a request not done: a file not opened, a script not run.
 int NotDoneStatus(const CSingleInstance::Request& request) {
     return request.kind == CSingleInstance::Request::Kind::Script ? ScriptExitStatus({})
@@ -83,7 +110,8 @@ CSingleInstance::Answer Refused(const CSingleInstance::Request& request, const s
 
 bool CQelApp::IsScriptFile(const QString& path) { return path.right(4).toLower() == ".scr"; }
 
-CQelApp::CQelApp(QStringList arguments) {
+CQelApp::CQelApp(QStringList arguments, std::unique_ptr<CSingleInstance> instance)
+    : m_instance(std::move(instance)) {
     // Relative names mean the folder the user started in, whatever folder the program
     // later makes current.
     if (!arguments.isEmpty())
@@ -94,13 +122,23 @@ CQelApp::CQelApp(QStringList arguments) {
 CQelApp::~CQelApp() = default;
 
 bool CQelApp::Start() {
-    m_instance = std::make_unique<CSingleInstance>(kInstanceName);
-    if (!m_instance->Claim()) {
-        m_exitStatus = HandOver(*m_instance, m_file);
-        return false;
+    if (!m_instance) {
+        m_instance = std::make_unique<CSingleInstance>(kInstanceName);
+        if (!m_instance->Claim()) {
+            m_exitStatus = HandOver(*m_instance, m_file);
+            return false;
+        }
     }
     // Later starts are heard from now on; what they ask waits until the window is ready.
     m_instance->onRaise = [this] { Raise(); };
+    m_instance->onTaken = [](const CSingleInstance::Request& request) {
+        using Kind = CSingleInstance::Request::Kind;
+        if (request.kind != Kind::Raise)
+            EventLog().Write(std::string("Handed over: ") +
+                                 (request.kind == Kind::Script ? "script " : "file ") +
+                                 request.path.toStdString(),
+                             LOG_LINE);
+    };
     m_instance->onRequest = [this](const CSingleInstance::Request& request,
                                    const CSingleInstance::Say& say) { return Serve(request, say); };
     m_instance->onAbandoned = [this](const CSingleInstance::Request&) {
@@ -174,7 +212,8 @@ void CQelApp::ProcessCommandLine() {
 
 void CQelApp::RunCommandLineScript() {
     ScriptRunResult result;
-    if (TerminationRequested()) {
+    // The handler notes a signal at once, before the event loop hears of it.
+    if (TerminationRequested() || StopSignal() != 0) {
         // Told to end before the job began: it is aborted, not run.
         result.end = ScriptEnd::Aborted;
     } else {
@@ -272,7 +311,9 @@ int CQelApp::HandOver(CSingleInstance& instance, const QString& path) {
         std::cerr << aborted;
         return ScriptExitStatus({ScriptEnd::Aborted, 0});
     case Outcome::Gone:
-        std::cerr << "qel: " << file << ": the running program ended before the script did\n";
+        std::cerr << "qel: " << file
+                  << (reply.began ? ": the running program ended before the script did\n"
+                                  : ": the running program ended before the script began\n");
         return ScriptExitStatus({ScriptEnd::Failed, 0});
     default:
         std::cerr << "qel: " << file << ": script not run: the running program did not answer\n";
@@ -332,6 +373,12 @@ CSingleInstance::Answer CQelApp::ServeFile(const QString& path, const CSingleIns
     } else if (CObjDoc* document = documents.ActiveObjectDocument();
                document && document->GetObjFile().IsLoadFailed()) {
         answer.status = kFileNotOpened;
+        // A load that failed without a box (a file with no record of its format) says why
+        // from what its window's information found.
+        if (!echo.Echoed())
+            answer.said << QString::fromStdString(
+                "opened, but not loaded whole: " +
+                FoundInFile(document->GetObjFile().GetDescription()));
     }
     return answer;
 }
@@ -356,6 +403,7 @@ CSingleInstance::Answer CQelApp::ServeScript(const QString& path, const CSingleI
         return Later();
     Raise();
     m_runAbandoned = false;
+    m_instance->NoteRunBegun();
     // The windows the user has open are their work, not the job's: the run leaves them be.
     m_frame->Documents().SetOpenDocumentsAside(true);
     const ScriptRunResult result = RunScriptFile(

@@ -19,8 +19,9 @@ class CMainFrame;
 
 class CQelApp {
 public:
-    // The command line's file or script: none, or one (main refuses anything else).
-    explicit CQelApp(QStringList arguments);
+    // The command line's file or script: none, or one (main refuses anything else). instance:
+    // the one instance, claimed already by the start (none: Start claims it).
+    explicit CQelApp(QStringList arguments, std::unique_ptr<CSingleInstance> instance = nullptr);
     ~CQelApp();
 
     // The start-up; false when this process is not to run (another instance runs). After an

@@ -4,6 +4,7 @@
 #include "controllers/ScriptController.h"
 #include "platform/ForcedEnd.h"
 #include "platform/Log.h"
+#include "platform/StopRequest.h"
 #include "platform/Termination.h"
 #include "script/ProgramTree.h"
 
@@ -47,6 +48,9 @@ void CShutdown::BoundTheEnd() {
     // settings back: that time is added while a run is in progress.
     EnableForcedEnd(kForcedEndMs, kForcedEndMs + static_cast<int>(kProgramEndGraceMs),
                     ScriptExitStatus({ScriptEnd::Aborted, 0}));
+    // A signal that came before the bound was enabled bounds the end from now.
+    if (StopSignal() != 0)
+        ArmForcedEnd();
 }
 
 int CShutdown::ExitStatus(int status) const {

@@ -2,7 +2,9 @@
 
 #include "platform/Folders.h"
 #include "platform/Termination.h"
+#include "platform/TestHold.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -12,12 +14,15 @@
 #include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
 constexpr int kConnectWaitMs = 1000;
+// How often a later start asks again for the socket of a first start that is still coming up.
+constexpr int kListenLookMs = 50;
 // How often a later start that waits looks whether it was told to end.
-constexpr int kStopLookMs = 100;
+constexpr int kEndLookMs = 100;
 // Longest request line: a path of PATH_MAX bytes, every one of them percent-encoded.
 constexpr qint64 kLineLimit = 3 * 4096 + 16;
 
@@ -141,6 +146,7 @@ void CSingleInstance::ReadRequest(QLocalSocket* socket) {
     socket->flush();
     m_pending.push_back({socket, *request});
     ++m_arrived;
+    m_taken.push_back(*request);
     // Served once the socket's handlers have returned: a box or a run of the request's never
     // has them below it.
     QMetaObject::invokeMethod(this, &CSingleInstance::Take, Qt::QueuedConnection);
@@ -157,6 +163,9 @@ void CSingleInstance::ReadMore(QLocalSocket* socket) {
 }
 
 void CSingleInstance::Take() {
+    for (const Request& request : std::exchange(m_taken, {}))
+        if (onTaken)
+            onTaken(request);
     if (m_arrived > 0 && onRaise) {
         m_arrived = 0;
         onRaise();
@@ -191,6 +200,16 @@ void CSingleInstance::Serve() {
         m_retry.stop();
     else if (!m_retry.isActive())
         m_retry.start();
+}
+
+void CSingleInstance::NoteRunBegun() {
+    if (m_serving.empty())
+        return;
+    QLocalSocket* socket = m_serving.back().socket;
+    if (!m_connections.count(socket) || socket->state() != QLocalSocket::ConnectedState)
+        return;
+    socket->write("began\n");
+    socket->flush();
 }
 
 void CSingleInstance::SayTo(QLocalSocket* socket, const QString& line) {
@@ -259,15 +278,46 @@ void CSingleInstance::Release(QLocalSocket* socket) {
 
 // ---- A later start -----------------------------------------------------------------------------
 
+bool CSingleInstance::HeldByAnother() const {
+    QLockFile probe(LockPath());
+    probe.setStaleLockTime(0);
+    if (probe.tryLock(0)) {
+        probe.unlock();
+        return false;
+    }
+    return probe.error() == QLockFile::LockFailedError;
+}
+
+bool CSingleInstance::Connect(QLocalSocket& socket) const {
+    QElapsedTimer waited;
+    waited.start();
+    for (bool first = true;; first = false) {
+        socket.connectToServer(SocketPath());
+        if (socket.waitForConnected(kConnectWaitMs))
+            return PeerIsThisUser(socket.socketDescriptor());
+        // The first start holds its place from its first look, but listens only once its
+        // window system is up: while it is coming up, it is asked again.
+        if (waited.elapsed() >= kTakeWaitMs || TerminationRequested() || !HeldByAnother())
+            return false;
+        if (first)
+            HoldForTest("waiting-for-first");
+        QEventLoop pause;
+        QTimer::singleShot(kListenLookMs, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+}
+
 CSingleInstance::Reply CSingleInstance::Send(const Request& request,
                                              const std::function<void(const QString&)>& onSaid) {
     Reply reply;
     if (m_folder.isEmpty())
         return reply;
     QLocalSocket socket;
-    socket.connectToServer(SocketPath());
-    if (!socket.waitForConnected(kConnectWaitMs) || !PeerIsThisUser(socket.socketDescriptor()))
+    if (!Connect(socket)) {
+        if (TerminationRequested())
+            reply.outcome = Reply::Outcome::Stopped;
         return reply;
+    }
     socket.write(RequestLine(request));
     socket.flush();
 
@@ -298,7 +348,7 @@ CSingleInstance::Reply CSingleInstance::Send(const Request& request,
         }
         takeWait.start(kStopWaitMs);
     });
-    stopLook.start(kStopLookMs);
+    stopLook.start(kEndLookMs);
     const auto read = [&] {
         while (!finished && socket.canReadLine()) {
             const QByteArray line = socket.readLine().trimmed();
@@ -308,6 +358,8 @@ CSingleInstance::Reply CSingleInstance::Send(const Request& request,
                 // A file is waited for until it is open, or refused.
                 if (request.kind == Request::Kind::Raise)
                     finish(Reply::Outcome::Queued);
+            } else if (line == "began") {
+                reply.began = true;
             } else if (line.startsWith("say ")) {
                 const QString said =
                     QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(4)));

@@ -7,9 +7,10 @@
 //
 // On the socket, one line each way to begin with: the request ("raise", "open PATH" or
 // "script PATH", the path percent-encoded), answered at once with "queued". While the request
-// is served the first sends "say TEXT" lines (percent-encoded) as they come, and at its end
-// "ended STATUS", then hangs up: a later start waits for that end of its file or script (a
-// raise, for "queued" alone). A later start told to end while its script runs sends "stop".
+// is served the first sends "say TEXT" lines (percent-encoded) as they come ("began" once a
+// script's run has begun), and at its end "ended STATUS", then hangs up: a later start waits for
+// that end of its file or script (a raise, for "queued" alone). A later start told to end while its
+// script runs sends "stop".
 //
 // A connection never lives in the work it asked for: a request is read whole, then served
 // from the event loop once the socket's handlers have returned, and the socket stays until its
@@ -62,6 +63,8 @@ public:
         QStringList said;
         // This process was told to end while it waited; the first was asked to stop the run.
         bool stopAsked = false;
+        // The script's run had begun.
+        bool began = false;
     };
     // Writes one line to the later start's error output at once; nothing once it has gone.
     using Say = std::function<void(const QString&)>;
@@ -82,6 +85,8 @@ public:
     bool Claim();
     // The first instance takes requests from now on; they wait until onRequest serves them.
     void Listen();
+    // Called by onRequest while it serves a script: its run begins now.
+    void NoteRunBegun();
     // A later start: hands the request to the first and waits for it to be taken, and for a
     // script until it has run; each line said reaches onSaid as it comes. Told to end
     // (TerminationRequested) while its script runs, it asks the first to stop the run and
@@ -92,6 +97,8 @@ public:
     // handlers:
     // as each request comes in;
     std::function<void()> onRaise;
+    // for each request taken (answered "queued"), once;
+    std::function<void(const Request&)> onTaken;
     // serves a request, or says to ask again later;
     std::function<Answer(const Request&, const Say&)> onRequest;
     // the later start that waits for this script, being run now, has gone or asks that the
@@ -114,6 +121,12 @@ private:
         Request request;
     };
 
+    // Another process holds the lock: a first start, perhaps still coming up.
+    bool HeldByAnother() const;
+    // Connects to the first start's socket, waiting while it holds its place but does not
+    // listen yet; false when it does not come within kTakeWaitMs, is gone, or this process is
+    // told to end.
+    bool Connect(QLocalSocket& socket) const;
     void TakeConnection(QLocalSocket* socket);
     void ReadRequest(QLocalSocket* socket);
     void ReadMore(QLocalSocket* socket);
@@ -136,6 +149,8 @@ private:
     // Requests read and not yet taken by the loop: each raises the window once.
     int m_arrived = 0;
     std::deque<Pending> m_pending;
+    // Requests taken since the loop last told of them.
+    std::vector<Request> m_taken;
     // The requests being served now, innermost last (a script run lets others in).
     std::vector<Pending> m_serving;
     QTimer m_retry;

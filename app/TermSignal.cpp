@@ -13,6 +13,8 @@
 namespace {
 
 int g_pipe[2] = {-1, -1};
+// The catch lasts for the whole process.
+bool g_forTheProcess = false;
 
 // The signals that end the program: a service stop or logout, the terminal's Ctrl-C, and a
 // closed terminal or dropped connection.
@@ -36,19 +38,12 @@ void OnSignal(int signal) {
 // a script starts do not inherit the choice.
 void OnBrokenPipe(int) {}
 
-} // namespace
-
-CTermSignal::CTermSignal(std::function<void(int)> onSignal, QObject* parent)
-    : QObject(parent), m_onSignal(std::move(onSignal)) {
+// The handlers and their pipe; false when the pipe cannot be made.
+bool Catch() {
+    if (g_pipe[0] >= 0)
+        return true;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0)
-        return;
-    m_notifier = new QSocketNotifier(g_pipe[1], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, [this] {
-        char byte = 0;
-        [[maybe_unused]] ssize_t n = ::read(g_pipe[1], &byte, 1);
-        if (m_onSignal)
-            m_onSignal(static_cast<unsigned char>(byte));
-    });
+        return false;
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
@@ -57,16 +52,40 @@ CTermSignal::CTermSignal(std::function<void(int)> onSignal, QObject* parent)
         ::sigaction(signal, &action, nullptr);
     action.sa_handler = OnBrokenPipe;
     ::sigaction(SIGPIPE, &action, nullptr);
+    return true;
 }
 
-CTermSignal::~CTermSignal() {
+void Release() {
     for (int signal : kEndingSignals)
         ::signal(signal, SIG_DFL);
     ::signal(SIGPIPE, SIG_DFL);
-    delete m_notifier;
     for (int& fd : g_pipe)
         if (fd >= 0) {
             ::close(fd);
             fd = -1;
         }
+}
+
+} // namespace
+
+void CTermSignal::CatchForTheProcess() { g_forTheProcess = Catch(); }
+
+CTermSignal::CTermSignal(std::function<void(int)> onSignal, QObject* parent)
+    : QObject(parent), m_onSignal(std::move(onSignal)) {
+    m_ownCatch = g_pipe[0] < 0;
+    if (!Catch())
+        return;
+    m_notifier = new QSocketNotifier(g_pipe[1], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, [this] {
+        char byte = 0;
+        [[maybe_unused]] ssize_t n = ::read(g_pipe[1], &byte, 1);
+        if (m_onSignal)
+            m_onSignal(static_cast<unsigned char>(byte));
+    });
+}
+
+CTermSignal::~CTermSignal() {
+    delete m_notifier;
+    if (m_ownCatch && !g_forTheProcess)
+        Release();
 }

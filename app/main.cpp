@@ -20,7 +20,9 @@
 #include "platform/Folders.h"
 #include "platform/InfoOptions.h"
 #include "platform/Log.h"
+#include "platform/StopRequest.h"
 #include "platform/Termination.h"
+#include "platform/TestHold.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -29,9 +31,9 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -82,13 +84,16 @@ void MessagesWithoutDisplay(QtMsgType type, const QMessageLogContext& context,
 
 // A later start: when another Qel runs, the command line's file or script is handed to it and
 // this process ends with what became of it. The hand-over goes through a socket alone, so it
-// needs no window system: a line's service or an ssh session without a display has it too.
-std::optional<int> HandedOver(char* program, const std::vector<std::string>& operands) {
+// needs no window system: a line's service or an ssh session without a display has it too. The
+// first start keeps the instance's claim from here to its end: no later start ever finds the
+// place free while this one comes up.
+std::optional<int> HandedOver(char* program, const std::vector<std::string>& operands,
+                              CSingleInstance& instance) {
     int count = 1;
     char* arguments[] = {program, nullptr};
     QCoreApplication core(count, arguments);
     CTermSignal term([](int signal) { RequestTermination(signal); });
-    CSingleInstance instance("qel");
+    HoldForTest("first-look");
     if (instance.Claim())
         return std::nullopt;
     const QString file =
@@ -109,8 +114,13 @@ int main(int argc, char** argv) {
         return 0;
     if (line.verdict == CommandLine::Verdict::Refused)
         return 2;
-    if (const std::optional<int> status = HandedOver(argv[0], line.operands))
+    // From the first look on, a signal is caught and acted on once an event loop runs: a start
+    // told to end runs nothing of its command line.
+    CTermSignal::CatchForTheProcess();
+    auto instance = std::make_unique<CSingleInstance>("qel");
+    if (const std::optional<int> status = HandedOver(argv[0], line.operands, *instance))
         return *status;
+    HoldForTest("before-window");
     // Qt is given its own options and nothing else: a file named like one of them, after
     // "--", stays the program's.
     std::vector<char*> qtArguments{argv[0]};
@@ -148,24 +158,20 @@ int main(int argc, char** argv) {
     QStringList files;
     for (const std::string& operand : line.operands)
         files << QString::fromLocal8Bit(operand.c_str());
-    CQelApp app(files);
+    CQelApp app(files, std::move(instance));
     // A signal ends the program even while a modal window of the start is up; the main
-    // window closes once the main loop runs.
+    // window closes once the main loop runs. One that came before is acted on now.
     CShutdown shutdown([&app] { return app.MainWindow(); });
     shutdown.BoundTheEnd();
     CTermSignal term([&shutdown](int signal) { shutdown.OnSignal(signal); });
+    if (const int signal = StopSignal())
+        shutdown.OnSignal(signal);
     app.onRunAbandoned = [&shutdown] { shutdown.StopRun(); };
     if (!app.Start())
         return app.ExitStatus();
     shutdown.SetMainLoopRunning(true);
-    // A test's hook: the main thread held as a long synchronous call or a wait on a lock would
-    // hold it, never back at its event loop, so that the bound on the end is seen to hold.
-    if (std::getenv("QEL_TEST_HOLD_MAIN_THREAD"))
-        QTimer::singleShot(0, [] {
-            EventLog().Write("Main thread held for a test", LOG_LINE);
-            for (;;)
-                ::pause();
-        });
+    // A test's hook: the main thread held once the start is over (platform/TestHold.h).
+    QTimer::singleShot(0, [] { HoldMainThreadForTest("start"); });
     const int result = QApplication::exec();
     shutdown.SetMainLoopRunning(false);
     SetUiServices(nullptr);

@@ -1,7 +1,7 @@
 #include "platform/ForcedEnd.h"
 
 #include <csignal>
-#include <sys/time.h>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -13,11 +13,15 @@ volatile std::sig_atomic_t g_ms = 0;
 volatile std::sig_atomic_t g_runMs = 0;
 volatile std::sig_atomic_t g_status = 0;
 volatile std::sig_atomic_t g_runStatus = 0;
+// What a run ends with until it publishes otherwise: an aborted run.
+volatile std::sig_atomic_t g_runAborted = 0;
 volatile std::sig_atomic_t g_running = 0;
-// The status fixed when the timer was armed.
-volatile std::sig_atomic_t g_forcedStatus = 0;
+// Made when the bound is enabled: timer_create is no call for a handler, timer_settime is.
+timer_t g_timer{};
 
-void EndRegardless(int) { ::_exit(g_forcedStatus); }
+// The status is the one the program knows when the time runs out, not when it was armed: a
+// run that has failed meanwhile ends as failed.
+void EndRegardless(int) { ::_exit(g_running ? g_runStatus : g_status); }
 
 } // namespace
 
@@ -25,27 +29,37 @@ void EnableForcedEnd(int ms, int runMs, int runStatus) {
     g_ms = ms;
     g_runMs = runMs;
     g_runStatus = runStatus;
+    g_runAborted = runStatus;
     struct sigaction action {};
     action.sa_handler = EndRegardless;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGALRM, &action, nullptr);
-    g_enabled = 1;
+    sigevent event{};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = SIGALRM;
+    if (::timer_create(CLOCK_MONOTONIC, &event, &g_timer) == 0)
+        g_enabled = 1;
 }
 
 void PublishForcedEndStatus(int status) { g_status = status; }
 
-void NoteScriptRunInProgress(bool running) { g_running = running ? 1 : 0; }
+void PublishRunForcedEndStatus(int status) { g_runStatus = status; }
+
+void NoteScriptRunInProgress(bool running) {
+    if (running)
+        g_runStatus = g_runAborted;
+    g_running = running ? 1 : 0;
+}
 
 void ArmForcedEnd() {
     if (!g_enabled || g_armed)
         return;
     g_armed = 1;
     const int ms = g_running ? g_runMs : g_ms;
-    g_forcedStatus = g_running ? g_runStatus : g_status;
-    itimerval forced{};
+    itimerspec forced{};
     forced.it_value.tv_sec = ms / 1000;
-    forced.it_value.tv_usec = (ms % 1000) * 1000;
-    ::setitimer(ITIMER_REAL, &forced, nullptr);
+    forced.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+    ::timer_settime(g_timer, 0, &forced, nullptr);
 }
 
 bool ForcedEndArmed() { return g_armed != 0; }

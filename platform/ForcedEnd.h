@@ -6,12 +6,15 @@
 // asks for the bound has it; a test's process never does.
 
 // From now on the first ending signal arms the bound: ms after it the process ends with the
-// status last published, or, while a script run is in progress, runMs after it with runStatus
-// (a program the run started has its own time to end, and the run was aborted).
+// status last published, or, while a script run is in progress, runMs after it with the run's
+// (a program the run started has its own time to end; runStatus, an aborted run, until the run
+// publishes another). The status is the one published when the time runs out.
 void EnableForcedEnd(int ms, int runMs, int runStatus);
 // The status the process ends with when the bound runs out outside a run.
 void PublishForcedEndStatus(int status);
-// A script run starts (true) or has ended (false).
+// The status it ends with while a run is in progress: the run knows it failed, for example.
+void PublishRunForcedEndStatus(int status);
+// A script run starts (true: its status is an aborted run's again) or has ended (false).
 void NoteScriptRunInProgress(bool running);
 // From the ending signals' handler: async-signal-safe; arms the timer once.
 void ArmForcedEnd();

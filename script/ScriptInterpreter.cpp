@@ -7,11 +7,14 @@
 #include "buffer/FileDefaults.h"
 #include "buffer/FileParams.h"
 #include "controllers/HostProgrammerCtrl.h"
+#include "controllers/ScriptController.h"
 #include "link/ComPort.h"
 #include "platform/FileUtil.h"
+#include "platform/ForcedEnd.h"
 #include "platform/LinuxStrings.h"
 #include "platform/Log.h"
 #include "platform/StringTable.h"
+#include "platform/TestHold.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 #include "platform/WindowsPath.h"
@@ -432,6 +435,9 @@ std::string CScriptInterpreter::AtLine() const {
 
 void CScriptInterpreter::LogError(const std::string& text) const {
     m_lineReportedError = true;
+    // The run has failed, whatever ends the program while its box is up.
+    PublishRunForcedEndStatus(ScriptExitStatus({ScriptEnd::Failed, 0}));
+    HoldMainThreadForTest("script-error");
     // An unattended run leaves a trace of why it stopped, one line each.
     EventLog().Write("Script error: " + OneLine(text, ": "), LOG_LINE);
 }

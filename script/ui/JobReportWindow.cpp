@@ -192,6 +192,11 @@ void CJobReportWindow::Start() {
     done(0);
 }
 
+void CJobReportWindow::reject() {
+    if (!m_finished)
+        m_model.OnCancel();
+}
+
 void CJobReportWindow::closeEvent(QCloseEvent* event) {
     if (m_finished)
         QDialog::closeEvent(event);

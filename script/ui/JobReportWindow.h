@@ -32,8 +32,9 @@ public:
     void Refresh() override;
     void RunPrompt() override;
 
-    // Esc and the close box do nothing: a run ends by itself or by Abort.
-    void reject() override {}
+    // Esc asks the run to abort, as Abort does; the close box does nothing: a run ends by
+    // itself or by its abort.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

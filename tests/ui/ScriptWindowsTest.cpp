@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 #include <memory>
 
 using GuiTest::Find;
@@ -259,23 +261,36 @@ TEST_F(ScriptWindows, ACountIsPaintedBeforeTheNextBox) {
     EXPECT_EQ(shownWhenBoxCame, "Failures\r\n1");
 }
 
-TEST_F(ScriptWindows, AbortDuringARunAndNoClosingMeanwhile) {
-    CJobReportDlg model;
-    bool stillOpen = false;
-    RunReport(model, [&] {
-        auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(window, nullptr);
-        // Esc, and the window's close, are not the operator's way out.
-        QTest::keyClick(window, Qt::Key_Escape);
-        window->close();
-        stillOpen = window->isVisible();
-        GuiTest::Screenshot(*window, "job-report-running");
-        QTimer::singleShot(20, [window] { Find<QPushButton>(*window, "abortButton")->click(); });
-        // The run pumps while a statement works, as the run driver does between lines.
-        GuiTest::WaitUntil([&] { return model.IsAborted(); });
-    });
-    EXPECT_TRUE(stillOpen);
-    EXPECT_TRUE(model.IsAborted());
+// Abort, and Esc as the window's abort request, abort the run between prompts too; the window's
+// close is no way out: it stays until the run has ended.
+TEST_F(ScriptWindows, AbortOrEscDuringARunAbortsItAndNothingClosesTheWindowMeanwhile) {
+    const struct {
+        const char* name;
+        std::function<void(QDialog&)> press;
+    } roads[] = {
+        {"Abort", [](QDialog& window) { Find<QPushButton>(window, "abortButton")->click(); }},
+        {"Esc", [](QDialog& window) { QTest::keyClick(&window, Qt::Key_Escape); }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        CJobReportDlg model;
+        bool stillOpen = false;
+        bool abortedBefore = true;
+        RunReport(model, [&] {
+            auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(window, nullptr);
+            window->close();
+            stillOpen = window->isVisible();
+            abortedBefore = model.IsAborted();
+            GuiTest::Screenshot(*window, "job-report-running");
+            QTimer::singleShot(20, [window, &road] { road.press(*window); });
+            // The run pumps while a statement works, as the run driver does between lines.
+            GuiTest::WaitUntil([&] { return model.IsAborted(); });
+        });
+        EXPECT_TRUE(stillOpen);
+        EXPECT_FALSE(abortedBefore);
+        EXPECT_TRUE(model.IsAborted());
+    }
 }
 
 TEST_F(ScriptWindows, SelectActiveScript) {

@@ -47,7 +47,7 @@ for sig in TERM HUP; do
 done
 
 before=$(wc -l < "$log")
-export QEL_TEST_HOLD_MAIN_THREAD=1
+export QEL_TEST_HOLD_MAIN_THREAD=start
 start held
 unset QEL_TEST_HOLD_MAIN_THREAD
 until_or_ended "tail -n +$((before + 1)) '$log' | grep -q 'Main thread held for a test'"

@@ -6,7 +6,7 @@
 # SIGTERM and SIGINT abort a run, end the program it started (also what that left for a
 # session of its own) and put the settings from before the run back (status 3); a signal ends the program while a modal window of the start
 # is up; a read whose window cannot keep the device's bytes stops the run (status 2) and saves
-# nothing.
+# nothing; a run that has failed ends as failed also when the forced end ends it.
 set -euo pipefail
 
 qel=$1
@@ -187,4 +187,18 @@ if mount -t tmpfs -o size=1m,mode=0700 tmpfs "$TMPDIR" 2> /dev/null; then
 else
     echo "no file system of its own can be mounted here (it needs root): the read on a full temporary folder is not tried"
 fi
+
+# 10. A run that an error has ended, told to end while its main thread is held there (as a long
+# call would hold it): the forced end comes, and the status is the failed run's, 2, not an
+# aborted run's.
+printf 'GOTO NOWHERE\r\n' > "$jobs/HELD.SCR"
+before=$(wc -l < "$log")
+QEL_TEST_HOLD_MAIN_THREAD=script-error start held "$jobs/HELD.SCR"
+until_or_ended "tail -n +$((before + 1)) '$log' | grep -q 'Main thread held for a test'"
+kill -0 "$app" 2> /dev/null || fail "held after its error: ended before the signal"
+kill -TERM "$app"
+finish
+[ "$status" = 2 ] || fail "held after its error: exit status $status"
+! tail -n +$((before + 1)) "$log" | grep -q "Ending on SIGTERM" ||
+    fail "held after its error: the main thread came back to its event loop"
 echo "scripts stopped where they must, and signals ended runs and the program"

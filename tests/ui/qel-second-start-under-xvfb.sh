@@ -8,8 +8,10 @@
 # file's starter waits for its file and ends with 0 only once it is open in a window: a file
 # not there, one that does not load whole, one handed to a program that runs a command-line
 # script or that is ending end it with 1 and why. A start without a display hands its script
-# over all the same; alone it says a display is needed. The lock and the socket live in the
-# user's runtime folder.
+# over all the same, also while the first is still coming up; alone it says a display is
+# needed. A start told to end at its first look runs nothing; a script whose program is killed
+# before it began is said never to have begun. The lock and the socket live in the user's
+# runtime folder.
 set -euo pipefail
 
 qel=$1
@@ -201,4 +203,81 @@ wait "$starter" || status=$?
 [ "$status" = 1 ] || fail "ending program: the starter's status $status"
 grep -qE "qel: $jobs/later.hex: not (taken: the running program is ending|opened: the running program ended before it opened it)" \
     "$work/ending.err" || fail "ending program: not told why: $(cat "$work/ending.err")"
+
+# 13. A start without a display that comes while the first holds its place but is not up yet
+# (held by the test before its window system) waits for it, and hands its script over once the
+# first answers: it never takes itself for the first.
+hold=$work/hold-before-window
+QEL_TEST_HOLD_AT=before-window QEL_TEST_HOLD_FILE=$hold "$qel" > "$work/held.out" \
+    2> "$work/held.err" &
+first=$!
+until_true "[ -e '$hold' ]" || fail "held first: never held"
+waiting=$work/hold-waiting
+QEL_TEST_HOLD_AT=waiting-for-first QEL_TEST_HOLD_FILE=$waiting "${no_display[@]}" \
+    "$jobs/GOOD.SCR" > "$work/early.out" 2> "$work/early.err" &
+later=$!
+until_true "[ -e '$waiting' ] || ! kill -0 $later 2> /dev/null" || fail "early start: neither waited nor ended"
+[ -e "$waiting" ] || fail "early start: did not wait for the first: $(cat "$work/early.err")"
+rm -f "$waiting" "$hold"
+status=0
+wait "$later" || status=$?
+[ "$status" = 0 ] || fail "early start: exit status $status: $(cat "$work/early.err")"
+grep -qF "> RunScript ($jobs/GOOD.SCR)" "$log" || fail "early start: its script did not run"
+
+# 14. A file handed over that opens "(not loaded whole)" without a box (nothing of its format
+# in it): its starter ends with 1 and a line that says why.
+: > "$jobs/empty.hex"
+printf 'just some words\n' > "$jobs/words.hex"
+for name in empty words; do
+    second "$name" "$jobs/$name.hex"
+    [ "$status" = 1 ] || fail "$name.hex: exit status $status"
+    grep -q "^qel: $jobs/$name.hex: opened, but not loaded whole: ." "$work/$name.err" ||
+        fail "$name.hex: not told why: $(cat "$work/$name.err")"
+done
+kill -TERM "$first"
+wait "$first" || true
+
+# 15. A start told to end at its first look (held there by the test) runs nothing of its
+# command line: a script start ends with 3 and its script never runs; a window start ends.
+printf 'RUN ./MARK.SH\r\n' > "$jobs/MARK.SCR"
+printf '#!/bin/sh\ntouch ran\n' > "$jobs/mark.sh"
+chmod +x "$jobs/mark.sh"
+for with in script window; do
+    rm -f "$jobs/ran"
+    hold=$work/hold-first-look-$with
+    args=()
+    [ "$with" = script ] && args=("$jobs/MARK.SCR")
+    QEL_TEST_HOLD_AT=first-look QEL_TEST_HOLD_FILE=$hold "$qel" "${args[@]}" \
+        > "$work/look-$with.out" 2> "$work/look-$with.err" &
+    starter=$!
+    until_true "[ -e '$hold' ]" || fail "first look ($with): never held"
+    kill -TERM "$starter"
+    status=0
+    timeout "$patience" tail --pid="$starter" -f /dev/null || fail "first look ($with): did not end"
+    wait "$starter" || status=$?
+    rm -f "$hold"
+    expected=$([ "$with" = script ] && echo 3 || echo 0)
+    [ "$status" = "$expected" ] || fail "first look ($with): exit status $status"
+    [ ! -e "$jobs/ran" ] || fail "first look ($with): the script ran"
+done
+
+# 16. A script that waits in the running program for its start to be over (a first question
+# up) when the program is killed: its starter says the script never began.
+mkdir -p "$work/fresh2"
+QEL_CONFIG_DIR=$work/fresh2 "$qel" > "$work/fresh2.out" 2> "$work/fresh2.err" &
+first=$!
+until_true "xwininfo -root -tree | grep -qE '\"(OSTRAVIX|Mode Selection)\": '" ||
+    fail "killed program: a fresh start asked nothing"
+cp "$jobs/GOOD.SCR" "$jobs/ORPHAN.SCR"
+"$qel" "$jobs/ORPHAN.SCR" > "$work/orphan.out" 2> "$work/orphan.err" &
+starter=$!
+until_true "grep -qF 'Handed over: script $jobs/ORPHAN.SCR' '$log'" ||
+    fail "killed program: the script was not handed over"
+kill -KILL "$first"
+wait "$first" || true
+status=0
+wait "$starter" || status=$?
+[ "$status" = 2 ] || fail "killed program: the starter's status $status"
+grep -qF "qel: $jobs/ORPHAN.SCR: the running program ended before the script began" \
+    "$work/orphan.err" || fail "killed program: not told the script never began: $(cat "$work/orphan.err")"
 echo "a second start handed its file or script to the running program"

@@ -1,0 +1,33 @@
+#include "platform/TestHold.h"
+
+#include "platform/Log.h"
+#include "platform/StopRequest.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+constexpr useconds_t kLookUs = 10000;
+}
+
+void HoldMainThreadForTest(const char* point) {
+    const char* at = std::getenv("QEL_TEST_HOLD_MAIN_THREAD");
+    if (!at || std::strcmp(at, point) != 0)
+        return;
+    EventLog().Write("Main thread held for a test", LOG_LINE);
+    for (;;)
+        ::pause();
+}
+
+void HoldForTest(const char* point) {
+    const char* at = std::getenv("QEL_TEST_HOLD_AT");
+    const char* file = std::getenv("QEL_TEST_HOLD_FILE");
+    if (!at || !file || std::strcmp(at, point) != 0)
+        return;
+    if (std::FILE* made = std::fopen(file, "w"))
+        std::fclose(made);
+    while (::access(file, F_OK) == 0 && StopSignal() == 0)
+        ::usleep(kLookUs);
+}

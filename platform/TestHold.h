@@ -1,0 +1,17 @@
+#pragma once
+// A test's hook into the program's moments that no test could otherwise catch: with
+// QEL_TEST_HOLD_AT naming the point and QEL_TEST_HOLD_FILE a file, the program makes the file
+// when it reaches that point and waits there while the file exists, or until a signal tells it
+// to end. A test waits for the file (it sees the moment), acts, then removes it. Without the
+// two variables nothing happens.
+
+// point: "first-look" (a start before it looks for a running program), "before-window" (the
+// first start, its place claimed, before its window system), "waiting-for-first" (a later
+// start waiting for a first that is still coming up).
+void HoldForTest(const char* point);
+
+// With QEL_TEST_HOLD_MAIN_THREAD naming the point, the main thread stops there for good, as a
+// long synchronous call would hold it, never back at its event loop: the bound on the end is
+// then seen to hold, with the status the program knows. Said in the event log first.
+// point: "start" (the start is over), "script-error" (a script's error has ended its run).
+void HoldMainThreadForTest(const char* point);
