@@ -567,7 +567,7 @@ std::string CMainFrame::LossText() {
 
 void CMainFrame::WatchProgrammer() {
     // Never a question over a window that waits for an answer, nor in a script's run.
-    switch (m_adapterWatch->Look(m_comPort, !ProgramBusy())) {
+    switch (m_adapterWatch->Look(m_comPort, m_offerReconnection && !ProgramBusy())) {
     case CAdapterWatch::Event::Lost:
         EventLog().Write("Programmer unplugged", LOG_LINE);
         m_statusBar->SetModeText("UNPLUGGED");

@@ -51,6 +51,9 @@ public:
     // shows in the status bar, and the programmer's own adapter plugged in again is offered
     // for reconnection.
     void WatchProgrammer();
+    // A program that runs the script of its command line and then closes asks nothing of its
+    // own: no reconnection is offered, before or after the run (nobody would answer).
+    void OfferNoReconnection() { m_offerReconnection = false; }
     CComPort& GetComPort() { return m_comPort; }
     CVireoCtrl& Vireo() { return m_vireo; }
     CHalcyonCtrl& Halcyon() { return m_halcyon; }
@@ -182,6 +185,7 @@ private:
     QMetaObject::Connection m_titleWatch;
     int m_menusFor = -1;
     int m_commandsRunning = 0;
+    bool m_offerReconnection = true;
     bool m_closing = false;
 };
 

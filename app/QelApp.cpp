@@ -161,6 +161,8 @@ bool CQelApp::Start() {
     // writes no reports; the user is told why once, here.
     PrepareTempFolder();
     m_frame = std::make_unique<CMainFrame>();
+    if (IsScriptFile(m_file))
+        m_frame->OfferNoReconnection();
     m_frame->show();
     m_frame->activateWindow();
     // An abort has asked the window to close: the program ends as after Exit, and a script

@@ -12,6 +12,7 @@
 #include <QLocalSocket>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <sys/socket.h>
@@ -307,12 +308,28 @@ TEST_F(SingleInstance, MalformedRequestsAreNotServed) {
     EXPECT_EQ(m_raised, 0);
 }
 
-TEST(SingleInstanceAlone, AStartWithNobodyListeningIsNotAnswered) {
+// A first that holds its place but does not listen yet (its window system still coming up) is
+// waited for: the later start hands its request over once it listens.
+TEST(SingleInstanceAlone, AStartWaitsForAFirstThatHoldsItsPlaceUntilItListens) {
     const QString name = InstanceName();
     CSingleInstance first(name);
     ASSERT_TRUE(first.Claim());
+    std::vector<QString> asked;
+    first.onRequest = [&](const CSingleInstance::Request& request, const CSingleInstance::Say&) {
+        asked.push_back(request.path);
+        return CSingleInstance::Answer{};
+    };
+    QTimer::singleShot(200, [&first] { first.Listen(); });
     CSingleInstance later(name);
     EXPECT_FALSE(later.Claim());
+    const CSingleInstance::Reply reply = later.Send({Kind::Open, "/jobs/image.hex"});
+    EXPECT_EQ(reply.outcome, Outcome::Ended);
+    EXPECT_EQ(asked, std::vector<QString>{"/jobs/image.hex"});
+}
+
+// Nobody holds the place and nobody listens: nobody answers, at once.
+TEST(SingleInstanceAlone, AStartWithNobodyThereIsNotAnswered) {
+    CSingleInstance later(InstanceName());
     EXPECT_EQ(later.Send({Kind::Open, "/jobs/image.hex"}).outcome, Outcome::NoAnswer);
 }
 
@@ -410,10 +427,10 @@ TEST(SingleInstanceUsers, AnotherUsersProgramIsNeverHeard) {
         if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
             return 101;
         const char request[] = "open /tmp/theirs.hex\n";
-        if (::write(fd, request, sizeof request - 1) < 0)
-            return 102;
+        // Hung up on without "queued": perhaps before the request could even be written.
+        if (::send(fd, request, sizeof request - 1, MSG_NOSIGNAL) < 0)
+            return errno == EPIPE || errno == ECONNRESET ? 0 : 102;
         char answer[16] = {};
-        // Hung up on without "queued".
         return ::read(fd, answer, sizeof answer) <= 0 ? 0 : 103;
     });
     const int result = ExitOf(child);

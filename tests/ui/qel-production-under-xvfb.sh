@@ -192,15 +192,17 @@ key_on_report() {
     done
     fail "$1: no report"
 }
-# Presses the key on the operation's report if it is on screen, else on the main window.
-key_in_front() {
+# Return on the operation's report until it has gone (a report still finishing its step takes
+# the key only once it waits for the operator); never on another window.
+close_report() {
     local id
     for _ in $(seq $((patience * 5))); do
         id=$(report_window)
-        xdotool windowfocus --sync "${id:-$main}" key "$2" 2> /dev/null && return 0
+        [ -z "$id" ] && return 0
+        xdotool windowfocus --sync "$id" key Return 2> /dev/null || true
         sleep 0.2
     done
-    fail "$1: neither the report nor the main window took the key"
+    fail "$1: Return did not close the report"
 }
 started_work() { grep -c "^$1" "$log" || true; }
 restart_emulator --model Halcyon40 --type 0x2010 --speed 20
@@ -238,18 +240,11 @@ for end in completed aborted; do
         key_on_report "prog-$end" Escape
     fi
     log_settled
-    if [ $end = completed ]; then
-        # A completed run's report waits for OK.
-        key_on_report "prog-$end" Return
-        sleep 2
-        [ -z "$(report_window)" ] || fail "prog-$end: Return did not close the report"
-    else
-        # Esc that came as the programmer ended its last step closes the finished report,
-        # perhaps only now on a loaded machine: Return goes to whichever window is in front.
-        key_in_front "prog-$end" Return
-        sleep 2
-        [ -z "$(report_window)" ] || fail "prog-$end: Return did not close the report"
-    fi
+    # A completed run's report waits for OK; Esc that came as the programmer ended its last step
+    # may have closed the finished report already. Return on the report until it has gone.
+    close_report "prog-$end"
+    # Whatever a Return could have started has shown in the log by the time it settles.
+    log_settled
     [ "$(started_work HXP)" = $((runs + 1)) ] || fail "prog-$end: Return programmed the sockets again"
     kill -TERM "$app"
     finish

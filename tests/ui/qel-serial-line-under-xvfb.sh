@@ -21,6 +21,13 @@ data=$(readlink -f "$3")
 
 source "$(dirname "$0")/emulated-vireo.sh"
 start_emulated_vireo "$emulator" "$data"
+# What the test starts or mounts goes with it, also when it fails part way.
+line_cleanup() {
+    [ -z "${writer:-}" ] || kill "$writer" 2> /dev/null || true
+    umount -l "$jobs/disk" 2> /dev/null || true
+    stop_all
+}
+trap line_cleanup EXIT
 make_numbered_images
 cd "$jobs"
 
@@ -71,7 +78,6 @@ refused() {
 # single site and on a gang of sixteen.
 if [ -n "${QEL_OWN_MOUNTS:-}" ] && mkdir -p "$jobs/disk" &&
     mount -t tmpfs -o size=64k tmpfs "$jobs/disk" 2> /dev/null; then
-    trap 'umount -l "$jobs/disk" 2> /dev/null || true; stop_all' EXIT
     for row in "${rows[@]:0:2}"; do
         model=${row%%|*}
         make_sno "$jobs/disk/S.SNO" 0100
@@ -102,12 +108,20 @@ done
 # that loads it four hundred times is refused none of them, and a program whose settings name
 # it starts without a word, ten times over.
 make_sno "$jobs/S.SNO" 0300
+# The writer stops at the end of a copy when told: nothing of it renames a copy over the file
+# after it has been waited for.
+rm -f "$jobs/WRITER.STOP"
 (
-    while :; do
+    while [ ! -e WRITER.STOP ]; do
         cp -f S.SNO .S.NEW && mv -f .S.NEW S.SNO
     done
 ) &
 writer=$!
+stop_writer() {
+    touch "$jobs/WRITER.STOP"
+    wait "$writer" 2> /dev/null || true
+    writer=
+}
 restart_emulator --model Vireo --type 0x1512
 {
     printf 'TYPE 1512\r\n'
@@ -117,8 +131,8 @@ mark=$(log_mark)
 start loads "$jobs/LOADS.SCR"
 operate
 finish
-[ "$status" = 0 ] || { kill "$writer"; fail "loads: exit status $status"; }
-[ ! -s "$work/loads.err" ] || { kill "$writer"; fail "loads: $(cat "$work/loads.err")"; }
+[ "$status" = 0 ] || { stop_writer; fail "loads: exit status $status"; }
+[ ! -s "$work/loads.err" ] || { stop_writer; fail "loads: $(cat "$work/loads.err")"; }
 cp "$QEL_CONFIG_DIR/ostravix.conf" "$work/saved.conf"
 settings_name_sno "$jobs/S.SNO"
 # The file the settings name is loaded as the program starts, before the script runs: a box
@@ -128,11 +142,10 @@ for i in $(seq 10); do
     start "start-$i" "$jobs/START.SCR"
     operate
     finish
-    [ "$status" = 0 ] || { kill "$writer"; fail "start $i: exit status $status"; }
-    [ ! -s "$work/start-$i.err" ] || { kill "$writer"; fail "start $i: $(cat "$work/start-$i.err")"; }
+    [ "$status" = 0 ] || { stop_writer; fail "start $i: exit status $status"; }
+    [ ! -s "$work/start-$i.err" ] || { stop_writer; fail "start $i: $(cat "$work/start-$i.err")"; }
 done
-kill "$writer"
-wait "$writer" 2> /dev/null || true
+stop_writer
 
 # 4. Serial Numbering's Program Serial Number, clicked; Enter held down on its report for a
 # second and a half, as a hand resting on the key: the press closes the report, and the key's

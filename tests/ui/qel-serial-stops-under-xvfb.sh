@@ -86,7 +86,7 @@ for row in "${rows[@]}"; do
         run_numbered "$name-clean" "$model" "$type" "$statements"
         [ "$status" = 0 ] || fail "$name, then a clean run: exit status $status: $(since_mark)"
         since_mark | grep -q "^Serial number $next taken for" ||
-            fail "$name, then a clean run: $next was not the first number"
+            fail "$name, then a clean run: $next was not the first number (next $(sno_next "$jobs/S.SNO")): $(since_mark | grep 'Serial number')"
         want=$(printf '%04d' $((10#$next + sockets)))
         [ "$(sno_next "$jobs/S.SNO")" = "$want" ] ||
             fail "$name, then a clean run: next $(sno_next "$jobs/S.SNO"), not $want"
@@ -140,13 +140,9 @@ emulator_console unplug "unplugged"
 until_or_ended "grep -q 'Programmer unplugged' '$log'"
 emulator_console plug "plugged"
 until_or_ended "grep -q '^qel: ' '$work/lost.err'"
-# The operator confirms what the box says.
-for _ in $(seq $((patience * 10))); do
-    id=$(xdotool search --name '^Error$' 2> /dev/null | head -1) || true
-    [ -n "$id" ] && xdotool windowfocus --sync "$id" key Return 2> /dev/null && break
-    kill -0 "$app" 2> /dev/null || break
-    sleep 0.1
-done
+# The operator confirms what each box says; the program, which ran its command line's script,
+# asks nothing more and closes.
+operate
 finish
 [ "$status" = 2 ] || fail "lost link: exit status $status"
 [ "$(grep -c '^qel: ' "$work/lost.err")" = 1 ] || fail "lost link: told $(cat "$work/lost.err")"
