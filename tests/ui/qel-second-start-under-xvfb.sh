@@ -41,6 +41,25 @@ second() {
 
 window_named() { xwininfo -root -tree | grep -qF "\"OSTRAVIX - $1\""; }
 
+# handed_to_fresh_start NAME FILE: a first start with settings of its own that name no
+# connection (it asks its first questions, so its start is not over) in $first, and a later
+# start that hands it FILE in $starter, once the request waits there; the later start's output
+# in $work/NAME.out and NAME.err.
+handed_to_fresh_start() {
+    local name=$1 file=$2
+    # Only this request's line counts: the log starts anew (no Qel runs now).
+    log_mark > /dev/null
+    mkdir -p "$work/$name-config"
+    QEL_CONFIG_DIR=$work/$name-config "$qel" > "$work/$name-first.out" 2> "$work/$name-first.err" &
+    first=$!
+    until_true "xwininfo -root -tree | grep -qE '\"(OSTRAVIX|Mode Selection)\": '" ||
+        fail "$name: a fresh start asked nothing"
+    "$qel" "$file" > "$work/$name.out" 2> "$work/$name.err" &
+    starter=$!
+    until_true "grep -F 'Handed over: ' '$log' | grep -qF '$file'" ||
+        fail "$name: $file was not handed over"
+}
+
 "$qel" > "$work/first.out" 2> "$work/first.err" &
 first=$!
 until_true "xwininfo -root -tree | grep -q '\"OSTRAVIX' && grep -q 'Mode = ' '$log' 2>/dev/null" ||
@@ -186,15 +205,8 @@ wait "$first" || true
 # 12. A file handed to a program that is told to end while the file waits for it (its start
 # still asking its first questions, the settings naming no connection): the starter ends with
 # 1 and why.
-mkdir -p "$work/fresh"
-QEL_CONFIG_DIR=$work/fresh "$qel" > "$work/fresh.out" 2> "$work/fresh.err" &
-first=$!
-until_true "xwininfo -root -tree | grep -qE '\"(OSTRAVIX|Mode Selection)\": '" ||
-    fail "a fresh start asked nothing"
-"$qel" "$jobs/later.hex" > "$work/ending.out" 2> "$work/ending.err" &
-starter=$!
+handed_to_fresh_start ending "$jobs/later.hex"
 # The request waits in the program until its start is over.
-sleep 2
 kill -0 "$starter" 2> /dev/null || fail "ending program: the starter did not wait for its file"
 kill -TERM "$first"
 wait "$first" || true
@@ -263,16 +275,8 @@ done
 
 # 16. A script that waits in the running program for its start to be over (a first question
 # up) when the program is killed: its starter says the script never began.
-mkdir -p "$work/fresh2"
-QEL_CONFIG_DIR=$work/fresh2 "$qel" > "$work/fresh2.out" 2> "$work/fresh2.err" &
-first=$!
-until_true "xwininfo -root -tree | grep -qE '\"(OSTRAVIX|Mode Selection)\": '" ||
-    fail "killed program: a fresh start asked nothing"
 cp "$jobs/GOOD.SCR" "$jobs/ORPHAN.SCR"
-"$qel" "$jobs/ORPHAN.SCR" > "$work/orphan.out" 2> "$work/orphan.err" &
-starter=$!
-until_true "grep -qF 'Handed over: script $jobs/ORPHAN.SCR' '$log'" ||
-    fail "killed program: the script was not handed over"
+handed_to_fresh_start orphan "$jobs/ORPHAN.SCR"
 kill -KILL "$first"
 wait "$first" || true
 status=0
