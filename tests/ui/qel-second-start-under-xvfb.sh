@@ -60,6 +60,15 @@ handed_to_fresh_start() {
         fail "$name: $file was not handed over"
 }
 
+# end_first SIGNAL: ends the first with the signal, waits for it and then for the later start,
+# whose exit status goes to status.
+end_first() {
+    kill -"$1" "$first"
+    wait "$first" || true
+    status=0
+    wait "$starter" || status=$?
+}
+
 "$qel" > "$work/first.out" 2> "$work/first.err" &
 first=$!
 until_true "xwininfo -root -tree | grep -q '\"OSTRAVIX' && grep -q 'Mode = ' '$log' 2>/dev/null" ||
@@ -208,10 +217,7 @@ wait "$first" || true
 handed_to_fresh_start ending "$jobs/later.hex"
 # The request waits in the program until its start is over.
 kill -0 "$starter" 2> /dev/null || fail "ending program: the starter did not wait for its file"
-kill -TERM "$first"
-wait "$first" || true
-status=0
-wait "$starter" || status=$?
+end_first TERM
 [ "$status" = 1 ] || fail "ending program: the starter's status $status"
 grep -qE "qel: $jobs/later.hex: not (taken: the running program is ending|opened: the running program ended before it opened it)" \
     "$work/ending.err" || fail "ending program: not told why: $(cat "$work/ending.err")"
@@ -277,10 +283,7 @@ done
 # up) when the program is killed: its starter says the script never began.
 cp "$jobs/GOOD.SCR" "$jobs/ORPHAN.SCR"
 handed_to_fresh_start orphan "$jobs/ORPHAN.SCR"
-kill -KILL "$first"
-wait "$first" || true
-status=0
-wait "$starter" || status=$?
+end_first KILL
 [ "$status" = 2 ] || fail "killed program: the starter's status $status"
 grep -qF "qel: $jobs/ORPHAN.SCR: the running program ended before the script began" \
     "$work/orphan.err" || fail "killed program: not told the script never began: $(cat "$work/orphan.err")"
