@@ -556,7 +556,65 @@ void CSerialNumDlg::SetLength(int bytes) {
     UpdateLengths();
 }
 
+bool CSerialNumDlg::SameForm(const SnoContents& a, const SnoContents& b) {
+    const CSerialEncoding x(a.settings);
+    const CSerialEncoding y(b.settings);
+    return x.GetFormat() == y.GetFormat() && x.IsWordWidth() == y.IsWordWidth() &&
+           x.IsDecimal() == y.IsDecimal() && a.entries[1].length == b.entries[1].length;
+}
+
+unsigned CSerialNumDlg::ResetsBetween(const SnoContents& before, const SnoContents& after) {
+    const CSerialEncoding x(before.settings);
+    const CSerialEncoding y(after.settings);
+    unsigned reset = 0;
+    if (TextOf(before.entries[0]) != TextOf(after.entries[0]))
+        reset |= RESET_NUMBER;
+    if (x.IsMsFirst() != y.IsMsFirst())
+        reset |= RESET_MS_FIRST;
+    if (x.IsMsByteFirst() != y.IsMsByteFirst())
+        reset |= RESET_MS_BYTE_FIRST;
+    if (x.GetAdjust() != y.GetAdjust() || before.entryCount != after.entryCount)
+        reset |= RESET_ADJUST;
+    return reset;
+}
+
+void CSerialNumDlg::ChangeForm(const std::function<void()>& change) {
+    // A new file is the window's whole: there is no file's form to come back to.
+    const bool fromFile = m_loaded && !m_notSaved;
+    if (fromFile && !m_beforeForm && SameForm(m_file, m_read))
+        m_beforeForm = m_file;
+    const SnoContents before = m_file;
+    change();
+    m_resetByForm |= ResetsBetween(before, m_file);
+    if (!fromFile || !m_beforeForm || !SameForm(m_file, m_read))
+        return;
+    // The form is the file's again: what its changes reset is as it was before them, and
+    // what was chosen since stays chosen.
+    const SnoContents& was = *m_beforeForm;
+    CSerialEncoding encoding(was.settings);
+    const CSerialEncoding now = Encoding();
+    if (!(m_resetByForm & RESET_MS_FIRST))
+        encoding.SetMsFirst(now.IsMsFirst());
+    if (!(m_resetByForm & RESET_MS_BYTE_FIRST))
+        encoding.SetMsByteFirst(now.IsMsByteFirst());
+    if (m_resetByForm & RESET_ADJUST)
+        m_file.entryCount = was.entryCount;
+    else
+        encoding.SetAdjust(now.GetAdjust());
+    m_file.settings = encoding.Word();
+    if (m_resetByForm & RESET_NUMBER)
+        m_file.entries[0].data = was.entries[0].data;
+    m_beforeForm.reset();
+    m_resetByForm = 0;
+    UpdateLengths();
+    FormatSerial();
+}
+
 void CSerialNumDlg::ChooseFormat(int format) {
+    ChangeForm([this, format] { SetFormat(format); });
+}
+
+void CSerialNumDlg::SetFormat(int format) {
     CSerialEncoding encoding = Encoding();
     encoding.SetFormat(format);
     encoding.ApplyBaseRule();
@@ -584,6 +642,10 @@ void CSerialNumDlg::ChooseFormat(int format) {
 }
 
 void CSerialNumDlg::ChooseWordWidth(bool word) {
+    ChangeForm([this, word] { SetWordWidth(word); });
+}
+
+void CSerialNumDlg::SetWordWidth(bool word) {
     CSerialEncoding encoding = Encoding();
     encoding.SetWordWidth(word);
     m_file.settings = encoding.Word();
@@ -599,6 +661,10 @@ void CSerialNumDlg::ChooseWordWidth(bool word) {
 }
 
 void CSerialNumDlg::ChooseDecimal(bool decimal) {
+    ChangeForm([this, decimal] { SetDecimal(decimal); });
+}
+
+void CSerialNumDlg::SetDecimal(bool decimal) {
     CSerialEncoding encoding = Encoding();
     encoding.SetDecimal(decimal);
     m_file.settings = encoding.Word();
@@ -608,6 +674,10 @@ void CSerialNumDlg::ChooseDecimal(bool decimal) {
 }
 
 void CSerialNumDlg::ChooseLength(int bytes) {
+    ChangeForm([this, bytes] { SetLengthResetting(bytes); });
+}
+
+void CSerialNumDlg::SetLengthResetting(int bytes) {
     SetLength(bytes);
     ResetText();
     CSerialEncoding encoding = Encoding();
@@ -618,6 +688,7 @@ void CSerialNumDlg::ChooseLength(int bytes) {
 }
 
 void CSerialNumDlg::ChooseMsFirst(bool on) {
+    Chosen(RESET_MS_FIRST);
     CSerialEncoding encoding = Encoding();
     encoding.SetMsFirst(on);
     m_file.settings = encoding.Word();
@@ -625,6 +696,9 @@ void CSerialNumDlg::ChooseMsFirst(bool on) {
 }
 
 void CSerialNumDlg::ChooseMsByteFirst(bool on) {
+    // "n/a" is no choice: the order a change of form cleared there is still put back.
+    if (HasWordOrder())
+        Chosen(RESET_MS_BYTE_FIRST);
     CSerialEncoding encoding = Encoding();
     encoding.SetMsByteFirst(on);
     m_file.settings = encoding.Word();
@@ -632,6 +706,7 @@ void CSerialNumDlg::ChooseMsByteFirst(bool on) {
 }
 
 void CSerialNumDlg::ChooseAdjust(int adjust) {
+    Chosen(RESET_ADJUST);
     CSerialEncoding encoding = Encoding();
     encoding.SetAdjust(adjust);
     m_file.settings = encoding.Word();
@@ -646,6 +721,7 @@ bool CSerialNumDlg::EnterNextSerial(const std::string& typed) {
     if (!Encoding().IsTextValid(text, m))
         return false;
     const std::string padded = std::string(static_cast<size_t>(m) - text.size(), '0') + text;
+    Chosen(RESET_NUMBER);
     SerialEntry& entry = m_file.entries[0];
     entry.data.fill(0);
     std::copy(padded.begin(), padded.end(), entry.data.begin());

@@ -288,7 +288,27 @@ private:
     // (EditedField); all of a new file.
     unsigned Changed() const;
     // The file as it is now is what the model holds: nothing is changed.
-    void Unchanged() { m_read = m_file; }
+    void Unchanged() {
+        m_read = m_file;
+        m_beforeForm.reset();
+        m_resetByForm = 0;
+    }
+    // What a change of the number's form may reset besides the form itself.
+    enum FormReset : unsigned {
+        RESET_NUMBER = 1,
+        RESET_MS_FIRST = 2,
+        RESET_MS_BYTE_FIRST = 4,
+        RESET_ADJUST = 8,
+    };
+    // A change of the number's form (Stored as, Data Width, Displayed as, Length): the values
+    // it resets are put back as they were before the form left the file's, once the form is
+    // the file's again, so a field put back as the file holds it is no change at all.
+    void ChangeForm(const std::function<void()>& change);
+    // The number's form: its format, width, base and length.
+    static bool SameForm(const SnoContents& a, const SnoContents& b);
+    static unsigned ResetsBetween(const SnoContents& before, const SnoContents& after);
+    // A value chosen in the window is the window's own, no longer one a change of form reset.
+    void Chosen(FormReset value) { m_resetByForm &= ~static_cast<unsigned>(value); }
     // The file's lock, waited for a few seconds; false after a message.
     bool LockFile(class CFileLock& lock, LockFor purpose);
     // The locked file read, as it is now (converted when old); false after a message.
@@ -329,6 +349,12 @@ private:
     bool EnterAddress(int entry, const std::string& typed);
     void ResetText();
     void SetLength(int bytes);
+    // The changes of form as Stored as, Data Width, Displayed as and Length make them, with
+    // what each resets.
+    void SetFormat(int format);
+    void SetWordWidth(bool word);
+    void SetDecimal(bool decimal);
+    void SetLengthResetting(int bytes);
     // The named file read afresh: loaded when it could be read.
     void ReadNamedFile();
 
@@ -341,6 +367,10 @@ private:
     bool m_notSaved = false;
     // The file as it was read or last written: a field is written only when it differs.
     SnoContents m_read;
+    // The model as it was when the form last left the file's, and what changes of form have
+    // reset since (FormReset).
+    std::optional<SnoContents> m_beforeForm;
+    unsigned m_resetByForm = 0;
     std::string m_failure;
     std::array<std::string, kSockets> m_socketSerial;
     // Room for the new copies of the file that the numbers of the cycle under way take.

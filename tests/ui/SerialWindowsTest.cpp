@@ -289,6 +289,122 @@ TEST_F(SerialWindows, AWindowLeftOpenWhileAnotherStationNumbersWritesOnlyWhatItC
     }
 }
 
+// A field of the number's form (Stored as, Data Width, Displayed as, Length) taken away and put
+// back as the file holds it puts back what its change reset (the number, the orders, the
+// adjust field): nothing is changed, so the window's Save keeps the number and the settings
+// another station wrote meanwhile. A change that stays resets the number as it always did.
+TEST_F(SerialWindows, AFieldOfTheFormPutBackChangesNothing) {
+    using Setup = std::function<void(CSerialNumDlg&)>;
+    using Step = std::pair<const char*, const char*>; // a list of the window and its item
+    const struct {
+        const char* name;
+        Setup setup; // of the file, before it is saved
+        std::vector<Step> steps;
+        const char* shownAfter; // the number the window shows after the steps; null: the file's
+    } cases[] = {
+        {"ASCII decimal, 16 bytes, MS first in words: Length 15 and back",
+         [](CSerialNumDlg& file) {
+             file.ChooseFormat(SERIAL_ASCII_DECIMAL);
+             file.ChooseLength(16);
+             file.ChooseMsByteFirst(true);
+             file.EnterNextSerial("100");
+         },
+         {{"lengthCombo", "15"}, {"lengthCombo", "16"}},
+         nullptr},
+        {"BCD, 4 digits: Length 3 and back",
+         [](CSerialNumDlg& file) {
+             file.ChooseFormat(SERIAL_BCD);
+             file.EnterNextSerial("2");
+         },
+         {{"lengthCombo", "3"}, {"lengthCombo", "2"}},
+         nullptr},
+        {"BCD: Stored as ASCII decimal and back",
+         [](CSerialNumDlg& file) {
+             file.ChooseFormat(SERIAL_BCD);
+             file.EnterNextSerial("2");
+         },
+         {{"formatCombo", "ASCII decimal"}, {"formatCombo", "BCD"}},
+         nullptr},
+        {"Binary, 3 bytes: Data Width Word, then Byte and Length 3",
+         [](CSerialNumDlg& file) {
+             file.ChooseLength(3);
+             file.EnterNextSerial("100");
+         },
+         {{"widthCombo", "Word (12-16 bits)"},
+          {"widthCombo", "Byte (8 bits)"},
+          {"lengthCombo", "3"}},
+         nullptr},
+        {"Binary: Displayed as Decimal and back",
+         [](CSerialNumDlg& file) { file.EnterNextSerial("100"); },
+         {{"baseCombo", "Decimal"}, {"baseCombo", "Hexadecimal"}},
+         nullptr},
+        {"Binary, LS first: Stored as Unicode Hexadecimal (MS first in both) and back",
+         [](CSerialNumDlg& file) { file.EnterNextSerial("100"); },
+         {{"formatCombo", "Unicode Hexadecimal"}, {"formatCombo", "Binary"}},
+         nullptr},
+        {"Binary with an Inverse adjust field: PIC mode, then Binary and Byte",
+         [](CSerialNumDlg& file) {
+             file.ChooseAdjust(SERIAL_ADJUST_INVERSE);
+             file.EnterNextSerial("100");
+         },
+         {{"formatCombo", "PIC mode"}, {"formatCombo", "Binary"}, {"widthCombo", "Byte (8 bits)"}},
+         nullptr},
+        {"the same Length chosen again",
+         [](CSerialNumDlg& file) { file.EnterNextSerial("100"); },
+         {{"lengthCombo", "2"}},
+         nullptr},
+        {"BCD, 4 digits: Length 3 stays",
+         [](CSerialNumDlg& file) { file.ChooseFormat(SERIAL_BCD); },
+         {{"lengthCombo", "3"}},
+         "000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Serial().NewFile();
+        c.setup(Serial());
+        ASSERT_TRUE(Serial().SaveFileAs(folder + "form"));
+        const std::string path = Serial().GetFileName();
+        const SnoContents made = Serial().Contents();
+        const std::string first = Serial().GetText();
+        std::string taken; // the next number as the other station left it
+        GuiTest::OnNextModal([&](QDialog& dialog) {
+            auto* next = Find<QLineEdit>(dialog, "nextSerialEdit");
+            auto* byteOrder = Find<QComboBox>(dialog, "byteOrderCombo");
+            const QString order = byteOrder->currentText();
+            for (const auto& [list, item] : c.steps)
+                Choose(Find<QComboBox>(dialog, list), item);
+            GuiTest::Screenshot(dialog, "serial-numbering-form-put-back");
+            EXPECT_EQ(next->text().toStdString(), c.shownAfter ? c.shownAfter : first);
+            if (!c.shownAfter) {
+                EXPECT_EQ(byteOrder->currentText(), order);
+            }
+            EXPECT_EQ(AnotherStationTakesThree(path).front(), first);
+            CSerialNumDlg station;
+            ASSERT_TRUE(station.LoadFile(path));
+            taken = station.GetText();
+            TypeInto(Find<QLineEdit>(dialog, "descriptionEdit"), "Line 4");
+            Find<QPushButton>(dialog, "saveButton")->click();
+            Find<QPushButton>(dialog, "okButton")->click();
+        });
+        EXPECT_EQ(Ctrl().OpenSerialNumbering(), 1);
+        EXPECT_TRUE(Ui().Errors().empty()) << ::testing::PrintToString(Ui().Errors());
+        CSerialNumDlg saved;
+        ASSERT_TRUE(saved.LoadFile(path));
+        EXPECT_EQ(saved.Contents().description, "Line 4");
+        EXPECT_EQ(saved.Contents().settings, made.settings);
+        EXPECT_EQ(saved.Contents().entryCount, made.entryCount);
+        EXPECT_EQ(saved.GetAdjustLength(),
+                  CSerialEncoding(made.settings).GetAdjustLength(made.entries[1].length));
+        if (c.shownAfter) {
+            EXPECT_EQ(saved.GetText(), c.shownAfter);
+        } else {
+            EXPECT_EQ(saved.GetSerialLength(), made.entries[1].length);
+            EXPECT_EQ(saved.GetText(), taken);
+            EXPECT_NE(taken, first);
+        }
+    }
+}
+
 // A description the edit cannot hold as it is, read from the file (all 32 characters, or
 // Latin-1 letters): the window shows it whole, and a letter typed and rubbed out leaves the
 // file as it was. A description really typed replaces it.
