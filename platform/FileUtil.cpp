@@ -229,9 +229,9 @@ constexpr int kMaxLinkHops = 40;
 constexpr std::string_view kTemporaryMark = ".qel-tmp-";
 // mkstemp replaces the six X with letters and digits.
 constexpr size_t kUniqueLength = 6;
-// A writer renames its temporary file within moments of writing it: one that nobody changed
-// for this long has no writer at work.
-constexpr time_t kAbandonedAfterSeconds = 60;
+// A temporary file a clearer took in the moment before its writer locked it is made again,
+// a few times at most.
+constexpr int kReplacementTries = 8;
 
 std::function<void(const std::string&)>& ReplacedHook() {
     static std::function<void(const std::string&)> hook;
@@ -384,14 +384,12 @@ int RemoveAbandonedReplacements(const std::string& path) {
     if (!listing)
         return 0;
     std::vector<std::string> abandoned;
-    const time_t now = std::time(nullptr);
     while (const dirent* entry = ::readdir(listing)) {
         const std::string name = entry->d_name;
         const pid_t writer = ReplacingWriterOf(name, fileName);
         struct stat info {};
         if (writer > 0 && ::lstat((folder + name).c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-            info.st_uid == ::geteuid() && now - info.st_mtime >= kAbandonedAfterSeconds &&
-            !ProcessRuns(writer))
+            info.st_uid == ::geteuid() && !ProcessRuns(writer))
             abandoned.push_back(folder + name);
     }
     ::closedir(listing);
@@ -413,15 +411,27 @@ int MakeReplacementFile(const std::string& target, std::string& name) {
     const std::string pattern = FolderPart(target) + "." + NamePart(target) +
                                 std::string(kTemporaryMark) + std::to_string(::getpid()) + "-" +
                                 std::string(kUniqueLength, 'X');
-    std::vector<char> text(pattern.begin(), pattern.end());
-    text.push_back('\0');
-    const int fd = ::mkostemp(text.data(), O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    // Nobody else has it yet: the lock is had at once.
-    ::flock(fd, LOCK_EX | LOCK_NB);
-    name = text.data();
-    return fd;
+    for (int tries = 1;; ++tries) {
+        std::vector<char> text(pattern.begin(), pattern.end());
+        text.push_back('\0');
+        const int fd = ::mkostemp(text.data(), O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        // Held from here to its rename or removal. Between its making and its lock a clearer
+        // of abandoned copies may take it for one (it is unlocked, and its writer may be on
+        // another machine): one the clearer holds or has removed is made again. A file system
+        // without locks gives none to a clearer either.
+        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (held ? NameHolds(text.data(), fd) : errno != EWOULDBLOCK) {
+            name = text.data();
+            return fd;
+        }
+        ::close(fd);
+        if (tries == kReplacementTries) {
+            errno = kFileChanged;
+            return -1;
+        }
+    }
 }
 
 void SetReplacedHook(std::function<void(const std::string& path)> hook) {
@@ -487,17 +497,15 @@ bool WriteFileReplacingWith(const std::string& path, const std::function<bool(in
     if (fd < 0)
         return false;
     // Written from its start and then cut to the contents: room made beforehand is written
-    // over, never given back to the disk before the contents are in it.
+    // over, never given back to the disk before the contents are in it. The descriptor, and
+    // so its lock, is kept until the copy has its place: a clearer of abandoned copies leaves
+    // it alone till then.
     errno = 0;
     off_t end = -1;
     bool ok = ::fchmod(fd, mode) == 0 && ::lseek(fd, 0, SEEK_SET) == 0 && write(fd) &&
               (end = ::lseek(fd, 0, SEEK_CUR)) >= 0 && ::ftruncate(fd, end) == 0 &&
               ::fsync(fd) == 0;
     int error = ok ? 0 : errno != 0 ? errno : EIO;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
     if (ok && options.beforeRename && !options.beforeRename()) {
         ok = false;
         error = ECANCELED;
@@ -506,8 +514,14 @@ bool WriteFileReplacingWith(const std::string& path, const std::function<bool(in
         ok = false;
         error = errno;
     }
-    if (!ok) {
+    if (!ok)
         ::unlink(temp.c_str());
+    // Synced already; a failure to close after all is said, though the copy may be in place.
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
         errno = error;
         return false;
     }

@@ -166,13 +166,14 @@ bool MaySaveAs(const std::string& path);
 pid_t ReplacingWriterOf(const std::string& name, const std::string& fileName);
 // Makes a new temporary file for a new copy of target (a file's path after ReplaceTarget),
 // named as above, and locks it (flock) for as long as the descriptor is open, so that no
-// other program, on this machine or another that shares the folder, takes it for abandoned.
+// other program, on this machine or another that shares the folder, takes it for abandoned;
+// a writer keeps the descriptor open until the file is renamed or removed.
 // The descriptor, its name in name; -1 with errno set.
 int MakeReplacementFile(const std::string& target, std::string& name);
 // Removes the temporary files that writers of the file at path (after ReplaceTarget) left when
 // they were killed, and only those: names ReplacingWriterOf owns, regular files of this user,
-// whose writer process has ended here, which nobody changed for a minute and whose lock
-// nobody holds (a writer on another machine sharing the folder holds it). The number removed.
+// whose writer process has ended here and whose lock nobody holds (a writer on another
+// machine sharing the folder holds it), however lately they were written. The number removed.
 // A user's file never has such a name, so no name a user chose is ever touched.
 int RemoveAbandonedReplacements(const std::string& path);
 // Test hook: called with the path replaced (the link's target) right after each rename of

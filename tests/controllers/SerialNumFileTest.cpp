@@ -1068,11 +1068,12 @@ TEST_F(SerialNumFileTest, AFileHeldElsewhereRefusesTheNumberAfterAFewSeconds) {
 }
 
 // A station killed while it wrote the file left its new copy beside it: the next load of the
-// file clears it, and only it. A copy a live station holds (room for its next number, on this
-// machine or another) stays, however long ago it was made.
+// file clears it, and only it, however lately it was written. A copy a live station holds
+// (room for its next number, on this machine or another) stays, however long ago it was made.
 TEST_F(SerialNumFileTest, CopiesAKilledStationLeftAreClearedAtTheNextLoad) {
     const std::string path = SharedNumbering(folder);
     const std::string killed = MakeWritersTemporary(path, 0, 3600);
+    const std::string killedJustNow = MakeWritersTemporary(path, 0, 0);
     // A station on another machine: its process is none of this machine's, its lock is held.
     const std::string live = MakeWritersTemporary(path, 0, 3600, "room");
     const int fd = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
@@ -1080,6 +1081,7 @@ TEST_F(SerialNumFileTest, CopiesAKilledStationLeftAreClearedAtTheNextLoad) {
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
     ASSERT_TRUE(serial.LoadFile(path));
     EXPECT_FALSE(std::filesystem::exists(killed));
+    EXPECT_FALSE(std::filesystem::exists(killedJustNow));
     EXPECT_TRUE(std::filesystem::exists(live));
     ::close(fd);
 }

@@ -356,6 +356,24 @@ TEST_F(RegularFileTest, ATemporaryFileWhoseLockIsHeldIsNeverTakenForAbandoned) {
     ::close(other);
     ::close(fd);
     ::unlink(made.c_str());
+    // ... and until it has its place: written, synced, about to be renamed, it is still held.
+    ReplaceOptions options;
+    bool looked = false;
+    options.beforeRename = [&] {
+        const std::string folder = std::filesystem::path(file).parent_path().string();
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (ReplacingWriterOf(entry.path().filename().string(), "file.bin") == 0)
+                continue;
+            const int copy = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+            EXPECT_EQ(::flock(copy, LOCK_EX | LOCK_NB), -1) << entry.path();
+            ::close(copy);
+            looked = true;
+        }
+        return true;
+    };
+    EXPECT_TRUE(WriteFileReplacing(file, "whole", options));
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(ReadFileText(file), "whole");
 }
 
 } // namespace

@@ -203,19 +203,21 @@ TEST_F(SettingsStoreTest, ADamagedFileThatCannotBeSetAsideStaysAndIsNeverWritten
     EXPECT_EQ(reread.Get(kSection, "Other"), RegValue::Dword(2));
 }
 
-// Only what a killed writer left goes at a load: a temporary file under the name the writers
-// give, whose writer has ended and which nobody changed for a while. A user's files beside the
-// settings stay whatever they are called, and so do the files of a writer still running, one
-// just written, and anything that is not a plain file.
+// Only what a killed writer left goes at a load, however lately it was written: a temporary
+// file under the name the writers give, whose writer has ended. A user's files beside the
+// settings stay whatever they are called, and so do the files of a writer still running and
+// anything that is not a plain file.
 TEST_F(SettingsStoreTest, TemporaryFilesOfKilledWritersGoAtLoadALiveWritersStays) {
     {
         CSettingsStore store(m_path);
         ASSERT_EQ(store.Set(kSection, "Logging", RegValue::Dword(1)), REG_OK);
     }
-    const std::string abandoned = MakeWritersTemporary(m_path, 0, 3600);
+    const std::vector<std::string> abandoned = {
+        MakeWritersTemporary(m_path, 0, 3600),
+        MakeWritersTemporary(m_path, 0, 0), // written a moment ago
+    };
     const std::vector<std::string> kept = {
         MakeWritersTemporary(m_path, ::getpid(), 3600), // its writer runs
-        MakeWritersTemporary(m_path, 0, 0),             // written a moment ago
     };
     const std::string linked = m_folder + ".ostravix.conf.qel-tmp-1-zZ9yY8";
     std::filesystem::create_symlink(m_path, linked);
@@ -224,8 +226,9 @@ TEST_F(SettingsStoreTest, TemporaryFilesOfKilledWritersGoAtLoadALiveWritersStays
                              "ostravix.conf.bad", "ostravix.conf.bad.2", "other.conf.a1B2c3"})
         WriteFileText(m_folder + name, "kept");
     std::vector<std::string> expected = FolderNames();
-    expected.erase(std::find(expected.begin(), expected.end(),
-                             std::filesystem::path(abandoned).filename().string()));
+    for (const std::string& file : abandoned)
+        expected.erase(std::find(expected.begin(), expected.end(),
+                                 std::filesystem::path(file).filename().string()));
 
     CSettingsStore store(m_path);
     EXPECT_TRUE(store.Load());
