@@ -13,10 +13,12 @@ bool CFileInBuf::Open(const std::string& path) {
     Close();
     // The identity every later read is checked against comes with the open: a file whose
     // identity could not be had is not opened, rather than said to change at each read.
-    m_nFd = OpenRegularFile(path, false, &m_opened);
+    FileIdentity opened;
+    m_nFd = OpenRegularFile(path, false, &opened);
     m_nError = m_nFd < 0 ? errno : 0;
     if (m_nFd < 0)
         return false;
+    m_version.Start(opened);
     if (!m_pBuffer)
         m_pBuffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
     setg(m_pBuffer.get(), m_pBuffer.get(), m_pBuffer.get());
@@ -34,11 +36,13 @@ size_t CFileInBuf::ReadSome(char* data, size_t count) {
     // After a failed read nothing more is read: what followed would come from past the gap.
     if (m_nFd < 0 || m_nError != 0)
         return 0;
-    const ssize_t n = ReadFileBytes(m_nFd, data, count);
+    const off_t at = ::lseek(m_nFd, 0, SEEK_CUR);
+    const ssize_t n = at < 0 ? -1 : ReadFileBytes(m_nFd, data, count);
     if (n < 0) {
         m_nError = errno;
         return 0;
     }
+    m_version.Took(at, data, static_cast<size_t>(n));
     // The bytes read are the file only if it is still the one opened: each read is checked,
     // as this stream's reads jump about the file and none is known to be its last.
     m_nError = Error();
@@ -48,8 +52,7 @@ size_t CFileInBuf::ReadSome(char* data, size_t count) {
 int CFileInBuf::Error() const {
     if (m_nError != 0 || m_nFd < 0)
         return m_nError;
-    const std::optional<FileIdentity> now = IdentityOf(m_nFd);
-    return !now ? errno : SameVersion(m_opened, *now) ? 0 : kFileChanged;
+    return m_version.Check(m_nFd);
 }
 
 CFileInBuf::int_type CFileInBuf::underflow() {

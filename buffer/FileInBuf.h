@@ -4,6 +4,7 @@
 // file's size, fails the stream and says why.
 
 #include "platform/FileUtil.h"
+#include "platform/ReadVersion.h"
 
 #include <cstddef>
 #include <ios>
@@ -43,6 +44,7 @@ private:
     std::unique_ptr<char[]> m_pBuffer;
     int m_nFd = -1;
     int m_nError = 0;
-    // The file as it was opened: every byte read must come from that version.
-    FileIdentity m_opened;
+    // The file as it was opened and what was read of it: every byte read must come from that
+    // version. A look at it may read the file again, which changes nothing the stream shows.
+    mutable CReadVersion m_version;
 };

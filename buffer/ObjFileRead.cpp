@@ -222,8 +222,11 @@ int CObjFileRead::ParseSource(int firstPage, int secondPage) {
     if (!IsSourceOpen())
         return PARSE_CANNOT_OPEN;
     m_nReadError = 0;
-    if (!m_bStamped)
-        m_bStamped = StampSource(m_Stamp);
+    if (!m_bStamped) {
+        FileIdentity opened;
+        m_bStamped = StampSource(opened);
+        m_Stamp.Start(opened);
+    }
     int result = PARSE_OK;
     if (m_sLoadTitle.empty()) {
         result = ParsePages(firstPage, secondPage);
@@ -242,9 +245,8 @@ int CObjFileRead::ParseSource(int firstPage, int secondPage) {
     // A file written while it was read gives bytes of two versions (or a record cut where the
     // writer stood): none of it is the file. Its identity shows it, also to a later parse of
     // pages that must come from the version the first one read.
-    FileIdentity now;
-    if (m_bStamped && (!StampSource(now) || !SameVersion(m_Stamp, now)))
-        m_nReadError = kFileChanged;
+    if (m_bStamped && m_nReadError == 0)
+        m_nReadError = m_Stamp.Check(m_nFd);
     // Whatever the parser made of the bytes before a failed read, it did not see the whole
     // file: taking that for the file would lose the rest without a word.
     return m_nReadError != 0 ? PARSE_READ_FAILED : result;
@@ -912,9 +914,13 @@ void CObjFileRead::FixByteOrder(bool firstFresh, bool secondFresh) {
 ssize_t CObjFileRead::ReadSource(void* data, size_t size) {
     // An end met before the source's size is a failed read: the parse never takes the bytes
     // before it for the whole file.
-    const ssize_t n = ReadFileBytes(m_nFd, data, size, s_sourceRead ? s_sourceRead : kSystemRead);
+    const off_t at = ::lseek(m_nFd, 0, SEEK_CUR);
+    const ssize_t n =
+        at < 0 ? -1 : ReadFileBytes(m_nFd, data, size, s_sourceRead ? s_sourceRead : kSystemRead);
     if (n < 0)
         m_nReadError = errno;
+    else if (m_bStamped)
+        m_Stamp.Took(at, data, static_cast<size_t>(n));
     return n;
 }
 

@@ -23,6 +23,7 @@
 #include "buffer/PageTable.h"
 #include "platform/FileUtil.h"
 #include "platform/Progress.h"
+#include "platform/ReadVersion.h"
 
 #include <sys/types.h>
 
@@ -363,9 +364,10 @@ private:
     // The result of the last parse that failed.
     int m_nFailure = PARSE_OK;
     // The source's identity when the first parse since the pages were last
-    // discarded began: every page must come from that one version of the file.
+    // discarded began, and what the parses have read of it since: every page must come from
+    // that one version of the file.
     bool m_bStamped = false;
-    FileIdentity m_Stamp;
+    CReadVersion m_Stamp;
     // The open source's identity; false when it cannot be had.
     bool StampSource(FileIdentity& stamp) const;
     static SourceRead s_sourceRead;

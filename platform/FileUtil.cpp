@@ -1,6 +1,7 @@
 #include "platform/FileUtil.h"
 
 #include "platform/LinuxStrings.h"
+#include "platform/ReadVersion.h"
 #include "platform/ReplacementRoom.h"
 #include "platform/StringTable.h"
 
@@ -58,12 +59,6 @@ bool NameHolds(const std::string& name, int fd) {
     }, open{};
     return ::lstat(name.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 &&
            named.st_dev == open.st_dev && named.st_ino == open.st_ino;
-}
-
-bool SameVersion(const FileIdentity& before, const FileIdentity& after) {
-    return before.device == after.device && before.inode == after.inode &&
-           before.size == after.size && before.modified == after.modified &&
-           (before.changed == after.changed || before.links != after.links);
 }
 
 int OpenRegularFile(const std::string& path, bool forWriting, FileIdentity* identity) {
@@ -138,24 +133,26 @@ bool ReadExactly(int fd, void* data, size_t size) {
 }
 
 bool ReadFileInBlocks(int fd, const std::function<bool(const char*, size_t)>& take) {
-    const std::optional<FileIdentity> before = IdentityOf(fd);
-    if (!before || ::lseek(fd, 0, SEEK_SET) < 0)
+    const std::optional<FileIdentity> opened = IdentityOf(fd);
+    if (!opened || ::lseek(fd, 0, SEEK_SET) < 0)
         return false;
+    CReadVersion version;
+    version.Start(*opened);
     std::vector<char> block(1u << 16);
+    off_t at = 0;
     for (;;) {
         const ssize_t n = ReadFileBytes(fd, block.data(), block.size());
         if (n < 0)
             return false;
         if (n == 0)
             break;
+        version.Took(at, block.data(), static_cast<size_t>(n));
+        at += n;
         if (!take(block.data(), static_cast<size_t>(n)))
             return false;
     }
-    const std::optional<FileIdentity> after = IdentityOf(fd);
-    if (!after)
-        return false;
-    if (!SameVersion(*before, *after)) {
-        errno = kFileChanged;
+    if (const int error = version.Check(fd)) {
+        errno = error;
         return false;
     }
     return true;

@@ -44,11 +44,6 @@ inline constexpr int kFileChanged = ESTALE;
 bool NameHolds(const std::string& name, int fd);
 // The identity of an open file; nullopt with errno set when it cannot be had.
 std::optional<FileIdentity> IdentityOf(int fd);
-// The file at after holds what it held at before: the same file, size and modification time,
-// and a change time that moved only as its names changed. A file replaced by a rename over
-// its name (as every writer here replaces one) loses that name, which moves its change time:
-// its reader read a whole file of its time. A write moves the modification time as well.
-bool SameVersion(const FileIdentity& before, const FileIdentity& after);
 // How a read reaches a file: the system's read at the descriptor's offset, or a test's.
 using RawRead = std::function<ssize_t(int fd, void* data, size_t size)>;
 // The one read of every reader of a file: up to size bytes at the descriptor's offset,
@@ -66,8 +61,9 @@ void SetFileReadHook(RawRead read);
 std::optional<std::string> ReadRegularFile(const std::string& path);
 // The one read of a whole file: the open regular file from its start to its end, each block
 // handed to take as it comes; false with errno set when a read failed or ended before the
-// file's size, when take said false, or kFileChanged when the file's identity after the last
-// read is not what it was before the first.
+// file's size, when take said false, or kFileChanged when another program changed the file
+// while it was read (CReadVersion): a file saved over, its old version renamed, is read
+// whole.
 bool ReadFileInBlocks(int fd, const std::function<bool(const char*, size_t)>& take);
 // The whole of an open regular file, from its start (the descriptor's offset ends at the end);
 // nullopt with errno set as ReadFileBytes sets it, or kFileChanged when the file's identity

@@ -271,19 +271,25 @@ public:
 
 // Another program rewrites the source in place while it is read: before the read that starts
 // at byte `at` or beyond, the file gets other contents, written as a program writes a file
-// (truncated, then written), and a modification time the file system's clock has moved on to.
+// (truncated, then written), and a modification time the file system's clock has moved on to;
+// hidden, the time is set back and the file given a second name (RewriteInPlaceHidden).
 class CRewrittenSource {
 public:
-    CRewrittenSource(const std::string& path, uint64_t at, std::string contents) {
-        CObjFileRead::SetSourceReadHook([path, at, contents = std::move(contents), done = false](
-                                            int fd, void* data, size_t size) mutable -> ssize_t {
-            const off_t position = ::lseek(fd, 0, SEEK_CUR);
-            if (!done && position >= 0 && static_cast<uint64_t>(position) >= at) {
-                done = true;
-                RewriteInPlace(path, contents);
-            }
-            return ::read(fd, data, size);
-        });
+    CRewrittenSource(const std::string& path, uint64_t at, std::string contents,
+                     bool hidden = false) {
+        CObjFileRead::SetSourceReadHook(
+            [path, at, hidden, contents = std::move(contents),
+             done = false](int fd, void* data, size_t size) mutable -> ssize_t {
+                const off_t position = ::lseek(fd, 0, SEEK_CUR);
+                if (!done && position >= 0 && static_cast<uint64_t>(position) >= at) {
+                    done = true;
+                    if (hidden)
+                        RewriteInPlaceHidden(path, contents);
+                    else
+                        RewriteInPlace(path, contents);
+                }
+                return ::read(fd, data, size);
+            });
     }
     ~CRewrittenSource() { CObjFileRead::SetSourceReadHook({}); }
     CRewrittenSource(const CRewrittenSource&) = delete;

@@ -135,9 +135,10 @@ TEST_F(FormatTest, AFailedLookAtTheStartFailsTheOpenUntilTheFileIsReadAgain) {
 }
 
 // Another program rewrites the file, the same size, while it is read: the load fails with the
-// file and why, and nothing is saved. A record file is read whole when it is opened; of a binary
-// image the first page pair is read then and the rest as the save needs it, so the pages read
-// later would come from the new file and those read first from the old.
+// file and why, and nothing is saved, also when the rewrite set the file's time back and gave it
+// a second name. A record file is read whole when it is opened; of a binary image the first page
+// pair is read then and the rest as the save needs it, so the pages read later would come from
+// the new file and those read first from the old.
 TEST_F(FormatTest, AFileRewrittenWhileItIsReadIsNotLoaded) {
     const std::vector<uint8_t> other = TestPattern(kImage.size(), 52);
     std::vector<size_t> pageStarts;
@@ -149,18 +150,23 @@ TEST_F(FormatTest, AFileRewrittenWhileItIsReadIsNotLoaded) {
         std::string text;
         std::string rewritten;
         uint64_t at;
+        bool hidden;
     } cases[] = {
-        {FORMAT_INTEL_HEX, hex, otherHex, pageStarts[2]},
+        {FORMAT_INTEL_HEX, hex, otherHex, pageStarts[2], false},
         {FORMAT_BINARY, std::string(kImage.begin(), kImage.end()),
-         std::string(other.begin(), other.end()), 0x20000},
+         std::string(other.begin(), other.end()), 0x20000, false},
+        {FORMAT_INTEL_HEX, hex, otherHex, pageStarts[2], true},
+        {FORMAT_BINARY, std::string(kImage.begin(), kImage.end()),
+         std::string(other.begin(), other.end()), 0x20000, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.format);
+        SCOPED_TRACE(std::to_string(c.format) + (c.hidden ? ", its time set back" : ""));
+        std::filesystem::remove(Path("in.dat.second"));
         const std::string out = Path("out.s");
         WriteFileText(out, "the good old output\r\n");
         m_ui.boxes.clear();
         {
-            CRewrittenSource rewrite(Path("in.dat"), c.at, c.rewritten);
+            CRewrittenSource rewrite(Path("in.dat"), c.at, c.rewritten, c.hidden);
             OpenText(c.text, c.format, "in.dat");
             EXPECT_FALSE(m_doc->OnSaveDocument(out.c_str()));
         }

@@ -230,36 +230,55 @@ TEST(ReplacingWriter, OnlyTheWritersOwnNamesAreTaken) {
         EXPECT_EQ(ReplacingWriterOf(c.name, "ostravix.conf"), c.writer) << c.name;
 }
 
-// Another program acts on a file while it is read whole, at the first read: a writer that
+// Another program acts on a file while it is read whole, between two of its reads: a writer that
 // replaces it by a rename over its name (as every writer here does: another station taking a
-// serial number) leaves the reader a whole file of its time, and so does a second name given
-// to it; a writer that writes into it is a file changed while it was read.
+// serial number, a save that keeps the old file as its backup) leaves the reader a whole file
+// of its time, and so does a second name given to it or taken, or its permissions changed; a
+// writer that writes into it is a file changed while it was read, also when it sets the time
+// back and gives the file a second name.
 TEST_F(RegularFileTest, AFileReplacedWhileItIsReadIsAWholeFileOneWrittenIntoIsNot) {
     const std::string path = Path("shared.sno");
+    // Longer than a block: the file is acted on between the first block read and the second.
+    std::string before;
+    std::string after;
+    for (int i = 0; i < 12800; ++i) {
+        before += "contents";
+        after += after;
+    }
     const struct {
         const char* name;
         std::function<void()> act;
         bool whole;
     } cases[] = {
-        {"a new copy renamed over it", [&] { ASSERT_TRUE(WriteFileReplacing(path, "CONTENTS")); },
-         true},
+        {"a new copy renamed over it", [&] { ASSERT_TRUE(WriteFileReplacing(path, after)); }, true},
         {"a second name given to it",
          [&] { ASSERT_EQ(::link(path.c_str(), Path("two").c_str()), 0); }, true},
         {"its only name removed", [&] { ASSERT_EQ(::unlink(path.c_str()), 0); }, true},
-        {"written into at its size", [&] { RewriteInPlace(path, "CONTENTS"); }, false},
+        {"saved over keeping a backup: a second name, then a new copy renamed over it",
+         [&] {
+             ASSERT_EQ(::link(path.c_str(), Path("two").c_str()), 0);
+             WriteFileText(Path("new"), after);
+             ASSERT_EQ(::rename(Path("new").c_str(), path.c_str()), 0);
+         },
+         true},
+        {"its permissions changed", [&] { ASSERT_EQ(::chmod(path.c_str(), 0400), 0); }, true},
+        {"written into at its size", [&] { RewriteInPlace(path, after); }, false},
+        {"written into, its time set back and a second name given",
+         [&] { RewriteInPlaceHidden(path, after); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(Path("two"));
-        WriteFileText(path, "contents");
+        std::filesystem::remove(path + ".second");
+        if (std::filesystem::exists(path))
+            ::chmod(path.c_str(), 0600);
+        WriteFileText(path, before);
         const int fd = OpenRegularFile(path);
         ASSERT_GE(fd, 0);
-        bool acted = false;
+        int reads = 0;
         SetFileReadHook([&](int at, void* data, size_t size) {
-            if (!acted) {
-                acted = true;
+            if (++reads == 2)
                 c.act();
-            }
             return ::read(at, data, size);
         });
         errno = 0;
@@ -267,9 +286,9 @@ TEST_F(RegularFileTest, AFileReplacedWhileItIsReadIsAWholeFileOneWrittenIntoIsNo
         const int error = errno;
         SetFileReadHook({});
         ::close(fd);
-        EXPECT_TRUE(acted);
+        EXPECT_GE(reads, 2);
         if (c.whole) {
-            EXPECT_EQ(read, std::optional<std::string>("contents"));
+            EXPECT_EQ(read, std::optional<std::string>(before));
         } else {
             EXPECT_FALSE(read);
             EXPECT_EQ(error, kFileChanged);

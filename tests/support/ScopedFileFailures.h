@@ -6,6 +6,7 @@
 
 #include "platform/FileUtil.h"
 
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -89,6 +90,18 @@ inline void RewriteInPlace(const std::string& path, const std::string& contents)
             return;
         ::usleep(1000);
     }
+}
+
+// Writes the file again in place as RewriteInPlace does, then hides it from a look at its
+// times and names alone: its modification time set back to what it was, and a second name
+// given to it (its change time alone moves, as a save that keeps a backup moves it).
+inline void RewriteInPlaceHidden(const std::string& path, const std::string& contents) {
+    struct stat before {};
+    ::stat(path.c_str(), &before);
+    RewriteInPlace(path, contents);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+    ::link(path.c_str(), (path + ".second").c_str());
 }
 
 // While the object lives, the first read at or past byte `at` of the program's file whose path

@@ -331,6 +331,58 @@ TEST_F(QelConvProcessTest, ASignalAfterTheConversionLeavesNothingBehind) {
     }
 }
 
+// Another run saves over the file a run converts, again and again, keeping its backup as every
+// save does (the old file takes a second name, then the new one is renamed over it): each
+// conversion reads one whole version of the file, and none is refused as changed while it was
+// read.
+TEST_F(QelConvProcessTest, AFileSavedOverWithItsBackupWhileItIsReadIsReadWhole) {
+    const std::vector<uint8_t> a = TestPattern(0x10000, 11);
+    const std::vector<uint8_t> b = TestPattern(0x10000, 12);
+    WriteFileText(folder + "a.bin", std::string(a.begin(), a.end()));
+    WriteFileText(folder + "b.bin", std::string(b.begin(), b.end()));
+    std::ostringstream err;
+    ASSERT_EQ(CQelConv().Run({folder + "a.bin", folder + "out.bin"}, err), 0) << err.str();
+    // The saver runs until its pipe closes.
+    int stop[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(stop, O_CLOEXEC), 0);
+    DropTempFolder();
+    const pid_t saver = ::fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+        ::close(stop[1]);
+        ::setenv("TMPDIR", base.c_str(), 1);
+        int failed = 0;
+        for (int save = 0;; ++save) {
+            pollfd closed{stop[0], POLLIN, 0};
+            if (::poll(&closed, 1, 0) > 0)
+                ::_exit(failed);
+            std::ostringstream saved;
+            const std::string from = folder + (save % 2 ? "a.bin" : "b.bin");
+            failed += CQelConv().Run({from, folder + "out.bin"}, saved) != 0;
+        }
+    }
+    ::close(stop[0]);
+    int refused = 0;
+    int mixed = 0;
+    for (int read = 0; read < 300; ++read) {
+        std::ostringstream readErr;
+        if (CQelConv().Run({folder + "out.bin", folder + "copy.bin"}, readErr) != 0) {
+            ++refused;
+            ADD_FAILURE() << readErr.str();
+            continue;
+        }
+        const std::string copy = ReadFileText(folder + "copy.bin");
+        mixed += copy != std::string(a.begin(), a.end()) && copy != std::string(b.begin(), b.end());
+    }
+    ::close(stop[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(mixed, 0);
+    EXPECT_TRUE(fs::exists(folder + "out.BAK"));
+}
+
 // A file grown past the process's size limit: the write fails and the run says so and ends as
 // after any failed save, instead of being killed by SIGXFSZ half way.
 TEST_F(QelConvProcessTest, AFileSizeLimitFailsTheSaveCleanly) {
