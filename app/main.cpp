@@ -63,23 +63,50 @@ constexpr PassedOption kQtOptions[] = {
     {"dograb", false},         {"sync", false},
 };
 
-// The message handler while the window system is reached: a display that is not there ends
-// the program with a line that says so and status 2, not with Qt's abort.
+// The message handler while the window system is reached: what Qt says meanwhile is held, and
+// said once the window system is there. A display that is not there ends the program with the
+// program's own line and status 2, without Qt's words on it (its advice to reinstall is wrong).
 QtMessageHandler g_qtMessages = nullptr;
+
+struct HeldMessage {
+    QtMsgType type;
+    // Qt's own static texts: they outlive the message.
+    const char* file;
+    int line;
+    const char* function;
+    const char* category;
+    QString text;
+};
+std::vector<HeldMessage>& HeldMessages() {
+    static std::vector<HeldMessage> held;
+    return held;
+}
 
 void MessagesWithoutDisplay(QtMsgType type, const QMessageLogContext& context,
                             const QString& message) {
     if (type != QtFatalMsg) {
-        if (g_qtMessages)
-            g_qtMessages(type, context, message);
+        HeldMessages().push_back(
+            {type, context.file, context.line, context.function, context.category, message});
         return;
     }
+    const char* display = std::getenv("DISPLAY");
     std::cerr << "qel: a display is needed to show the program's window, and none could be "
-                 "reached: "
-              << message.split('\n').front().toStdString()
-              << "\n  (a start that hands its file or script to a Qel that runs needs none)"
+                 "reached ("
+              << (display && *display ? std::string("DISPLAY is ") + display
+                                      : std::string("DISPLAY is not set"))
+              << ")\n  (a start that hands its file or script to a Qel that runs needs none)"
               << std::endl;
     std::_Exit(2);
+}
+
+// The window system is there: what Qt said while it was reached is said now.
+void SayHeldMessages() {
+    for (const HeldMessage& held : HeldMessages()) {
+        const QMessageLogContext context(held.file, held.line, held.function, held.category);
+        if (g_qtMessages)
+            g_qtMessages(held.type, context, held.text);
+    }
+    HeldMessages().clear();
 }
 
 // A later start: when another Qel runs, the command line's file or script is handed to it and
@@ -132,6 +159,7 @@ int main(int argc, char** argv) {
     g_qtMessages = qInstallMessageHandler(MessagesWithoutDisplay);
     QApplication application(qtCount, qtArguments.data());
     qInstallMessageHandler(g_qtMessages);
+    SayHeldMessages();
     // What Qt keeps of its own (the file dialogs' history) goes with the program's settings.
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                        QString::fromStdString(GetConfigFolder()));

@@ -419,6 +419,8 @@ TEST_F(FormatTest, ACommandLineIsReadWholeBeforeAnythingRuns) {
         {{"in.hex", ""}, 2, "", "qelconv: an empty argument names no file"},
         {{"in.hex"}, 2, "", "qelconv: an input and an output file are needed"},
         {{"--to=Nonsense", "in.hex", "out.s"}, 2, "", "qelconv: bad value for --to: Nonsense"},
+        {{"--to="}, 2, "", "qelconv: bad value for --to: "},
+        {{"--fill=XYZ", "in.hex"}, 2, "", "qelconv: bad value for --fill: XYZ"},
         {{"--to", "IntHex", "--help"}, 0, "usage: qelconv ", ""},
         {{"--version"}, 0, "qelconv V", ""},
         {{"--to=MotHex", "--", "-in.hex", "-out.x"}, 0, "", ""},

@@ -188,14 +188,17 @@ kill -TERM "$first"
 wait "$first" || true
 [ ! -e "$XDG_RUNTIME_DIR/qel.socket" ] || fail "the socket was left behind"
 
-# 10. Alone, a start without a display cannot show its window: status 2 and a line that says a
-# display is needed, and nothing left running.
+# 10. Alone, a start without a display cannot show its window: status 2 and the program's own
+# line that says a display is needed (none of Qt's words on it, whose advice to reinstall is
+# wrong), and nothing left running.
 status=0
 timeout "$patience" "${no_display[@]}" "$jobs/GOOD.SCR" > "$work/alone.out" 2> "$work/alone.err" ||
     status=$?
 [ "$status" = 2 ] || fail "alone without a display: exit status $status"
 grep -q "^qel: a display is needed" "$work/alone.err" ||
     fail "alone without a display: not told why: $(cat "$work/alone.err")"
+[ "$(grep -c -v -e '^qel: a display is needed' -e '^  (a start that hands' "$work/alone.err")" = 0 ] ||
+    fail "alone without a display: more than the program's line: $(cat "$work/alone.err")"
 [ ! -e "$XDG_RUNTIME_DIR/qel.socket" ] || fail "alone without a display: a socket was left"
 
 # 11. A program that runs the script of its command line closes when it ends: a file handed to

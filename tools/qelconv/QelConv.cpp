@@ -203,13 +203,14 @@ int CQelConv::Run(const std::vector<std::string>& args, std::ostream& out, std::
         return 0;
     if (line.verdict == CommandLine::Verdict::Refused)
         return 2;
+    // The line's faults in the order they stand: a bad option's value comes before the files.
     Options options;
-    if (line.operands.size() != 2) {
-        err << "qelconv: an input and an output file are needed\n" << kUsage;
-        return 2;
-    }
     if (!Parse(line.passedOn, options, err)) {
         err << kUsage;
+        return 2;
+    }
+    if (line.operands.size() != 2) {
+        err << "qelconv: an input and an output file are needed\n" << kUsage;
         return 2;
     }
     options.in = line.operands[0];
