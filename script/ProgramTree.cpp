@@ -326,9 +326,10 @@ public:
     void BetweenLooks() override { ::poll(nullptr, 0, kTreeLookMs); }
 };
 
-[[noreturn]] void RunKeeper(int channel, pid_t qel, const char* path, char* const argv[],
-                            const posix_spawn_file_actions_t* actions,
-                            const posix_spawnattr_t* attributes) {
+// The keeper's signals, name and process group, with only its channel to Qel left open (in
+// channel). The descriptor that tells of its children's ends; -1 when it or the channel could
+// not be had.
+int SetUpKeeper(int& channel, pid_t qel) {
     g_qel = qel;
     DefaultHandlers();
     struct sigaction action {};
@@ -354,36 +355,39 @@ public:
     sigaddset(&children, SIGCHLD);
     ::sigprocmask(SIG_SETMASK, &children, nullptr);
     const int childEnded = ::signalfd(-1, &children, SFD_CLOEXEC | SFD_NONBLOCK);
-    // Without the channel or the wait for the program, the program is not started at all.
-    if (channel < 0 || childEnded < 0)
-        ::_exit(0);
-    pid_t program = 0;
-    const int started = ::posix_spawn(&program, path, actions, attributes, argv, environ);
-    TellQel(channel, kStarted, started == 0 ? program : -started);
-    if (started != 0)
-        ::_exit(0);
+    return channel < 0 ? -1 : childEnded;
+}
+
+// Tells Qel of the program's end once it has come: reaps what ended meanwhile, or, holding,
+// leaves the program unreaped. Whether the end has been told.
+bool TellProgramEnd(int channel, pid_t program, bool holding, bool told) {
+    siginfo_t info{};
+    if (holding) {
+        if (!told &&
+            ::waitid(P_PID, static_cast<id_t>(program), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == program) {
+            TellQel(channel, kEnded, ExitCodeOf(info));
+            told = true;
+        }
+        return told;
+    }
+    while (::waitid(P_ALL, 0, &info, WEXITED | WNOHANG) == 0 && info.si_pid != 0) {
+        if (info.si_pid == program) {
+            TellQel(channel, kEnded, ExitCodeOf(info));
+            told = true;
+        }
+        info = {};
+    }
+    return told;
+}
+
+// Keeps the program until Qel goes: tells its end, holds it unreaped when asked, and ends its
+// tree when Qel goes first.
+[[noreturn]] void KeepProgram(int channel, int childEnded, pid_t program) {
     bool holding = false;
     bool told = false;
     while (true) {
-        siginfo_t info{};
-        if (holding) {
-            // The program's end is told, but the program is left unreaped.
-            if (!told &&
-                ::waitid(P_PID, static_cast<id_t>(program), &info, WEXITED | WNOHANG | WNOWAIT) ==
-                    0 &&
-                info.si_pid == program) {
-                TellQel(channel, kEnded, ExitCodeOf(info));
-                told = true;
-            }
-        } else {
-            while (::waitid(P_ALL, 0, &info, WEXITED | WNOHANG) == 0 && info.si_pid != 0) {
-                if (info.si_pid == program) {
-                    TellQel(channel, kEnded, ExitCodeOf(info));
-                    told = true;
-                }
-                info = {};
-            }
-        }
+        told = TellProgramEnd(channel, program, holding, told);
         pollfd wake[2] = {{channel, POLLIN, 0}, {childEnded, POLLIN, 0}};
         if (::poll(wake, 2, -1) < 0)
             continue;
@@ -392,24 +396,38 @@ public:
             while (::read(childEnded, &drained, sizeof drained) > 0) {
             }
         }
-        if (wake[0].revents) {
-            char asked = 0;
-            if (::read(channel, &asked, 1) <= 0) {
-                // Closed before the program's end was told: Qel has gone.
-                // Nobody is left to wait for the program or to end it: the keeper ends the tree
-                // as Abort does.
-                if (!told) {
-                    CKeeperPace pace;
-                    EndTreeBelow(::getpid(), program, pace);
-                }
-                ::_exit(0);
+        if (!wake[0].revents)
+            continue;
+        char asked = 0;
+        if (::read(channel, &asked, 1) <= 0) {
+            // Closed before the program's end was told: Qel has gone. Nobody is left to wait
+            // for the program or to end it: the keeper ends the tree as Abort does.
+            if (!told) {
+                CKeeperPace pace;
+                EndTreeBelow(::getpid(), program, pace);
             }
-            if (asked == kHold && !holding) {
-                holding = true;
-                TellQel(channel, kHolding, 0);
-            }
+            ::_exit(0);
+        }
+        if (asked == kHold && !holding) {
+            holding = true;
+            TellQel(channel, kHolding, 0);
         }
     }
+}
+
+[[noreturn]] void RunKeeper(int channel, pid_t qel, const char* path, char* const argv[],
+                            const posix_spawn_file_actions_t* actions,
+                            const posix_spawnattr_t* attributes) {
+    const int childEnded = SetUpKeeper(channel, qel);
+    // Without the channel or the wait for the program, the program is not started at all.
+    if (childEnded < 0)
+        ::_exit(0);
+    pid_t program = 0;
+    const int started = ::posix_spawn(&program, path, actions, attributes, argv, environ);
+    TellQel(channel, kStarted, started == 0 ? program : -started);
+    if (started != 0)
+        ::_exit(0);
+    KeepProgram(channel, childEnded, program);
 }
 
 } // namespace
