@@ -1,5 +1,5 @@
-# What the checks of the sources that run with the suite share (CheckFamilyFacts.cmake,
-# CheckFileRoads.cmake): the program's source files, and a file's text as lines.
+# What a check that reads the sources' text needs (CheckFamilyFacts.cmake): the program's source
+# files, and a file's text as lines. CheckFileRoads.cmake reads the build's objects instead.
 
 # The .h and .cpp files below root in every top folder but the free ones (a list), the hidden
 # ones and build trees (a folder with a CMakeCache.txt in it or one below).
