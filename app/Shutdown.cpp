@@ -89,8 +89,10 @@ void CShutdown::Sweep() {
         QCoreApplication::exit(0);
         return;
     }
-    if (ending && scripts && scripts->StopRun())
+    if (ending && scripts && scripts->StopRun()) {
         m_abortedRun = true;
+        NoteRunStoppedByEnd();
+    }
     // A run stopped with the program staying: its windows are swept until it has ended, then
     // the program is the user's again. While it runs, every modal window is the run's: a run
     // handed over starts only when none is up, and the job report holds the rest.

@@ -16,12 +16,18 @@ volatile std::sig_atomic_t g_runStatus = 0;
 // What a run ends with until it publishes otherwise: an aborted run.
 volatile std::sig_atomic_t g_runAborted = 0;
 volatile std::sig_atomic_t g_running = 0;
+// A run the end stopped: the program ends as aborted, whatever its own status says.
+volatile std::sig_atomic_t g_runStoppedByEnd = 0;
 // Made when the bound is enabled: timer_create is no call for a handler, timer_settime is.
 timer_t g_timer{};
 
 // The status is the one the program knows when the time runs out, not when it was armed: a
 // run that has failed meanwhile ends as failed.
-void EndRegardless(int) { ::_exit(g_running ? g_runStatus : g_status); }
+void EndRegardless(int) {
+    if (g_running)
+        ::_exit(g_runStatus);
+    ::_exit(g_status == 0 && g_runStoppedByEnd ? g_runAborted : g_status);
+}
 
 } // namespace
 
@@ -44,6 +50,8 @@ void EnableForcedEnd(int ms, int runMs, int runStatus) {
 void PublishForcedEndStatus(int status) { g_status = status; }
 
 void PublishRunForcedEndStatus(int status) { g_runStatus = status; }
+
+void NoteRunStoppedByEnd() { g_runStoppedByEnd = 1; }
 
 void NoteScriptRunInProgress(bool running) {
     if (running)

@@ -16,6 +16,9 @@ void PublishForcedEndStatus(int status);
 void PublishRunForcedEndStatus(int status);
 // A script run starts (true: its status is an aborted run's again) or has ended (false).
 void NoteScriptRunInProgress(bool running);
+// The program's end stopped a run: once the run has ended, the bound ends the process as
+// aborted (runStatus) rather than with a status of 0, as the program's own end would.
+void NoteRunStoppedByEnd();
 // From the ending signals' handler: async-signal-safe; arms the timer once.
 void ArmForcedEnd();
 // Whether the timer was armed (the event loop's own look, for its log line).

@@ -13,5 +13,6 @@ void HoldForTest(const char* point);
 // With QEL_TEST_HOLD_MAIN_THREAD naming the point, the main thread stops there for good, as a
 // long synchronous call would hold it, never back at its event loop: the bound on the end is
 // then seen to hold, with the status the program knows. Said in the event log first.
-// point: "start" (the start is over), "script-error" (a script's error has ended its run).
+// point: "start" (the start is over), "script-error" (a script's error has ended its run),
+// "run-ended" (a script run has ended).
 void HoldMainThreadForTest(const char* point);

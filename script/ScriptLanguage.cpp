@@ -3,6 +3,7 @@
 #include "controllers/SelectScriptDlg.h"
 #include "platform/ForcedEnd.h"
 #include "platform/Termination.h"
+#include "platform/TestHold.h"
 #include "script/ControllerScriptHost.h"
 #include "script/EditScriptDlg.h"
 #include "script/JobReportDlg.h"
@@ -32,6 +33,8 @@ ScriptRunResult CScriptLanguage::Run(IScriptController& controller) {
         NoteScriptRunInProgress(true);
         run.RunScriptFile();
         NoteScriptRunInProgress(false);
+        // A test's hook: the main thread held once a run has ended (platform/TestHold.h).
+        HoldMainThreadForTest("run-ended");
         m_running = nullptr;
         m_runningScript.clear();
     });

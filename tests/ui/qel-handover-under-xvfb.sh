@@ -189,4 +189,25 @@ wait "$first" || first_code=$?
 grep -q 'AddressSanitizer' "$work/first.err" && fail "the first told to end: $(cat "$work/first.err")"
 starter_end
 [ "$code" = 3 ] || fail "the starter of the run the first's end aborted: status $code"
+
+# 7. The same, but the program's main thread is held once the run has ended, so the bound ends
+# it: the status is still the aborted run's, not the 0 of a program whose run is over.
+before=$(wc -l < "$log")
+QEL_TEST_HOLD_MAIN_THREAD=run-ended "$qel" > "$work/held-first.out" 2> "$work/held-first.err" &
+first=$!
+until_true "xwininfo -root -tree | grep -q '\"OSTRAVIX' && tail -n +$((before + 1)) '$log' | grep -q 'Mode = '" ||
+    fail "the held first start showed no window"
+hand_script nb-held "$jobs/NB.SCR"
+until_true "window_up OSTRAVIX" || fail "not blank, the held first ends: no question"
+kill -TERM "$first"
+until_true "tail -n +$((before + 1)) '$log' | grep -q 'Main thread held for a test'" ||
+    fail "the first told to end during a run: its main thread was not held after the run"
+first_code=0
+for _ in $(seq $((patience * 10))); do kill -0 "$first" 2> /dev/null || break; sleep 0.1; done
+kill -0 "$first" 2> /dev/null && fail "the held first was not ended by its bound"
+wait "$first" || first_code=$?
+[ "$first_code" = 3 ] || fail "the held first told to end during a run: status $first_code"
+starter_end
+[ "$code" != 0 ] && [ "$code" != 124 ] ||
+    fail "the starter of the run the held first's end aborted: status $code"
 echo "the running program outlived every later start, and their runs ended with them"
