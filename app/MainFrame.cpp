@@ -27,6 +27,7 @@
 #include "platform/Log.h"
 #include "platform/Profile.h"
 #include "platform/ProgrammerFamilies.h"
+#include "platform/Request.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
 #include "platform/Termination.h"
@@ -365,6 +366,9 @@ void CMainFrame::RunCommand(int id) {
     // The rule is asked now: the command may come before the next update of the actions.
     if (Action(id) && !EvaluateRule(id).enabled.value_or(Action(id)->isEnabled()))
         return;
+    // What the user asked begins; a command that another runs belongs to that one.
+    if (m_commandsRunning == 0)
+        BeginRequest();
     // A command may dispatch events as it works: what they would start waits until it ends.
     const QScopedValueRollback<int> running(m_commandsRunning, m_commandsRunning + 1);
     it->second();

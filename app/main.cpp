@@ -6,6 +6,7 @@
 #include "app/QelApp.h"
 #include "app/QtUiServices.h"
 #include "app/RepeatedKeys.h"
+#include "app/RequestInput.h"
 #include "app/Shutdown.h"
 #include "app/TermSignal.h"
 #include "controllers/ui/QtHalcyonWindows.h"
@@ -172,6 +173,7 @@ int main(int argc, char** argv) {
     SetUiServices(&services);
     CHelpKeys helpKeys;
     CRepeatedKeys repeatedKeys;
+    CRequestInput requestInput;
     InstallReportWindows();
     InstallHalcyonWindows();
     InstallSerialWindows();

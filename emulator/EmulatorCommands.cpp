@@ -16,7 +16,7 @@ bool Kept(int code) { return (code & 0x80) || code == SOCKET_EMPTY || code == SO
 
 void CProgrammerEmulator::Execute(const std::string& line) {
     m_lines.push_back(line);
-    if (RefuseIfAsked(line))
+    if (UnplugIfAsked(line) || RefuseIfAsked(line))
         return;
     if (ExecuteIdentity(line) || ExecuteSetup(line) || ExecuteStatus(line) ||
         ExecuteSettings(line) || ExecuteSpecial(line) || ExecuteGarnet(line) || ExecuteRange(line))

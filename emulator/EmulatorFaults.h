@@ -45,6 +45,9 @@ struct EmulatorFaults {
     // The adapter is pulled out during the next transfer, after this many 256-byte blocks:
     // nothing goes either way any more (IsUnplugged).
     int unplugAfterBlocks = -1;
+    // The adapter is pulled out as the next line that starts with this text arrives: that
+    // line is not answered.
+    std::string unplugPrefix;
 
     // The answer to the next line breaks off after this many characters; the programmer then
     // sends babbleChar babbleCount times, never ending the line, and says nothing more of

@@ -304,6 +304,14 @@ bool CProgrammerEmulator::RefuseIfAsked(const std::string& line) {
     return true;
 }
 
+bool CProgrammerEmulator::UnplugIfAsked(const std::string& line) {
+    if (m_faults.unplugPrefix.empty() || line.rfind(m_faults.unplugPrefix, 0) != 0)
+        return false;
+    m_faults.unplugPrefix.clear();
+    m_unplugged = true;
+    return true;
+}
+
 // Transfer headers and the pass-through carry no line end: they act once complete.
 void CProgrammerEmulator::CheckHeader() {
     uint32_t count = 0, address = 0;

@@ -138,6 +138,7 @@ private:
     void Reset();
     void CheckHeader();
     bool RefuseIfAsked(const std::string& line);
+    bool UnplugIfAsked(const std::string& line);
 
     // Output.
     void Emit(const std::string& text, uint64_t releaseMs = 0);

@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Profile.h"
+#include "platform/Request.h"
 #include "platform/ShellState.h"
 #include "platform/StopRequest.h"
 #include "platform/StringTable.h"
@@ -434,9 +435,9 @@ void CComPort::ShowLinkFailure(uint32_t id, const std::string& text) {
         return;
     }
     if (AdapterLossKnown()) {
-        if (!m_lossTold)
+        if (m_lossToldIn != CurrentRequest())
             ErrorBoxFormatted(m_lossText ? m_lossText() : LoadString(IDS_PROGRAMMER_UNPLUGGED));
-        m_lossTold = true;
+        m_lossToldIn = CurrentRequest();
     } else if (text.empty()) {
         ErrorBox(id);
     } else {
@@ -447,10 +448,11 @@ void CComPort::ShowLinkFailure(uint32_t id, const std::string& text) {
 int CComPort::PrepareCommand() {
     if (IsHeld())
         return 0;
-    // A new command line: an unplugged adapter is told of again, and nothing goes to it.
-    m_lossTold = false;
+    // Nothing goes to an unplugged adapter. A link that works again forgets that a loss was
+    // told: the next loss is another.
     if (IsAdapterLost())
         return 0;
+    m_lossToldIn.reset();
     if (!DropStaleInput())
         LoseStep();
     return m_inStep || Resynchronise();

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CComPort {
@@ -133,11 +134,11 @@ public:
     // Whether the USB adapter in use has been unplugged since it was opened.
     bool IsAdapterLost();
     // A failed exchange's message (with its text, when it has one). While the adapter is
-    // unplugged, what a command line says is only that, once; a failure on USB waits a moment
-    // for the library to report an unplug, which it learns of on its own thread. While the
-    // link is quiet the failure goes to the event log only.
+    // unplugged, a failure says only that, once for each request (platform/Request.h); a
+    // failure on USB waits a moment for the library to report an unplug, which it learns of
+    // on its own thread. While the link is quiet the failure goes to the event log only.
     void ShowLinkFailure(uint32_t id, const std::string& text = {});
-    // What a command line says while the adapter in use is unplugged: message 60900 unless the
+    // What a failure says while the adapter in use is unplugged: message 60900 unless the
     // program tells what became of the adapter since (it may be plugged in again).
     void SetLossText(std::function<std::string()> text) { m_lossText = std::move(text); }
     // How many times the link has failed (each failure told, or logged after an error already
@@ -211,8 +212,9 @@ private:
     // then.
     bool m_usbOpen = false;
     bool m_foundByProbe = false;
-    // The unplugged adapter has been told of for the command line in progress.
-    bool m_lossTold = false;
+    // The request (platform/Request.h) in which the unplugged adapter was told of; none
+    // since the link last worked.
+    std::optional<uint64_t> m_lossToldIn;
     uint64_t m_linkFailures = 0;
     int m_quiet = 0;
     int m_held = 0;

@@ -13,6 +13,7 @@
 #include "platform/ForcedEnd.h"
 #include "platform/LinuxStrings.h"
 #include "platform/Log.h"
+#include "platform/Request.h"
 #include "platform/StringTable.h"
 #include "platform/TestHold.h"
 #include "platform/TextUtil.h"
@@ -223,6 +224,8 @@ int CScriptInterpreter::RunLines(CScriptBoxWatch& boxes) {
             }
             break;
         }
+        // Each statement is a request of its own: a lost programmer is told once in it.
+        BeginRequest();
         CHostProgrammerCtrl* device = m_host.Device();
         if (device)
             device->GetFrame().ForgetOperatorAbort();

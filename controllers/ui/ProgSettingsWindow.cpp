@@ -188,6 +188,8 @@ QWidget* CProgSettingsWindow::MakeChecks() {
                 return;
             int value = checked ? 1 : 0;
             set(value);
+            // A change the programmer did not take leaves the setting as it was: shown so.
+            ShowSettings();
         });
         grid->addWidget(box, n % 3, n / 3);
         ++n;
@@ -272,12 +274,18 @@ QWidget* CProgSettingsWindow::MakeMisc() {
         m_powerDelay->setText(QString::number(m_model.GetPowerDelay()));
     };
     static_cast<CFocusEdit*>(m_powerDelay)->onLeave = enterDelay;
-    connect(m_blankValue, &QComboBox::activated, this,
-            [this](int i) { m_model.ChooseBlankValue(i); });
-    connect(m_bufferClear, &QComboBox::activated, this,
-            [this](int i) { m_model.ChooseBufferClear(i); });
-    connect(m_accessTime, &QComboBox::activated, this,
-            [this](int i) { m_model.ChooseAccessTime(i); });
+    connect(m_blankValue, &QComboBox::activated, this, [this](int i) {
+        m_model.ChooseBlankValue(i);
+        ShowSettings();
+    });
+    connect(m_bufferClear, &QComboBox::activated, this, [this](int i) {
+        m_model.ChooseBufferClear(i);
+        ShowSettings();
+    });
+    connect(m_accessTime, &QComboBox::activated, this, [this](int i) {
+        m_model.ChooseAccessTime(i);
+        ShowSettings();
+    });
 
     auto* grid = new QGridLayout(group);
     grid->addWidget(new QLabel("Blank check value:", group), 0, 0);

@@ -23,6 +23,10 @@ TEST(FaultText, EachFaultReachesTheEmulator) {
         {"babble=12", [](auto& e) { return e.Faults().babbleAfter == 12; }},
         {"unplug", [](auto& e) { return e.Faults().unplugAfterBlocks == 1; }},
         {"unplug=4", [](auto& e) { return e.Faults().unplugAfterBlocks == 4; }},
+        {"unplugat=HML",
+         [](auto& e) {
+             return e.Faults().unplugPrefix == "HML" && e.Faults().unplugAfterBlocks == -1;
+         }},
         {"break=2", [](auto& e) { return e.Faults().abortAfterBlocks == 2; }},
         {"silent", [](auto& e) { return e.Faults().silent; }},
         {"badsum", [](auto& e) { return e.Faults().badUploadChecksum; }},

@@ -8,10 +8,12 @@
 #include "app/LogoMdiClient.h"
 #include "app/MainFrame.h"
 #include "app/MainStatusBar.h"
+#include "app/RequestInput.h"
 #include "buffer/ObjDoc.h"
 #include "link/LinkMessages.h"
 #include "link/UsbLibraryLink.h"
 #include "platform/Profile.h"
+#include "platform/Request.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -28,11 +30,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QDialog>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 
 namespace {
 
@@ -373,6 +380,81 @@ TEST_F(UnplugReconnect, PulledOutDuringAReadSaysSoOnceAndTheWindowIsIncomplete) 
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->windowTitle().contains("(incomplete read)"))
         << window->windowTitle().toStdString();
+}
+
+// A command that goes on after the programmer was pulled out in its middle (Comms Mode connects
+// again and then sends the settings one after the other) says so once, however many of its
+// commands meet the loss; the next command says it again, once.
+TEST_F(UnplugReconnect, ACommandThatGoesOnAfterTheLossSaysSoOnce) {
+    Connect();
+    m_adapter->With([](CProgrammerEmulator& emulator) { emulator.Faults().unplugPrefix = "HMB"; });
+    const std::vector<std::string> unplugged{LoadString(IDS_PROGRAMMER_UNPLUGGED)};
+    m_windows.modeSelect.push_back(CScriptedConnectionWindows::Press(CONNECTION_ONLINE));
+    for (const int command : {ID_PROG_COMMS_MODE, ID_BAR_BLANK}) {
+        SCOPED_TRACE(command);
+        m_ui.boxes.clear();
+        m_frame->RunCommand(command);
+        EXPECT_EQ(m_ui.Errors(), unplugged);
+    }
+    // The loss came where the fault put it: after the device type, among the settings.
+    std::vector<std::string> lines;
+    m_adapter->With([&](CProgrammerEmulator& emulator) { lines = emulator.Lines(); });
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().substr(0, 3), "HMB");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), Format("HT%04X", kFlash)), lines.end());
+}
+
+// In a window that talks to the programmer, each click is asked anew: each says that the
+// programmer is unplugged, and the check shows the setting, which the programmer never took.
+TEST_F(UnplugReconnect, EachClickInTheSettingsWindowSaysSoAgain) {
+    Connect();
+    PullOut();
+    m_frame->WatchProgrammer();
+    CRequestInput requestInput;
+    m_ui.boxes.clear();
+    GuiTest::OnNextModal([this](QDialog& dialog) {
+        auto* blank = GuiTest::Find<QCheckBox>(dialog, "blankCheck");
+        ASSERT_NE(blank, nullptr);
+        const bool was = blank->isChecked();
+        for (size_t clicks = 1; clicks <= 2; ++clicks) {
+            // On the box itself: a wide check takes clicks only there and on its label.
+            QTest::mouseClick(blank, Qt::LeftButton, {}, QPoint(8, blank->height() / 2));
+            EXPECT_EQ(m_ui.Errors(),
+                      std::vector<std::string>(clicks, LoadString(IDS_PROGRAMMER_UNPLUGGED)));
+            EXPECT_EQ(blank->isChecked(), was);
+        }
+        dialog.reject();
+    });
+    m_frame->RunCommand(ID_SETTINGS_PROGRAMMER);
+}
+
+// A press in a window begins a request; the answer to a message box goes on with the request
+// the box interrupted, so that what comes after the box does not say the loss again.
+TEST(RequestInput, TheAnswerToAMessageBoxBeginsNoRequest) {
+    CRequestInput requestInput;
+    QDialog dialog;
+    auto* button = new QPushButton("Go", &dialog);
+    dialog.show();
+    const auto begins = [](const std::function<void()>& press) {
+        const uint64_t before = CurrentRequest();
+        press();
+        return CurrentRequest() != before;
+    };
+    EXPECT_TRUE(begins([&] { QTest::mouseClick(button, Qt::LeftButton); }));
+    EXPECT_TRUE(begins([&] { QTest::keyClick(button, Qt::Key_Space); }));
+    for (const bool mouse : {true, false}) {
+        SCOPED_TRACE(mouse ? "mouse" : "key");
+        QMessageBox box(QMessageBox::Critical, "Error", "The programmer has been unplugged.",
+                        QMessageBox::Ok);
+        box.show();
+        EXPECT_FALSE(begins([&] {
+            if (mouse)
+                QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+            else
+                QTest::keyClick(&box, Qt::Key_Return);
+        }));
+        EXPECT_FALSE(box.isVisible());
+    }
 }
 
 } // namespace

@@ -129,6 +129,23 @@ grep -q "Can't write the serial number file: .*locked/S.SNO (Permission denied)"
 since_mark | grep -q '^FXP000400010000' && fail "read-only folder: the device was programmed"
 [ "$(sno_next "$jobs/locked/S.SNO")" = 0300 ] || fail "read-only folder: a number was taken"
 
+# The adapter pulled out in the middle of the settings that go with the device type: each
+# setting after it meets the loss too, and the run says so once.
+restart_emulator --model Vireo --fault unplugat=HMB
+printf 'TYPE 1256\r\nBLANKKEY NOSTOP\r\n' > "$jobs/PULLED.SCR"
+mark=$(log_mark)
+start pulled "$jobs/PULLED.SCR"
+operate
+finish
+[ "$status" = 2 ] || fail "pulled out among the settings: exit status $status"
+[ "$(grep -c '^qel: ' "$work/pulled.err")" = 1 ] ||
+    fail "pulled out among the settings: told $(cat "$work/pulled.err")"
+grep -q "^qel: $jobs/PULLED.SCR: The programmer has been unplugged" "$work/pulled.err" ||
+    fail "pulled out among the settings: not told why"
+since_mark | sed -n '/^HT1256/,$p' | grep -q '^HMB' ||
+    fail "pulled out among the settings: not pulled where the fault was put"
+since_mark | grep -q '^HK' && fail "pulled out among the settings: the next statement ran"
+
 # A link lost during a run: the adapter unplugged and plugged in again while the script waits.
 # The blank check says so once; the run's end sends nothing more on that link.
 restart_emulator --model Vireo

@@ -5,6 +5,7 @@
 #include "controllers/HeadlessReport.h"
 #include "link/HostProt.h"
 #include "link/LinkMessages.h"
+#include "platform/Request.h"
 #include "platform/StringTable.h"
 #include "tests/link/LateReplies.h"
 #include "tests/support/TestEnvironment.h"
@@ -250,9 +251,12 @@ TEST_F(HostOverUsb, TheUnplugFaultPullsTheAdapterOutInTheMiddleOfATransfer) {
         // The library learns of the removal as of any other; the next command meets it.
         EXPECT_TRUE(UsbFixture::WaitFor([] { return USB_GetQtyOfProgrammers() == 0; }));
         EXPECT_EQ(USB_GetIndexOpenAdapter(), -1);
+        // The next request says only that the adapter is unplugged, once however many of its
+        // commands meet the loss.
+        BeginRequest();
         std::string identity;
         EXPECT_EQ(m_prot.GetIdent(identity), 0);
-        // The next command says only that the adapter is unplugged.
+        EXPECT_EQ(m_prot.GetIdent(identity), 0);
         ASSERT_EQ(m_ui.Errors().size(), 2u);
         EXPECT_EQ(m_ui.Errors()[1], kUnplugged[0]);
         EXPECT_EQ(m_ui.boxes.size(), 2u);

@@ -89,6 +89,8 @@ bool ApplyFault(CProgrammerEmulator& emulator, const std::string& text, std::str
         faults.lateFrom = static_cast<size_t>(at);
     } else if (name == "babble" && (none || ParseNumberText(value, 0xFFFF, number))) {
         faults.babbleAfter = static_cast<int>(number);
+    } else if (name == "unplugat" && !value.empty()) {
+        faults.unplugPrefix = value;
     } else if (name == "unplug" && (none || ParseNumberText(value, 0xFFFF, number))) {
         faults.unplugAfterBlocks = none ? 1 : static_cast<int>(number);
     } else if (name == "break" && (none || ParseNumberText(value, 0xFFFF, number))) {
