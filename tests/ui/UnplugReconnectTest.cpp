@@ -423,6 +423,7 @@ TEST_F(UnplugReconnect, EachClickInTheSettingsWindowSaysSoAgain) {
                       std::vector<std::string>(clicks, LoadString(IDS_PROGRAMMER_UNPLUGGED)));
             EXPECT_EQ(blank->isChecked(), was);
         }
+        GuiTest::Screenshot(dialog, "programmer-settings-unplugged");
         dialog.reject();
     });
     m_frame->RunCommand(ID_SETTINGS_PROGRAMMER);
