@@ -14,6 +14,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../tools/private-session.sh"
 # ends at once.
 patience=120
 
+# Whether a line of what comes in matches (grep's options and pattern), read to its end: grep -q
+# stops at the first match, and under pipefail the writer it leaves behind dies of SIGPIPE and
+# fails the pipeline, a match taken for none (and a check for what must not be, passed).
+matches() { grep "$@" > /dev/null; }
+
 # Ends the test with the reason and what every start wrote on its standard error.
 fail() {
     echo "FAILED: $*"
@@ -90,7 +95,7 @@ emulator_console() {
     before=$(wc -l < "$work/emulator.log")
     echo "$1" >&"$console"
     for _ in $(seq $((patience * 10))); do
-        tail -n +$((before + 1)) "$work/emulator.log" | grep -q "^$2" && return 0
+        tail -n +$((before + 1)) "$work/emulator.log" | matches "^$2" && return 0
         sleep 0.1
     done
     fail "the emulator did not answer '$1': $(tail -n +$((before + 1)) "$work/emulator.log")"
@@ -195,7 +200,7 @@ signal_during() {
         > "$jobs/JOB.SCR"
     mark=$(log_mark)
     start "$op-$sig" "$jobs/JOB.SCR"
-    until_or_ended "tail -n +$((mark + 1)) '$log' 2>/dev/null | grep -q '^${signal_started[$op]}'"
+    until_or_ended "tail -n +$((mark + 1)) '$log' 2>/dev/null | matches '^${signal_started[$op]}'"
     kill -0 "$app" 2> /dev/null || fail "$op: ended before SIG$sig"
     sleep 0.5
     sent=$(now_ms)

@@ -23,7 +23,7 @@ for sig in TERM HUP; do
     before=$([ -e "$log" ] && wc -l < "$log" || echo 0)
     start "ends-$sig"
     # The S/N button works on line, for a device type that takes numbers.
-    until_or_ended "tail -n +$((before + 1)) '$log' 2> /dev/null | grep -q '^Mode = On-line'"
+    until_or_ended "tail -n +$((before + 1)) '$log' 2> /dev/null | matches '^Mode = On-line'"
     main=$(xdotool search --onlyvisible --name '^OSTRAVIX' | head -1)
     xdotool windowfocus --sync "$main" key alt+n
     until_or_ended "xdotool search --onlyvisible --name 'Serial Numbering' > /dev/null 2>&1"
@@ -42,7 +42,7 @@ for sig in TERM HUP; do
     asked=$(tail -n +$((mark + 1)) "$log" | grep -c "Not shown, the program ends" || true)
     [ "$asked" -le 1 ] || fail "SIG$sig: the window's question was put $asked times"
     # The edit held the window open at the first Cancel: it was closed without its question.
-    tail -n +$((mark + 1)) "$log" | grep -q "Closed without its question: Serial Numbering" ||
+    tail -n +$((mark + 1)) "$log" | matches "Closed without its question: Serial Numbering" ||
         fail "SIG$sig: the window did not hold the edit, or was not closed without its question"
 done
 
@@ -50,7 +50,7 @@ before=$(wc -l < "$log")
 export QEL_TEST_HOLD_MAIN_THREAD=start
 start held
 unset QEL_TEST_HOLD_MAIN_THREAD
-until_or_ended "tail -n +$((before + 1)) '$log' | grep -q 'Main thread held for a test'"
+until_or_ended "tail -n +$((before + 1)) '$log' | matches 'Main thread held for a test'"
 kill -0 "$app" 2> /dev/null || fail "the held program ended before the signal"
 sent=$(now_ms)
 kill -TERM "$app"
@@ -59,6 +59,6 @@ echo "SIGTERM with the main thread held: the program ended in $(($(now_ms) - sen
 [ "$status" != 124 ] || fail "the program whose main thread was held did not end on SIGTERM"
 [ "$status" = 0 ] || fail "the held program ended with status $status"
 # The event loop never heard of the signal: the end came from the handler's own timer.
-! tail -n +$((before + 1)) "$log" | grep -q "Ending on SIGTERM" ||
+! tail -n +$((before + 1)) "$log" | matches "Ending on SIGTERM" ||
     fail "the held main thread came back to its event loop"
 echo "the program ended on a signal with an edited window open, and wrote nothing; held, it ended within its bound"

@@ -25,7 +25,7 @@ until_true() {
     return 1
 }
 
-window_up() { xwininfo -root -tree | grep -qF "\"$1\""; }
+window_up() { xwininfo -root -tree | matches -F "\"$1\""; }
 
 # Return to the window with this title, as the operator presses it.
 press_return() {
@@ -68,7 +68,7 @@ run_closed() {
 
 "$qel" > "$work/first.out" 2> "$work/first.err" &
 first=$!
-until_true "xwininfo -root -tree | grep -q '\"OSTRAVIX' && grep -q 'Mode = ' '$log' 2>/dev/null" ||
+until_true "xwininfo -root -tree | matches '\"OSTRAVIX' && grep -q 'Mode = ' '$log' 2>/dev/null" ||
     fail "the first start showed no window"
 
 # 1. A file that fails to load: its box is up when its starter, which waits for the file, is
@@ -195,12 +195,12 @@ starter_end
 before=$(wc -l < "$log")
 QEL_TEST_HOLD_MAIN_THREAD=run-ended "$qel" > "$work/held-first.out" 2> "$work/held-first.err" &
 first=$!
-until_true "xwininfo -root -tree | grep -q '\"OSTRAVIX' && tail -n +$((before + 1)) '$log' | grep -q 'Mode = '" ||
+until_true "xwininfo -root -tree | matches '\"OSTRAVIX' && tail -n +$((before + 1)) '$log' | matches 'Mode = '" ||
     fail "the held first start showed no window"
 hand_script nb-held "$jobs/NB.SCR"
 until_true "window_up OSTRAVIX" || fail "not blank, the held first ends: no question"
 kill -TERM "$first"
-until_true "tail -n +$((before + 1)) '$log' | grep -q 'Main thread held for a test'" ||
+until_true "tail -n +$((before + 1)) '$log' | matches 'Main thread held for a test'" ||
     fail "the first told to end during a run: its main thread was not held after the run"
 first_code=0
 for _ in $(seq $((patience * 10))); do kill -0 "$first" 2> /dev/null || break; sleep 0.1; done

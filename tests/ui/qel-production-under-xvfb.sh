@@ -22,7 +22,7 @@ head -c 65536 /dev/urandom > "$jobs/IMAGE.BIN"
 # The scripts name their files as the line's do, beside the program's working folder.
 cd "$jobs"
 
-window() { xwininfo -root -tree | grep -q "\"$1\": "; }
+window() { xwininfo -root -tree | matches "\"$1\": "; }
 
 # Presses Enter on the window with this title, as the operator does on its OK.
 press_enter_on() {
@@ -227,7 +227,7 @@ for end in completed aborted; do
     restart_emulator --model Halcyon40 --type 0x2010 --speed $([ $end = completed ] && echo 1 || echo 20)
     before=$(wc -l < "$log")
     start "prog-$end"
-    until_or_ended "tail -n +$((before + 1)) '$log' | grep -q '^Mode = On-line'"
+    until_or_ended "tail -n +$((before + 1)) '$log' | matches '^Mode = On-line'"
     runs=$(started_work HXP)
     main=$(xdotool search --name "^OSTRAVIX" | head -1)
     [ -n "$main" ] || fail "prog-$end: no main window"
@@ -235,7 +235,7 @@ for end in completed aborted; do
     until_or_ended "[ \$(started_work HXP) -gt $runs ]"
     if [ $end = completed ]; then
         # The checksum is the program's last step.
-        until_or_ended "tail -n +$((before + 1)) '$log' | grep -q '^QHMC'"
+        until_or_ended "tail -n +$((before + 1)) '$log' | matches '^QHMC'"
     else
         key_on_report "prog-$end" Escape
     fi

@@ -58,8 +58,8 @@ for op in download blankcheck read; do
         # The run that ends with 3 says why on standard error.
         grep -q "^qel: $jobs/JOB.SCR: .*SIG$sig" "$work/$op-$sig.err" ||
             fail "SIG$sig during the $op: not told why"
-        tail -n +$((mark + 1)) "$log" | grep -q "Ending on SIG$sig" || fail "$op: SIG$sig not logged"
-        tail -n +$((mark + 1)) "$log" | grep -q "Script End" || fail "$op: no Script End"
+        tail -n +$((mark + 1)) "$log" | matches "Ending on SIG$sig" || fail "$op: SIG$sig not logged"
+        tail -n +$((mark + 1)) "$log" | matches "Script End" || fail "$op: no Script End"
         [ ! -e "$jobs/OUT.BIN" ] || fail "SIG$sig during the read: OUT.BIN written"
     done
 done
@@ -129,7 +129,7 @@ for script in DIR.SCR FIFO.SCR; do
         fail "$script: $(cat "$work/first-$script.err")"
 done
 start running
-until_or_ended "xwininfo -root -tree | grep -q '\"OSTRAVIX'"
+until_or_ended "xwininfo -root -tree | matches '\"OSTRAVIX'"
 running=$app
 for script in DIR.SCR FIFO.SCR; do
     second=0

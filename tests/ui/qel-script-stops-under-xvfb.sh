@@ -155,8 +155,8 @@ for with in none script; do
     else
         QEL_CONFIG_DIR=$first start "first-$with"
     fi
-    until_or_ended "xwininfo -root -tree | grep -q '\"OSTRAVIX\": '"
-    xwininfo -root -tree | grep -q '"OSTRAVIX": ' || fail "first start: no question came up"
+    until_or_ended "xwininfo -root -tree | matches '\"OSTRAVIX\": '"
+    xwininfo -root -tree | matches '"OSTRAVIX": ' || fail "first start: no question came up"
     kill -TERM "$app"
     kill -TERM "$app" 2>/dev/null || true
     finish
@@ -194,11 +194,11 @@ fi
 printf 'GOTO NOWHERE\r\n' > "$jobs/HELD.SCR"
 before=$(wc -l < "$log")
 QEL_TEST_HOLD_MAIN_THREAD=script-error start held "$jobs/HELD.SCR"
-until_or_ended "tail -n +$((before + 1)) '$log' | grep -q 'Main thread held for a test'"
+until_or_ended "tail -n +$((before + 1)) '$log' | matches 'Main thread held for a test'"
 kill -0 "$app" 2> /dev/null || fail "held after its error: ended before the signal"
 kill -TERM "$app"
 finish
 [ "$status" = 2 ] || fail "held after its error: exit status $status"
-! tail -n +$((before + 1)) "$log" | grep -q "Ending on SIGTERM" ||
+! tail -n +$((before + 1)) "$log" | matches "Ending on SIGTERM" ||
     fail "held after its error: the main thread came back to its event loop"
 echo "scripts stopped where they must, and signals ended runs and the program"

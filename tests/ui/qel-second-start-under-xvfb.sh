@@ -39,7 +39,7 @@ second() {
     timeout "$patience" "$qel" "$@" > "$work/$name.out" 2> "$work/$name.err" || status=$?
 }
 
-window_named() { xwininfo -root -tree | grep -qF "\"OSTRAVIX - $1\""; }
+window_named() { xwininfo -root -tree | matches -F "\"OSTRAVIX - $1\""; }
 
 # handed_to_fresh_start NAME FILE: a first start with settings of its own that name no
 # connection (it asks its first questions, so its start is not over) in $first, and a later
@@ -52,11 +52,11 @@ handed_to_fresh_start() {
     mkdir -p "$work/$name-config"
     QEL_CONFIG_DIR=$work/$name-config "$qel" > "$work/$name-first.out" 2> "$work/$name-first.err" &
     first=$!
-    until_true "xwininfo -root -tree | grep -qE '\"(OSTRAVIX|Mode Selection)\": '" ||
+    until_true "xwininfo -root -tree | matches -E '\"(OSTRAVIX|Mode Selection)\": '" ||
         fail "$name: a fresh start asked nothing"
     "$qel" "$file" > "$work/$name.out" 2> "$work/$name.err" &
     starter=$!
-    until_true "grep -F 'Handed over: ' '$log' | grep -qF '$file'" ||
+    until_true "grep -F 'Handed over: ' '$log' | matches -F '$file'" ||
         fail "$name: $file was not handed over"
 }
 
@@ -71,7 +71,7 @@ end_first() {
 
 "$qel" > "$work/first.out" 2> "$work/first.err" &
 first=$!
-until_true "xwininfo -root -tree | grep -q '\"OSTRAVIX' && grep -q 'Mode = ' '$log' 2>/dev/null" ||
+until_true "xwininfo -root -tree | matches '\"OSTRAVIX' && grep -q 'Mode = ' '$log' 2>/dev/null" ||
     fail "the first start showed no window"
 [ -e "$XDG_RUNTIME_DIR/qel.lock" ] || fail "no lock in the runtime folder"
 [ -S "$XDG_RUNTIME_DIR/qel.socket" ] || fail "no socket in the runtime folder"
@@ -153,7 +153,7 @@ until_true "window_named later.hex" || fail "open after the run: not opened"
 printf ':0400000001020304F3\r\n:00000001FF\r\n' > "$jobs/mend.hex"
 "$qel" "$jobs/mend.hex" > "$work/damaged.out" 2> "$work/damaged.err" &
 starter=$!
-until_true "xwininfo -root -tree | grep -q '\"Error\": '" || fail "damaged file: no message"
+until_true "xwininfo -root -tree | matches '\"Error\": '" || fail "damaged file: no message"
 until_true "grep -q 'checksum' '$work/damaged.err'" || fail "damaged file: not said to the starter"
 kill -0 "$starter" 2> /dev/null || fail "damaged file: the starter did not wait for its file"
 xdotool search --name '^Error$' | head -1 | xargs -I{} xdotool windowfocus --sync {} key Return

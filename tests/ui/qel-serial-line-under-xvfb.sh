@@ -67,7 +67,7 @@ refused() {
     finish
     [ "$status" = 2 ] || fail "$name: exit status $status"
     grep -q "$cause" "$work/$name.err" || fail "$name: not told why"
-    since_mark | grep -q "^No serial number can be taken, nothing is programmed: .*$cause" ||
+    since_mark | matches "^No serial number can be taken, nothing is programmed: .*$cause" ||
         fail "$name: the log does not say why: $(since_mark | grep -i serial)"
     since_mark | grep "^$started" && fail "$name: the device was worked on"
     restart_emulator --model Vireo
@@ -154,7 +154,7 @@ make_sno "$jobs/S.SNO" 0400
 restart_emulator --model Vireo --type 0x1512
 mark=$(log_mark)
 start held
-until_or_ended "since_mark | grep -q '^Mode = On-line'"
+until_or_ended "since_mark | matches '^Mode = On-line'"
 main=$(xdotool search --onlyvisible --name '^OSTRAVIX' | head -1)
 [ -n "$main" ] || fail "held: no main window"
 xdotool windowfocus --sync "$main" key alt+n
@@ -165,7 +165,7 @@ window=$(xdotool search --onlyvisible --name '^Serial Numbering$' | head -1)
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool windowfocus --sync "$window" mousemove --window "$window" $((WIDTH - 85)) $((HEIGHT - 53)) \
     click 1
-until_or_ended "since_mark | grep -q '^Serial number 0400 programmed into'"
+until_or_ended "since_mark | matches '^Serial number 0400 programmed into'"
 log_settled
 until_or_ended "xdotool search --onlyvisible --name 'Report\$' > /dev/null 2>&1"
 report=$(xdotool search --onlyvisible --name 'Report$' | head -1)

@@ -66,26 +66,26 @@ for row in "${rows[@]}"; do
         fi
         grep -q "^qel: $jobs/JOB.SCR: " "$work/$name.err" || fail "$name: no reason told"
         if [ "$fault" = refuse ]; then
-            since_mark | grep -q "^Serial number 0100 refused by .*, handed out again" ||
+            since_mark | matches "^Serial number 0100 refused by .*, handed out again" ||
                 fail "$name: the refused number was not given back"
             grep -q "Operation refused by the programmer" "$work/$name.err" ||
                 fail "$name: the refusal was not told as one"
             [ "$(sno_next "$jobs/S.SNO")" = 0100 ] || fail "$name: next $(sno_next "$jobs/S.SNO")"
             next=0100
         else
-            since_mark | grep -q "^Serial number 0100 .*used up, not handed out again" ||
+            since_mark | matches "^Serial number 0100 .*used up, not handed out again" ||
                 fail "$name: the corrupted number was not used up"
             [ "$(sno_next "$jobs/S.SNO")" = 0101 ] || fail "$name: next $(sno_next "$jobs/S.SNO")"
             next=0101
         fi
-        since_mark | grep -q "^Serial number .* programmed into" &&
+        since_mark | matches "^Serial number .* programmed into" &&
             fail "$name: a number counted as programmed"
 
         # A clean run on the same file numbers every socket, from the number after the last
         # one used.
         run_numbered "$name-clean" "$model" "$type" "$statements"
         [ "$status" = 0 ] || fail "$name, then a clean run: exit status $status: $(since_mark)"
-        since_mark | grep -q "^Serial number $next taken for" ||
+        since_mark | matches "^Serial number $next taken for" ||
             fail "$name, then a clean run: $next was not the first number (next $(sno_next "$jobs/S.SNO")): $(since_mark | grep 'Serial number')"
         want=$(printf '%04d' $((10#$next + sockets)))
         [ "$(sno_next "$jobs/S.SNO")" = "$want" ] ||
@@ -101,7 +101,7 @@ make_sno "$jobs/S.SNO" 0200
 for i in $(seq 10); do
     run_numbered "garnet-$i" GarnetB 1256 "PROGKEY NOSTOP C256.BIN" "refuse=FP000002000040:Z"
     [ "$status" = 1 ] || fail "Garnet's refused header, run $i: exit status $status"
-    since_mark | grep -q "^Serial number 0200 refused by the device, handed out again" ||
+    since_mark | matches "^Serial number 0200 refused by the device, handed out again" ||
         fail "Garnet's refused header, run $i: $(since_mark | grep '^Serial number')"
     [ "$(sno_next "$jobs/S.SNO")" = 0200 ] || fail "Garnet's refused header, run $i: next changed"
 done
@@ -126,7 +126,7 @@ chmod 755 "$jobs/locked"
 [ "$status" = 2 ] || fail "read-only folder: exit status $status"
 grep -q "Can't write the serial number file: .*locked/S.SNO (Permission denied)" "$work/locked.err" ||
     fail "read-only folder: not told why"
-since_mark | grep -q '^FXP000400010000' && fail "read-only folder: the device was programmed"
+since_mark | matches '^FXP000400010000' && fail "read-only folder: the device was programmed"
 [ "$(sno_next "$jobs/locked/S.SNO")" = 0300 ] || fail "read-only folder: a number was taken"
 
 # The adapter pulled out in the middle of the settings that go with the device type: each
@@ -142,9 +142,9 @@ finish
     fail "pulled out among the settings: told $(cat "$work/pulled.err")"
 grep -q "^qel: $jobs/PULLED.SCR: The programmer has been unplugged" "$work/pulled.err" ||
     fail "pulled out among the settings: not told why"
-since_mark | sed -n '/^HT1256/,$p' | grep -q '^HMB' ||
+since_mark | sed -n '/^HT1256/,$p' | matches '^HMB' ||
     fail "pulled out among the settings: not pulled where the fault was put"
-since_mark | grep -q '^HK' && fail "pulled out among the settings: the next statement ran"
+since_mark | matches '^HK' && fail "pulled out among the settings: the next statement ran"
 
 # A link lost during a run: the adapter unplugged and plugged in again while the script waits.
 # The blank check says so once; the run's end sends nothing more on that link.
@@ -152,7 +152,7 @@ restart_emulator --model Vireo
 printf 'TYPE 1256\r\nWAIT 4\r\nBLANKKEY NOSTOP\r\n' > "$jobs/LOST.SCR"
 mark=$(log_mark)
 start lost "$jobs/LOST.SCR"
-until_or_ended "since_mark | grep -q '^WAIT\\|SetDeviceType 1256' && since_mark | grep -q '^HT1256'"
+until_or_ended "since_mark | matches '^WAIT\\|SetDeviceType 1256' && since_mark | matches '^HT1256'"
 emulator_console unplug "unplugged"
 until_or_ended "grep -q 'Programmer unplugged' '$log'"
 emulator_console plug "plugged"
@@ -164,5 +164,5 @@ finish
 [ "$status" = 2 ] || fail "lost link: exit status $status"
 [ "$(grep -c '^qel: ' "$work/lost.err")" = 1 ] || fail "lost link: told $(cat "$work/lost.err")"
 after=$(since_mark | sed -n '/not reconnected/,$p')
-echo "$after" | grep -q '^HT' && fail "lost link: the run's end sent on the lost link: $after"
+echo "$after" | matches '^HT' && fail "lost link: the run's end sent on the lost link: $after"
 echo "numbers went where the rule says, on every family"

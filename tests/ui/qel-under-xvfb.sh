@@ -12,8 +12,8 @@ source "$(dirname "$0")/emulated-vireo.sh"
 start_emulated_vireo "$emulator" "$data"
 
 start qel
-until_or_ended "xwininfo -root -tree | grep -q '\"OSTRAVIX' && grep -q 'Mode = ' '$log' 2>/dev/null"
-xwininfo -root -tree | grep -q '"OSTRAVIX' || fail "no main window"
+until_or_ended "xwininfo -root -tree | matches '\"OSTRAVIX' && grep -q 'Mode = ' '$log' 2>/dev/null"
+xwininfo -root -tree | matches '"OSTRAVIX' || fail "no main window"
 grep -q "Mode = On-line" "$log" || fail "not on line"
 kill -TERM "$app"
 finish
