@@ -45,8 +45,9 @@ struct EmulatorFaults {
     // The adapter is pulled out during the next transfer, after this many 256-byte blocks:
     // nothing goes either way any more (IsUnplugged).
     int unplugAfterBlocks = -1;
-    // The adapter is pulled out as the next line that starts with this text arrives: that
-    // line is not answered.
+    // The adapter is pulled out as the next command line that starts with this text arrives:
+    // that line is not answered. (A transfer's header is no command line: unplugAfterBlocks
+    // pulls it out during a transfer.)
     std::string unplugPrefix;
 
     // The answer to the next line breaks off after this many characters; the programmer then

@@ -8,8 +8,8 @@
 //                      without a line feed
 //   unplug[=BLOCKS]    the adapter is pulled out during the next transfer, after BLOCKS
 //                      blocks of 256 bytes (default 1)
-//   unplugat=PREFIX    the adapter is pulled out as the next line starting with PREFIX
-//                      arrives
+//   unplugat=PREFIX    the adapter is pulled out as the next command line starting with
+//                      PREFIX arrives (not a transfer's header: see unplug)
 //   break[=BLOCKS]     the programmer breaks the next transfer off and falls silent
 //   silent             the programmer says nothing any more
 //   refuse=PREFIX:L    the next line starting with PREFIX is refused with "N" and L
