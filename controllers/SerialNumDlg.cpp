@@ -215,12 +215,21 @@ bool CSerialNumDlg::WriteUnderLock(bool overFile) {
     CFileLock lock;
     if (!LockFile(lock, LockFor::Saving))
         return false;
+    const SnoContents edits = m_file;
+    const SnoContents read = m_read;
     if (overFile) {
         SnoContents now;
         if (!ReadLockedContents(lock, now) || !ApplyEditsOver(now))
             return false;
     }
-    return WriteSnoFile();
+    if (WriteSnoFile())
+        return true;
+    // The window keeps its edits over the file as it read it: the file's number taken in as if
+    // typed would be written back over numbers given meanwhile.
+    m_file = edits;
+    m_read = read;
+    FormatSerial();
+    return false;
 }
 
 unsigned CSerialNumDlg::Changed() const {
@@ -812,15 +821,43 @@ bool CSerialNumDlg::SaveFileAs(const std::string& chosen) {
     if (m_loaded && !m_notSaved &&
         SameFile(ResolveWindowsPath(m_fileName), ResolveWindowsPath(path)))
         return SaveFile();
-    // Any other file chosen is replaced by this one, number and all. One that could not be
-    // written is not the station's file: the window stays on the file it had.
+    // Any other file chosen is replaced by this one: what the window did not change (the
+    // number above all) as its own file holds it now, since other stations may have taken
+    // numbers from it. One that could not be written is not the station's file: the window
+    // stays on the file it had, with its edits.
+    SnoContents contents;
+    if (!CurrentContents(contents))
+        return false;
     const std::string previous = m_fileName;
+    const SnoContents edits = m_file;
+    const SnoContents read = m_read;
+    m_file = contents;
+    FormatSerial();
     m_fileName = path;
     if (!WriteUnderLock(false)) {
         m_fileName = previous;
+        m_file = edits;
+        m_read = read;
+        FormatSerial();
         return false;
     }
     SaveFileName(-1);
+    return true;
+}
+
+bool CSerialNumDlg::CurrentContents(SnoContents& contents) {
+    contents = m_file;
+    // A new file, or one not saved since, is all the window's.
+    if (!m_loaded || m_notSaved)
+        return true;
+    CFileLock lock;
+    SnoContents now;
+    if (!LockFile(lock, LockFor::Saving) || !ReadLockedContents(lock, now))
+        return false;
+    if (!MergeEdits(now, contents)) {
+        Refuse(IDS_CTRL_SNO_FORM_CHANGED, m_fileName);
+        return false;
+    }
     return true;
 }
 

@@ -322,6 +322,10 @@ private:
     // number that results does not fit the encoding that results (another station changed
     // the encoding meanwhile).
     bool MergeEdits(const SnoContents& now, SnoContents& merged) const;
+    // What the window would write into another file: its edits over its own file as that holds
+    // it now (read under its lock), or all of it for a file it has not saved. False after the
+    // message why the file could not be read.
+    bool CurrentContents(SnoContents& contents);
     // The model becomes MergeEdits of the file as it is now. False, after a message and with
     // the model as it was, when they do not fit.
     bool ApplyEditsOver(const SnoContents& now);

@@ -895,6 +895,90 @@ TEST_F(SerialNumFileTest, TheNextNumberWindowOfAScriptKeepsTheNumbersOthersTook)
     EXPECT_TRUE(ui.Errors().empty()) << ::testing::PrintToString(ui.Errors());
 }
 
+// Save As to another file while other stations number from the window's own file: the new file
+// starts at the number the window's file holds then (or the one typed in the window), so no
+// number goes into two devices; the window's other edits go with it. A window whose file can
+// no longer be read writes nothing and stays on its file.
+TEST_F(SerialNumFileTest, SaveAsToAnotherFileStartsAtTheNumberItsFileHoldsNow) {
+    const struct {
+        const char* name;
+        const char* typed;
+        bool fileGone;
+        const char* copied;
+    } cases[] = {{"nothing typed", nullptr, false, "0003"},
+                 {"a number typed", "0500", false, "0500"},
+                 {"its file gone", nullptr, true, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.boxes.clear();
+        const std::string path = SharedNumbering(folder);
+        CSerialNumDlg window;
+        window.SetModel(MODEL_VIREO);
+        ASSERT_TRUE(window.LoadFile(path));
+        if (c.typed) {
+            ASSERT_TRUE(window.EnterNextSerial(c.typed));
+        }
+        window.SetDescription("Line 2");
+        CSerialNumDlg other;
+        other.SetModel(MODEL_VIREO);
+        ASSERT_TRUE(other.LoadFile(path));
+        for (int i = 0; i < 3; ++i) {
+            CSerialNumDlg::Taken number;
+            ASSERT_TRUE(other.TakeSerial(number));
+        }
+        std::filesystem::remove(folder + "copy.SNO");
+        if (c.fileGone)
+            std::filesystem::remove(path);
+        EXPECT_EQ(window.SaveFileAs(folder + "copy"), c.copied != nullptr);
+        if (!c.copied) {
+            EXPECT_FALSE(std::filesystem::exists(folder + "copy.SNO"));
+            EXPECT_EQ(window.GetFileName(), path);
+            EXPECT_EQ(ui.Errors().size(), 1u) << ::testing::PrintToString(ui.Errors());
+            continue;
+        }
+        EXPECT_EQ(window.GetFileName(), folder + "copy.SNO");
+        EXPECT_EQ(window.GetText(), c.copied);
+        CSerialNumDlg copy;
+        ASSERT_TRUE(copy.LoadFile(folder + "copy.SNO"));
+        EXPECT_EQ(copy.GetText(), c.copied);
+        EXPECT_EQ(copy.Contents().description, "Line 2");
+        CSerialNumDlg shared;
+        ASSERT_TRUE(shared.LoadFile(path));
+        EXPECT_EQ(shared.GetText(), "0003");
+        EXPECT_TRUE(ui.Errors().empty()) << ::testing::PrintToString(ui.Errors());
+    }
+}
+
+// A save that could not write (a full disk) leaves the window as it was: the number another
+// station had taken meanwhile, read under the lock for the merge, is not taken for one typed
+// here, so the next save keeps the numbers given since.
+TEST_F(SerialNumFileTest, ASaveThatFailedWritesNoNumberBackLater) {
+    const std::string path = SharedNumbering(folder);
+    ASSERT_TRUE(serial.LoadFile(path));
+    serial.SetDescription("Line 2");
+    CSerialNumDlg other;
+    other.SetModel(MODEL_VIREO);
+    ASSERT_TRUE(other.LoadFile(path));
+    auto take = [&other](int count) {
+        for (int i = 0; i < count; ++i) {
+            CSerialNumDlg::Taken number;
+            ASSERT_TRUE(other.TakeSerial(number));
+        }
+    };
+    take(3);
+    {
+        CScopedFileSizeLimit full(16);
+        EXPECT_FALSE(serial.SaveFile());
+    }
+    EXPECT_EQ(ui.Errors().size(), 1u);
+    take(3);
+    EXPECT_TRUE(serial.SaveFile());
+    CSerialNumDlg after;
+    ASSERT_TRUE(after.LoadFile(path));
+    EXPECT_EQ(after.GetText(), "0006");
+    EXPECT_EQ(after.Contents().description, "Line 2");
+}
+
 // A control file shared through a symbolic link whose file has gone (a network folder not
 // mounted): no number is taken, nothing is written where the link points or in its place,
 // and the message names the file and why.
