@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -87,14 +88,21 @@ bool StoreBufferBytes(CObjFile& buffer, uint32_t address, const uint8_t* bytes, 
     return true;
 }
 
-CHeldPageWriteMessages::CHeldPageWriteMessages(CObjFile& buffer) : m_buffer(buffer) {
-    if (CObjFileRead* reader = buffer.GetReader())
-        m_held = reader->HoldPageWriteMessages(true);
+CHeldPageMessages::CHeldPageMessages(CObjFile& buffer, Which which)
+    : m_buffer(buffer), m_reads(which == Which::WritesAndReads) {
+    if (CObjFileRead* reader = buffer.GetReader()) {
+        m_writesHeld = reader->HoldPageWriteMessages(true);
+        if (m_reads)
+            m_readsHeld = reader->HoldPageReadMessages(true);
+    }
 }
 
-CHeldPageWriteMessages::~CHeldPageWriteMessages() {
-    if (CObjFileRead* reader = m_buffer.GetReader())
-        reader->HoldPageWriteMessages(m_held);
+CHeldPageMessages::~CHeldPageMessages() {
+    if (CObjFileRead* reader = m_buffer.GetReader()) {
+        reader->HoldPageWriteMessages(m_writesHeld);
+        if (m_reads)
+            reader->HoldPageReadMessages(m_readsHeld);
+    }
 }
 
 std::string NotKeptText(const std::string& command, uint32_t address, const std::string& why) {
@@ -109,7 +117,35 @@ std::string NewWindowNotKeptText(const std::string& command, uint32_t address,
 
 bool TakeFileBytes(CObjFile& buffer, uint32_t address, uint32_t count, uint8_t* out) {
     const uint64_t failures = buffer.GetLoadFailures();
-    for (uint32_t i = 0; i < count; ++i)
+    // The operation says once what it could not take, not a box for each page.
+    const CHeldPageMessages held(buffer, CHeldPageMessages::Which::WritesAndReads);
+    for (uint32_t i = 0; i < count && buffer.GetLoadFailures() == failures; ++i)
         out[i] = buffer.GetByte(address + i);
     return buffer.GetLoadFailures() == failures;
+}
+
+bool CanTakeFileBytes(CObjFile& buffer, uint32_t& failedAt, std::string& why) {
+    CObjFileRead* reader = buffer.GetReader();
+    if (!reader || !buffer.HasWindow() || buffer.IsResident() ||
+        CObjFileRead::IsWholeFileFormat(reader->GetFormat()))
+        return true;
+    uint32_t low = 0, high = 0;
+    const int state = reader->GetAddressRange(&low, &high);
+    if (state == READ_ERROR || state == READ_CANNOT_OPEN || !buffer.IsRangeValid())
+        return !reader->IsLoadFailed();
+    const CHeldPageMessages held(buffer);
+    const uint64_t half = buffer.GetHalfSize();
+    std::vector<uint8_t> scratch(half);
+    const uint64_t last = high / half;
+    for (uint64_t page = low / half;; ++page) {
+        const uint64_t at = page * half;
+        if (!reader->IsPageEmpty(static_cast<uint32_t>(page)) &&
+            !ReadBufferBytes(buffer, static_cast<uint32_t>(at), half, scratch.data())) {
+            failedAt = static_cast<uint32_t>(std::max<uint64_t>(at, low));
+            why = reader->IsLoadFailed() ? std::string() : reader->GetPageFailure();
+            return false;
+        }
+        if (page == last)
+            return true;
+    }
 }

@@ -25,19 +25,23 @@ std::string UnreadableText(const std::string& file, uint32_t address, const std:
 // there and says so: bytes missing from a window, a copy or a read would pass for its own.
 [[nodiscard]] bool StoreBufferBytes(CObjFile& buffer, uint32_t address, const uint8_t* bytes,
                                     uint64_t count, uint32_t* stoppedAt = nullptr);
-// While it lives, the buffer's page store shows no box for a page file it cannot write: the
-// command that fills a new window says it once, and the window's repaints under that box keep
-// quiet (the window is closed after it).
-class CHeldPageWriteMessages {
+// While it lives, the buffer's page store shows no box for a page file it cannot write (and
+// with reads, none for one it cannot read back): the command that fills a new window, or takes
+// bytes for a device, says it once, and the window's repaints under that box keep quiet (they
+// say it where the bytes would be).
+class CHeldPageMessages {
 public:
-    explicit CHeldPageWriteMessages(CObjFile& buffer);
-    ~CHeldPageWriteMessages();
-    CHeldPageWriteMessages(const CHeldPageWriteMessages&) = delete;
-    CHeldPageWriteMessages& operator=(const CHeldPageWriteMessages&) = delete;
+    enum class Which { Writes, WritesAndReads };
+    explicit CHeldPageMessages(CObjFile& buffer, Which which = Which::Writes);
+    ~CHeldPageMessages();
+    CHeldPageMessages(const CHeldPageMessages&) = delete;
+    CHeldPageMessages& operator=(const CHeldPageMessages&) = delete;
 
 private:
     CObjFile& m_buffer;
-    bool m_held = false;
+    bool m_reads = false;
+    bool m_writesHeld = false;
+    bool m_readsHeld = false;
 };
 
 // What a command (its name) that writes into a window says when the window could not keep its
@@ -50,6 +54,15 @@ std::string NewWindowNotKeptText(const std::string& command, uint32_t address,
 
 // For bytes on their way to a device: copies count bytes from address on as GetByte reads them
 // (the address wrapping at the top of the space) and says whether they are all the file's:
-// false when a load failed while they were taken (its message shown), so that fill stands in
-// some of their places.
+// false at the first load that failed while they were taken, so that fill stands in some of
+// their places. A page file's failure shows no box of its own (the reader keeps why, for the
+// operation's one message); a parse that failed has shown its own.
 [[nodiscard]] bool TakeFileBytes(CObjFile& buffer, uint32_t address, uint32_t count, uint8_t* out);
+
+// Before a buffer's bytes go to a device: every page that may hold data is brought into the
+// window once, as the operation taking them will bring it, so that a page that cannot be (an
+// edited page the temporary folder has no room for, a page file that cannot be read back, a
+// source that fails to parse) stops the command before its first byte. False at the first,
+// its address in failedAt and why in why (empty where the reader's own message said it); the
+// page store's own boxes are held.
+[[nodiscard]] bool CanTakeFileBytes(CObjFile& buffer, uint32_t& failedAt, std::string& why);

@@ -167,7 +167,7 @@ int MergeFiles(CObjDoc& firstDoc, CObjDoc& secondDoc, CObjDoc& target) {
         MessageBoxId(IDS_MERGE_SIZES_DIFFER, MsgButtons::Ok, MsgIcon::Exclamation);
     CWaitCursor wait;
     CObjFile& out = target.GetObjFile();
-    const CHeldPageWriteMessages quiet(out);
+    const CHeldPageMessages quiet(out);
     const uint64_t end =
         static_cast<uint64_t>(std::max(first.GetHighAddress(), second.GetHighAddress())) + 1;
     CProgressRun run(ProgressService(), "Merge Files", end);
@@ -203,7 +203,7 @@ int MergeFiles(CObjDoc& firstDoc, CObjDoc& secondDoc, CObjDoc& target) {
 bool CopyBlock(CObjDoc& sourceDoc, uint32_t start, uint32_t end, CObjFile& target) {
     CWaitCursor wait;
     CObjFile& source = sourceDoc.GetObjFile();
-    const CHeldPageWriteMessages quiet(target);
+    const CHeldPageMessages quiet(target);
     const uint64_t count = static_cast<uint64_t>(end) - start + 1;
     std::vector<uint8_t> bytes(kChunk);
     for (uint64_t done = 0; done < count; done += kChunk) {

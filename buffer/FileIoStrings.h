@@ -20,6 +20,9 @@ enum : uint32_t {
     // A folder or another thing that is not a file stands at one of the save's names;
     // followed by that name. Nothing was written or moved.
     IDS_SAVE_NOT_A_FILE = 60206,
+    // Before a save over a file another program changed since the window read it; %s is its
+    // path. Followed by IDS_SAVE_OVER_KEEPS and the backup's name where the save keeps one.
+    IDS_SAVE_OVER_CHANGED = 60207,
     // Marks a window whose read from a device broke off, and one whose file was not loaded
     // whole.
     IDS_INCOMPLETE_READ_MARK = 60250,
@@ -29,4 +32,12 @@ enum : uint32_t {
     IDS_READ_AGAIN_LOSING_CHANGES = 60252,
     // Edit refused for a window whose file was not loaded whole; %s is its name.
     IDS_NOT_WHOLE_NOT_EDITED = 60253,
+    // A run nobody attends found the file changed under a window that holds changes; followed
+    // by the path.
+    IDS_CHANGED_UNDER_EDITS = 60254,
+    IDS_SAVE_OVER_KEEPS = 60255,
+    // The file was changed by another program: it is read again (463), or the user is asked
+    // whether to lose the window's changes for it (60301). Each followed by the path.
+    IDS_FILE_CHANGED = 463,
+    IDS_FILE_CHANGED_ASK = 60301,
 };

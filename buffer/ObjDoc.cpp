@@ -22,18 +22,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 namespace {
 
 constexpr uint32_t IDS_OPENING_FILE = 60703;
 
-// The last-modified time of a file in nanoseconds; false when it cannot be read.
-bool ModifiedTime(const std::string& path, int64_t& time) {
-    struct stat info {};
-    if (path.empty() || ::stat(path.c_str(), &info) != 0)
-        return false;
-    time = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    return true;
+// Both names lead to one file now.
+bool SameFileNow(const std::string& a, const std::string& b) {
+    const std::optional<FileIdentity> first = IdentityAt(a), second = IdentityAt(b);
+    return a == b ||
+           (first && second && first->device == second->device && first->inode == second->inode);
 }
 
 // A file that exists, can be read and written, and is not marked read-only.
@@ -108,8 +107,7 @@ bool CObjDoc::OnOpenDocument(const char* path) {
     }
     ::close(fd);
     m_bModified = false;
-    if (!ModifiedTime(path, m_nFileTime))
-        m_nFileTime = 0;
+    m_keptOver.reset();
     m_ObjFile.Open(FileDefaults().GetFormat(), path);
     // The first parse reads the whole file: a large one shows how far it has come, and the
     // user may stop it, which leaves the file unopened.
@@ -187,6 +185,12 @@ bool CObjDoc::DoSave(const char* path, bool replace) {
         if (!PromptSaveName(name, replace))
             return false;
     }
+    // Onto its own file the window goes as it is, once the user agrees to lose what another
+    // program saved there; into another file goes what its name holds now.
+    CObjFileRead* reader = m_ObjFile.GetReader();
+    const bool ownFile = reader && m_ObjFile.HasSource() && SameFileNow(name, reader->GetPath());
+    if (ownFile ? !MaySaveOver(name) : !FollowFileOnDisk(Follow::Ask))
+        return false;
     {
         CWaitCursor wait;
         if (!OnSaveDocument(name.c_str()))
@@ -194,8 +198,19 @@ bool CObjDoc::DoSave(const char* path, bool replace) {
     }
     if (replace)
         SetPathName(name);
-    IsFileChangedOnDisk(true);
+    m_keptOver.reset();
     return true;
+}
+
+bool CObjDoc::MaySaveOver(const std::string& name) {
+    CObjFileRead* reader = m_ObjFile.GetReader();
+    if (!reader || reader->IsSourceCurrent())
+        return true;
+    std::string question = Format(LoadString(IDS_SAVE_OVER_CHANGED).c_str(), name.c_str());
+    const std::string backup = CObjFile::CompanionsOf(name).backup;
+    if (!backup.empty())
+        question += " " + LoadString(IDS_SAVE_OVER_KEEPS) + backup + ".";
+    return MessageBoxText(question, MsgButtons::YesNoDefaultNo, MsgIcon::Exclamation) == IDYES;
 }
 
 std::string CObjDoc::SuggestedName(bool replace) const {
@@ -333,45 +348,80 @@ void CObjDoc::LogFileSettings() { EventLog().Write(FileSettingsText(), LOG_BLOCK
 
 // ---- The file on disk ------------------------------------------------------------------------
 
-bool CObjDoc::IsFileChangedOnDisk(bool store) {
-    int64_t time = 0;
-    if (!ModifiedTime(m_strPathName, time))
+bool CObjDoc::IsFileChangedOnDisk() {
+    CObjFileRead* reader = m_ObjFile.GetReader();
+    if (!reader || !m_ObjFile.HasSource() || reader->IsSourceCurrent())
         return false;
-    bool changed = time > m_nFileTime;
-    if (store)
-        m_nFileTime = time;
-    return changed;
+    const std::optional<FileIdentity> now = IdentityAt(reader->GetPath());
+    return !(m_keptOver && now && SameVersion(*m_keptOver, *now));
+}
+
+bool CObjDoc::FollowFileOnDisk(Follow how) {
+    if (m_following || !IsFileChangedOnDisk())
+        return true;
+    m_following = true;
+    const std::string path = m_ObjFile.GetReader()->GetPath();
+    bool follows = true;
+    if (m_bModified && how == Follow::Unattended) {
+        ErrorBoxText(IDS_CHANGED_UNDER_EDITS, path);
+        follows = false;
+    } else if (m_bModified) {
+        const std::string question = LoadString(IDS_FILE_CHANGED_ASK) + "\n\n" + path;
+        follows = MessageBoxText(question, MsgButtons::YesNo, MsgIcon::Question) == IDYES;
+        // The user keeps the window's changes over this version: not asked about it again.
+        if (!follows)
+            m_keptOver = IdentityAt(path);
+    } else if (how == Follow::Ask) {
+        MessageBoxText(LoadString(IDS_FILE_CHANGED) + "\n\n" + path, MsgButtons::Ok,
+                       MsgIcon::Information);
+    }
+    if (follows) {
+        EventLog().Write(Format("Reading %s again: another program changed it", path.c_str()),
+                         LOG_LINE);
+        ReloadFile();
+    }
+    m_following = false;
+    // Changes the user kept are the window's to take; a run that could not ask takes nothing.
+    return follows || how == Follow::Ask;
 }
 
 bool CObjDoc::ReloadFile() {
+    CObjFileRead* reader = m_ObjFile.GetReader();
+    // The file that bears the name now: the one read before may have been replaced by a rename.
+    if (reader && m_ObjFile.HasSource() && !m_ObjFile.IsFormatUndetected())
+        reader->ReopenFromName();
     RereadFile();
     // Without a source nothing was re-read: its changes are still unsaved.
     if (m_ObjFile.HasSource())
         m_bModified = false;
+    m_keptOver.reset();
+    // Parsed now, so that a file that does not read says so now, before anything takes it.
+    if (CObjFileRead* again = m_ObjFile.GetReader(); again && m_ObjFile.HasSource()) {
+        uint32_t low = 0, high = 0;
+        again->GetAddressRange(&low, &high);
+    }
+    for (IObjDocView* view : m_Views)
+        view->OnFileReloaded();
+    UpdateAllViews();
     return true;
 }
 
 bool CObjDoc::OpenedAgain() {
     CObjFileRead* reader = m_ObjFile.GetReader();
-    if (!reader || !reader->IsLoadFailed() || !m_ObjFile.HasSource())
+    if (!reader || !m_ObjFile.HasSource())
+        return false;
+    const bool partly = reader->IsLoadFailed();
+    if (!partly && reader->IsSourceCurrent())
         return false;
     const std::string path = reader->GetPath();
-    if (m_bModified &&
-        MessageBoxText(Format(LoadString(IDS_READ_AGAIN_LOSING_CHANGES).c_str(), path.c_str()),
-                       MsgButtons::YesNo, MsgIcon::Question) != IDYES)
+    const std::string question =
+        partly ? Format(LoadString(IDS_READ_AGAIN_LOSING_CHANGES).c_str(), path.c_str())
+               : LoadString(IDS_FILE_CHANGED_ASK) + "\n\n" + path;
+    if (m_bModified && MessageBoxText(question, MsgButtons::YesNo, MsgIcon::Question) != IDYES)
         return false;
     EventLog().Write(Format("Opening %s again", path.c_str()), LOG_LINE);
-    // From its name: a file mended by writing a new one in its place is another file.
-    reader->CloseSource();
-    reader->OpenSource(path.c_str());
     ReloadFile();
-    if (!ModifiedTime(path.c_str(), m_nFileTime))
-        m_nFileTime = 0;
-    // Parsed now, so that a file still damaged says so now.
-    uint32_t low = 0, high = 0;
-    reader->GetAddressRange(&low, &high);
     LogFileSettings();
-    UpdateAllViews();
     return true;
 }
 

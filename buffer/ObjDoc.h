@@ -7,8 +7,10 @@
 #include "buffer/CurrentFileSettings.h"
 #include "buffer/ObjFile.h"
 #include "buffer/ObjFileOwner.h"
+#include "platform/FileUtil.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,15 +79,26 @@ public:
     void LogFileSettings();
 
     // ---- The file on disk ----------------------------------------------------------------------
-    // True when the file was modified on disk after the time recorded; with store the new
-    // time is recorded.
-    bool IsFileChangedOnDisk(bool store);
-    // Reads the file again from disk at the next access; the modified flag is cleared.
+    // The file its name holds now is not the one the window read (another program saved over
+    // it, by a rename or in place), and not the version the user chose to keep the window's
+    // changes over.
+    bool IsFileChangedOnDisk();
+    // How the window follows a file another program changed: asking (message 463, or the
+    // question when the window holds changes), or in a run nobody attends, where it is read
+    // again with a line in the event log and refused when the window holds changes.
+    enum class Follow { Ask, Unattended };
+    // Before the window's bytes go anywhere (a device, another file, the view): a window whose
+    // file another program changed reads the file that bears its name now, or keeps its own
+    // changes where the user says so. False when the bytes must not be taken (a run cannot
+    // ask about changes it would lose).
+    bool FollowFileOnDisk(Follow how);
+    // Reads the file that bears the name now, from the next access; the modified flag is
+    // cleared and the views forget what belonged to the old contents.
     bool ReloadFile();
-    // The file is opened once more (handed over by a second start, chosen in File > Open)
-    // while its window holds only part of it: it may have been mended, so it is read again
-    // from its name now, logged as an open; changes made in the window go only when the user
-    // agrees. False when the window is left as it was.
+    // The file is opened once more (handed over by a second start, chosen in File > Open):
+    // where its window holds only part of it, or another program changed it since, it is read
+    // again from its name now, logged as an open; changes made in the window go only when the
+    // user agrees. False when the window is left as it was.
     bool OpenedAgain();
 
 private:
@@ -97,8 +110,14 @@ private:
     void ForgetInControllers();
 
     CObjFile m_ObjFile;
-    // The file's last-modified time in nanoseconds when opened or last saved; 0 when unknown.
-    int64_t m_nFileTime = 0;
+    // Asks before a save onto the window's own file writes over what another program saved
+    // there since the window read it; false when the user says no.
+    bool MaySaveOver(const std::string& name);
+    // The version of the file the user chose to keep the window's changes over: not asked
+    // about again.
+    std::optional<FileIdentity> m_keptOver;
+    // A box about the file is up: what comes meanwhile (another focus) does not ask again.
+    bool m_following = false;
     std::string m_strPathName;
     std::string m_strTitle;
     bool m_incomplete = false;

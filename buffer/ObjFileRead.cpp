@@ -153,19 +153,41 @@ void CObjFileRead::CloseSource() {
 bool CObjFileRead::ReopenForEdit() {
     if (m_nReadState == READ_NO_SOURCE || m_bEditLock)
         return true;
-    OpenShared(m_sPath.c_str(), true);
-    if (IsSourceOpen()) {
-        m_bEditLock = 1;
-        return true;
-    }
-    OpenShared(m_sPath.c_str(), false);
-    return false;
+    // The open source itself: opened again by its name, it could be another file than the one
+    // the window shows.
+    if (m_nFd < 0 || ::flock(m_nFd, LOCK_EX | LOCK_NB) != 0)
+        return false;
+    m_bEditLock = 1;
+    return true;
 }
 
 bool CObjFileRead::Reopen() {
+    if (m_bEditLock && m_nFd >= 0)
+        ::flock(m_nFd, LOCK_UN);
     m_bEditLock = 0;
-    OpenShared(m_sPath.c_str(), false);
+    // A source the edit lock kept from opening is opened shared.
+    if (m_nFd < 0 && m_nReadState != READ_NO_SOURCE)
+        OpenShared(m_sPath.c_str(), false);
     return true;
+}
+
+bool CObjFileRead::ReopenFromName() {
+    m_bEditLock = 0;
+    return OpenSource(m_sPath.c_str());
+}
+
+bool CObjFileRead::IsSourceCurrent() {
+    if (m_nReadState == READ_NO_SOURCE || m_sPath.empty())
+        return true;
+    struct stat named {};
+    if (::stat(m_sPath.c_str(), &named) != 0)
+        return true;
+    struct stat open {};
+    if (m_nFd < 0 || ::fstat(m_nFd, &open) != 0 || open.st_dev != named.st_dev ||
+        open.st_ino != named.st_ino)
+        return false;
+    // Nothing read since the pages were discarded: the next parse reads it as it is.
+    return !m_bStamped || m_Stamp.Check(m_nFd) == 0;
 }
 
 uint64_t CObjFileRead::GetLength() const {

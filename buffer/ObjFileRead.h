@@ -57,10 +57,22 @@ public:
     bool OpenSource(const char* path);
     void CloseSource();
     bool IsSourceOpen() const { return m_nFd >= 0; }
-    // Holds the source against other editors; FALSE when another one holds it.
+    // Holds the source against other editors; FALSE when another one holds it. The lock is
+    // taken on the file the pages came from, never on whatever its name holds by then.
     bool ReopenForEdit();
-    // Drops the edit lock and reopens the source shared.
+    // Drops the edit lock; the source stays the file it is (one the lock kept from opening is
+    // opened shared).
     bool Reopen();
+    // The file its name holds now becomes the source, as a new open makes it: the one read so
+    // far (replaced by a rename, perhaps) goes with its edit lock, asked for again when the
+    // window is edited. Read state 0, or 2 when the name cannot be opened.
+    bool ReopenFromName();
+    // The name leads to the file the pages came from, and that file still holds what was read
+    // of it: false when another file took the name (a save through a new file renamed over it)
+    // or the source was written since (its size or modification time moved, or its change time
+    // and the bytes read). A name that leads to no file any more changes nothing: the window
+    // keeps what it read.
+    bool IsSourceCurrent();
     bool IsEditLocked() const { return m_bEditLock != 0; }
     // The source's length in bytes; 0 without an open source.
     uint64_t GetLength() const;

@@ -59,6 +59,10 @@ enum ControllerMessage : uint32_t {
     IDS_CTRL_FILE_NOT_READ_WHOLE = 60323,
     // The window of a read could not keep a byte: its address and why.
     IDS_CTRL_READ_NOT_KEPT = 60324,
+    // The file's bytes could not all be had: before the first went to the device (its name, the
+    // address and why), or while they went (its name and why).
+    IDS_CTRL_FILE_NOT_TAKEN = 60325,
+    IDS_CTRL_FILE_FAILED_IN_TRANSFER = 60326,
     IDS_CTRL_SNO_FILE_BUSY = 60400,
     // Each followed by the control file's name (and why, in brackets).
     IDS_CTRL_SNO_HAS_OTHER_NAMES = 60401,

@@ -13,7 +13,16 @@
 namespace {
 
 // The append report: its callers have checked the mode and the device.
-const FrameCommand kAppendCommand{CGarnetCtrl::OP_APPEND, IDS_TITLE_APPEND, FRAME_ANY_MODE, false};
+const FrameCommand kAppendCommand{CGarnetCtrl::OP_APPEND,
+                                  IDS_TITLE_APPEND,
+                                  FRAME_ANY_MODE,
+                                  false,
+                                  PERMIT_ANY,
+                                  TARGET_NONE,
+                                  0,
+                                  false,
+                                  false,
+                                  true};
 
 } // namespace
 

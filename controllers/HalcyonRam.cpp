@@ -34,8 +34,16 @@ constexpr int kLampFailure = 3;
 constexpr const char* kPofComment = "Uploaded from the RAM buffer of a Halcyon gang programmer";
 
 const FrameCommand kUploadCommand{CHalcyonCtrl::OP_UPLOAD, IDS_TITLE_UPLOAD, FRAME_ANY_MODE, false};
-const FrameCommand kDownloadCommand{CHalcyonCtrl::OP_DOWNLOAD, IDS_TITLE_DOWNLOAD, FRAME_ANY_MODE,
-                                    false};
+const FrameCommand kDownloadCommand{CHalcyonCtrl::OP_DOWNLOAD,
+                                    IDS_TITLE_DOWNLOAD,
+                                    FRAME_ANY_MODE,
+                                    false,
+                                    PERMIT_ANY,
+                                    TARGET_NONE,
+                                    0,
+                                    false,
+                                    false,
+                                    true};
 const FrameCommand kRamFillCommand{CHalcyonCtrl::OP_RAM_FILL, IDS_TITLE_DOWNLOAD, FRAME_ANY_MODE,
                                    false};
 

@@ -186,6 +186,12 @@ int COperationFrame::RunCommand(const FrameCommand& command) {
     }
     if (document && !CheckFile(command, document))
         return 0;
+    // Nothing goes to the device unless every byte the window may give can be had now.
+    if (CObjDoc* source = document            ? document
+                          : command.takesFile ? m_targetDocument
+                                              : nullptr;
+        source && !CanTakeWhole(*source))
+        return 0;
     // Found only at the take, a file that refuses the number would leave a device programmed
     // without one: a one-time-programmable device used up.
     if (!SerialNumbersTakeable(command))
@@ -255,7 +261,7 @@ CObjDoc* COperationFrame::FindObjectWindow(int kind, bool readStart) {
     // A report window is not an object window: only object documents are ever taken.
     CObjDoc* document = kind <= 2 && shell ? shell->ActiveObjectDocument() : nullptr;
     if (document)
-        return TakesDocument(*document) ? document : nullptr;
+        return TakesCurrentFile(*document) && TakesDocument(*document) ? document : nullptr;
     if (kind == 2)
         return nullptr;
     if (kind == 0 && MessageBoxId(IDS_OPEN_A_FILE, MsgButtons::YesNo, MsgIcon::Question) != IDYES)
@@ -274,12 +280,35 @@ CObjDoc* COperationFrame::FindObjectWindow(int kind, bool readStart) {
     return document && TakesDocument(*document) ? document : nullptr;
 }
 
+bool COperationFrame::TakesCurrentFile(CObjDoc& document) const {
+    return document.FollowFileOnDisk(scriptRunning ? CObjDoc::Follow::Unattended
+                                                   : CObjDoc::Follow::Ask);
+}
+
+bool COperationFrame::CanTakeWhole(CObjDoc& document) const {
+    CObjFile& buffer = document.GetObjFile();
+    // A window the user agreed to take as partly loaded is taken as it stands.
+    if (buffer.IsLoadFailed())
+        return true;
+    uint32_t failedAt = 0;
+    std::string why;
+    if (CanTakeFileBytes(buffer, failedAt, why))
+        return true;
+    if (!why.empty())
+        ErrorBoxFormatted(Format(LoadString(IDS_CTRL_FILE_NOT_TAKEN).c_str(),
+                                 DocumentName(document).c_str(), failedAt, why.c_str()));
+    return false;
+}
+
+std::string COperationFrame::DocumentName(const CObjDoc& document) {
+    return document.GetPathName().empty() ? document.GetTitle() : document.GetPathName();
+}
+
 bool COperationFrame::TakesDocument(CObjDoc& document) const {
     const bool partlyLoaded = document.GetObjFile().IsLoadFailed();
     if (!partlyLoaded && !document.IsIncomplete())
         return true;
-    const std::string name =
-        document.GetPathName().empty() ? document.GetTitle() : document.GetPathName();
+    const std::string name = DocumentName(document);
     if (scriptRunning) {
         ErrorBoxText(IDS_CTRL_NOT_LOADED_WHOLE, name);
         return false;
@@ -554,6 +583,12 @@ int COperationFrame::RunOperation(int operationCode) {
     m_lastStopped = result == 0 && !m_finished && !m_declined;
     if (m_lastStopped)
         TakeStoppedBody();
+    // The file failed to give its bytes while they went to the device: the device has part of
+    // them, and the report stays to say so and count it.
+    if (m_lastStopped && m_report && FileFailedInBody()) {
+        ShowFileFailedInTransfer();
+        result = 1;
+    }
     // What a broken-off read got stays in its window, which says it is not all of it; a
     // window that could not keep what was read goes. The document is looked for first: the
     // body may have closed it another way.
@@ -576,6 +611,19 @@ int COperationFrame::RunOperation(int operationCode) {
     // programming reads the socket's state too).
     BeginBody();
     return result;
+}
+
+void COperationFrame::ShowFileFailedInTransfer() {
+    const CObjFileRead* reader = m_targetDocument->GetObjFile().GetReader();
+    // A parse that failed said why in its own box.
+    if (reader && !reader->IsLoadFailed() && !reader->GetPageFailure().empty())
+        ErrorBoxFormatted(Format(LoadString(IDS_CTRL_FILE_FAILED_IN_TRANSFER).c_str(),
+                                 DocumentName(*m_targetDocument).c_str(),
+                                 reader->GetPageFailure().c_str()));
+    ShowInterruption(IDS_CTRL_FILE_NOT_READ_WHOLE);
+    if (!FamilyRow(m_controller.ReportFamily()).gang)
+        m_report->AddCounts(0, 1);
+    m_report->FinishBrokenOff();
 }
 
 void COperationFrame::TakeStoppedBody() {

@@ -104,6 +104,9 @@ struct FrameCommand {
     // Program and the players: Repeat is offered, and the command runs again while Repeat or
     // the next device of a set asks for it.
     bool repeats = false;
+    // Its body takes the bytes of the target window found before it (a download into the
+    // programmer's RAM); a command that finds its window (target) takes them too.
+    bool takesFile = false;
 };
 
 class COperationFrame : public IOperationRunner {
@@ -258,6 +261,17 @@ private:
     // part of what it stands for: the user is asked first, and a script is refused (its
     // message shown).
     bool TakesDocument(CObjDoc& document) const;
+    // A window whose file another program changed since it read it reads the file its name
+    // holds now first (or keeps the changes the user chose to keep); false when a script cannot
+    // take it.
+    bool TakesCurrentFile(CObjDoc& document) const;
+    // Every byte the window may give can be had: false, after one message, where a page cannot
+    // be brought in; nothing has gone to the device.
+    bool CanTakeWhole(CObjDoc& document) const;
+    // The name a message gives the window's file.
+    static std::string DocumentName(const CObjDoc& document);
+    // The report of a body the file failed while its bytes went out: why, and a reject.
+    void ShowFileFailedInTransfer();
     // Notes the target's load failures as the body starts.
     void WatchTargetFile();
     // The checks of steps 2 to 5; false when one stopped the command.

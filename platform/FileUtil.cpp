@@ -54,6 +54,18 @@ std::optional<FileIdentity> IdentityOf(int fd) {
     return IdentityOfStat(info);
 }
 
+std::optional<FileIdentity> IdentityAt(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return IdentityOfStat(info);
+}
+
+bool SameVersion(const FileIdentity& a, const FileIdentity& b) {
+    return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           a.modified == b.modified && a.changed == b.changed;
+}
+
 bool NameHolds(const std::string& name, int fd) {
     struct stat named {
     }, open{};

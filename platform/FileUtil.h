@@ -44,6 +44,11 @@ inline constexpr int kFileChanged = ESTALE;
 bool NameHolds(const std::string& name, int fd);
 // The identity of an open file; nullopt with errno set when it cannot be had.
 std::optional<FileIdentity> IdentityOf(int fd);
+// The identity of the file a name leads to now (through links); nullopt when there is none.
+std::optional<FileIdentity> IdentityAt(const std::string& path);
+// One version of one file: the same file, its size and its times unmoved (its names may
+// differ).
+bool SameVersion(const FileIdentity& a, const FileIdentity& b);
 // How a read reaches a file: the system's read at the descriptor's offset, or a test's.
 using RawRead = std::function<ssize_t(int fd, void* data, size_t size)>;
 // The one read of every reader of a file: up to size bytes at the descriptor's offset,

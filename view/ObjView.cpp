@@ -1,11 +1,13 @@
 #include "view/ObjView.h"
 
+#include "buffer/BufferBytes.h"
 #include "buffer/FileParams.h"
 #include "buffer/ObjDoc.h"
 #include "buffer/ObjFileRead.h"
 #include "formats/FormatTable.h"
 #include "formats/JedFileRead.h"
 #include "platform/StringTable.h"
+#include "platform/TextUtil.h"
 #include "ui/FilePrinting.h"
 #include "view/AddrRangeDlg.h"
 #include "view/ObjViewCommands.h"
@@ -32,7 +34,7 @@ using ViewText::StyledLine;
 
 namespace {
 
-enum : uint32_t { IDS_NOTHING_TO_DISPLAY = 445 };
+enum : uint32_t { IDS_NOTHING_TO_DISPLAY = 445, IDS_BYTES_UNSHOWN = 60735 };
 
 constexpr int kScreenPoints = 9;
 constexpr int kPrinterPoints = 10;
@@ -207,6 +209,9 @@ ObjFrameState CObjView::FrameState() {
 // ---- Drawing -----------------------------------------------------------------------------------
 
 void CObjView::paintEvent(QPaintEvent*) {
+    // A repaint raises no box: a page it cannot bring in is said where its bytes would be.
+    const CHeldPageMessages quiet(m_document.GetObjFile(),
+                                  CHeldPageMessages::Which::WritesAndReads);
     QPainter painter(viewport());
     const Rgb background =
         ViewText::FromBgr(CFileParams::GetFormatBkColour(m_model.ReaderFormat()));
@@ -236,10 +241,14 @@ void CObjView::Render(QPainter& painter, const Page& page) {
     }
     if (!m_model.ReadRange()) {
         if (page.mode == 1 && !page.printing) {
+            const std::string why = m_model.UnshownWhy();
             painter.setPen(Qt::black);
             painter.drawText(QRectF(0, page.height / 2, page.width, page.lineHeight * 2),
-                             Qt::AlignHCenter | Qt::AlignTop,
-                             QString::fromStdString(LoadString(IDS_NOTHING_TO_DISPLAY)));
+                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                             QString::fromStdString(
+                                 why.empty()
+                                     ? LoadString(IDS_NOTHING_TO_DISPLAY)
+                                     : Format(LoadString(IDS_BYTES_UNSHOWN).c_str(), why.c_str())));
         }
         return;
     }
@@ -317,8 +326,18 @@ void CObjView::DrawDump(QPainter& painter, const Page& page) {
         return;
     ViewText::ShownBytes shown;
     if (!m_model.FetchBytes(page.firstAddress,
-                            std::min<uint64_t>(uint64_t(page.lines) * 16, last - first + 1), shown))
+                            std::min<uint64_t>(uint64_t(page.lines) * 16, last - first + 1),
+                            shown)) {
+        if (const std::string why = m_model.UnshownWhy(); !why.empty() && !page.printing) {
+            painter.setPen(Qt::black);
+            painter.drawText(
+                QRectF(page.left, page.top + page.lineHeight, page.width - page.left,
+                       page.lineHeight * 3),
+                Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                QString::fromStdString(Format(LoadString(IDS_BYTES_UNSHOWN).c_str(), why.c_str())));
+        }
         return;
+    }
     const ViewText::Selection block = m_model.Block();
     for (int n = 0; n < page.lines; ++n) {
         const uint64_t address = first + uint64_t(n) * 16;
@@ -432,9 +451,11 @@ void CObjView::OnEditUndo() {
     Redraw();
 }
 
-void CObjView::OnFileChanged() {
-    if (m_model.ReloadChangedFile())
-        Redraw();
+void CObjView::OnFileChanged() { m_document.FollowFileOnDisk(CObjDoc::Follow::Ask); }
+
+void CObjView::OnFileReloaded() {
+    m_model.ForgetOldContents();
+    Redraw();
 }
 
 // ---- Printing ----------------------------------------------------------------------------------
@@ -640,7 +661,7 @@ void CObjView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void CObjView::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
-    if (m_document.IsFileChangedOnDisk(true))
+    if (m_document.IsFileChangedOnDisk())
         QTimer::singleShot(0, this, &CObjView::OnFileChanged);
     RestartBlink();
     viewport()->update();

@@ -54,6 +54,7 @@ public:
 
     // IObjDocView
     void OnUpdate() override;
+    void OnFileReloaded() override;
     void SetDisplayMode(int mode) override;
 
     // Works out the scroll bar and the frame's controls again and repaints.

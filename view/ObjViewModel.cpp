@@ -23,11 +23,9 @@ using ViewScroll::Request;
 namespace {
 
 enum : uint32_t {
-    IDS_FILE_CHANGED = 463,
     IDS_USE_ALT_KEYS = 803,
     IDS_EDIT_ASCII = 41000,
     IDS_EDIT_HEX = 41001,
-    IDS_FILE_CHANGED_ASK = 60301,
     IDS_UNDO_NOT_KEPT = 60734,
 };
 
@@ -492,6 +490,10 @@ bool CObjViewModel::SetEditMode(bool on) {
     EventLog().Write(Format("Edit (%s) %s", m_document.GetTitle().c_str(), on ? "ON" : "OFF"),
                      LOG_LINE);
     bool done = true;
+    // Edited and saved, a window over a file another program has replaced since would put the
+    // old contents back over it.
+    if (on)
+        m_document.FollowFileOnDisk(CObjDoc::Follow::Ask);
     if (!on) {
         Buffer().SetEditFlag(0);
     } else if (Reader() && Reader()->IsLoadFailed() && !Reader()->HoldsNoData()) {
@@ -611,19 +613,15 @@ bool CObjViewModel::WriteByte(uint32_t address, uint8_t value, int defined) {
 
 // ---- The file on disk --------------------------------------------------------------------------
 
-bool CObjViewModel::ReloadChangedFile() {
-    if (m_document.IsModified()) {
-        if (MessageBoxId(IDS_FILE_CHANGED_ASK, MsgButtons::YesNo, MsgIcon::Question) != IDYES)
-            return false;
-    } else {
-        MessageBoxId(IDS_FILE_CHANGED, MsgButtons::Ok, MsgIcon::Information);
-    }
-    m_document.ReloadFile();
-    // What the ring and the block held belongs to the old contents.
+std::string CObjViewModel::UnshownWhy() const {
+    const CObjFileRead* reader = Reader();
+    return reader && !reader->IsLoadFailed() ? reader->GetPageFailure() : std::string();
+}
+
+void CObjViewModel::ForgetOldContents() {
     m_undo.Clear();
     ClearBlock();
     m_textIndex.Clear();
     if (m_topLine >= LineCount())
         ResetTop();
-    return true;
 }

@@ -155,9 +155,13 @@ public:
     IProgress* Progress() const { return m_progress; }
 
     // ---- The file on disk ----------------------------------------------------------------------
-    // Another program changed the file: tells the user and reads it again, asking first when the
-    // document holds changes that the reload would lose. Whether it was reloaded.
-    bool ReloadChangedFile();
+    // Why the window's bytes cannot be shown where they stand: the page it could not bring in
+    // (its page file, and why). Empty where the file itself gave nothing (its information says
+    // why).
+    std::string UnshownWhy() const;
+    // The file was read again: the undo ring, the block and the text index belonged to the old
+    // contents.
+    void ForgetOldContents();
 
 private:
     CObjFileRead* Reader() const;

@@ -47,8 +47,10 @@ public:
 class CRecordingView : public IObjDocView {
 public:
     void OnUpdate() override { ++updates; }
+    void OnFileReloaded() override { ++reloads; }
     void SetDisplayMode(int mode) override { modes.push_back(mode); }
     int updates = 0;
+    int reloads = 0;
     std::vector<int> modes;
 };
 
@@ -548,14 +550,168 @@ TEST_F(ObjDocTest, EditableJedecBufferTakesTheNewFuseCount) {
 
 // ---- The file on disk ------------------------------------------------------------------------
 
-TEST_F(ObjDocTest, ChangeOnDiskIsNoticedOnceWhenStored) {
-    OpenText(IntelRecord(0, 0, {1}) + kIntelEnd, FORMAT_INTEL_HEX, "d.hex");
-    EXPECT_FALSE(m_doc->IsFileChangedOnDisk(false));
-    WriteFileText(Path("d.hex"), IntelRecord(0, 0, {2}) + kIntelEnd);
-    Touch(Path("d.hex"), 5);
-    EXPECT_TRUE(m_doc->IsFileChangedOnDisk(false));
-    EXPECT_TRUE(m_doc->IsFileChangedOnDisk(true));
-    EXPECT_FALSE(m_doc->IsFileChangedOnDisk(true));
+// How another program may change a file under its window, and whether the window must follow.
+struct DiskChangeCase {
+    const char* name;
+    std::function<void(const std::string& path, const std::string& text)> change;
+    bool changed;
+};
+
+void PrintTo(const DiskChangeCase& c, std::ostream* os) { *os << c.name; }
+
+// Sets a file's modification time to a fixed moment in the past.
+void SetOldTime(const std::string& path) {
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    utimensat(AT_FDCWD, path.c_str(), old, 0);
+}
+
+const DiskChangeCase kDiskChanges[] = {
+    {"RewrittenInPlace",
+     [](const std::string& path, const std::string& text) {
+         WriteFileText(path, text);
+         SetOldTime(path);
+     },
+     true},
+    // As editors, objcopy and qelconv save: a new file renamed over the name, here with a time
+    // older than the file it replaces.
+    {"ReplacedByARename",
+     [](const std::string& path, const std::string& text) {
+         WriteFileText(path + ".t", text);
+         SetOldTime(path + ".t");
+         ::rename((path + ".t").c_str(), path.c_str());
+     },
+     true},
+    {"ReplacedByTheSameBytes",
+     [](const std::string& path, const std::string&) {
+         std::filesystem::copy_file(path, path + ".t");
+         ::rename((path + ".t").c_str(), path.c_str());
+     },
+     true},
+    // A second name changes the file's change time and nothing it holds.
+    {"GainedASecondName",
+     [](const std::string& path, const std::string&) {
+         ::link(path.c_str(), (path + ".2").c_str());
+     },
+     false},
+    {"Removed", [](const std::string& path, const std::string&) { ::unlink(path.c_str()); }, false},
+};
+
+class ObjDocDiskChangeTest : public ObjDocTest,
+                             public ::testing::WithParamInterface<DiskChangeCase> {};
+
+TEST_P(ObjDocDiskChangeTest, TheWindowFollowsTheFileItsNameHoldsNow) {
+    WriteFileText(Path("d.hex"), IntelRecord(0, 0, {1}) + kIntelEnd);
+    SetOldTime(Path("d.hex"));
+    OpenPath(Path("d.hex"), FORMAT_INTEL_HEX);
+    EXPECT_EQ(Bytes(0, 1), (std::vector<uint8_t>{1}));
+    EXPECT_FALSE(m_doc->IsFileChangedOnDisk());
+    CRecordingView view;
+    m_doc->AddView(&view);
+    GetParam().change(Path("d.hex"), IntelRecord(0, 0, {2}) + kIntelEnd);
+    EXPECT_EQ(m_doc->IsFileChangedOnDisk(), GetParam().changed);
+    EXPECT_TRUE(m_doc->FollowFileOnDisk(CObjDoc::Follow::Ask));
+    const bool rewritten = std::string(GetParam().name) == "RewrittenInPlace" ||
+                           std::string(GetParam().name) == "ReplacedByARename";
+    EXPECT_EQ(Bytes(0, 1), (std::vector<uint8_t>{uint8_t(rewritten ? 2 : 1)}));
+    ASSERT_EQ(m_ui.boxes.size(), GetParam().changed ? 1u : 0u);
+    if (GetParam().changed) {
+        EXPECT_EQ(m_ui.boxes[0].text, Text(IDS_FILE_CHANGED) + "\n\n" + Path("d.hex"));
+        EXPECT_EQ(view.reloads, 1);
+        EXPECT_TRUE(Logged("Reading " + Path("d.hex") + " again: another program changed it"));
+    }
+    // Followed once: the same version asks nothing more.
+    EXPECT_FALSE(m_doc->IsFileChangedOnDisk());
+    EXPECT_TRUE(m_doc->FollowFileOnDisk(CObjDoc::Follow::Ask));
+    EXPECT_EQ(m_ui.boxes.size(), GetParam().changed ? 1u : 0u);
+    m_doc->RemoveView(&view);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ObjDocDiskChangeTest, ::testing::ValuesIn(kDiskChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A window that holds changes asks before it loses them; kept, the version is not asked about
+// again, but the next one is. A run that cannot ask takes neither.
+TEST_F(ObjDocTest, AWindowWithChangesAsksBeforeFollowingItsFile) {
+    OpenText(IntelRecord(0, 0, {1, 1}) + kIntelEnd, FORMAT_INTEL_HEX, "k.hex");
+    ASSERT_TRUE(m_doc->GetObjFile().SetByte(1, 9, 1));
+    m_doc->SetModifiedFlag();
+    auto replace = [&](uint8_t value) {
+        WriteFileText(Path("k.t"), IntelRecord(0, 0, {value, value}) + kIntelEnd);
+        ::rename(Path("k.t").c_str(), Path("k.hex").c_str());
+    };
+    replace(2);
+    EXPECT_FALSE(m_doc->FollowFileOnDisk(CObjDoc::Follow::Unattended));
+    ASSERT_EQ(m_ui.Errors().size(), 1u);
+    EXPECT_EQ(m_ui.Errors()[0], Text(IDS_CHANGED_UNDER_EDITS) + Path("k.hex"));
+    m_ui.answers.push_back(IDNO);
+    EXPECT_TRUE(m_doc->FollowFileOnDisk(CObjDoc::Follow::Ask));
+    EXPECT_EQ(m_ui.boxes.back().text, Text(IDS_FILE_CHANGED_ASK) + "\n\n" + Path("k.hex"));
+    EXPECT_EQ(Bytes(0, 2), (std::vector<uint8_t>{1, 9}));
+    EXPECT_TRUE(m_doc->IsModified());
+    EXPECT_FALSE(m_doc->IsFileChangedOnDisk());
+    const size_t asked = m_ui.boxes.size();
+    replace(3);
+    EXPECT_TRUE(m_doc->IsFileChangedOnDisk());
+    m_ui.answers.push_back(IDYES);
+    EXPECT_TRUE(m_doc->FollowFileOnDisk(CObjDoc::Follow::Ask));
+    EXPECT_EQ(m_ui.boxes.size(), asked + 1);
+    EXPECT_EQ(Bytes(0, 2), (std::vector<uint8_t>{3, 3}));
+    EXPECT_FALSE(m_doc->IsModified());
+}
+
+// Unattended, an unchanged window reads the new file without a box.
+TEST_F(ObjDocTest, ARunFollowsTheFileWithoutABox) {
+    OpenText(IntelRecord(0, 0, {1}) + kIntelEnd, FORMAT_INTEL_HEX, "u.hex");
+    WriteFileText(Path("u.t"), IntelRecord(0, 0, {4}) + kIntelEnd);
+    ::rename(Path("u.t").c_str(), Path("u.hex").c_str());
+    EXPECT_TRUE(m_doc->FollowFileOnDisk(CObjDoc::Follow::Unattended));
+    EXPECT_TRUE(m_ui.boxes.empty());
+    EXPECT_EQ(Bytes(0, 1), (std::vector<uint8_t>{4}));
+}
+
+// Handed over or opened again, a replaced file is read from its name; a window with changes
+// asks first.
+TEST_F(ObjDocTest, OpenedAgainReadsAReplacedFile) {
+    OpenText(IntelRecord(0, 0, {1}) + kIntelEnd, FORMAT_INTEL_HEX, "o.hex");
+    EXPECT_FALSE(m_doc->OpenedAgain());
+    WriteFileText(Path("o.t"), IntelRecord(0, 0, {6}) + kIntelEnd);
+    ::rename(Path("o.t").c_str(), Path("o.hex").c_str());
+    EXPECT_TRUE(m_doc->OpenedAgain());
+    EXPECT_EQ(Bytes(0, 1), (std::vector<uint8_t>{6}));
+    EXPECT_TRUE(m_ui.boxes.empty());
+    EXPECT_TRUE(Logged("Opening " + Path("o.hex") + " again"));
+    ASSERT_TRUE(m_doc->GetObjFile().SetByte(0, 8, 1));
+    m_doc->SetModifiedFlag();
+    WriteFileText(Path("o.t"), IntelRecord(0, 0, {7}) + kIntelEnd);
+    ::rename(Path("o.t").c_str(), Path("o.hex").c_str());
+    m_ui.answers.push_back(IDNO);
+    EXPECT_FALSE(m_doc->OpenedAgain());
+    EXPECT_EQ(Bytes(0, 1), (std::vector<uint8_t>{8}));
+}
+
+// A save onto the window's own file that another program replaced asks first; No writes
+// nothing, Yes keeps the other program's file as the backup.
+TEST_F(ObjDocTest, SaveOverAFileAnotherProgramSavedAsks) {
+    OpenText(IntelRecord(0, 0, {1}) + kIntelEnd, FORMAT_INTEL_HEX, "s.hex");
+    const std::string theirs = IntelRecord(0, 0, {2}) + kIntelEnd;
+    WriteFileText(Path("s.t"), theirs);
+    ::rename(Path("s.t").c_str(), Path("s.hex").c_str());
+    m_ui.answers.push_back(IDNO);
+    EXPECT_FALSE(m_doc->OnFileSave());
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].text,
+              Format(Text(IDS_SAVE_OVER_CHANGED).c_str(), Path("s.hex").c_str()) + " " +
+                  Text(IDS_SAVE_OVER_KEEPS) + Path("s.BAK") + ".");
+    EXPECT_EQ(m_ui.boxes[0].buttons, MsgButtons::YesNoDefaultNo);
+    EXPECT_EQ(ReadFileText(Path("s.hex")), theirs);
+    EXPECT_FALSE(std::filesystem::exists(Path("s.BAK")));
+    m_ui.answers.push_back(IDYES);
+    EXPECT_TRUE(m_doc->OnFileSave());
+    EXPECT_EQ(ReadFileText(Path("s.hex")), IntelRecord(0, 0, {1}) + kIntelEnd);
+    EXPECT_EQ(ReadFileText(Path("s.BAK")), theirs);
+    // Saved, the window holds its file again: the next save asks nothing.
+    EXPECT_TRUE(m_doc->OnFileSave());
+    EXPECT_EQ(m_ui.boxes.size(), 2u);
 }
 
 TEST_F(ObjDocTest, ReloadReadsTheNewContents) {
@@ -644,7 +800,7 @@ TEST_F(ObjDocTest, FileSaveWritesToTheDocumentPathWithoutAsking) {
     EXPECT_TRUE(m_ui.fileChoices.empty());
     EXPECT_EQ(ReadFileText(Path("w.hex")), IntelRecord(0, 0, {7}) + kIntelEnd);
     EXPECT_EQ(ReadFileText(Path("w.BAK")), IntelRecord(0, 0, {1}) + kIntelEnd);
-    EXPECT_FALSE(m_doc->IsFileChangedOnDisk(false));
+    EXPECT_FALSE(m_doc->IsFileChangedOnDisk());
 }
 
 struct SaveModifiedCase {

@@ -312,7 +312,8 @@ TEST_F(ObjViewTest, ReturningToAChangedFileReloadsIt) {
     View().setFocus();
     ASSERT_TRUE(GuiTest::WaitUntil([this] { return !m_ui.boxes.empty(); }));
     EXPECT_EQ(m_ui.boxes[0].text,
-              "This file has been modified by another application, and will be reloaded.");
+              "This file has been modified by another application, and will be reloaded.\n\n" +
+                  m_path);
     EXPECT_EQ(Buffer().GetByte(0), 'a');
     // Once only.
     View().clearFocus();

@@ -164,9 +164,22 @@ TEST_F(PartlyLoadedFile, AHalcyonDownloadNeverTakesAFileItCouldNotLoadWhole) {
     }
 }
 
-TEST_F(PartlyLoadedFile, AFileWhoseReadsFailWhileItsBytesGoOutStopsThere) {
-    // 256 KiB for a 27C020: a binary image is read a page pair at a time, so the third and
-    // fourth pages are read while the bytes go out, and there the reads fail.
+// The programmer has been sent data for the device (or its RAM): a download after the device
+// type was set.
+bool DataWentOut(const CProgrammerEmulator& emulator) {
+    const auto& lines = emulator.Lines();
+    const auto type = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& line) {
+        return line.rfind("HT", 0) == 0;
+    });
+    return std::any_of(lines.rbegin(), type, [](const std::string& line) {
+        return line.rfind("FXP", 0) == 0 || line.rfind("FP", 0) == 0;
+    });
+}
+
+TEST_F(PartlyLoadedFile, AFileWhoseReadsFailNeverGoesOutAsFill) {
+    // 256 KiB for a 27C020: a binary image is read a page pair at a time. Its reads fail from
+    // the third page on as it is taken (nothing goes out); or, once its bytes are under way,
+    // the page files of its third and fourth pages go (the bytes stop there).
     const std::vector<uint8_t> image = Counting(0x40000, 7);
     struct Case {
         const char* name;
@@ -182,38 +195,68 @@ TEST_F(PartlyLoadedFile, AFileWhoseReadsFailWhileItsBytesGoOutStopsThere) {
          [](CProgrammerEmulator& e) { return e.Ram(); }},
     };
     WriteFileText(folder + "BIG.BIN", std::string(image.begin(), image.end()));
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.name);
-        CProgrammerEmulator emulator(c.model);
-        auto frame = Connect(emulator);
-        IScriptController& controller = c.model == MODEL_VIREO
-                                            ? static_cast<IScriptController&>(frame->Vireo())
-                                            : static_cast<IScriptController&>(frame->Halcyon());
-        WriteFileText(folder + "JOB.SCR",
-                      std::string("TYPE 1020\r\n") + c.statement + "\r\nEXIT\r\n");
-        controller.ScriptFileName() = folder + "JOB.SCR";
-        const size_t mark = LogText().size();
-        ScriptRunResult result;
-        {
-            CFailingSource failing(0x20000, false);
-            result = m_scripts.Run(controller);
-        }
-        EXPECT_EQ(ScriptExitStatus(result), 2);
-        // What went out is the file's, as far as it went: never fill in the file's place.
-        const std::vector<uint8_t> target = c.target(emulator);
-        ASSERT_GE(target.size(), image.size());
-        EXPECT_TRUE(std::equal(target.begin(), target.begin() + 0x10000, image.begin()))
-            << "the bytes did not get under way";
-        for (size_t at = 0x20000; at < image.size(); ++at)
-            if (target[at] != 0xFF) {
-                ADD_FAILURE() << "byte " << at << " went out";
-                break;
+    for (const Case& c : kCases)
+        for (const bool underWay : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (underWay ? ", under way" : ", as it is taken"));
+            CProgrammerEmulator emulator(c.model);
+            auto frame = Connect(emulator);
+            IScriptController& controller = c.model == MODEL_VIREO
+                                                ? static_cast<IScriptController&>(frame->Vireo())
+                                                : static_cast<IScriptController&>(frame->Halcyon());
+            WriteFileText(folder + "JOB.SCR",
+                          std::string("TYPE 1020\r\n") + c.statement + "\r\nEXIT\r\n");
+            controller.ScriptFileName() = folder + "JOB.SCR";
+            const std::vector<uint8_t> before = c.target(emulator);
+            const size_t mark = LogText().size();
+            ScriptRunResult result;
+            if (underWay) {
+                bool spoiled = false;
+                m_ui.onPump = [&] {
+                    CObjDoc* document = frame->Documents().ActiveObjectDocument();
+                    if (!spoiled && document && DataWentOut(emulator)) {
+                        for (const uint32_t page : {2u, 3u})
+                            std::filesystem::remove(document->GetObjFile().GetSwapFilePath(page));
+                        spoiled = true;
+                    }
+                    return false;
+                };
+                result = m_scripts.Run(controller);
+                m_ui.onPump = nullptr;
+                EXPECT_TRUE(spoiled);
+            } else {
+                CFailingSource failing(0x20000, false);
+                result = m_scripts.Run(controller);
             }
-        const std::string log = LogText().substr(mark);
-        EXPECT_NE(log.find("could not be read whole while the operation took its bytes"),
-                  std::string::npos)
-            << log;
-    }
+            EXPECT_EQ(ScriptExitStatus(result), 2);
+            const std::vector<uint8_t> target = c.target(emulator);
+            const std::string log = LogText().substr(mark);
+            EXPECT_NE(log.find("could not be read whole while the operation took its bytes"),
+                      std::string::npos)
+                << log;
+            if (!underWay) {
+                EXPECT_EQ(target, before) << "bytes went out of a file that could not be read";
+                continue;
+            }
+            // One box says why: the page file that could not be read back.
+            const std::vector<std::string> errors = m_ui.Errors();
+            EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                                    [](const std::string& e) {
+                                        return e.find("while its bytes went to the device") !=
+                                                   std::string::npos &&
+                                               e.find("kv") != std::string::npos;
+                                    }),
+                      1)
+                << ::testing::PrintToString(errors);
+            // What went out is the file's, as far as it went: never fill in the file's place.
+            ASSERT_GE(target.size(), image.size());
+            EXPECT_TRUE(std::equal(target.begin(), target.begin() + 0x10000, image.begin()))
+                << "the bytes did not get under way";
+            for (size_t at = 0x20000; at < image.size(); ++at)
+                if (target[at] != 0xFF) {
+                    ADD_FAILURE() << "byte " << at << " went out";
+                    break;
+                }
+        }
 }
 
 TEST_F(PartlyLoadedFile, AWindowWhoseFileFailedToLoadSaysSoAndAsksBeforeProgramming) {

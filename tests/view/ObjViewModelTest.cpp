@@ -4,6 +4,7 @@
 
 #include "buffer/BufferBytes.h"
 #include "buffer/BufferStrings.h"
+#include "buffer/ObjDocView.h"
 #include "platform/StringTable.h"
 #include "tests/view/ViewModelFixture.h"
 
@@ -293,9 +294,19 @@ TEST_F(ObjViewModelTest, ReloadAsksFirstWhenChangesWouldBeLost) {
         }
         WriteFileText(m_path, "abcdefghijklmnop");
         m_ui.answers = {c.answer};
-        EXPECT_EQ(model.ReloadChangedFile(), c.reloaded);
+        // The window's part: what it kept of the old contents goes with them.
+        struct Forgets : IObjDocView {
+            explicit Forgets(CObjViewModel& m) : model(m) {}
+            void OnUpdate() override {}
+            void OnFileReloaded() override { model.ForgetOldContents(); }
+            void SetDisplayMode(int) override {}
+            CObjViewModel& model;
+        } view(model);
+        m_doc->AddView(&view);
+        EXPECT_TRUE(m_doc->FollowFileOnDisk(CObjDoc::Follow::Ask));
+        m_doc->RemoveView(&view);
         ASSERT_EQ(m_ui.boxes.size(), 1u);
-        EXPECT_EQ(m_ui.boxes[0].text, c.box);
+        EXPECT_EQ(m_ui.boxes[0].text, std::string(c.box) + "\n\n" + m_path);
         EXPECT_EQ(Buffer().GetByte(0), c.reloaded ? 'a' : 'X');
         EXPECT_EQ(m_doc->IsModified(), !c.reloaded);
         EXPECT_EQ(model.UndoRing().IsEmpty(), c.reloaded || !c.modified);
