@@ -38,6 +38,7 @@
 #include "ui/CommandTable.h"
 #include "ui/RecentFiles.h"
 #include "ui/SvgPicture.h"
+#include "view/ObjView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -308,8 +309,21 @@ void CMainFrame::ShowMenusFor(int bar) {
         menuBar()->addMenu(menu);
 }
 
+void CMainFrame::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        LookAtActiveFile();
+}
+
+void CMainFrame::LookAtActiveFile() {
+    if (auto* object = qobject_cast<CChildFrameObj*>(m_workspace->currentSubWindow()))
+        object->GetView()->LookAtFileOnDisk();
+}
+
 void CMainFrame::ActiveWindowChanged() {
     QMdiSubWindow* active = m_workspace->currentSubWindow();
+    // The window that comes forward shows its file as it is now.
+    LookAtActiveFile();
     // The caption shows the active document's name and modified mark as they change.
     disconnect(m_titleWatch);
     if (active)

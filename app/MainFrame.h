@@ -110,6 +110,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The program comes back to the user: the active object window looks at its file.
+    void changeEvent(QEvent* event) override;
     // Files dropped from the desktop open as documents.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -144,6 +146,8 @@ private:
     void BuildRecentFiles();
     void FillRecentFiles();
     void ActiveWindowChanged();
+    // The active object window, if any, looks at its file on disk.
+    void LookAtActiveFile();
     // The kept placement, or the first start's, whole on the screen.
     void RestorePlacement();
     // The rectangle moved, and made smaller if it must, so that the window lies whole on the

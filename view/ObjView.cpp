@@ -451,6 +451,11 @@ void CObjView::OnEditUndo() {
     Redraw();
 }
 
+void CObjView::LookAtFileOnDisk() {
+    if (m_document.IsFileChangedOnDisk())
+        QTimer::singleShot(0, this, &CObjView::OnFileChanged);
+}
+
 void CObjView::OnFileChanged() { m_document.FollowFileOnDisk(CObjDoc::Follow::Ask); }
 
 void CObjView::OnFileReloaded() {
@@ -661,8 +666,7 @@ void CObjView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void CObjView::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
-    if (m_document.IsFileChangedOnDisk())
-        QTimer::singleShot(0, this, &CObjView::OnFileChanged);
+    LookAtFileOnDisk();
     RestartBlink();
     viewport()->update();
 }

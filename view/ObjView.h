@@ -92,6 +92,9 @@ public:
     void OnDragTimer();
     // Another program changed the file.
     void OnFileChanged();
+    // The window comes to the user (its view takes the focus, the window or the program is
+    // activated): a file another program changed is followed, from the event loop.
+    void LookAtFileOnDisk();
 
     // A block is marked (Block To New File copies it).
     bool HasBlock() const { return m_model.IsBlockDefined(); }
