@@ -456,7 +456,13 @@ void CObjView::LookAtFileOnDisk() {
         QTimer::singleShot(0, this, &CObjView::OnFileChanged);
 }
 
-void CObjView::OnFileChanged() { m_document.FollowFileOnDisk(CObjDoc::Follow::Ask); }
+void CObjView::OnFileChanged() {
+    // Under a report, a progress or a box the window's bytes may be on their way somewhere:
+    // it follows its file once it comes forward again.
+    if (QApplication::activeModalWidget())
+        return;
+    m_document.FollowFileOnDisk(CObjDoc::Follow::Ask);
+}
 
 void CObjView::OnFileReloaded() {
     m_model.ForgetOldContents();

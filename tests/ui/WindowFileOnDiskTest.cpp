@@ -142,14 +142,19 @@ TEST_F(WindowFileOnDisk, TheDeviceGetsTheFileItsNameHoldsNow) {
     EXPECT_FALSE(frame->Vireo().GetFrame().LastOperationPassed());
     EXPECT_EQ(FirstByte(*frame), 0x43);
 
-    // The same name opened again (File > Open, or handed over) shows what it holds now.
+    // The same name handed over again shows what it holds now, without a box; chosen in File >
+    // Open, the same (the window, back from the menu, may have said it already).
     m_ui.boxes.clear();
     SaveOver(path, 0x44);
+    ASSERT_NE(frame->Documents().OpenDocumentFile(path), nullptr);
+    EXPECT_EQ(FirstByte(*frame), 0x44);
+    EXPECT_TRUE(m_ui.boxes.empty());
+    SaveOver(path, 0x45);
     m_ui.files = {path};
     Choose(*frame, "File", ID_FILE_OPEN, Road::Mouse);
     EXPECT_EQ(frame->Documents().ObjectDocuments().size(), 1u);
-    EXPECT_EQ(FirstByte(*frame), 0x44);
-    EXPECT_TRUE(m_ui.boxes.empty());
+    EXPECT_EQ(FirstByte(*frame), 0x45);
+    EXPECT_LE(m_ui.boxes.size(), 1u);
     frame->Documents().CloseAllDocuments(false);
 }
 
