@@ -156,7 +156,14 @@ qel_refuse_line(qprocess_err script/ToolErr.cpp qprocess "QProcess p; p.setStand
 qel_refuse_line(qprocess_in script/ToolIn.cpp qprocess "QProcess p; p.setStandardInputFile(file);")
 qel_refuse_line(qpdfwriter view/Pdf.cpp qpdfwriter "QPdfWriter writer(file);")
 qel_refuse_line(qprinter view/Printer.cpp qprinter "QPrinter p; p.setOutputFileName(file);")
-qel_refuse_line(tool tools/qelconv/Main.cpp stream "std::ifstream in(name);")
+# The tools and platform/ compile in objects of their own, without Qt, which is slow to compile.
+qel_refuse(tool tools/qelconv/Main.cpp Plant_tool stream [=[
+#include <fstream>
+
+void Plant_tool(const char* name) {
+    std::ifstream in(name); /*here*/
+}
+]=])
 qel_refuse_line(emulator emulator/Chip.cpp fopen "std::fopen(name, \"rb\");")
 # Cut, removed, renamed or linked by the name: by the system, std::filesystem and Qt.
 qel_refuse_line(truncate buffer/Cut.cpp truncate "::truncate(name, 0);")
@@ -223,7 +230,7 @@ using OpenFunction = int (*)(const char*, int, ...);
 OpenFunction PlatformOpen();
 ]=])
 qel_refuse(platform_address platform/OpenPointer.cpp PlatformOpen &open [=[
-#include "Planted.h"
+#include <fcntl.h>
 #include "platform/OpenPointer.h"
 
 OpenFunction PlatformOpen() {
@@ -384,7 +391,8 @@ file(WRITE ${refused}/allowed.cmake
 # benchmarks'; a file held by a descriptor, a stream or file made on nothing, a member or a
 # namespace's function named open, a question that opens nothing.
 qel_accept(platform/Road.cpp [=[
-#include "Planted.h"
+#include <fcntl.h>
+#include <string>
 int OpenRegular(const std::string& path) { return ::open(path.c_str(), O_RDONLY); }
 ]=])
 qel_accept(platform/Helper.h [=[
@@ -458,7 +466,7 @@ bool Accept_bind(PLANTED_ARGS) {
 ]=])
 # A build tool's place, in objects of their own (the check is also run without them).
 qel_accept(tools/builder/main.cpp [=[
-#include "Planted.h"
+#include <fstream>
 int main(int, char** argv) { return std::ifstream(argv[1]).good() ? 0 : 1; }
 ]=])
 file(WRITE ${accepted}/allowed.cmake
