@@ -307,6 +307,120 @@ bool CSingleInstance::Connect(QLocalSocket& socket) const {
     }
 }
 
+namespace {
+
+// A later start's wait for the answer to the request it sent: the first's lines as they come,
+// a bound on the wait for the request to be taken, and a look now and then whether this
+// process was told to end.
+class CReplyWait {
+public:
+    using Reply = CSingleInstance::Reply;
+    using Request = CSingleInstance::Request;
+
+    CReplyWait(QLocalSocket& socket, const Request& request,
+               const std::function<void(const QString&)>& onSaid);
+    Reply Run();
+
+private:
+    void Finish(Reply::Outcome outcome);
+    void TakeWaitOver();
+    void LookForStop();
+    void Read();
+    void Take(const QByteArray& line);
+    void HungUp();
+
+    QLocalSocket& m_socket;
+    const Request& m_request;
+    const std::function<void(const QString&)>& m_onSaid;
+    QEventLoop m_loop;
+    QTimer m_takeWait;
+    QTimer m_stopLook;
+    Reply m_reply;
+    bool m_finished = false;
+};
+
+CReplyWait::CReplyWait(QLocalSocket& socket, const Request& request,
+                       const std::function<void(const QString&)>& onSaid)
+    : m_socket(socket), m_request(request), m_onSaid(onSaid) {
+    m_takeWait.setSingleShot(true);
+    QObject::connect(&m_takeWait, &QTimer::timeout, &m_loop, [this] { TakeWaitOver(); });
+    QObject::connect(&m_stopLook, &QTimer::timeout, &m_loop, [this] { LookForStop(); });
+    QObject::connect(&m_socket, &QLocalSocket::readyRead, &m_loop, [this] { Read(); });
+    QObject::connect(&m_socket, &QLocalSocket::disconnected, &m_loop, [this] { HungUp(); });
+}
+
+CReplyWait::Reply CReplyWait::Run() {
+    m_takeWait.start(CSingleInstance::kTakeWaitMs);
+    m_stopLook.start(kEndLookMs);
+    Read();
+    if (!m_finished)
+        m_loop.exec();
+    return m_reply;
+}
+
+void CReplyWait::Finish(Reply::Outcome outcome) {
+    m_reply.outcome = outcome;
+    m_finished = true;
+    m_loop.quit();
+}
+
+void CReplyWait::TakeWaitOver() {
+    Finish(m_reply.stopAsked ? Reply::Outcome::Stopped : Reply::Outcome::NoAnswer);
+}
+
+void CReplyWait::LookForStop() {
+    if (!TerminationRequested() || m_reply.stopAsked)
+        return;
+    // The run this process waits for ends with it; its end is waited for a little, so that
+    // this process ends with the run's own status.
+    m_reply.stopAsked = true;
+    m_socket.write("stop\n");
+    m_socket.flush();
+    if (m_reply.outcome != Reply::Outcome::Queued || m_request.kind != Request::Kind::Script) {
+        Finish(Reply::Outcome::Stopped);
+        return;
+    }
+    m_takeWait.start(CSingleInstance::kStopWaitMs);
+}
+
+void CReplyWait::Read() {
+    while (!m_finished && m_socket.canReadLine())
+        Take(m_socket.readLine().trimmed());
+}
+
+void CReplyWait::Take(const QByteArray& line) {
+    if (line == "queued") {
+        m_takeWait.stop();
+        m_reply.outcome = Reply::Outcome::Queued;
+        // A file is waited for until it is open, or refused.
+        if (m_request.kind == Request::Kind::Raise)
+            Finish(Reply::Outcome::Queued);
+    } else if (line == "began") {
+        m_reply.began = true;
+    } else if (line.startsWith("say ")) {
+        const QString said = QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(4)));
+        m_reply.said << said;
+        if (m_onSaid)
+            m_onSaid(said);
+    } else if (line.startsWith("ended ")) {
+        m_reply.status = line.mid(6).toInt();
+        Finish(Reply::Outcome::Ended);
+    }
+}
+
+void CReplyWait::HungUp() {
+    Read();
+    if (m_finished)
+        return;
+    if (m_reply.stopAsked)
+        Finish(Reply::Outcome::Stopped);
+    else
+        Finish(m_reply.outcome == Reply::Outcome::Queued ? Reply::Outcome::Gone
+                                                         : Reply::Outcome::NoAnswer);
+}
+
+} // namespace
+
 CSingleInstance::Reply CSingleInstance::Send(const Request& request,
                                              const std::function<void(const QString&)>& onSaid) {
     Reply reply;
@@ -320,71 +434,5 @@ CSingleInstance::Reply CSingleInstance::Send(const Request& request,
     }
     socket.write(RequestLine(request));
     socket.flush();
-
-    QEventLoop loop;
-    bool finished = false;
-    const auto finish = [&](Reply::Outcome outcome) {
-        reply.outcome = outcome;
-        finished = true;
-        loop.quit();
-    };
-    QTimer takeWait;
-    takeWait.setSingleShot(true);
-    connect(&takeWait, &QTimer::timeout, &loop,
-            [&] { finish(reply.stopAsked ? Reply::Outcome::Stopped : Reply::Outcome::NoAnswer); });
-    takeWait.start(kTakeWaitMs);
-    QTimer stopLook;
-    connect(&stopLook, &QTimer::timeout, &loop, [&] {
-        if (!TerminationRequested() || reply.stopAsked)
-            return;
-        // The run this process waits for ends with it; its end is waited for a little, so
-        // that this process ends with the run's own status.
-        reply.stopAsked = true;
-        socket.write("stop\n");
-        socket.flush();
-        if (reply.outcome != Reply::Outcome::Queued || request.kind != Request::Kind::Script) {
-            finish(Reply::Outcome::Stopped);
-            return;
-        }
-        takeWait.start(kStopWaitMs);
-    });
-    stopLook.start(kEndLookMs);
-    const auto read = [&] {
-        while (!finished && socket.canReadLine()) {
-            const QByteArray line = socket.readLine().trimmed();
-            if (line == "queued") {
-                takeWait.stop();
-                reply.outcome = Reply::Outcome::Queued;
-                // A file is waited for until it is open, or refused.
-                if (request.kind == Request::Kind::Raise)
-                    finish(Reply::Outcome::Queued);
-            } else if (line == "began") {
-                reply.began = true;
-            } else if (line.startsWith("say ")) {
-                const QString said =
-                    QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(4)));
-                reply.said << said;
-                if (onSaid)
-                    onSaid(said);
-            } else if (line.startsWith("ended ")) {
-                reply.status = line.mid(6).toInt();
-                finish(Reply::Outcome::Ended);
-            }
-        }
-    };
-    connect(&socket, &QLocalSocket::readyRead, &loop, read);
-    connect(&socket, &QLocalSocket::disconnected, &loop, [&] {
-        read();
-        if (finished)
-            return;
-        if (reply.stopAsked)
-            finish(Reply::Outcome::Stopped);
-        else
-            finish(reply.outcome == Reply::Outcome::Queued ? Reply::Outcome::Gone
-                                                           : Reply::Outcome::NoAnswer);
-    });
-    read();
-    if (!finished)
-        loop.exec();
-    return reply;
+    return CReplyWait(socket, request, onSaid).Run();
 }

@@ -68,6 +68,13 @@ uint32_t JamStatusTextId(int status) {
     return kJamUnknownResult;
 }
 
+// A played device counts in the report's Stats as good when the run passed and as bad when it
+// failed, Abort included; a run the programmer could not be reached for judged no device.
+void CountDevice(COperationReport* report, bool passed, bool judged) {
+    if (report && judged)
+        report->AddCounts(passed ? 1 : 0, passed ? 0 : 1);
+}
+
 const char* const kJamActions[] = {
     "PROGRAM",       "VERIFY",         "BLANKCHECK",  "BLANK_CHECK", "ERASE",
     "READ_USERCODE", "CHECKCHAIN",     "READ_IDCODE", "READ_UES",    "CHECKSUM",
@@ -256,8 +263,8 @@ int CVireoCtrl::RunJamPlayer() {
         error = player.JamExecute(text, size, m_jamAction.empty() ? nullptr : m_jamAction.c_str(),
                                   initList.data(), 1, &line, &exitCode, nullptr);
     }
+    const JamOutcome outcome = DescribeJamOutcome(error, line, exitCode);
     if (report) {
-        const JamOutcome outcome = DescribeJamOutcome(error, line, exitCode);
         if (!outcome.status.empty())
             report->SetStatus(outcome.status);
         if (!outcome.result.empty())
@@ -265,6 +272,7 @@ int CVireoCtrl::RunJamPlayer() {
         report->SetLampState(outcome.passed ? kLampPassed : kLampFailed, 0);
         report->SetOverallResult(outcome.passed ? kResultPassed : kResultFailed);
     }
+    CountDevice(report, outcome.passed, error != JAMC_LINK_REFUSED && error != JAMC_LINK_FAILURE);
     link.JamEnd();
     if (report && error == JAMC_ABORTED)
         report->FinishBrokenOff();
@@ -300,6 +308,7 @@ int CVireoCtrl::PlayXsvf() {
         }
         report->SetOverallResult(error ? kResultFailed : kResultPassed);
     }
+    CountDevice(report, error == XSVF_ERROR_NONE, error != XSVF_ERROR_LINK);
     link.JamEnd();
     if (report && error == XSVF_ERROR_ABORTED)
         report->FinishBrokenOff();

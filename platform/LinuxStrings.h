@@ -26,6 +26,9 @@ enum : uint32_t {
     IDS_SETTINGS_UNREADABLE = 60009,
     // Why a settings file opened only for reading is not read: it is damaged.
     IDS_SETTINGS_NOT_A_SETTINGS_FILE = 60010,
+    // The event log grew past its size and could not be cut short; followed by its path and
+    // why.
+    IDS_LOG_NOT_TRIMMED = 60011,
     // Why a read failed: the file gave fewer bytes than its size while it was read.
     IDS_FILE_ENDED_EARLY = 60111,
     // Why a read failed: the file changed between its open and its last read.

@@ -2,8 +2,10 @@
 
 #include "platform/FileUtil.h"
 #include "platform/Folders.h"
+#include "platform/LinuxStrings.h"
 #include "platform/Profile.h"
 #include "platform/TextUtil.h"
+#include "platform/UiServices.h"
 #include "platform/Version.h"
 
 #include <cerrno>
@@ -101,22 +103,40 @@ void CLog::LogCurrentFile() {
     }
 }
 
+void CLog::TrimIfLong() {
+    struct stat info {};
+    if (::stat(m_logPath.c_str(), &info) != 0 || info.st_size <= kTrimThreshold ||
+        info.st_size < m_trimAgainAt)
+        return;
+    if (Trim()) {
+        m_trimAgainAt = 0;
+        m_trimFailureSaid = false;
+        return;
+    }
+    const int error = errno;
+    m_trimAgainAt = info.st_size + (kTrimThreshold - kTrimKeepFrom);
+    if (m_trimFailureSaid)
+        return;
+    // Said before the box: a box is logged too, and its write must not say it again.
+    m_trimFailureSaid = true;
+    ErrorBoxText(IDS_LOG_NOT_TRIMMED, m_logPath + " (" + FileErrorText(error) + ")");
+}
+
 // Keeps the newest part of a long log. The tail replaces the log as any file is replaced, so a
 // failure at any step leaves the whole old log in place, and a log reached through a link
 // stays a link.
-void CLog::TrimIfLong() {
-    struct stat info {};
-    if (::stat(m_logPath.c_str(), &info) != 0 || info.st_size <= kTrimThreshold)
-        return;
+bool CLog::Trim() {
     const std::optional<std::string> text = ReadRegularFile(m_logPath);
-    if (!text || text->size() <= static_cast<size_t>(kTrimKeepFrom))
-        return;
+    if (!text)
+        return false;
+    if (text->size() <= static_cast<size_t>(kTrimKeepFrom))
+        return true;
     // The kept part starts with a whole line: the one after the line the cut falls in (a log
     // without a line end past the cut is cut there all the same).
     const size_t lineEnd = text->find('\n', static_cast<size_t>(kTrimKeepFrom) - 1);
     const size_t keepFrom =
         lineEnd != std::string::npos ? lineEnd + 1 : static_cast<size_t>(kTrimKeepFrom);
-    WriteFileReplacing(m_logPath, std::string_view(*text).substr(keepFrom));
+    return WriteFileReplacing(m_logPath, std::string_view(*text).substr(keepFrom));
 }
 
 void CLog::Append(const std::string& text) {

@@ -39,7 +39,9 @@ public:
     // Where the log is written while logging is on.
     static std::string FilePath();
 
-    // The file grows to this size before the oldest half is cut off.
+    // The file grows to this size before the oldest half is cut off. A log that cannot be cut
+    // (its folder read-only) says why once, and is tried again each time it has grown by the
+    // part a trim cuts.
     static constexpr long kTrimThreshold = 100000;
     static constexpr long kTrimKeepFrom = 50000;
 
@@ -59,10 +61,18 @@ public:
 private:
     void Append(const std::string& text);
     void TrimIfLong();
+    // Cuts the oldest part off; false with errno set when the log could not be read or
+    // replaced.
+    bool Trim();
 
     int m_enabled = 0;
     bool m_quiet = false;
     std::string m_logPath;
+    // After a trim that failed, the size at which it is tried again: not at every write, which
+    // would read the whole log each time.
+    long m_trimAgainAt = 0;
+    // Why the last trim failed was said; said again only after a trim that worked.
+    bool m_trimFailureSaid = false;
 };
 
 // The program's one log (installed by the main frame); a log that stays off when none is.

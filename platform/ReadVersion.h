@@ -9,6 +9,7 @@
 #include "platform/FileUtil.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <sys/types.h>
 #include <vector>
 
@@ -28,9 +29,11 @@ private:
     struct Read {
         off_t at;
         size_t size;
-        size_t hash;
+        uint64_t hash;
     };
-    static size_t Hash(const void* bytes, size_t size);
+    // Every read is hashed as it comes, so the hash must cost little beside the read itself; it
+    // tells a changed file from the one read, and is no guard against bytes made to collide.
+    static uint64_t Hash(const void* bytes, size_t size);
     // The bytes read are still the file's: false with errno set (kFileChanged for bytes that
     // differ).
     bool ReadsHold(int fd) const;

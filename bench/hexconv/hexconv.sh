@@ -8,6 +8,12 @@
 # qelconv's first output of each file is checked byte for byte against its source with
 # srec_cmp. objcopy is left out for files out of order: it takes minutes on them.
 #
+# The copy floor is what any conversion of the image in address order costs at the least
+# (copyfloor): the input read through, a file of the size of qelconv's output written beside
+# the output, synced and renamed over it, as qelconv's save does. It runs by turns with
+# qelconv's runs on that file, and qelconv's time is also given as a multiple of it: the best
+# of each, and the median of the quotients of the runs made by turns.
+#
 # Each run starts after a sync, so that no tool pays for the dirty pages of the one before it;
 # each tool runs HEXCONV_RUNS times (by default qelconv fifteen times on images under 64 MiB
 # and seven times on the others, its runs being short and those on small images the most
@@ -29,6 +35,7 @@ sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(16 64 256)
 qelconv=$build/tools/qelconv/qelconv
 peakrun=$build/bench/hexconv/peakrun
+copyfloor=$build/bench/hexconv/copyfloor
 work=$build/bench-hexconv
 rm -rf "$work"
 # Settings, state, runtime and temporary folders of the run's own.
@@ -44,7 +51,7 @@ run_one() {
     local case=$1 tool=$2 figures
     shift 2
     # Every run writes a new file: replacing one would cost the save a backup.
-    rm -f qel.s qel.BAK srec.s objcopy.s
+    rm -f qel.s qel.BAK srec.s objcopy.s floor.s
     sync
     if ! figures=$("$peakrun" "$@" 2> run.log); then
         echo "hexconv: $tool failed on $case" >&2
@@ -104,14 +111,19 @@ for mib in "${sizes[@]}"; do
     srec_cat image.bin -binary -o ordered.hex -intel -obs=32 -address-length=4
     shuffle ordered.hex image.bin > shuffled.hex
     rm -f image.bin
-    # qelconv's two orders run by turns, so that both meet the machine in the same state.
+    # qelconv's two orders and the copy floor run by turns, so that all meet the machine in
+    # the same state.
     for ((run = 0; run < ${HEXCONV_RUNS:-$((mib < 64 ? 15 : 7))}; run++)); do
         run_one "${mib}MiB-ordered" qelconv "$qelconv" ordered.hex qel.s
-        [ $run -gt 0 ] || check qel.s ordered.hex
+        if [ $run -eq 0 ]; then
+            check qel.s ordered.hex
+            output_bytes=$(stat -c %s qel.s)
+        fi
+        run_one "${mib}MiB-ordered" floor "$copyfloor" ordered.hex floor.s "$output_bytes"
         run_one "${mib}MiB-shuffled" qelconv "$qelconv" shuffled.hex qel.s
         [ $run -gt 0 ] || check qel.s shuffled.hex
     done
-    rm -f qel.s
+    rm -f qel.s floor.s
     others "${mib}MiB-ordered" ordered.hex objcopy
     others "${mib}MiB-shuffled" shuffled.hex
     rm -f ordered.hex shuffled.hex
@@ -179,14 +191,21 @@ awk '
     }
     function quotient(a, b) { return b > 0 ? sprintf(" %5.2f", a / b) : sprintf(" %5s", "-") }
     # The median of the quotients of the runs made by turns: the steadiest figure on a busy
-    # machine, each quotient taken from two runs that met it in the same state.
-    function paired_median(a, b,    ka, kb, i, q, count) {
-        ka = a SUBSEP "qelconv"; kb = b SUBSEP "qelconv"
+    # machine, each quotient taken from two runs that met it in the same state. Of the
+    # processor times (t "c") or the wall times (t "w"), of case a and tool ta over case b and
+    # tool tb.
+    function paired_median_of(t, a, ta, b, tb,    ka, kb, i, q, count, x, y) {
+        ka = a SUBSEP ta; kb = b SUBSEP tb
         count = n[ka] < n[kb] ? n[ka] : n[kb]
-        for (i = 1; i <= count; i++) q[i] = c[kb, i] > 0 ? c[ka, i] / c[kb, i] : 0
+        for (i = 1; i <= count; i++) {
+            x = t == "w" ? w[ka, i] : c[ka, i]
+            y = t == "w" ? w[kb, i] : c[kb, i]
+            q[i] = y > 0 ? x / y : 0
+        }
         sort_values(q, count)
         return q[int((count + 1) / 2)]
     }
+    function paired_median(a, b) { return paired_median_of("c", a, "qelconv", b, "qelconv") }
     # Processor milliseconds per MiB added since the size before: the same at every step when
     # the cost is linear in size, growing with the size when it is not.
     function added_ms(k, tool, mib, before, before_mib) {
@@ -222,6 +241,23 @@ awk '
                     quotient(best_cpu(s, "qelconv"), best_cpu(k, "qelconv")),
                     quotient(median_cpu(s, "qelconv"), median_cpu(k, "qelconv")),
                     paired_median(s, k)
+        }
+        printf "\nqelconv / copy floor (the input read, as many bytes as the output written beside\n"
+        printf "it, synced and renamed), in address order: best wall and processor seconds of each,\n"
+        printf "the quotient of the bests and the median quotient of the runs made by turns\n"
+        printf "  %-8s %15s %15s   %11s %11s\n", "", "floor", "qelconv", "best", "turns"
+        printf "  %-8s %15s %15s   %11s %11s\n", "image", "wall     cpu", "wall     cpu",
+            "wall   cpu", "wall   cpu"
+        for (i = 1; i <= cases; i++) {
+            k = order[i]
+            if (!has(k, "floor") || !has(k, "qelconv")) continue
+            printf "  %-8s %7.3f %7.3f %7.3f %7.3f   %s%s  %5.2f %5.2f\n",
+                substr(k, 1, length(k) - 8), best_wall(k, "floor"), best_cpu(k, "floor"),
+                best_wall(k, "qelconv"), best_cpu(k, "qelconv"),
+                quotient(best_wall(k, "qelconv"), best_wall(k, "floor")),
+                quotient(best_cpu(k, "qelconv"), best_cpu(k, "floor")),
+                paired_median_of("w", k, "qelconv", k, "floor"),
+                paired_median_of("c", k, "qelconv", k, "floor")
         }
         printf "\nSweep: processor milliseconds per MiB of image in the best run, qelconv with its\n"
         printf "user and system parts, and objcopy; then the milliseconds per MiB added since the\n"

@@ -142,6 +142,9 @@ protected:
         EXPECT_EQ(run.report.sockets[0].colour, 2);
         EXPECT_EQ(run.report.sockets[0].lamp, 3);
         EXPECT_EQ(run.report.overall, 2);
+        // The device in the socket counts as a reject, as after every aborted operation.
+        EXPECT_EQ(run.report.good, 0);
+        EXPECT_EQ(run.report.bad, 1);
         EXPECT_TRUE(run.report.finished);
         // It did not complete, and the report does not say that it did.
         EXPECT_EQ(std::count(run.report.logIds.begin(), run.report.logIds.end(),
@@ -251,6 +254,9 @@ TEST_F(VireoJtagTest, TheReportShowsTheProgramsExitCodeAndErrors) {
         EXPECT_EQ(run.report.sockets[0].text, c.result);
         EXPECT_EQ(run.report.sockets[0].lamp, c.lamp);
         EXPECT_EQ(run.report.overall, c.overall);
+        // The device played counts in the report's Stats, as passed or as failed.
+        EXPECT_EQ(run.report.good, c.overall == 1 ? 1 : 0);
+        EXPECT_EQ(run.report.bad, c.overall == 1 ? 0 : 1);
         EXPECT_TRUE(run.errors.empty());
     }
 }
@@ -294,6 +300,8 @@ TEST_F(VireoJtagTest, AProgrammerLostInTheRunShowsWhereAndWhy) {
     EXPECT_EQ(run.report.status, "Ln 2:" + LoadString(IDS_FATAL_COMMS));
     EXPECT_EQ(run.errors, Texts{LoadString(IDS_FATAL_COMMS)}) << "the box once";
     EXPECT_EQ(run.report.overall, 2);
+    // Not the device's failure: it counts neither way.
+    EXPECT_EQ(run.report.good + run.report.bad, 0);
 }
 
 TEST_F(VireoJtagTest, TheCrcOfTheTextIsShownWhenItMatches) {
@@ -420,6 +428,8 @@ TEST_F(VireoJtagTest, AnXsvfFileIsPlayedOnTheChain) {
         EXPECT_TRUE(run.report.repeatEnabled);
         EXPECT_EQ(run.report.logLines, c.log);
         EXPECT_EQ(run.report.overall, c.overall);
+        EXPECT_EQ(run.report.good, c.overall == 1 ? 1 : 0);
+        EXPECT_EQ(run.report.bad, c.overall == 1 ? 0 : 1);
         EXPECT_EQ(run.report.status, c.overall == 1 ? "" : "ERROR:  TDO mismatch");
         EXPECT_TRUE(run.report.finished);
         EXPECT_NE(run.report.subStatus.find("chain.xvf"), std::string::npos);
@@ -438,6 +448,7 @@ TEST_F(VireoJtagTest, WithoutThePassThroughNoPinIsClocked) {
     const Outcome xsvf = Run([&] { return Ctrl().OnPlayXsvf(); });
     EXPECT_TRUE(xsvf.errors.empty()) << ::testing::PrintToString(xsvf.errors);
     EXPECT_EQ(xsvf.report.overall, 2);
+    EXPECT_EQ(xsvf.report.good + xsvf.report.bad, 0) << "no device was played";
     EXPECT_TRUE(xsvf.report.logLines.empty());
     EXPECT_EQ(Ui().beeps, (std::vector<BeepKind>{BeepKind::Exclamation}));
 

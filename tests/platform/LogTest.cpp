@@ -1,7 +1,11 @@
 #include "platform/Log.h"
+#include "platform/FileUtil.h"
 #include "platform/Folders.h"
+#include "platform/LinuxStrings.h"
 #include "platform/Profile.h"
+#include "platform/StringTable.h"
 #include "platform/TextUtil.h"
+#include "tests/support/RecordingUi.h"
 #include "tests/support/ScopedFileFailures.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -175,6 +179,53 @@ TEST_F(LogTest, ATrimThatCannotCompleteKeepsTheWholeLog) {
     }
     fs::permissions(GetStateFolder(), fs::perms::owner_all);
     EXPECT_EQ(LogText(), old + "line\r\n");
+}
+
+// A log that cannot be cut (its folder read-only) says why once, not at every line, and is not
+// read whole again at every write: the trim is tried again once the log has grown by the part
+// a trim cuts. One that worked starts the count again: the next failure says why again.
+TEST_F(LogTest, ALogThatCannotBeCutSaysWhyOnceAndWaitsToGrowBeforeItIsTriedAgain) {
+    CRecordingUi ui;
+    CLog log;
+    const std::string old(100500, 'x');
+    WriteFileText(LogPath(), old);
+    const std::string why =
+        LoadString(IDS_LOG_NOT_TRIMMED) + LogPath() + " (" + FileErrorText(EACCES) + ")";
+    fs::permissions(GetStateFolder(), fs::perms::owner_read | fs::perms::owner_exec);
+    {
+        CScopedNoDacOverride held;
+        for (int i = 0; i < 3; ++i)
+            log.Write("line");
+    }
+    fs::permissions(GetStateFolder(), fs::perms::owner_all);
+    EXPECT_EQ(ui.Errors(), std::vector<std::string>{why});
+    std::string expected = old + "line\r\nline\r\nline\r\n";
+    EXPECT_EQ(LogText(), expected);
+
+    // The folder may be written again, but the log has not grown enough to be tried again.
+    log.Write("more");
+    expected += "more\r\n";
+    EXPECT_EQ(LogText(), expected);
+    // Grown by as much as a trim cuts since the failure: the next write cuts it.
+    const std::string block(CLog::kTrimThreshold - CLog::kTrimKeepFrom, 'y');
+    log.Write(block, LOG_BLOCK);
+    expected += block;
+    EXPECT_EQ(LogText(), expected);
+    log.Write("cut");
+    EXPECT_EQ(LogText(),
+              expected.substr(expected.find('\n', CLog::kTrimKeepFrom - 1) + 1) + "cut\r\n");
+    EXPECT_EQ(ui.Errors().size(), 1u);
+
+    // A trim that fails after one that worked says why again.
+    WriteFileText(LogPath(), old);
+    fs::permissions(GetStateFolder(), fs::perms::owner_read | fs::perms::owner_exec);
+    {
+        CScopedNoDacOverride held;
+        log.Write("again");
+    }
+    fs::permissions(GetStateFolder(), fs::perms::owner_all);
+    EXPECT_EQ(ui.Errors(), (std::vector<std::string>{why, why}));
+    EXPECT_EQ(LogText(), old + "again\r\n");
 }
 
 // A log kept elsewhere through a link stays a link when it is trimmed.

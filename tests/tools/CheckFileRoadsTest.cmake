@@ -1,7 +1,9 @@
 # The file-roads check on small trees of its own: each case plants one road (or one call that is
 # none) in a small source file of a program folder; the files are compiled as the build compiles
-# them (in batches, with line tables), and the check must refuse each road naming its file, its
-# line, its function and the road, or accept the tree. Run as
+# them (in batches and alone, with line tables), and the check must refuse each road naming its
+# file, its line, its function and the road, or accept the tree. Every road the check knows is
+# planted. A source left unbuilt, and a build without its tools' objects, are refused for what
+# they are. Run as
 #   cmake -DCHECKER=<CheckFileRoads.cmake> -DWORK_DIR=<scratch folder> -DCXX=<C++ compiler>
 #         -DQT_INCLUDES=<Qt's include folders, |-separated> -P CheckFileRoadsTest.cmake
 
@@ -41,13 +43,27 @@ foreach(tree ${refused} ${accepted})
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <dlfcn.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <QDir>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QLockFile>
+#include <QMimeDatabase>
+#include <QMovie>
 #include <QPdfWriter>
+#include <QPixmap>
 #include <QPrinter>
 #include <QProcess>
 #include <QSaveFile>
 #include <QSettings>
 #include <QTemporaryFile>
+#include <QTextDocumentWriter>
 // The system's checked opens, which the headers declare only for optimised builds.
 extern "C" int __open_2(const char*, int);
 extern "C" int __open64_2(const char*, int);
@@ -57,7 +73,9 @@ extern "C" int __openat_2(int, const char*, int);
 endforeach()
 
 # A case of the refused tree: file (below the tree), the function the call is in, the road the
-# refusal must name, and the file's text; the call is on the line marked /*here*/.
+# refusal must name, and the file's text; the call is on the line marked /*here*/. A road
+# written "&road" is its address taken; "#build_type" and "#asm" are the rules of the sources'
+# text, refused at the line marked.
 function(qel_refuse name file function road text)
     file(WRITE ${refused}/src/${file} "${text}")
     list(APPEND refused_cases "${name}|${file}|${function}|${road}")
@@ -138,8 +156,122 @@ qel_refuse_line(qprocess_err script/ToolErr.cpp qprocess "QProcess p; p.setStand
 qel_refuse_line(qprocess_in script/ToolIn.cpp qprocess "QProcess p; p.setStandardInputFile(file);")
 qel_refuse_line(qpdfwriter view/Pdf.cpp qpdfwriter "QPdfWriter writer(file);")
 qel_refuse_line(qprinter view/Printer.cpp qprinter "QPrinter p; p.setOutputFileName(file);")
-qel_refuse_line(tool tools/qelconv/Main.cpp stream "std::ifstream in(name);")
+# The tools and platform/ compile in objects of their own, without Qt, which is slow to compile.
+qel_refuse(tool tools/qelconv/Main.cpp Plant_tool stream [=[
+#include <fstream>
+
+void Plant_tool(const char* name) {
+    std::ifstream in(name); /*here*/
+}
+]=])
 qel_refuse_line(emulator emulator/Chip.cpp fopen "std::fopen(name, \"rb\");")
+# Cut, removed, renamed or linked by the name: by the system, std::filesystem and Qt.
+qel_refuse_line(truncate buffer/Cut.cpp truncate "::truncate(name, 0);")
+qel_refuse_line(resize_file buffer/Resize.cpp truncate "std::filesystem::resize_file(path, 0);")
+qel_refuse_line(remove app/Remove.cpp remove "std::remove(name);")
+qel_refuse_line(unlink app/Unlink.cpp remove "::unlink(name);")
+qel_refuse_line(unlinkat app/UnlinkAt.cpp remove "::unlinkat(folder, name, 0);")
+qel_refuse_line(fs_remove app/FsRemove.cpp remove "std::filesystem::remove(path);")
+qel_refuse_line(fs_remove_all app/FsRemoveAll.cpp remove "std::filesystem::remove_all(path);")
+qel_refuse_line(rename app/Rename.cpp rename "std::rename(name, path.c_str());")
+qel_refuse_line(renameat2 app/RenameAt.cpp rename
+                "::renameat2(folder, name, folder, path.c_str(), 0);")
+qel_refuse_line(fs_rename app/FsRename.cpp rename "std::filesystem::rename(path, name);")
+qel_refuse_line(link buffer/Link.cpp link "::link(name, path.c_str());")
+qel_refuse_line(symlink buffer/Symlink.cpp link "::symlink(name, path.c_str());")
+qel_refuse_line(fs_symlink buffer/FsSymlink.cpp link "std::filesystem::create_symlink(path, name);")
+qel_refuse_line(qfile_resize app/QResize.cpp qfile "QFile::resize(file, 0);")
+qel_refuse_line(qfile_rename app/QRename.cpp qfile "QFile::rename(file, file + \".old\");")
+qel_refuse_line(qfile_remove app/QRemove.cpp qfile "QFile::remove(file);")
+qel_refuse_line(qfile_link app/QLink.cpp qfile "QFile::link(file, file + \".lnk\");")
+qel_refuse_line(qfile_trash app/QTrash.cpp qfile "QFile::moveToTrash(file);")
+qel_refuse_line(qdir_remove view/DirRemove.cpp qdir "QDir().remove(file);")
+qel_refuse_line(qdir_rename view/DirRename.cpp qdir "QDir().rename(file, file + \".old\");")
+qel_refuse_line(qdir_remove_all view/DirRemoveAll.cpp qdir "QDir(file).removeRecursively();")
+# Qt's files of its own kinds: a lock, settings, pictures and documents written and read, a
+# file's type read from it.
+qel_refuse_line(qlockfile app/Lock.cpp qlockfile "QLockFile lock(file);")
+qel_refuse_line(qsettings_org ui/Settings.cpp qsettings "QSettings settings(\"Org\", \"App\");")
+qel_refuse_line(qsettings_scope ui/SettingsScope.cpp qsettings
+                "QSettings s(QSettings::IniFormat, QSettings::UserScope, \"Org\", \"App\");")
+qel_refuse_line(qsettings_default ui/SettingsDefault.cpp qsettings "QSettings settings;")
+qel_refuse_line(qimage_save view/Shot.cpp qwriter
+                "QImage(4, 4, QImage::Format_RGB32).save(file);")
+qel_refuse_line(qpixmap_save view/PixmapSave.cpp qwriter "QPixmap().save(file);")
+qel_refuse_line(qimagewriter view/ImageWriter.cpp qwriter "QImageWriter writer(file, \"png\");")
+qel_refuse_line(qtextdocumentwriter view/DocWriter.cpp qwriter "QTextDocumentWriter writer(file);")
+qel_refuse_line(qimage_read view/ImageRead.cpp qreader "QImage image(file);")
+qel_refuse_line(qpixmap_load view/PixmapLoad.cpp qreader "QPixmap pixmap; pixmap.load(file);")
+qel_refuse_line(qicon ui/Icon.cpp qreader "QIcon icon(file);")
+qel_refuse_line(qimagereader view/ImageReader.cpp qreader "QImageReader reader(file);")
+qel_refuse_line(qmovie view/Movie.cpp qreader "QMovie movie(file);")
+qel_refuse_line(qmime app/Type.cpp qmime "QMimeDatabase().mimeTypeForFile(file);")
+# Another program, or a shell, that opens what it is told.
+qel_refuse_line(spawnopen script/Spawn.cpp spawnopen "posix_spawn_file_actions_t a; \
+posix_spawn_file_actions_init(&a); \
+posix_spawn_file_actions_addopen(&a, 1, name, O_WRONLY | O_CREAT | O_TRUNC, 0644);")
+qel_refuse_line(system script/Shell2.cpp system "std::system(\"cat > out.txt\");")
+qel_refuse_line(execvp script/Exec.cpp exec "char* argv[] = {nullptr}; ::execvp(name, argv);")
+qel_refuse_line(posix_spawn script/SpawnRun.cpp exec "pid_t pid; char* argv[] = {nullptr}; \
+::posix_spawn(&pid, name, nullptr, nullptr, argv, nullptr);")
+qel_refuse_line(qprocess_start script/QStart.cpp exec "QProcess p; p.start(file, {});")
+qel_refuse_line(qprocess_detached script/QDetached.cpp exec "QProcess::startDetached(file, {});")
+# What no object shows as a call of a road: a system call by its number, a function looked up
+# by its name, a library loaded, an address taken (a table of it is data, which no line
+# places).
+qel_refuse_line(syscall devices/Sys.cpp syscall "::syscall(SYS_openat, AT_FDCWD, name, O_RDONLY);")
+qel_refuse_line(dlsym link/Lookup.cpp dl "auto f = reinterpret_cast<FILE* (*)(const char*, \
+const char*)>(dlsym(RTLD_DEFAULT, \"fopen\")); f(name, \"r\");")
+qel_refuse_line(dlopen link/Load.cpp dl "dlopen(name, RTLD_NOW);")
+qel_refuse_line(address app/Pointer.cpp &fopen "auto f = &std::fopen; f(name, \"r\");")
+file(WRITE ${refused}/src/platform/OpenPointer.h [=[
+#pragma once
+using OpenFunction = int (*)(const char*, int, ...);
+OpenFunction PlatformOpen();
+]=])
+qel_refuse(platform_address platform/OpenPointer.cpp PlatformOpen &open [=[
+#include <fcntl.h>
+#include "platform/OpenPointer.h"
+
+OpenFunction PlatformOpen() {
+    return &::open; /*here*/
+}
+]=])
+file(WRITE ${refused}/src/app/UsesPointer.cpp [=[
+#include "Planted.h"
+#include "platform/OpenPointer.h"
+
+int Plant_uses_pointer(PLANTED_ARGS) { return PlatformOpen()(name, O_RDONLY); }
+]=])
+qel_refuse(table app/Table.cpp Table "#data" [=[
+#include "Planted.h"
+
+// Called elsewhere, through the table.
+extern FILE* (*const kOpeners[])(const char*, const char*);
+FILE* (*const kOpeners[])(const char*, const char*) = {&std::fopen}; /*here*/
+]=])
+# Code that only another build type compiles, and a system call the compiler sees as none.
+qel_refuse(ndebug app/Release.cpp Plant_ndebug "#build_type" [=[
+#include "Planted.h"
+
+void Plant_ndebug(PLANTED_ARGS) {
+#ifdef NDEBUG /*here*/
+    std::fopen(name, "w");
+#endif
+}
+]=])
+qel_refuse(qt_no_debug ui/Release.cpp Plant_qt_no_debug "#build_type" [=[
+#include "Planted.h"
+
+void Plant_qt_no_debug(PLANTED_ARGS) {
+#if !defined(QT_NO_DEBUG) /*here*/
+    (void)file;
+#else
+    QFile f(file);
+#endif
+}
+]=])
+qel_refuse_line(asm devices/Asm.cpp "#asm" "__asm__ __volatile__(\"\" : : : \"memory\");")
 
 # The spellings a reading of the text misses: they call the same functions.
 qel_refuse(macro app/Macro.cpp Plant_macro fopen [=[
@@ -259,7 +391,8 @@ file(WRITE ${refused}/allowed.cmake
 # benchmarks'; a file held by a descriptor, a stream or file made on nothing, a member or a
 # namespace's function named open, a question that opens nothing.
 qel_accept(platform/Road.cpp [=[
-#include "Planted.h"
+#include <fcntl.h>
+#include <string>
 int OpenRegular(const std::string& path) { return ::open(path.c_str(), O_RDONLY); }
 ]=])
 qel_accept(platform/Helper.h [=[
@@ -318,23 +451,68 @@ void CKeep::OpenLog(const char* name) {
     open();
 }
 ]=])
+# A function template is listed by its name alone, whatever it is made for and returns.
+qel_accept(link/Bind.cpp [=[
+#include "Planted.h"
+template <typename F> bool BindOne(F** entry, const char* name) {
+    *entry = reinterpret_cast<F*>(dlsym(RTLD_DEFAULT, name));
+    return *entry != nullptr;
+}
+bool Accept_bind(PLANTED_ARGS) {
+    int (*first)(int) = nullptr;
+    const char* (*second)(void) = nullptr;
+    return BindOne(&first, name) && BindOne(&second, name);
+}
+]=])
+# A build tool's place, in objects of their own (the check is also run without them).
+qel_accept(tools/builder/main.cpp [=[
+#include <fstream>
+int main(int, char** argv) { return std::ifstream(argv[1]).good() ? 0 : 1; }
+]=])
 file(WRITE ${accepted}/allowed.cmake
-     "qel_allow(app/Keep.cpp CKeep::OpenLog fopen \"the planted program's own log\")\n")
+     "qel_allow(app/Keep.cpp CKeep::OpenLog fopen \"the planted program's own log\")\n"
+     "qel_allow(link/Bind.cpp BindOne dl \"the planted library's entry points\")\n"
+     "qel_allow(tools/builder/main.cpp main stream \"the planted build tool's input\")\n")
 
-# Compiles a tree's files in one batch, as the build does, into its build folder.
+# Compiles a tree's files as the build does, into its build folder: the tools' in a batch of
+# their own, platform/'s each alone, and the rest in one batch.
 function(qel_compile tree)
     file(GLOB_RECURSE sources RELATIVE ${tree}/src ${tree}/src/*.cpp)
-    set(batch)
+    set(program)
+    set(tools)
+    set(alone)
     foreach(source IN LISTS sources)
-        string(APPEND batch "#include \"${tree}/src/${source}\"\n")
+        if(source MATCHES "^tools/")
+            string(APPEND tools "#include \"${tree}/src/${source}\"\n")
+        elseif(source MATCHES "^platform/")
+            list(APPEND alone ${source})
+        else()
+            string(APPEND program "#include \"${tree}/src/${source}\"\n")
+        endif()
     endforeach()
-    file(WRITE ${tree}/build/batch.cpp "${batch}")
-    execute_process(COMMAND ${CXX} -c -g1 -O0 -std=c++20 -fPIC -I${tree}/src ${qt_includes}
-                            ${tree}/build/batch.cpp -o ${tree}/build/batch.o
-                    RESULT_VARIABLE result ERROR_VARIABLE error)
-    if(NOT result EQUAL 0)
-        message(FATAL_ERROR "the planted files of ${tree} do not compile: ${error}")
-    endif()
+    set(units)
+    foreach(batch program tools)
+        if(${batch})
+            file(WRITE ${tree}/build/${batch}/batch.cpp "${${batch}}")
+            list(APPEND units "${tree}/build/${batch}/batch.cpp|${tree}/build/${batch}/batch.o")
+        endif()
+    endforeach()
+    foreach(source IN LISTS alone)
+        list(APPEND units "${tree}/src/${source}|${tree}/build/alone/${source}.o")
+    endforeach()
+    foreach(unit IN LISTS units)
+        string(REPLACE "|" ";" unit "${unit}")
+        list(GET unit 0 source)
+        list(GET unit 1 object)
+        get_filename_component(folder ${object} DIRECTORY)
+        file(MAKE_DIRECTORY ${folder})
+        execute_process(COMMAND ${CXX} -c -g1 -O0 -std=c++20 -fPIC -I${tree}/src ${qt_includes}
+                                ${source} -o ${object}
+                        RESULT_VARIABLE result ERROR_VARIABLE error)
+        if(NOT result EQUAL 0)
+            message(FATAL_ERROR "the planted files of ${tree} do not compile: ${error}")
+        endif()
+    endforeach()
 endfunction()
 
 # Runs the check; its result, and its output with white space made single spaces.
@@ -386,16 +564,34 @@ foreach(case IN LISTS refused_cases)
             set(line ${number})
         endif()
     endforeach()
-    qel_literal("${file}:${line} (${function}) opens a file by a road of its own (${road}):"
-                expected)
+    if(road STREQUAL "#build_type")
+        set(refusal "${file}:${line} compiles code by the build type")
+    elseif(road STREQUAL "#asm")
+        set(refusal "${file}:${line} holds an asm statement")
+    elseif(road STREQUAL "#data")
+        set(refusal "takes the address of a function that opens a file in .data")
+    elseif(road MATCHES "^&(.*)$")
+        set(refusal "${file}:${line} (${function}) takes the address of a road (${CMAKE_MATCH_1})")
+    else()
+        set(refusal "${file}:${line} (${function}) opens a file by a road of its own (${road}):")
+    endif()
+    qel_literal("${refusal}" expected)
     if(NOT output MATCHES "${expected}")
-        qel_fail("${name}: no refusal of ${file}:${line} (${function}) by ${road}: ${output}")
+        qel_fail("${name}: no refusal \"${refusal}\": ${output}")
     endif()
 endforeach()
 list(LENGTH refused_cases count)
-if(NOT output MATCHES " ${count} places open files outside platform/")
+if(NOT output MATCHES " ${count} faults of the file roads")
     qel_fail("the refused tree was not refused ${count} times, once a case: ${output}")
 endif()
+# Every road the check knows is planted.
+file(STRINGS ${CHECKER} known REGEX "^qel_road\\([a-z0-9_]+ ")
+foreach(road IN LISTS known)
+    string(REGEX REPLACE "^qel_road\\(([a-z0-9_]+) .*$" "\\1" road "${road}")
+    if(NOT refused_cases MATCHES "\\|&?${road}(;|$)")
+        qel_fail("the road ${road} is planted in no case")
+    endif()
+endforeach()
 
 # The accepted tree passes whole.
 qel_run(${accepted}/src ${accepted}/build ${accepted}/allowed.cmake)
@@ -413,6 +609,24 @@ if(result EQUAL 0 OR NOT output MATCHES
     qel_fail("stale: an allowed place that opens nothing was accepted: ${output}")
 endif()
 
+# A source that no object read was built from is refused by its name: nothing of it was seen.
+file(WRITE ${accepted}/src/view/Unbuilt.cpp "int Unbuilt() { return 0; }\n")
+qel_run(${accepted}/src ${accepted}/build ${accepted}/allowed.cmake)
+file(REMOVE ${accepted}/src/view/Unbuilt.cpp)
+if(result EQUAL 0 OR NOT output MATCHES "view/Unbuilt.cpp was compiled into no object below ")
+    qel_fail("unbuilt: a source without an object was accepted: ${output}")
+endif()
+# A build without the tools' objects: their sources were not built, which is what it says; their
+# places on the list are not said to have gone.
+file(RENAME ${accepted}/build/tools ${WORK_DIR}/tools-objects)
+qel_run(${accepted}/src ${accepted}/build ${accepted}/allowed.cmake)
+file(RENAME ${WORK_DIR}/tools-objects ${accepted}/build/tools)
+if(result EQUAL 0 OR
+   NOT output MATCHES "tools/builder/main.cpp was compiled into no object below " OR
+   output MATCHES "no longer does")
+    qel_fail("no tools: a build without the tools' objects was not refused for it: ${output}")
+endif()
+
 # Nothing seen is no pass: no objects, objects without line tables, objects of another tree.
 file(MAKE_DIRECTORY ${WORK_DIR}/empty)
 qel_run(${accepted}/src ${WORK_DIR}/empty ${accepted}/allowed.cmake)
@@ -420,7 +634,7 @@ if(result EQUAL 0 OR NOT output MATCHES "no objects below")
     qel_fail("no objects: the check passed on nothing: ${output}")
 endif()
 file(MAKE_DIRECTORY ${WORK_DIR}/stripped)
-execute_process(COMMAND ${qel_objcopy} --strip-debug ${accepted}/build/batch.o
+execute_process(COMMAND ${qel_objcopy} --strip-debug ${accepted}/build/program/batch.o
                         ${WORK_DIR}/stripped/batch.o RESULT_VARIABLE stripped)
 qel_run(${accepted}/src ${WORK_DIR}/stripped ${accepted}/allowed.cmake)
 if(NOT stripped EQUAL 0 OR result EQUAL 0 OR NOT output MATCHES "holds no line information")

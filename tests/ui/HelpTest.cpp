@@ -23,6 +23,7 @@
 #include "platform/Profile.h"
 #include "platform/ShellState.h"
 #include "platform/TextUtil.h"
+#include "script/ScriptKeywords.h"
 #include "specials/SpecialLaunch.h"
 #include "tests/devices/DeviceTestSupport.h"
 #include "tests/link/ScriptedConnectionWindows.h"
@@ -309,6 +310,39 @@ TEST(Manual, EveryMenuItemItNamesIsInTheMenusWithItsKeys) {
         }
     }
     EXPECT_GT(named, 40);
+}
+
+// Every script statement the manual names (a word in <code> that a programmer family's
+// statement table holds, its underscores left out as a script's are) is one that a family's
+// script runs: none that every family refuses as an invalid command.
+TEST(Manual, EveryStatementItNamesIsOneAScriptRuns) {
+    static const QRegularExpression kCode("<code>([A-Z_?]+)");
+    const int families[] = {FAMILY_VIREO, FAMILY_HALCYON, FAMILY_GARNET};
+    std::set<std::string> named;
+    for (const QString& page : ManualPages()) {
+        const QString html = ReadResource(":/help/" + page);
+        for (auto it = kCode.globalMatch(html); it.hasNext();) {
+            const std::string word = it.next().captured(1).remove('_').toStdString();
+            bool statement = false;
+            bool runs = false;
+            for (const int family : families) {
+                const CScriptKeywordTable& table = *ScriptKeywordsOf(family);
+                const int code = table.StatementCode(word);
+                if (code == table.NotFoundCode())
+                    continue;
+                statement = true;
+                runs = runs || !table.IsRefused(code);
+            }
+            if (!statement)
+                continue;
+            named.insert(word);
+            EXPECT_TRUE(runs) << page.toStdString() << " names " << word
+                              << ", which every script refuses";
+        }
+    }
+    // The statements of the scripts' page and the JTAG page were seen.
+    EXPECT_TRUE(named.count("PROGKEY") && named.count("PLAYJAM"))
+        << ::testing::PrintToString(named);
 }
 
 TEST(Manual, EveryContextTheProgramAsksForHasATopic) {

@@ -29,6 +29,8 @@ using JamBytes = std::vector<uint8_t>;
 
 constexpr uint16_t kJamDevice = 0x8733;
 constexpr uint16_t kXsvfDevice = 0x8936;
+// The IDCODEs of the emulator's chain, the device nearest TDO first.
+constexpr uint64_t kIdcodes = (uint64_t{0x25A1778B} << 32) | 0x10C4278B;
 
 const std::string kStapl = "NOTE \"DEVICE\" \"EPM7032S\";\n"
                            "ACTION PROGRAM \"program the device\" = P;\n"
@@ -131,6 +133,33 @@ TEST_F(PlayJamWindowTest, AnXsvfRunShowsItsOutcomeInTheReport) {
     s.Complete();
     harness->OpenImage(s.Data(), 0, "xc9536.xvf");
     CloseReportAfterBody("play-xsvf-report");
+    EXPECT_EQ(Ctrl().OnPlayXsvf(), 1);
+}
+
+// The report's Stats count every device played: Repeat plays the file again, on a chain whose
+// TDO is now stuck, and the counts of the two runs add up.
+TEST_F(PlayJamWindowTest, TheXsvfReportCountsEachRunInItsStats) {
+    ConnectWith(kXsvfDevice);
+    CXsvfBuilder s;
+    s.Sir(14, (uint64_t{1} << 6) | 1).SdrSize(64).TdoMask(~uint64_t{0}).SdrTdo(0, kIdcodes);
+    s.Complete();
+    harness->OpenImage(s.Data(), 0, "xc9536.xvf");
+    const auto expectStats = [](QDialog& report, const char* good, const char* bad) {
+        EXPECT_EQ(Find<QLabel>(report, "goodCount")->text(), good);
+        EXPECT_EQ(Find<QLabel>(report, "badCount")->text(), bad);
+        EXPECT_TRUE(Find<QLabel>(report, "goodCount")->isVisible());
+    };
+    GuiTest::OnNextModal([&](QDialog& report) {
+        auto* ok = Find<QPushButton>(report, "okButton");
+        ASSERT_TRUE(GuiTest::WaitUntil([&] { return ok->isEnabled(); }));
+        expectStats(report, "Good: 1", "Bad: 0");
+        emulator->Jtag().stuckTdo = 1;
+        CloseReportAfterBody("play-xsvf-report-stats", [&](QDialog& again) {
+            EXPECT_EQ(Find<QLabel>(again, "statusLine")->text(), "ERROR:  TDO mismatch");
+            expectStats(again, "Good: 1", "Bad: 1");
+        });
+        Find<QPushButton>(report, "repeatButton")->click();
+    });
     EXPECT_EQ(Ctrl().OnPlayXsvf(), 1);
 }
 
