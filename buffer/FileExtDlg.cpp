@@ -9,45 +9,15 @@ namespace {
 
 constexpr const char* kSection = "File Extensions";
 
-struct DefaultExtension {
-    int format;
-    int place;
-    const char* extension;
-};
-
-constexpr DefaultExtension kDefaultExtensions[] = {
-    {4, 1, ".BIN"},  {5, 1, ".OTP"},    {6, 1, ".HEX"},   {6, 2, ".MCS"},
-    {7, 1, ".MOT"},  {7, 2, ".S"},      {19, 1, ".JED"},  {20, 1, ".POF"},
-    {23, 1, ".JAM"}, {23, 2, ".STAPL"}, {26, 1, ".XSVF"},
-};
-
-bool AnyUserExtension() {
-    for (int format : FormatLists::ObjectFormats())
-        for (int place = 1; place <= CFileParams::kUserExtensions; ++place)
-            if (!CFileParams::GetUserExtension(format, place).empty())
-                return true;
-    return false;
-}
-
 } // namespace
-
-int FormatFromExtensionLists(const std::string& path) {
-    if (!AnyUserExtension()) {
-        const std::string extension = CFileParams::ExtensionOf(path);
-        for (const DefaultExtension& d : kDefaultExtensions)
-            if (!extension.empty() && EqualNoCase(extension, d.extension))
-                return d.format;
-    }
-    return CFileParams::FormatFromListedExtension(path);
-}
 
 void LoadExtensions() {
     for (const char* name : {"DefOpen", "NewFiles"})
         if (GetProfileString(kSection, name).empty())
             WriteProfileString(kSection, name, "Binary");
-    if (AnyUserExtension())
+    if (CFileParams::AnyUserExtension())
         return;
-    for (const DefaultExtension& d : kDefaultExtensions)
+    for (const CFileParams::DefaultExtension& d : CFileParams::DefaultExtensions())
         CFileParams::SetUserExtension(d.format, d.place, d.extension);
 }
 

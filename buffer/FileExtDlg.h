@@ -42,8 +42,3 @@ private:
 // At start-up: "DefOpen" and "NewFiles" become Binary when they are missing or empty, and
 // the built-in list of extensions is stored when not one extension is.
 void LoadExtensions();
-
-// The format the extension lists give a file's extension as they stand once the program has
-// started (the default lists while not one extension is stored, as LoadExtensions would store
-// them), then the built-in list; 0 when neither places it. Changes no setting.
-int FormatFromExtensionLists(const std::string& path);

@@ -158,10 +158,31 @@ std::string CFileParams::ExtensionOf(const std::string& path) {
     return path.substr(dot);
 }
 
+std::span<const CFileParams::DefaultExtension> CFileParams::DefaultExtensions() {
+    static constexpr DefaultExtension kDefaults[] = {
+        {4, 1, ".BIN"},  {5, 1, ".OTP"},    {6, 1, ".HEX"},   {6, 2, ".MCS"},
+        {7, 1, ".MOT"},  {7, 2, ".S"},      {19, 1, ".JED"},  {20, 1, ".POF"},
+        {23, 1, ".JAM"}, {23, 2, ".STAPL"}, {26, 1, ".XSVF"},
+    };
+    return kDefaults;
+}
+
+bool CFileParams::AnyUserExtension() {
+    for (int format : FormatLists::ObjectFormats())
+        for (int place = 1; place <= kUserExtensions; ++place)
+            if (!GetUserExtension(format, place).empty())
+                return true;
+    return false;
+}
+
 int CFileParams::FormatFromListedExtension(const std::string& path) {
     std::string extension = ExtensionOf(path);
     if (extension.empty())
         return 0;
+    if (!AnyUserExtension())
+        for (const DefaultExtension& d : DefaultExtensions())
+            if (EqualNoCase(extension, d.extension))
+                return d.format;
     for (int code : FormatLists::ObjectFormats())
         for (int n = 1; n <= kUserExtensions; ++n) {
             std::string user = UserExtension(GetFormatKey(code), n);

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <set>
+#include <span>
 #include <string>
 
 class CObjFile;
@@ -66,8 +67,19 @@ public:
     // The format of a file by its extension: the user's lists, then the built-in list, then
     // the format of other extensions (GetDefaultOpenFormat).
     static int FormatFromExtension(const std::string& path);
-    // The same without the last step: 0 when neither list places the extension.
+    // The same without the last step: 0 when neither list places the extension. The user's
+    // lists as they stand once the program has started: the default lists while not one
+    // extension is stored (as the first start stores them), so that a tool that never writes
+    // the settings places a file as the program does.
     static int FormatFromListedExtension(const std::string& path);
+    // The extension lists stored at the first start, and whether any user extension is stored.
+    struct DefaultExtension {
+        int format;
+        int place;
+        const char* extension;
+    };
+    static std::span<const DefaultExtension> DefaultExtensions();
+    static bool AnyUserExtension();
     // The extension of a path's file name with its dot; empty when it has none.
     static std::string ExtensionOf(const std::string& path);
     static bool GetDefaultExtension(int code, std::string& extension);

@@ -249,19 +249,28 @@ void CObjFile::Open(int format, const char* path) {
     if (path && !*path)
         path = nullptr;
     m_bFormatUndetected = false;
+    // By its extension: the format a list names for it. An extension in no list names none:
+    // the file is read in the format its contents show, as with Autoselect, so that an object
+    // file is never taken for a binary image of its text for want of a name.
+    if (format == FORMAT_BY_EXTENSION && path && !CFileParams::FormatFromListedExtension(path))
+        format = FORMAT_AUTOSELECT;
     if (format == FORMAT_AUTOSELECT && path) {
         format = AutoselectFormat(this, path);
         m_bFormatUndetected = format == FORMAT_NONE;
     }
     if (format == FORMAT_BY_EXTENSION || format == FORMAT_AUTOSELECT || m_bFormatUndetected)
         format = CFileParams::FormatFromExtension(path ? path : "");
-    // A code without a reader of its own is read as a binary image, whose file information
-    // tells what the file holds.
-    if (!CFormatFactory::HasReader(format))
+    // A code without a reader of its own (an SVF file) is read as a binary image, whose file
+    // information tells what the file holds; it keeps its own code as the variant, so that it
+    // is never taken for a device's data.
+    const int variant = CFormatFactory::HasReader(format) ? FORMAT_NONE : format;
+    if (variant != FORMAT_NONE)
         format = FORMAT_BINARY;
     AttachReader(CFormatFactory::CreateReader(format, this, path));
     SetFormat(format);
     CObjFileRead* reader = GetReader();
+    if (variant != FORMAT_NONE)
+        reader->SetFormatVariant(variant);
     if (!AllocWindow(format, path != nullptr, reader->GetLength()) || m_bFormatUndetected)
         reader->SetReadState(READ_ERROR);
 

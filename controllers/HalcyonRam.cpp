@@ -99,12 +99,14 @@ int CHalcyonCtrl::DownloadData() {
         return 0;
     if (!m_frame.GetTargetObjectFile(0))
         return 0;
-    // A fuse map has no bytes for the RAM; of the POF files only those that hold one do.
+    // A fuse map has no bytes for the RAM, nor has a JTAG program or vector file; of the POF
+    // files only those that hold one do.
     if (const CObjFileRead* reader = m_frame.GetTargetBuffer()->GetReader()) {
         const int format = reader->GetFormat();
-        if (CFormatTable::IsKind(format, FormatKind::FuseMap) ||
-            (CFormatTable::IsKind(format, FormatKind::Pof) &&
-             reader->GetFormatVariant() != FORMAT_POF_17)) {
+        const int variant = reader->GetFormatVariant();
+        const bool data = CFormatTable::KindOf(format) == FormatKind::Data &&
+                          CFormatTable::KindOf(variant) == FormatKind::Data;
+        if (!data && !(CFormatTable::IsKind(format, FormatKind::Pof) && variant == FORMAT_POF_17)) {
             ErrorBox(IDS_CTRL_FORMAT_INCOMPATIBLE);
             return 0;
         }

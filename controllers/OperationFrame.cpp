@@ -329,7 +329,11 @@ int COperationFrame::GetTargetObjectFile(int kind) {
 
 bool COperationFrame::IsFormatCompatible(int fileKind, int readerFormat, int formatVariant) {
     switch (fileKind) {
-    case FORMAT_DEVICE_MEMORY: return !CFormatTable::IsWholeFile(readerFormat);
+    // A memory device takes data: never a fuse map, a JTAG program or vector file (an SVF
+    // file is read as a binary image of its text, and its variant says what it is).
+    case FORMAT_DEVICE_MEMORY:
+        return CFormatTable::KindOf(readerFormat) == FormatKind::Data &&
+               CFormatTable::KindOf(formatVariant) == FormatKind::Data;
     // A device that needs its own format takes a file read in that very format.
     case FORMAT_INTEL_HEX:
     case FORMAT_JEDEC: return readerFormat == fileKind;

@@ -29,7 +29,9 @@ int CMhexFileRead::ParsePages(int firstPage, int secondPage) {
     if (compose)
         AppendReport(IDS_OPENED_AS_MOTOROLA, 0, state.endSeen);
     SetInfoComposed(1);
-    return PARSE_OK;
+    // A file of no data record (a header and an end, or any text) holds nothing to program or
+    // compare: never taken for an empty image.
+    return GetBuffer()->IsRangeValid() ? PARSE_OK : PARSE_NO_DATA;
 }
 
 int CMhexFileRead::ParseRecords(ParseState& state) {

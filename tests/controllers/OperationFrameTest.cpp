@@ -451,7 +451,11 @@ TEST_F(OperationFrameTest, FormatCompatibilityByTheDevicesFileKind) {
         {FORMAT_DEVICE_MEMORY, FORMAT_JEDEC, FORMAT_JEDEC, false},
         {FORMAT_DEVICE_MEMORY, FORMAT_POF, FORMAT_POF_7, false},
         {FORMAT_DEVICE_MEMORY, FORMAT_JAM, FORMAT_JAM, false},
-        {FORMAT_DEVICE_MEMORY, FORMAT_XSVF, FORMAT_XSVF, true},
+        // JTAG vector files are no device's data: an XSVF file, and an SVF file read as a
+        // binary image of its text.
+        {FORMAT_DEVICE_MEMORY, FORMAT_XSVF, FORMAT_XSVF, false},
+        {FORMAT_DEVICE_MEMORY, FORMAT_BINARY, FORMAT_SVF, false},
+        {FORMAT_DEVICE_MEMORY, FORMAT_BINARY, FORMAT_BINARY, true},
         {FORMAT_INTEL_HEX, FORMAT_INTEL_HEX, FORMAT_INTEL_HEX, true},
         {FORMAT_INTEL_HEX, FORMAT_BINARY, FORMAT_BINARY, false},
         {FORMAT_JEDEC, FORMAT_JEDEC, FORMAT_JEDEC, true},

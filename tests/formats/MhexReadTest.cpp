@@ -111,12 +111,14 @@ std::vector<ReadCase> MotorolaCases() {
          0,
          {},
          {}},
+        // A header and an end, as a build that produced nothing leaves: not loaded whole,
+        // as an Intel hex file of only an end record is.
         {"NoDataRecords",
          "S0030000FC\r\n" + kEnd,
          {},
          {},
          {},
-         0,
+         1,
          0,
          {IDS_INFO_OPENED_AS_MOTOROLA_HEX, IDS_INFO_NO_RECORD},
          {IDS_INFO_NOTHING_IN_RANGE}},
@@ -152,10 +154,11 @@ INSTANTIATE_TEST_SUITE_P(Records, MhexReadTest, ::testing::ValuesIn(MotorolaCase
 
 using MhexReadDetailTest = FormatTest;
 
-TEST_F(MhexReadDetailTest, AFileAddressAboveAllDataStillOpens) {
+TEST_F(MhexReadDetailTest, AFileAddressAboveAllDataLoadsNothingAndSaysWhy) {
     FileDefaults().SetFileAddress(0x1000);
     CObjFile& buffer = OpenText(SRecord(1, 0x10, k1234) + kEnd, FORMAT_MOTOROLA_HEX);
-    EXPECT_EQ(ReadState(), READ_OPEN);
+    EXPECT_EQ(ReadState(), READ_ERROR);
+    EXPECT_TRUE(buffer.GetReader()->HoldsNoData());
     EXPECT_FALSE(buffer.IsRangeValid());
     EXPECT_NE(Description().find(Text(IDS_INFO_NOTHING_IN_RANGE)), std::string::npos);
     EXPECT_TRUE(m_ui.boxes.empty());

@@ -38,6 +38,7 @@ const std::vector<uint8_t> kData = {0x10, 0x11, 0x12, 0x13};
 const std::string kSaid = "qelconv: ";
 const std::string kEndS = "S9030000FC\r\n";
 std::string Raw(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+std::vector<uint8_t> BytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
 std::vector<ConvCase> Cases() {
     std::string hex = IntelRecord(0, 0x20, kData) + kIntelEnd;
@@ -51,14 +52,24 @@ std::vector<ConvCase> Cases() {
          0,
          SRecord(1, 0x20, kData) + kEndS,
          ""},
-        {"ContentsDecideWithoutFrom",
+        // Without --from a file is read as Qel opens it: in the format its extension's list
+        // names, else in the one its contents show.
+        {"ContentsDecideInNoList",
          SRecord(1, 0, kData) + kEndS,
-         "in.bin",
+         "in.s19",
          {},
          "out.hex",
          0,
          IntelRecord(0, 0, kData) + kIntelEnd,
          ""},
+        {"TheListDecidesAndWhatItHoldsIsTold",
+         SRecord(1, 0, kData) + kEndS,
+         "in.bin",
+         {},
+         "out.hex",
+         0,
+         IntelImage(BytesOf(SRecord(1, 0, kData) + kEndS), nullptr),
+         "The format of the file appears to be Motorola Hexadecimal"},
         {"FileAddress",
          Raw({0, 1, 2, 3, 4, 5}),
          "in.bin",
@@ -367,6 +378,74 @@ TEST_F(FormatTest, AnInputWithNothingToConvertIsToldByName) {
         EXPECT_EQ(conversion.Run({"--from", "IntHex", Path(c.name), Path("out.s")}, err), 1);
         EXPECT_EQ(err.str(), kSaid + Path(c.name) + c.said);
         EXPECT_FALSE(std::filesystem::exists(Path("out.s")));
+    }
+}
+
+// Every readable format's files that hold no data of it (empty, header and end records only,
+// plain text), named as the format's own: the program's open and qelconv without --from give
+// the same answer, and neither takes such a file of a record or object format as loaded.
+TEST_F(FormatTest, FilesWithNoDataOfTheirFormatAreAnsweredAlikeByTheProgramAndQelconv) {
+    const std::string text = "hello, world\r\n";
+    const auto bytes = [](std::initializer_list<uint8_t> list) {
+        return std::string(list.begin(), list.end());
+    };
+    const struct {
+        int format;
+        std::string headerOnly; // empty: the format has no records without data
+        bool textMayLoad;       // plain text may be what the format holds (a JTAG program)
+    } cases[] = {
+        {FORMAT_BINARY, "", true},
+        {FORMAT_HOLTEK, "", false},
+        {FORMAT_INTEL_HEX, ":00000001FF\r\n", false},
+        {FORMAT_MOTOROLA_HEX, "S00600004844521B\r\nS9030000FC\r\n", false},
+        {FORMAT_M34280_HEX, ":00000001FF\r\n", false},
+        {FORMAT_ASM_HEX, "; nothing here\r\n", false},
+        {FORMAT_C_SOURCE, "/* nothing here */\r\n", false},
+        {FORMAT_FREE_HEX, "", true},
+        {FORMAT_FREE_DECIMAL, "", false},
+        {FORMAT_INTEL_8080,
+         bytes({0x04, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF7, 0x0E, 0x01, 0x00, 0xF1}), false},
+        {FORMAT_INTEL_8086, bytes({0x8A, 0x02, 0x00, 0x00, 0x74}), false},
+        {FORMAT_INTEL_80286, "", false},
+        {FORMAT_TEXAS_TAGS, ":\r\n", false},
+        {FORMAT_TEKTRONIX, "/00000000\r\n", false},
+        {FORMAT_EXT_TEKTRONIX, "%0A81640000\r\n", false},
+        {FORMAT_JEDEC, std::string("\x02*\r\n\x03") + "0000", false},
+        {FORMAT_POF, "", false},
+        {FORMAT_JAM, "", true},
+        {FORMAT_XSVF, "", true},
+    };
+    for (const auto& c : cases) {
+        const std::string extension = CFileParams::GetBuiltinExtension(c.format);
+        for (const std::string& content : {std::string(), c.headerOnly, text}) {
+            if (&content == &c.headerOnly && content.empty())
+                continue;
+            const std::string name = "in" + extension;
+            SCOPED_TRACE(extension + ": " + (content.empty() ? "empty" : content.substr(0, 20)));
+            WriteFileText(Path(name), content);
+            // The program's open, by extension as it opens files from the start.
+            m_ui.boxes.clear();
+            CObjFile& buffer = OpenPath(Path(name), FORMAT_BY_EXTENSION);
+            EXPECT_EQ(buffer.GetReaderFormat(), c.format);
+            uint32_t low = 0, high = 0;
+            const int state = buffer.GetReader()->GetAddressRange(&low, &high);
+            const bool opened = state != READ_ERROR && state != READ_CANNOT_OPEN &&
+                                !buffer.IsLoadFailed() && buffer.IsRangeValid();
+            m_doc.reset();
+            // qelconv, into the same format, from the settings the program opened it with.
+            FileDefaults().SetFormat(FORMAT_BY_EXTENSION);
+            std::filesystem::remove(Path("out" + extension));
+            std::ostringstream err;
+            CQelConv conversion;
+            const int status = conversion.Run(
+                {"--to", CFileParams::GetFormatKey(c.format), Path(name), Path("out" + extension)},
+                err);
+            EXPECT_TRUE(status == 0 || status == 1) << err.str();
+            EXPECT_EQ(status == 0, opened) << err.str();
+            if (content.empty() || &content == &c.headerOnly || !c.textMayLoad) {
+                EXPECT_FALSE(opened) << "a file with no data of its format was taken as loaded";
+            }
+        }
     }
 }
 

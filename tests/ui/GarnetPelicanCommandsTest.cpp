@@ -44,7 +44,7 @@ public:
     static std::unique_ptr<COperationReport> Make() { return std::make_unique<CKeptReport>(); }
 };
 
-class FamilyCommands : public ::testing::Test {
+class FamilyCommandRoads : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetSettings();
@@ -86,7 +86,7 @@ protected:
     CScriptedDialogs m_operations;
 };
 
-TEST_F(FamilyCommands, EveryGarnetCommandReachesTheController) {
+TEST_F(FamilyCommandRoads, EveryGarnetCommandReachesTheController) {
     WriteProfileInt("Communications", "GotParallelPort", 0);
     CProgrammerEmulator emulator(MODEL_GARNET_C);
     CMainFrame frame;
@@ -162,7 +162,7 @@ TEST_F(FamilyCommands, EveryGarnetCommandReachesTheController) {
     EXPECT_TRUE(m_ui.Errors().empty()) << ::testing::PrintToString(m_ui.Errors());
 }
 
-TEST_F(FamilyCommands, AGarnetDeviceWithoutManualOrAppendDisablesThem) {
+TEST_F(FamilyCommandRoads, AGarnetDeviceWithoutManualOrAppendDisablesThem) {
     WriteProfileInt("Communications", "GotParallelPort", 0);
     CProgrammerEmulator emulator(MODEL_GARNET);
     CMainFrame frame;
@@ -175,7 +175,7 @@ TEST_F(FamilyCommands, AGarnetDeviceWithoutManualOrAppendDisablesThem) {
     EXPECT_TRUE(Enabled(frame, ID_BAR_PROGRAM));
 }
 
-TEST_F(FamilyCommands, TheGarnetsDeviceIsKeptFromOneRunToTheNext) {
+TEST_F(FamilyCommandRoads, TheGarnetsDeviceIsKeptFromOneRunToTheNext) {
     WriteProfileInt("Communications", "GotParallelPort", 0);
     CProgrammerEmulator emulator(MODEL_GARNET_A);
     {
@@ -195,7 +195,7 @@ TEST_F(FamilyCommands, TheGarnetsDeviceIsKeptFromOneRunToTheNext) {
     EXPECT_EQ(emulator.GetDeviceType(), 0x1512);
 }
 
-TEST_F(FamilyCommands, EveryPelicanCommandReachesTheController) {
+TEST_F(FamilyCommandRoads, EveryPelicanCommandReachesTheController) {
     WriteProfileInt("Communications", "GotParallelPort", 1);
     const std::string devices = MakeTestFolder("dev");
     WriteFileText(devices + "parport0", "");

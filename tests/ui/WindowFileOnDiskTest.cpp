@@ -45,9 +45,7 @@ using MenuDriving::Road;
 constexpr uint32_t kSize = 0x10000; // a 27C512
 
 // An Intel hex image of the 27C512's size, every byte the value.
-std::string HexOf(uint8_t value) {
-    return IntelImage(std::vector<uint8_t>(kSize, value), nullptr) + kIntelEnd;
-}
+std::string HexOf(uint8_t value) { return IntelImage(std::vector<uint8_t>(kSize, value), nullptr); }
 
 class WindowFileOnDisk : public ScriptFrameTest {
 protected:

@@ -246,14 +246,23 @@ wait "$later" || status=$?
 grep -qF "> RunScript ($jobs/GOOD.SCR)" "$log" || fail "early start: its script did not run"
 
 # 14. A file handed over that opens "(not loaded whole)" without a box (nothing of its format
-# in it): its starter ends with 1 and a line that says why.
+# in it: empty, plain text, S-records of a header and an end only): its starter ends with 1 and
+# a line that says why.
 : > "$jobs/empty.hex"
 printf 'just some words\n' > "$jobs/words.hex"
-for name in empty words; do
-    second "$name" "$jobs/$name.hex"
-    [ "$status" = 1 ] || fail "$name.hex: exit status $status"
-    grep -q "^qel: $jobs/$name.hex: opened, but not loaded whole: ." "$work/$name.err" ||
-        fail "$name.hex: not told why: $(cat "$work/$name.err")"
+printf 'hello\n' > "$jobs/text.s"
+printf 'hello\n' > "$jobs/text.mot"
+printf 'S00600004844521B\r\nS9030000FC\r\n' > "$jobs/header.s"
+: > "$jobs/empty.bin"
+declare -A why=([empty.hex]='ERROR: No record' [words.hex]='ERROR: No record'
+                [text.s]='ERROR: No record' [text.mot]='ERROR: No record'
+                [header.s]='ERROR: No record' [empty.bin]='ERROR: The file is empty')
+for file in empty.hex words.hex text.s text.mot header.s empty.bin; do
+    name=${file/./-}
+    second "$name" "$jobs/$file"
+    [ "$status" = 1 ] || fail "$file: exit status $status"
+    matches -F "qel: $jobs/$file: opened, but not loaded whole: ${why[$file]}" "$work/$name.err" ||
+        fail "$file: not told why: $(cat "$work/$name.err")"
 done
 kill -TERM "$first"
 wait "$first" || true

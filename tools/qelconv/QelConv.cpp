@@ -8,6 +8,7 @@
 #include "buffer/ObjDocView.h"
 #include "buffer/ObjFileRead.h"
 #include "formats/FormatFactory.h"
+#include "formats/FormatRules.h"
 #include "formats/FormatTable.h"
 #include "platform/InfoOptions.h"
 #include "platform/StreamUi.h"
@@ -100,15 +101,21 @@ bool HoldsData(CObjFile& buffer, uint32_t low, uint32_t high) {
 
 // The reader's findings in a file's information: each paragraph that begins "ERROR:" or
 // "WARNING:", its lines joined, without the window's advice on where to look next (a line
-// beginning "To ").
+// beginning "To "); and what a binary image's contents show it to be (another object format),
+// with how to read it so.
 std::vector<std::string> FindingsIn(const std::string& information) {
     std::vector<std::string> findings;
     bool inFinding = false;
+    const std::string appears(TrimRight(LoadString(IDS_INFO_FORMAT_APPEARS)));
     std::istringstream lines(information);
     for (std::string read; std::getline(lines, read);) {
         std::string_view line = TrimRight(read);
         line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
-        if (line.rfind("ERROR:", 0) == 0 || line.rfind("WARNING:", 0) == 0) {
+        if (line.rfind(appears, 0) == 0) {
+            findings.emplace_back(std::string(line) +
+                                  "; name its format with --from to read it so");
+            inFinding = false;
+        } else if (line.rfind("ERROR:", 0) == 0 || line.rfind("WARNING:", 0) == 0) {
             findings.emplace_back(line);
             inFinding = true;
         } else if (line.empty() || line.rfind("To ", 0) == 0) {
@@ -222,7 +229,7 @@ int CQelConv::Convert(const Options& options, std::ostream& err) {
     CStreamUi ui(err, "qelconv: ");
     // Only a format the user named or the extension lists give: any other guess could write
     // the data in a kind of file that the name does not say.
-    const int to = options.to ? options.to : FormatFromExtensionLists(options.out);
+    const int to = options.to ? options.to : CFileParams::FormatFromListedExtension(options.out);
     if (!to || !CFormatFactory::HasWriter(to)) {
         err << "qelconv: " << options.out
             << ": no file format that can be written goes with the extension \""
@@ -235,9 +242,11 @@ int CQelConv::Convert(const Options& options, std::ostream& err) {
     if (!signals.PrepareTempFolder())
         return 1;
     // The file is opened as Qel opens any file: with the default file settings, which the
-    // options stand in for.
+    // options stand in for; without --from in the format Qel would choose for it (by the
+    // user's Default File Settings: its extension's list, else what it holds).
     CFileDefaults& defaults = FileDefaults();
-    defaults.SetFormat(options.from ? options.from : FORMAT_AUTOSELECT);
+    if (options.from)
+        defaults.SetFormat(options.from);
     defaults.SetFileAddress(options.address.value_or(0));
     defaults.SetByteSelect(options.byteSelect.value_or(0));
     defaults.SetPolarity(options.polarity.value_or(0));
