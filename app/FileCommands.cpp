@@ -63,6 +63,14 @@ CRprtView* ActiveReportView(CMainFrame& frame) {
     return report ? report->GetView() : nullptr;
 }
 
+// The windows a command takes bytes from first read their files again where another program
+// saved over them: what leaves a window is the file as it is now.
+void FollowFiles(std::initializer_list<CObjDoc*> documents) {
+    for (CObjDoc* document : documents)
+        if (document)
+            document->FollowFileOnDisk(CObjDoc::Follow::Ask);
+}
+
 // Compare and Merge need two data files open.
 bool TwoDataFilesOpen(CDocManager& documents) {
     const std::vector<CObjDoc*> open = documents.ObjectDocuments();
@@ -88,6 +96,7 @@ void CompareFiles(CMainFrame& frame) {
     CCompareObjWindow window(dialog, &frame);
     if (window.exec() != QDialog::Accepted)
         return;
+    FollowFiles({dialog.GetFirst(), dialog.GetSecond()});
     if (CRprtDoc* report = frame.Documents().NewReportDocument())
         FileCompare::CompareFiles(*dialog.GetFirst(), *dialog.GetSecond(), *report, false);
 }
@@ -98,6 +107,7 @@ void MergeFiles(CMainFrame& frame) {
     CMergeWindow window(dialog, &frame);
     if (window.exec() != QDialog::Accepted)
         return;
+    FollowFiles({dialog.GetFirst(), dialog.GetSecond()});
     CObjDoc& first = *dialog.GetFirst();
     uint32_t size = 0;
     if (!FileCompare::GetMergeSize(first, *dialog.GetSecond(), size))
@@ -114,6 +124,8 @@ void MergeFiles(CMainFrame& frame) {
 
 void BlockToNewFile(CMainFrame& frame) {
     CChildFrameObj* source = ActiveObjectFrame(frame);
+    if (source)
+        FollowFiles({&source->GetDocument()});
     if (!source || !source->GetView()->HasBlock())
         return;
     uint32_t start = 0;
@@ -238,18 +250,20 @@ void RegisterFileCommands(CMainFrame& frame) {
     frame.SetHandler(
         ID_FILE_PRINT,
         [&frame, printer] {
-            if (CChildFrameObj* object = ActiveObjectFrame(frame))
+            if (CChildFrameObj* object = ActiveObjectFrame(frame)) {
+                FollowFiles({&object->GetDocument()});
                 object->GetView()->OnFilePrint(printer->Get());
-            else
+            } else
                 PrintReport(frame, printer->Get());
         },
         printable);
     frame.SetHandler(
         ID_FILE_PRINT_PREVIEW,
         [&frame, printer] {
-            if (CChildFrameObj* object = ActiveObjectFrame(frame))
+            if (CChildFrameObj* object = ActiveObjectFrame(frame)) {
+                FollowFiles({&object->GetDocument()});
                 object->GetView()->OnFilePrintPreview(printer->Get());
-            else
+            } else
                 PreviewReport(frame, printer->Get());
         },
         printable);

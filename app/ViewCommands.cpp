@@ -3,6 +3,7 @@
 #include "app/ChildFrameObj.h"
 #include "app/LogoMdiClient.h"
 #include "app/MainFrame.h"
+#include "buffer/ObjDoc.h"
 #include "ui/CommandTable.h"
 #include "view/ObjView.h"
 #include "view/ObjViewCommands.h"
@@ -69,8 +70,13 @@ void RegisterViewCommands(CMainFrame& frame) {
         frame.SetHandler(
             c.id,
             [activeView, run = c.run] {
-                if (CObjView* view = activeView())
-                    run(*view);
+                CObjView* view = activeView();
+                if (!view)
+                    return;
+                // The window works on its file as it is now: another program may have saved
+                // over it while the window kept the focus.
+                view->GetDocument().FollowFileOnDisk(CObjDoc::Follow::Ask);
+                run(*view);
             },
             [activeView, enabled = c.enabled] {
                 CObjView* view = activeView();

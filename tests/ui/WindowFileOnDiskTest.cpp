@@ -195,6 +195,30 @@ TEST_F(WindowFileOnDisk, EditAndSaveNeverPutTheOldBytesBackUnasked) {
     frame.Documents().CloseAllDocuments(false);
 }
 
+// The window's own commands take its file as it is now too: after another program saved over
+// it, the first of them (Select All) says so once and reads it again, and Block To New File
+// copies what the file holds now.
+TEST_F(WindowFileOnDisk, TheWindowsCommandsTakeTheFileAsItIsNow) {
+    CMainFrame frame;
+    frame.show();
+    const std::string path = folder + "block.hex";
+    WriteFileText(path, HexOf(0x41));
+    CObjDoc* document = frame.Documents().OpenObjectFileAt(path);
+    ASSERT_NE(document, nullptr);
+    SaveOver(path, 0x42);
+    // Read again, the window forgets the block it had: Select All again.
+    Choose(frame, "Edit", ID_EDIT_SELECT_ALL, Road::Keyboard);
+    Choose(frame, "Edit", ID_EDIT_SELECT_ALL, Road::Mouse);
+    Choose(frame, "Edit", ID_EDIT_BLOCK_TO_NEW_FILE, Road::Mouse);
+    EXPECT_EQ(BoxesSaying(LoadString(IDS_FILE_CHANGED)), 1u);
+    ASSERT_EQ(frame.Documents().ObjectDocuments().size(), 2u);
+    CObjDoc& copy = *frame.Documents().ObjectDocuments().back();
+    EXPECT_EQ(copy.GetObjFile().GetByte(0), 0x42);
+    EXPECT_EQ(copy.GetObjFile().GetByte(kSize - 1), 0x42);
+    copy.SetModifiedFlag(false);
+    frame.Documents().CloseAllDocuments(false);
+}
+
 // An edited 1 MiB window whose temporary folder is full (a disk of its own, where the test may
 // mount one): its edited pages cannot leave memory, so the rest cannot be brought in. Program
 // and Append each say so in one box and send the device nothing; twice, by mouse and keyboard.
