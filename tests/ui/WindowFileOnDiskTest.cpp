@@ -105,6 +105,33 @@ protected:
         return count == kSize;
     }
 
+    // A 1 MiB image opened in a window, Enable Edit on, the temporary folder (a disk of its
+    // own, mounted by the caller) filled up, then two 64 KiB blocks changed: held in the
+    // window, since no page file can take them. The window's document.
+    CObjDoc* EditedWindowOverAFullDisk(CMainFrame& frame, CScopedSmallFileSystem& disk) {
+        const std::vector<uint8_t> image = TestPattern(0x100000, 0x1080);
+        const std::string path = folder + "big.bin";
+        WriteFileText(path, std::string(image.begin(), image.end()));
+        CObjDoc* document = frame.Documents().OpenObjectFileAt(path);
+        if (!document)
+            return nullptr;
+        EnableEdit(frame);
+        disk.Fill();
+        CObjFile& buffer = document->GetObjFile();
+        for (uint32_t at = 0; at < 0x20000; ++at)
+            if (!buffer.SetByte(at, 0x5A, 1))
+                return nullptr;
+        document->SetModifiedFlag();
+        return document;
+    }
+
+    // The private temporary folder, where the window's page files go.
+    static std::string TempFolder() {
+        std::string temp = GetTempFolder();
+        temp.pop_back();
+        return temp;
+    }
+
     static uint8_t FirstByte(CMainFrame& frame) {
         CObjDoc* document = frame.Documents().ActiveObjectDocument();
         return document ? document->GetObjFile().GetByte(0) : 0;
@@ -223,27 +250,16 @@ TEST_F(WindowFileOnDisk, TheWindowsCommandsTakeTheFileAsItIsNow) {
 // mount one): its edited pages cannot leave memory, so the rest cannot be brought in. Program
 // and Append each say so in one box and send the device nothing; twice, by mouse and keyboard.
 TEST_F(WindowFileOnDisk, AWindowWhosePagesCannotBeHadSendsNothing) {
-    std::string temp = GetTempFolder();
-    temp.pop_back();
-    CScopedSmallFileSystem disk(temp, 1024 * 1024);
+    CScopedSmallFileSystem disk(TempFolder(), 1024 * 1024);
     if (!disk.Mounted())
         GTEST_SKIP() << CScopedSmallFileSystem::kSkipped;
     CProgrammerEmulator emulator(MODEL_VIREO);
     auto frame = Connect(emulator);
     frame->show();
     ASSERT_EQ(frame->Vireo().SetDeviceTypeByCode(0x1080), 1);
-    const std::vector<uint8_t> image = TestPattern(0x100000, 0x1080);
-    const std::string path = folder + "big.bin";
-    WriteFileText(path, std::string(image.begin(), image.end()));
-    CObjDoc* document = frame->Documents().OpenObjectFileAt(path);
+    CObjDoc* document = EditedWindowOverAFullDisk(*frame, disk);
     ASSERT_NE(document, nullptr);
-    EnableEdit(*frame);
-    disk.Fill();
-    // Two 64 KiB blocks changed, held in the window: no page file can take them.
     CObjFile& buffer = document->GetObjFile();
-    for (uint32_t at = 0; at < 0x20000; ++at)
-        ASSERT_TRUE(buffer.SetByte(at, 0x5A, 1)) << at;
-    document->SetModifiedFlag();
     CScriptedDialogs dialogs;
     dialogs.onAppend = [](CAppendSpecDlg& dialog) { return dialog.OnOK() ? IDOK : IDCANCEL; };
     const size_t mark = emulator.Lines().size();
@@ -277,24 +293,13 @@ TEST_F(WindowFileOnDisk, AWindowWhosePagesCannotBeHadSendsNothing) {
 // The same window moved over the pages it cannot bring in: no box each time it paints; the
 // window says where its bytes would be why it cannot show them (not that the file holds nothing).
 TEST_F(WindowFileOnDisk, AWindowSaysWhereItCannotShowItsPages) {
-    std::string temp = GetTempFolder();
-    temp.pop_back();
-    CScopedSmallFileSystem disk(temp, 1024 * 1024);
+    CScopedSmallFileSystem disk(TempFolder(), 1024 * 1024);
     if (!disk.Mounted())
         GTEST_SKIP() << CScopedSmallFileSystem::kSkipped;
     CMainFrame frame;
     frame.show();
-    const std::vector<uint8_t> image = TestPattern(0x100000, 0x1080);
-    const std::string path = folder + "big.bin";
-    WriteFileText(path, std::string(image.begin(), image.end()));
-    CObjDoc* document = frame.Documents().OpenObjectFileAt(path);
+    CObjDoc* document = EditedWindowOverAFullDisk(frame, disk);
     ASSERT_NE(document, nullptr);
-    EnableEdit(frame);
-    disk.Fill();
-    CObjFile& buffer = document->GetObjFile();
-    for (uint32_t at = 0; at < 0x20000; ++at)
-        ASSERT_TRUE(buffer.SetByte(at, 0x5A, 1)) << at;
-    document->SetModifiedFlag();
     m_ui.boxes.clear();
     auto* child = qobject_cast<CChildFrameObj*>(frame.Workspace().activeSubWindow());
     ASSERT_NE(child, nullptr);

@@ -109,6 +109,15 @@ start() {
     app=$!
 }
 
+# Waits until the condition holds, at most patience; false when it never did.
+until_true() {
+    for _ in $(seq $((patience * 10))); do
+        eval "$1" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # Waits until the condition holds or qel has ended, at most patience.
 until_or_ended() {
     for _ in $(seq $((patience * 10))); do

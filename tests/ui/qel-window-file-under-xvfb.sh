@@ -19,13 +19,6 @@ cat >> "$QEL_CONFIG_DIR/ostravix.conf" << 'CONF'
 "KVXCode"="1512"
 CONF
 
-until_true() {
-    for _ in $(seq $((patience * 10))); do
-        eval "$1" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 # The main window's title names the active object window.
 window_named() { xwininfo -root -tree | matches -F "\"OSTRAVIX - $1\""; }
 window_up() { xwininfo -root -tree | matches -F "\"$1\""; }
