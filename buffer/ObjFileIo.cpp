@@ -431,14 +431,12 @@ int CObjFile::Save(const char* path) {
         DeleteWriter();
         return 0;
     }
-    CObjFileRead* reader = GetReader();
-    reader->CloseSource();
+    // The source stays open through the renames: a save that fails leaves the window reading
+    // the very file it read, never whatever its name holds by then.
     const bool replaced = ReplaceWithSaved(target, temporary, backup, saved);
     ::close(saved);
     if (!replaced) {
         ::unlink(temporary.c_str());
-        if (reader->GetReadState() != READ_NO_SOURCE)
-            reader->OpenSource(reader->GetPath());
         DeleteWriter();
         return 0;
     }

@@ -733,6 +733,29 @@ TEST_F(ObjDocTest, ReloadAfterAReadingErrorReadsTheCorrectedFile) {
     EXPECT_EQ(ReadState(), READ_OPEN);
 }
 
+// A save over a file another program replaced that then fails (the backup's name taken by a
+// folder on the way): the other program's file stays, and the window still reads the file it
+// read, not whatever its name holds.
+TEST_F(ObjDocTest, ASaveThatFailsKeepsTheWindowOnTheFileItRead) {
+    OpenText(IntelRecord(0, 0, {1}) + kIntelEnd, FORMAT_INTEL_HEX, "f.hex");
+    const std::string theirs = IntelRecord(0, 0, {2}) + kIntelEnd;
+    WriteFileText(Path("f.t"), theirs);
+    ::rename(Path("f.t").c_str(), Path("f.hex").c_str());
+    m_ui.answers = {IDYES};
+    CObjFile::SetSaveStepHook([this](CObjFile::SaveStep step) {
+        if (step == CObjFile::SaveStep::Written)
+            std::filesystem::create_directories(Path("f.BAK/kept"));
+    });
+    EXPECT_FALSE(m_doc->OnFileSave());
+    CObjFile::SetSaveStepHook(nullptr);
+    EXPECT_EQ(ReadFileText(Path("f.hex")), theirs);
+    CObjFileRead& reader = *m_doc->GetObjFile().GetReader();
+    reader.DiscardSwappedPages();
+    reader.ResetRange();
+    EXPECT_EQ(Bytes(0, 1), (std::vector<uint8_t>{1}));
+    EXPECT_TRUE(m_doc->IsFileChangedOnDisk());
+}
+
 // ---- Save -----------------------------------------------------------------------------------
 
 TEST_F(ObjDocTest, SavingANewBufferAsksForANameFromTheTitle) {
