@@ -125,7 +125,8 @@ bool CQelApp::Start() {
     if (!m_instance) {
         m_instance = std::make_unique<CSingleInstance>(kInstanceName);
         if (!m_instance->Claim()) {
-            m_exitStatus = HandOver(*m_instance, m_file);
+            const std::optional<int> status = HandOver(*m_instance, m_file);
+            m_exitStatus = status.value_or(ScriptExitStatus({}));
             return false;
         }
     }
@@ -240,10 +241,16 @@ ScriptRunResult CQelApp::RunScriptFile(const std::string& path, const SayLine& s
     if (IScriptController* scripts = ScriptControllerOf(*m_frame)) {
         CEchoingUi echo(say);
         const ScriptRunResult result = scripts->RunScript(path);
-        // A run that failed without a message of its own still tells its starter why.
-        if (ScriptExitStatus(result) == 2 && !echo.Echoed())
-            say(LoadString(TerminationRequested() ? IDS_SCRIPT_PROGRAM_ENDING
-                                                  : IDS_SCRIPT_FAILED_SILENTLY));
+        // A run that failed without a message of its own still tells its starter why; one that
+        // never began says it was not run.
+        if (ScriptExitStatus(result) == 2 && !echo.Echoed()) {
+            if (TerminationRequested())
+                say(LoadString(IDS_SCRIPT_PROGRAM_ENDING));
+            else if (result.end == ScriptEnd::NotStarted)
+                say("Script not run: the program began no run of it; the event log holds why");
+            else
+                say(LoadString(IDS_SCRIPT_FAILED_SILENTLY));
+        }
         // So does an aborted run, unless its last word said it already (the box of the
         // operation the abort broke off). A starter that went says its own.
         if (result.end == ScriptEnd::Aborted && !m_runAbandoned &&
@@ -263,7 +270,7 @@ ScriptRunResult CQelApp::RunScriptFile(const std::string& path, const SayLine& s
 
 // ---- Later starts ------------------------------------------------------------------------------
 
-int CQelApp::HandOver(CSingleInstance& instance, const QString& path) {
+std::optional<int> CQelApp::HandOver(CSingleInstance& instance, const QString& path) {
     using Kind = CSingleInstance::Request::Kind;
     using Outcome = CSingleInstance::Reply::Outcome;
     CSingleInstance::Request request;
@@ -280,6 +287,9 @@ int CQelApp::HandOver(CSingleInstance& instance, const QString& path) {
     const CSingleInstance::Reply reply = instance.Send(request, [&file](const QString& line) {
         std::cerr << "qel: " << file << ": " << line.toStdString() << std::endl;
     });
+    // The first went before it took the request: this start may take its place.
+    if (reply.outcome == Outcome::Free)
+        return std::nullopt;
     if (request.kind == Kind::Raise)
         return 0;
     if (request.kind == Kind::Open) {
@@ -338,12 +348,21 @@ CSingleInstance::Answer CQelApp::Serve(const CSingleInstance::Request& request,
     if (TerminationRequested())
         return Refused(request, "not taken: the running program is ending");
     // A program that runs the script of its own command line closes when the script ends: a
-    // file opened there now would close unseen.
+    // file opened there now would close unseen, and a script would run before that script,
+    // beside it or not at all.
     if (request.kind == Kind::Open && IsScriptFile(m_file))
         return Refused(request, "not opened: the running program runs the script " +
                                     m_file.toStdString() +
                                     " given on its command line and closes when it ends; "
                                     "hand the file over once it has ended");
+    if (request.kind == Kind::Script && IsScriptFile(m_file)) {
+        const std::string why = "Script not run: the running program runs the script " +
+                                m_file.toStdString() +
+                                " given on its command line and closes when it ends; start "
+                                "this one again once it has ended";
+        EventLog().Write(why, LOG_LINE);
+        return Refused(request, why);
+    }
     if (!m_ready)
         return Later();
     switch (request.kind) {

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CMainFrame;
@@ -44,8 +45,9 @@ public:
     // the program that runs, through its instance, whose lock another holds; waits for what
     // became of it and tells the shell why it was not done. The exit status: 0 when it was done
     // (the window raised, the file open in a window), 1 when a file was not, or for a script how
-    // it ended there. Needs no window system.
-    static int HandOver(CSingleInstance& instance, const QString& file);
+    // it ended there; nothing when the place became free before the request was taken (the
+    // first went), so that this start may take it. Needs no window system.
+    static std::optional<int> HandOver(CSingleInstance& instance, const QString& file);
     static bool IsScriptFile(const QString& path);
 
 private:

@@ -42,12 +42,16 @@ bool CShutdown::StopRun() {
     return true;
 }
 
-void CShutdown::BoundTheEnd() {
-    m_bounded = true;
+void CShutdown::EnableBound() {
     // A run's program has its own time to end before it is killed, and the run then puts the
     // settings back: that time is added while a run is in progress.
     EnableForcedEnd(kForcedEndMs, kForcedEndMs + static_cast<int>(kProgramEndGraceMs),
                     ScriptExitStatus({ScriptEnd::Aborted, 0}));
+}
+
+void CShutdown::BoundTheEnd() {
+    m_bounded = true;
+    EnableBound();
     // A signal that came before the bound was enabled bounds the end from now.
     if (StopSignal() != 0)
         ArmForcedEnd();

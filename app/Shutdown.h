@@ -42,6 +42,9 @@ public:
     // published (platform/ForcedEnd.h), or, during a script run, kProgramEndGraceMs later as
     // an aborted run.
     void BoundTheEnd();
+    // The process's part of the bound, from its first moment on: a signal then arms the end by
+    // force, whatever the start is doing (its window system coming up included).
+    static void EnableBound();
     // The starter of the script run in progress has gone (a later start that handed it over
     // was told to end): the run is aborted and its windows cancelled as on a signal, and the
     // program stays. False when no run was in progress.

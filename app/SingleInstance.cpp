@@ -1,6 +1,8 @@
 #include "app/SingleInstance.h"
 
 #include "platform/Folders.h"
+#include "platform/ForcedEnd.h"
+#include "platform/InstanceLock.h"
 #include "platform/Termination.h"
 #include "platform/TestHold.h"
 
@@ -8,7 +10,6 @@
 #include <QEventLoop>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 
 #include <cstdint>
 #include <optional>
@@ -73,8 +74,14 @@ CSingleInstance::CSingleInstance(const QString& name, QObject* parent)
 }
 
 CSingleInstance::~CSingleInstance() {
-    if (m_server)
+    if (m_server) {
         m_server->close();
+        RemoveAtForcedEnd(Leftover::Socket, {});
+    }
+    if (m_lock && m_lock->Holds()) {
+        RemoveAtForcedEnd(Leftover::Lock, {});
+        m_lock->Release();
+    }
 }
 
 QString CSingleInstance::SocketPath() const {
@@ -90,11 +97,13 @@ bool CSingleInstance::Claim() {
     // rather than end without a word.
     if (m_folder.isEmpty())
         return true;
-    m_lock = std::make_unique<QLockFile>(LockPath());
-    m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0))
-        return true;
-    return m_lock->error() != QLockFile::LockFailedError;
+    if (!m_lock)
+        m_lock = std::make_unique<CInstanceLock>(LockPath().toStdString());
+    const CInstanceLock::State state = m_lock->Take();
+    // A program ended by force leaves no lock behind.
+    if (m_lock->Holds())
+        RemoveAtForcedEnd(Leftover::Lock, m_lock->Path());
+    return state != CInstanceLock::State::Held;
 }
 
 // ---- The first instance ------------------------------------------------------------------------
@@ -108,6 +117,7 @@ void CSingleInstance::Listen() {
     QLocalServer::removeServer(SocketPath());
     if (!m_server->listen(SocketPath()))
         return;
+    RemoveAtForcedEnd(Leftover::Socket, SocketPath().toStdString());
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection())
             TakeConnection(socket);
@@ -279,26 +289,30 @@ void CSingleInstance::Release(QLocalSocket* socket) {
 // ---- A later start -----------------------------------------------------------------------------
 
 bool CSingleInstance::HeldByAnother() const {
-    QLockFile probe(LockPath());
-    probe.setStaleLockTime(0);
-    if (probe.tryLock(0)) {
-        probe.unlock();
+    if (m_folder.isEmpty())
         return false;
-    }
-    return probe.error() == QLockFile::LockFailedError;
+    if (m_lock && m_lock->Holds())
+        return false;
+    return CInstanceLock(LockPath().toStdString()).Look() == CInstanceLock::State::Held;
 }
 
-bool CSingleInstance::Connect(QLocalSocket& socket) const {
+CSingleInstance::Reply::Outcome CSingleInstance::Connect(QLocalSocket& socket) const {
     QElapsedTimer waited;
     waited.start();
     for (bool first = true;; first = false) {
         socket.connectToServer(SocketPath());
         if (socket.waitForConnected(kConnectWaitMs))
-            return PeerIsThisUser(socket.socketDescriptor());
-        // The first start holds its place from its first look, but listens only once its
-        // window system is up: while it is coming up, it is asked again.
-        if (waited.elapsed() >= kTakeWaitMs || TerminationRequested() || !HeldByAnother())
-            return false;
+            return PeerIsThisUser(socket.socketDescriptor()) ? Reply::Outcome::Queued
+                                                             : Reply::Outcome::NoAnswer;
+        // The first start holds its place once it can show its window, but listens only once
+        // its window is up: while it is coming up, it is asked again. A place let go meanwhile
+        // (the first ended, or was killed) is free for this start to take.
+        if (TerminationRequested())
+            return Reply::Outcome::Stopped;
+        if (!HeldByAnother())
+            return Reply::Outcome::Free;
+        if (waited.elapsed() >= kTakeWaitMs)
+            return Reply::Outcome::NoAnswer;
         if (first)
             HoldForTest("waiting-for-first");
         QEventLoop pause;
@@ -427,12 +441,15 @@ CSingleInstance::Reply CSingleInstance::Send(const Request& request,
     if (m_folder.isEmpty())
         return reply;
     QLocalSocket socket;
-    if (!Connect(socket)) {
-        if (TerminationRequested())
-            reply.outcome = Reply::Outcome::Stopped;
+    if (const Reply::Outcome connected = Connect(socket); connected != Reply::Outcome::Queued) {
+        reply.outcome = connected;
         return reply;
     }
     socket.write(RequestLine(request));
     socket.flush();
-    return CReplyWait(socket, request, onSaid).Run();
+    reply = CReplyWait(socket, request, onSaid).Run();
+    // Hung up on before it took the request, and the place let go: free for this start.
+    if (reply.outcome == Reply::Outcome::NoAnswer && !reply.stopAsked && !HeldByAnother())
+        reply.outcome = Reply::Outcome::Free;
+    return reply;
 }

@@ -32,7 +32,7 @@
 
 class QLocalServer;
 class QLocalSocket;
-class QLockFile;
+class CInstanceLock;
 
 class CSingleInstance : public QObject {
     Q_OBJECT
@@ -57,6 +57,7 @@ public:
             Ended,    // served: status and said hold the answer
             Gone,     // the first instance hung up before it had served the request
             Stopped,  // this process was told to end while it waited, and no end came in time
+            Free,     // the first went before it took the request: the place is free again
         };
         Outcome outcome = Outcome::NoAnswer;
         int status = 0;
@@ -81,8 +82,13 @@ public:
     ~CSingleInstance() override;
 
     // True when this process is the only one, or when no lock file can be made to tell;
-    // false when another runs.
+    // false when another runs. Called once the start knows it can be the first (it can show
+    // its window): a start that claimed the place and then could not come up would keep the
+    // starts that come meanwhile waiting for nothing.
     bool Claim();
+    // Another process holds the place: a first start, perhaps still coming up. Looks without
+    // taking the place.
+    bool HeldByAnother() const;
     // The first instance takes requests from now on; they wait until onRequest serves them.
     void Listen();
     // Called by onRequest while it serves a script: its run begins now.
@@ -121,12 +127,10 @@ private:
         Request request;
     };
 
-    // Another process holds the lock: a first start, perhaps still coming up.
-    bool HeldByAnother() const;
     // Connects to the first start's socket, waiting while it holds its place but does not
-    // listen yet; false when it does not come within kTakeWaitMs, is gone, or this process is
-    // told to end.
-    bool Connect(QLocalSocket& socket) const;
+    // listen yet: Queued when connected, Free when the place was let go meanwhile, NoAnswer
+    // when the first does not come within kTakeWaitMs, Stopped when this process is told to end.
+    Reply::Outcome Connect(QLocalSocket& socket) const;
     void TakeConnection(QLocalSocket* socket);
     void ReadRequest(QLocalSocket* socket);
     void ReadMore(QLocalSocket* socket);
@@ -142,7 +146,7 @@ private:
 
     QString m_name;
     QString m_folder;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<CInstanceLock> m_lock;
     QLocalServer* m_server = nullptr;
     std::map<QLocalSocket*, Connection> m_connections;
     uint64_t m_lastId = 0;

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -38,6 +39,16 @@ void OnSignal(int signal) {
 // a script starts do not inherit the choice.
 void OnBrokenPipe(int) {}
 
+// A signal the process was started with ignored stays ignored: a shell's background job
+// (SIGINT) or a start under nohup (SIGHUP) is not to be ended by it.
+bool StartedIgnoring(int signal) {
+    struct sigaction before {};
+    return ::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN;
+}
+
+// Whether each ending signal was ignored when the catch began.
+bool g_ignored[std::size(kEndingSignals)] = {};
+
 // The handlers and their pipe; false when the pipe cannot be made.
 bool Catch() {
     if (g_pipe[0] >= 0)
@@ -48,16 +59,19 @@ bool Catch() {
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : kEndingSignals)
-        ::sigaction(signal, &action, nullptr);
+    for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
+        g_ignored[i] = StartedIgnoring(kEndingSignals[i]);
+        if (!g_ignored[i])
+            ::sigaction(kEndingSignals[i], &action, nullptr);
+    }
     action.sa_handler = OnBrokenPipe;
     ::sigaction(SIGPIPE, &action, nullptr);
     return true;
 }
 
 void Release() {
-    for (int signal : kEndingSignals)
-        ::signal(signal, SIG_DFL);
+    for (size_t i = 0; i < std::size(kEndingSignals); ++i)
+        ::signal(kEndingSignals[i], g_ignored[i] ? SIG_IGN : SIG_DFL);
     ::signal(SIGPIPE, SIG_DFL);
     for (int& fd : g_pipe)
         if (fd >= 0) {

@@ -18,7 +18,9 @@
 #include "script/ui/QtScriptShell.h"
 #include "specials/ui/QtSpecialWindows.h"
 
+#include "controllers/ScriptController.h"
 #include "platform/Folders.h"
+#include "platform/ForcedEnd.h"
 #include "platform/InfoOptions.h"
 #include "platform/Log.h"
 #include "platform/StopRequest.h"
@@ -34,6 +36,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -65,8 +68,9 @@ constexpr PassedOption kQtOptions[] = {
 };
 
 // The message handler while the window system is reached: what Qt says meanwhile is held, and
-// said once the window system is there. A display that is not there ends the program with the
-// program's own line and status 2, without Qt's words on it (its advice to reinstall is wrong).
+// said once the window system is there. A window system that cannot be reached ends the
+// program with the program's own line, the cause Qt gave and status 2, without Qt's advice to
+// reinstall (it is wrong).
 QtMessageHandler g_qtMessages = nullptr;
 
 struct HeldMessage {
@@ -83,6 +87,38 @@ std::vector<HeldMessage>& HeldMessages() {
     return held;
 }
 
+// What a start that finds the window system unreachable needs to hand over after all, and to
+// say what it was given.
+struct StartLine {
+    char** argv = nullptr;
+    const CSingleInstance* instance = nullptr;
+    std::string display;  // the -display option's value, when given
+    std::string platform; // the -platform option's value, when given
+};
+StartLine g_start;
+
+// A setting as the user gave it: the command line's option, else the environment's variable.
+std::string Named(const std::string& option, const std::string& given, const char* variable) {
+    if (!given.empty())
+        return "-" + option + " " + given + " was given";
+    const char* value = std::getenv(variable);
+    return value && *value ? std::string(variable) + " is " + value
+                           : std::string(variable) + " is not set";
+}
+
+// Qt's own words on why: its lines meanwhile and the fatal one when given, without the advice
+// to reinstall, which is wrong here.
+std::string QtCause(const QString& fatal = {}) {
+    QStringList lines;
+    for (const HeldMessage& held : HeldMessages())
+        lines << held.text.trimmed();
+    if (!fatal.isEmpty())
+        lines << fatal.trimmed();
+    QString cause = lines.join("; ");
+    cause.replace("Reinstalling the application may fix this problem.", "");
+    return cause.simplified().toStdString();
+}
+
 void MessagesWithoutDisplay(QtMsgType type, const QMessageLogContext& context,
                             const QString& message) {
     if (type != QtFatalMsg) {
@@ -90,12 +126,24 @@ void MessagesWithoutDisplay(QtMsgType type, const QMessageLogContext& context,
             {type, context.file, context.line, context.function, context.category, message});
         return;
     }
-    const char* display = std::getenv("DISPLAY");
-    std::cerr << "qel: a display is needed to show the program's window, and none could be "
-                 "reached ("
-              << (display && *display ? std::string("DISPLAY is ") + display
-                                      : std::string("DISPLAY is not set"))
-              << ")\n  (a start that hands its file or script to a Qel that runs needs none)"
+    // Another start became the first meanwhile: this start hands its request over to it, as
+    // it would have at its first look, by starting again.
+    if (g_start.instance && g_start.instance->HeldByAnother() && g_start.argv) {
+        std::cout.flush();
+        ::execv("/proc/self/exe", g_start.argv);
+    }
+    const std::string cause = QtCause(message);
+    // A display not there is said in Qt's line about it; the plugin's lines after it add
+    // nothing.
+    if (cause.find("could not connect to display") != std::string::npos)
+        std::cerr << "qel: a display is needed to show the program's window, and none could be "
+                     "reached ("
+                  << Named("display", g_start.display, "DISPLAY") << "): " << QtCause();
+    else
+        std::cerr << "qel: the program's window cannot be shown: the window system could not be "
+                     "started ("
+                  << Named("platform", g_start.platform, "QT_QPA_PLATFORM") << "): " << cause;
+    std::cerr << "\n  (a start that hands its file or script to a Qel that runs needs none)"
               << std::endl;
     std::_Exit(2);
 }
@@ -110,25 +158,40 @@ void SayHeldMessages() {
     HeldMessages().clear();
 }
 
-// A later start: when another Qel runs, the command line's file or script is handed to it and
-// this process ends with what became of it. The hand-over goes through a socket alone, so it
-// needs no window system: a line's service or an ssh session without a display has it too. The
-// first start keeps the instance's claim from here to its end: no later start ever finds the
-// place free while this one comes up.
+// What a start ends with when it was told to end before it began: a script start as an
+// aborted run, a window start as a window closed.
+int EndedBeforeStart(bool scriptStart) {
+    return scriptStart ? ScriptExitStatus({ScriptEnd::Aborted, 0}) : 0;
+}
+
+// A later start: when another Qel holds the place, the command line's file or script is
+// handed to it and this process ends with what became of it. The hand-over goes through a
+// socket alone, so it needs no window system: a line's service or an ssh session without a
+// display has it too. Nothing when the place is free, also when it became free while this
+// start waited for the first: this start may then be the first.
 std::optional<int> HandedOver(char* program, const std::vector<std::string>& operands,
                               CSingleInstance& instance) {
+    if (!instance.HeldByAnother())
+        return std::nullopt;
     int count = 1;
     char* arguments[] = {program, nullptr};
-    QCoreApplication core(count, arguments);
+    std::optional<QCoreApplication> core;
+    if (!QCoreApplication::instance())
+        core.emplace(count, arguments);
     CTermSignal term([](int signal) { RequestTermination(signal); });
-    HoldForTest("first-look");
-    if (instance.Claim())
-        return std::nullopt;
     const QString file =
         operands.empty()
             ? QString()
             : QFileInfo(QString::fromLocal8Bit(operands.front().c_str())).absoluteFilePath();
     return CQelApp::HandOver(instance, file);
+}
+
+// The value of one of Qt's options on the command line, when given.
+std::string QtOption(const std::vector<std::string>& passedOn, const std::string& name) {
+    for (size_t i = 0; i + 1 < passedOn.size(); ++i)
+        if (passedOn[i] == "-" + name || passedOn[i] == "--" + name)
+            return passedOn[i + 1];
+    return {};
 }
 
 } // namespace
@@ -142,13 +205,16 @@ int main(int argc, char** argv) {
         return 0;
     if (line.verdict == CommandLine::Verdict::Refused)
         return 2;
-    // From the first look on, a signal is caught and acted on once an event loop runs: a start
-    // told to end runs nothing of its command line.
+    // From the first look on, a signal is caught and acted on: a start told to end runs
+    // nothing of its command line, and one that cannot get there is ended by force within the
+    // bound, leaving nothing behind.
     CTermSignal::CatchForTheProcess();
+    const bool scriptStart =
+        !line.operands.empty() &&
+        CQelApp::IsScriptFile(QString::fromLocal8Bit(line.operands.front().c_str()));
+    CShutdown::EnableBound();
+    PublishForcedEndStatus(EndedBeforeStart(scriptStart));
     auto instance = std::make_unique<CSingleInstance>("qel");
-    if (const std::optional<int> status = HandedOver(argv[0], line.operands, *instance))
-        return *status;
-    HoldForTest("before-window");
     // Qt is given its own options and nothing else: a file named like one of them, after
     // "--", stays the program's.
     std::vector<char*> qtArguments{argv[0]};
@@ -157,10 +223,34 @@ int main(int argc, char** argv) {
         qtArguments.push_back(argument.data());
     qtArguments.push_back(nullptr);
     int qtCount = static_cast<int>(qtArguments.size()) - 1;
-    g_qtMessages = qInstallMessageHandler(MessagesWithoutDisplay);
-    QApplication application(qtCount, qtArguments.data());
-    qInstallMessageHandler(g_qtMessages);
-    SayHeldMessages();
+    g_start = {argv, instance.get(), QtOption(line.passedOn, "display"),
+               QtOption(line.passedOn, "platform")};
+    HoldForTest("first-look");
+    // A start takes the place only once it knows it can be the first (its window system is
+    // there): a start without a display never keeps the others waiting. One that finds the
+    // place held hands over; one that finds it free again, the first having gone, looks again.
+    std::unique_ptr<QApplication> application;
+    for (;;) {
+        if (StopSignal() != 0)
+            return EndedBeforeStart(scriptStart);
+        if (const std::optional<int> status = HandedOver(argv[0], line.operands, *instance))
+            return *status;
+        if (!application) {
+            HoldForTest("window-system");
+            g_qtMessages = qInstallMessageHandler(MessagesWithoutDisplay);
+            application = std::make_unique<QApplication>(qtCount, qtArguments.data());
+            qInstallMessageHandler(g_qtMessages);
+            SayHeldMessages();
+        }
+        if (StopSignal() != 0)
+            return EndedBeforeStart(scriptStart);
+        if (instance->Claim())
+            break;
+    }
+    g_start = {};
+    HoldForTest("before-window");
+    if (StopSignal() != 0)
+        return EndedBeforeStart(scriptStart);
     // What Qt keeps of its own (the file dialogs' history) goes with the program's settings.
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                        QString::fromStdString(GetConfigFolder()));

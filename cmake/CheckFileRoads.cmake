@@ -237,6 +237,8 @@ section names (Tools > Calculator and the like), started and left to run")
 qel_allow(app/ExternalPrograms.cpp ExternalPrograms::ComposeMail exec "the mail program, given \
 the report to attach; the report's file is the program's own, in its private folder")
 qel_allow(script/ProgramTree.cpp RunKeeper exec "the program a script's RUN statement names")
+qel_allow(app/main.cpp MessagesWithoutDisplay exec "the program itself, started again with its \
+own command line to hand it over to a first that came up meanwhile")
 qel_allow(script/ScriptProcess.cpp RunProgramAndWait spawnopen "/dev/null as the standard \
 files of a program a script runs without showing it")
 qel_allow(link/UsbLibraryLink.cpp CUsbLibraryLink::Load dl "the usb library, libqelusb.so, \
@@ -264,10 +266,6 @@ qel_allow(app/RprtDoc.cpp CRprtDoc::OnOpenDocument open "${qel_report}")
 qel_allow(app/RprtDoc.cpp CRprtDoc::GetLines stream "${qel_report}")
 qel_allow(app/RprtDoc.cpp CRprtDoc::~CRprtDoc remove "${qel_report}")
 qel_allow(app/RprtDoc.cpp CRprtDoc::OnCloseDocument remove "${qel_report}")
-qel_allow(app/SingleInstance.cpp CSingleInstance::Claim qlockfile "the lock file in the user's \
-runtime folder by which a later start finds the first")
-qel_allow(app/SingleInstance.cpp CSingleInstance::HeldByAnother qlockfile
-          "the same lock, tried by a later start")
 qel_allow(buffer/SwapFile.cpp CSwapFile::Write open
           "the buffers' page files in the program's private folder")
 qel_allow(buffer/SwapFile.cpp CSwapFile::Read open "the buffers' page files, as above")
@@ -281,11 +279,6 @@ qel_allow(buffer/PageAssembler.cpp CPageAssembler::FlushStaging open "${qel_page
 qel_allow(buffer/PageAssembler.cpp CPageAssembler::FlushStaging remove "${qel_pages}")
 qel_allow(buffer/PageAssembler.cpp CPageAssembler::~CPageAssembler remove "${qel_pages}")
 qel_allow(buffer/PageAssembler.cpp CPageAssembler::Finish remove "${qel_pages}")
-set(qel_conversion_signals "the converter's private folder, emptied in its signal handler, \
-where only system calls may run")
-qel_allow(tools/qelconv/ConversionSignals.cpp RemoveFolder open "${qel_conversion_signals}")
-qel_allow(tools/qelconv/ConversionSignals.cpp RemoveFolder syscall "${qel_conversion_signals}")
-qel_allow(tools/qelconv/ConversionSignals.cpp RemoveFolder remove "${qel_conversion_signals}")
 qel_allow(tools/qelconv/ConversionSignals.cpp RemoveTemporary remove "a save's new file beside \
 its target, removed in the signal handler that ends the conversion before it is whole")
 # The emulated programmer's socket, an old one removed before it listens and its own when it

@@ -1,5 +1,6 @@
 #include "platform/Folders.h"
 
+#include "platform/ForcedEnd.h"
 #include "platform/LinuxStrings.h"
 #include "platform/PrivateTempFolder.h"
 #include "platform/UiServices.h"
@@ -61,6 +62,7 @@ std::string TempBase() { return EnvOr("TMPDIR", "/tmp"); }
 
 void RemoveTempFolderAtExit() {
     std::lock_guard lock(g_tempMutex);
+    RemoveAtForcedEnd(Leftover::TempFolder, {});
     TempFolder().Remove();
 }
 
@@ -77,6 +79,8 @@ bool MakeTempFolder() {
     failed = !folder.Create(TempBase());
     if (failed)
         return false;
+    // A program ended by force leaves nothing of it either.
+    RemoveAtForcedEnd(Leftover::TempFolder, folder.Path());
     static const bool removedAtExit = std::atexit(RemoveTempFolderAtExit) == 0;
     (void)removedAtExit;
     return true;
@@ -157,5 +161,6 @@ bool PrepareTempFolder() {
 
 void DropTempFolder() {
     std::lock_guard lock(g_tempMutex);
+    RemoveAtForcedEnd(Leftover::TempFolder, {});
     TempFolder().Remove();
 }

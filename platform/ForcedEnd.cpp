@@ -1,6 +1,9 @@
 #include "platform/ForcedEnd.h"
 
+#include "platform/HandlerRemove.h"
+
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <unistd.h>
 
@@ -21,9 +24,23 @@ volatile std::sig_atomic_t g_runStoppedByEnd = 0;
 // Made when the bound is enabled: timer_create is no call for a handler, timer_settime is.
 timer_t g_timer{};
 
+// What the forced end removes, by Leftover. Written only while SIGALRM is held back, so that
+// the handler never reads a path half copied.
+constexpr size_t kPathRoom = 4096;
+char g_leftovers[3][kPathRoom];
+
+void RemoveLeftovers() {
+    for (int what : {static_cast<int>(Leftover::Lock), static_cast<int>(Leftover::Socket)})
+        if (g_leftovers[what][0])
+            ::unlink(g_leftovers[what]);
+    if (const char* folder = g_leftovers[static_cast<int>(Leftover::TempFolder)]; folder[0])
+        RemoveFolderInHandler(folder);
+}
+
 // The status is the one the program knows when the time runs out, not when it was armed: a
 // run that has failed meanwhile ends as failed.
 void EndRegardless(int) {
+    RemoveLeftovers();
     if (g_running)
         ::_exit(g_runStatus);
     ::_exit(g_status == 0 && g_runStoppedByEnd ? g_runAborted : g_status);
@@ -36,6 +53,8 @@ void EnableForcedEnd(int ms, int runMs, int runStatus) {
     g_runMs = runMs;
     g_runStatus = runStatus;
     g_runAborted = runStatus;
+    if (g_enabled)
+        return;
     struct sigaction action {};
     action.sa_handler = EndRegardless;
     sigemptyset(&action.sa_mask);
@@ -71,3 +90,16 @@ void ArmForcedEnd() {
 }
 
 bool ForcedEndArmed() { return g_armed != 0; }
+
+void RemoveAtForcedEnd(Leftover what, const std::string& path) {
+    sigset_t alarm, before;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    ::pthread_sigmask(SIG_BLOCK, &alarm, &before);
+    char* room = g_leftovers[static_cast<int>(what)];
+    // A path too long for the room is not kept: nothing rather than a cut name is removed.
+    room[0] = '\0';
+    if (path.size() < kPathRoom)
+        std::memcpy(room, path.c_str(), path.size() + 1);
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}

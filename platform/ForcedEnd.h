@@ -5,6 +5,8 @@
 // synchronous call, a wait on a lock) is ended as surely as one that does. Only a program that
 // asks for the bound has it; a test's process never does.
 
+#include <string>
+
 // From now on the first ending signal arms the bound: ms after it the process ends with the
 // status last published, or, while a script run is in progress, runMs after it with the run's
 // (a program the run started has its own time to end; runStatus, an aborted run, until the run
@@ -19,6 +21,10 @@ void NoteScriptRunInProgress(bool running);
 // The program's end stopped a run: once the run has ended, the bound ends the process as
 // aborted (runStatus) rather than with a status of 0, as the program's own end would.
 void NoteRunStoppedByEnd();
+// What the process leaves behind unless it is removed: the forced end removes it before it ends
+// the process. Kept for the handler (an empty path: nothing to remove).
+enum class Leftover { Lock, Socket, TempFolder };
+void RemoveAtForcedEnd(Leftover what, const std::string& path);
 // From the ending signals' handler: async-signal-safe; arms the timer once.
 void ArmForcedEnd();
 // Whether the timer was armed (the event loop's own look, for its log line).

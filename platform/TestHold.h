@@ -5,9 +5,10 @@
 // to end. A test waits for the file (it sees the moment), acts, then removes it. Without the
 // two variables nothing happens.
 
-// point: "first-look" (a start before it looks for a running program), "before-window" (the
-// first start, its place claimed, before its window system), "waiting-for-first" (a later
-// start waiting for a first that is still coming up).
+// point: "first-look" (a start before it looks for a running program), "window-system" (a
+// start that found the place free, before it reaches its window system; the place not taken),
+// "before-window" (the first start, its place claimed, before its window), "waiting-for-first"
+// (a later start waiting for a first that is still coming up).
 void HoldForTest(const char* point);
 
 // With QEL_TEST_HOLD_MAIN_THREAD naming the point, the main thread stops there for good, as a

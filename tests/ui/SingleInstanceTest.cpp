@@ -327,10 +327,25 @@ TEST(SingleInstanceAlone, AStartWaitsForAFirstThatHoldsItsPlaceUntilItListens) {
     EXPECT_EQ(asked, std::vector<QString>{"/jobs/image.hex"});
 }
 
-// Nobody holds the place and nobody listens: nobody answers, at once.
-TEST(SingleInstanceAlone, AStartWithNobodyThereIsNotAnswered) {
+// Nobody holds the place and nobody listens: the place is free for this start, at once.
+TEST(SingleInstanceAlone, AStartWithNobodyThereFindsThePlaceFree) {
     CSingleInstance later(InstanceName());
-    EXPECT_EQ(later.Send({Kind::Open, "/jobs/image.hex"}).outcome, Outcome::NoAnswer);
+    EXPECT_EQ(later.Send({Kind::Open, "/jobs/image.hex"}).outcome, Outcome::Free);
+}
+
+// A first that holds its place and goes before it listens (it could not show its window, it
+// was killed) leaves the place free for the start that waited: it is not told that nobody
+// answered, and it can take the place.
+TEST(SingleInstanceAlone, AStartWhoseFirstWentBeforeListeningFindsThePlaceFreeAndTakesIt) {
+    const QString name = InstanceName();
+    auto first = std::make_unique<CSingleInstance>(name);
+    ASSERT_TRUE(first->Claim());
+    CSingleInstance later(name);
+    EXPECT_TRUE(later.HeldByAnother());
+    QTimer::singleShot(200, [&first] { first.reset(); });
+    EXPECT_EQ(later.Send({Kind::Script, "/jobs/JOB.SCR"}).outcome, Outcome::Free);
+    EXPECT_FALSE(later.HeldByAnother());
+    EXPECT_TRUE(later.Claim());
 }
 
 // A child process running as another user: returns its pid; the child runs body and exits

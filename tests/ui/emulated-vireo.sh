@@ -101,11 +101,12 @@ emulator_console() {
     fail "the emulator did not answer '$1': $(tail -n +$((before + 1)) "$work/emulator.log")"
 }
 
-# Starts qel with the arguments; its output goes to $work/NAME.out and NAME.err.
+# Starts qel with the arguments; its output goes to $work/NAME.out and NAME.err. As from a
+# terminal: a shell's background job would start it with SIGINT ignored, which it keeps.
 start() {
     name=$1
     shift
-    "$qel" "$@" > "$work/$name.out" 2> "$work/$name.err" &
+    env --default-signal=INT "$qel" "$@" > "$work/$name.out" 2> "$work/$name.err" &
     app=$!
 }
 

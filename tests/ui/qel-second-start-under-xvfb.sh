@@ -189,8 +189,8 @@ wait "$first" || true
 [ ! -e "$XDG_RUNTIME_DIR/qel.socket" ] || fail "the socket was left behind"
 
 # 10. Alone, a start without a display cannot show its window: status 2 and the program's own
-# line that says a display is needed (none of Qt's words on it, whose advice to reinstall is
-# wrong), and nothing left running.
+# line that says a display is needed, with Qt's cause but not its advice to reinstall (wrong
+# here), and nothing left running.
 status=0
 timeout "$patience" "${no_display[@]}" "$jobs/GOOD.SCR" > "$work/alone.out" 2> "$work/alone.err" ||
     status=$?
@@ -199,6 +199,9 @@ grep -q "^qel: a display is needed" "$work/alone.err" ||
     fail "alone without a display: not told why: $(cat "$work/alone.err")"
 [ "$(grep -c -v -e '^qel: a display is needed' -e '^  (a start that hands' "$work/alone.err")" = 0 ] ||
     fail "alone without a display: more than the program's line: $(cat "$work/alone.err")"
+matches -i "reinstall" "$work/alone.err" && fail "alone without a display: Qt's advice to reinstall"
+matches -F "DISPLAY is not set): " "$work/alone.err" ||
+    fail "alone without a display: no cause: $(cat "$work/alone.err")"
 [ ! -e "$XDG_RUNTIME_DIR/qel.socket" ] || fail "alone without a display: a socket was left"
 
 # 11. A program that runs the script of its command line closes when it ends: a file handed to

@@ -1,11 +1,10 @@
 #include "tools/qelconv/ConversionSignals.h"
 
 #include "platform/Folders.h"
+#include "platform/HandlerRemove.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,36 +51,6 @@ void Keep(char* room, const std::string& path) {
 
 // Everything below runs in the signal handler: system calls only.
 
-// The private folder holds files only (page files, the lock, reports): each is unlinked, then
-// the folder. Passes repeat until one finds nothing left, since removing entries while the
-// folder is read may hide others from that reading.
-void RemoveFolder(const char* folder) {
-    const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return;
-    alignas(8) char entries[4096];
-    for (bool removed = true; removed;) {
-        removed = false;
-        ::lseek(fd, 0, SEEK_SET);
-        for (;;) {
-            const long n = ::syscall(SYS_getdents64, fd, entries, sizeof entries);
-            if (n <= 0)
-                break;
-            for (long at = 0; at < n;) {
-                const auto* entry = reinterpret_cast<const struct dirent64*>(entries + at);
-                const char* name = entry->d_name;
-                const bool dots =
-                    name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-                if (!dots && ::unlinkat(fd, name, 0) == 0)
-                    removed = true;
-                at += entry->d_reclen;
-            }
-        }
-    }
-    ::close(fd);
-    ::rmdir(folder);
-}
-
 // The save's temporary file, unless it is the target itself (a file system that ignores case
 // may give both names to one file).
 void RemoveTemporary() {
@@ -99,7 +68,7 @@ void OnEndingSignal(int signal) {
     if (g_saving && g_temporary[0])
         RemoveTemporary();
     if (g_folder[0])
-        RemoveFolder(g_folder);
+        RemoveFolderInHandler(g_folder);
     // The handler was installed to run once (SA_RESETHAND): the signal, held back while it
     // runs, now ends the process as it would have without it.
     ::raise(signal);
