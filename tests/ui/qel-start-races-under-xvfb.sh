@@ -140,7 +140,7 @@ finish
 printf 'RUN ./MARK.SH\r\n' > "$jobs/MARK.SCR"
 printf '#!/bin/sh\ntouch ran\n' > "$jobs/mark.sh"
 chmod +x "$jobs/mark.sh"
-for point in first-look before-window; do
+for point in first-look window-system before-window; do
     rm -f "$jobs/ran"
     hold=$work/hold-$point
     QEL_TEST_HOLD_AT=$point QEL_TEST_HOLD_FILE=$hold "$qel" "$jobs/MARK.SCR" \
