@@ -11,6 +11,39 @@
 #include <emmintrin.h>
 #endif
 
+#if defined(__SSE2__) && defined(__GNUC__) && defined(__x86_64__)
+#define QEL_HEX_AVX2 1
+#include <immintrin.h>
+
+// Whether the processor has AVX2, which the code that decodes with DecodeWideStep asks first.
+bool HasAvx2();
+
+// The sixteen bytes of 32 upper-case digits at text, with AVX2, for code compiled for it;
+// false at any other character.
+__attribute__((target("avx2"), always_inline)) inline bool DecodeWideStep(const uint8_t* text,
+                                                                          __m128i& made) {
+    const __m256i chars = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text));
+    // A digit is at most 9 above '0', a letter at most 5 above 'A', both unsigned.
+    const __m256i fromZero = _mm256_sub_epi8(chars, _mm256_set1_epi8('0'));
+    const __m256i fromA = _mm256_sub_epi8(chars, _mm256_set1_epi8('A'));
+    const __m256i digit =
+        _mm256_cmpeq_epi8(_mm256_min_epu8(fromZero, _mm256_set1_epi8(9)), fromZero);
+    const __m256i letter =
+        _mm256_cmpeq_epi8(_mm256_min_epu8(fromA, _mm256_set1_epi8('F' - 'A')), fromA);
+    if (_mm256_movemask_epi8(_mm256_or_si256(digit, letter)) != -1)
+        return false;
+    const __m256i nibbles =
+        _mm256_sub_epi8(fromZero, _mm256_and_si256(letter, _mm256_set1_epi8('A' - '0' - 10)));
+    // Each digit pair made one byte in its 16-bit lane: the first (high) nibble times 16 plus
+    // the second.
+    const __m256i bytes = _mm256_maddubs_epi16(nibbles, _mm256_set1_epi16(0x0110));
+    // Packed within each half; the two halves' eight bytes then side by side.
+    made =
+        _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(bytes, bytes), 0x08));
+    return true;
+}
+#endif
+
 // "000102...FF": the two upper-case digits of every byte value.
 struct CHexPairs {
     char text[512];
@@ -37,9 +70,9 @@ inline uint32_t EncodeHex(const uint8_t* data, size_t count, char* text) {
             const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), low);
             const __m128i lowNibbles = _mm_and_si128(bytes, low);
             auto ascii = [&](__m128i n) {
-                return _mm_add_epi8(_mm_add_epi8(n, _mm_set1_epi8('0')),
-                                    _mm_and_si128(_mm_cmpgt_epi8(n, _mm_set1_epi8(9)),
-                                                  _mm_set1_epi8(7)));
+                return _mm_add_epi8(
+                    _mm_add_epi8(n, _mm_set1_epi8('0')),
+                    _mm_and_si128(_mm_cmpgt_epi8(n, _mm_set1_epi8(9)), _mm_set1_epi8(7)));
             };
             _mm_storeu_si128(reinterpret_cast<__m128i*>(text + 2 * at),
                              ascii(_mm_unpacklo_epi8(high, lowNibbles)));

@@ -2,7 +2,10 @@
 
 #include "buffer/FileParams.h"
 #include "buffer/ObjFile.h"
+#include "formats/FormatRules.h"
 #include "formats/IntelRecordTypes.h"
+
+#include <algorithm>
 
 namespace {
 enum : uint32_t {
@@ -51,9 +54,80 @@ inline bool CIhexFileRead::ParseLinearRecord(ParseState& state, int& result) {
     return true;
 }
 
+#if defined(QEL_HEX_AVX2)
+__attribute__((target("avx2"))) bool CIhexFileRead::TakePlainRecords(ParseState& state) {
+    const uint8_t* const text = BlockText();
+    const size_t left = BlockLeft();
+    size_t at = 0;
+    for (;;) {
+        // The record from its count on: LL, AAAA, TT, the data and CC, its first sixteen bytes
+        // first, which say how many there are.
+        if (left - at < 32)
+            break;
+        uint8_t record[4 + 256 + 1];
+        __m128i made;
+        if (!DecodeWideStep(text + at, made))
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(record), made);
+        const uint32_t count = record[0];
+        const uint32_t total = count + 5;
+        if (total < 16 || left - at < 2 * size_t{total})
+            break;
+        __m128i sums = _mm_sad_epu8(made, _mm_setzero_si128());
+        bool good = true;
+        uint32_t i = 16;
+        for (; good && i + 16 <= total; i += 16) {
+            good = DecodeWideStep(text + at + 2 * i, made);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(record + i), made);
+            sums = _mm_add_epi64(sums, _mm_sad_epu8(made, _mm_setzero_si128()));
+        }
+        if (good && i < total) {
+            // The last sixteen bytes; only the last total - i of them are new to the sum.
+            alignas(16) static constexpr uint8_t kLast[32] = {
+                0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+            good = DecodeWideStep(text + at + 2 * (total - 16), made);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(record + total - 16), made);
+            made = _mm_and_si128(
+                made, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLast + (total - i))));
+            sums = _mm_add_epi64(sums, _mm_sad_epu8(made, _mm_setzero_si128()));
+        }
+        const uint32_t sum = static_cast<uint32_t>(_mm_cvtsi128_si32(sums)) +
+                             static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+        const uint32_t address = state.linearBase * 0x10000u + state.segmentBase * 16u +
+                                 (uint32_t{record[1]} << 8 | record[2]);
+        if (!good || record[3] != IHEX_DATA || (sum & 0xFF) != 0 ||
+            uint64_t{address} + count > CFormatRules::kAddressSpace)
+            break;
+        StoreDirect(address, record + 4, count);
+        at += 2 * size_t{total};
+        // The next record's ':', mostly after a line end.
+        const size_t near = std::min(at + 3, left);
+        size_t mark = at;
+        while (mark < near && text[mark] != ':')
+            ++mark;
+        if (mark == near) {
+            SkipInBlock(at);
+            return false;
+        }
+        at = mark + 1;
+    }
+    SkipInBlock(at);
+    return true;
+}
+#endif
+
 int CIhexFileRead::ParseRecords(ParseState& state) {
     Rewind();
+#if defined(QEL_HEX_AVX2)
+    const bool wide = StoresDirect() && HasAvx2();
+#endif
     while (!state.endSeen && SkipPast(':')) {
+#if defined(QEL_HEX_AVX2)
+        if (wide && !TakePlainRecords(state))
+            continue;
+#endif
         int result = PARSE_OK;
         if (!TextStartsWith("02000004") || !ParseLinearRecord(state, result))
             result = ParseRecord(state);

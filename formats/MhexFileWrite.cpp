@@ -22,9 +22,7 @@ constexpr size_t kLongestLine = 2 + 2 + 8 + 2 * 255 + 2 + 2;
 // Records built in place in the output buffer at a time.
 constexpr uint32_t kBatch = 64;
 
-int AddressBytesOf(uint32_t address) {
-    return address > 0xFFFFFF ? 4 : address > 0xFFFF ? 3 : 2;
-}
+int AddressBytesOf(uint32_t address) { return address > 0xFFFFFF ? 4 : address > 0xFFFF ? 3 : 2; }
 } // namespace
 
 void CMhexFileWrite::TakeHighDigits(uint32_t address, int addressBytes) {
