@@ -50,8 +50,8 @@ void CBinOutStream::open(const std::string& path, std::ios::openmode mode) {
         setstate(std::ios::failbit);
 }
 
-void CBinOutStream::adopt(int fd) {
-    if (m_Buffer.Adopt(fd))
+void CBinOutStream::adopt(int fd, bool writeBehind) {
+    if (m_Buffer.Adopt(fd, writeBehind))
         clear();
     else
         setstate(std::ios::failbit);

@@ -54,8 +54,9 @@ public:
 
     // As std::ofstream: failbit when the file cannot be opened, else a clear state.
     void open(const std::string& path, std::ios::openmode mode = std::ios::out);
-    // As open, for a file already open for writing (the stream closes it).
-    void adopt(int fd);
+    // As open, for a file already open for writing (the stream closes it); writeBehind as
+    // CFileOutBuf::Adopt takes it.
+    void adopt(int fd, bool writeBehind = false);
     bool is_open() const { return m_Buffer.IsOpen(); }
     // failbit when the file was not open or the last of it could not be written.
     void close();

@@ -28,10 +28,11 @@ bool CFileOutBuf::Open(const std::string& path, std::ios::openmode mode) {
     return Adopt(fd);
 }
 
-bool CFileOutBuf::Adopt(int fd) {
+bool CFileOutBuf::Adopt(int fd, bool writeBehind) {
     if (IsOpen() || fd < 0)
         return false;
     m_nFd = fd;
+    m_bWriteBehind = writeBehind;
     if (!m_pBuffer)
         m_pBuffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
     m_bFailed = false;
@@ -61,6 +62,9 @@ bool CFileOutBuf::Drain() {
     errno = 0;
     if (count > 0 && !WriteAll(m_nFd, pbase(), count))
         WriteFailed();
+    else if (count > 0 && m_bWriteBehind)
+        // Only a start: whatever fails shows in the sync that follows.
+        ::sync_file_range(m_nFd, 0, 0, SYNC_FILE_RANGE_WRITE);
     setp(m_pBuffer.get(), m_pBuffer.get() + kBufferSize);
     return !m_bFailed;
 }

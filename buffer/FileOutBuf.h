@@ -22,8 +22,11 @@ public:
     // Creates the file, or opens it for writing (truncated with std::ios::trunc, at its end
     // with std::ios::app). False when it cannot be.
     bool Open(const std::string& path, std::ios::openmode mode);
-    // Writes to a file already open for writing, at its offset; the buffer closes it.
-    bool Adopt(int fd);
+    // Writes to a file already open for writing, at its offset; the buffer closes it. With
+    // writeBehind the system is asked to start writing each piece to the disk as soon as it
+    // is written, for a file that will be synced: the sync then waits for little more than
+    // the last piece instead of the whole file.
+    bool Adopt(int fd, bool writeBehind = false);
     bool IsOpen() const { return m_nFd >= 0; }
     // Writes what is buffered and closes the file; false when a write or the close failed.
     bool Close();
@@ -68,5 +71,6 @@ private:
     std::unique_ptr<char[]> m_pBuffer;
     int m_nFd = -1;
     bool m_bFailed = false;
+    bool m_bWriteBehind = false;
     int m_nError = 0;
 };

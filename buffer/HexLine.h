@@ -10,20 +10,6 @@
 #include <cstdint>
 #include <cstring>
 
-// "000102...FF": the two upper-case digits of every byte value.
-struct CHexPairs {
-    char text[512];
-    constexpr CHexPairs() : text() {
-        constexpr char digits[] = "0123456789ABCDEF";
-        for (int b = 0; b < 256; ++b) {
-            text[2 * b] = digits[b >> 4];
-            text[2 * b + 1] = digits[b & 0xF];
-        }
-    }
-};
-
-inline constexpr CHexPairs kHexPairs{};
-
 // The low bytes (1 to 4) of a number as 2 × bytes digits, most significant first, written
 // with eight characters' room at text; the sum of those bytes.
 inline uint32_t PutNumberDigits(char* text, uint32_t value, int bytes) {

@@ -20,33 +20,7 @@ struct UpperDigits {
 };
 constexpr UpperDigits kUpper;
 
-#if defined(__SSE2__) && defined(__GNUC__) && defined(__x86_64__)
-#define QEL_HEX_AVX2 1
-#include <immintrin.h>
-
-// The sixteen bytes of 32 digits at text, with AVX2; false at a bad character.
-__attribute__((target("avx2"))) inline bool DecodeWideStep(const uint8_t* text, __m128i& made) {
-    const __m256i chars = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text));
-    // A digit is at most 9 above '0', a letter at most 5 above 'A', both unsigned.
-    const __m256i fromZero = _mm256_sub_epi8(chars, _mm256_set1_epi8('0'));
-    const __m256i fromA = _mm256_sub_epi8(chars, _mm256_set1_epi8('A'));
-    const __m256i digit =
-        _mm256_cmpeq_epi8(_mm256_min_epu8(fromZero, _mm256_set1_epi8(9)), fromZero);
-    const __m256i letter =
-        _mm256_cmpeq_epi8(_mm256_min_epu8(fromA, _mm256_set1_epi8('F' - 'A')), fromA);
-    if (_mm256_movemask_epi8(_mm256_or_si256(digit, letter)) != -1)
-        return false;
-    const __m256i nibbles =
-        _mm256_sub_epi8(fromZero, _mm256_and_si256(letter, _mm256_set1_epi8('A' - '0' - 10)));
-    // Each digit pair made one byte in its 16-bit lane: the first (high) nibble times 16 plus
-    // the second.
-    const __m256i bytes = _mm256_maddubs_epi16(nibbles, _mm256_set1_epi16(0x0110));
-    // Packed within each half; the two halves' eight bytes then side by side.
-    made =
-        _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(bytes, bytes), 0x08));
-    return true;
-}
-
+#if defined(QEL_HEX_AVX2)
 // Thirty-two digits a step where the processor has AVX2, count at least 16: the last step
 // over the bytes before it. Their sum added to total; false at a bad character.
 __attribute__((target("avx2"))) bool DecodeWide(const uint8_t* text, size_t count, uint8_t* out,
@@ -79,14 +53,18 @@ __attribute__((target("avx2"))) bool DecodeWide(const uint8_t* text, size_t coun
 }
 
 // Asked once, at start-up: the processor's features are read first.
-bool HasAvx2() {
+bool AskAvx2() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
 }
-const bool kHasAvx2 = HasAvx2();
+const bool kHasAvx2 = AskAvx2();
 #endif
 
 } // namespace
+
+#if defined(QEL_HEX_AVX2)
+bool HasAvx2() { return kHasAvx2; }
+#endif
 
 bool DecodeUpperHex(const uint8_t* text, size_t count, uint8_t* out, uint32_t& sum,
                     size_t readable) {

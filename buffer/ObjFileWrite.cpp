@@ -43,9 +43,10 @@ bool CObjFileWrite::OpenOutput() {
         m_Out.close();
     m_Out.clear();
     // The save's own file, written through the descriptor it was made with: nobody can put
-    // a link at its name in between and send the output elsewhere.
+    // a link at its name in between and send the output elsewhere. The save syncs it before
+    // it takes its name, so it goes to the disk as it is written.
     if (m_nOutputFd >= 0) {
-        m_Out.adopt(m_nOutputFd);
+        m_Out.adopt(m_nOutputFd, true);
         m_nOutputFd = -1;
     } else {
         m_Out.open(m_sPath, std::ios::out | std::ios::trunc | std::ios::binary);

@@ -76,18 +76,6 @@ uint64_t CountBits(const uint8_t* mask, uint32_t bytes) {
 uint64_t CountBits(const uint8_t* mask, uint32_t bytes) { return CountBitsIn(mask, bytes); }
 #endif
 
-// count bytes copied: a record's (16 to 64) sixteen at a time, the last sixteen over the ones
-// before, not through a library call.
-inline void CopyRun(uint8_t* to, const uint8_t* from, uint32_t count) {
-    if (count < 16 || count > 64) {
-        std::memcpy(to, from, count);
-        return;
-    }
-    for (uint32_t i = 0; i + 16 <= count; i += 16)
-        std::memcpy(to + i, from + i, 16);
-    std::memcpy(to + count - 16, from + count - 16, 16);
-}
-
 CPageAssembler::Limits g_Limits;
 
 } // namespace
@@ -155,30 +143,6 @@ std::string CPageAssembler::GetLogPath(const CObjFile& buffer) {
 
 // ---- Storing ---------------------------------------------------------------------------------
 
-inline void CPageAssembler::CopyInto(uint8_t* mask, uint8_t* data, uint32_t offset,
-                                     const uint8_t* bytes, uint32_t count) const {
-    if (m_bSwap || count < 16 || count > 57 || offset / 8 + 8 > m_nMaskBytes) {
-        CopyAny(mask, data, offset, bytes, count);
-        return;
-    }
-    // A record's bytes, and the mask bits in one 64-bit word.
-    CopyRun(data + offset, bytes, count);
-    uint64_t word;
-    std::memcpy(&word, mask + offset / 8, sizeof word);
-    uint64_t bits = ((uint64_t{1} << count) - 1) << (offset % 8);
-    if constexpr (std::endian::native == std::endian::big)
-        bits = __builtin_bswap64(bits);
-    word |= bits;
-    std::memcpy(mask + offset / 8, &word, sizeof word);
-}
-
-inline void CPageAssembler::PutInto(Slot& slot, uint32_t offset, const uint8_t* bytes,
-                                    uint32_t count) {
-    slot.used = ++m_nClock;
-    slot.stored += count;
-    CopyInto(MaskOf(slot.bytes), DataOf(slot.bytes), offset, bytes, count);
-}
-
 inline void CPageAssembler::Put(uint32_t page, uint32_t offset, const uint8_t* bytes,
                                 uint32_t count) {
     // Mostly the page is open: a waiting run's lines were fetched while it waited.
@@ -237,15 +201,7 @@ inline void CPageAssembler::Defer(uint32_t page, uint32_t offset, const uint8_t*
     }
 }
 
-void CPageAssembler::Store(uint64_t address, const uint8_t* bytes, uint64_t count) {
-    // Records in order: a run that carries on in the page being filled goes straight in.
-    if (m_nFillingSlot >= 0 && address == m_nFollowAddress && address < m_nFillingEnd &&
-        count <= m_nFillingEnd - address) {
-        const uint32_t offset = static_cast<uint32_t>(address - (m_nFillingEnd - m_nHalf));
-        PutInto(m_Slots[m_nFillingSlot], offset, bytes, static_cast<uint32_t>(count));
-        m_nFollowAddress = address + count;
-        return;
-    }
+void CPageAssembler::StoreAny(uint64_t address, const uint8_t* bytes, uint64_t count) {
     m_nFillingSlot = -1;
     // A record out of order wholly in one page, the bulk of a shuffled file, is deferred as
     // Queue would, without going through it.

@@ -21,8 +21,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,8 +67,18 @@ public:
     CPageAssembler& operator=(const CPageAssembler&) = delete;
 
     // count bytes at consecutive buffer addresses from address, each defined; bytes past the
-    // last page are dropped.
-    void Store(uint64_t address, const uint8_t* bytes, uint64_t count);
+    // last page are dropped. Inline: every record of a file comes through here.
+    void Store(uint64_t address, const uint8_t* bytes, uint64_t count) {
+        // Records in order: a run that carries on in the page being filled goes straight in.
+        if (m_nFillingSlot >= 0 && address == m_nFollowAddress && address < m_nFillingEnd &&
+            count <= m_nFillingEnd - address) {
+            const uint32_t offset = static_cast<uint32_t>(address - (m_nFillingEnd - m_nHalf));
+            PutInto(m_Slots[m_nFillingSlot], offset, bytes, static_cast<uint32_t>(count));
+            m_nFollowAddress = address + count;
+            return;
+        }
+        StoreAny(address, bytes, count);
+    }
     // Ends the pass and sets the table: pages still in memory are held (PAGE_HELD), pages that
     // left memory are completed in their swap files (PAGE_SWAPPED), pages without data are
     // blank. A page whose file or log could not be written stays not loaded, so that it is
@@ -142,6 +154,8 @@ private:
     static_assert(kQueueLength < 256, "a page's runs in the queue are counted in a byte");
     static constexpr uint32_t kQueuedBytes = sizeof(Pending::bytes);
 
+    // Store for any run but one that carries on in the page being filled.
+    void StoreAny(uint64_t address, const uint8_t* bytes, uint64_t count);
     void Queue(uint32_t page, uint32_t offset, const uint8_t* bytes, uint32_t count);
     // A run comes for the page: the pages from the lowest to the highest touched are the only
     // ones whose state the pass ends with, so the others' memory is never taken.
@@ -167,6 +181,17 @@ private:
                          uint32_t count) const;
     void CopyAny(uint8_t* mask, uint8_t* data, uint32_t offset, const uint8_t* bytes,
                  uint32_t count) const;
+    // count bytes copied: a record's (16 to 64) sixteen at a time, the last sixteen over the
+    // ones before, not through a library call.
+    static void CopyRun(uint8_t* to, const uint8_t* from, uint32_t count) {
+        if (count < 16 || count > 64) {
+            std::memcpy(to, from, count);
+            return;
+        }
+        for (uint32_t i = 0; i + 16 <= count; i += 16)
+            std::memcpy(to + i, from + i, 16);
+        std::memcpy(to + count - 16, from + count - 16, 16);
+    }
     void StartImage(uint8_t* mask, uint8_t* data) const;
     // Gives every undefined byte of a whole page its fill.
     void Settle(uint8_t* image) const;
@@ -259,3 +284,27 @@ private:
     bool m_bLogFailed = false;
     uint64_t m_nFilesWritten = 0;
 };
+
+inline void CPageAssembler::CopyInto(uint8_t* mask, uint8_t* data, uint32_t offset,
+                                     const uint8_t* bytes, uint32_t count) const {
+    if (m_bSwap || count < 16 || count > 57 || offset / 8 + 8 > m_nMaskBytes) {
+        CopyAny(mask, data, offset, bytes, count);
+        return;
+    }
+    // A record's bytes, and the mask bits in one 64-bit word.
+    CopyRun(data + offset, bytes, count);
+    uint64_t word;
+    std::memcpy(&word, mask + offset / 8, sizeof word);
+    uint64_t bits = ((uint64_t{1} << count) - 1) << (offset % 8);
+    if constexpr (std::endian::native == std::endian::big)
+        bits = __builtin_bswap64(bits);
+    word |= bits;
+    std::memcpy(mask + offset / 8, &word, sizeof word);
+}
+
+inline void CPageAssembler::PutInto(Slot& slot, uint32_t offset, const uint8_t* bytes,
+                                    uint32_t count) {
+    slot.used = ++m_nClock;
+    slot.stored += count;
+    CopyInto(MaskOf(slot.bytes), DataOf(slot.bytes), offset, bytes, count);
+}

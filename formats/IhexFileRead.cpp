@@ -2,7 +2,11 @@
 
 #include "buffer/FileParams.h"
 #include "buffer/ObjFile.h"
+#include "formats/FormatRules.h"
 #include "formats/IntelRecordTypes.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 enum : uint32_t {
@@ -51,9 +55,112 @@ inline bool CIhexFileRead::ParseLinearRecord(ParseState& state, int& result) {
     return true;
 }
 
+#if defined(QEL_HEX_AVX2)
+namespace {
+// A record from its count on (LL, AAAA, TT, the data and CC) decoded with AVX2 from the left
+// characters at text into record, which has room for 4 + 256 + 16 bytes, and the sum of its
+// bytes into sum: the number of its bytes; 0 when it is not held whole there in upper-case
+// digits or has fewer than sixteen bytes.
+__attribute__((target("avx2"))) inline uint32_t DecodeRecordWide(const uint8_t* text, size_t left,
+                                                                 uint8_t* record, uint32_t& sum) {
+    // The first sixteen bytes first: they say how many there are.
+    __m128i made;
+    if (left < 32 || !DecodeWideStep(text, made))
+        return 0;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(record), made);
+    const uint32_t total = record[0] + 5u;
+    if (total < 16 || left < 2 * size_t{total})
+        return 0;
+    __m128i sums = _mm_sad_epu8(made, _mm_setzero_si128());
+    uint32_t i = 16;
+    for (; i + 16 <= total; i += 16) {
+        if (!DecodeWideStep(text + 2 * i, made))
+            return 0;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(record + i), made);
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(made, _mm_setzero_si128()));
+    }
+    if (i < total) {
+        // The last sixteen bytes; only the last total - i of them are new to the sum.
+        alignas(16) static constexpr uint8_t kLast[32] = {
+            0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+            0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+        if (!DecodeWideStep(text + 2 * (total - 16), made))
+            return 0;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(record + total - 16), made);
+        made = _mm_and_si128(
+            made, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLast + (total - i))));
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(made, _mm_setzero_si128()));
+    }
+    sum = static_cast<uint32_t>(_mm_cvtsi128_si32(sums)) +
+          static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    return total;
+}
+
+// Bytes of records that follow each other gathered before they go to the page store as one run.
+constexpr uint32_t kLongestRun = 1024;
+} // namespace
+
+__attribute__((target("avx2"))) bool CIhexFileRead::TakePlainRecords(ParseState& state) {
+    const uint8_t* const text = BlockText();
+    const size_t left = BlockLeft();
+    uint8_t run[kLongestRun + 16];
+    uint32_t runAddress = 0;
+    uint32_t runCount = 0;
+    auto storeRun = [&] {
+        if (runCount > 0)
+            StoreDirect(runAddress, run, runCount);
+        runCount = 0;
+    };
+    size_t at = 0;
+    bool atRecord = true;
+    for (;;) {
+        uint8_t record[4 + 256 + 16];
+        uint32_t sum = 0;
+        const uint32_t total = DecodeRecordWide(text + at, left - at, record, sum);
+        if (total == 0 || record[3] != IHEX_DATA || (sum & 0xFF) != 0)
+            break;
+        const uint32_t count = total - 5;
+        const uint32_t address = state.linearBase * 0x10000u + state.segmentBase * 16u +
+                                 (uint32_t{record[1]} << 8 | record[2]);
+        if (uint64_t{address} + count > CFormatRules::kAddressSpace)
+            break;
+        if (uint64_t{runAddress} + runCount != address || runCount + count > kLongestRun)
+            storeRun();
+        if (runCount == 0)
+            runAddress = address;
+        // Sixteen bytes at a time: the run and the record have room for the last step's excess.
+        for (uint32_t i = 0; i < count; i += 16)
+            std::memcpy(run + runCount + i, record + 4 + i, 16);
+        runCount += count;
+        at += 2 * size_t{total};
+        // The next record's ':', mostly after a line end.
+        const size_t near = std::min(at + 3, left);
+        size_t mark = at;
+        while (mark < near && text[mark] != ':')
+            ++mark;
+        if (mark == near) {
+            atRecord = false;
+            break;
+        }
+        at = mark + 1;
+    }
+    storeRun();
+    SkipInBlock(at);
+    return atRecord;
+}
+#endif
+
 int CIhexFileRead::ParseRecords(ParseState& state) {
     Rewind();
+#if defined(QEL_HEX_AVX2)
+    const bool wide = StoresDirect() && HasAvx2();
+#endif
     while (!state.endSeen && SkipPast(':')) {
+#if defined(QEL_HEX_AVX2)
+        if (wide && !TakePlainRecords(state))
+            continue;
+#endif
         int result = PARSE_OK;
         if (!TextStartsWith("02000004") || !ParseLinearRecord(state, result))
             result = ParseRecord(state);

@@ -25,6 +25,15 @@ private:
     };
 
     int ParseRecords(ParseState& state);
+#if defined(QEL_HEX_AVX2)
+    // Data records one after another, the bulk of a file, from just after a ':', while each is
+    // plain: held whole in the block, "LLAAAA00", 11 or more data bytes and a right checksum
+    // in upper-case digits, ending within the address space. Each is decoded with AVX2; records
+    // that follow on from each other go to the page store as one run. True when it stopped
+    // just after the ':' of a record it left for ParseRecord; false when it stopped elsewhere
+    // in the block, with no ':' of a next record within the three characters after a record.
+    bool TakePlainRecords(ParseState& state);
+#endif
     int ParseRecord(ParseState& state);
     // An extended linear address record, its head "02000004" seen in the block, read whole from
     // the block, its ParseResult in result; false, with nothing read, when the block does not

@@ -21,18 +21,35 @@ namespace {
 constexpr size_t kLongestLine = 2 + 2 + 8 + 2 * 255 + 2 + 2;
 // Records built in place in the output buffer at a time.
 constexpr uint32_t kBatch = 64;
+
+int AddressBytesOf(uint32_t address) { return address > 0xFFFFFF ? 4 : address > 0xFFFF ? 3 : 2; }
 } // namespace
+
+void CMhexFileWrite::TakeHighDigits(uint32_t address, int addressBytes) {
+    char digits[8];
+    m_nHighSum = PutNumberDigits(digits, address >> 8, addressBytes - 1);
+    std::memcpy(&m_nHighDigits, digits, sizeof digits);
+    m_nHighAddress = address >> 8;
+}
 
 [[gnu::always_inline]] inline char* CMhexFileWrite::PutRecord(char* at, const uint8_t* data,
                                                               uint32_t count) {
-    const int addressBytes = m_nAddress > 0xFFFFFF ? 4 : m_nAddress > 0xFFFF ? 3 : 2;
+    const uint32_t address = m_nAddress;
+    const int addressBytes = AddressBytesOf(address);
+    // The number of address bytes changes only where the high bytes do.
+    if (address >> 8 != m_nHighAddress)
+        TakeHighDigits(address, addressBytes);
     const uint32_t size = (count + static_cast<uint32_t>(addressBytes) + 1) & 0xFF;
     at[0] = 'S';
     at[1] = static_cast<char>('0' + addressBytes - 1);
     std::memcpy(at + 2, kHexPairs.text + 2 * size, 2);
-    uint32_t sum = size + PutNumberDigits(at + 4, m_nAddress, addressBytes);
-    at += 4 + 2 * addressBytes;
-    sum += EncodeHex(data, count, at);
+    // The high digits as one word, then the lowest byte's over the first unused ones: the
+    // word ends within the shortest record.
+    std::memcpy(at + 4, &m_nHighDigits, 8);
+    at += 4 + 2 * (addressBytes - 1);
+    std::memcpy(at, kHexPairs.text + 2 * (address & 0xFF), 2);
+    at += 2;
+    const uint32_t sum = size + m_nHighSum + (address & 0xFF) + EncodeHex(data, count, at);
     at += 2 * count;
     const uint32_t check = ~sum & 0xFF;
     std::memcpy(at, kHexPairs.text + 2 * check, 2);

@@ -20,6 +20,14 @@ private:
     // One record of count bytes at the current address, built at at (room for the longest
     // line); where it ends.
     char* PutRecord(char* at, const uint8_t* data, uint32_t count);
+    // The digits of the address's bytes above its lowest, for a record of addressBytes.
+    void TakeHighDigits(uint32_t address, int addressBytes);
 
     int m_nBytPerRec = 16;
+    // The digits of the bytes above the lowest of the current address (eight characters, the
+    // unused ones last), their sum and the address bits they are for: records run on through
+    // 256 addresses before they change.
+    uint32_t m_nHighAddress = UINT32_MAX;
+    uint64_t m_nHighDigits = 0;
+    uint32_t m_nHighSum = 0;
 };

@@ -86,6 +86,8 @@ int CRecordFileRead::RecordSumMissed() {
 
 bool CRecordFileRead::BeginParse(int firstPage, int secondPage) {
     BeginSpan(firstPage, secondPage);
+    m_bStoresDirect = IsCollecting() && GetPolarity() != POLARITY_INVERTED &&
+                      GetByteSelect() != BYTESEL_ODD && GetByteSelect() != BYTESEL_EVEN;
     m_nRecordsEnd = 0;
     bool compose = StartComposing();
     m_bChecksumErrorIgnored = 0;

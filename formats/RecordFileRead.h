@@ -107,6 +107,21 @@ protected:
         m_nBlockPos += 2 * size_t{total};
         m_nRecordSum += sum;
     }
+    // The characters of the block from the read position on, and how many there are, for a
+    // parser that scans records there itself; it passes them with SkipInBlock.
+    const uint8_t* BlockText() const { return m_Block + m_nBlockPos; }
+    size_t BlockLeft() const { return m_nBlockCount - m_nBlockPos; }
+    void SkipInBlock(size_t count) { m_nBlockPos += count; }
+    // Whether this parse's data records go to the page store as they are: the one pass, every
+    // byte, none inverted. Set as the parse begins.
+    bool StoresDirect() const { return m_bStoresDirect; }
+    // A data record read whole, its checksum right, ending within the address space, stored as
+    // StoreDecodedRecord stores it while the parse stores directly.
+    void StoreDirect(uint32_t address, const uint8_t* bytes, uint32_t count) {
+        m_nRecordsEnd = std::max(m_nRecordsEnd, uint64_t{address} + count);
+        SetRecordsFound(1);
+        StoreRun(bytes, count, address, true, true);
+    }
     // The file information a parse composes: the text openedAs; 7029 when no record was
     // found, else the range warning, the note (none when 0) and 7022 when no end record was
     // seen; 7025 when checksum errors were ignored; then the start of the source. Each but
@@ -153,4 +168,5 @@ private:
     uint32_t m_nSpanOffset = 0;
     bool m_bWantFirst = false;
     bool m_bWantSecond = false;
+    bool m_bStoresDirect = false;
 };

@@ -2,12 +2,31 @@
 #include "formats/FormatRules.h"
 #include "tests/formats/FormatTestSupport.h"
 
+#include <cctype>
+
 namespace {
 
 const std::vector<uint8_t> k1234 = {1, 2, 3, 4};
 
+// A record with the last digit of its checksum changed.
+std::string Spoiled(std::string record) {
+    char& digit = record[record.size() - 3];
+    digit = digit == '0' ? '1' : '0';
+    return record;
+}
+
+// A record with its digits in lower case.
+std::string LowerCase(std::string record) {
+    for (char& c : record)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return record;
+}
+
 std::vector<ReadCase> IntelCases() {
     std::string data0 = IntelRecord(0, 0, k1234);
+    // Records of sixteen bytes and more, decoded whole in one go, keep the same rules.
+    const std::vector<uint8_t> long0 = Counting(32, 0xA0);
+    const std::string long32 = IntelRecord(0, 0x20, long0);
     std::string linear1 = IntelRecord(4, 0, {0x00, 0x01});
     std::string top = IntelRecord(4, 0, {0xFF, 0xFF});
     return {
@@ -210,6 +229,51 @@ std::vector<ReadCase> IntelCases() {
          0,
          {IDS_INFO_OPENED_AS_INTEL_HEX, IDS_INFO_NO_RECORD, IDS_INFO_START_AS_TEXT},
          {IDS_INFO_NO_END_RECORD}},
+        {"LongRecordChecksumErrorStopsTheRead",
+         IntelRecord(0, 0, long0) + Spoiled(long32) + kIntelEnd,
+         {},
+         {},
+         {},
+         1,
+         142,
+         {IDS_INFO_CHECKSUM_ERROR},
+         {IDS_INFO_OPENED_AS_INTEL_HEX}},
+        {"LongRecordChecksumErrorIgnoredWhenAllowed",
+         IntelRecord(0, 0, long0) + Spoiled(long32) + kIntelEnd,
+         {{"CsErrOk", 1}},
+         {{0, long0}, {0x20, long0}},
+         {},
+         0,
+         0,
+         {IDS_INFO_CHECKSUM_ERRORS_IGNORED},
+         {IDS_INFO_CHECKSUM_ERROR}},
+        {"LongRecordInLowerCaseLoadsByDefault",
+         IntelRecord(0, 0, long0) + LowerCase(long32) + kIntelEnd,
+         {},
+         {{0, long0}, {0x20, long0}},
+         {},
+         0,
+         0,
+         {},
+         {}},
+        {"LongRecordInLowerCaseRefusedWhenNotAllowed",
+         IntelRecord(0, 0, long0) + LowerCase(long32) + kIntelEnd,
+         {{"LowCasOk", 0}},
+         {},
+         {},
+         1,
+         142,
+         {},
+         {}},
+        {"LongRecordWithABadCharacter",
+         IntelRecord(0, 0, long0) + long32.substr(0, 30) + "G" + long32.substr(31) + kIntelEnd,
+         {},
+         {},
+         {},
+         1,
+         142,
+         {},
+         {}},
         {"RecordEndingAtTheTopAddress",
          top + IntelRecord(0, 0xFFF0, Counting(16)) + kIntelEnd,
          {},
@@ -252,6 +316,21 @@ TEST_F(IhexReadDetailTest, FileWithOnlyAnEndRecordHasNoRangeAndShowsNoBox) {
     std::string expected = Text(IDS_INFO_OPENED_AS_INTEL_HEX) + Text(IDS_INFO_NO_RECORD) +
                            Text(IDS_INFO_START_AS_TEXT) + kIntelEnd + "...\r\n";
     EXPECT_EQ(Description(), expected);
+}
+
+// Bytes below the file address are dropped, the others move down by it, whatever the length of
+// their records.
+TEST_F(IhexReadDetailTest, TheFileAddressMovesLongRecordsDown) {
+    const std::vector<uint8_t> first = Counting(32, 1);
+    const std::vector<uint8_t> second = Counting(32, 2);
+    FileDefaults().SetFileAddress(0x1010);
+    CObjFile& buffer =
+        OpenText(IntelRecord(0, 0x1000, first) + IntelRecord(0, 0x1020, second) + kIntelEnd,
+                 FORMAT_INTEL_HEX);
+    EXPECT_EQ(buffer.GetHighAddress(), 0x2Fu);
+    EXPECT_EQ(Bytes(0, 16), Tail(first, 16));
+    EXPECT_EQ(Bytes(0x10, 32), second);
+    EXPECT_TRUE(AllDefined(0, 0x30));
 }
 
 TEST_F(IhexReadDetailTest, ChecksumErrorLeavesOnlyItsOwnText) {
