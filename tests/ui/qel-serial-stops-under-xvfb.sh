@@ -7,15 +7,16 @@
 # device fails and the run goes on with ERRORLEVEL 1. A number no byte of which reached a
 # device is handed out again, every time; one that did is used up. A clean run on the same file
 # afterwards numbers from the right place. A run that a lost link ended sends nothing more on
-# it and says so once. A control file that would refuse the number stops the run before any
+# it and says so once; a programmer lost at the start's own connection is told once and the
+# script is not run. A control file that would refuse the number stops the run before any
 # device is worked on.
 #
 # The fourth argument picks one part, each a ctest entry of its own so that every part stays
 # well inside ctest's limit on a busy machine: vireo, halcyon10, halcyon40, garnet (each
 # family's faults; the 16-socket Halcyon40's also one fault at a time, halcyon40-refuse and
 # halcyon40-corrupt), given-back (the Garnet's refused header ten times; given-back-1 and
-# given-back-2 five times each), links (a folder that may not be written, and a link lost in a
-# run). Without it every part runs.
+# given-back-2 five times each), links (a folder that may not be written, and links lost at
+# the start and in a run). Without it every part runs.
 set -euo pipefail
 
 qel=$1
@@ -169,9 +170,32 @@ if part links; then
         fail "pulled out among the settings: not pulled where the fault was put"
     since_mark | matches '^HK' && fail "pulled out among the settings: the next statement ran"
 
+    # The adapter pulled out at the start's own connection, before the first statement: one box
+    # says so, and the shell hears it; the script is not run, which the shell hears too, and
+    # no statement of it goes to the programmer.
+    restart_emulator --model Vireo --fault unplugat=HD80
+    printf 'TYPE 1256\r\nBLANKKEY NOSTOP\r\n' > "$jobs/START.SCR"
+    mark=$(log_mark)
+    rm -f "$work/answered"
+    start at-start "$jobs/START.SCR"
+    operate
+    finish
+    [ "$status" = 2 ] || fail "pulled out at the start: exit status $status"
+    [ "$(answered_boxes)" = 1 ] ||
+        fail "pulled out at the start: $(answered_boxes) boxes: $(cat "$work/answered")"
+    said=$(grep '^qel: ' "$work/at-start.err" | sed "s|^qel: $jobs/START.SCR: ||")
+    [ "$(echo "$said" | head -1)" = "The programmer has been unplugged. This OSTRAVIX runs the script of its command line and does not reconnect to a programmer: plug it in again and start the script again." ] ||
+        fail "pulled out at the start: the shell was not told the box: $said"
+    [ "$(echo "$said" | sed -n 2p)" = "Script not run: the programmer was unplugged before the script began, and this OSTRAVIX does not reconnect to it. Plug it in again and start the script again." ] ||
+        fail "pulled out at the start: the shell was not told that the script did not run: $said"
+    [ "$(echo "$said" | wc -l)" = 2 ] || fail "pulled out at the start: told $said"
+    since_mark | matches '^HD80' || fail "pulled out at the start: not pulled where the fault was put"
+    since_mark | matches 'SetDeviceType 1256\|^HT' && fail "pulled out at the start: the script ran"
+
     # A link lost during a run: the adapter unplugged and plugged in again while the script waits
-    # (in a program it runs, which goes on when the test says). The blank check says so once;
-    # the run's end sends nothing more on that link.
+    # (in a program it runs, which goes on when the test says). The blank check says so once,
+    # and what is true of a program that runs its command line's script: it does not reconnect,
+    # plugged in again or not. The run's end sends nothing more on that link.
     restart_emulator --model Vireo
     rm -f "$jobs/holding" "$jobs/go"
     printf '#!/bin/sh\ntouch holding\nuntil [ -f go ]; do sleep 0.1; done\n' > "$jobs/hold.sh"
@@ -184,6 +208,7 @@ if part links; then
     emulator_console unplug "unplugged"
     until_or_ended "grep -q 'Programmer unplugged' '$log'"
     emulator_console plug "plugged"
+    until_or_ended "grep -q 'Programmer plugged in again' '$log'"
     touch "$jobs/go"
     until_or_ended "grep -q '^qel: ' '$work/lost.err'"
     # The operator confirms what each box says; the program, which ran its command line's script,
@@ -192,7 +217,10 @@ if part links; then
     finish
     [ "$status" = 2 ] || fail "lost link: exit status $status"
     [ "$(grep -c '^qel: ' "$work/lost.err")" = 1 ] || fail "lost link: told $(cat "$work/lost.err")"
-    after=$(since_mark | sed -n '/not reconnected/,$p')
+    grep -qF "qel: $jobs/LOST.SCR: The programmer is plugged in again (USB adapter, serial number 000001), but this OSTRAVIX runs the script of its command line and does not reconnect to it: start the script again." \
+        "$work/lost.err" || fail "lost link: told $(cat "$work/lost.err")"
+    after=$(since_mark | sed -n '/^Script error/,$p')
+    [ -n "$after" ] || fail "lost link: the run's error was not logged"
     echo "$after" | matches '^HT' && fail "lost link: the run's end sent on the lost link: $after"
 fi
 
