@@ -25,4 +25,6 @@ enum AppMessage : uint32_t {
     IDS_APP_CANT_START_PROGRAM = 60720,
     // A script given to a program that found no programmer (and none was chosen).
     IDS_APP_SCRIPT_NO_PROGRAMMER = 60913,
+    // The command line's script, whose programmer was unplugged before it began.
+    IDS_APP_SCRIPT_PROGRAMMER_LOST = 60914,
 };

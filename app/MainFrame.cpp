@@ -571,7 +571,14 @@ int CMainFrame::DisconnectProgrammer() {
 
 std::string CMainFrame::LossText() {
     const std::string serial = Format("%06u", m_adapterWatch->Serial());
-    switch (m_adapterWatch->Situation(m_comPort)) {
+    const CAdapterWatch::Loss loss = m_adapterWatch->Situation(m_comPort);
+    // A program that offers no reconnection says so: the adapter plugged in again does not
+    // bring the programmer back to it.
+    if (!m_offerReconnection)
+        return loss == CAdapterWatch::Loss::Unplugged
+                   ? LoadString(IDS_UNPLUGGED_NO_RECONNECTION)
+                   : Format(LoadString(IDS_PLUGGED_AGAIN_NO_RECONNECTION).c_str(), serial.c_str());
+    switch (loss) {
     case CAdapterWatch::Loss::Unplugged: return LoadString(IDS_PROGRAMMER_UNPLUGGED);
     case CAdapterWatch::Loss::Back:
         return Format(LoadString(IDS_RECONNECT_WAITING).c_str(), serial.c_str());
@@ -584,13 +591,22 @@ std::string CMainFrame::LossText() {
 }
 
 void CMainFrame::WatchProgrammer() {
-    // Never a question over a window that waits for an answer, nor in a script's run.
-    switch (m_adapterWatch->Look(m_comPort, m_offerReconnection && !ProgramBusy())) {
+    // Never a question over a window that waits for an answer, nor in a script's run. A
+    // program that offers no reconnection asks nothing: it only notes the return, at once.
+    switch (m_adapterWatch->Look(m_comPort, !m_offerReconnection || !ProgramBusy())) {
     case CAdapterWatch::Event::Lost:
         EventLog().Write("Programmer unplugged", LOG_LINE);
         m_statusBar->SetModeText("UNPLUGGED");
         break;
     case CAdapterWatch::Event::Back:
+        if (!m_offerReconnection) {
+            EventLog().Write(Format("Programmer plugged in again (USB adapter, serial number "
+                                    "%06u): not reconnected, this start runs the script of its "
+                                    "command line",
+                                    m_adapterWatch->Serial()),
+                             LOG_LINE);
+            break;
+        }
         if (AskToReconnect())
             ReconnectProgrammer();
         else

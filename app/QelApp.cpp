@@ -34,6 +34,7 @@
 
 #include <cerrno>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 #include <vector>
@@ -150,12 +151,12 @@ bool CQelApp::Start() {
             onRunAbandoned();
     };
     m_instance->Listen();
-    // The settings are read before anything uses them: a script's shell hears at once when
-    // they could not be, as the window says.
+    // What the start of a script's program says in its boxes reaches the script's shell too,
+    // as the window says it: settings that could not be read, a programmer lost at the
+    // connection. The settings are read before anything uses them.
+    std::optional<CEchoingUi> echo;
     if (IsScriptFile(m_file)) {
-        const std::string prefix = "qel: " + m_file.toStdString() + ": ";
-        CEchoingUi echo(
-            [&prefix](const std::string& line) { std::cerr << prefix << line << std::endl; });
+        echo.emplace(ToStarter());
         Settings();
     }
     // Without a private temporary folder the program still runs, but swaps no pages out and
@@ -221,15 +222,38 @@ void CQelApp::RunCommandLineScript() {
         result.end = ScriptEnd::Aborted;
     } else {
         // Every error of the run also reaches the shell as it comes, one line each.
-        const std::string prefix = "qel: " + m_file.toStdString() + ": ";
-        result = RunScriptFile(m_file.toStdString(), [&prefix](const std::string& line) {
-            std::cerr << prefix << line << std::endl;
-        });
+        const SayLine say = ToStarter();
+        if (!ProgrammerLostBeforeRun(say))
+            result = RunScriptFile(m_file.toStdString(), say);
     }
     m_exitStatus = ScriptExitStatus(result);
     m_scriptEnded = true;
     PublishForcedEndStatus(StatusIfEndedNow());
     m_frame->close();
+}
+
+CQelApp::SayLine CQelApp::ToStarter() const {
+    return [prefix = "qel: " + m_file.toStdString() + ": "](const std::string& line) {
+        std::cerr << prefix << line << std::endl;
+    };
+}
+
+bool CQelApp::ProgrammerLostBeforeRun(const SayLine& say) {
+    CComPort& port = m_frame->GetComPort();
+    if (!port.IsAdapterLost())
+        return false;
+    // No statement could work on the programmer, and this program never reconnects to it. The
+    // loss is one box: the start's connection may have shown it already (its line went to
+    // the shell then), else this says it.
+    const std::string why = LoadString(IDS_APP_SCRIPT_PROGRAMMER_LOST);
+    EventLog().Write(why, LOG_LINE);
+    if (port.LossTold()) {
+        say(why);
+    } else {
+        CEchoingUi echo(say);
+        ErrorBoxFormatted(why);
+    }
+    return true;
 }
 
 int CQelApp::StatusIfEndedNow() const {

@@ -57,6 +57,11 @@ private:
     // Runs the command-line script in the job report, then closes the program.
     void RunCommandLineScript();
     using SayLine = std::function<void(const std::string&)>;
+    // A line to the shell that started the command line's script.
+    SayLine ToStarter() const;
+    // The command line's script is not run: the programmer's adapter was unplugged before it
+    // began (told once, with its line). False when the programmer is there.
+    bool ProgrammerLostBeforeRun(const SayLine& say);
     // Runs a script file in the job report; each error of the run is also said, one line each,
     // as it comes.
     ScriptRunResult RunScriptFile(const std::string& path, const SayLine& say);

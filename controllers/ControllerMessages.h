@@ -70,6 +70,8 @@ enum ControllerMessage : uint32_t {
     IDS_CTRL_SNO_CANT_WRITE = 60403,
     IDS_CTRL_SNO_FORM_CHANGED = 60404,
     IDS_CTRL_SNO_BUSY_NOT_SAVED = 60405,
+    // Said once a wait for the control file held elsewhere lasts.
+    IDS_CTRL_SNO_WAITING = 60406,
     IDS_CTRL_NO_REPORT_YET = 60732,
     IDS_CTRL_JTAG_NEEDS_ON_LINE = 60810,
     // The serial numbering's lines in a socket's cell; the second is followed by the number.

@@ -7,6 +7,7 @@
 #include "platform/FileUtil.h"
 #include "platform/Log.h"
 #include "platform/ProgrammerFamilies.h"
+#include "platform/Progress.h"
 #include "platform/RegistryKey.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <filesystem>
 
 namespace {
 
@@ -33,8 +35,11 @@ constexpr uint32_t IDS_SELECT_SNO_FILE = 185;
 constexpr uint32_t IDS_SAVE_FIRST = 418;
 constexpr uint32_t IDS_ABANDON_NEW = 416;
 constexpr uint32_t IDS_ABANDON_CHANGES = 419;
-// How long a station waits for another to finish taking its number.
-constexpr uint32_t kLockWaitMs = 5000;
+// A station holding the file this long without a change is stuck: far longer than a write of
+// the file takes on a busy disk. Another that only writes slowly is waited for.
+constexpr uint32_t kStuckMs = 60000;
+// A wait that lasts longer is said: once as a line, and in the window as progress.
+constexpr uint64_t kSayWaitAfterMs = 1500;
 
 ISerialWindows* g_serialWindows = nullptr;
 
@@ -377,18 +382,45 @@ bool CSerialNumDlg::AdvanceSerial() {
 }
 
 bool CSerialNumDlg::LockFile(CFileLock& lock, LockFor purpose) {
-    // Another station takes its number in a moment; the window stays alive meanwhile, and a
-    // signal that ends the program ends the wait.
-    if (lock.Lock(ResolveWindowsPath(m_fileName), kLockWaitMs, [] {
+    // Another station takes its number in a moment, or, on a busy disk, in a while; the
+    // window stays alive meanwhile, a wait that lasts is said (Cancel of its progress ends
+    // it), and a signal that ends the program ends the wait.
+    IProgress* shown = nullptr;
+    bool said = false;
+    const bool locked =
+        lock.Lock(ResolveWindowsPath(m_fileName), kStuckMs, [&](const CFileLock::Wait& wait) {
             PumpMessages();
-            return !TerminationRequested();
-        }))
+            if (TerminationRequested())
+                return false;
+            if (wait.waitedMs < kSayWaitAfterMs)
+                return true;
+            if (!said) {
+                said = true;
+                shown = SayWaiting();
+            }
+            return !shown || shown->Advance(wait.heldMs);
+        });
+    const int error = errno;
+    if (shown)
+        shown->End();
+    if (locked)
         return true;
-    if (errno == EWOULDBLOCK && purpose == LockFor::Saving)
+    if (error == EWOULDBLOCK && purpose == LockFor::Saving)
         Refuse(IDS_CTRL_SNO_BUSY_NOT_SAVED, m_fileName);
     else
-        FileFailed(SnoStep::Open, errno);
+        FileFailed(SnoStep::Open, error);
     return false;
+}
+
+IProgress* CSerialNumDlg::SayWaiting() const {
+    Ui().Note(LoadString(IDS_CTRL_SNO_WAITING) + m_fileName);
+    IProgress* progress = ProgressService();
+    if (progress)
+        progress->Begin(
+            "Waiting for the serial number file " +
+                std::filesystem::path(ResolveWindowsPath(m_fileName)).filename().string(),
+            kStuckMs);
+    return progress;
 }
 
 bool CSerialNumDlg::ReadLockedContents(const CFileLock& lock, SnoContents& into) {

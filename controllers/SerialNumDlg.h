@@ -125,7 +125,7 @@ public:
     // its read and the file's write, so that what it records (the event log) is there
     // whatever ends the program after. Edits of the window not yet saved go into the file
     // with it. False after a message, with nothing handed out, when the file could not be
-    // locked within a few seconds, read or written.
+    // locked (its holder stuck, or the wait stopped), read or written.
     bool TakeSerial(Taken& taken, const std::function<void(const Taken&)>& taking = {});
     // Whether the numbers of a programming cycle can be taken, asked before any device of the
     // cycle is worked on: the file one of one name that the user may write, in a folder where
@@ -309,8 +309,12 @@ private:
     static unsigned ResetsBetween(const SnoContents& before, const SnoContents& after);
     // A value chosen in the window is the window's own, no longer one a change of form reset.
     void Chosen(FormReset value) { m_resetByForm &= ~static_cast<unsigned>(value); }
-    // The file's lock, waited for a few seconds; false after a message.
+    // The file's lock, waited for while its holder gets on with its work; false after a
+    // message when the holder is stuck, or the wait was stopped.
     bool LockFile(class CFileLock& lock, LockFor purpose);
+    // A wait for the lock lasts: said as a line, and shown as the progress returned (begun;
+    // null when there is none to show).
+    class IProgress* SayWaiting() const;
     // The locked file read, as it is now (converted when old); false after a message.
     bool ReadLockedContents(const class CFileLock& lock, SnoContents& into);
     // The locked file read into the model, the edits dropped; false after a message.

@@ -133,6 +133,8 @@ public:
     int PrepareCommand();
     // Whether the USB adapter in use has been unplugged since it was opened.
     bool IsAdapterLost();
+    // The loss of the adapter in use has been told (in a box) since the link last worked.
+    bool LossTold() const { return m_lossToldIn.has_value(); }
     // A failed exchange's message (with its text, when it has one). While the adapter is
     // unplugged, a failure says only that, once for each request (platform/Request.h); a
     // failure on USB waits a moment for the library to report an unplug, which it learns of

@@ -52,6 +52,10 @@ enum LinkMessage : uint32_t {
     // script to end:
     IDS_RECONNECT_DECLINED = 60902,
     IDS_RECONNECT_WAITING = 60905,
+    // What a command says in a program that offers no reconnection (it runs the script of its
+    // command line): the adapter unplugged, and plugged in again (%s its serial number).
+    IDS_UNPLUGGED_NO_RECONNECTION = 60906,
+    IDS_PLUGGED_AGAIN_NO_RECONNECTION = 60907,
     // A socket's cell in the operation report; the "AT" texts are followed by the address.
     IDS_CELL_CHECKSUM = 1150,
     IDS_CELL_BLANK = 1151,

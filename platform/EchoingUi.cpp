@@ -14,3 +14,8 @@ int CEchoingUi::MessageBox(const std::string& text, const std::string& caption, 
     }
     return CForwardingUi::MessageBox(text, caption, buttons, icon);
 }
+
+void CEchoingUi::Note(const std::string& text) {
+    m_sink(OneLine(text, ": "));
+    CForwardingUi::Note(text);
+}

@@ -16,6 +16,8 @@ public:
 
     int MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
                    MsgIcon icon) override;
+    // A word on a wait goes on as a line too; it is no notice of why anything failed.
+    void Note(const std::string& text) override;
     // Whether any notice was handed on.
     bool Echoed() const { return m_echoed; }
     // The last line handed on; empty when none was.

@@ -24,6 +24,24 @@ bool StillNamed(int fd, const std::string& path) {
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
+// What tells one version of a file from the next: a holder that renamed a new copy over it,
+// or wrote into it, changed at least one of these.
+struct FileState {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    int64_t modifiedNs;
+    bool operator==(const FileState&) const = default;
+};
+
+std::optional<FileState> StateOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return FileState{info.st_dev, info.st_ino, info.st_size,
+                     int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec};
+}
+
 } // namespace
 
 bool CFileLock::TryLock(const std::string& path) {
@@ -59,15 +77,28 @@ bool CFileLock::TryLock(const std::string& path) {
     }
 }
 
-bool CFileLock::Lock(const std::string& path, uint32_t waitMs,
-                     const std::function<bool()>& between) {
+bool CFileLock::Lock(const std::string& path, uint32_t stuckMs,
+                     const std::function<bool(const Wait&)>& between) {
     const uint64_t start = Clock().NowMs();
+    uint64_t unchangedSince = start;
+    std::optional<FileState> seen;
     for (;;) {
         if (TryLock(path))
             return true;
-        if (errno != EWOULDBLOCK || Clock().NowMs() - start >= waitMs)
+        if (errno != EWOULDBLOCK)
             return false;
-        if (between && !between()) {
+        const uint64_t now = Clock().NowMs();
+        const std::optional<FileState> state = StateOf(path);
+        if (!state || state != seen) {
+            seen = state;
+            unchangedSince = now;
+        }
+        const Wait wait{now - start, now - unchangedSince};
+        if (wait.heldMs >= stuckMs) {
+            errno = EWOULDBLOCK;
+            return false;
+        }
+        if (between && !between(wait)) {
             errno = EWOULDBLOCK;
             return false;
         }

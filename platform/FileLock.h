@@ -26,11 +26,21 @@ public:
     // links), EACCES for one the user may not write, or the error of the open or the lock.
     // Only a file its holder may replace is locked: a file of one name that the user may write.
     bool TryLock(const std::string& path);
-    // Tries until the lock is had or waitMs have passed on the program's clock, calling
-    // between after every try that found the file held (to keep a window alive; false from it
-    // stops the wait). False with errno set as TryLock sets it: EWOULDBLOCK when the wait ran
-    // out or was stopped.
-    bool Lock(const std::string& path, uint32_t waitMs, const std::function<bool()>& between = {});
+    // How a wait for the lock stands, on the program's clock: how long it has lasted, and how
+    // long the file has stayed held as it is (a holder that renamed a new copy over it, or
+    // changed it, has got on with its work: the count starts again).
+    struct Wait {
+        uint64_t waitedMs = 0;
+        uint64_t heldMs = 0;
+    };
+    // Tries until the lock is had or the file has stayed held, unchanged, for stuckMs: a
+    // holder that keeps it that long without a change is stuck, while stations that each take
+    // their turn and replace the file are not. between is called after every try that found
+    // the file held (to keep a window alive, to say that the wait lasts; false from it stops
+    // the wait). False with errno set as TryLock sets it: EWOULDBLOCK when the wait ran out or
+    // was stopped.
+    bool Lock(const std::string& path, uint32_t stuckMs,
+              const std::function<bool(const Wait&)>& between = {});
     void Unlock();
     bool IsLocked() const { return m_fd >= 0; }
     // The whole of the locked file as it is now; nullopt with errno set when a read fails.

@@ -23,6 +23,7 @@ public:
     void ShowContextHelp(uint32_t context) override { m_next->ShowContextHelp(context); }
     bool ChooseFile(FileChoice& choice) override { return m_next->ChooseFile(choice); }
     IProgress* Progress() override { return m_next->Progress(); }
+    void Note(const std::string& text) override { m_next->Note(text); }
 
 private:
     IUiServices* m_next = nullptr;

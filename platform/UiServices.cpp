@@ -23,6 +23,7 @@ public:
     void SetWaitCursor(bool) override {}
     void ShowContextHelp(uint32_t) override {}
     bool ChooseFile(FileChoice&) override { return false; }
+    void Note(const std::string& text) override { std::cerr << text << '\n'; }
 };
 
 CConsoleUi g_console;

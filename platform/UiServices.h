@@ -62,6 +62,10 @@ public:
     // The progress window of long work that core code runs (loads, comparisons, merges); null:
     // nothing is shown and nothing stops.
     virtual IProgress* Progress() { return nullptr; }
+    // A word on work that goes on and needs no answer (a wait that lasts): no box. The
+    // program's window shows such work as its progress; where there is no window to look at
+    // (standard error, a script's starter) the word is a line.
+    virtual void Note(const std::string& text) { (void)text; }
 };
 
 // The answer of a box that is not shown (no user interface, or the program is ending): OK,

@@ -15,6 +15,7 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/ScopedFileFailures.h"
+#include "tests/support/StoppingProgress.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -1118,10 +1119,13 @@ TEST_F(SerialNumFileTest, ANumberOfAnotherFormIsNeverWrittenUnderTheEncodingChos
     EXPECT_TRUE(ui.Errors().empty()) << ::testing::PrintToString(ui.Errors());
 }
 
-// Another station holding the file for longer than a few seconds: no number is taken, the
-// file is as it was, and the operator is told why.
-TEST_F(SerialNumFileTest, AFileHeldElsewhereRefusesTheNumberAfterAFewSeconds) {
+// Another station holding the file for a minute without a change is stuck: no number is
+// taken, the file is as it was, and the operator is told why. The wait was said once it
+// lasted, as a line and as the progress of the wait.
+TEST_F(SerialNumFileTest, AStuckHolderRefusesTheNumberAfterAMinuteWithoutAChange) {
     CScopedFakeClock clock;
+    CStoppingProgress progress;
+    ui.progress = &progress;
     const std::string path = SharedNumbering(folder);
     ASSERT_TRUE(serial.LoadFile(path));
     const std::string before = ReadFileText(path);
@@ -1130,10 +1134,14 @@ TEST_F(SerialNumFileTest, AFileHeldElsewhereRefusesTheNumberAfterAFewSeconds) {
     CSerialNumDlg::Taken number;
     const uint64_t start = clock.NowMs();
     EXPECT_FALSE(serial.TakeSerial(number));
-    EXPECT_GE(clock.NowMs() - start, 3000u);
-    EXPECT_LE(clock.NowMs() - start, 10000u);
+    EXPECT_GE(clock.NowMs() - start, 60000u);
+    EXPECT_LE(clock.NowMs() - start, 61000u);
     ASSERT_EQ(ui.Errors().size(), 1u);
     EXPECT_EQ(ui.Errors()[0], LoadString(IDS_CTRL_SNO_FILE_BUSY) + path);
+    EXPECT_EQ(ui.notes, std::vector<std::string>{LoadString(IDS_CTRL_SNO_WAITING) + path});
+    EXPECT_EQ(progress.titles,
+              std::vector<std::string>{"Waiting for the serial number file shared.SNO"});
+    EXPECT_EQ(progress.ends, 1);
     EXPECT_EQ(ReadFileText(path), before);
     // The window's Save and OK then: the change is not saved and stays, and the message says
     // so, not that a device went without its number.
@@ -1145,10 +1153,90 @@ TEST_F(SerialNumFileTest, AFileHeldElsewhereRefusesTheNumberAfterAFewSeconds) {
               std::vector<std::string>(2, LoadString(IDS_CTRL_SNO_BUSY_NOT_SAVED) + path));
     EXPECT_EQ(serial.Contents().description, "Line 4");
     EXPECT_EQ(ReadFileText(path), before);
-    // Free again: the number is the one the file held.
+    // Free again: the number is the one the file held, and had at once, unsaid.
+    ui.notes.clear();
     other.Unlock();
     ASSERT_TRUE(serial.TakeSerial(number));
     EXPECT_EQ(number.text, "0000");
+    EXPECT_TRUE(ui.notes.empty());
+}
+
+// A holder that only works slowly (its write and sync on a busy disk) is waited for past any
+// few seconds, and so is a file that stations keep taking turns on, each turn a new copy of
+// it: the number comes once the file is free. A wait that lasts is said once; the operator's
+// Cancel of its progress stops it, with the message of a file held.
+TEST_F(SerialNumFileTest, ASlowHolderOrStationsTakingTurnsAreWaitedFor) {
+    struct Case {
+        const char* name;
+        // When the holder lets go for good, and how often another station takes a number
+        // meanwhile (0: never), in seconds of the wait.
+        uint64_t freedAt;
+        uint64_t turnEvery;
+        // The operator cancels the wait's progress at its nth look (negative: never).
+        int cancelAt;
+        const char* number;
+    };
+    const Case cases[] = {
+        {"held 7 s by a slow write", 7, 0, -1, "0000"},
+        {"held 55 s by a slower write", 55, 0, -1, "0000"},
+        {"stations taking turns for 110 s", 110, 40, -1, "0002"},
+        {"wait cancelled", 30, 0, 3, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CScopedFakeClock clock;
+        CStoppingProgress progress(c.cancelAt);
+        ui.progress = &progress;
+        ui.boxes.clear();
+        ui.notes.clear();
+        const std::string path = SharedNumbering(folder);
+        ASSERT_TRUE(serial.LoadFile(path));
+        CSerialNumDlg otherStation;
+        otherStation.SetModel(MODEL_VIREO);
+        ASSERT_TRUE(otherStation.LoadFile(path));
+        CFileLock holder;
+        ASSERT_TRUE(holder.TryLock(path));
+        const uint64_t start = clock.NowMs();
+        uint64_t nextTurn = c.turnEvery * 1000;
+        uint64_t saidAt = 0;
+        ui.onPump = [&] {
+            const uint64_t at = clock.NowMs() - start;
+            if (saidAt == 0 && !ui.notes.empty())
+                saidAt = at;
+            if (c.turnEvery && at >= nextTurn && holder.IsLocked()) {
+                // The holder lets go, another station takes its number, and the holder has
+                // the new file at once, before this station looks again.
+                holder.Unlock();
+                CSerialNumDlg::Taken theirs;
+                EXPECT_TRUE(otherStation.TakeSerial(theirs));
+                EXPECT_TRUE(holder.TryLock(path));
+                nextTurn += c.turnEvery * 1000;
+            }
+            if (at >= c.freedAt * 1000)
+                holder.Unlock();
+            return false;
+        };
+        CSerialNumDlg::Taken number;
+        const bool taken = serial.TakeSerial(number);
+        ui.onPump = nullptr;
+        EXPECT_EQ(ui.notes, std::vector<std::string>{LoadString(IDS_CTRL_SNO_WAITING) + path});
+        EXPECT_GE(saidAt, 1000u);
+        EXPECT_LE(saidAt, 2000u);
+        EXPECT_EQ(progress.ends, 1);
+        if (c.number) {
+            EXPECT_TRUE(taken);
+            EXPECT_EQ(number.text, c.number);
+            EXPECT_GE(clock.NowMs() - start, c.freedAt * 1000);
+            EXPECT_TRUE(ui.Errors().empty()) << ::testing::PrintToString(ui.Errors());
+        } else {
+            EXPECT_FALSE(taken);
+            EXPECT_LT(clock.NowMs() - start, 3000u);
+            EXPECT_EQ(ui.Errors(),
+                      std::vector<std::string>{LoadString(IDS_CTRL_SNO_FILE_BUSY) + path});
+        }
+        holder.Unlock();
+        ui.progress = nullptr;
+    }
 }
 
 // A station killed while it wrote the file left its new copy beside it: the next load of the

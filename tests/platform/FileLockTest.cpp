@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -48,18 +49,53 @@ TEST_F(FileLockTest, AWaitGivesUpAfterItsTimeAndCanBeStopped) {
     ASSERT_TRUE(holder.TryLock(path));
     int looks = 0;
     const uint64_t start = clock.NowMs();
-    EXPECT_FALSE(waiter.Lock(path, 5000, [&] { return ++looks, true; }));
+    EXPECT_FALSE(waiter.Lock(path, 5000, [&](const CFileLock::Wait&) { return ++looks, true; }));
     EXPECT_EQ(errno, EWOULDBLOCK);
     EXPECT_GE(clock.NowMs() - start, 5000u);
     EXPECT_GT(looks, 0);
     // A wait told to stop stops at once.
     looks = 0;
-    EXPECT_FALSE(waiter.Lock(path, 5000, [&] { return ++looks, false; }));
+    EXPECT_FALSE(waiter.Lock(path, 5000, [&](const CFileLock::Wait&) { return ++looks, false; }));
     EXPECT_EQ(looks, 1);
     // Freed meanwhile: had at once.
     holder.Unlock();
     EXPECT_TRUE(waiter.Lock(path, 5000));
     EXPECT_TRUE(waiter.IsLocked());
+}
+
+// Only a file held without a change for the whole bound ends the wait: a holder that puts a
+// new copy in place has got on with its work, and the count starts again from there.
+TEST_F(FileLockTest, AWaitLastsWhileTheHolderKeepsReplacingTheFile) {
+    CScopedFakeClock clock;
+    CFileLock holder, waiter;
+    ASSERT_TRUE(holder.TryLock(path));
+    int replaced = 0;
+    uint64_t longestHeld = 0;
+    const auto between = [&](const CFileLock::Wait& wait) {
+        longestHeld = std::max(longestHeld, wait.heldMs);
+        if (wait.waitedMs >= 4000u * static_cast<uint64_t>(replaced + 1) && replaced < 3) {
+            // Another station's turn: it replaced the file and has the new one at once.
+            EXPECT_TRUE(WriteFileReplacing(path, "turn " + std::to_string(++replaced)));
+            holder.Unlock();
+            EXPECT_TRUE(holder.TryLock(path));
+        }
+        return true;
+    };
+    const uint64_t start = clock.NowMs();
+    EXPECT_FALSE(waiter.Lock(path, 5000, between));
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    // Three turns 4 s apart, then held unchanged for the bound.
+    EXPECT_EQ(replaced, 3);
+    EXPECT_GE(clock.NowMs() - start, 12000u + 5000u);
+    EXPECT_LT(longestHeld, 5000u);
+    // Let go during the wait: had, with what the last holder left.
+    replaced = 0;
+    EXPECT_TRUE(waiter.Lock(path, 5000, [&](const CFileLock::Wait& wait) {
+        if (wait.waitedMs >= 4500)
+            holder.Unlock();
+        return true;
+    }));
+    EXPECT_EQ(waiter.Read(), "turn 3");
 }
 
 TEST_F(FileLockTest, OnlyARegularFileIsLockedAndNothingBlocks) {

@@ -241,6 +241,21 @@ TEST(EchoingUi, NoticesAlsoGoToTheStreamAsOneLine) {
     EXPECT_EQ(&Ui(), &ui);
 }
 
+// A word on a wait that lasts reaches the starter as a line as it is said, and the window
+// behind; it is no reason why a run failed.
+TEST(EchoingUi, AWordOnAWaitIsALineButNoNotice) {
+    CRecordingUi ui;
+    std::vector<std::string> lines;
+    {
+        CEchoingUi echo([&lines](const std::string& line) { lines.push_back(line); });
+        Ui().Note("Waiting for the file\nS.SNO");
+        EXPECT_FALSE(echo.Echoed());
+        EXPECT_TRUE(echo.LastLine().empty());
+    }
+    EXPECT_EQ(lines, std::vector<std::string>{"Waiting for the file: S.SNO"});
+    EXPECT_EQ(ui.notes, std::vector<std::string>{"Waiting for the file\nS.SNO"});
+}
+
 TEST(WaitCursor, NestedScopesShowItUntilTheOutermostEnds) {
     CRecordingUi ui;
     {

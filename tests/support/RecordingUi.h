@@ -30,6 +30,7 @@ public:
     void ShowContextHelp(uint32_t context) override { helpContexts.push_back(context); }
     bool ChooseFile(FileChoice& choice) override;
     IProgress* Progress() override { return progress; }
+    void Note(const std::string& text) override { notes.push_back(text); }
 
     // The texts of the error boxes shown so far.
     std::vector<std::string> Errors() const;
@@ -51,6 +52,8 @@ public:
     IProgress* progress = nullptr;
 
     std::vector<Box> boxes;
+    // The words said in passing (Note), in order.
+    std::vector<std::string> notes;
     std::vector<BeepKind> beeps;
     std::vector<std::string> sounds;
     std::vector<uint32_t> helpContexts;

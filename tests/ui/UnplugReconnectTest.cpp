@@ -12,6 +12,7 @@
 #include "buffer/ObjDoc.h"
 #include "link/LinkMessages.h"
 #include "link/UsbLibraryLink.h"
+#include "platform/Log.h"
 #include "platform/Profile.h"
 #include "platform/Request.h"
 #include "platform/ShellState.h"
@@ -177,6 +178,35 @@ TEST_F(UnplugReconnect, TheLossShowsAtOnceAndAReconnectReadsAgain) {
     EXPECT_TRUE(m_ui.Errors().empty());
     m_frame->WatchProgrammer();
     EXPECT_TRUE(Questions().empty());
+}
+
+// A program that runs the script of its command line offers no reconnection: what a command
+// says of the lost adapter is true of it, unplugged and plugged in again, and nothing is
+// asked; the return is only noted in the event log.
+TEST_F(UnplugReconnect, AProgramThatOffersNoReconnectionSaysSoAndAsksNothing) {
+    Connect();
+    m_frame->OfferNoReconnection();
+    PullOut();
+    m_frame->WatchProgrammer();
+    EXPECT_EQ(m_frame->StatusBar().ModeText(), "UNPLUGGED");
+    m_ui.boxes.clear();
+    EXPECT_EQ(Read(), -1);
+    EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{LoadString(IDS_UNPLUGGED_NO_RECONNECTION)});
+
+    PlugBack(kSerial);
+    m_ui.boxes.clear();
+    m_frame->WatchProgrammer();
+    m_frame->WatchProgrammer();
+    EXPECT_TRUE(Questions().empty());
+    const std::string logged = ReadFileText(EventLog().GetPath());
+    EXPECT_NE(logged.find("Programmer plugged in again (USB adapter, serial number 004242): not "
+                          "reconnected"),
+              std::string::npos)
+        << logged;
+    EXPECT_EQ(m_frame->StatusBar().ModeText(), "UNPLUGGED");
+    EXPECT_EQ(Read(), -1);
+    EXPECT_EQ(m_ui.Errors(), std::vector<std::string>{Format(
+                                 LoadString(IDS_PLUGGED_AGAIN_NO_RECONNECTION).c_str(), "004242")});
 }
 
 TEST_F(UnplugReconnect, OnlyTheProgrammersOwnAdapterIsOfferedAndANoIsKept) {

@@ -162,7 +162,8 @@ log_mark() {
 
 # The operator at work until the program ends: OK in each box and in each report that waits
 # (a failed device keeps its report open, an error its box); operate PATTERN: also in each
-# window whose title matches (the program's information boxes, "^OSTRAVIX$").
+# window whose title matches (the program's information boxes, "^OSTRAVIX$"). Each window
+# answered is noted in $work/answered (its id and title; answered_boxes counts them).
 operate() {
     local id name pattern='Error$|Report$'
     [ -z "${1:-}" ] || pattern="$pattern|$1"
@@ -171,10 +172,18 @@ operate() {
         for id in $(xdotool search --onlyvisible --name "$pattern" 2> /dev/null); do
             name=$(xdotool getwindowname "$id" 2> /dev/null) || continue
             [ "$name" = "Job Report" ] && continue
+            echo "$id $name" >> "$work/answered"
             xdotool windowfocus --sync "$id" key Return 2> /dev/null || true
         done
         sleep 0.2
     done
+}
+
+# How many windows titled "Error" operate has answered since the file was last removed, each
+# counted once however often it was pressed.
+answered_boxes() {
+    [ -f "$work/answered" ] || { echo 0; return; }
+    sort -u "$work/answered" | grep -c ' Error$' || true
 }
 
 # Waits until the program has written nothing to the link's log for a second: the report has

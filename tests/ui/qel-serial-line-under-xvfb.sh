@@ -6,7 +6,7 @@
 # it; the run ends with 2, the device stays blank and the log says why. A station loading the
 # file while another renames new copies over it in a tight loop is never refused, by a script
 # or at the program's start. Enter held down on Program Serial Number's report takes one
-# number.
+# number. A file another station holds a while is waited for, and the wait is said.
 set -euo pipefail
 
 # A disk of its own needs a mount namespace of its own, where one may be had (root, as CI
@@ -24,6 +24,7 @@ start_emulated_vireo "$emulator" "$data"
 # What the test starts or mounts goes with it, also when it fails part way.
 line_cleanup() {
     [ -z "${writer:-}" ] || kill "$writer" 2> /dev/null || true
+    [ -z "${holder:-}" ] || kill "$holder" "$(cat "$jobs/HOLDER.PID" 2> /dev/null)" 2> /dev/null || true
     umount -l "$jobs/disk" 2> /dev/null || true
     stop_all
 }
@@ -192,4 +193,35 @@ kill -TERM "$app"
 finish
 cp "$work/saved.conf" "$QEL_CONFIG_DIR/ostravix.conf"
 
-echo "a full disk and a spoiled control file were found before any device was worked on, loads racing a writer were never refused, and a held Enter took one number"
+# 5. Another station holds the file while its slow disk writes: the run waits for it, says so
+# once on standard error and in a progress window after a moment, and takes its number once
+# the file is free.
+make_sno "$jobs/S.SNO" 0500
+restart_emulator --model Vireo --type 0x1512
+rm -f "$jobs/HELD" "$jobs/RELEASE"
+# The holder lets go when told, or after the test's patience whatever becomes of the test.
+flock S.SNO sh -c "echo \$\$ > HOLDER.PID; touch HELD
+    for _ in \$(seq $((patience * 10))); do [ -e RELEASE ] && break; sleep 0.1; done" &
+holder=$!
+until_true "[ -e '$jobs/HELD' ]" || fail "held elsewhere: the lock was not taken"
+printf 'TYPE 1512\r\nSER_NO FILE S.SNO\r\nPROGKEY NOSTOP DATA.BIN\r\n' > "$jobs/WAITS.SCR"
+mark=$(log_mark)
+start waits "$jobs/WAITS.SCR"
+until_or_ended "grep -q 'Waiting for the serial number file' '$work/waits.err'"
+until_or_ended "xdotool search --onlyvisible --name '^Waiting for the serial number file S.SNO\$' > /dev/null 2>&1"
+kill -0 "$app" 2> /dev/null || fail "held elsewhere: the run did not wait: $(cat "$work/waits.err")"
+xdotool search --onlyvisible --name '^Waiting for the serial number file S.SNO$' > /dev/null ||
+    fail "held elsewhere: no window showed the wait"
+touch "$jobs/RELEASE"
+wait "$holder" || true
+holder=
+operate
+finish
+[ "$status" = 0 ] || fail "held elsewhere: exit status $status"
+[ "$(cat "$work/waits.err")" = "qel: $jobs/WAITS.SCR: Waiting for the serial number file, held by another station or program; the wait gives up if the file stays held for a minute without a change. File: S.SNO" ] ||
+    fail "held elsewhere: told $(cat "$work/waits.err")"
+since_mark | matches '^Serial number 0500 programmed into' ||
+    fail "held elsewhere: $(since_mark | grep '^Serial number')"
+[ "$(sno_next "$jobs/S.SNO")" = 0501 ] || fail "held elsewhere: next $(sno_next "$jobs/S.SNO")"
+
+echo "a full disk and a spoiled control file were found before any device was worked on, loads racing a writer were never refused, a held Enter took one number, and a file held elsewhere was waited for"

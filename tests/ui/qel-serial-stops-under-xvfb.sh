@@ -7,25 +7,42 @@
 # device fails and the run goes on with ERRORLEVEL 1. A number no byte of which reached a
 # device is handed out again, every time; one that did is used up. A clean run on the same file
 # afterwards numbers from the right place. A run that a lost link ended sends nothing more on
-# it and says so once. A control file that would refuse the number stops the run before any
+# it and says so once; a programmer lost at the start's own connection is told once and the
+# script is not run. A control file that would refuse the number stops the run before any
 # device is worked on.
+#
+# The fourth argument picks one part, each a ctest entry of its own so that every part stays
+# well inside ctest's limit on a busy machine: vireo, halcyon10, halcyon40, garnet (each
+# family's faults; the 16-socket Halcyon40's also one fault at a time, halcyon40-refuse and
+# halcyon40-corrupt), given-back (the Garnet's refused header ten times; given-back-1 and
+# given-back-2 five times each), links (a folder that may not be written, and links lost at
+# the start and in a run). Without it every part runs.
 set -euo pipefail
 
 qel=$1
 emulator=$2
 data=$3
+section=${4:-all}
+
+case $section in
+    all | vireo | halcyon10 | halcyon40 | halcyon40-refuse | halcyon40-corrupt | garnet) ;;
+    given-back | given-back-1 | given-back-2 | links) ;;
+    *) echo "unknown part: $section" >&2; exit 2 ;;
+esac
+# Whether this run takes the part.
+part() { [ "$section" = all ] || [ "$section" = "$1" ]; }
 
 source "$(dirname "$0")/emulated-vireo.sh"
 start_emulated_vireo "$emulator" "$data"
 make_numbered_images
 
-# model | type | the statements that program a device | the header of the number's transfer
-# (two bytes at 0x40) | sockets
+# part | model | type | the statements that program a device | the header of the number's
+# transfer (two bytes at 0x40) | sockets
 rows=(
-    "Vireo|1512|PROGKEY NOSTOP DATA.BIN|FXP000400000002|1"
-    "Halcyon10|1512|DOWNLOAD NOSTOP 0 FFFF DATA.BIN 0\r\nPROGKEY NOSTOP|FXP000400000002|1"
-    "Halcyon40|1512|DOWNLOAD NOSTOP 0 FFFF DATA.BIN 0\r\nPROGKEY NOSTOP|FXP000400000002|16"
-    "GarnetB|1256|PROGKEY NOSTOP C256.BIN|FP000002000040|1"
+    "vireo|Vireo|1512|PROGKEY NOSTOP DATA.BIN|FXP000400000002|1"
+    "halcyon10|Halcyon10|1512|DOWNLOAD NOSTOP 0 FFFF DATA.BIN 0\r\nPROGKEY NOSTOP|FXP000400000002|1"
+    "halcyon40|Halcyon40|1512|DOWNLOAD NOSTOP 0 FFFF DATA.BIN 0\r\nPROGKEY NOSTOP|FXP000400000002|16"
+    "garnet|GarnetB|1256|PROGKEY NOSTOP C256.BIN|FP000002000040|1"
 )
 
 # run_numbered NAME MODEL TYPE STATEMENTS [FAULT]: the job on a fresh emulated programmer; sets
@@ -46,8 +63,9 @@ run_numbered() {
 since_mark() { tail -n +$((mark + 1)) "$log"; }
 
 for row in "${rows[@]}"; do
-    IFS='|' read -r model type statements header sockets <<< "$row"
+    IFS='|' read -r row_part model type statements header sockets <<< "$row"
     for fault in refuse corrupt; do
+        part "$row_part" || part "$row_part-$fault" || continue
         name="$model-$fault"
         make_sno "$jobs/S.SNO" 0100
         if [ "$fault" = refuse ]; then
@@ -97,72 +115,113 @@ done
 
 # The Garnet's refused header, again and again: given back every time, whenever the refusal
 # reaches the program.
-make_sno "$jobs/S.SNO" 0200
-for i in $(seq 10); do
-    run_numbered "garnet-$i" GarnetB 1256 "PROGKEY NOSTOP C256.BIN" "refuse=FP000002000040:Z"
-    [ "$status" = 1 ] || fail "Garnet's refused header, run $i: exit status $status"
-    since_mark | matches "^Serial number 0200 refused by the device, handed out again" ||
-        fail "Garnet's refused header, run $i: $(since_mark | grep '^Serial number')"
-    [ "$(sno_next "$jobs/S.SNO")" = 0200 ] || fail "Garnet's refused header, run $i: next changed"
-done
+if part given-back || part given-back-1 || part given-back-2; then
+    make_sno "$jobs/S.SNO" 0200
+    for i in $(seq 10); do
+        part given-back || part "given-back-$(((i + 4) / 5))" || continue
+        run_numbered "garnet-$i" GarnetB 1256 "PROGKEY NOSTOP C256.BIN" "refuse=FP000002000040:Z"
+        [ "$status" = 1 ] || fail "Garnet's refused header, run $i: exit status $status"
+        since_mark | matches "^Serial number 0200 refused by the device, handed out again" ||
+            fail "Garnet's refused header, run $i: $(since_mark | grep '^Serial number')"
+        [ "$(sno_next "$jobs/S.SNO")" = 0200 ] ||
+            fail "Garnet's refused header, run $i: next changed"
+    done
+fi
 
-# A control file in a folder the user may not write: what would refuse the number is found
-# before the device is worked on, so nothing is programmed and the run ends with 2. Root's
-# right to write anywhere is taken away for this run.
-mkdir -p "$jobs/locked"
-make_sno "$jobs/locked/S.SNO" 0300
-chmod 555 "$jobs/locked"
-restart_emulator --model Vireo --type 0x1512
-printf 'TYPE 1512\r\nSER_NO FILE locked/S.SNO\r\nPROGKEY NOSTOP DATA.BIN\r\n' \
-    > "$jobs/LOCKED.SCR"
-mark=$(log_mark)
-qel_as_user=("$qel")
-[ "$(id -u)" = 0 ] && qel_as_user=(setpriv --bounding-set -dac_override,-dac_read_search "$qel")
-"${qel_as_user[@]}" "$jobs/LOCKED.SCR" > "$work/locked.out" 2> "$work/locked.err" &
-app=$!
-operate
-finish
-chmod 755 "$jobs/locked"
-[ "$status" = 2 ] || fail "read-only folder: exit status $status"
-grep -q "Can't write the serial number file: .*locked/S.SNO (Permission denied)" "$work/locked.err" ||
-    fail "read-only folder: not told why"
-since_mark | matches '^FXP000400010000' && fail "read-only folder: the device was programmed"
-[ "$(sno_next "$jobs/locked/S.SNO")" = 0300 ] || fail "read-only folder: a number was taken"
+# What is found before a device and what a lost link leaves.
+if part links; then
+    # A control file in a folder the user may not write: what would refuse the number is found
+    # before the device is worked on, so nothing is programmed and the run ends with 2. Root's
+    # right to write anywhere is taken away for this run.
+    mkdir -p "$jobs/locked"
+    make_sno "$jobs/locked/S.SNO" 0300
+    chmod 555 "$jobs/locked"
+    restart_emulator --model Vireo --type 0x1512
+    printf 'TYPE 1512\r\nSER_NO FILE locked/S.SNO\r\nPROGKEY NOSTOP DATA.BIN\r\n' \
+        > "$jobs/LOCKED.SCR"
+    mark=$(log_mark)
+    qel_as_user=("$qel")
+    [ "$(id -u)" = 0 ] && qel_as_user=(setpriv --bounding-set -dac_override,-dac_read_search "$qel")
+    "${qel_as_user[@]}" "$jobs/LOCKED.SCR" > "$work/locked.out" 2> "$work/locked.err" &
+    app=$!
+    operate
+    finish
+    chmod 755 "$jobs/locked"
+    [ "$status" = 2 ] || fail "read-only folder: exit status $status"
+    grep -q "Can't write the serial number file: .*locked/S.SNO (Permission denied)" "$work/locked.err" ||
+        fail "read-only folder: not told why"
+    since_mark | matches '^FXP000400010000' && fail "read-only folder: the device was programmed"
+    [ "$(sno_next "$jobs/locked/S.SNO")" = 0300 ] || fail "read-only folder: a number was taken"
 
-# The adapter pulled out in the middle of the settings that go with the device type: each
-# setting after it meets the loss too, and the run says so once.
-restart_emulator --model Vireo --fault unplugat=HMB
-printf 'TYPE 1256\r\nBLANKKEY NOSTOP\r\n' > "$jobs/PULLED.SCR"
-mark=$(log_mark)
-start pulled "$jobs/PULLED.SCR"
-operate
-finish
-[ "$status" = 2 ] || fail "pulled out among the settings: exit status $status"
-[ "$(grep -c '^qel: ' "$work/pulled.err")" = 1 ] ||
-    fail "pulled out among the settings: told $(cat "$work/pulled.err")"
-grep -q "^qel: $jobs/PULLED.SCR: The programmer has been unplugged" "$work/pulled.err" ||
-    fail "pulled out among the settings: not told why"
-since_mark | sed -n '/^HT1256/,$p' | matches '^HMB' ||
-    fail "pulled out among the settings: not pulled where the fault was put"
-since_mark | matches '^HK' && fail "pulled out among the settings: the next statement ran"
+    # The adapter pulled out in the middle of the settings that go with the device type: each
+    # setting after it meets the loss too, and the run says so once.
+    restart_emulator --model Vireo --fault unplugat=HMB
+    printf 'TYPE 1256\r\nBLANKKEY NOSTOP\r\n' > "$jobs/PULLED.SCR"
+    mark=$(log_mark)
+    start pulled "$jobs/PULLED.SCR"
+    operate
+    finish
+    [ "$status" = 2 ] || fail "pulled out among the settings: exit status $status"
+    [ "$(grep -c '^qel: ' "$work/pulled.err")" = 1 ] ||
+        fail "pulled out among the settings: told $(cat "$work/pulled.err")"
+    grep -q "^qel: $jobs/PULLED.SCR: The programmer has been unplugged" "$work/pulled.err" ||
+        fail "pulled out among the settings: not told why"
+    since_mark | sed -n '/^HT1256/,$p' | matches '^HMB' ||
+        fail "pulled out among the settings: not pulled where the fault was put"
+    since_mark | matches '^HK' && fail "pulled out among the settings: the next statement ran"
 
-# A link lost during a run: the adapter unplugged and plugged in again while the script waits.
-# The blank check says so once; the run's end sends nothing more on that link.
-restart_emulator --model Vireo
-printf 'TYPE 1256\r\nWAIT 4\r\nBLANKKEY NOSTOP\r\n' > "$jobs/LOST.SCR"
-mark=$(log_mark)
-start lost "$jobs/LOST.SCR"
-until_or_ended "since_mark | matches '^WAIT\\|SetDeviceType 1256' && since_mark | matches '^HT1256'"
-emulator_console unplug "unplugged"
-until_or_ended "grep -q 'Programmer unplugged' '$log'"
-emulator_console plug "plugged"
-until_or_ended "grep -q '^qel: ' '$work/lost.err'"
-# The operator confirms what each box says; the program, which ran its command line's script,
-# asks nothing more and closes.
-operate
-finish
-[ "$status" = 2 ] || fail "lost link: exit status $status"
-[ "$(grep -c '^qel: ' "$work/lost.err")" = 1 ] || fail "lost link: told $(cat "$work/lost.err")"
-after=$(since_mark | sed -n '/not reconnected/,$p')
-echo "$after" | matches '^HT' && fail "lost link: the run's end sent on the lost link: $after"
-echo "numbers went where the rule says, on every family"
+    # The adapter pulled out at the start's own connection, before the first statement: one box
+    # says so, and the shell hears it; the script is not run, which the shell hears too, and
+    # no statement of it goes to the programmer.
+    restart_emulator --model Vireo --fault unplugat=HD80
+    printf 'TYPE 1256\r\nBLANKKEY NOSTOP\r\n' > "$jobs/START.SCR"
+    mark=$(log_mark)
+    rm -f "$work/answered"
+    start at-start "$jobs/START.SCR"
+    operate
+    finish
+    [ "$status" = 2 ] || fail "pulled out at the start: exit status $status"
+    [ "$(answered_boxes)" = 1 ] ||
+        fail "pulled out at the start: $(answered_boxes) boxes: $(cat "$work/answered")"
+    said=$(grep '^qel: ' "$work/at-start.err" | sed "s|^qel: $jobs/START.SCR: ||")
+    [ "$(echo "$said" | head -1)" = "The programmer has been unplugged. This OSTRAVIX runs the script of its command line and does not reconnect to a programmer: plug it in again and start the script again." ] ||
+        fail "pulled out at the start: the shell was not told the box: $said"
+    [ "$(echo "$said" | sed -n 2p)" = "Script not run: the programmer was unplugged before the script began, and this OSTRAVIX does not reconnect to it. Plug it in again and start the script again." ] ||
+        fail "pulled out at the start: the shell was not told that the script did not run: $said"
+    [ "$(echo "$said" | wc -l)" = 2 ] || fail "pulled out at the start: told $said"
+    since_mark | matches '^HD80' || fail "pulled out at the start: not pulled where the fault was put"
+    since_mark | matches 'SetDeviceType 1256\|^HT' && fail "pulled out at the start: the script ran"
+
+    # A link lost during a run: the adapter unplugged and plugged in again while the script waits
+    # (in a program it runs, which goes on when the test says). The blank check says so once,
+    # and what is true of a program that runs its command line's script: it does not reconnect,
+    # plugged in again or not. The run's end sends nothing more on that link.
+    restart_emulator --model Vireo
+    rm -f "$jobs/holding" "$jobs/go"
+    printf '#!/bin/sh\ntouch holding\nuntil [ -f go ]; do sleep 0.1; done\n' > "$jobs/hold.sh"
+    chmod +x "$jobs/hold.sh"
+    printf 'TYPE 1256\r\nRUN ./HOLD.SH\r\nBLANKKEY NOSTOP\r\n' > "$jobs/LOST.SCR"
+    mark=$(log_mark)
+    start lost "$jobs/LOST.SCR"
+    until_or_ended "[ -f '$jobs/holding' ]"
+    since_mark | matches '^HT1256' || fail "lost link: the device type was not sent before the wait"
+    emulator_console unplug "unplugged"
+    until_or_ended "grep -q 'Programmer unplugged' '$log'"
+    emulator_console plug "plugged"
+    until_or_ended "grep -q 'Programmer plugged in again' '$log'"
+    touch "$jobs/go"
+    until_or_ended "grep -q '^qel: ' '$work/lost.err'"
+    # The operator confirms what each box says; the program, which ran its command line's script,
+    # asks nothing more and closes.
+    operate
+    finish
+    [ "$status" = 2 ] || fail "lost link: exit status $status"
+    [ "$(grep -c '^qel: ' "$work/lost.err")" = 1 ] || fail "lost link: told $(cat "$work/lost.err")"
+    grep -qF "qel: $jobs/LOST.SCR: The programmer is plugged in again (USB adapter, serial number 000001), but this OSTRAVIX runs the script of its command line and does not reconnect to it: start the script again." \
+        "$work/lost.err" || fail "lost link: told $(cat "$work/lost.err")"
+    after=$(since_mark | sed -n '/^Script error/,$p')
+    [ -n "$after" ] || fail "lost link: the run's error was not logged"
+    echo "$after" | matches '^HT' && fail "lost link: the run's end sent on the lost link: $after"
+fi
+
+echo "numbers went where the rule says ($section)"
