@@ -29,8 +29,10 @@ timer_t g_timer{};
 constexpr size_t kPathRoom = 4096;
 char g_leftovers[3][kPathRoom];
 
+// The socket goes before the lock: once the lock's file is gone another start may take the
+// place, and the socket it makes then is its own.
 void RemoveLeftovers() {
-    for (int what : {static_cast<int>(Leftover::Lock), static_cast<int>(Leftover::Socket)})
+    for (int what : {static_cast<int>(Leftover::Socket), static_cast<int>(Leftover::Lock)})
         if (g_leftovers[what][0])
             ::unlink(g_leftovers[what]);
     if (const char* folder = g_leftovers[static_cast<int>(Leftover::TempFolder)]; folder[0])
