@@ -108,6 +108,7 @@ bool CObjDoc::OnOpenDocument(const char* path) {
     ::close(fd);
     m_bModified = false;
     m_keptOver.reset();
+    ++m_readGeneration;
     m_ObjFile.Open(FileDefaults().GetFormat(), path);
     // The first parse reads the whole file: a large one shows how far it has come, and the
     // user may stop it, which leaves the file unopened.
@@ -429,6 +430,7 @@ void CObjDoc::RereadFile() {
     CObjFileRead* reader = m_ObjFile.GetReader();
     if (!reader)
         return;
+    ++m_readGeneration;
     if (!m_ObjFile.HasSource()) {
         // Its bytes exist nowhere else: they stay, and only the fill of the undefined ones
         // follows the new settings.

@@ -100,6 +100,9 @@ public:
     // again from its name now, logged as an open; changes made in the window go only when the
     // user agrees. False when the window is left as it was.
     bool OpenedAgain();
+    // Counts the times the window started over from its file (opened, read again): bytes taken
+    // under one count are of one version of it.
+    uint64_t GetReadGeneration() const { return m_readGeneration; }
 
 private:
     // Discards the pages so the file is read again; a reading error shown before no longer
@@ -122,5 +125,6 @@ private:
     std::string m_strTitle;
     bool m_incomplete = false;
     bool m_bModified = false;
+    uint64_t m_readGeneration = 0;
     std::vector<IObjDocView*> m_Views;
 };

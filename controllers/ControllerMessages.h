@@ -63,6 +63,12 @@ enum ControllerMessage : uint32_t {
     // address and why), or while they went (its name and why).
     IDS_CTRL_FILE_NOT_TAKEN = 60325,
     IDS_CTRL_FILE_FAILED_IN_TRANSFER = 60326,
+    // An operation that takes one version of a file found another (its name).
+    IDS_CTRL_VERSION_GONE = 60327,
+    // The status of a body a failed step stopped, when no message said why, and the socket's
+    // text of a family without a status record.
+    IDS_CTRL_STEP_FAILED = 60328,
+    IDS_CTRL_SOCKET_STOPPED = 1194,
     IDS_CTRL_SNO_FILE_BUSY = 60400,
     // Each followed by the control file's name (and why, in brackets).
     IDS_CTRL_SNO_HAS_OTHER_NAMES = 60401,

@@ -34,6 +34,8 @@ int CGarnetCtrl::AppendEpromIndex(CObjDoc& source) {
         Tell(EpromIndex::kWordDevice);
         return 0;
     }
+    // The record programmed first and the block after it come from one version of the file.
+    const COperationFrame::CHoldVersion hold(m_frame, source);
     CObjFile& file = source.GetObjFile();
     EpromIndex::Record record{};
     if (!ReadBufferBytes(file, EpromIndex::kFirstRecord, EpromIndex::kRecordSize, record.data())) {
@@ -81,6 +83,12 @@ int CGarnetCtrl::AppendEpromIndex(CObjDoc& source) {
     }
     if (plan.verdict != EpromIndex::APPEND) {
         Tell(EpromIndex::Message(plan.verdict));
+        m_frame.CloseDocument(image);
+        return 0;
+    }
+    // The file may have changed while the device was read: nothing is programmed from a record
+    // of a version the block would not come from.
+    if (!m_frame.HoldsVersion(source)) {
         m_frame.CloseDocument(image);
         return 0;
     }

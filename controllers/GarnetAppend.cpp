@@ -100,10 +100,14 @@ int CGarnetCtrl::SetAppendRange(uint32_t deviceStart, uint32_t deviceEnd, uint32
 
 int CGarnetCtrl::StartAppendProgram() {
     m_lastAppendPassed = false;
-    if (!AppendSource()) {
+    CObjDoc* source = AppendSource();
+    if (!source) {
         ErrorBox(IDS_CTRL_NO_OBJECT_WINDOW);
         return 0;
     }
+    // The frame takes the source's bytes as they are when the append starts, whatever came
+    // since its window was found (the range's dialog).
+    m_frame.SetTargetDocument(source);
     return m_frame.RunCommand(kAppendCommand);
 }
 
@@ -112,7 +116,7 @@ int CGarnetCtrl::DoAppendProgram() {
     ResetStatus(ROP_PROGRAM_PART);
     m_frame.BeginBody();
     m_lastAppendPassed = false;
-    CObjDoc* source = AppendSource();
+    CObjDoc* source = m_frame.GetTargetDocument();
     if (!source) {
         ErrorBox(IDS_CTRL_NO_OBJECT_WINDOW);
         return 0;

@@ -12,6 +12,7 @@
 #include "link/HostProt.h"
 #include "link/LinkMessages.h"
 #include "link/LinkTypes.h"
+#include "platform/ForwardingUi.h"
 #include "platform/Log.h"
 #include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
@@ -80,10 +81,30 @@ constexpr ProgramFailure kProgramFailures[] = {
 
 bool IsVerifyKind(int kind) { return kind == 16 || kind == 17 || kind == 19; }
 
+// While it lives, the text of the last error box shown: why a body stopped.
+class CLastErrorWatch : public CForwardingUi {
+public:
+    int MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
+                   MsgIcon icon) override {
+        if (buttons == MsgButtons::Ok && icon == MsgIcon::Exclamation)
+            m_last = text;
+        return CForwardingUi::MessageBox(text, caption, buttons, icon);
+    }
+    const std::string& Last() const { return m_last; }
+
+private:
+    std::string m_last;
+};
+
 } // namespace
 
 bool IFrameController::AcceptsFormat(int fileKind, int readerFormat, int formatVariant) const {
     return COperationFrame::IsFormatCompatible(fileKind, readerFormat, formatVariant);
+}
+
+uint64_t IFrameController::DeviceSteps() {
+    const CHostProt* protocol = Protocol();
+    return protocol ? protocol->DeviceSteps() : 0;
 }
 
 // ---- Command side --------------------------------------------------------------------------
@@ -172,25 +193,25 @@ bool COperationFrame::CheckFile(const FrameCommand& command, CObjDoc* document) 
 }
 
 int COperationFrame::RunCommand(const FrameCommand& command) {
+    // What was found of a window's version holds for this command and its repeats, not beyond.
+    struct ForgetTaken {
+        COperationFrame& frame;
+        ~ForgetTaken() { frame.m_accepted = frame.m_whole = {}; }
+    } forget{*this};
     if (!CheckDevice(command))
         return 0;
     CObjDoc* document = nullptr;
-    if (command.target == TARGET_WINDOW) {
-        if (!GetTargetObjectFile(0))
+    if (command.target != TARGET_NONE) {
+        if (!FindTargetWindow(command.target == TARGET_WINDOW))
             return 0;
         document = m_targetDocument;
-    } else if (command.target == TARGET_WINDOW_UNREAD) {
-        document = FindObjectWindow(0, false);
-        if (!document)
-            return 0;
+    } else if (command.takesFile) {
+        document = m_targetDocument;
     }
     if (document && !CheckFile(command, document))
         return 0;
-    // Nothing goes to the device unless every byte the window may give can be had now.
-    if (CObjDoc* source = document            ? document
-                          : command.takesFile ? m_targetDocument
-                                              : nullptr;
-        source && !CanTakeWhole(*source))
+    // Nothing goes to the device unless the window holds the file as it is now, whole.
+    if (document && !TakeWindow(*document))
         return 0;
     // Found only at the take, a file that refuses the number would leave a device programmed
     // without one: a one-time-programmable device used up.
@@ -231,9 +252,13 @@ int COperationFrame::RunReport(const FrameCommand& command, uint32_t title, CObj
     if (m_controller.MasterSplit() >= 0)
         report->SetMasterSplit(m_controller.MasterSplit());
     m_report = report.get();
+    m_command = &command;
     if (command.showsFileName && document)
         report->SetSubStatus(FileLine(*document));
     for (bool first = true;; first = false) {
+        // The next device of a set takes the version of the file the set began on; the report
+        // forgets the request as it opens.
+        m_continuesSet = !first && nextDevicePending;
         // Every device of a repeat or of a set is checked as the first was: the serial-number
         // file may have become one that refuses its number meanwhile.
         if (!first && !SerialNumbersTakeable(command)) {
@@ -253,10 +278,15 @@ int COperationFrame::RunReport(const FrameCommand& command, uint32_t title, CObj
             break;
     }
     m_report = nullptr;
+    m_command = nullptr;
+    m_continuesSet = false;
     return 1;
 }
 
 CObjDoc* COperationFrame::FindObjectWindow(int kind, bool readStart) {
+    // A command starts over: the user is asked about the window it finds.
+    if (!m_report)
+        m_accepted = m_whole = {};
     IDocumentShell* shell = GetDocumentShell();
     // A report window is not an object window: only object documents are ever taken.
     CObjDoc* document = kind <= 2 && shell ? shell->ActiveObjectDocument() : nullptr;
@@ -304,9 +334,12 @@ std::string COperationFrame::DocumentName(const CObjDoc& document) {
     return document.GetPathName().empty() ? document.GetTitle() : document.GetPathName();
 }
 
-bool COperationFrame::TakesDocument(CObjDoc& document) const {
+bool COperationFrame::TakesDocument(CObjDoc& document) {
     const bool partlyLoaded = document.GetObjFile().IsLoadFailed();
     if (!partlyLoaded && !document.IsIncomplete())
+        return true;
+    // Asked once for a version, whatever road the command takes to it again.
+    if (IsVersion(m_accepted, document))
         return true;
     const std::string name = DocumentName(document);
     if (scriptRunning) {
@@ -316,7 +349,10 @@ bool COperationFrame::TakesDocument(CObjDoc& document) const {
     const std::string question =
         partlyLoaded ? Format(LoadString(IDS_CTRL_USE_PARTLY_LOADED).c_str(), name.c_str())
                      : LoadString(IDS_CTRL_USE_INCOMPLETE_READ);
-    return MessageBoxText(question, MsgButtons::YesNoDefaultNo, MsgIcon::Exclamation) == IDYES;
+    if (MessageBoxText(question, MsgButtons::YesNoDefaultNo, MsgIcon::Exclamation) != IDYES)
+        return false;
+    m_accepted = VersionOf(document);
+    return true;
 }
 
 int COperationFrame::GetTargetObjectFile(int kind) {
@@ -326,6 +362,90 @@ int COperationFrame::GetTargetObjectFile(int kind) {
     m_targetDocument = document;
     return 1;
 }
+
+int COperationFrame::TakeTargetObjectFile() {
+    return FindTargetWindow(true) && TakeWindow(*m_targetDocument) ? 1 : 0;
+}
+
+bool COperationFrame::FindTargetWindow(bool readStart) {
+    CObjDoc* document = FindObjectWindow(0, readStart);
+    if (!document)
+        return false;
+    m_targetDocument = document;
+    return true;
+}
+
+COperationFrame::WindowVersion COperationFrame::VersionOf(const CObjDoc& document) {
+    return {&document, document.GetReadGeneration()};
+}
+
+bool COperationFrame::IsVersion(const WindowVersion& version, const CObjDoc& document) {
+    return version.document == &document && version.generation == document.GetReadGeneration();
+}
+
+bool COperationFrame::TakeWindow(CObjDoc& document) {
+    const WindowVersion* kept = m_held.document == &document ? &m_held
+                                : m_continuesSet && m_setVersion.document == &document
+                                    ? &m_setVersion
+                                    : nullptr;
+    if (kept) {
+        if (!KeepsVersion(*kept, document))
+            return false;
+    } else if (!TakesCurrentFile(document)) {
+        return false;
+    }
+    if (!TakesDocument(document))
+        return false;
+    // Every page is brought in once for a version: a repeat of the command takes it as it is.
+    if (!IsVersion(m_whole, document)) {
+        if (!CanTakeWhole(document))
+            return false;
+        m_whole = VersionOf(document);
+    }
+    if (!m_continuesSet)
+        m_setVersion = VersionOf(document);
+    return true;
+}
+
+bool COperationFrame::KeepsVersion(const WindowVersion& version, CObjDoc& document) {
+    // Another version would make one operation of two files.
+    if (IsVersion(version, document) && !document.IsFileChangedOnDisk())
+        return true;
+    ErrorBoxFormatted(
+        Format(LoadString(IDS_CTRL_VERSION_GONE).c_str(), DocumentName(document).c_str()));
+    return false;
+}
+
+bool COperationFrame::HoldsVersion(CObjDoc& document) {
+    return m_held.document != &document || KeepsVersion(m_held, document);
+}
+
+bool COperationFrame::TakeWindowForBody() {
+    if (!m_command || !m_command->TakesWindow() || !m_targetDocument)
+        return true;
+    CObjDoc& document = *m_targetDocument;
+    const uint64_t generation = document.GetReadGeneration();
+    if (!TakeWindow(document))
+        return false;
+    if (m_report && m_command->showsFileName && generation != document.GetReadGeneration())
+        m_report->SetSubStatus(FileLine(document));
+    return true;
+}
+
+void COperationFrame::NotStarted() {
+    // The box said why; the device was not touched, so nothing is counted.
+    EventLog().Write("Not started: the window's file could not be taken", LOG_LINE);
+    ++m_stoppedOperations;
+    m_lastStopped = true;
+    NoteResult(false);
+}
+
+COperationFrame::CHoldVersion::CHoldVersion(COperationFrame& frame, CObjDoc& document)
+    : m_frame(frame) {
+    m_frame.m_held = VersionOf(document);
+}
+
+COperationFrame::CHoldVersion::~CHoldVersion() { m_frame.m_held = {}; }
 
 bool COperationFrame::IsFormatCompatible(int fileKind, int readerFormat, int formatVariant) {
     switch (fileKind) {
@@ -569,7 +689,16 @@ int COperationFrame::RunOperation(int operationCode) {
     m_readNotKept = false;
     // The waits for the programmer hear the report's Abort while the body runs.
     CAbortWatch watch([this] { return m_report && m_report->IsAborted() != 0; });
+    // Whatever came between the command's door and this moment (its dialog, a Repeat, the
+    // question for the next device of a set), the window's bytes are taken as they are now.
+    if (!TakeWindowForBody()) {
+        NotStarted();
+        BeginBody();
+        return 0;
+    }
     BeginBody();
+    CLastErrorWatch errors;
+    const uint64_t steps = m_controller.DeviceSteps();
     int result = m_controller.RunOperation(operationCode);
     // A body that a stop broke off before its end (a step not started, a wait given up) ends
     // as aborted all the same, its report open: the operator sees why, and the device in the
@@ -591,6 +720,10 @@ int COperationFrame::RunOperation(int operationCode) {
     // them, and the report stays to say so and count it.
     if (m_lastStopped && m_report && FileFailedInBody()) {
         ShowFileFailedInTransfer();
+        result = 1;
+    } else if (m_lastStopped && m_report && m_controller.DeviceSteps() != steps) {
+        // The device was worked on and not done: never a report that closes without a result.
+        KeepStoppedReport(errors.Last());
         result = 1;
     }
     // What a broken-off read got stays in its window, which says it is not all of it; a
@@ -615,6 +748,23 @@ int COperationFrame::RunOperation(int operationCode) {
     // programming reads the socket's state too).
     BeginBody();
     return result;
+}
+
+void COperationFrame::KeepStoppedReport(const std::string& why) {
+    // The devices the step caught are rejects (TakeStoppedBody): their lamps and counts come
+    // from the status record as it stands, without asking the programmer again.
+    const bool gang = FamilyRow(m_controller.ReportFamily()).gang;
+    CHostProt* protocol = m_controller.Protocol();
+    if (!protocol || !protocol->BuildSocketReport(m_report)) {
+        if (!gang) {
+            m_report->SetResultText(LoadString(IDS_CTRL_SOCKET_STOPPED), 0, kColourRed);
+            m_report->SetLampState(kLampFailure, 0);
+            m_report->AddCounts(0, 1);
+        }
+    }
+    m_report->SetStatus(why.empty() ? LoadString(IDS_CTRL_STEP_FAILED) : why);
+    m_report->SetOverallResult(kResultFailed);
+    m_report->FinishBrokenOff();
 }
 
 void COperationFrame::ShowFileFailedInTransfer() {

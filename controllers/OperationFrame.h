@@ -33,6 +33,9 @@ public:
     virtual CDeviceTypeDlg& DeviceModel() = 0;
     // The controller's protocol object; null for the Pelican, which has none.
     virtual CHostProt* Protocol() = 0;
+    // How many steps that work on the devices (operations, transfers, special functions) its
+    // protocol has started, for the program's life; 0 without one.
+    virtual uint64_t DeviceSteps();
     // What the report is told of the programmer: its model code and family.
     virtual int ReportModel() const = 0;
     virtual int ReportFamily() const = 0;
@@ -75,8 +78,7 @@ enum FramePermission : int {
 enum FrameTarget : int {
     TARGET_NONE = 0,
     TARGET_WINDOW = 1, // the active object window, asking to open one (kind 0)
-    // The same, without reading the start of a file opened for it, and not kept as the target
-    // (its body takes the active window itself).
+    // The same, without reading the start of a file opened for it.
     TARGET_WINDOW_UNREAD = 2,
 };
 
@@ -107,6 +109,9 @@ struct FrameCommand {
     // Its body takes the bytes of the target window found before it (a download into the
     // programmer's RAM); a command that finds its window (target) takes them too.
     bool takesFile = false;
+
+    // The body takes the bytes of the frame's target window.
+    bool TakesWindow() const { return target != TARGET_NONE || takesFile; }
 };
 
 class COperationFrame : public IOperationRunner {
@@ -125,11 +130,32 @@ public:
     // window; without one, kind 2 fails, kind 0 asks whether to open a file (message 415), and
     // kinds 0, 1 and 3 run File > Open and take what it opened. Stores the target.
     int GetTargetObjectFile(int kind);
+    // For a body that finds its window itself (a special operation that programs bytes of the
+    // window): kind 0's window, taken as every road takes one (TakeWindow). 1, or 0 after its
+    // message.
+    int TakeTargetObjectFile();
     // A file of this reader format (and POF variant) may go to a device requiring fileKind.
     static bool IsFormatCompatible(int fileKind, int readerFormat, int formatVariant);
     // The report's file line: the path of the file the operation takes, marked when it was
     // not loaded whole; "Unsaved File" for a window without a file.
     static std::string FileLine(CObjDoc& document);
+    // For its lifetime the commands take the window only as the version of its file it holds
+    // now: one that finds it changed (another program saved over the file, or the window read
+    // it again) sends nothing from it, after one message. An operation made of several
+    // commands (the EPROM-index append: the block's record, then the block) holds its file so.
+    class CHoldVersion {
+    public:
+        CHoldVersion(COperationFrame& frame, CObjDoc& document);
+        ~CHoldVersion();
+        CHoldVersion(const CHoldVersion&) = delete;
+        CHoldVersion& operator=(const CHoldVersion&) = delete;
+
+    private:
+        COperationFrame& m_frame;
+    };
+    // The window still holds the version a CHoldVersion holds of it (or none is held): false
+    // after the message that says the file changed.
+    bool HoldsVersion(CObjDoc& document);
     // Last Report: the report of the status record the protocol holds (message 159 when no
     // operation has reported yet).
     int ShowLastReport();
@@ -254,13 +280,39 @@ public:
     bool UsesJtagAdapter() const override { return m_controller.UsesJtagAdapter(); }
 
 private:
+    // A window as one version of its file: its document and how often it had started over from
+    // its file.
+    struct WindowVersion {
+        const CObjDoc* document = nullptr;
+        uint64_t generation = 0;
+    };
+    static WindowVersion VersionOf(const CObjDoc& document);
+    static bool IsVersion(const WindowVersion& version, const CObjDoc& document);
+    // The one check every road takes before a window's bytes go to a device or the programmer's
+    // RAM, at the command's door and again as each body starts (after the command's dialog, on
+    // each Repeat, for each device of a set): the window holds the file its name holds now (a
+    // file another program changed is read again, or the window's changes kept where the user
+    // says so), the user agrees to a window that holds only part of its file, and every page it
+    // may give can be had. A body that goes on with a version (the next device of a set, a
+    // held version) takes only that one. False after one message: nothing is sent.
+    bool TakeWindow(CObjDoc& document);
+    // The window holds the version kept of it; false after one message.
+    static bool KeepsVersion(const WindowVersion& version, CObjDoc& document);
+    // The body's check of the command's window (TakeWindow); its file line follows a window
+    // read again.
+    bool TakeWindowForBody();
+    // A body whose window could not be taken: nothing was sent, the report closes.
+    void NotStarted();
+    // A body a failed step stopped after it had worked on the device: the report stays open with
+    // why (the last error shown), and its devices count as rejects.
+    void KeepStoppedReport(const std::string& why);
     // The object window of kind 0 (asking to open a file when there is none), its start read
     // when readStart, and only one the operation may take; null when there is none.
     CObjDoc* FindObjectWindow(int kind, bool readStart);
     // A window whose file was not loaded whole, or that holds a read that broke off, holds only
     // part of what it stands for: the user is asked first, and a script is refused (its
     // message shown).
-    bool TakesDocument(CObjDoc& document) const;
+    bool TakesDocument(CObjDoc& document);
     // A window whose file another program changed since it read it reads the file its name
     // holds now first (or keeps the changes the user chose to keep); false when a script cannot
     // take it.
@@ -270,6 +322,8 @@ private:
     bool CanTakeWhole(CObjDoc& document) const;
     // The name a message gives the window's file.
     static std::string DocumentName(const CObjDoc& document);
+    // The window found for a command (kind 0), its start read when readStart; the target.
+    bool FindTargetWindow(bool readStart);
     // The report of a body the file failed while its bytes went out: why, and a reject.
     void ShowFileFailedInTransfer();
     // Notes the target's load failures as the body starts.
@@ -315,4 +369,16 @@ private:
     // The target the body started on and its load failures then.
     const CObjDoc* m_watchedDocument = nullptr;
     uint64_t m_loadFailuresAtStart = 0;
+    // The command whose report runs.
+    const FrameCommand* m_command = nullptr;
+    // The run about to start is the next device of a set: it takes the version the set began on.
+    bool m_continuesSet = false;
+    // What TakeWindow found of a window's version, for the command under way: the user agreed
+    // to take it (where it holds only part of its file), and every page could be had.
+    WindowVersion m_accepted;
+    WindowVersion m_whole;
+    // The version the last device of a set took.
+    WindowVersion m_setVersion;
+    // The version a CHoldVersion holds, when document is set.
+    WindowVersion m_held;
 };

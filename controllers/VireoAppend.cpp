@@ -49,9 +49,8 @@ int CVireoCtrl::StartAppendProgram() { return m_frame.RunCommand(kAppendCommand)
 int CVireoCtrl::DoAppendProgram() {
     SetReportOperation(ROP_PROGRAM_PART);
     m_frame.BeginBody();
-    // The window active now: the one the command found, or one opened since.
-    IDocumentShell* shell = GetDocumentShell();
-    CObjDoc* document = shell ? shell->ActiveObjectDocument() : nullptr;
+    // The window the command found (or opened), taken by the frame as the body starts.
+    CObjDoc* document = m_frame.GetTargetDocument();
     if (!document) {
         ErrorBox(IDS_CTRL_NO_OBJECT_WINDOW);
         return 0;

@@ -514,7 +514,7 @@ int CVireoCtrl::DoSpecialOperation(int code) {
     // Operations that work on the buffer need an object window first.
     const int variant = m_device.GetDeviceInfo().Variant;
     if ((code == 24 || (code == 27 && variant != 3)) || (code == 29 && variant == 0)) {
-        if (!m_frame.GetTargetObjectFile(0))
+        if (!m_frame.TakeTargetObjectFile())
             return 0;
     }
     CReverseCheckOff reverse(m_protocol);

@@ -184,6 +184,7 @@ bool CHostProt::DropLine(bool pump, size_t& left) {
 }
 
 int CHostProt::RunOperation(IHostReport* report, const std::string& text) {
+    NoteDeviceStep();
     const std::string line = "H" + text;
     if (StopRefuses(line))
         return 0;

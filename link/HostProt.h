@@ -76,6 +76,15 @@ public:
 
     // Long operations: "H" and the text, then 'Y' (and a phase stream) or 'N' and a letter.
     int RunOperation(IHostReport* report, const std::string& text);
+    // How many steps that work on the devices (long operations, transfers, special packets, JTAG
+    // play) were started, for the object's life: a body that saw it grow touched its devices.
+    // The RAM's upload, download and fill (ROP_NONE) touch none.
+    uint64_t DeviceSteps() const { return m_deviceSteps; }
+    // One more such step, unless the operation works on the programmer's RAM alone.
+    void NoteDeviceStep() {
+        if (m_operation != ROP_NONE)
+            ++m_deviceSteps;
+    }
     void ShowPhase(IHostReport* report, char letter);
     static uint32_t PhaseStepId(char letter);
 
@@ -265,6 +274,7 @@ private:
     CComPort* m_port = nullptr;
     HostStatusRecord m_status;
     int m_masterMismatch = 0;
+    uint64_t m_deviceSteps = 0;
     HostStatusRecord m_savedStatus;
     int m_operation = ROP_NONE;
     uint32_t m_deviceChecksum = 0;

@@ -366,6 +366,7 @@ const CHostProt::Refusals kSpecialRefusals = {{'C', IDS_CONTROL_DISCONTINUITY},
 } // namespace
 
 int CHostProt::SendSpecialHXS(IHostReport* report, const SpecialBlock& data, SpecialBlock& answer) {
+    NoteDeviceStep();
     const std::string command = "HXS" + EncodeBlock(data);
     if (StopRefuses(command))
         return 0;
@@ -396,6 +397,7 @@ int CHostProt::SendSpecialHXS(IHostReport* report, const SpecialBlock& data, Spe
 }
 
 int CHostProt::SendSpecialHS(IHostReport* report, const SpecialBlock& data) {
+    NoteDeviceStep();
     const std::string command = "HS" + EncodeBlock(data);
     if (StopRefuses(command))
         return 0;
@@ -422,6 +424,7 @@ int CHostProt::GarnetRefusal(char letter, bool allowV) {
 }
 
 int CHostProt::SendSpecialS(IHostReport* report, const SpecialBlock& data) {
+    NoteDeviceStep();
     ShowPhase(report, m_operation == ROP_ERASE ? 'E' : 'S');
     const std::string command = "S" + EncodeBlock(data);
     if (StopRefuses(command))
@@ -441,6 +444,7 @@ int CHostProt::SendSpecialS(IHostReport* report, const SpecialBlock& data) {
 }
 
 int CHostProt::BlankCheckRange(IHostReport* report, uint32_t start, uint32_t count) {
+    NoteDeviceStep();
     const std::string command = Format("FB%06X%06X", count & 0xFFFFFF, start & 0xFFFFFF);
     if (StopRefuses(command))
         return GarnetBrokenOff();
@@ -470,6 +474,7 @@ int CHostProt::BlankCheckRange(IHostReport* report, uint32_t start, uint32_t cou
 }
 
 int CHostProt::ChecksumRange(IHostReport* report, uint32_t start, uint32_t count) {
+    NoteDeviceStep();
     ShowPhase(report, 'C');
     const std::string command = Format("FC%06X%06X", count & 0xFFFFFF, start & 0xFFFFFF);
     if (StopRefuses(command))
@@ -501,6 +506,7 @@ int CHostProt::ChecksumRange(IHostReport* report, uint32_t start, uint32_t count
 // ---- JTAG pass-through ----
 
 int CHostProt::JamStart() {
+    NoteDeviceStep();
     if (StopRefuses("HJ000000"))
         return 0;
     if (!m_port || m_port->PutS("HJ000000") != kPutOk) {

@@ -125,6 +125,7 @@ int CHostProt::ReadEarlyReply(bool shortForm) {
 }
 
 int CHostProt::StartDownload(uint32_t address, uint32_t count, int& result, bool shortForm) {
+    NoteDeviceStep();
     m_downloadTotal = count;
     m_downloadSent = 0;
     m_downloadDataOut = false;
@@ -301,6 +302,7 @@ void CHostProt::DrainInput() {
 
 int CHostProt::Upload(uint32_t address, uint32_t count, uint8_t* buffer, IHostReport* report,
                       int& result, bool shortAllowed, bool fillStatus) {
+    NoteDeviceStep();
     if (m_uploadTotal == 0)
         m_uploadTotal = count;
     result = XFER_OK;

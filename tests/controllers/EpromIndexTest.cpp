@@ -343,4 +343,46 @@ TEST_F(EpromIndexAppendTest, AFailedAppendIsAFailedCommand) {
     EXPECT_EQ(Docs().documents.size(), 2u);
 }
 
+// The record and the block come from one version of the source: another program that saves over
+// it while the device is read stops the append before anything is programmed; one that saves
+// over it after the record went stops it before the block. Each says so once; nothing of the
+// new version goes to the device.
+TEST_F(EpromIndexAppendTest, TheRecordAndTheBlockComeFromOneVersion) {
+    const struct {
+        const char* name;
+        const char* after; // the line after which the file is saved over
+        size_t programmed; // downloads to the device
+    } cases[] = {{"while the device is read", "FR", 0}, {"after the record", "FP00000800000A", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Select(0x1512);
+        Bytes device = IndexedImage(0x10000, {RecordOf(258, 0x100)});
+        Chip().Fill(0, device);
+        CObjDoc* source = harness->OpenImage(Source(0x30, 11));
+        ASSERT_NE(source, nullptr);
+        const std::string path = source->GetPathName();
+        const size_t mark = Mark();
+        bool saved = false;
+        Ui().onPump = [&] {
+            if (!saved && CountLines(Since(mark), c.after) > 0) {
+                const Bytes other = Source(0x60, 12);
+                WriteFileText(path + ".new", std::string(other.begin(), other.end()));
+                saved = ::rename((path + ".new").c_str(), path.c_str()) == 0;
+            }
+            return false;
+        };
+        const Outcome append = Run([&] { return Ctrl().AppendProgram(); });
+        Ui().onPump = nullptr;
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(append.ran, 0);
+        const std::string gone = Format(LoadString(IDS_CTRL_VERSION_GONE).c_str(), path.c_str());
+        EXPECT_EQ(append.errors, std::vector<std::string>{gone});
+        const Lines lines = Since(mark);
+        EXPECT_EQ(CountLines(lines, "FP"), c.programmed);
+        EXPECT_FALSE(HasLine(lines, "FP000060000202")) << "the new version's block went";
+        EXPECT_FALSE(HasLine(lines, "FP000030000202")) << "the old version's block went";
+        EXPECT_TRUE(ChipHolds(Bytes(0x30, 0xFF), 0x202));
+    }
+}
+
 } // namespace

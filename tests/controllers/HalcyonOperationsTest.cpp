@@ -353,8 +353,11 @@ TEST_F(HalcyonOperationsTest, AReadWhoseEnablesCannotBeReadBackFails) {
     const size_t mark = Mark();
     const Outcome outcome = Run([&] { return Ctrl().ReadDevice(); });
     EXPECT_EQ(outcome.errors, Lines{ErrorTextFor(IDS_COMMS_FAILURE_IN, "QHML0002")});
-    EXPECT_EQ(outcome.report.bodyResult, 0);
-    EXPECT_FALSE(outcome.report.finished);
+    // The read has worked on the devices: the report stays, saying why it stopped.
+    EXPECT_EQ(outcome.report.bodyResult, 1);
+    EXPECT_TRUE(outcome.report.finished);
+    EXPECT_EQ(outcome.report.status, outcome.errors.front());
+    EXPECT_FALSE(Ctrl().LastOperationPassed());
     EXPECT_FALSE(HasLine(Since(mark), "QHML0003"));
     // What was read stays; nobody is told the settings changed.
     EXPECT_EQ(Ctrl().GetSpecialEnable(1), 1);

@@ -420,7 +420,9 @@ TEST_F(OperationFrameTest, TargetWindowIsAnObjectWindowOrOneTheUserOpens) {
     EXPECT_EQ(m_shell.opens, 3);
 }
 
-TEST_F(OperationFrameTest, AnAppendAsksForAWindowButLeavesTheTargetToItsBody) {
+// The append's window, found without reading its start, is the one its body takes: the frame
+// checks it again as the body starts.
+TEST_F(OperationFrameTest, AnAppendAsksForAWindowAndTakesTheOneFound) {
     Shell().connectionMode = CONNECTION_ONLINE;
     SelectDevice([](DeviceRecord&) {});
     const FrameCommand append{8,          IDS_TITLE_APPEND,     FRAME_ANY_MODE, false,
@@ -439,7 +441,7 @@ TEST_F(OperationFrameTest, AnAppendAsksForAWindowButLeavesTheTargetToItsBody) {
     EXPECT_EQ(m_shell.opens, 1);
     ASSERT_EQ(m_seen.size(), 1u);
     EXPECT_EQ(m_seen[0].subStatus, opened.GetObjFile().GetPathName());
-    EXPECT_EQ(m_frame.GetTargetDocument(), nullptr);
+    EXPECT_EQ(m_frame.GetTargetDocument(), &opened);
 }
 
 TEST_F(OperationFrameTest, FormatCompatibilityByTheDevicesFileKind) {

@@ -111,15 +111,18 @@ TEST_F(VireoSoundnessTest, FuseDataLargerThanTheWorkAreasIsRefused) {
         {"more bytes to read than a work area holds", 64, 0x90000, 0x90000},
         {"more fuses than a work area holds", 0x500000, 100, 0xA0000},
     };
+    // The erase has worked on the device before it finds the fuse data too large: its report
+    // stays to say why, the device a reject; the others stop before they touch it.
     const struct {
         const char* name;
         std::function<int(CVireoCtrl&)> run;
+        bool touched;
     } operations[] = {
-        {"read", [](CVireoCtrl& c) { return c.ReadDevice(); }},
-        {"blank check", [](CVireoCtrl& c) { return c.BlankCheck(); }},
-        {"erase", [](CVireoCtrl& c) { return c.EraseDevice(); }},
-        {"checksum", [](CVireoCtrl& c) { return c.Checksum(); }},
-        {"verify", [](CVireoCtrl& c) { return c.VerifyDevice(0); }},
+        {"read", [](CVireoCtrl& c) { return c.ReadDevice(); }, false},
+        {"blank check", [](CVireoCtrl& c) { return c.BlankCheck(); }, false},
+        {"erase", [](CVireoCtrl& c) { return c.EraseDevice(); }, true},
+        {"checksum", [](CVireoCtrl& c) { return c.Checksum(); }, false},
+        {"verify", [](CVireoCtrl& c) { return c.VerifyDevice(0); }, false},
     };
     for (const auto& d : devices) {
         SelectFuseDevice(d.fuses, d.bytes);
@@ -133,7 +136,11 @@ TEST_F(VireoSoundnessTest, FuseDataLargerThanTheWorkAreasIsRefused) {
             EXPECT_EQ(outcome.errors,
                       std::vector<std::string>{LoadString(IDS_CTRL_FUSE_DATA_TOO_LARGE) +
                                                std::to_string(d.needed)});
-            EXPECT_EQ(outcome.report.bodyResult, 0);
+            EXPECT_EQ(outcome.report.bodyResult, op.touched ? 1 : 0);
+            EXPECT_EQ(outcome.report.bad, op.touched ? 1 : 0);
+            if (op.touched) {
+                EXPECT_EQ(outcome.report.status, outcome.errors.front());
+            }
             EXPECT_FALSE(CVireoHarness::Passed(outcome));
         }
     }

@@ -5,6 +5,8 @@
 // emulated Vireo.
 
 #include "app/ChildFrameObj.h"
+#include "app/DocManager.h"
+#include "app/LogoMdiClient.h"
 #include "app/MainFrame.h"
 #include "buffer/BufferStrings.h"
 #include "buffer/FileIoStrings.h"

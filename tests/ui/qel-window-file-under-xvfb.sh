@@ -4,7 +4,7 @@
 # objcopy and qelconv save (a new file renamed over the name). Given the focus back, the window
 # says once that it reads the file again; Prog and Verify from the main window take what the
 # file holds now, never the old version (the chip's dump, the verify's result); the name handed
-# over again shows what it holds now.
+# over again shows what it holds now; a Repeat after another save programs what it holds then.
 set -euo pipefail
 
 qel=$(readlink -f "$1")
@@ -59,7 +59,8 @@ main_key() {
 reread_count() { grep -cF "Reading $jobs/img.hex again: another program changed it" "$log" || true; }
 # An image of the 27C512's size, every byte the letter.
 image() { head -c 65536 /dev/zero | tr '\0' "$1" > "$jobs/$1.bin"; }
-for letter in A B C D; do image $letter; done
+for letter in A B C D E; do image $letter; done
+head -c 65536 /dev/zero | tr '\0' '\377' > "$jobs/blank.bin"
 
 "$qelconv" --from Binary --to IntHex "$jobs/A.bin" "$jobs/img.hex"
 start first
@@ -125,7 +126,27 @@ box_up && fail "a box is up after the name was handed over again"
 close_report "verify of D"
 tail -n +$((mark + 1)) "$log" | matches '^HU000100030' ||
     fail "verify of D: the chip of D did not pass against the window: $(tail -n +$((mark + 1)) "$log")"
+
+# 5. Prog programs D into a blank chip; while its report waits, qelconv saves E over the name
+# and a blank chip goes in; Repeat (Return on the report): the window says once that it reads
+# the file again, and the second chip gets E.
+emulator_console "load 0 $jobs/blank.bin" "loaded"
+main_key alt+p
+until_true "window_up 'Program Device Report'" || fail "repeat: no report"
+log_settled
+error_up && fail "repeat: an error before the Repeat"
+"$qelconv" --from Binary --to IntHex "$jobs/E.bin" "$jobs/img.hex"
+emulator_console "load 0 $jobs/blank.bin" "loaded"
+report=$(xdotool search --onlyvisible --name 'Program Device Report' | head -1)
+xdotool windowfocus --sync "$report" key Return
+until_true box_up || fail "repeat: no box"
+press_ok
+until_true '[ "$(reread_count)" = 3 ]' || fail "repeat: the file was not read again"
+log_settled
+close_report repeat
+emulator_console "dump 0 $work/chip.bin" "dumped"
+cmp -s "$work/chip.bin" "$jobs/E.bin" || fail "repeat: the second chip does not hold the file's new version"
 kill -TERM "$app"
 finish
 [ "$status" = 0 ] || fail "the program ended with status $status"
-echo "a window followed its file saved over by qelconv and by a rename: focus, Prog, Verify and a second hand-over took the new version"
+echo "a window followed its file saved over by qelconv and by a rename: focus, Prog, Verify, a second hand-over and a Repeat took the new version"
