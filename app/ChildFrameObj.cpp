@@ -73,7 +73,10 @@ CChildFrameObj::CChildFrameObj(CObjDoc& document, QWidget* parent)
     column->addWidget(bar);
     column->addWidget(m_view, 1);
     column->addWidget(m_statusBar);
+    // The window, brought forward (a click on its frame, the Window menu, a file handed over),
+    // takes the keys in its view, not in the first button of its bar.
     setWidget(body);
+    setFocusProxy(m_view);
     // The bars above and below the view must not hold the window wider than the workspace
     // when windows are tiled: narrower, they are cut at the right like the view.
     body->setMinimumWidth(kNarrowestChars * m_view->CharWidth());

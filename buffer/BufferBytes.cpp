@@ -71,7 +71,12 @@ bool ReadBufferBytes(CObjFile& buffer, uint32_t address, uint64_t count, uint8_t
     return !unread && buffer.GetLoadFailures() == failures;
 }
 
-std::string UnreadableText(const std::string& file, uint32_t address, const std::string& command) {
+std::string UnreadableText(const std::string& file, uint32_t address, const std::string& command,
+                           const CObjFile* buffer) {
+    const CObjFileRead* reader = buffer ? buffer->GetReader() : nullptr;
+    if (reader && reader->IsVersionLost())
+        return Format(LoadString(IDS_BLOCK_UNREADABLE_WHY).c_str(), file.c_str(), address,
+                      command.c_str(), reader->GetPageFailure().c_str());
     return Format(LoadString(IDS_BLOCK_UNREADABLE).c_str(), file.c_str(), address, command.c_str());
 }
 
@@ -89,11 +94,14 @@ bool StoreBufferBytes(CObjFile& buffer, uint32_t address, const uint8_t* bytes, 
 }
 
 CHeldPageMessages::CHeldPageMessages(CObjFile& buffer, Which which)
-    : m_buffer(buffer), m_reads(which == Which::WritesAndReads) {
+    : m_buffer(buffer), m_reads(which != Which::Writes),
+      m_parses(which == Which::WritesReadsAndParses) {
     if (CObjFileRead* reader = buffer.GetReader()) {
         m_writesHeld = reader->HoldPageWriteMessages(true);
         if (m_reads)
             m_readsHeld = reader->HoldPageReadMessages(true);
+        if (m_parses)
+            m_parsesHeld = reader->HoldParseMessages(true);
     }
 }
 
@@ -102,6 +110,8 @@ CHeldPageMessages::~CHeldPageMessages() {
         reader->HoldPageWriteMessages(m_writesHeld);
         if (m_reads)
             reader->HoldPageReadMessages(m_readsHeld);
+        if (m_parses)
+            reader->HoldParseMessages(m_parsesHeld);
     }
 }
 

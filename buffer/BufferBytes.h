@@ -16,8 +16,10 @@ class CObjFile;
 [[nodiscard]] bool ReadBufferBytes(CObjFile& buffer, uint32_t address, uint64_t count,
                                    uint8_t* out);
 // What a command says when a read of its bytes failed: the file (its window's title) could not
-// be read whole from the address, so the command (its name) was not done.
-std::string UnreadableText(const std::string& file, uint32_t address, const std::string& command);
+// be read whole from the address, so the command (its name) was not done; with the buffer read,
+// also why where nothing else says it (another program wrote into its file).
+std::string UnreadableText(const std::string& file, uint32_t address, const std::string& command,
+                           const CObjFile* buffer = nullptr);
 
 // Stores count bytes from address on as defined bytes, in order (the address wrapping at the
 // top of the space). False at the first byte the buffer could not keep: nothing after it is
@@ -31,7 +33,9 @@ std::string UnreadableText(const std::string& file, uint32_t address, const std:
 // say it where the bytes would be).
 class CHeldPageMessages {
 public:
-    enum class Which { Writes, WritesAndReads };
+    // WritesAndParses also keeps a failed parse's box (a repaint's): the reader keeps its text
+    // for its holder to say once (CObjFileRead::TakeHeldMessage).
+    enum class Which { Writes, WritesAndReads, WritesReadsAndParses };
     explicit CHeldPageMessages(CObjFile& buffer, Which which = Which::Writes);
     ~CHeldPageMessages();
     CHeldPageMessages(const CHeldPageMessages&) = delete;
@@ -40,8 +44,10 @@ public:
 private:
     CObjFile& m_buffer;
     bool m_reads = false;
+    bool m_parses = false;
     bool m_writesHeld = false;
     bool m_readsHeld = false;
+    bool m_parsesHeld = false;
 };
 
 // What a command (its name) that writes into a window says when the window could not keep its

@@ -33,6 +33,8 @@ enum : uint32_t {
     IDS_CAUSE_BAD_CHECKSUM = 60116,
     IDS_CAUSE_NOT_THIS_FORMAT = 60117,
     IDS_CAUSE_FORMAT_RULE = 60118,
+    // Why pages of a window cannot be had: its file was written into after it read the others.
+    IDS_VERSION_LOST = 60120,
 };
 
 // Entries of the program's own table, and of merging files (60700 up), that the object buffer
@@ -56,6 +58,8 @@ enum : uint32_t {
     IDS_MERGED_PAST_ADDRESS_SPACE = 60701,
     // A command that walks a block could not read it whole: the file, the address, the command.
     IDS_BLOCK_UNREADABLE = 60707,
+    // The same, with why (the file, the address, the command, why).
+    IDS_BLOCK_UNREADABLE_WHY = 60719,
     // A command that builds a new window stopped where the window could not keep a byte: the
     // command, the address, why.
     IDS_NEW_WINDOW_NOT_KEPT = 60708,

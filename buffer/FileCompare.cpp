@@ -181,8 +181,8 @@ int MergeFiles(CObjDoc& firstDoc, CObjDoc& secondDoc, CObjDoc& target) {
              {std::tuple{&firstDoc, &first, x.data()}, std::tuple{&secondDoc, &second, y.data()}})
             if (!ReadBufferBytes(*buffer, static_cast<uint32_t>(from), n, bytes)) {
                 run.End();
-                ErrorBoxFormatted(
-                    UnreadableText(doc->GetTitle(), static_cast<uint32_t>(from), "Merge Files"));
+                ErrorBoxFormatted(UnreadableText(doc->GetTitle(), static_cast<uint32_t>(from),
+                                                 "Merge Files", buffer));
                 return 0;
             }
         for (uint64_t i = 0; i < n; ++i) {
@@ -210,7 +210,8 @@ bool CopyBlock(CObjDoc& sourceDoc, uint32_t start, uint32_t end, CObjFile& targe
         const uint64_t n = std::min<uint64_t>(kChunk, count - done);
         const auto at = static_cast<uint32_t>(start + done);
         if (!ReadBufferBytes(source, at, n, bytes.data())) {
-            ErrorBoxFormatted(UnreadableText(sourceDoc.GetTitle(), at, "Block To New File"));
+            ErrorBoxFormatted(
+                UnreadableText(sourceDoc.GetTitle(), at, "Block To New File", &source));
             return false;
         }
         uint32_t stopped = 0;

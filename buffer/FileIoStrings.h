@@ -36,6 +36,16 @@ enum : uint32_t {
     // by the path.
     IDS_CHANGED_UNDER_EDITS = 60254,
     IDS_SAVE_OVER_KEEPS = 60255,
+    // The name of a window's file holds nothing the window can read any more: %s the path, %s
+    // why. Said once; the window keeps its bytes.
+    IDS_NAME_UNREADABLE = 60256,
+    // Marks a window that no longer follows its file's name.
+    IDS_UNFOLLOWED_MARK = 60257,
+    // A save that another program's save overtook: %s the path. Nothing of the window was
+    // written over it.
+    IDS_SAVE_OVERTAKEN = 60258,
+    // A save of a window that cannot give every byte; %08X where, %s why.
+    IDS_SAVE_NOT_WHOLE = 60259,
     // The file was changed by another program: it is read again (463), or the user is asked
     // whether to lose the window's changes for it (60301). Each followed by the path.
     IDS_FILE_CHANGED = 463,

@@ -1,5 +1,6 @@
 #include "buffer/ObjDoc.h"
 
+#include "buffer/BufferBytes.h"
 #include "buffer/BufferStrings.h"
 #include "buffer/DocServices.h"
 #include "buffer/FileDefaults.h"
@@ -190,17 +191,38 @@ bool CObjDoc::DoSave(const char* path, bool replace) {
     // program saved there; into another file goes what its name holds now.
     CObjFileRead* reader = m_ObjFile.GetReader();
     const bool ownFile = reader && m_ObjFile.HasSource() && SameFileNow(name, reader->GetPath());
-    if (ownFile ? !MaySaveOver(name) : !FollowFileOnDisk(Follow::Ask))
+    if (ownFile ? !CanSaveWhole() || !MaySaveOver(name)
+                : !FollowFileOnDisk(Follow::Ask) || !CanSaveWhole())
         return false;
     {
         CWaitCursor wait;
         if (!OnSaveDocument(name.c_str()))
             return false;
     }
-    if (replace)
+    if (replace) {
         SetPathName(name);
+        m_unfollowed = false;
+    }
     m_keptOver.reset();
     return true;
+}
+
+bool CObjDoc::CanSaveWhole() {
+    CObjFileRead* reader = m_ObjFile.GetReader();
+    if (!reader || !m_ObjFile.HasSource() ||
+        (reader->IsSourceCurrent() && !reader->IsVersionLost()))
+        return true;
+    uint32_t failedAt = 0;
+    std::string why;
+    if (CanTakeFileBytes(m_ObjFile, failedAt, why))
+        return true;
+    // A parse that failed has said why in its own box.
+    if (!why.empty())
+        ErrorBoxFormatted(CObjFile::NotSavedWholeText(failedAt, why));
+    // The window keeps its changes over this version: said once, not asked about again.
+    if (reader->IsVersionLost())
+        m_keptOver = IdentityAt(reader->GetPath());
+    return false;
 }
 
 bool CObjDoc::MaySaveOver(const std::string& name) {
@@ -351,10 +373,38 @@ void CObjDoc::LogFileSettings() { EventLog().Write(FileSettingsText(), LOG_BLOCK
 
 bool CObjDoc::IsFileChangedOnDisk() {
     CObjFileRead* reader = m_ObjFile.GetReader();
-    if (!reader || !m_ObjFile.HasSource() || reader->IsSourceCurrent())
+    if (!reader || !m_ObjFile.HasSource())
         return false;
+    // Unfollowed, the window hears of its name again when it holds something else.
+    if (m_unfollowed)
+        return !(StateAt(reader->GetPath()) == m_unfollowedAt);
     const std::optional<FileIdentity> now = IdentityAt(reader->GetPath());
-    return !(m_keptOver && now && SameVersion(*m_keptOver, *now));
+    // A name that leads nowhere any more is a change too: said once.
+    if (!now)
+        return *reader->GetPath() != '\0';
+    if (reader->IsSourceCurrent())
+        return false;
+    return !(m_keptOver && SameVersion(*m_keptOver, *now));
+}
+
+CObjDoc::NameState CObjDoc::StateAt(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return {};
+    // A folder's time moves with what it holds: only another thing at the name counts.
+    const bool file = S_ISREG(info.st_mode);
+    return {true, info.st_dev, info.st_ino, info.st_mode & S_IFMT,
+            file ? int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec : 0};
+}
+
+void CObjDoc::StopFollowing(const std::string& path, int error) {
+    m_unfollowed = true;
+    m_unfollowedAt = StateAt(path);
+    EventLog().Write(
+        Format("No longer following %s: %s", path.c_str(), FileErrorText(error).c_str()), LOG_LINE);
+    ErrorBoxFormatted(Format(LoadString(IDS_NAME_UNREADABLE).c_str(), path.c_str(),
+                             FileErrorText(error).c_str()));
+    UpdateAllViews();
 }
 
 bool CObjDoc::FollowFileOnDisk(Follow how) {
@@ -362,6 +412,16 @@ bool CObjDoc::FollowFileOnDisk(Follow how) {
         return true;
     m_following = true;
     const std::string path = m_ObjFile.GetReader()->GetPath();
+    // Only a file the window can read is followed: nothing at the name, a folder, a pipe or a
+    // file the user may not read is said once, and the window keeps what it holds.
+    if (const int fd = OpenRegularFile(path); fd < 0) {
+        StopFollowing(path, errno);
+        m_following = false;
+        return true;
+    } else {
+        ::close(fd);
+    }
+    m_unfollowed = false;
     bool follows = true;
     if (m_bModified && how == Follow::Unattended) {
         ErrorBoxText(IDS_CHANGED_UNDER_EDITS, path);
@@ -396,6 +456,7 @@ bool CObjDoc::ReloadFile() {
     if (m_ObjFile.HasSource())
         m_bModified = false;
     m_keptOver.reset();
+    m_unfollowed = false;
     // Parsed now, so that a file that does not read says so now, before anything takes it.
     if (CObjFileRead* again = m_ObjFile.GetReader(); again && m_ObjFile.HasSource()) {
         uint32_t low = 0, high = 0;

@@ -100,6 +100,9 @@ public:
     // again from its name now, logged as an open; changes made in the window go only when the
     // user agrees. False when the window is left as it was.
     bool OpenedAgain();
+    // The window follows the file its name holds (false once the name held nothing it could
+    // read, said once: the window keeps what it read, until a readable file is there again).
+    bool FollowsItsName() const { return !m_unfollowed; }
     // Counts the times the window started over from its file (opened, read again): bytes taken
     // under one count are of one version of it.
     uint64_t GetReadGeneration() const { return m_readGeneration; }
@@ -116,11 +119,30 @@ private:
     // Asks before a save onto the window's own file writes over what another program saved
     // there since the window read it; false when the user says no.
     bool MaySaveOver(const std::string& name);
+    // A window whose file changed under it can still give every byte it stands for (pages it had
+    // not read may be gone): false after one message, nothing written to the name.
+    bool CanSaveWhole();
     // The version of the file the user chose to keep the window's changes over: not asked
     // about again.
     std::optional<FileIdentity> m_keptOver;
     // A box about the file is up: what comes meanwhile (another focus) does not ask again.
     bool m_following = false;
+    // The name held nothing the window could read: what it held then (nullopt: nothing at all).
+    // The window follows the name again once it holds something else.
+    bool m_unfollowed = false;
+    // What a name holds, as far as telling another thing there goes.
+    struct NameState {
+        bool exists = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+        unsigned type = 0;
+        int64_t modified = 0;
+        bool operator==(const NameState&) const = default;
+    };
+    static NameState StateAt(const std::string& path);
+    NameState m_unfollowedAt;
+    // Says why the name cannot be read (its errno), once, and stops following it.
+    void StopFollowing(const std::string& path, int error);
     std::string m_strPathName;
     std::string m_strTitle;
     bool m_incomplete = false;

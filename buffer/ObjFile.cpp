@@ -1,6 +1,7 @@
 #include "buffer/ObjFile.h"
 
 #include "buffer/BufferStrings.h"
+#include "buffer/FileIoStrings.h"
 #include "buffer/FileParams.h"
 #include "buffer/ObjFileOwner.h"
 #include "buffer/ObjFileRead.h"
@@ -532,7 +533,7 @@ int CObjFile::SaveData(const char* path) {
             std::remove(path);
             int now = m_pReader->GetReadState();
             if (now != READ_ERROR && now != READ_CANNOT_OPEN)
-                ErrorBox(IDS_SAVE_INCOMPLETE);
+                SayNotSavedWhole(address);
             return 0;
         }
         m_pWriter->SwapBytePairs();
@@ -553,6 +554,18 @@ int CObjFile::SaveData(const char* path) {
         address += count;
     }
     return m_pWriter->End() ? 1 : 0;
+}
+
+void CObjFile::SayNotSavedWhole(uint32_t address) const {
+    // A page file that failed has said so in its own box; a lost version has not.
+    if (m_pReader && m_pReader->IsVersionLost())
+        ErrorBoxFormatted(NotSavedWholeText(address, m_pReader->GetPageFailure()));
+    else
+        ErrorBox(IDS_SAVE_INCOMPLETE);
+}
+
+std::string CObjFile::NotSavedWholeText(uint32_t address, const std::string& why) {
+    return Format(LoadString(IDS_SAVE_NOT_WHOLE).c_str(), address, why.c_str());
 }
 
 uint64_t CObjFile::EmptyBytesFrom(uint32_t address, uint32_t high) const {

@@ -234,6 +234,8 @@ public:
         Written,  // the new file is whole on disk under its temporary name
         BackedUp, // the old file is also the backup; next, the new one takes its name
     };
+    // What a save says when the window could not give its bytes from address on, and why.
+    static std::string NotSavedWholeText(uint32_t address, const std::string& why);
     static void SetSaveStepHook(std::function<void(SaveStep)> hook);
 
     // ---- JEDEC and POF fields ------------------------------------------------------------------
@@ -281,6 +283,8 @@ private:
     uint64_t EmptyBytesFrom(uint32_t address, uint32_t high) const;
     // Why a save wrote nothing: the file could not be read, or there is no data.
     uint32_t SaveRefusal() const;
+    // A save that could not have the window's bytes from address on says so, with why.
+    void SayNotSavedWhole(uint32_t address) const;
 
     IObjFileOwner* m_pDocument = nullptr;
     char m_szDescription[kDescriptionSize] = {};

@@ -18,17 +18,21 @@
 #include "platform/ProgrammerFamilies.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
+#include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <stdio.h> // renameat2
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -157,7 +161,18 @@ void SaveStepReached(CObjFile::SaveStep step) {
 // or a copy where the file system has no hard links), which then replaces the backup's in one
 // step, so the previous backup stays until the new one is whole. False with errno set, the
 // previous backup as it was and nothing else left.
-bool MakeBackup(const std::string& target, const std::string& backup) {
+// The file at a name is the one the save began over (nullopt: none was there): the same file,
+// its size and its modification time unmoved. Another program's save renames a new file there.
+bool HoldsFileSaveBeganOver(const std::string& name, const std::optional<FileIdentity>& began) {
+    const std::optional<FileIdentity> now = IdentityAt(name);
+    if (!now || !began)
+        return !now && !began;
+    return now->device == began->device && now->inode == began->inode && now->size == began->size &&
+           now->modified == began->modified;
+}
+
+bool MakeBackup(const std::string& target, const std::string& backup,
+                const std::optional<FileIdentity>& began, bool& overtaken) {
     std::string fresh;
     const int fd = MakeReplacementFile(backup, fresh);
     if (fd < 0)
@@ -166,6 +181,13 @@ bool MakeBackup(const std::string& target, const std::string& backup) {
     ::unlink(fresh.c_str());
     if (::link(target.c_str(), fresh.c_str()) != 0 && !CopyRegularFile(target, fresh))
         return false;
+    // Only the file the save began over becomes the backup: never another program's, put at
+    // the name while the window was written.
+    if (!HoldsFileSaveBeganOver(fresh, began)) {
+        ::unlink(fresh.c_str());
+        overtaken = true;
+        return false;
+    }
     if (::rename(fresh.c_str(), backup.c_str()) != 0) {
         const int error = errno;
         ::unlink(fresh.c_str());
@@ -177,14 +199,54 @@ bool MakeBackup(const std::string& target, const std::string& backup) {
     return true;
 }
 
+// The saved file takes the target's name, which must still hold the file the save began over:
+// the two change places in one step, and what came away is looked at; another program's file
+// that was there goes back (and overtaken is set). Where the file system cannot exchange names,
+// a plain rename follows a last look. False with errno set.
+bool PutSavedInPlace(const std::string& target, const std::string& temporary,
+                     const std::optional<FileIdentity>& began, bool& overtaken) {
+    if (!began) {
+        // Nothing was there: a file that came meanwhile is another program's.
+        if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) ==
+            0)
+            return true;
+        if (errno == EEXIST) {
+            overtaken = true;
+            return false;
+        }
+    } else if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(),
+                           RENAME_EXCHANGE) == 0) {
+        if (HoldsFileSaveBeganOver(temporary, began)) {
+            // The old file: the backup keeps it where the save keeps one.
+            ::unlink(temporary.c_str());
+            return true;
+        }
+        ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
+        overtaken = true;
+        return false;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    if (!HoldsFileSaveBeganOver(target, began)) {
+        overtaken = true;
+        return false;
+    }
+    return ::rename(temporary.c_str(), target.c_str()) == 0;
+}
+
 // Puts the saved file (open as saved) in the target's place, the old file becoming the backup. The
 // target holds a whole file at every instant: the old one takes the backup's name as well as its
 // own, then the new one takes the target's name in one step. On a failure the old file stays at the
 // target and the failure is reported.
 bool ReplaceWithSaved(const std::string& target, const std::string& temporary,
-                      const std::string& backup, int saved) {
-    auto fail = [&target]() {
-        ErrorBoxText(IDS_SAVE_REPLACE_FAILED, target + " (" + FileErrorText(errno) + ")");
+                      const std::string& backup, int saved,
+                      const std::optional<FileIdentity>& began) {
+    bool overtaken = false;
+    auto fail = [&target, &overtaken]() {
+        if (overtaken)
+            ErrorBoxFormatted(Format(LoadString(IDS_SAVE_OVERTAKEN).c_str(), target.c_str()));
+        else
+            ErrorBoxText(IDS_SAVE_REPLACE_FAILED, target + " (" + FileErrorText(errno) + ")");
         return false;
     };
     // The new contents are on the disk before they take a name the user knows.
@@ -207,11 +269,11 @@ bool ReplaceWithSaved(const std::string& target, const std::string& temporary,
         struct stat old {};
         if (::stat(target.c_str(), &old) == 0 && ::fchmod(saved, old.st_mode & 07777) != 0)
             return fail();
-        if (!backup.empty() && !MakeBackup(target, backup))
+        if (!backup.empty() && !MakeBackup(target, backup, began, overtaken))
             return fail();
     }
     SaveStepReached(CObjFile::SaveStep::BackedUp);
-    if (!stillTheFile() || ::rename(temporary.c_str(), target.c_str()) != 0)
+    if (!stillTheFile() || !PutSavedInPlace(target, temporary, began, overtaken))
         return fail();
     SyncFolderOf(target);
     return true;
@@ -407,6 +469,9 @@ int CObjFile::Save(const char* path) {
     const std::string& target = names.target;
     const std::string& temporary = names.temporary;
     const std::string& backup = names.backup;
+    // What the name holds as the save begins (what the user agreed to write over): only that
+    // file is replaced, and only it becomes the backup.
+    const std::optional<FileIdentity> began = IdentityAt(target);
     if (!SaveNamesAreFree(path, temporary, backup)) {
         DeleteWriter();
         return 0;
@@ -433,7 +498,7 @@ int CObjFile::Save(const char* path) {
     }
     // The source stays open through the renames: a save that fails leaves the window reading
     // the very file it read, never whatever its name holds by then.
-    const bool replaced = ReplaceWithSaved(target, temporary, backup, saved);
+    const bool replaced = ReplaceWithSaved(target, temporary, backup, saved, began);
     ::close(saved);
     if (!replaced) {
         ::unlink(temporary.c_str());

@@ -243,6 +243,14 @@ int CObjFileRead::ParseSource(int firstPage, int secondPage) {
     ++m_nParseCount;
     if (!IsSourceOpen())
         return PARSE_CANNOT_OPEN;
+    // A parse of the whole file fills the whole window anew: it starts a version of its own.
+    if (firstPage < 0 && secondPage < 0)
+        m_bStamped = false;
+    // Pages were read from one version of the file: the rest come from that version, or not at
+    // all, never from what another program wrote over it since.
+    const bool continuing = m_bStamped;
+    if (continuing && !VersionHolds())
+        return PARSE_VERSION_LOST;
     m_nReadError = 0;
     if (!m_bStamped) {
         FileIdentity opened;
@@ -269,9 +277,39 @@ int CObjFileRead::ParseSource(int firstPage, int secondPage) {
     // pages that must come from the version the first one read.
     if (m_bStamped && m_nReadError == 0)
         m_nReadError = m_Stamp.Check(m_nFd);
+    // Written into while this parse read it: what it read is of no one version.
+    if (continuing && m_nReadError == kFileChanged) {
+        m_bVersionLost = true;
+        return PARSE_VERSION_LOST;
+    }
     // Whatever the parser made of the bytes before a failed read, it did not see the whole
     // file: taking that for the file would lose the rest without a word.
     return m_nReadError != 0 ? PARSE_READ_FAILED : result;
+}
+
+bool CObjFileRead::VersionHolds() {
+    if (!m_bVersionLost && m_bStamped && IsSourceOpen() && m_Stamp.Check(m_nFd) == kFileChanged)
+        m_bVersionLost = true;
+    return !m_bVersionLost;
+}
+
+void CObjFileRead::NoteVersionLost() {
+    ++m_nLoadFailures;
+    m_sPageFailure = LoadString(IDS_VERSION_LOST);
+}
+
+void CObjFileRead::DropPages(const std::vector<uint32_t>& pages) {
+    CObjFile& buffer = *m_pBuffer;
+    auto& table = *buffer.m_pPageTable;
+    for (const uint32_t page : pages) {
+        if (table[page] == PAGE_SWAPPED)
+            ::unlink(buffer.GetSwapFilePath(page).c_str());
+        else if (table[page] == PAGE_HELD && m_pPages)
+            m_pPages->Release(page);
+        table[page] = PAGE_NOT_LOADED;
+        m_EditedPages.reset(page);
+        m_StaleFillPages.erase(page);
+    }
 }
 
 int CObjFileRead::ParsePages(int, int) { return PARSE_NOT_THIS_FORMAT; }
@@ -300,15 +338,26 @@ std::string CObjFileRead::SourceErrorText(int error) const { return FileErrorTex
 void CObjFileRead::ReportParseFailure(int result) {
     ++m_nLoadFailures;
     m_nFailure = result;
+    std::string text;
     if (result == PARSE_CANNOT_OPEN)
-        ErrorBoxText(kCannotOpen, CannotOpenDetail(m_sPath, m_nOpenError));
+        text = ErrorTextFor(kCannotOpen, CannotOpenDetail(m_sPath, m_nOpenError));
     else if (result == PARSE_READ_FAILED)
-        ErrorBoxText(IDS_CANT_READ_FILE, m_sPath + " (" + SourceErrorText(m_nReadError) + ")");
+        text =
+            ErrorTextFor(IDS_CANT_READ_FILE, m_sPath + " (" + SourceErrorText(m_nReadError) + ")");
     else if (result == PARSE_PAST_ADDRESS_SPACE)
-        ErrorBoxText(IDS_PAST_ADDRESS_SPACE, Format("%08X in ", m_nPastAddress) + m_sPath);
+        text = ErrorTextFor(IDS_PAST_ADDRESS_SPACE, Format("%08X in ", m_nPastAddress) + m_sPath);
     else if (uint32_t message = MessageForResult(result))
-        ErrorBoxText(message, FailureDetail(message, result));
+        text = ErrorTextFor(message, FailureDetail(message, result));
     m_nReadState = ReadStateForResult(result);
+    if (text.empty())
+        return;
+    // Held (a repaint under way): said once, by whoever held it, when it may be.
+    if (m_bParseMessagesHeld) {
+        if (m_sHeldMessage.empty())
+            m_sHeldMessage = text;
+        return;
+    }
+    ErrorBoxFormatted(text);
 }
 
 std::string CObjFileRead::FailureDetail(uint32_t message, int result) const {
@@ -360,7 +409,10 @@ int CObjFileRead::GetData(uint32_t address, uint32_t count, uint8_t** data, uint
             int result = LoadPages(address / half * half);
             if (result == PARSE_PAGES_KEPT)
                 return READ_ERROR; // reported; nothing changes in the reader's state
-            if (result != PARSE_OK) {
+            // Pages of the lost version cannot be had; the rest of the window still holds.
+            if (result == PARSE_VERSION_LOST) {
+                NoteVersionLost();
+            } else if (result != PARSE_OK) {
                 ReportParseFailure(result);
                 return m_nReadState;
             }
@@ -414,8 +466,11 @@ void CObjFileRead::ReportResult(int status) {
 void CObjFileRead::LoadPagesForByte(uint32_t address) {
     const bool whole = !IsLoadFailed();
     const int result = LoadPages(address);
-    // Pages kept in the window have been reported where they stayed.
-    if (whole && result != PARSE_OK && result != PARSE_PAGES_KEPT)
+    // Pages kept in the window have been reported where they stayed; pages of a lost version
+    // are said by whoever took them.
+    if (result == PARSE_VERSION_LOST)
+        NoteVersionLost();
+    else if (whole && result != PARSE_OK && result != PARSE_PAGES_KEPT)
         ReportParseFailure(result);
 }
 
@@ -509,8 +564,10 @@ int CObjFileRead::LoadPages(uint32_t address) {
     FixByteOrder(fresh[0], fresh[1]);
     // Parsed halves leave through a swap file (or as blank) rather than being parsed again,
     // where there is room for the file.
+    // A half whose page could not come from the window's version holds none: its fill is no
+    // page's.
     for (int h = 0; h < 2; ++h)
-        if (parse[h]) {
+        if (parse[h] && result != PARSE_VERSION_LOST) {
             buffer.m_nHalfPage[h] = pages[h];
             buffer.m_bHalfDirty[h] = CObjFile::kHalfParsed;
         }
@@ -531,6 +588,16 @@ void CObjFileRead::CoverSwappedPairs() {
 
 int CObjFileRead::CollectPages(uint32_t firstPage, uint32_t lastPage) {
     CObjFile& buffer = *m_pBuffer;
+    // A pass after the first produces the pages not loaded: should the file change under it,
+    // they go back to not loaded.
+    std::vector<uint32_t> produced;
+    if (m_bStamped) {
+        const auto& table = *buffer.m_pPageTable;
+        const uint32_t last = std::min(lastPage, buffer.GetLastPage());
+        for (uint32_t page = firstPage; page <= last && page < table.size(); ++page)
+            if (table[page] == PAGE_NOT_LOADED)
+                produced.push_back(page);
+    }
     m_bCollected = true;
     m_nCollectedFrom = firstPage;
     m_pPages = std::make_unique<CPageAssembler>(buffer, *buffer.m_pPageTable, GetFillValue(),
@@ -539,8 +606,11 @@ int CObjFileRead::CollectPages(uint32_t firstPage, uint32_t lastPage) {
     m_nWindowBase = 0;
     int result = ParseSource(0, buffer.GetLastPage() > 0 ? 1 : -1);
     m_bCollecting = false;
-    // Whatever was read before a failure stays, as it would in the window.
+    // Whatever was read before a failure stays, as it would in the window; never bytes of a
+    // file written into meanwhile.
     m_pPages->Finish();
+    if (result == PARSE_VERSION_LOST)
+        DropPages(produced);
     m_nSwapWrites += m_pPages->GetFilesWritten();
     if (m_pPages->GetHeldCount() == 0)
         m_pPages.reset();
@@ -548,6 +618,9 @@ int CObjFileRead::CollectPages(uint32_t firstPage, uint32_t lastPage) {
 }
 
 int CObjFileRead::CollectAgain(uint32_t firstPage) {
+    // The pages held now cannot be given again by a file written into since.
+    if (!VersionHolds())
+        return PARSE_VERSION_LOST;
     CObjFile& buffer = *m_pBuffer;
     auto& table = *buffer.m_pPageTable;
     const uint32_t halfSize = buffer.GetHalfSize();
@@ -678,7 +751,7 @@ bool CObjFileRead::SavePage(int half) {
 }
 
 bool CObjFileRead::IsOnlyCopy(uint32_t page) const {
-    return m_nReadState == READ_NO_SOURCE || m_EditedPages.test(page);
+    return m_nReadState == READ_NO_SOURCE || m_bVersionLost || m_EditedPages.test(page);
 }
 
 bool CObjFileRead::WriteSwapFile(uint32_t page, const uint8_t* mask, const uint8_t* data,
@@ -752,6 +825,7 @@ void CObjFileRead::ForgetPages() {
     m_EditedPages.reset();
     // Nothing of the source is held any more: the next parse may read whatever it holds now.
     m_bStamped = false;
+    m_bVersionLost = false;
 }
 
 void CObjFileRead::DiscardSwappedPages() {

@@ -35,6 +35,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 class CObjFile;
 
@@ -249,6 +250,11 @@ public:
     bool IsLoadFailed() const {
         return m_nReadState == READ_ERROR || m_nReadState == READ_CANNOT_OPEN;
     }
+    // Another program wrote into the source after pages were read from it: the pages the window
+    // has not read cannot come from the version the others came from. Until the file is read
+    // again their loads fail without a box (GetPageFailure says why) and every page the window
+    // holds is its only copy.
+    bool IsVersionLost() const { return m_bVersionLost; }
     // The load failed because the file holds no usable data (its information says why): all
     // of it was read.
     bool HoldsNoData() const { return m_nReadState == READ_ERROR && m_nFailure == PARSE_NO_DATA; }
@@ -264,6 +270,11 @@ public:
     // byte written while the window could not make room for its page is not kept, and the one
     // who wrote it says so, with what it was doing (GetPageFailure).
     bool HoldPageWriteMessages(bool held) { return std::exchange(m_bPageWriteMessagesHeld, held); }
+    // While held, a parse that fails shows no box either (a repaint must raise none): its message
+    // is kept, to be said once outside (TakeHeldMessage). Returns whether they were held before.
+    bool HoldParseMessages(bool held) { return std::exchange(m_bParseMessagesHeld, held); }
+    // The message a held parse failure kept, once; empty when none.
+    std::string TakeHeldMessage() { return std::exchange(m_sHeldMessage, std::string()); }
     // The last page file that could not be written or read back, with why: the text its
     // message shows; empty while none failed.
     const std::string& GetPageFailure() const { return m_sPageFailure; }
@@ -330,6 +341,13 @@ private:
     bool DropParsedPageFile(uint32_t except);
     // Shows a failed parse's message once and sets the read state it leaves.
     void ReportParseFailure(int result);
+    // The source still holds the version pages were read from (or none were read yet); false,
+    // and from then on always, once another program wrote into it.
+    bool VersionHolds();
+    // A load that met the lost version: counted as a failure, said by GetPageFailure.
+    void NoteVersionLost();
+    // Pages a failed pass had produced go back to not loaded, their bytes with them.
+    void DropPages(const std::vector<uint32_t>& pages);
     // What follows a failed parse's message: the source's path and, where the result tells it,
     // what in the file stopped the parse.
     std::string FailureDetail(uint32_t message, int result) const;
@@ -380,6 +398,7 @@ private:
     // that one version of the file.
     bool m_bStamped = false;
     CReadVersion m_Stamp;
+    bool m_bVersionLost = false;
     // The open source's identity; false when it cannot be had.
     bool StampSource(FileIdentity& stamp) const;
     static SourceRead s_sourceRead;
@@ -400,6 +419,8 @@ private:
     std::set<uint32_t> m_ReportedSwapPages;
     bool m_bPageMessagesHeld = false;
     bool m_bPageWriteMessagesHeld = false;
+    bool m_bParseMessagesHeld = false;
+    std::string m_sHeldMessage;
     std::string m_sPageFailure;
     // Pages come from one pass of the parser; that pass has run since the last discard.
     bool m_bOnePass = !s_bPairsOnly;

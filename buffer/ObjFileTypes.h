@@ -76,6 +76,9 @@ enum ParseResult : int {
     // A read of the source failed (or the source ended before its length): what was parsed
     // is not the whole file. The reader knows the system's error.
     PARSE_READ_FAILED = 62,
+    // Another program wrote into the source after pages were read from it: the pages asked for
+    // cannot come from the version the others came from. Nothing of the parse is kept.
+    PARSE_VERSION_LOST = 63,
 };
 
 // How file bytes map to buffer addresses.

@@ -39,7 +39,8 @@ int CGarnetCtrl::AppendEpromIndex(CObjDoc& source) {
     CObjFile& file = source.GetObjFile();
     EpromIndex::Record record{};
     if (!ReadBufferBytes(file, EpromIndex::kFirstRecord, EpromIndex::kRecordSize, record.data())) {
-        ErrorBoxFormatted(UnreadableText(source.GetTitle(), EpromIndex::kFirstRecord, "Append"));
+        ErrorBoxFormatted(
+            UnreadableText(source.GetTitle(), EpromIndex::kFirstRecord, "Append", &file));
         return 0;
     }
     if (EpromIndex::Start(record) != EpromIndex::kDataStart) {

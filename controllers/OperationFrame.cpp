@@ -237,6 +237,9 @@ std::string COperationFrame::FileLine(CObjDoc& document) {
     CObjFile& buffer = document.GetObjFile();
     const CObjFileRead* reader = buffer.GetReader();
     const int state = reader ? reader->GetReadState() : READ_NO_SOURCE;
+    // A window whose name holds nothing it can read gives what it read: the line says so.
+    if (state == READ_OPEN && !document.FollowsItsName())
+        return std::string(buffer.GetPathName()) + " " + LoadString(IDS_UNFOLLOWED_MARK);
     if (state == READ_OPEN)
         return buffer.GetPathName();
     // A file not loaded whole is still that file: the operation took what its window holds.

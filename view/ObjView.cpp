@@ -209,9 +209,28 @@ ObjFrameState CObjView::FrameState() {
 // ---- Drawing -----------------------------------------------------------------------------------
 
 void CObjView::paintEvent(QPaintEvent*) {
-    // A repaint raises no box: a page it cannot bring in is said where its bytes would be.
-    const CHeldPageMessages quiet(m_document.GetObjFile(),
-                                  CHeldPageMessages::Which::WritesAndReads);
+    CObjFile& buffer = m_document.GetObjFile();
+    const uint64_t failures = buffer.GetLoadFailures();
+    {
+        // A repaint raises no box (one would run the program's events inside the painting): a
+        // page it cannot bring in is said where its bytes would be, the rest once it is over.
+        const CHeldPageMessages quiet(buffer, CHeldPageMessages::Which::WritesReadsAndParses);
+        Paint();
+    }
+    AfterPaint(failures);
+}
+
+void CObjView::AfterPaint(uint64_t failures) {
+    CObjFileRead* reader = m_document.GetObjFile().GetReader();
+    if (const std::string held = reader ? reader->TakeHeldMessage() : std::string(); !held.empty())
+        QTimer::singleShot(0, this, [held] { ErrorBoxFormatted(held); });
+    // Pages that could not come from the window's version: the window follows its file, once
+    // the painting is over.
+    if (reader && reader->IsVersionLost() && m_document.GetObjFile().GetLoadFailures() != failures)
+        LookAtFileOnDisk();
+}
+
+void CObjView::Paint() {
     QPainter painter(viewport());
     const Rgb background =
         ViewText::FromBgr(CFileParams::GetFormatBkColour(m_model.ReaderFormat()));

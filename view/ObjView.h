@@ -101,6 +101,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The painting itself, while the window's boxes are held.
+    void Paint();
+    // What the painting held back is said, and a file found changed is followed, outside it.
+    void AfterPaint(uint64_t failures);
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

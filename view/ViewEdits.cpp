@@ -73,8 +73,8 @@ bool CViewEdits::ReadBytes(uint64_t address, uint64_t count, uint8_t* out,
                            const std::string& command) {
     if (ReadBufferBytes(Buffer(), static_cast<uint32_t>(address), count, out))
         return true;
-    ErrorBoxFormatted(
-        UnreadableText(m_model.Document().GetTitle(), static_cast<uint32_t>(address), command));
+    ErrorBoxFormatted(UnreadableText(m_model.Document().GetTitle(), static_cast<uint32_t>(address),
+                                     command, &Buffer()));
     return false;
 }
 

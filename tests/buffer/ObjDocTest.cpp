@@ -6,6 +6,7 @@
 #include "controllers/ControllerMessages.h"
 #include "formats/FormatRules.h"
 #include "platform/CurrentDevice.h"
+#include "platform/FileUtil.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/Profile.h"
@@ -550,11 +551,17 @@ TEST_F(ObjDocTest, EditableJedecBufferTakesTheNewFuseCount) {
 
 // ---- The file on disk ------------------------------------------------------------------------
 
-// How another program may change a file under its window, and whether the window must follow.
+// How another program may change a file under its window, and what the window does then: nothing
+// (the same file), read the file again (another version at the name), or keep what it read and
+// stop following the name (nothing it can read there now).
+enum class Then { Nothing, ReadAgain, KeepsWhatItRead };
+
 struct DiskChangeCase {
     const char* name;
     std::function<void(const std::string& path, const std::string& text)> change;
-    bool changed;
+    Then then;
+    // Why the name cannot be read (errno), for KeepsWhatItRead.
+    int why = 0;
 };
 
 void PrintTo(const DiskChangeCase& c, std::ostream* os) { *os << c.name; }
@@ -571,7 +578,7 @@ const DiskChangeCase kDiskChanges[] = {
          WriteFileText(path, text);
          SetOldTime(path);
      },
-     true},
+     Then::ReadAgain},
     // As editors, objcopy and qelconv save: a new file renamed over the name, here with a time
     // older than the file it replaces.
     {"ReplacedByARename",
@@ -580,49 +587,82 @@ const DiskChangeCase kDiskChanges[] = {
          SetOldTime(path + ".t");
          ::rename((path + ".t").c_str(), path.c_str());
      },
-     true},
+     Then::ReadAgain},
     {"ReplacedByTheSameBytes",
      [](const std::string& path, const std::string&) {
          std::filesystem::copy_file(path, path + ".t");
          ::rename((path + ".t").c_str(), path.c_str());
      },
-     true},
+     Then::ReadAgain},
     // A second name changes the file's change time and nothing it holds.
     {"GainedASecondName",
      [](const std::string& path, const std::string&) {
          ::link(path.c_str(), (path + ".2").c_str());
      },
-     false},
-    {"Removed", [](const std::string& path, const std::string&) { ::unlink(path.c_str()); }, false},
+     Then::Nothing},
+    {"Removed", [](const std::string& path, const std::string&) { ::unlink(path.c_str()); },
+     Then::KeepsWhatItRead, ENOENT},
+    {"AFolderAtTheName",
+     [](const std::string& path, const std::string&) {
+         ::unlink(path.c_str());
+         std::filesystem::create_directory(path);
+     },
+     Then::KeepsWhatItRead, EISDIR},
+    {"ANamedPipeAtTheName",
+     [](const std::string& path, const std::string&) {
+         ::unlink(path.c_str());
+         ::mkfifo(path.c_str(), 0600);
+     },
+     Then::KeepsWhatItRead, EINVAL},
 };
 
 class ObjDocDiskChangeTest : public ObjDocTest,
                              public ::testing::WithParamInterface<DiskChangeCase> {};
 
 TEST_P(ObjDocDiskChangeTest, TheWindowFollowsTheFileItsNameHoldsNow) {
-    WriteFileText(Path("d.hex"), IntelRecord(0, 0, {1}) + kIntelEnd);
-    SetOldTime(Path("d.hex"));
-    OpenPath(Path("d.hex"), FORMAT_INTEL_HEX);
+    const std::string path = Path("d.hex");
+    std::filesystem::remove_all(path);
+    WriteFileText(path, IntelRecord(0, 0, {1}) + kIntelEnd);
+    SetOldTime(path);
+    OpenPath(path, FORMAT_INTEL_HEX);
     EXPECT_EQ(Bytes(0, 1), (std::vector<uint8_t>{1}));
     EXPECT_FALSE(m_doc->IsFileChangedOnDisk());
     CRecordingView view;
     m_doc->AddView(&view);
-    GetParam().change(Path("d.hex"), IntelRecord(0, 0, {2}) + kIntelEnd);
-    EXPECT_EQ(m_doc->IsFileChangedOnDisk(), GetParam().changed);
+    GetParam().change(path, IntelRecord(0, 0, {2}) + kIntelEnd);
+    const Then then = GetParam().then;
+    EXPECT_EQ(m_doc->IsFileChangedOnDisk(), then != Then::Nothing);
     EXPECT_TRUE(m_doc->FollowFileOnDisk(CObjDoc::Follow::Ask));
     const bool rewritten = std::string(GetParam().name) == "RewrittenInPlace" ||
                            std::string(GetParam().name) == "ReplacedByARename";
     EXPECT_EQ(Bytes(0, 1), (std::vector<uint8_t>{uint8_t(rewritten ? 2 : 1)}));
-    ASSERT_EQ(m_ui.boxes.size(), GetParam().changed ? 1u : 0u);
-    if (GetParam().changed) {
-        EXPECT_EQ(m_ui.boxes[0].text, Text(IDS_FILE_CHANGED) + "\n\n" + Path("d.hex"));
+    ASSERT_EQ(m_ui.boxes.size(), then == Then::Nothing ? 0u : 1u);
+    if (then == Then::ReadAgain) {
+        EXPECT_EQ(m_ui.boxes[0].text, Text(IDS_FILE_CHANGED) + "\n\n" + path);
         EXPECT_EQ(view.reloads, 1);
-        EXPECT_TRUE(Logged("Reading " + Path("d.hex") + " again: another program changed it"));
+        EXPECT_TRUE(Logged("Reading " + path + " again: another program changed it"));
+    }
+    // What the name holds now cannot be read: said once with why; the window keeps its bytes.
+    if (then == Then::KeepsWhatItRead) {
+        EXPECT_EQ(m_ui.boxes[0].text, Format(Text(IDS_NAME_UNREADABLE).c_str(), path.c_str(),
+                                             FileErrorText(GetParam().why).c_str()));
+        EXPECT_EQ(view.reloads, 0);
+        EXPECT_FALSE(m_doc->FollowsItsName());
+        EXPECT_FALSE(m_doc->GetObjFile().IsLoadFailed());
     }
     // Followed once: the same version asks nothing more.
     EXPECT_FALSE(m_doc->IsFileChangedOnDisk());
     EXPECT_TRUE(m_doc->FollowFileOnDisk(CObjDoc::Follow::Ask));
-    EXPECT_EQ(m_ui.boxes.size(), GetParam().changed ? 1u : 0u);
+    EXPECT_EQ(m_ui.boxes.size(), then == Then::Nothing ? 0u : 1u);
+    // A readable file at the name again is followed again.
+    if (then == Then::KeepsWhatItRead) {
+        std::filesystem::remove_all(path);
+        WriteFileText(path, IntelRecord(0, 0, {3}) + kIntelEnd);
+        EXPECT_TRUE(m_doc->FollowFileOnDisk(CObjDoc::Follow::Ask));
+        EXPECT_EQ(Bytes(0, 1), (std::vector<uint8_t>{3}));
+        EXPECT_TRUE(m_doc->FollowsItsName());
+        EXPECT_EQ(m_ui.boxes.size(), 2u);
+    }
     m_doc->RemoveView(&view);
 }
 
@@ -754,6 +794,49 @@ TEST_F(ObjDocTest, ASaveThatFailsKeepsTheWindowOnTheFileItRead) {
     reader.ResetRange();
     EXPECT_EQ(Bytes(0, 1), (std::vector<uint8_t>{1}));
     EXPECT_TRUE(m_doc->IsFileChangedOnDisk());
+}
+
+// Another program renames its file over the name while the window is being saved, before the
+// old file becomes the backup or just before the new one takes the name: its file stays at the
+// name, the window is not written over it and it never becomes the backup; one box says so.
+// Saved again, the window asks first (it was changed under it).
+TEST_F(ObjDocTest, AnotherSaveThatLandsDuringASaveIsKept) {
+    for (const CObjFile::SaveStep step :
+         {CObjFile::SaveStep::Written, CObjFile::SaveStep::BackedUp}) {
+        SCOPED_TRACE(step == CObjFile::SaveStep::Written ? "written" : "backed up");
+        std::filesystem::remove(Path("race.BAK"));
+        OpenText(IntelRecord(0, 0, {1}) + kIntelEnd, FORMAT_INTEL_HEX, "race.hex");
+        const std::string ours = ReadFileText(Path("race.hex"));
+        ASSERT_TRUE(m_doc->GetObjFile().SetByte(0, 7, 1));
+        m_doc->SetModifiedFlag();
+        const std::string theirs = IntelRecord(0, 0, {2}) + kIntelEnd;
+        CObjFile::SetSaveStepHook([&](CObjFile::SaveStep reached) {
+            if (reached != step)
+                return;
+            WriteFileText(Path("race.t"), theirs);
+            ::rename(Path("race.t").c_str(), Path("race.hex").c_str());
+        });
+        m_ui.boxes.clear();
+        EXPECT_FALSE(m_doc->OnFileSave());
+        CObjFile::SetSaveStepHook(nullptr);
+        EXPECT_EQ(ReadFileText(Path("race.hex")), theirs);
+        // Only the file the save began over may be the backup.
+        if (std::filesystem::exists(Path("race.BAK"))) {
+            EXPECT_EQ(ReadFileText(Path("race.BAK")), ours);
+        }
+        EXPECT_FALSE(std::filesystem::exists(Path("race.$QP")));
+        ASSERT_EQ(m_ui.boxes.size(), 1u);
+        EXPECT_EQ(m_ui.boxes[0].text,
+                  Format(Text(IDS_SAVE_OVERTAKEN).c_str(), Path("race.hex").c_str()));
+        EXPECT_TRUE(m_doc->IsModified());
+        // The next save asks before it writes over the other program's file.
+        m_ui.answers = {IDNO};
+        EXPECT_FALSE(m_doc->OnFileSave());
+        ASSERT_EQ(m_ui.boxes.size(), 2u);
+        EXPECT_EQ(m_ui.boxes[1].buttons, MsgButtons::YesNoDefaultNo);
+        EXPECT_EQ(ReadFileText(Path("race.hex")), theirs);
+        m_doc->SetModifiedFlag(false);
+    }
 }
 
 // ---- Save -----------------------------------------------------------------------------------

@@ -134,11 +134,12 @@ TEST_F(FormatTest, AFailedLookAtTheStartFailsTheOpenUntilTheFileIsReadAgain) {
     EXPECT_EQ(m_ui.Errors().size(), 1u);
 }
 
-// Another program rewrites the file, the same size, while it is read: the load fails with the
-// file and why, and nothing is saved, also when the rewrite set the file's time back and gave it
-// a second name. A record file is read whole when it is opened; of a binary image the first page
-// pair is read then and the rest as the save needs it, so the pages read later would come from
-// the new file and those read first from the old.
+// Another program rewrites the file, the same size, while it is read: nothing is saved, also
+// when the rewrite set the file's time back and gave it a second name. A record file is read
+// whole when it is opened, and that load fails with the file and why. Of a binary image the
+// first page pair is read then and the rest as the save needs it: the pages read later would
+// come from the new file and those read first from the old, so the save says from where the
+// window could not give its bytes, and why; the window keeps the pages it read.
 TEST_F(FormatTest, AFileRewrittenWhileItIsReadIsNotLoaded) {
     const std::vector<uint8_t> other = TestPattern(kImage.size(), 52);
     std::vector<size_t> pageStarts;
@@ -171,9 +172,18 @@ TEST_F(FormatTest, AFileRewrittenWhileItIsReadIsNotLoaded) {
             EXPECT_FALSE(m_doc->OnSaveDocument(out.c_str()));
         }
         ASSERT_FALSE(m_ui.Errors().empty());
-        EXPECT_EQ(m_ui.Errors()[0], Text(IDS_CANT_READ_FILE) + Path("in.dat") + " (" +
-                                        Text(IDS_FILE_CHANGED_WHILE_READ) + ")");
-        EXPECT_EQ(ReadState(), READ_ERROR);
+        if (c.format == FORMAT_BINARY) {
+            EXPECT_EQ(m_ui.Errors().size(), 1u) << ::testing::PrintToString(m_ui.Errors());
+            EXPECT_EQ(m_ui.Errors()[0],
+                      CObjFile::NotSavedWholeText(0x20000, Text(IDS_VERSION_LOST)));
+            EXPECT_EQ(ReadState(), READ_OPEN);
+            EXPECT_EQ(Bytes(0, 0x100),
+                      std::vector<uint8_t>(kImage.begin(), kImage.begin() + 0x100));
+        } else {
+            EXPECT_EQ(m_ui.Errors()[0], Text(IDS_CANT_READ_FILE) + Path("in.dat") + " (" +
+                                            Text(IDS_FILE_CHANGED_WHILE_READ) + ")");
+            EXPECT_EQ(ReadState(), READ_ERROR);
+        }
         EXPECT_EQ(ReadFileText(out), "the good old output\r\n");
         EXPECT_FALSE(std::filesystem::exists(Path("out.BAK")));
         EXPECT_FALSE(std::filesystem::exists(Path("out.$QP")));

@@ -4,7 +4,9 @@
 # objcopy and qelconv save (a new file renamed over the name). Given the focus back, the window
 # says once that it reads the file again; Prog and Verify from the main window take what the
 # file holds now, never the old version (the chip's dump, the verify's result); the name handed
-# over again shows what it holds now; a Repeat after another save programs what it holds then.
+# over again shows what it holds now; a Repeat after another save programs what it holds then. A
+# file written into where it stands, under a view that moves into pages it has not read, is read
+# again after one box, and Exit ends the program.
 set -euo pipefail
 
 qel=$(readlink -f "$1")
@@ -57,6 +59,7 @@ main_key() {
     [ $# = 0 ] || xdotool key "$@"
 }
 reread_count() { grep -cF "Reading $jobs/img.hex again: another program changed it" "$log" || true; }
+reread_big() { grep -cF "Reading $jobs/big.bin again: another program changed it" "$log" || true; }
 # An image of the 27C512's size, every byte the letter.
 image() { head -c 65536 /dev/zero | tr '\0' "$1" > "$jobs/$1.bin"; }
 for letter in A B C D E; do image $letter; done
@@ -146,7 +149,36 @@ log_settled
 close_report repeat
 emulator_console "dump 0 $work/chip.bin" "dumped"
 cmp -s "$work/chip.bin" "$jobs/E.bin" || fail "repeat: the second chip does not hold the file's new version"
-kill -TERM "$app"
+
+# 6. A 1 MiB binary image, whose pages are read as they are shown; another program writes into
+# it where it stands (cp over it, then a cut), and the view moves into pages not read yet
+# (Ctrl+End, Page Up): no box comes from inside a repaint; the window says once, after it, that
+# it reads the file again, and the program stays up.
+head -c 1048576 /dev/urandom > "$jobs/other.bin"
+for way in cp cut; do
+    head -c 1048576 /dev/urandom > "$jobs/big.bin"
+    "$qel" "$jobs/big.bin" > "$work/big.out" 2> "$work/big.err" || fail "big.bin was not handed over"
+    until_true "window_named big.bin" || fail "big.bin: no window"
+    main_key
+    mark=$(reread_big)
+    case $way in
+    cp) cp "$jobs/other.bin" "$jobs/big.bin" ;;
+    cut) truncate -s 100000 "$jobs/big.bin" ;;
+    esac
+    xdotool key ctrl+End Prior
+    until_true box_up || fail "$way: no box"
+    shot '^OSTRAVIX$' "in-place-$way-box"
+    press_ok
+    until_true '[ "$(reread_big)" -gt "$mark" ]' || fail "$way: the file was not read again"
+    until_true '! box_up' || fail "$way: the box stayed"
+    xdotool key Next ctrl+Home
+    sleep 1
+    kill -0 "$app" 2> /dev/null || fail "$way: the program ended"
+    box_up && fail "$way: a second box"
+    error_up && fail "$way: an error"
+done
+# File > Exit (Ctrl+Q) ends the program.
+main_key ctrl+q
 finish
 [ "$status" = 0 ] || fail "the program ended with status $status"
 echo "a window followed its file saved over by qelconv and by a rename: focus, Prog, Verify, a second hand-over and a Repeat took the new version"
