@@ -5,12 +5,19 @@
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 
+#include "platform/Clock.h"
+#include "platform/Progress.h"
+
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -53,6 +60,19 @@ QStringList ToQt(const std::vector<std::string>& texts) {
     for (const std::string& text : texts)
         list << QString::fromStdString(text);
     return list;
+}
+
+// How often the wait for the mail program looks whether it has ended.
+constexpr uint32_t kMailLookMs = 20;
+
+// A mail program left running is reaped once it ends, so that it leaves no zombie.
+void ReapLater(pid_t pid) {
+    auto* timer = new QTimer(QCoreApplication::instance());
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, pid] {
+        if (::waitpid(pid, nullptr, WNOHANG) != 0)
+            timer->deleteLater();
+    });
+    timer->start(1000);
 }
 
 ExternalPrograms::Launcher& CurrentLauncher() {
@@ -101,41 +121,48 @@ bool Start(const std::string& command, const std::vector<std::string>& arguments
 
 MailResult ComposeMail(const std::string& recipient, const std::string& subject,
                        const std::string& body, const std::string& attachment, int timeoutMs) {
-    // Owned by the application, so a mail program that outlives the wait is not killed.
-    auto* process = new QProcess(QCoreApplication::instance());
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    MailResult result;
-    QEventLoop wait;
-    bool done = false;
-    QObject::connect(
-        process, &QProcess::finished, &wait, [&](int code, QProcess::ExitStatus status) {
-            result.kind = status == QProcess::NormalExit ? MailResult::EXITED : MailResult::CRASHED;
-            result.exitCode = code;
-            done = true;
-            wait.quit();
-        });
-    QObject::connect(process, &QProcess::errorOccurred, &wait, [&](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return;
-        result.kind = MailResult::NOT_STARTED;
-        done = true;
-        wait.quit();
-    });
-    std::vector<std::string> arguments = {"--subject", subject};
+    std::vector<std::string> words = {kMailer, "--subject", subject};
     if (!body.empty())
-        arguments.insert(arguments.end(), {"--body", body});
-    arguments.insert(arguments.end(), {"--attach", attachment});
+        words.insert(words.end(), {"--body", body});
+    words.insert(words.end(), {"--attach", attachment});
     if (!recipient.empty())
-        arguments.push_back(recipient);
-    process->start(kMailer, ToQt(arguments));
-    if (!done) {
-        QTimer::singleShot(timeoutMs, &wait, &QEventLoop::quit);
-        wait.exec();
+        words.push_back(recipient);
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    // A child of its own, never ended with this program: a mail program that takes its time
+    // (or a program told to end meanwhile) leaves it to compose the mail.
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, kMailer, nullptr, nullptr, argv.data(), environ) != 0)
+        return {MailResult::NOT_STARTED, 0};
+    // The wait holds the program's input off (its progress window is modal): nothing closes
+    // or sends the report again under it. Cancel stops the wait, not the mail program.
+    IProgress* progress = ProgressService();
+    if (progress)
+        progress->Begin("Handing the mail to the mail program", static_cast<uint64_t>(timeoutMs));
+    IClock& clock = Clock();
+    const uint64_t start = clock.NowMs();
+    MailResult result{MailResult::STILL_RUNNING, 0};
+    for (;;) {
+        int status = 0;
+        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended == pid) {
+            result = WIFEXITED(status) ? MailResult{MailResult::EXITED, WEXITSTATUS(status)}
+                                       : MailResult{MailResult::CRASHED, 0};
+            break;
+        }
+        if (ended < 0 && errno != EINTR)
+            break;
+        const uint64_t waited = clock.NowMs() - start;
+        if (waited >= static_cast<uint64_t>(timeoutMs) || (progress && !progress->Advance(waited)))
+            break;
+        clock.SleepMs(kMailLookMs);
     }
-    if (result.kind == MailResult::NOT_STARTED)
-        process->deleteLater();
-    else if (!done)
-        result.kind = MailResult::STILL_RUNNING;
+    if (progress)
+        progress->End();
+    if (result.kind == MailResult::STILL_RUNNING)
+        ReapLater(pid);
     return result;
 }
 

@@ -204,7 +204,15 @@ void SendReport(CMainFrame& frame) {
     std::string name = report->GetTitle();
     if (name.find('.') == std::string::npos)
         name += ".txt";
-    const std::string attachment = GetTempFolder() + name;
+    // The mail program reads the attachment in its own time, perhaps after this program has
+    // ended: it lives in a folder of its own that this program's end leaves.
+    const std::string folder = NewSentFolder();
+    if (folder.empty()) {
+        ErrorBoxText(IDS_APP_REPORT_WRITE_FAILED,
+                     GetStateFolder() + "sent (" + FileErrorText(errno) + ")");
+        return;
+    }
+    const std::string attachment = folder + name;
     if (!report->WriteCopy(attachment)) {
         ErrorBoxText(IDS_APP_REPORT_WRITE_FAILED, attachment + " (" + FileErrorText(errno) + ")");
         return;

@@ -69,7 +69,6 @@ CMainFrame* g_mainFrame = nullptr;
 constexpr size_t kIdentityLimit = 31;
 constexpr uint32_t kWrongProgrammer = 174;
 // How long the windows may repaint after the connection dialogs.
-constexpr int kSettleMs = 100;
 
 // How often the commands' enabled states are worked out again while nothing happens.
 constexpr int kIdleUpdateMs = 250;
@@ -186,7 +185,7 @@ void CMainFrame::CreateActions() {
         action->setIcon(CommandIcons::ForCommand(row));
         action->setIconVisibleInMenu(false);
         action->setEnabled(false);
-        connect(action, &QAction::triggered, this, [this, id = row.id] { RunCommand(id); });
+        connect(action, &QAction::triggered, this, [this, id = row.id] { Choose(id); });
         m_actions[row.id] = action;
     }
 }
@@ -373,6 +372,16 @@ void CMainFrame::SetCheckRule(int id, std::function<bool()> checked) {
     m_checkers[id] = std::move(checked);
 }
 
+void CMainFrame::Choose(int id) {
+    // A command never starts inside another: chosen while one works (its events dispatched),
+    // it starts once that one has ended.
+    if (m_commandsRunning > 0) {
+        m_chosenMeanwhile.push_back(id);
+        return;
+    }
+    RunCommand(id);
+}
+
 void CMainFrame::RunCommand(int id) {
     auto it = m_handlers.find(id);
     if (it == m_handlers.end() || !it->second)
@@ -383,10 +392,20 @@ void CMainFrame::RunCommand(int id) {
     // What the user asked begins; a command that another runs belongs to that one.
     if (m_commandsRunning == 0)
         BeginRequest();
-    // A command may dispatch events as it works: what they would start waits until it ends.
-    const QScopedValueRollback<int> running(m_commandsRunning, m_commandsRunning + 1);
-    it->second();
+    {
+        // A command may dispatch events as it works: what they would start waits until it ends.
+        const QScopedValueRollback<int> running(m_commandsRunning, m_commandsRunning + 1);
+        it->second();
+    }
     UpdateCommands();
+    if (m_commandsRunning == 0 && !m_chosenMeanwhile.empty())
+        QTimer::singleShot(0, this, [this] {
+            if (m_commandsRunning > 0 || m_chosenMeanwhile.empty())
+                return;
+            const int next = m_chosenMeanwhile.front();
+            m_chosenMeanwhile.pop_front();
+            RunCommand(next);
+        });
 }
 
 CMainFrame::CommandEnable CMainFrame::EvaluateRule(int id) const {
@@ -451,12 +470,9 @@ int CMainFrame::ConnectProgrammer(int chosenMode) {
     Shell().connectionMode = selected;
     if (selected == CONNECTION_ABORT)
         return CONNECTION_ABORT;
-    // Lets the windows repaint after the connection dialogs.
-    QElapsedTimer settle;
-    settle.start();
-    do
-        QCoreApplication::processEvents();
-    while (settle.elapsed() < kSettleMs);
+    // Lets the windows repaint after the connection dialogs, and nothing else: what the user
+    // does meanwhile waits until the connection is taken.
+    PaintPending();
     return TakeConnection(selected);
 }
 

@@ -13,6 +13,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -77,6 +78,9 @@ public:
     // Works out again which commands are enabled.
     void UpdateCommands();
     // A command given by the user is running (it may be dispatching events as it works).
+    // A command the user chose (a menu, a toolbar, a key): run now, or once the command that
+    // runs has ended.
+    void Choose(int id);
     bool IsRunningCommand() const { return m_commandsRunning > 0; }
     // The menu bar of the kind of window that is active now. Each kind's menus are made once
     // and only swapped in and out: a menu's command may be what changed the active window.
@@ -189,6 +193,8 @@ private:
     QMetaObject::Connection m_titleWatch;
     int m_menusFor = -1;
     int m_commandsRunning = 0;
+    // Commands chosen while another ran, to run once it has ended, in order.
+    std::deque<int> m_chosenMeanwhile;
     bool m_offerReconnection = true;
     bool m_closing = false;
 };

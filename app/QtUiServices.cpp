@@ -98,6 +98,13 @@ bool CQtUiServices::PumpMessages() {
     return dispatcher && dispatcher->processEvents(QEventLoop::AllEvents);
 }
 
+void CQtUiServices::PaintPending() {
+    // Only the layouts and the paints the windows have asked for: no event of the window system
+    // (a key, a click, a close), no timer and no queued call is handled.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
+
 void CQtUiServices::SetWaitCursor(bool on) {
     if (on)
         QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -19,6 +19,7 @@ public:
     void Beep(BeepKind kind) override;
     void PlayNamedSound(const std::string& name) override;
     bool PumpMessages() override;
+    void PaintPending() override;
     void SetWaitCursor(bool on) override;
     // Opens the manual's help window at the topic; the request is also logged and kept.
     void ShowContextHelp(uint32_t context) override;

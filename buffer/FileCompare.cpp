@@ -25,8 +25,6 @@ constexpr uint32_t IDS_COMPARE_REPORT_FULL = 60718;
 
 // The merged file holds two bytes for every address of the larger file.
 constexpr uint32_t kLargestMergeHigh = 0x7FFFFFFE;
-// Enough for the new report window to paint before a long comparison.
-constexpr uint32_t kPaintMs = 100;
 // The bytes read from each buffer at a time.
 constexpr uint64_t kChunk = 0x10000;
 
@@ -71,7 +69,9 @@ int CompareFiles(CObjDoc& firstDoc, CObjDoc& secondDoc, IReportDocument& report,
     if (!report.Append(Format("Compare %s and %s\r\n", first.c_str(), second.c_str()), 1) ||
         !report.Append(std::string(48, '_') + "\r\n\r\n", 2))
         return finish(0);
-    PumpMessagesFor(kPaintMs);
+    // The new report window paints before a long comparison; nothing the user does meanwhile
+    // is handled (a save, a close or an exit would act on what the comparison still uses).
+    PaintPending();
 
     // Without data there is no range to compare over: say so rather than guess one. A file not
     // loaded whole is not one without data: its window holds only part of it.

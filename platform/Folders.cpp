@@ -6,6 +6,7 @@
 #include "platform/UiServices.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -135,6 +136,21 @@ std::string GetProgramFolder() {
 std::string GetStateFolder() {
     return EnsureFolder(
         EnvOr("QEL_STATE_DIR", HomeBased("XDG_STATE_HOME", "/.local/state") + "/qel"));
+}
+
+std::string NewSentFolder() {
+    const std::string base = GetStateFolder() + "sent";
+    std::error_code ec;
+    fs::create_directories(base, ec);
+    // A mail program has long read what it was given a week ago.
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 7);
+    for (const fs::directory_entry& entry : fs::directory_iterator(base, ec))
+        if (entry.is_directory(ec) && entry.last_write_time(ec) < old)
+            fs::remove_all(entry.path(), ec);
+    std::string folder = base + "/XXXXXX";
+    if (!::mkdtemp(folder.data()))
+        return {};
+    return WithSlash(folder);
 }
 
 std::string FindConfigFolder() {

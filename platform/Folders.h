@@ -36,3 +36,7 @@ void DropTempFolder();
 std::string GetRuntimeFolder();
 // The folder of the running executable, with a trailing '/'.
 std::string GetExecutableFolder();
+// A new folder of its own, under "sent" in the state folder, for a file handed to another
+// program that reads it in its own time (a mail's attachment): it outlives this process. Those
+// made more than a week ago are removed first. Empty, with errno set, when none can be made.
+std::string NewSentFolder();

@@ -19,6 +19,7 @@ public:
     void Beep(BeepKind kind) override { m_next->Beep(kind); }
     void PlayNamedSound(const std::string& name) override { m_next->PlayNamedSound(name); }
     bool PumpMessages() override { return m_next->PumpMessages(); }
+    void PaintPending() override { m_next->PaintPending(); }
     void SetWaitCursor(bool on) override { m_next->SetWaitCursor(on); }
     void ShowContextHelp(uint32_t context) override { m_next->ShowContextHelp(context); }
     bool ChooseFile(FileChoice& choice) override { return m_next->ChooseFile(choice); }

@@ -93,6 +93,8 @@ void ShowContextHelp(uint32_t context) { Ui().ShowContextHelp(context); }
 bool ChooseFile(FileChoice& choice) { return Ui().ChooseFile(choice); }
 IProgress* ProgressService() { return Ui().Progress(); }
 
+void PaintPending() { Ui().PaintPending(); }
+
 void PumpMessagesFor(uint32_t ms) {
     IClock& clock = Clock();
     const uint64_t start = clock.NowMs();

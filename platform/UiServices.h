@@ -55,6 +55,10 @@ public:
     virtual void PlayNamedSound(const std::string& name) = 0;
     // Dispatches at most one pending event; true when one was dispatched.
     virtual bool PumpMessages() = 0;
+    // Paints the windows whose paint is pending (a window just made), and nothing else: no
+    // key, click, timer or signal is handled meanwhile, so nothing starts or closes under the
+    // command that asks.
+    virtual void PaintPending() {}
     virtual void SetWaitCursor(bool on) = 0;
     virtual void ShowContextHelp(uint32_t context) = 0;
     // Fills choice.fileName / filterIndex and returns true when the user chose a file.
@@ -100,9 +104,11 @@ void ShowContextHelp(uint32_t context);
 bool ChooseFile(FileChoice& choice);
 IProgress* ProgressService();
 
-// Dispatches events for ms milliseconds on the program's clock (so that a window just made
-// paints before long work starts); at least once.
+// Dispatches events for ms milliseconds on the program's clock; at least once.
 void PumpMessagesFor(uint32_t ms);
+// Paints what waits to be painted (a window just made, before long work starts), handling no
+// input (IUiServices::PaintPending).
+void PaintPending();
 
 // Waits tenths / 10 whole seconds on the program's clock while dispatching events;
 // always dispatches at least once. A stop condition, when given, is looked at after every

@@ -240,23 +240,18 @@ TEST_F(FileCompareTest, AReportThatStopsTakingTextStopsTheComparison) {
     EXPECT_EQ(m_report.closes, 1);
 }
 
-TEST_F(FileCompareTest, TheNewReportPaintsForATenthOfASecondBeforeTheComparison) {
+// The new report paints its header before the comparison, and nothing else happens then: no
+// event is dispatched while the comparison holds its windows (a save, a close or an exit would
+// act on what it still uses).
+TEST_F(FileCompareTest, TheNewReportPaintsBeforeTheComparisonAndTakesNoInput) {
     CObjDoc& a = Document("a", {1, 2});
     CObjDoc& b = Document("b", {1, 3});
-    CScopedFakeClock clock;
-    const uint64_t start = clock.NowMs();
     std::vector<std::string> seen;
-    m_ui.onPump = [&] {
-        seen.push_back(m_report.text);
-        return false; // nothing was waiting
-    };
+    m_ui.onPaint = [&] { seen.push_back(m_report.text); };
     FileCompare::CompareFiles(a, b, m_report, false);
-    ASSERT_FALSE(seen.empty());
-    // The window has its header to paint, and the comparison waits until events have been
-    // dispatched for 100 ms on the program's clock.
-    EXPECT_EQ(seen.front(), "Compare a and b\r\n" + kRule);
-    EXPECT_EQ(seen.back(), seen.front());
-    EXPECT_GE(clock.NowMs() - start, 100u);
+    m_ui.onPaint = nullptr;
+    EXPECT_EQ(seen, std::vector<std::string>{"Compare a and b\r\n" + kRule});
+    EXPECT_EQ(m_ui.pumps, 0);
     EXPECT_EQ(m_report.text, seen.front() + "00000001: 02 03\r\n");
 }
 

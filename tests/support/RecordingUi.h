@@ -26,6 +26,11 @@ public:
     void Beep(BeepKind kind) override { beeps.push_back(kind); }
     void PlayNamedSound(const std::string& name) override { sounds.push_back(name); }
     bool PumpMessages() override;
+    void PaintPending() override {
+        ++paints;
+        if (onPaint)
+            onPaint();
+    }
     void SetWaitCursor(bool on) override { waitCursor = on; }
     void ShowContextHelp(uint32_t context) override { helpContexts.push_back(context); }
     bool ChooseFile(FileChoice& choice) override;
@@ -48,6 +53,8 @@ public:
     std::deque<int> fileTypes;
     // Called on each pump; returns whether it dispatched something.
     std::function<bool()> onPump;
+    // Called where the windows are painted without any other event handled.
+    std::function<void()> onPaint;
     // The progress long work of core code reports to; none when null.
     IProgress* progress = nullptr;
 
@@ -59,6 +66,7 @@ public:
     std::vector<uint32_t> helpContexts;
     std::vector<FileChoice> fileChoices;
     int pumps = 0;
+    int paints = 0;
     bool waitCursor = false;
 
 private:

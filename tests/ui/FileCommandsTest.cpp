@@ -665,10 +665,16 @@ TEST_F(FileCommandsTest, SendOffersTheReportAndSpeaksOfTheReport) {
             FakeProgram("other", "exit 0\n");
         m_ui.boxes.clear();
         frame.RunCommand(ID_FILE_SEND);
-        const std::string attachment = GetTempFolder() + report->GetTitle() + ".txt";
+        // The attachment outlives the program (the mail program reads it in its own time): a
+        // folder of its own for each send, under the state folder.
+        std::string attachment;
         if (c.exit) {
-            EXPECT_EQ(ReadFileText(args),
-                      "--subject\n" + report->GetTitle() + "\n--attach\n" + attachment + "\n");
+            const std::string sent = ReadFileText(args);
+            const std::string head = "--subject\n" + report->GetTitle() + "\n--attach\n";
+            ASSERT_EQ(sent.rfind(head, 0), 0u) << sent;
+            attachment = sent.substr(head.size(), sent.size() - head.size() - 1);
+            EXPECT_EQ(attachment.rfind(GetStateFolder() + "sent/", 0), 0u) << attachment;
+            EXPECT_EQ(std::filesystem::path(attachment).filename(), report->GetTitle() + ".txt");
             EXPECT_NE(ReadFileText(attachment).find("00000010: 11 22"), std::string::npos);
         }
         if (!c.says) {
@@ -680,7 +686,7 @@ TEST_F(FileCommandsTest, SendOffersTheReportAndSpeaksOfTheReport) {
         EXPECT_EQ(text.rfind(c.says, 0), 0u) << text;
         EXPECT_EQ(text.find("event log"), std::string::npos) << text;
         if (!c.exit) {
-            EXPECT_NE(text.find(attachment), std::string::npos) << text;
+            EXPECT_NE(text.find(GetStateFolder() + "sent/"), std::string::npos) << text;
         }
     }
     report->SetModifiedFlag(false);

@@ -56,6 +56,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -657,24 +658,34 @@ TEST_F(MenuCommands, DISABLED_CompareFilesOfTwoLargeFilesTenTimes) {
     }
 }
 
-// While a command works and dispatches events, the program counts as busy: a programmer
-// plugged back in, or a file handed over by a second start, waits until the command ended
-// rather than changing the windows under it.
-TEST_F(MenuCommands, ACommandThatDispatchesEventsHoldsOtherWorkBack) {
+// While a command works, the program counts as busy: a programmer plugged back in, or a file
+// handed over by a second start, waits until the command ended rather than changing the windows
+// under it. A command chosen meanwhile (its key pressed while the compare paints its report)
+// starts only once the compare has ended, and finds its report whole.
+TEST_F(MenuCommands, ACommandThatWorksHoldsOtherWorkBack) {
     Start();
     OpenHex("first.hex", 0);
     OpenHex("second.hex", 1);
     std::vector<bool> busy;
-    const auto pump = m_ui.onPump;
-    m_ui.onPump = [&] {
+    const std::string saved = m_folder + "early.txt";
+    m_ui.files = {saved};
+    m_ui.onPaint = [&] {
         busy.push_back(ProgramBusy());
-        return pump();
+        // File > Save As on the report, chosen while the compare has only begun it.
+        m_frame->Action(ID_FILE_SAVE_AS)->trigger();
+        EXPECT_FALSE(std::filesystem::exists(saved)) << "saved inside the compare";
     };
     CompareFirstTwoWhenUp();
     ASSERT_TRUE(Choose(*m_frame, "Edit", ID_EDIT_COMPARE_FILES, Road::Keyboard));
+    m_ui.onPaint = nullptr;
     ASSERT_FALSE(busy.empty());
     EXPECT_EQ(std::count(busy.begin(), busy.end(), false), 0);
-    m_ui.onPump = pump;
+    ASSERT_TRUE(GuiTest::WaitUntil([&] { return std::filesystem::exists(saved); }));
+    // The whole report: what its window holds.
+    CRprtDoc* report = m_frame->Documents().ActiveReportDocument();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(ReadFileText(saved), ReadFileText(report->GetTempPath()));
+    EXPECT_GT(ReadFileText(saved).size(), 200u);
     EXPECT_FALSE(ProgramBusy());
 }
 
