@@ -191,8 +191,10 @@ void PreviewReport(CMainFrame& frame, QPrinter& printer) {
     // The preview prints from its own window.
     if (!view->GetDocument().RefuseIfNotWhole("printed"))
         return;
-    PreviewKeepingTheOldFile(printer, &frame,
-                             [view](QPrinter& target) { return view->Print(target); });
+    PreviewKeepingTheOldFile(
+        printer, &frame, [view](QPrinter& target) { return view->Print(target); },
+        [view](QPrinter& target) { return static_cast<uint64_t>(view->PageCount(target)); },
+        [&frame](QPrinter& target) { PrintReport(frame, target); });
 }
 
 // File > Send: the report, as a text file named after it, goes to the mail program: all of it,

@@ -513,6 +513,8 @@ void CMainFrame::ConnectOnLine() {
     CHostProt identification;
     identification.AttachPort(&m_comPort);
     ModelIdentity found;
+    m_lostAtConnection = false;
+    const uint64_t failures = m_comPort.LinkFailureCount();
     if (m_comPort.IsFoundByProbe()) {
         found = {MODEL_PELICAN, FAMILY_PELICAN};
     } else {
@@ -528,9 +530,16 @@ void CMainFrame::ConnectOnLine() {
         Shell().onLine = true;
         return;
     }
-    ErrorBox(kWrongProgrammer);
+    // A programmer pulled out as it was identified has been said to be unplugged, once: it is
+    // no programmer of another kind, and the next start connects to it again as before.
+    m_lostAtConnection = m_comPort.LinkFailureCount() != failures && m_comPort.IsAdapterLost();
+    const int stored = GetProfileInt("Communications", "ComMode", CONNECTION_ONLINE);
+    if (!m_lostAtConnection)
+        ErrorBox(kWrongProgrammer);
     // The link is given up, so the next start asks again rather than reconnecting to it.
     m_comPort.GoOffLine();
+    if (m_lostAtConnection)
+        WriteProfileInt("Communications", "ComMode", stored);
     Shell().model = MODEL_NONE;
     Shell().family = FAMILY_VIREO;
     Shell().connectionMode = CONNECTION_OFFLINE;

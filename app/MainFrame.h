@@ -81,6 +81,8 @@ public:
     // A command the user chose (a menu, a toolbar, a key): run now, or once the command that
     // runs has ended.
     void Choose(int id);
+    // The programmer was pulled out as the connection identified it (said once, as unplugged).
+    bool ProgrammerLostAtConnection() const { return m_lostAtConnection; }
     bool IsRunningCommand() const { return m_commandsRunning > 0; }
     // The menu bar of the kind of window that is active now. Each kind's menus are made once
     // and only swapped in and out: a menu's command may be what changed the active window.
@@ -193,6 +195,7 @@ private:
     QMetaObject::Connection m_titleWatch;
     int m_menusFor = -1;
     int m_commandsRunning = 0;
+    bool m_lostAtConnection = false;
     // Commands chosen while another ran, to run once it has ended, in order.
     std::deque<int> m_chosenMeanwhile;
     bool m_offerReconnection = true;

@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 
 #include <cerrno>
@@ -59,6 +60,9 @@ CSingleInstance::Answer Later() {
 constexpr uint32_t IDS_HANDED_FILE_NOT_OPENED = 407;
 // What a later start ends with when its file was not opened.
 constexpr int kFileNotOpened = 1;
+// How long a raise whose first went without an answer waits for the place to be let go.
+constexpr int kGoneLooks = 40;
+constexpr unsigned long kGoneLookMs = 50;
 
 // Why a file handed over cannot be opened as a file (a folder, a FIFO, a device, nothing
 // there): empty when it can. Nothing waits on the file.
@@ -240,7 +244,7 @@ CQelApp::SayLine CQelApp::ToStarter() const {
 
 bool CQelApp::ProgrammerLostBeforeRun(const SayLine& say) {
     CComPort& port = m_frame->GetComPort();
-    if (!port.IsAdapterLost())
+    if (!port.IsAdapterLost() && !m_frame->ProgrammerLostAtConnection())
         return false;
     // No statement could work on the programmer, and this program never reconnects to it. The
     // loss is one box: the start's connection may have shown it already (its line went to
@@ -314,8 +318,21 @@ std::optional<int> CQelApp::HandOver(CSingleInstance& instance, const QString& p
     // The first went before it took the request: this start may take its place.
     if (reply.outcome == Outcome::Free)
         return std::nullopt;
-    if (request.kind == Kind::Raise)
-        return 0;
+    if (request.kind == Kind::Raise) {
+        if (reply.outcome == Outcome::Queued || reply.outcome == Outcome::Ended)
+            return 0;
+        if (reply.outcome == Outcome::Stopped)
+            return 0;
+        // The first went (killed) as it took the request: this start comes up in its place,
+        // once the place is let go (a process killed lets go of its files as it goes).
+        for (int look = 0; look < kGoneLooks; ++look) {
+            if (!instance.HeldByAnother())
+                return std::nullopt;
+            QThread::msleep(kGoneLookMs);
+        }
+        std::cerr << "qel: the running program did not answer: its window was not raised\n";
+        return kFileNotOpened;
+    }
     if (request.kind == Kind::Open) {
         switch (reply.outcome) {
         case Outcome::Ended: return reply.status;

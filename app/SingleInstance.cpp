@@ -12,14 +12,20 @@
 #include <QLocalSocket>
 
 #include <cstdint>
+#include <cstring>
+#include <iostream>
 #include <optional>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <utility>
 
 namespace {
 
 constexpr int kConnectWaitMs = 1000;
+// How often the first looks that its lock file and socket still bear their names.
+constexpr int kKeepPlaceMs = 1000;
 // How often a later start asks again for the socket of a first start that is still coming up.
 constexpr int kListenLookMs = 50;
 // How often a later start that waits looks whether it was told to end.
@@ -75,6 +81,9 @@ CSingleInstance::CSingleInstance(const QString& name, QObject* parent)
 
 CSingleInstance::~CSingleInstance() {
     if (m_server) {
+        // Only its own socket: another's, put at the name since, stays.
+        if (SocketIsOurs())
+            ::unlink(SocketPath().toLocal8Bit().constData());
         m_server->close();
         RemoveAtForcedEnd(Leftover::Socket, {});
     }
@@ -93,17 +102,58 @@ QString CSingleInstance::LockPath() const {
 }
 
 bool CSingleInstance::Claim() {
-    // Without a folder of the user's own nothing tells of another instance: the program runs
-    // rather than end without a word.
-    if (m_folder.isEmpty())
+    // Without a folder of the user's own nothing tells of another instance: the program runs,
+    // and says that a later start will not find it.
+    if (m_folder.isEmpty()) {
+        SayNoPlace("no runtime folder of this user's own could be found or made");
         return true;
+    }
     if (!m_lock)
         m_lock = std::make_unique<CInstanceLock>(LockPath().toStdString());
     const CInstanceLock::State state = m_lock->Take();
+    if (state == CInstanceLock::State::Unknown)
+        SayNoPlace(LockPath().toStdString() + " cannot be made or locked (" + std::strerror(errno) +
+                   ")");
+    // A lock file another took away under a program that still runs: the program that answers
+    // on the socket is the first, and this start hands over to it.
+    if (state == CInstanceLock::State::Free && SocketAnswers()) {
+        m_lock->Release();
+        return false;
+    }
     // A program ended by force leaves no lock behind.
     if (m_lock->Holds())
         RemoveAtForcedEnd(Leftover::Lock, m_lock->Path());
     return state != CInstanceLock::State::Held;
+}
+
+void CSingleInstance::SayNoPlace(const std::string& why) {
+    std::cerr << "qel: " << why
+              << ": this program cannot tell whether another Qel runs, and a later start will "
+                 "not find it (it opens a program of its own)\n";
+}
+
+bool CSingleInstance::SocketAnswers() const {
+    QLocalSocket socket;
+    socket.connectToServer(SocketPath());
+    const bool answers =
+        socket.waitForConnected(kConnectWaitMs) && PeerIsThisUser(socket.socketDescriptor());
+    socket.abort();
+    return answers;
+}
+
+bool CSingleInstance::SocketIsOurs() const {
+    struct stat named {};
+    return m_socketInode != 0 && ::lstat(SocketPath().toLocal8Bit().constData(), &named) == 0 &&
+           named.st_dev == m_socketDevice && named.st_ino == m_socketInode;
+}
+
+void CSingleInstance::KeepPlace() {
+    // A cleaner of the folder took the lock file or the socket away: each is made again, so
+    // that a later start still finds this program first.
+    if (m_lock && m_lock->Holds() && !m_lock->StillNamed() && m_lock->Restore())
+        RemoveAtForcedEnd(Leftover::Lock, m_lock->Path());
+    if (m_server && !SocketIsOurs() && !SocketAnswers())
+        ListenAgain();
 }
 
 // ---- The first instance ------------------------------------------------------------------------
@@ -111,12 +161,51 @@ bool CSingleInstance::Claim() {
 void CSingleInstance::Listen() {
     if (m_server || m_folder.isEmpty())
         return;
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
     // What a program that ended without closing left: the lock says that none listens now.
     QLocalServer::removeServer(SocketPath());
-    if (!m_server->listen(SocketPath()))
+    ListenAgain();
+    m_keepPlace.setInterval(kKeepPlaceMs);
+    connect(&m_keepPlace, &QTimer::timeout, this, &CSingleInstance::KeepPlace);
+    m_keepPlace.start();
+}
+
+void CSingleInstance::ListenAgain() {
+    // Bound under a name of its own and then renamed into place, so that the server, when it
+    // closes, removes nothing by the socket's name (another's may stand there by then): the
+    // socket is removed by its name only while the name still holds it.
+    const QString bound = SocketPath() + QString(".%1").arg(::getpid());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
         return;
+    struct sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = bound.toLocal8Bit();
+    if (static_cast<size_t>(path.size()) >= sizeof address.sun_path) {
+        ::close(fd);
+        return;
+    }
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()) + 1);
+    ::unlink(path.constData());
+    struct stat made {};
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(path.constData(), 0700) != 0 || ::listen(fd, 50) != 0 ||
+        ::lstat(path.constData(), &made) != 0 ||
+        ::rename(path.constData(), SocketPath().toLocal8Bit().constData()) != 0) {
+        ::unlink(path.constData());
+        ::close(fd);
+        return;
+    }
+    // A server that lost its name keeps its connections (their requests are still served); it
+    // takes no more.
+    if (m_server)
+        m_server->close();
+    m_server = new QLocalServer(this);
+    if (!m_server->listen(fd)) {
+        ::close(fd);
+        return;
+    }
+    m_socketDevice = made.st_dev;
+    m_socketInode = made.st_ino;
     RemoveAtForcedEnd(Leftover::Socket, SocketPath().toStdString());
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection())
@@ -148,6 +237,7 @@ void CSingleInstance::ReadRequest(QLocalSocket* socket) {
         Release(socket);
         return;
     }
+    HoldForTest("serving");
     // One request a connection; what comes after it is read only for a stop.
     m_connections[socket].requested = true;
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
@@ -293,7 +383,10 @@ bool CSingleInstance::HeldByAnother() const {
         return false;
     if (m_lock && m_lock->Holds())
         return false;
-    return CInstanceLock(LockPath().toStdString()).Look() == CInstanceLock::State::Held;
+    const CInstanceLock::State look = CInstanceLock(LockPath().toStdString()).Look();
+    // A first whose lock file a cleaner took away still answers on its socket.
+    return look == CInstanceLock::State::Held ||
+           (look == CInstanceLock::State::Free && SocketAnswers());
 }
 
 CSingleInstance::Reply::Outcome CSingleInstance::Connect(QLocalSocket& socket) const {

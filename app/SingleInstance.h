@@ -23,11 +23,14 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QLocalServer;
@@ -144,10 +147,25 @@ private:
     void Release(QLocalSocket* socket);
     bool IsGone(QLocalSocket* socket) const;
 
+    // Says, on the standard error, that this program cannot be found by later starts.
+    static void SayNoPlace(const std::string& why);
+    // A program of this user's answers on the socket.
+    bool SocketAnswers() const;
+    // The socket's name still holds this program's socket.
+    bool SocketIsOurs() const;
+    // Listens on a new socket, put at the socket's name once it listens.
+    void ListenAgain();
+    // Makes the lock file and the socket again where a cleaner took them away.
+    void KeepPlace();
+
     QString m_name;
     QString m_folder;
     std::unique_ptr<CInstanceLock> m_lock;
     QLocalServer* m_server = nullptr;
+    // The socket this program listens on, as the file system names it.
+    dev_t m_socketDevice = 0;
+    ino_t m_socketInode = 0;
+    QTimer m_keepPlace;
     std::map<QLocalSocket*, Connection> m_connections;
     uint64_t m_lastId = 0;
     // Requests read and not yet taken by the loop: each raises the window once.

@@ -66,6 +66,10 @@ bool Catch() {
     }
     action.sa_handler = OnBrokenPipe;
     ::sigaction(SIGPIPE, &action, nullptr);
+    // A start that executed itself again held them back on the way: one that came meanwhile is
+    // heard now, by the handler just set.
+    const sigset_t ending = CTermSignal::EndingSignals();
+    ::sigprocmask(SIG_UNBLOCK, &ending, nullptr);
     return true;
 }
 
@@ -83,6 +87,14 @@ void Release() {
 } // namespace
 
 void CTermSignal::CatchForTheProcess() { g_forTheProcess = Catch(); }
+
+sigset_t CTermSignal::EndingSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : kEndingSignals)
+        sigaddset(&set, signal);
+    return set;
+}
 
 CTermSignal::CTermSignal(std::function<void(int)> onSignal, QObject* parent)
     : QObject(parent), m_onSignal(std::move(onSignal)) {

@@ -9,6 +9,7 @@
 
 #include <QObject>
 
+#include <csignal>
 #include <functional>
 
 class QSocketNotifier;
@@ -16,8 +17,11 @@ class QSocketNotifier;
 class CTermSignal : public QObject {
     Q_OBJECT
 public:
-    // Catches the ending signals from now on, for good; no watcher need exist yet.
+    // Catches the ending signals from now on, for good; no watcher need exist yet. Signals
+    // that a start held back across its re-start are let through then, and heard.
     static void CatchForTheProcess();
+    // The ending signals, as a set (to hold them back across an exec).
+    static sigset_t EndingSignals();
 
     // onSignal runs on the event loop with the signal's number, once for every signal, also
     // for one that came before this watcher. A watcher that found no catch for the process

@@ -36,8 +36,8 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -92,6 +92,7 @@ std::vector<HeldMessage>& HeldMessages() {
 struct StartLine {
     char** argv = nullptr;
     const CSingleInstance* instance = nullptr;
+    bool scriptStart = false;
     std::string display;  // the -display option's value, when given
     std::string platform; // the -platform option's value, when given
 };
@@ -119,6 +120,12 @@ std::string QtCause(const QString& fatal = {}) {
     return cause.simplified().toStdString();
 }
 
+// What a start ends with when it was told to end before it began: a script start as an
+// aborted run, a window start as a window closed.
+int EndedBeforeStart(bool scriptStart) {
+    return scriptStart ? ScriptExitStatus({ScriptEnd::Aborted, 0}) : 0;
+}
+
 void MessagesWithoutDisplay(QtMsgType type, const QMessageLogContext& context,
                             const QString& message) {
     if (type != QtFatalMsg) {
@@ -127,10 +134,19 @@ void MessagesWithoutDisplay(QtMsgType type, const QMessageLogContext& context,
         return;
     }
     // Another start became the first meanwhile: this start hands its request over to it, as
-    // it would have at its first look, by starting again.
+    // it would have at its first look, by starting again. A signal is not lost on the way: one
+    // noted already ends this start here, and one that comes from now on waits, held, for the
+    // new image, which hears it as it begins.
     if (g_start.instance && g_start.instance->HeldByAnother() && g_start.argv) {
+        const sigset_t held = CTermSignal::EndingSignals();
+        sigset_t before;
+        ::sigprocmask(SIG_BLOCK, &held, &before);
+        HoldForTest("re-start");
+        if (StopSignal() != 0)
+            std::_Exit(EndedBeforeStart(g_start.scriptStart));
         std::cout.flush();
         ::execv("/proc/self/exe", g_start.argv);
+        ::sigprocmask(SIG_SETMASK, &before, nullptr);
     }
     const std::string cause = QtCause(message);
     // A display not there is said in Qt's line about it; the plugin's lines after it add
@@ -156,12 +172,6 @@ void SayHeldMessages() {
             g_qtMessages(held.type, context, held.text);
     }
     HeldMessages().clear();
-}
-
-// What a start ends with when it was told to end before it began: a script start as an
-// aborted run, a window start as a window closed.
-int EndedBeforeStart(bool scriptStart) {
-    return scriptStart ? ScriptExitStatus({ScriptEnd::Aborted, 0}) : 0;
 }
 
 // A later start: when another Qel holds the place, the command line's file or script is
@@ -223,7 +233,7 @@ int main(int argc, char** argv) {
         qtArguments.push_back(argument.data());
     qtArguments.push_back(nullptr);
     int qtCount = static_cast<int>(qtArguments.size()) - 1;
-    g_start = {argv, instance.get(), QtOption(line.passedOn, "display"),
+    g_start = {argv, instance.get(), scriptStart, QtOption(line.passedOn, "display"),
                QtOption(line.passedOn, "platform")};
     HoldForTest("first-look");
     // A start takes the place only once it knows it can be the first (its window system is

@@ -282,6 +282,12 @@ qel_allow(buffer/PageAssembler.cpp CPageAssembler::~CPageAssembler remove "${qel
 qel_allow(buffer/PageAssembler.cpp CPageAssembler::Finish remove "${qel_pages}")
 qel_allow(tools/qelconv/ConversionSignals.cpp RemoveTemporary remove "a save's new file beside \
 its target, removed in the signal handler that ends the conversion before it is whole")
+# The running program's socket in the user's runtime folder: bound under a name of its own,
+# renamed into place, and removed at the end only while the name still holds it.
+set(qel_instance_socket "the single-instance socket in the user's runtime folder")
+qel_allow(app/SingleInstance.cpp CSingleInstance::ListenAgain remove "${qel_instance_socket}")
+qel_allow(app/SingleInstance.cpp CSingleInstance::ListenAgain rename "${qel_instance_socket}")
+qel_allow(app/SingleInstance.cpp CSingleInstance::~CSingleInstance remove "${qel_instance_socket}")
 # The emulated programmer's socket, an old one removed before it listens and its own when it
 # stops.
 qel_allow(usb/EmulatorWire.h WireListen remove "the emulator's socket")

@@ -78,6 +78,11 @@ enum ControllerMessage : uint32_t {
     IDS_CTRL_SNO_BUSY_NOT_SAVED = 60405,
     // Said once a wait for the control file held elsewhere lasts.
     IDS_CTRL_SNO_WAITING = 60406,
+    // A wait for the control file the operator cancelled (taking a number, saving), and one the
+    // program's end stopped (followed by the signal, ": " and the file).
+    IDS_CTRL_SNO_WAIT_CANCELLED = 60407,
+    IDS_CTRL_SNO_WAIT_CANCELLED_NOT_SAVED = 60408,
+    IDS_CTRL_SNO_WAIT_ENDED = 60409,
     IDS_CTRL_NO_REPORT_YET = 60732,
     IDS_CTRL_JTAG_NEEDS_ON_LINE = 60810,
     // The serial numbering's lines in a socket's cell; the second is followed by the number.

@@ -387,25 +387,41 @@ bool CSerialNumDlg::LockFile(CFileLock& lock, LockFor purpose) {
     // it), and a signal that ends the program ends the wait.
     IProgress* shown = nullptr;
     bool said = false;
+    // Why the wait ended before the file was had: the user's Cancel, or the program's end.
+    enum class Ended { Waiting, Cancelled, Signalled } ended = Ended::Waiting;
     const bool locked =
         lock.Lock(ResolveWindowsPath(m_fileName), kStuckMs, [&](const CFileLock::Wait& wait) {
             PumpMessages();
-            if (TerminationRequested())
+            if (TerminationRequested()) {
+                ended = Ended::Signalled;
                 return false;
+            }
             if (wait.waitedMs < kSayWaitAfterMs)
                 return true;
             if (!said) {
                 said = true;
                 shown = SayWaiting();
             }
-            return !shown || shown->Advance(wait.heldMs);
+            if (shown && !shown->Advance(wait.heldMs)) {
+                ended = Ended::Cancelled;
+                return false;
+            }
+            return true;
         });
     const int error = errno;
     if (shown)
         shown->End();
     if (locked)
         return true;
-    if (error == EWOULDBLOCK && purpose == LockFor::Saving)
+    // A wait that was given up says so, not that the file stayed held.
+    const bool saving = purpose == LockFor::Saving;
+    if (ended == Ended::Cancelled)
+        Refuse(saving ? IDS_CTRL_SNO_WAIT_CANCELLED_NOT_SAVED : IDS_CTRL_SNO_WAIT_CANCELLED,
+               m_fileName);
+    else if (ended == Ended::Signalled)
+        Refuse(IDS_CTRL_SNO_WAIT_ENDED,
+               Format("%s: %s", SignalName(TerminationSignal()), m_fileName.c_str()));
+    else if (error == EWOULDBLOCK && saving)
         Refuse(IDS_CTRL_SNO_BUSY_NOT_SAVED, m_fileName);
     else
         FileFailed(SnoStep::Open, error);

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -28,13 +29,24 @@ timer_t g_timer{};
 // the handler never reads a path half copied.
 constexpr size_t kPathRoom = 4096;
 char g_leftovers[3][kPathRoom];
+// The file each path names as this process made it (device 0: any): another process's file put
+// at the name since is never removed.
+dev_t g_leftoverDevices[3];
+ino_t g_leftoverInodes[3];
 
 // The socket goes before the lock: once the lock's file is gone another start may take the
 // place, and the socket it makes then is its own.
 void RemoveLeftovers() {
-    for (int what : {static_cast<int>(Leftover::Socket), static_cast<int>(Leftover::Lock)})
-        if (g_leftovers[what][0])
-            ::unlink(g_leftovers[what]);
+    for (int what : {static_cast<int>(Leftover::Socket), static_cast<int>(Leftover::Lock)}) {
+        if (!g_leftovers[what][0])
+            continue;
+        struct stat named {};
+        if (g_leftoverDevices[what] != 0 &&
+            (::lstat(g_leftovers[what], &named) != 0 || named.st_dev != g_leftoverDevices[what] ||
+             named.st_ino != g_leftoverInodes[what]))
+            continue;
+        ::unlink(g_leftovers[what]);
+    }
     if (const char* folder = g_leftovers[static_cast<int>(Leftover::TempFolder)]; folder[0])
         RemoveFolderInHandler(folder);
 }
@@ -101,6 +113,10 @@ void RemoveAtForcedEnd(Leftover what, const std::string& path) {
     char* room = g_leftovers[static_cast<int>(what)];
     // A path too long for the room is not kept: nothing rather than a cut name is removed.
     room[0] = '\0';
+    struct stat made {};
+    const bool known = !path.empty() && ::lstat(path.c_str(), &made) == 0;
+    g_leftoverDevices[static_cast<int>(what)] = known ? made.st_dev : 0;
+    g_leftoverInodes[static_cast<int>(what)] = known ? made.st_ino : 0;
     if (path.size() < kPathRoom)
         std::memcpy(room, path.c_str(), path.size() + 1);
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);

@@ -22,7 +22,8 @@ void NoteScriptRunInProgress(bool running);
 // aborted (runStatus) rather than with a status of 0, as the program's own end would.
 void NoteRunStoppedByEnd();
 // What the process leaves behind unless it is removed: the forced end removes it before it ends
-// the process. Kept for the handler (an empty path: nothing to remove).
+// the process. Kept for the handler (an empty path: nothing to remove), with the file the path
+// names now: the lock and the socket are removed only while the name still holds that file.
 enum class Leftover { Lock, Socket, TempFolder };
 void RemoveAtForcedEnd(Leftover what, const std::string& path);
 // From the ending signals' handler: async-signal-safe; arms the timer once.

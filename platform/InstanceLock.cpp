@@ -21,8 +21,9 @@ struct flock WholeFile() {
 
 // Whether the open file is still the one that bears the name: a holder removes its file as it
 // lets go, and another start may have made a new one since.
-bool StillNamed(int fd, const std::string& path) {
-    struct stat open {}, named{};
+bool NameHoldsFile(int fd, const std::string& path) {
+    struct stat open {
+    }, named{};
     return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
@@ -48,7 +49,7 @@ CInstanceLock::State CInstanceLock::Take() {
             ::close(fd);
             return error == EAGAIN || error == EACCES ? State::Held : State::Unknown;
         }
-        if (StillNamed(fd, m_path)) {
+        if (NameHoldsFile(fd, m_path)) {
             m_fd = fd;
             // For a person who looks: which process holds it.
             const std::string pid = std::to_string(::getpid()) + '\n';
@@ -78,8 +79,34 @@ CInstanceLock::State CInstanceLock::Look() const {
 void CInstanceLock::Release() {
     if (m_fd < 0)
         return;
-    // Removed while still held: a start that comes now finds no file, or one of its own.
-    ::unlink(m_path.c_str());
+    // Removed while still held: a start that comes now finds no file, or one of its own. Only
+    // this lock's own file: another start's, made at the name after a cleaner removed this
+    // one, stays.
+    if (NameHoldsFile(m_fd, m_path))
+        ::unlink(m_path.c_str());
     ::close(m_fd);
     m_fd = -1;
+}
+
+bool CInstanceLock::StillNamed() const { return m_fd >= 0 && NameHoldsFile(m_fd, m_path); }
+
+bool CInstanceLock::Restore() {
+    if (m_fd < 0 || StillNamed())
+        return true;
+    // The name lost its file (a cleaner of the folder): a new one, locked, takes its place, so
+    // that the next start finds this program first. Another process that made one meanwhile
+    // keeps it.
+    const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    struct flock lock = WholeFile();
+    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+        ::close(fd);
+        return false;
+    }
+    ::close(m_fd);
+    m_fd = fd;
+    const std::string pid = std::to_string(::getpid()) + '\n';
+    [[maybe_unused]] const bool told = ::pwrite(fd, pid.data(), pid.size(), 0) >= 0;
+    return true;
 }

@@ -12,9 +12,9 @@
 class CInstanceLock {
 public:
     enum class State {
-        Free,      // nobody holds it
-        Held,      // another process holds it
-        Unknown,   // no lock file can be made or read: nothing tells of another process
+        Free,    // nobody holds it
+        Held,    // another process holds it
+        Unknown, // no lock file can be made or read: nothing tells of another process
     };
 
     explicit CInstanceLock(std::string path);
@@ -27,8 +27,14 @@ public:
     State Take();
     // Whether another process holds it, without taking it.
     State Look() const;
-    // Removes the file and lets the lock go; nothing when not held.
+    // Removes the file (when the name still holds it) and lets the lock go; nothing when not
+    // held.
     void Release();
+    // The name still holds the file this object holds locked.
+    bool StillNamed() const;
+    // A holder whose file lost its name makes a new one there and holds it instead; false when
+    // the name holds another process's file, or none can be made.
+    bool Restore();
     bool Holds() const { return m_fd >= 0; }
     const std::string& Path() const { return m_path; }
 

@@ -8,7 +8,10 @@
 // point: "first-look" (a start before it looks for a running program), "window-system" (a
 // start that found the place free, before it reaches its window system; the place not taken),
 // "before-window" (the first start, its place claimed, before its window), "waiting-for-first"
-// (a later start waiting for a first that is still coming up).
+// (a later start waiting for a first that is still coming up), "re-start" (a start without a
+// window system that found another first meanwhile, about to start itself again to hand over,
+// its ending signals held back), "serving" (the first, a request read, before it answers).
+// QEL_TEST_HOLD_AT may name several, separated by commas: each is held in its turn.
 void HoldForTest(const char* point);
 
 // With QEL_TEST_HOLD_MAIN_THREAD naming the point, the main thread stops there for good, as a

@@ -4,9 +4,9 @@
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
+#include "ui/PrintPreviewWindow.h"
 
 #include <QPaintEngine>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 #include <fcntl.h>
@@ -139,16 +139,9 @@ bool PrintKeepingTheOldFile(QPrinter& printer, const std::function<bool(QPrinter
 }
 
 void PreviewKeepingTheOldFile(QPrinter& printer, QWidget* parent,
-                              const std::function<bool(QPrinter&)>& print) {
-    QPrintPreviewDialog preview(&printer, parent);
-    // The preview draws its pages on a picture engine; anything else is its Print button.
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&print](QPrinter* target) {
-                         const QPaintEngine* engine = target->paintEngine();
-                         if (engine && engine->type() == QPaintEngine::Picture)
-                             print(*target);
-                         else
-                             PrintKeepingTheOldFile(*target, print);
-                     });
+                              const std::function<bool(QPrinter&)>& print,
+                              const std::function<uint64_t(QPrinter&)>& pages,
+                              const std::function<void(QPrinter&)>& printAll) {
+    CPrintPreviewWindow preview(printer, parent, print, pages, printAll);
     preview.exec();
 }

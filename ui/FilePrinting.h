@@ -2,6 +2,7 @@
 // Printing that may go to a file (Print to File, a PDF): the file the user names is replaced
 // only by a whole one, and stays as it was otherwise.
 
+#include <cstdint>
 #include <functional>
 
 class QPrinter;
@@ -15,8 +16,11 @@ class QWidget;
 // printed whole.
 bool PrintKeepingTheOldFile(QPrinter& printer, const std::function<bool(QPrinter&)>& print);
 
-// Print Preview on the printer: the preview draws its pages with print, and its own Print
-// button prints through PrintKeepingTheOldFile, as the Print command does. Returns when the
-// preview has closed.
+// Print Preview on the printer (CPrintPreviewWindow): the preview draws the page it shows with
+// print (the printer's range naming that page alone), pages gives the document's page count, and
+// its own Print button runs printAll, as the Print command does. Returns when the preview has
+// closed.
 void PreviewKeepingTheOldFile(QPrinter& printer, QWidget* parent,
-                              const std::function<bool(QPrinter&)>& print);
+                              const std::function<bool(QPrinter&)>& print,
+                              const std::function<uint64_t(QPrinter&)>& pages,
+                              const std::function<void(QPrinter&)>& printAll);

@@ -6,6 +6,7 @@
 #include "buffer/ObjFileRead.h"
 #include "formats/FormatTable.h"
 #include "formats/JedFileRead.h"
+#include "platform/Progress.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "ui/FilePrinting.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -515,7 +517,16 @@ uint64_t CObjView::PrintDocument(QPrinter& printer) {
         to = std::min<uint64_t>(pages, static_cast<uint64_t>(std::max(printer.toPage(), 1)));
     }
     const uint32_t perLine = ViewGeometry::AddressesPerLine(m_model.Layout());
+    // Many pages (a large file printed whole) show how far the printing has come, and stop
+    // where the user asks: a printer is told to drop what it had, a file is not kept.
+    const bool preview =
+        printer.paintEngine() && printer.paintEngine()->type() == QPaintEngine::Picture;
+    CProgressRun run(preview ? nullptr : ProgressService(), "Printing", to - from + 1);
     for (uint64_t p = from; p <= to; ++p) {
+        if (!run.At(p - from)) {
+            printer.abort();
+            return 0;
+        }
         if (p > from)
             printer.newPage();
         painter.setPen(Qt::black);
@@ -554,8 +565,14 @@ void CObjView::OnFilePrint(QPrinter& printer) {
 }
 
 void CObjView::OnFilePrintPreview(QPrinter& printer) {
-    PreviewKeepingTheOldFile(printer, this,
-                             [this](QPrinter& target) { return PrintDocument(target) > 0; });
+    PreviewKeepingTheOldFile(
+        printer, this, [this](QPrinter& target) { return PrintDocument(target) > 0; },
+        [this](QPrinter& target) { return PageCount(target); },
+        [this](QPrinter& target) { OnFilePrint(target); });
+}
+
+uint64_t CObjView::PageCount(QPrinter& printer) {
+    return ViewPrint::PageCount(m_model.LineCount(), PrintLinesPerPage(printer));
 }
 
 // ---- Scrolling ---------------------------------------------------------------------------------

@@ -88,6 +88,8 @@ public:
     uint64_t PrintDocument(QPrinter& printer);
     // Text lines a printed page of this printer holds below its header.
     int PrintLinesPerPage(QPrinter& printer) const;
+    // The pages the window's contents take on the printer.
+    uint64_t PageCount(QPrinter& printer);
     // The drag timer's work (scrolling while the pointer is outside the window).
     void OnDragTimer();
     // Another program changed the file.

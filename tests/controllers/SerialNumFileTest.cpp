@@ -10,6 +10,7 @@
 #include "platform/RegistryKey.h"
 #include "platform/ShellState.h"
 #include "platform/StringTable.h"
+#include "platform/Termination.h"
 #include "platform/TextUtil.h"
 #include "tests/controllers/TwoProcesses.h"
 #include "tests/support/FakeClock.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -1164,7 +1166,7 @@ TEST_F(SerialNumFileTest, AStuckHolderRefusesTheNumberAfterAMinuteWithoutAChange
 // A holder that only works slowly (its write and sync on a busy disk) is waited for past any
 // few seconds, and so is a file that stations keep taking turns on, each turn a new copy of
 // it: the number comes once the file is free. A wait that lasts is said once; the operator's
-// Cancel of its progress stops it, with the message of a file held.
+// Cancel of its progress stops it, and so does the program's end, each said as what it was.
 TEST_F(SerialNumFileTest, ASlowHolderOrStationsTakingTurnsAreWaitedFor) {
     struct Case {
         const char* name;
@@ -1175,12 +1177,15 @@ TEST_F(SerialNumFileTest, ASlowHolderOrStationsTakingTurnsAreWaitedFor) {
         // The operator cancels the wait's progress at its nth look (negative: never).
         int cancelAt;
         const char* number;
+        // The program is told to end this many seconds into the wait (0: never).
+        uint64_t signalAt = 0;
     };
     const Case cases[] = {
         {"held 7 s by a slow write", 7, 0, -1, "0000"},
         {"held 55 s by a slower write", 55, 0, -1, "0000"},
         {"stations taking turns for 110 s", 110, 40, -1, "0002"},
         {"wait cancelled", 30, 0, 3, nullptr},
+        {"program told to end", 30, 0, -1, nullptr, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1214,11 +1219,14 @@ TEST_F(SerialNumFileTest, ASlowHolderOrStationsTakingTurnsAreWaitedFor) {
             }
             if (at >= c.freedAt * 1000)
                 holder.Unlock();
+            if (c.signalAt && at >= c.signalAt * 1000 && !TerminationRequested())
+                RequestTermination(SIGTERM);
             return false;
         };
         CSerialNumDlg::Taken number;
         const bool taken = serial.TakeSerial(number);
         ui.onPump = nullptr;
+        ResetTermination();
         EXPECT_EQ(ui.notes, std::vector<std::string>{LoadString(IDS_CTRL_SNO_WAITING) + path});
         EXPECT_GE(saidAt, 1000u);
         EXPECT_LE(saidAt, 2000u);
@@ -1231,8 +1239,10 @@ TEST_F(SerialNumFileTest, ASlowHolderOrStationsTakingTurnsAreWaitedFor) {
         } else {
             EXPECT_FALSE(taken);
             EXPECT_LT(clock.NowMs() - start, 3000u);
-            EXPECT_EQ(ui.Errors(),
-                      std::vector<std::string>{LoadString(IDS_CTRL_SNO_FILE_BUSY) + path});
+            const std::string said = c.signalAt
+                                         ? LoadString(IDS_CTRL_SNO_WAIT_ENDED) + "SIGTERM: " + path
+                                         : LoadString(IDS_CTRL_SNO_WAIT_CANCELLED) + path;
+            EXPECT_EQ(ui.Errors(), std::vector<std::string>{said});
         }
         holder.Unlock();
         ui.progress = nullptr;

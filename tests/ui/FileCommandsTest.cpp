@@ -13,6 +13,7 @@
 #include "app/RprtDoc.h"
 #include "app/RprtView.h"
 #include "buffer/ObjDoc.h"
+#include "buffer/ObjFileRead.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/Profile.h"
@@ -29,6 +30,7 @@
 #include "ui/CommandTable.h"
 #include "view/ObjView.h"
 
+#include "ui/PrintPreviewWindow.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -40,9 +42,10 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -52,6 +55,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 using GuiTest::Find;
 
@@ -495,6 +499,59 @@ TEST_F(FileCommandsTest, PrintPreviewShowsTheReport) {
     report->SetModifiedFlag(false);
 }
 
+// Print Preview of a 64 MiB file draws only the page it shows: the window opens on page 1 of
+// the whole count, turns to the last page drawing that one alone, reads no more of the file
+// than those pages, and Esc closes it. (How long it takes and how much memory it holds at
+// 16, 64 and 256 MiB is the benchmark's.)
+TEST_F(FileCommandsTest, PrintPreviewOfALargeFileDrawsOnlyThePageItShows) {
+    using MenuDriving::Road;
+    const std::string path = m_folder + "large.bin";
+    {
+        std::ofstream out(path, std::ios::binary);
+        const std::vector<char> block(1 << 20, '\x5A');
+        for (int mib = 0; mib < 64; ++mib)
+            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    CMainFrame frame;
+    frame.show();
+    CObjDoc* document = frame.Documents().OpenObjectFileAt(path);
+    ASSERT_NE(document, nullptr);
+    const uint64_t loadsBefore = document->GetObjFile().GetReader()->GetPageLoadCount();
+    bool looked = false;
+    GuiTest::OnNextModal([&](QDialog& dialog) {
+        auto* preview = qobject_cast<CPrintPreviewWindow*>(&dialog);
+        ASSERT_NE(preview, nullptr);
+        looked = true;
+        ASSERT_TRUE(GuiTest::WaitUntil([&] { return preview->PagesDrawn() > 0; }));
+        EXPECT_EQ(preview->CurrentPage(), 1u);
+        // 4 Mi lines of 16 bytes: tens of thousands of pages, every one counted.
+        EXPECT_GT(preview->PageCount(), 40000u);
+        EXPECT_NE(Find<QLabel>(dialog, "pageCount")
+                      ->text()
+                      .toStdString()
+                      .find(std::to_string(preview->PageCount())),
+                  std::string::npos);
+        const uint64_t drawn = preview->PagesDrawn();
+        EXPECT_LE(drawn, 3u);
+        Find<QToolBar>(dialog, "previewBar");
+        for (QAction* action : dialog.findChildren<QAction*>())
+            if (action->objectName() == "lastPage")
+                action->trigger();
+        EXPECT_EQ(preview->CurrentPage(), preview->PageCount());
+        EXPECT_EQ(Find<QSpinBox>(dialog, "pageNumber")->value(),
+                  static_cast<int>(preview->PageCount()));
+        EXPECT_LE(preview->PagesDrawn() - drawn, 2u);
+        GuiTest::Screenshot(dialog, "print-preview-last-page");
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    ASSERT_TRUE(MenuDriving::Choose(frame, "File", ID_FILE_PRINT_PREVIEW, Road::Keyboard));
+    ASSERT_TRUE(GuiTest::WaitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_TRUE(looked);
+    // The first page pair, the last, and the pages a page on the way shows: never the file.
+    EXPECT_LT(document->GetObjFile().GetReader()->GetPageLoadCount() - loadsBefore, 8u);
+    frame.Documents().CloseAllDocuments(false);
+}
+
 // The Print button of Print Preview prints to a file as Print does: onto a disk with no room for
 // the new PDF (where the test may mount one), the old file stays and a box says why; with room,
 // the new PDF replaces it. From a report window and from an object window, through the menu.
@@ -517,7 +574,7 @@ TEST_F(FileCommandsTest, PrintPreviewsPrintKeepsTheOldFileWhenTheNewOneCannotBeW
     // The preview's Print: the print dialog takes the file the printer names, and Yes to
     // printing over the file that is there where the dialog asks.
     const auto printFromPreview = [&](QDialog& dialog) {
-        auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog);
+        auto* preview = qobject_cast<CPrintPreviewWindow*>(&dialog);
         ASSERT_NE(preview, nullptr);
         preview->printer()->setOutputFormat(QPrinter::PdfFormat);
         preview->printer()->setOutputFileName(QString::fromStdString(pdf));

@@ -170,27 +170,57 @@ if part links; then
         fail "pulled out among the settings: not pulled where the fault was put"
     since_mark | matches '^HK' && fail "pulled out among the settings: the next statement ran"
 
-    # The adapter pulled out at the start's own connection, before the first statement: one box
-    # says so, and the shell hears it; the script is not run, which the shell hears too, and
-    # no statement of it goes to the programmer.
-    restart_emulator --model Vireo --fault unplugat=HD80
-    printf 'TYPE 1256\r\nBLANKKEY NOSTOP\r\n' > "$jobs/START.SCR"
-    mark=$(log_mark)
-    rm -f "$work/answered"
-    start at-start "$jobs/START.SCR"
-    operate
-    finish
-    [ "$status" = 2 ] || fail "pulled out at the start: exit status $status"
-    [ "$(answered_boxes)" = 1 ] ||
-        fail "pulled out at the start: $(answered_boxes) boxes: $(cat "$work/answered")"
-    said=$(grep '^qel: ' "$work/at-start.err" | sed "s|^qel: $jobs/START.SCR: ||")
-    [ "$(echo "$said" | head -1)" = "The programmer has been unplugged. This OSTRAVIX runs the script of its command line and does not reconnect to a programmer: plug it in again and start the script again." ] ||
-        fail "pulled out at the start: the shell was not told the box: $said"
-    [ "$(echo "$said" | sed -n 2p)" = "Script not run: the programmer was unplugged before the script began, and this OSTRAVIX does not reconnect to it. Plug it in again and start the script again." ] ||
-        fail "pulled out at the start: the shell was not told that the script did not run: $said"
-    [ "$(echo "$said" | wc -l)" = 2 ] || fail "pulled out at the start: told $said"
-    since_mark | matches '^HD80' || fail "pulled out at the start: not pulled where the fault was put"
-    since_mark | matches 'SetDeviceType 1256\|^HT' && fail "pulled out at the start: the script ran"
+    # The adapter pulled out at the start's own connection, before the first statement (as the
+    # programmer is identified, or as its settings are read): one box says so, and the shell
+    # hears it; the script is not run, which the shell hears too, and no statement of it goes
+    # to the programmer. A programmer pulled as it is identified is no programmer of another
+    # kind.
+    for at in D HD80; do
+        restart_emulator --model Vireo --fault unplugat=$at
+        printf 'TYPE 1256\r\nBLANKKEY NOSTOP\r\n' > "$jobs/START.SCR"
+        mark=$(log_mark)
+        rm -f "$work/answered"
+        start at-start "$jobs/START.SCR"
+        operate
+        finish
+        [ "$status" = 2 ] || fail "pulled out at $at: exit status $status"
+        [ "$(answered_boxes)" = 1 ] ||
+            fail "pulled out at $at: $(answered_boxes) boxes: $(cat "$work/answered")"
+        said=$(grep '^qel: ' "$work/at-start.err" | sed "s|^qel: $jobs/START.SCR: ||")
+        [ "$(echo "$said" | head -1)" = "The programmer has been unplugged. This OSTRAVIX runs the script of its command line and does not reconnect to a programmer: plug it in again and start the script again." ] ||
+            fail "pulled out at $at: the shell was not told the box: $said"
+        [ "$(echo "$said" | sed -n 2p)" = "Script not run: the programmer was unplugged before the script began, and this OSTRAVIX does not reconnect to it. Plug it in again and start the script again." ] ||
+            fail "pulled out at $at: the shell was not told that the script did not run: $said"
+        [ "$(echo "$said" | wc -l)" = 2 ] || fail "pulled out at $at: told $said"
+        since_mark | matches "^$at" || fail "pulled out at $at: not pulled where the fault was put"
+        since_mark | matches 'SetDeviceType 1256\|^HT' && fail "pulled out at $at: the script ran"
+    done
+
+    # The adapter pulled out as a Read ends: as its status is asked (the device's bytes are
+    # then no read that passed, and are not saved), or as the passed read's report returns the
+    # programmer to idle (the file is whole, and saved). Either is said once, as unplugged.
+    for at in HL HI; do
+        restart_emulator --model Vireo --fault unplugat=$at
+        printf 'TYPE 1256\r\nREADKEY NOSTOP OUT.BIN\r\n' > "$jobs/READ.SCR"
+        rm -f "$jobs/OUT.BIN" "$work/answered"
+        mark=$(log_mark)
+        start read-end "$jobs/READ.SCR"
+        operate
+        finish
+        [ "$status" = 2 ] || fail "pulled out at a read's $at: exit status $status"
+        [ "$(answered_boxes)" = 1 ] ||
+            fail "pulled out at a read's $at: $(answered_boxes) boxes: $(cat "$work/answered")"
+        grep '^qel: ' "$work/read-end.err" | head -1 | matches -F "The programmer has been unplugged." ||
+            fail "pulled out at a read's $at: not told: $(cat "$work/read-end.err")"
+        grep -q 'showed no message' "$work/read-end.err" && fail "pulled out at a read's $at: no word"
+        since_mark | sed -n '/^FXR/,$p' | matches "^$at" ||
+            fail "pulled out at a read's $at: not pulled where the fault was put"
+        if [ "$at" = HI ]; then
+            [ "$(stat -c %s "$jobs/OUT.BIN")" = 32768 ] || fail "pulled out at HI: the read not saved"
+        else
+            [ ! -e "$jobs/OUT.BIN" ] || fail "pulled out at HL: a read that did not pass was saved"
+        fi
+    done
 
     # A link lost during a run: the adapter unplugged and plugged in again while the script waits
     # (in a program it runs, which goes on when the test says). The blank check says so once,

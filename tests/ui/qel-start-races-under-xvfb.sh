@@ -6,7 +6,10 @@
 # never that a running program did not answer. A script handed to a program that runs its own
 # command line's script is said not to have run. A start from a shell that ignores SIGINT keeps
 # ignoring it. A signal early in a start ends it, by force when its main thread is held, and
-# leaves no lock, socket or temporary folder behind.
+# leaves no lock, socket or temporary folder behind, also one that comes as the start executes
+# itself again to hand over. A lock file and socket a cleaner took away are made again, and
+# nobody removes another's; a later start whose first is killed comes up in its place; a lock
+# that cannot be made is said.
 set -euo pipefail
 
 qel=$1
@@ -168,4 +171,80 @@ finish
 took=$(($(now_ms) - sent))
 [ "$status" != 124 ] || fail "main thread held: not ended by the bound"
 [ -z "$(leftovers)" ] || fail "main thread held: left behind: $(leftovers)"
+
+# 6. A start without a display, held as it is about to reach its window system while a window
+# start becomes the first; let go, it finds it has no display and starts itself again to hand
+# its script over: a signal at that moment ends it as aborted (3), its script not run.
+rm -f "$jobs/ran"
+hold=$work/hold-restart
+QEL_TEST_HOLD_AT=window-system,re-start QEL_TEST_HOLD_FILE=$hold "${no_display[@]}" \
+    "$jobs/MARK.SCR" > "$work/restart.out" 2> "$work/restart.err" &
+restarting=$!
+until_true "[ -e '$hold' ]" || fail "re-start: never held"
+start first
+until_true "window_up && [ -S '$XDG_RUNTIME_DIR/qel.socket' ]" || fail "re-start: no first"
+rm -f "$hold"
+until_true "[ -e '$hold' ]" || fail "re-start: never held as it starts again"
+kill -TERM "$restarting"
+rm -f "$hold"
+status=0
+wait "$restarting" || status=$?
+[ "$status" = 3 ] || fail "re-start: exit status $status: $(cat "$work/restart.err")"
+[ ! -e "$jobs/ran" ] || fail "re-start: the script ran"
+
+# 7. A cleaner of the runtime folder takes the first's lock file away, then its socket too: a
+# start at once still hands over to the first, which makes both again; nothing of it is removed
+# by another's end, and one program runs.
+mark=$(wc -l < "$log")
+rm -f "$XDG_RUNTIME_DIR/qel.lock"
+status=0
+timeout "$patience" "$qel" "$jobs/GOOD.SCR" > "$work/cleaned.out" 2> "$work/cleaned.err" ||
+    status=$?
+[ "$status" = 0 ] || fail "lock removed: exit status $status: $(cat "$work/cleaned.err")"
+tail -n +$((mark + 1)) "$log" | matches -F "> RunScript ($jobs/GOOD.SCR)" ||
+    fail "lock removed: the script did not run in the first"
+rm -f "$XDG_RUNTIME_DIR/qel.lock" "$XDG_RUNTIME_DIR/qel.socket"
+until_true "[ -e '$XDG_RUNTIME_DIR/qel.lock' ] && [ -S '$XDG_RUNTIME_DIR/qel.socket' ]" ||
+    fail "cleaned: the first did not make its lock and socket again"
+status=0
+timeout "$patience" "$qel" "$jobs/GOOD.SCR" > "$work/cleaned2.out" 2> "$work/cleaned2.err" ||
+    status=$?
+[ "$status" = 0 ] || fail "cleaned: exit status $status: $(cat "$work/cleaned2.err")"
+[ "$(pgrep -c -P $$ -x qel)" = 1 ] || fail "cleaned: $(pgrep -c -P $$ -x qel) programs run"
+[ -e "$XDG_RUNTIME_DIR/qel.lock" ] && [ -S "$XDG_RUNTIME_DIR/qel.socket" ] ||
+    fail "cleaned: the first's lock or socket went with another start"
+kill -TERM "$app"
+finish
+[ -z "$(leftovers)" ] || fail "cleaned: left behind: $(leftovers)"
+
+# 8. A plain start that waits on the first, which is killed (-9) as it reads the request: the
+# later start comes up in its place, never ends without a window or a word.
+hold=$work/hold-serving
+QEL_TEST_HOLD_AT=serving QEL_TEST_HOLD_FILE=$hold "$qel" > "$work/killed.out" 2> "$work/killed.err" &
+app=$!
+until_true "window_up && [ -S '$XDG_RUNTIME_DIR/qel.socket' ]" || fail "killed first: no window"
+"$qel" > "$work/plain.out" 2> "$work/plain.err" &
+plain=$!
+until_true "[ -e '$hold' ]" || fail "killed first: the request never came"
+kill -KILL "$app"
+wait "$app" 2> /dev/null || true
+rm -f "$hold"
+app=$plain
+until_true "window_up && [ -S '$XDG_RUNTIME_DIR/qel.socket' ] || ! kill -0 $plain 2> /dev/null" || true
+kill -0 "$plain" 2> /dev/null ||
+    fail "killed first: the later start ended without coming up: $(cat "$work/plain.err")"
+kill -TERM "$app"
+finish
+[ "$status" = 0 ] || fail "killed first: the later start ended with status $status"
+
+# 9. A runtime folder where the lock file cannot be made (a folder bears its name): the start
+# says so, and runs.
+mkdir "$XDG_RUNTIME_DIR/qel.lock"
+start nolock
+until_true "window_up" || fail "no lock: no window"
+matches -F "cannot tell whether another Qel runs" "$work/nolock.err" ||
+    fail "no lock: not said: $(cat "$work/nolock.err")"
+kill -TERM "$app"
+finish
+rmdir "$XDG_RUNTIME_DIR/qel.lock"
 echo "starts that race take the place only when they can be the first; the held start ended ${took} ms after SIGTERM"
