@@ -23,6 +23,9 @@ enum : uint32_t {
     // Before a save over a file another program changed since the window read it; %s is its
     // path. Followed by IDS_SAVE_OVER_KEEPS and the backup's name where the save keeps one.
     IDS_SAVE_OVER_CHANGED = 60207,
+    // A save onto a name of a format only read, or onto the file such a window read: %s the
+    // path, %s that format's name, %s the format saved in, %s a name of that format.
+    IDS_SAVE_UNWRITTEN_FORMAT = 60208,
     // Marks a window whose read from a device broke off, and one whose file was not loaded
     // whole.
     IDS_INCOMPLETE_READ_MARK = 60250,

@@ -5,6 +5,7 @@
 #include "formats/FormatTable.h"
 #include "platform/Profile.h"
 #include "platform/RegistryKey.h"
+#include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 
 #include <cstdlib>
@@ -129,6 +130,13 @@ int CFileParams::FormatFromKey(const char* key) {
 uint32_t CFileParams::GetFormatNameId(int code) {
     const FormatRow* row = CFormatTable::Find(code);
     return row && row->nameId ? row->nameId : kUnknownFormatName;
+}
+
+std::string CFileParams::FormatTitle(int code) {
+    const FormatRow* row = CFormatTable::Find(code);
+    if (row && !row->nameId && row->extension)
+        return ToUpperAscii(row->extension + 1);
+    return LoadString(GetFormatNameId(code));
 }
 
 uint32_t CFileParams::GetByteSelectNameId(int value) {

@@ -57,6 +57,9 @@ public:
     // The code of the first row whose key equals the text, case ignored; 0 when none.
     static int FormatFromKey(const char* key);
     static uint32_t GetFormatNameId(int code);
+    // The format's name for a message: its name, or for a format without one (SVF) its
+    // built-in extension in capitals.
+    static std::string FormatTitle(int code);
     static uint32_t GetByteSelectNameId(int value);
     static uint32_t GetPolarityNameId(int value);
     static uint32_t GetDataWidthNameId(int value);

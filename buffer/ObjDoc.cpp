@@ -179,8 +179,10 @@ bool CObjDoc::OnFileSaveAs() {
 
 bool CObjDoc::DoSave(const char* path, bool replace) {
     std::string name = path ? path : "";
-    // Another save format asks for a name, so the file is not replaced by one of a new kind.
-    if (m_ObjFile.GetBaseFormat() != m_ObjFile.GetReaderFormat())
+    // Another save format asks for a name, so the file is not replaced by one of a new kind;
+    // so does a format that is only read, whose data is saved in another.
+    if (m_ObjFile.GetBaseFormat() != m_ObjFile.GetReaderFormat() ||
+        !CFormatTable::WritesItself(m_ObjFile.GetBaseFormat()))
         name.clear();
     if (name.empty()) {
         name = SuggestedName(replace);
@@ -238,18 +240,27 @@ bool CObjDoc::MaySaveOver(const std::string& name) {
 
 std::string CObjDoc::SuggestedName(bool replace) const {
     std::string name = m_strPathName;
+    std::string extension;
+    CFileParams::GetDefaultExtension(SaveFormat(), extension);
+    // Data of a format that is only read is offered under a name of the format it is saved in.
+    if (!name.empty() && !CFormatTable::WritesItself(m_ObjFile.GetBaseFormat()))
+        return FileDialogs::ReplaceExtension(name, extension);
     if (!replace || !name.empty())
         return name;
     name = m_strTitle.substr(0, 8);
     name = name.substr(0, name.find_first_of(" #%;/\\"));
-    std::string extension;
-    CFileParams::GetDefaultExtension(m_ObjFile.GetBaseFormat(), extension);
     return name + extension;
+}
+
+int CObjDoc::SaveFormat() const {
+    const int base = m_ObjFile.GetBaseFormat();
+    const int savedIn = CFormatTable::SavedIn(base);
+    return savedIn != FORMAT_NONE ? savedIn : base;
 }
 
 bool CObjDoc::PromptSaveName(std::string& name, bool replace) {
     return FileDialogs::DoPromptFileName(name, replace ? IDS_SAVE_AS_TITLE : IDS_SAVE_COPY_TITLE,
-                                         m_ObjFile.GetBaseFormat(), &m_ObjFile);
+                                         SaveFormat(), &m_ObjFile);
 }
 
 void CObjDoc::ForgetInControllers() { ForgetDocumentInControllers(this); }

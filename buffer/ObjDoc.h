@@ -112,6 +112,9 @@ private:
     // holds the file back. A buffer without a source keeps its bytes and its range.
     void RereadFile();
     bool PromptSaveName(std::string& name, bool replace);
+    // The format the window's data is saved in: the save format, or the one a format only
+    // read is saved in.
+    int SaveFormat() const;
     std::string SuggestedName(bool replace) const;
     void ForgetInControllers();
 

@@ -4,6 +4,7 @@
 #include "buffer/BufferStrings.h"
 #include "buffer/DocServices.h"
 #include "buffer/FileDefaults.h"
+#include "buffer/FileDialogs.h"
 #include "buffer/FileIoStrings.h"
 #include "buffer/FileParams.h"
 #include "buffer/ObjFile.h"
@@ -450,12 +451,41 @@ void CObjFile::SetSaveStepHook(std::function<void(SaveStep)> hook) {
     SaveStepHook() = std::move(hook);
 }
 
-void CObjFile::CreateWriter() { AttachWriter(CFormatFactory::CreateWriter(GetBaseFormat(), this)); }
+void CObjFile::CreateWriter() {
+    AttachWriter(CFormatFactory::CreateWriter(CFormatTable::SavedIn(GetBaseFormat()), this));
+}
+
+bool CObjFile::MayWriteAt(const std::string& path) const {
+    // The format a name or a file stands for, where that format is only ever read: what would
+    // be written there is another format's text, which that format's reader refuses (and its
+    // maker's file would be gone but for its backup).
+    int unwritten = CFileParams::FormatFromListedExtension(path);
+    if (unwritten && CFormatTable::WritesItself(unwritten))
+        unwritten = FORMAT_NONE;
+    const CObjFileRead* reader = GetReader();
+    if (!unwritten && reader && HasSource() && !CFormatTable::WritesItself(reader->GetFormat()) &&
+        SameFile(path, reader->GetPath()))
+        unwritten = reader->GetFormat();
+    if (!unwritten)
+        return true;
+    const int savedIn = CFormatTable::SavedIn(GetBaseFormat());
+    std::string extension;
+    CFileParams::GetDefaultExtension(savedIn, extension);
+    const std::string suggested = FileDialogs::ReplaceExtension(path, extension);
+    ErrorBoxFormatted(Format(LoadString(IDS_SAVE_UNWRITTEN_FORMAT).c_str(), path.c_str(),
+                             CFileParams::FormatTitle(unwritten).c_str(),
+                             CFileParams::FormatTitle(savedIn).c_str(), suggested.c_str()));
+    return false;
+}
 
 int CObjFile::Save(const char* path) {
     CreateWriter();
     if (!GetWriter()) {
         ErrorBoxText(IDS_NO_WRITER, LoadString(CFileParams::GetFormatNameId(GetFormat())));
+        return 0;
+    }
+    if (!MayWriteAt(path)) {
+        DeleteWriter();
         return 0;
     }
     // A link to a file is saved through, so that it stays a link; one that leads to no file

@@ -65,8 +65,8 @@ constexpr FormatRow kRows[] = {
     {FORMAT_BY_EXTENSION,  "ByExtn", 1002, nullptr, nullptr,                       nullptr,                   LIST_DEFAULT, {},                       0,            FORMAT_NONE, nullptr, K::Data, true, false},
     {FORMAT_AUTOSELECT,    "AutoSl", 1001, nullptr, nullptr,                       nullptr,                   0,            {},                       0,            FORMAT_NONE, nullptr, K::Data, true, false},
     {FORMAT_BINARY,        "Binary", 1003, ".bin",  MakeReader<CBinFileRead>,      MakeWriter<CBinFileWrite>,    kEveryList,   {"BINARY"},               kEveryScript, FORMAT_NONE, "Binary", K::Data, true, false},
-    // Holtek OTP is saved as Intel hex.
-    {FORMAT_HOLTEK,        "Holt",   1022, ".otp",  MakeReader<CHoltFileRead>,     MakeWriter<CIhexFileWrite>,   kNotSaved,    {"HOLT"},                 kEveryScript, FORMAT_NONE, nullptr, K::Data, true, false},
+    // Holtek OTP files come from their maker's tools alone: the data is saved as Intel hex.
+    {FORMAT_HOLTEK,        "Holt",   1022, ".otp",  MakeReader<CHoltFileRead>,     nullptr,                      kNotSaved,    {"HOLT"},                 kEveryScript, FORMAT_NONE, nullptr, K::Data, true, false, FORMAT_INTEL_HEX},
     {FORMAT_INTEL_HEX,     "IntHex", 1004, ".hex",  MakeReader<CIhexFileRead>,     MakeWriter<CIhexFileWrite>,   kEveryList,   {"INTHEX"},               kEveryScript, FORMAT_NONE, "Intel Hexadecimal", K::Data, true, false},
     {FORMAT_MOTOROLA_HEX,  "MotHex", 1005, ".s",    MakeReader<CMhexFileRead>,     MakeWriter<CMhexFileWrite>,   kEveryList,   {"MOTHEX"},               kEveryScript, FORMAT_NONE, "Motorola Hexadecimal", K::Data, true, false},
     {FORMAT_M34280_HEX,    "MitHex", 1018, ".280",  MakeReader<CMithexFileRead>,   MakeWriter<CMithexFileWrite>, kEveryList,   {"MITHEX"},               kEveryScript, FORMAT_NONE, "Int Hex for M34280", K::Data, true, false},
@@ -137,6 +137,18 @@ bool CFormatTable::IsWholeFile(int code) {
 bool CFormatTable::IsWeakSign(int code) {
     const FormatRow* row = Find(code);
     return row && row->weakSign;
+}
+
+int CFormatTable::SavedIn(int code) {
+    const FormatRow* row = Find(code);
+    if (!row)
+        return FORMAT_NONE;
+    return row->writer ? code : row->savedIn;
+}
+
+bool CFormatTable::WritesItself(int code) {
+    const int settings = SettingsCode(code);
+    return Find(settings) && SavedIn(settings) == settings;
 }
 
 int CFormatTable::FromScriptWord(std::string_view word) {

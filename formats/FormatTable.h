@@ -80,6 +80,9 @@ struct FormatRow {
     // What content recognition finds of it (numbers and blanks) is only a weak sign: an
     // extension that names another format wins.
     bool weakSign;
+    // For a format read but never written (its files only its maker's tools make): the
+    // format its data is saved in, always under a name of that format. FORMAT_NONE otherwise.
+    FileFormatCode savedIn = FORMAT_NONE;
 };
 
 class CFormatTable {
@@ -104,4 +107,10 @@ public:
     static bool IsWholeFile(int code);
     // Content recognition's finding of the format is a weak sign (FormatRow::weakSign).
     static bool IsWeakSign(int code);
+    // The format a buffer read in a format is saved in: the format itself where it has a
+    // writer, its savedIn where it has none; FORMAT_NONE for a format that cannot be saved.
+    static int SavedIn(int code);
+    // Files of the format are written in it (a POF variant's as a POF): false for one only
+    // read (Holtek OTP, SVF) and for a code without a row.
+    static bool WritesItself(int code);
 };

@@ -151,7 +151,9 @@ int CRecordFileRead::StoreRecord(uint32_t address, uint32_t count, const uint8_t
     if (end > CFormatRules::kAddressSpace)
         return PastAddressSpace(address);
     // The range grows from 0 to the highest end seen; it is widened once, when the records end.
-    m_nRecordsEnd = std::max(m_nRecordsEnd, end);
+    // A record of no data marks no byte, so it widens nothing.
+    if (count > 0)
+        m_nRecordsEnd = std::max(m_nRecordsEnd, end);
     bool alternate = GetByteSelect() == BYTESEL_ODD || GetByteSelect() == BYTESEL_EVEN;
     SetRecordsFound(1);
     if (alternate) {

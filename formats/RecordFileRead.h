@@ -118,7 +118,8 @@ protected:
     // A data record read whole, its checksum right, ending within the address space, stored as
     // StoreDecodedRecord stores it while the parse stores directly.
     void StoreDirect(uint32_t address, const uint8_t* bytes, uint32_t count) {
-        m_nRecordsEnd = std::max(m_nRecordsEnd, uint64_t{address} + count);
+        if (count > 0)
+            m_nRecordsEnd = std::max(m_nRecordsEnd, uint64_t{address} + count);
         SetRecordsFound(1);
         StoreRun(bytes, count, address, true, true);
     }

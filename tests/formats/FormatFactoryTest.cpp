@@ -25,8 +25,7 @@ TEST_F(FormatFactoryTest, EveryRowMakesTheClassesOfItsFormat) {
         EXPECT_EQ(writer != nullptr, CFormatFactory::HasWriter(code)) << code;
         if (writer) {
             ++writers;
-            // Holtek buffers are saved as Intel hex.
-            EXPECT_EQ(writer->GetFormat(), code == FORMAT_HOLTEK ? FORMAT_INTEL_HEX : code) << code;
+            EXPECT_EQ(writer->GetFormat(), code) << code;
         }
     }
     EXPECT_GE(readers, 3);

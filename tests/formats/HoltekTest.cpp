@@ -6,6 +6,8 @@
 
 #include "platform/StringTable.h"
 
+#include <filesystem>
+
 namespace {
 
 const char kWrongFormat[] = "File format does not match selected file type";
@@ -135,8 +137,24 @@ TEST_F(HoltekTest, FilesWithoutDataFailSilently) {
 }
 
 TEST_F(HoltekTest, SavedAsIntelHex) {
-    ASSERT_EQ(Load(5, AsText(Data(0, {1, 2, 3}) + kEnd)), READ_OPEN);
+    const std::string vendorFile = AsText(Data(0, {1, 2, 3}) + kEnd);
+    ASSERT_EQ(Load(5, vendorFile), READ_OPEN);
     std::string text;
+    // Never as Intel hex under a Holtek name, nor over the file it read whatever its name: the
+    // maker's file stays, nothing else is written and the box says where the data can go.
+    for (const std::string& name :
+         {std::string("kept.otp"), std::string("KEPT.OTP"), std::string("source.in")}) {
+        SCOPED_TRACE(name);
+        m_ui.boxes.clear();
+        EXPECT_FALSE(m_buffer->Save(SavedPath(name).c_str()));
+        ASSERT_EQ(Errors().size(), 1u);
+        EXPECT_NE(Errors()[0].find("Holtek OTP"), std::string::npos) << Errors()[0];
+        EXPECT_NE(Errors()[0].find("Intel Hexadecimal"), std::string::npos) << Errors()[0];
+    }
+    EXPECT_FALSE(std::filesystem::exists(SavedPath("kept.otp")));
+    EXPECT_FALSE(std::filesystem::exists(SavedPath("source.BAK")));
+    EXPECT_EQ(ReadFileText(Path("source.in")), vendorFile);
+    m_ui.boxes.clear();
     ASSERT_TRUE(Save(5, text));
     // The odd count's last byte lands at address 3, past a hole at 2.
     EXPECT_EQ(text, ":020000000201FB\r\n:0100030003F9\r\n:00000001FF\r\n");

@@ -5,6 +5,7 @@
 #include "buffer/FileParams.h"
 #include "controllers/ControllerMessages.h"
 #include "formats/FormatRules.h"
+#include "formats/FormatTable.h"
 #include "tests/formats/FormatTestSupport.h"
 #include "tests/support/ScopedFileFailures.h"
 #include "tests/support/ToolRun.h"
@@ -172,14 +173,77 @@ std::vector<ConvCase> Cases() {
         {"StaplByNameForObjectData", hex, "in.hex", {}, "out.stapl", 2, "", "with --to"},
         {"XsvfByNameForObjectData", hex, "in.hex", {}, "out.xsvf", 2, "", "with --to"},
         {"XvfByNameForObjectData", hex, "in.hex", {}, "out.xvf", 2, "", "with --to"},
-        {"SvfCannotBeWritten",
+        // A format that is only read never has another's text under its name, whatever --to
+        // says: read back by that name, the file would be refused.
+        {"SvfCannotBeWritten", hex, "in.hex", {}, "out.svf", 2, "", "read but never written"},
+        {"SvfNotEvenWithTo",
          hex,
          "in.hex",
-         {},
+         {"--to", "IntHex"},
          "out.svf",
          2,
          "",
-         "\".svf\"; name the format with --to"},
+         "read but never written"},
+        {"OtpCannotBeWritten", hex, "in.hex", {}, "out.otp", 2, "", "read but never written"},
+        {"OtpNotEvenWithTo",
+         hex,
+         "in.hex",
+         {"--to", "IntHex"},
+         "OUT.OTP",
+         2,
+         "",
+         "\".OTP\" names Holtek OTP files"},
+        {"HoltekIsNeverWritten",
+         hex,
+         "in.hex",
+         {"--to", "Holt"},
+         "out.hex",
+         2,
+         "",
+         "Holtek OTP files are read but never written"},
+        // Where nobody named a format, records are read as records by their own reader's
+        // rules on every name: what .s and .hex give, the same bytes or the same refusal.
+        {"SRecordsWithAWrongHeaderChecksum",
+         "S00600004844521C\r\n" + SRecord(1, 0, kData) + kEndS,
+         "in.s19",
+         {},
+         "out.bin",
+         0,
+         Raw(kData),
+         ""},
+        {"SRecordsAfterAComment",
+         "# Saved by the build\r\n" + SRecord(2, 0, kData) + kEndS,
+         "in",
+         {},
+         "out.bin",
+         0,
+         Raw(kData),
+         ""},
+        {"SRecordsWhoseFirstChecksumIsWrong",
+         "S1070000101112133F\r\n" + kEndS,
+         "in.srec",
+         {},
+         "out.bin",
+         1,
+         "",
+         Text(IDS_FORMAT_NOT_AS_SELECTED)},
+        {"IntelHexUnderAnUnlistedName",
+         ":00000000FF\r\n:0200000041427B\r\n:00000001FF\r\n",
+         "z.ihx",
+         {},
+         "out.bin",
+         0,
+         "AB",
+         "zero"},
+        // A record of no data marks no byte: the image ends with the data, as srec_cat's does.
+        {"AnEmptyRecordHighUpAddsNoBytes",
+         SRecord(1, 0, kData) + "S305000FFF6D7F\r\n" + "S70500000000FA\r\n",
+         "in.s",
+         {},
+         "out.bin",
+         0,
+         Raw(kData),
+         ""},
         {"UnknownKey", hex, "in.hex", {"--to", "Nonsense"}, "out.s", 2, "", "usage: qelconv"},
         {"BadNumber", hex, "in.hex", {"--byte-select", "7"}, "out.s", 2, "", "--byte-select"},
     };
@@ -432,14 +496,17 @@ TEST_F(FormatTest, FilesWithNoDataOfTheirFormatAreAnsweredAlikeByTheProgramAndQe
             const bool opened = state != READ_ERROR && state != READ_CANNOT_OPEN &&
                                 !buffer.IsLoadFailed() && buffer.IsRangeValid();
             m_doc.reset();
-            // qelconv, into the same format, from the settings the program opened it with.
+            // qelconv, into the same format (a format that is only read: the one its data is
+            // saved in), from the settings the program opened it with.
             FileDefaults().SetFormat(FORMAT_BY_EXTENSION);
-            std::filesystem::remove(Path("out" + extension));
+            const int outFormat = CFormatTable::SavedIn(c.format);
+            const std::string out =
+                Path(std::string("out") + CFileParams::GetBuiltinExtension(outFormat));
+            std::filesystem::remove(out);
             std::ostringstream err;
             CQelConv conversion;
             const int status = conversion.Run(
-                {"--to", CFileParams::GetFormatKey(c.format), Path(name), Path("out" + extension)},
-                err);
+                {"--to", CFileParams::GetFormatKey(outFormat), Path(name), out}, err);
             EXPECT_TRUE(status == 0 || status == 1) << err.str();
             EXPECT_EQ(status == 0, opened) << err.str();
             if (content.empty() || &content == &c.headerOnly || !c.textMayLoad) {

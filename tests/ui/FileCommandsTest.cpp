@@ -384,6 +384,65 @@ TEST_F(FileCommandsTest, BlockToNewFileCopiesTheMarkedBlock) {
     frame.Documents().CloseAllDocuments(false);
 }
 
+// A file of a format that is only read (its maker's tools alone write it): File > Save never
+// writes another format under its name, nor touches its backup. Save asks for a name of the
+// format the data is saved in; a cancel, or the file's own name chosen all the same, leaves
+// every file as it was.
+TEST_F(FileCommandsTest, SaveNeverWritesAnotherFormatUnderAReadOnlyFormatsName) {
+    // A Holtek OTP file: a data record of four bytes at 0, then the end record.
+    const std::string vendor("\x65\x09\x00\x00\x00\x00\x00\x34\x12\x78\x56\x7E\x88", 13);
+    const std::string older("\x65\x06\x00\x00\x00\x00\x00\x01\x94\x88", 10);
+    const std::string otp = m_folder + "h.otp";
+    const std::string backup = m_folder + "h.BAK";
+    const std::string hex = m_folder + "h.hex";
+    WriteFileText(otp, vendor);
+    WriteFileText(backup, older);
+    CMainFrame frame;
+    frame.show();
+    CObjDoc& document = Open(frame, otp);
+    const std::vector<uint8_t> bytes = Bytes(document, 4);
+    auto filesAreTheVendors = [&] {
+        EXPECT_EQ(ReadFileText(otp), vendor);
+        EXPECT_EQ(ReadFileText(backup), older);
+        EXPECT_FALSE(std::filesystem::exists(hex));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder),
+                                std::filesystem::directory_iterator{}),
+                  2);
+    };
+    for (const auto road : {MenuDriving::Road::Keyboard, MenuDriving::Road::Mouse}) {
+        SCOPED_TRACE(road == MenuDriving::Road::Keyboard ? "keys" : "mouse");
+        m_ui.fileChoices.clear();
+        m_ui.files = {""};
+        frame.UpdateCommands();
+        ASSERT_TRUE(MenuDriving::Choose(frame, "File", ID_FILE_SAVE, road));
+        ASSERT_EQ(m_ui.fileChoices.size(), 1u);
+        EXPECT_FALSE(m_ui.fileChoices[0].open);
+        EXPECT_EQ(m_ui.fileChoices[0].fileName, hex);
+        EXPECT_TRUE(m_ui.boxes.empty());
+        filesAreTheVendors();
+
+        m_ui.files = {otp};
+        ASSERT_TRUE(MenuDriving::Choose(frame, "File", ID_FILE_SAVE, road));
+        const std::vector<std::string> errors = m_ui.Errors();
+        ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+        EXPECT_NE(errors[0].find("Holtek OTP"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("h.hex"), std::string::npos) << errors[0];
+        m_ui.boxes.clear();
+        filesAreTheVendors();
+    }
+    // Under a name of the format it is saved in, the data is written as Intel hex.
+    m_ui.files = {hex};
+    frame.UpdateCommands();
+    ASSERT_TRUE(MenuDriving::Choose(frame, "File", ID_FILE_SAVE, MenuDriving::Road::Keyboard));
+    EXPECT_TRUE(m_ui.boxes.empty()) << ::testing::PrintToString(m_ui.Errors());
+    EXPECT_EQ(ReadFileText(otp), vendor);
+    EXPECT_EQ(ReadFileText(backup), older);
+    EXPECT_EQ(ReadFileText(hex).rfind(":04000000", 0), 0u) << ReadFileText(hex);
+    frame.Documents().CloseAllDocuments(false);
+    EXPECT_EQ(Bytes(Open(frame, hex), 4), bytes);
+    frame.Documents().CloseAllDocuments(false);
+}
+
 TEST_F(FileCommandsTest, CloseAllAsksAboutReportsTooAndStopsAtCancel) {
     CMainFrame frame;
     frame.show();

@@ -39,6 +39,13 @@ protected:
         return chip;
     }
 
+    // The file written with the text, then programmed by a script's PROGKEY NOSTOP.
+    std::vector<uint8_t> Program(const std::string& file, const std::string& text, int& status,
+                                 std::string& log) {
+        WriteFileText(folder + file, text);
+        return RunStatement("PROGKEY NOSTOP " + file, status, log);
+    }
+
     static bool Blank(const std::vector<uint8_t>& chip) {
         return std::all_of(chip.begin(), chip.end(), [](uint8_t b) { return b == 0xFF; });
     }
@@ -112,6 +119,59 @@ TEST_F(FileFormatChoice, SRecordsUnderUnlistedNamesAreProgrammedAsTheirData) {
         }
 }
 
+// Records the first one of which is no good record (a header whose checksum is wrong, a
+// comment first, a first data record whose checksum is wrong) are read as records under every
+// name that no list holds, with what their listed name gives: the same bytes in the chip or
+// the same refusal, never the file's text. Intel hex likewise under a name of its own.
+TEST_F(FileFormatChoice, RecordsAreReadByTheirReadersRulesUnderEveryName) {
+    const std::string data = "S1130000000102030405060708090A0B0C0D0E0F74\r\n";
+    const std::string end = "S9030000FC\r\n";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* listed; // the name whose format is the records'
+        std::vector<const char*> unlisted;
+        int status; // what the listed name gives
+    } cases[] = {
+        {"a header whose checksum is wrong",
+         "S00600004844521C\r\n" + data + end,
+         "B.S",
+         {"B.S19", "B.SREC", "B.S28", "B"},
+         0},
+        {"a comment first",
+         "# Saved by the build\r\n" + data + end,
+         "C.S",
+         {"C.S19", "C.SREC", "C"},
+         0},
+        {"a first data record whose checksum is wrong",
+         "S1130000000102030405060708090A0B0C0D0E0F75\r\n" + end,
+         "D.S",
+         {"D.S19", "D.S28", "D"},
+         2},
+        {"Intel hex with an empty first record",
+         ":00000000FF\r\n:0200000041427B\r\n:00000001FF\r\n",
+         "Z.HEX",
+         {"Z.IHX", "Z"},
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int listedStatus = 0;
+        std::string log;
+        const std::vector<uint8_t> listed = Program(c.listed, c.text, listedStatus, log);
+        ASSERT_EQ(listedStatus, c.status) << log;
+        EXPECT_EQ(Blank(listed), c.status != 0);
+        for (const char* name : c.unlisted) {
+            SCOPED_TRACE(name);
+            int status = 0;
+            const std::vector<uint8_t> chip = Program(name, c.text, status, log);
+            EXPECT_EQ(status, c.status) << log;
+            EXPECT_TRUE(chip == listed) << "the chip differs from what " << c.listed << " gives";
+            EXPECT_EQ(log.find("format = Binary"), std::string::npos) << log;
+        }
+    }
+}
+
 // A JTAG vector file is no memory device's data, whatever reads it: an SVF file (read as a
 // binary image of its text) and an XSVF file are refused as a JAM/STAPL file is.
 TEST_F(FileFormatChoice, JtagVectorFilesNeverGoIntoAMemoryDevice) {
@@ -125,11 +185,9 @@ TEST_F(FileFormatChoice, JtagVectorFilesNeverGoIntoAMemoryDevice) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        WriteFileText(folder + c.file, c.text);
         int status = 0;
         std::string log;
-        const std::vector<uint8_t> chip =
-            RunStatement(std::string("PROGKEY NOSTOP ") + c.file, status, log);
+        const std::vector<uint8_t> chip = Program(c.file, c.text, status, log);
         EXPECT_EQ(status, 2);
         EXPECT_TRUE(Blank(chip)) << "the device was programmed";
         EXPECT_NE(log.find("not compatible with device"), std::string::npos) << log;

@@ -229,7 +229,22 @@ int CQelConv::Convert(const Options& options, std::ostream& err) {
     CStreamUi ui(err, "qelconv: ");
     // Only a format the user named or the extension lists give: any other guess could write
     // the data in a kind of file that the name does not say.
-    const int to = options.to ? options.to : CFileParams::FormatFromListedExtension(options.out);
+    const int named = CFileParams::FormatFromListedExtension(options.out);
+    // A name of a format that is only read never holds another format's text, whatever --to
+    // says: read back by its name, it would be refused.
+    if (named && !CFormatTable::WritesItself(named)) {
+        err << "qelconv: " << options.out << ": \"" << CFileParams::ExtensionOf(options.out)
+            << "\" names " << CFileParams::FormatTitle(named)
+            << " files, which are read but never written; give the output the extension of "
+               "the format it is written in\n";
+        return 2;
+    }
+    if (options.to && !CFormatFactory::HasWriter(options.to)) {
+        err << "qelconv: --to: " << CFileParams::FormatTitle(options.to)
+            << " files are read but never written; name a format that is written\n";
+        return 2;
+    }
+    const int to = options.to ? options.to : named;
     if (!to || !CFormatFactory::HasWriter(to)) {
         err << "qelconv: " << options.out
             << ": no file format that can be written goes with the extension \""
