@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -181,6 +182,42 @@ TEST_F(SaveDifferentialTest, QelconvWritesWhatSrecordReadsFromItsInput) {
         EXPECT_EQ(FirstDifference(ReadBySrecord(out, "-motorola"), ReadBySrecord(in, "-intel")),
                   "");
         ExpectRecordLines(ReadFileText(out), 16);
+    }
+}
+
+// A binary image is as long as the data it holds: qelconv's image of S-records in many layouts,
+// records of no data anywhere in the address space among them, is srec_cat's byte for byte
+// (the gaps filled with 0, as srec_cat leaves them).
+TEST_F(SaveDifferentialTest, QelconvsBinaryImageEndsWhereSrecordsDoes) {
+    std::mt19937 random(23);
+    for (int run = 0; run < 12; ++run) {
+        RecordFileLayout layout;
+        layout.kind = RecordFileLayout::S_RECORDS;
+        layout.order = run % 2 ? RecordFileLayout::SHUFFLED : RecordFileLayout::ASCENDING;
+        layout.base = DrawIn(random, 0, 0x3000);
+        layout.size = DrawIn(random, 1, 0x4000);
+        layout.holes = run % 3 == 0;
+        layout.overwrite = run % 4 == 1;
+        layout.quirks = true;
+        layout.seed = static_cast<uint32_t>(random());
+        SCOPED_TRACE(layout.Describe());
+        const std::string in = Path("in.s19");
+        WriteFileText(in, MakeRecordFile(layout));
+        const std::string theirs = Path("theirs.bin");
+        const std::string ours = Path("ours.bin");
+        std::remove(ours.c_str());
+        const std::string log = Path("tools.log");
+        // A file size limit well above the image: an image stretched towards the top of
+        // the address space fails at once instead of filling the disk.
+        const std::string command = "ulimit -f 1024 && srec_cat -multiple '" + in +
+                                    "' -motorola -o '" + theirs + "' -binary 2>'" + log + "' && '" +
+                                    QEL_QELCONV + "' --fill 00 '" + in + "' '" + ours + "' 2>>'" +
+                                    log + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << ReadFileText(log);
+        const std::string expected = ReadFileText(theirs);
+        const std::string image = ReadFileText(ours);
+        EXPECT_EQ(image.size(), expected.size());
+        EXPECT_TRUE(image == expected) << "the images differ";
     }
 }
 

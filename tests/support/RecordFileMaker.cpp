@@ -209,6 +209,15 @@ std::string WriteSRecords(const RecordFileLayout& layout, const std::vector<Reco
     if (layout.quirks)
         out.Line("S0", {6, 0, 0, 'Q', 'E', 'L'}, true);
     for (const Record& r : records) {
+        // A record of no data anywhere in the address space, as some linkers write for a
+        // section left empty: it defines no byte.
+        if (layout.quirks && OneIn(random, 8)) {
+            const uint32_t nowhere = Draw(random, 0, 0xFFFFFFFF);
+            out.Line("S3",
+                     {5, static_cast<uint8_t>(nowhere >> 24), static_cast<uint8_t>(nowhere >> 16),
+                      static_cast<uint8_t>(nowhere >> 8), static_cast<uint8_t>(nowhere)},
+                     true);
+        }
         const auto count = static_cast<uint32_t>(r.bytes.size());
         // The shortest address field that holds the start, or a longer one where it fits.
         int type = r.address <= 0xFFFF ? 1 : r.address <= 0xFFFFFF ? 2 : 3;

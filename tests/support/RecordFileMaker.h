@@ -30,7 +30,8 @@ struct RecordFileLayout {
     // Some records written again, further on in the file, over part of what they held.
     bool overwrite = false;
     // Address records repeated, false ones put right at once, start records, lower-case digits,
-    // LF line ends, S-records of a longer address type than needed.
+    // LF line ends, S-records of a longer address type than needed, S-records of no data
+    // anywhere in the address space.
     bool quirks = false;
     uint32_t seed = 1;
 
