@@ -1,12 +1,11 @@
 #include "app/ExternalPrograms.h"
 
+#include "platform/Clock.h"
 #include "platform/Folders.h"
 #include "platform/Profile.h"
+#include "platform/Progress.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
-
-#include "platform/Clock.h"
-#include "platform/Progress.h"
 
 #include <QCoreApplication>
 #include <QProcess>

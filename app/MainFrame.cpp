@@ -68,7 +68,6 @@ CMainFrame* g_mainFrame = nullptr;
 // The identity text holds at most this much; a longer answer is no programmer of ours.
 constexpr size_t kIdentityLimit = 31;
 constexpr uint32_t kWrongProgrammer = 174;
-// How long the windows may repaint after the connection dialogs.
 
 // How often the commands' enabled states are worked out again while nothing happens.
 constexpr int kIdleUpdateMs = 250;

@@ -77,12 +77,12 @@ public:
     void RunCommand(int id);
     // Works out again which commands are enabled.
     void UpdateCommands();
-    // A command given by the user is running (it may be dispatching events as it works).
     // A command the user chose (a menu, a toolbar, a key): run now, or once the command that
     // runs has ended.
     void Choose(int id);
     // The programmer was pulled out as the connection identified it (said once, as unplugged).
     bool ProgrammerLostAtConnection() const { return m_lostAtConnection; }
+    // A command given by the user is running (it may be dispatching events as it works).
     bool IsRunningCommand() const { return m_commandsRunning > 0; }
     // The menu bar of the kind of window that is active now. Each kind's menus are made once
     // and only swapped in and out: a menu's command may be what changed the active window.

@@ -319,9 +319,8 @@ std::optional<int> CQelApp::HandOver(CSingleInstance& instance, const QString& p
     if (reply.outcome == Outcome::Free)
         return std::nullopt;
     if (request.kind == Kind::Raise) {
-        if (reply.outcome == Outcome::Queued || reply.outcome == Outcome::Ended)
-            return 0;
-        if (reply.outcome == Outcome::Stopped)
+        if (reply.outcome == Outcome::Queued || reply.outcome == Outcome::Ended ||
+            reply.outcome == Outcome::Stopped)
             return 0;
         // The first went (killed) as it took the request: this start comes up in its place,
         // once the place is let go (a process killed lets go of its files as it goes).

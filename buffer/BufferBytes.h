@@ -33,7 +33,7 @@ std::string UnreadableText(const std::string& file, uint32_t address, const std:
 // say it where the bytes would be).
 class CHeldPageMessages {
 public:
-    // WritesAndParses also keeps a failed parse's box (a repaint's): the reader keeps its text
+    // WritesReadsAndParses also keeps a failed parse's box (a repaint's): the reader keeps its text
     // for its holder to say once (CObjFileRead::TakeHeldMessage).
     enum class Which { Writes, WritesAndReads, WritesReadsAndParses };
     explicit CHeldPageMessages(CObjFile& buffer, Which which = Which::Writes);

@@ -130,8 +130,8 @@ private:
     std::optional<FileIdentity> m_keptOver;
     // A box about the file is up: what comes meanwhile (another focus) does not ask again.
     bool m_following = false;
-    // The name held nothing the window could read: what it held then (nullopt: nothing at all).
-    // The window follows the name again once it holds something else.
+    // The name held nothing the window could read (m_unfollowedAt: what it held then). The
+    // window follows the name again once it holds something else.
     bool m_unfollowed = false;
     // What a name holds, as far as telling another thing there goes.
     struct NameState {

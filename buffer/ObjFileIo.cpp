@@ -163,7 +163,8 @@ void SaveStepReached(CObjFile::SaveStep step) {
 // step, so the previous backup stays until the new one is whole. False with errno set, the
 // previous backup as it was and nothing else left.
 // The file at a name is the one the save began over (nullopt: none was there): the same file,
-// its size and its modification time unmoved. Another program's save renames a new file there.
+// its size and its modification time unmoved (not its change time, which the backup's link and
+// the renames move). Another program's save renames a new file there.
 bool HoldsFileSaveBeganOver(const std::string& name, const std::optional<FileIdentity>& began) {
     const std::optional<FileIdentity> now = IdentityAt(name);
     if (!now || !began)
@@ -484,10 +485,6 @@ int CObjFile::Save(const char* path) {
         ErrorBoxText(IDS_NO_WRITER, LoadString(CFileParams::GetFormatNameId(GetFormat())));
         return 0;
     }
-    if (!MayWriteAt(path)) {
-        DeleteWriter();
-        return 0;
-    }
     // A link to a file is saved through, so that it stays a link; one that leads to no file
     // is refused rather than turned into a file of its own.
     if (!ReplaceTarget(path)) {
@@ -497,6 +494,11 @@ int CObjFile::Save(const char* path) {
     }
     const SaveCompanions names = CompanionsOf(path);
     const std::string& target = names.target;
+    // Neither the name given nor the file a link there leads to may be a read-only format's.
+    if (!MayWriteAt(path) || (target != path && !MayWriteAt(target))) {
+        DeleteWriter();
+        return 0;
+    }
     const std::string& temporary = names.temporary;
     const std::string& backup = names.backup;
     // What the name holds as the save begins (what the user agreed to write over): only that

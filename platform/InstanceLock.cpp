@@ -28,6 +28,13 @@ bool NameHoldsFile(int fd, const std::string& path) {
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
+// For a person who looks: which process holds the file.
+void WriteHolder(int fd) {
+    const std::string pid = std::to_string(::getpid()) + '\n';
+    [[maybe_unused]] const bool told =
+        ::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) >= 0;
+}
+
 } // namespace
 
 CInstanceLock::CInstanceLock(std::string path) : m_path(std::move(path)) {}
@@ -51,10 +58,7 @@ CInstanceLock::State CInstanceLock::Take() {
         }
         if (NameHoldsFile(fd, m_path)) {
             m_fd = fd;
-            // For a person who looks: which process holds it.
-            const std::string pid = std::to_string(::getpid()) + '\n';
-            [[maybe_unused]] const bool told =
-                ::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) >= 0;
+            WriteHolder(fd);
             return State::Free;
         }
         ::close(fd);
@@ -106,7 +110,6 @@ bool CInstanceLock::Restore() {
     }
     ::close(m_fd);
     m_fd = fd;
-    const std::string pid = std::to_string(::getpid()) + '\n';
-    [[maybe_unused]] const bool told = ::pwrite(fd, pid.data(), pid.size(), 0) >= 0;
+    WriteHolder(fd);
     return true;
 }

@@ -95,16 +95,6 @@ IProgress* ProgressService() { return Ui().Progress(); }
 
 void PaintPending() { Ui().PaintPending(); }
 
-void PumpMessagesFor(uint32_t ms) {
-    IClock& clock = Clock();
-    const uint64_t start = clock.NowMs();
-    do {
-        // Idle a little when nothing was waiting, so the wait does not spin.
-        if (!PumpMessages())
-            clock.SleepMs(5);
-    } while (clock.NowMs() - start < ms);
-}
-
 bool WaitPumping(int tenths, const std::function<bool()>& stop) {
     IClock& clock = Clock();
     const uint64_t start = clock.NowMs();

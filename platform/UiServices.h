@@ -104,8 +104,6 @@ void ShowContextHelp(uint32_t context);
 bool ChooseFile(FileChoice& choice);
 IProgress* ProgressService();
 
-// Dispatches events for ms milliseconds on the program's clock; at least once.
-void PumpMessagesFor(uint32_t ms);
 // Paints what waits to be painted (a window just made, before long work starts), handling no
 // input (IUiServices::PaintPending).
 void PaintPending();

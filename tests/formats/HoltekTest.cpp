@@ -142,8 +142,11 @@ TEST_F(HoltekTest, SavedAsIntelHex) {
     std::string text;
     // Never as Intel hex under a Holtek name, nor over the file it read whatever its name: the
     // maker's file stays, nothing else is written and the box says where the data can go.
-    for (const std::string& name :
-         {std::string("kept.otp"), std::string("KEPT.OTP"), std::string("source.in")}) {
+    // A link of a written format's name that leads to a Holtek file is refused as that file.
+    WriteFileText(SavedPath("maker.otp"), vendorFile);
+    std::filesystem::create_symlink(SavedPath("maker.otp"), SavedPath("link.hex"));
+    for (const std::string& name : {std::string("kept.otp"), std::string("KEPT.OTP"),
+                                    std::string("source.in"), std::string("link.hex")}) {
         SCOPED_TRACE(name);
         m_ui.boxes.clear();
         EXPECT_FALSE(m_buffer->Save(SavedPath(name).c_str()));
@@ -154,6 +157,8 @@ TEST_F(HoltekTest, SavedAsIntelHex) {
     EXPECT_FALSE(std::filesystem::exists(SavedPath("kept.otp")));
     EXPECT_FALSE(std::filesystem::exists(SavedPath("source.BAK")));
     EXPECT_EQ(ReadFileText(Path("source.in")), vendorFile);
+    EXPECT_EQ(ReadFileText(SavedPath("maker.otp")), vendorFile);
+    EXPECT_TRUE(std::filesystem::is_symlink(SavedPath("link.hex")));
     m_ui.boxes.clear();
     ASSERT_TRUE(Save(5, text));
     // The odd count's last byte lands at address 3, past a hole at 2.

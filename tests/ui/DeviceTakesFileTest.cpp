@@ -96,6 +96,21 @@ protected:
         then(report);
     }
 
+    // Repeat on the report; the next device's report, once its operation has ended, counts good
+    // and bad devices, and is closed (repeated set then).
+    static void RepeatCounting(QDialog& report, const QString& good, const QString& bad,
+                               bool& repeated) {
+        GuiTest::OnNextModal([good, bad, &repeated](QDialog& again) {
+            AfterBody(again, [&](QDialog& done) {
+                repeated = true;
+                EXPECT_EQ(Text(done, "goodCount"), good);
+                EXPECT_EQ(Text(done, "badCount"), bad);
+                done.findChild<QPushButton*>("okButton")->click();
+            });
+        });
+        report.findChild<QPushButton*>("repeatButton")->click();
+    }
+
     std::string Reloaded(const std::string& path) const {
         return LoadString(IDS_FILE_CHANGED) + "\n\n" + path;
     }
@@ -122,15 +137,7 @@ TEST_F(DeviceTakesFile, RepeatTakesTheFileAsItIsNow) {
             EXPECT_TRUE(Holds(emulator.Chip(0).Data(), 0x41, 0, kSize));
             SaveOver(path, 0x42, kSize);
             ASSERT_TRUE(emulator.Chip(0).Erase());
-            GuiTest::OnNextModal([&](QDialog& again) {
-                AfterBody(again, [&](QDialog& done) {
-                    second = true;
-                    EXPECT_EQ(Text(done, "goodCount"), "Good: 2");
-                    EXPECT_EQ(Text(done, "badCount"), "Bad: 0");
-                    done.findChild<QPushButton*>("okButton")->click();
-                });
-            });
-            first.findChild<QPushButton*>("repeatButton")->click();
+            RepeatCounting(first, "Good: 2", "Bad: 0", second);
         });
     });
     Choose(*frame, "Programmer", ID_PROG_PROGRAM, Road::Mouse);
@@ -270,15 +277,7 @@ TEST_F(DeviceTakesFile, ADeviceWhoseTransferFailsIsARejectInItsReport) {
                 }
                 GuiTest::Screenshot(failed, "report-transfer-failed");
                 ASSERT_TRUE(emulator.Chip(0).Erase());
-                GuiTest::OnNextModal([&](QDialog& again) {
-                    AfterBody(again, [&](QDialog& done) {
-                        repeated = true;
-                        EXPECT_EQ(Text(done, "goodCount"), "Good: 1");
-                        EXPECT_EQ(Text(done, "badCount"), "Bad: 1");
-                        done.findChild<QPushButton*>("okButton")->click();
-                    });
-                });
-                failed.findChild<QPushButton*>("repeatButton")->click();
+                RepeatCounting(failed, "Good: 1", "Bad: 1", repeated);
             });
         });
         Choose(*frame, "Programmer", ID_PROG_PROGRAM, Road::Keyboard);
