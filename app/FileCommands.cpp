@@ -97,8 +97,9 @@ void CompareFiles(CMainFrame& frame) {
     if (window.exec() != QDialog::Accepted)
         return;
     FollowFiles({dialog.GetFirst(), dialog.GetSecond()});
-    if (CRprtDoc* report = frame.Documents().NewReportDocument())
-        FileCompare::CompareFiles(*dialog.GetFirst(), *dialog.GetSecond(), *report, false);
+    FileCompare::CompareFiles(
+        *dialog.GetFirst(), *dialog.GetSecond(),
+        [&frame]() -> IReportDocument* { return frame.Documents().NewReportDocument(); }, false);
 }
 
 void MergeFiles(CMainFrame& frame) {
@@ -183,7 +184,9 @@ void PrintReport(CMainFrame& frame, QPrinter& printer) {
     dialog.setMinMax(1, view->PageCount(printer));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange);
     if (dialog.exec() == QDialog::Accepted)
-        PrintKeepingTheOldFile(printer, [view](QPrinter& target) { return view->Print(target); });
+        PrintKeepingTheOldFile(printer, [view](QPrinter& target) {
+            return view->Print(target) ? PrintEnd::Printed : PrintEnd::Failed;
+        });
 }
 
 void PreviewReport(CMainFrame& frame, QPrinter& printer) {

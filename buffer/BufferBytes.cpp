@@ -35,7 +35,9 @@ uint64_t ReadChunk(CObjFile& buffer, uint64_t address, uint64_t left, uint8_t* o
         std::memcpy(out, buffer.GetData() + address, n);
         return n;
     }
-    const uint64_t n = std::min(left, window - address % buffer.GetHalfSize());
+    // A page at a time, so that a page the window cannot take is found at its own address.
+    const uint64_t half = buffer.GetHalfSize();
+    const uint64_t n = std::min({left, window - address % half, half - address % half});
     uint8_t* data = nullptr;
     uint8_t* mask = nullptr;
     const int state = reader->GetData(at, static_cast<uint32_t>(n), &data, &mask);
@@ -52,14 +54,17 @@ uint64_t ReadChunk(CObjFile& buffer, uint64_t address, uint64_t left, uint8_t* o
 
 } // namespace
 
-bool ReadBufferBytes(CObjFile& buffer, uint32_t address, uint64_t count, uint8_t* out) {
+bool ReadBufferBytes(CObjFile& buffer, uint32_t address, uint64_t count, uint8_t* out,
+                     uint32_t* failedAt) {
     const uint64_t failures = buffer.GetLoadFailures();
     CObjFileRead* reader = buffer.GetReader();
     const bool held = reader && reader->HoldPageReadMessages(true);
     bool unread = false;
     uint64_t at = address;
+    uint64_t failed = at;
     const uint64_t end = std::min<uint64_t>(at + count, uint64_t{1} << 32);
-    while (at < end && !unread) {
+    while (at < end && !unread && buffer.GetLoadFailures() == failures) {
+        failed = at;
         const uint64_t n = ReadChunk(buffer, at, end - at, out, unread);
         at += n;
         out += n;
@@ -68,7 +73,10 @@ bool ReadBufferBytes(CObjFile& buffer, uint32_t address, uint64_t count, uint8_t
         std::memset(out, CObjFile::kOutsideByte, end - at);
     if (reader)
         reader->HoldPageReadMessages(held);
-    return !unread && buffer.GetLoadFailures() == failures;
+    const bool whole = !unread && buffer.GetLoadFailures() == failures;
+    if (!whole && failedAt)
+        *failedAt = static_cast<uint32_t>(failed);
+    return whole;
 }
 
 std::string UnreadableText(const std::string& file, uint32_t address, const std::string& command,
@@ -125,13 +133,23 @@ std::string NewWindowNotKeptText(const std::string& command, uint32_t address,
                   why.c_str());
 }
 
-bool TakeFileBytes(CObjFile& buffer, uint32_t address, uint32_t count, uint8_t* out) {
+bool TakeFileBytes(CObjFile& buffer, uint32_t address, uint32_t count, uint8_t* out,
+                   uint8_t* defined, uint32_t* failedAt) {
     const uint64_t failures = buffer.GetLoadFailures();
     // The operation says once what it could not take, not a box for each page.
     const CHeldPageMessages held(buffer, CHeldPageMessages::Which::WritesAndReads);
-    for (uint32_t i = 0; i < count && buffer.GetLoadFailures() == failures; ++i)
-        out[i] = buffer.GetByte(address + i);
-    return buffer.GetLoadFailures() == failures;
+    for (uint32_t i = 0; i < count; ++i) {
+        int isDefined = 0;
+        out[i] = buffer.GetByte(address + i, defined ? &isDefined : nullptr);
+        if (buffer.GetLoadFailures() != failures) {
+            if (failedAt)
+                *failedAt = address + i;
+            return false;
+        }
+        if (defined)
+            defined[i] = isDefined ? 1 : 0;
+    }
+    return true;
 }
 
 bool CanTakeFileBytes(CObjFile& buffer, uint32_t& failedAt, std::string& why) {
@@ -158,4 +176,11 @@ bool CanTakeFileBytes(CObjFile& buffer, uint32_t& failedAt, std::string& why) {
         if (page == last)
             return true;
     }
+}
+
+bool CanReadWhole(CObjFile& buffer, uint32_t& failedAt, std::string& why) {
+    CObjFileRead* reader = buffer.GetReader();
+    if (!reader || !buffer.HasSource() || (reader->IsSourceCurrent() && !reader->IsVersionLost()))
+        return true;
+    return CanTakeFileBytes(buffer, failedAt, why);
 }

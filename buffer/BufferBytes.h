@@ -12,9 +12,9 @@ class CObjFile;
 // space are not read (the caller keeps address + count within it). False when pages could not
 // be read: the read stops at the first, and the bytes from there on are not the file's. The
 // pages' own messages are held back: the caller says once what it could not read
-// (UnreadableText), and stops.
-[[nodiscard]] bool ReadBufferBytes(CObjFile& buffer, uint32_t address, uint64_t count,
-                                   uint8_t* out);
+// (UnreadableText), and stops; failedAt, when given, gets the first address not read.
+[[nodiscard]] bool ReadBufferBytes(CObjFile& buffer, uint32_t address, uint64_t count, uint8_t* out,
+                                   uint32_t* failedAt = nullptr);
 // What a command says when a read of its bytes failed: the file (its window's title) could not
 // be read whole from the address, so the command (its name) was not done; with the buffer read,
 // also why where nothing else says it (another program wrote into its file).
@@ -58,12 +58,15 @@ std::string NotKeptText(const std::string& command, uint32_t address, const std:
 std::string NewWindowNotKeptText(const std::string& command, uint32_t address,
                                  const std::string& why);
 
-// For bytes on their way to a device: copies count bytes from address on as GetByte reads them
-// (the address wrapping at the top of the space) and says whether they are all the file's:
-// false at the first load that failed while they were taken, so that fill stands in some of
-// their places. A page file's failure shows no box of its own (the reader keeps why, for the
-// operation's one message); a parse that failed has shown its own.
-[[nodiscard]] bool TakeFileBytes(CObjFile& buffer, uint32_t address, uint32_t count, uint8_t* out);
+// The page-level copy under the operation frame's one take of a window's bytes
+// (COperationFrame::TakeBytes), which checks the window first: nothing else in the controllers
+// or special functions calls it. Copies count bytes from address on as GetByte reads them (the
+// address wrapping at the top of the space) and, when defined is given, whether each is
+// defined; false at the first byte a load failed for (its address in failedAt), so that fill
+// stands in some of their places. A page file's failure shows no box of its own (the reader
+// keeps why, for the operation's one message); a parse that failed has shown its own.
+[[nodiscard]] bool TakeFileBytes(CObjFile& buffer, uint32_t address, uint32_t count, uint8_t* out,
+                                 uint8_t* defined = nullptr, uint32_t* failedAt = nullptr);
 
 // Before a buffer's bytes go to a device: every page that may hold data is brought into the
 // window once, as the operation taking them will bring it, so that a page that cannot be (an
@@ -72,3 +75,9 @@ std::string NewWindowNotKeptText(const std::string& command, uint32_t address,
 // its address in failedAt and why in why (empty where the reader's own message said it); the
 // page store's own boxes are held.
 [[nodiscard]] bool CanTakeFileBytes(CObjFile& buffer, uint32_t& failedAt, std::string& why);
+
+// The same for a window whose file may have changed under it since it was read (replaced, or
+// written into where it stands): true at once for one whose file is still the one it read,
+// without bringing a page in; otherwise CanTakeFileBytes. The reads that take a window whole
+// (a save, a comparison, a print) ask it before their first byte.
+[[nodiscard]] bool CanReadWhole(CObjFile& buffer, uint32_t& failedAt, std::string& why);

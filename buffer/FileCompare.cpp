@@ -45,11 +45,32 @@ bool NotLoadedWhole(CObjDoc& document) {
     return reader && reader->IsLoadFailed() && !reader->HoldsNoData();
 }
 
+// The document can give every byte of its version (its file changed under its changes may
+// have taken pages it had not read): false after one box that names the command.
+bool ReadableWhole(CObjDoc& document, const char* command) {
+    uint32_t failedAt = 0;
+    std::string why;
+    if (CanReadWhole(document.GetObjFile(), failedAt, why))
+        return true;
+    ErrorBoxFormatted(
+        UnreadableText(document.GetTitle(), failedAt, command, &document.GetObjFile()));
+    return false;
+}
+
 } // namespace
 
 namespace FileCompare {
 
-int CompareFiles(CObjDoc& firstDoc, CObjDoc& secondDoc, IReportDocument& report, bool fromDevice) {
+int CompareFiles(CObjDoc& firstDoc, CObjDoc& secondDoc,
+                 const std::function<IReportDocument*()>& newReport, bool fromDevice) {
+    // Nothing is listed from a window that cannot give every byte: a listing that stops part
+    // way would pass for the differences of two files.
+    if (!ReadableWhole(firstDoc, "Compare Files") || !ReadableWhole(secondDoc, "Compare Files"))
+        return 0;
+    IReportDocument* made = newReport();
+    if (!made)
+        return 0;
+    IReportDocument& report = *made;
     std::string first = firstDoc.GetTitle();
     std::string second = secondDoc.GetTitle();
     if (fromDevice) {
@@ -111,15 +132,22 @@ int CompareFiles(CObjDoc& firstDoc, CObjDoc& secondDoc, IReportDocument& report,
                     ? 1
                     : 0);
         const uint64_t n = std::min<uint64_t>(kChunk, end - from);
-        // Fill where a page could not be read would list differences that are none.
+        // Fill where a page could not be read would list differences that are none: the
+        // report ends where it could not, and one box says so.
         for (auto [doc, buffer, bytes] :
-             {std::tuple{&firstDoc, &a, x.data()}, std::tuple{&secondDoc, &b, y.data()}})
-            if (!ReadBufferBytes(*buffer, static_cast<uint32_t>(from), n, bytes)) {
+             {std::tuple{&firstDoc, &a, x.data()}, std::tuple{&secondDoc, &b, y.data()}}) {
+            uint32_t failedAt = 0;
+            if (!ReadBufferBytes(*buffer, static_cast<uint32_t>(from), n, bytes, &failedAt)) {
                 report.Append(Format(LoadString(IDS_COMPARE_UNREADABLE).c_str(),
-                                     doc->GetTitle().c_str(), static_cast<uint32_t>(from)),
+                                     doc->GetTitle().c_str(), failedAt),
                               1);
-                return finish(0);
+                run.End();
+                finish(0);
+                ErrorBoxFormatted(
+                    UnreadableText(doc->GetTitle(), failedAt, "Compare Files", buffer));
+                return 0;
             }
+        }
         for (uint64_t i = 0; i < n; ++i) {
             if (x[i] == y[i])
                 continue;
@@ -178,13 +206,14 @@ int MergeFiles(CObjDoc& firstDoc, CObjDoc& secondDoc, CObjDoc& target) {
         const uint64_t n = std::min<uint64_t>(kChunk, end - from);
         // A page that could not be read gives no merged file, and says so.
         for (auto [doc, buffer, bytes] :
-             {std::tuple{&firstDoc, &first, x.data()}, std::tuple{&secondDoc, &second, y.data()}})
-            if (!ReadBufferBytes(*buffer, static_cast<uint32_t>(from), n, bytes)) {
+             {std::tuple{&firstDoc, &first, x.data()}, std::tuple{&secondDoc, &second, y.data()}}) {
+            uint32_t failedAt = 0;
+            if (!ReadBufferBytes(*buffer, static_cast<uint32_t>(from), n, bytes, &failedAt)) {
                 run.End();
-                ErrorBoxFormatted(UnreadableText(doc->GetTitle(), static_cast<uint32_t>(from),
-                                                 "Merge Files", buffer));
+                ErrorBoxFormatted(UnreadableText(doc->GetTitle(), failedAt, "Merge Files", buffer));
                 return 0;
             }
+        }
         for (uint64_t i = 0; i < n; ++i) {
             merged[2 * i] = x[i];
             merged[2 * i + 1] = y[i];
@@ -209,9 +238,10 @@ bool CopyBlock(CObjDoc& sourceDoc, uint32_t start, uint32_t end, CObjFile& targe
     for (uint64_t done = 0; done < count; done += kChunk) {
         const uint64_t n = std::min<uint64_t>(kChunk, count - done);
         const auto at = static_cast<uint32_t>(start + done);
-        if (!ReadBufferBytes(source, at, n, bytes.data())) {
+        uint32_t failedAt = at;
+        if (!ReadBufferBytes(source, at, n, bytes.data(), &failedAt)) {
             ErrorBoxFormatted(
-                UnreadableText(sourceDoc.GetTitle(), at, "Block To New File", &source));
+                UnreadableText(sourceDoc.GetTitle(), failedAt, "Block To New File", &source));
             return false;
         }
         uint32_t stopped = 0;

@@ -4,6 +4,7 @@
 // into a new one, and the copy of a block into a new file.
 
 #include <cstdint>
+#include <functional>
 
 class CObjDoc;
 class CObjFile;
@@ -11,16 +12,20 @@ class IReportDocument;
 
 namespace FileCompare {
 
-// Appends to the report the comparison of the two documents: a header, the sizes when they
-// differ, one line per differing byte or "No difference was found". With fromDevice the names
-// say which is the file and which the device. A document without data ends the report with a
-// line that says so. The new report window paints first, and a long comparison shows its
-// progress; stopped there, the report ends with the address it came to. A page of either that
-// cannot be read ends the report with the file's name and the address, listing nothing from
-// there on. Differences past the lines a report holds end it with a last line that says where
+// Appends to a report the comparison of the two documents: a header, the sizes when they
+// differ, one line per differing byte or "No difference was found". The report is made
+// (newReport, a window of its own) only once both documents can give every byte of their
+// versions: one whose file changed under its changes and lost pages it had not read is refused
+// with one box, and no report is made. With fromDevice the names say which is the file and
+// which the device. A document without data ends the report with a line that says so. The new
+// report window paints first, and a long comparison shows its progress; stopped there, the
+// report ends with the address it came to. A page of either that cannot be read after all ends
+// the report with the file's name and the address, listing nothing from there on, and a box
+// says so. Differences past the lines a report holds end it with a last line that says where
 // the listing stopped, said in a box too. 1 when the report was written to its end, 0 when it
-// could not be.
-int CompareFiles(CObjDoc& first, CObjDoc& second, IReportDocument& report, bool fromDevice);
+// could not be (or none was made).
+int CompareFiles(CObjDoc& first, CObjDoc& second,
+                 const std::function<IReportDocument*()>& newReport, bool fromDevice);
 
 // The size of the file that merging the two documents makes: twice the larger one. False,
 // after its message, when either holds no data or the result would not fit the 32-bit address

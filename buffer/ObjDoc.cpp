@@ -210,14 +210,11 @@ bool CObjDoc::DoSave(const char* path, bool replace) {
 }
 
 bool CObjDoc::CanSaveWhole() {
-    CObjFileRead* reader = m_ObjFile.GetReader();
-    if (!reader || !m_ObjFile.HasSource() ||
-        (reader->IsSourceCurrent() && !reader->IsVersionLost()))
-        return true;
     uint32_t failedAt = 0;
     std::string why;
-    if (CanTakeFileBytes(m_ObjFile, failedAt, why))
+    if (CanReadWhole(m_ObjFile, failedAt, why))
         return true;
+    CObjFileRead* reader = m_ObjFile.GetReader();
     // A parse that failed has said why in its own box.
     if (!why.empty())
         ErrorBoxFormatted(CObjFile::NotSavedWholeText(failedAt, why));
@@ -424,13 +421,24 @@ bool CObjDoc::FollowFileOnDisk(Follow how) {
     m_following = true;
     const std::string path = m_ObjFile.GetReader()->GetPath();
     // Only a file the window can read is followed: nothing at the name, a folder, a pipe or a
-    // file the user may not read is said once, and the window keeps what it holds.
-    if (const int fd = OpenRegularFile(path); fd < 0) {
-        StopFollowing(path, errno);
+    // file the user may not read is said once, and the window keeps what it holds. After a box
+    // that said the file changed, what is left to say or ask waits for the next take.
+    const int fd = OpenRegularFile(path);
+    if (fd >= 0)
+        ::close(fd);
+    if (how == Follow::Told && (fd < 0 || m_bModified)) {
+        m_following = false;
+        return false;
+    }
+    if (fd < 0) {
+        // Said once while the name holds nothing the window can read, whatever it holds in
+        // turn (nothing, then a folder): the window hears of it again when a file is there.
+        if (m_unfollowed)
+            m_unfollowedAt = StateAt(path);
+        else
+            StopFollowing(path, errno);
         m_following = false;
         return true;
-    } else {
-        ::close(fd);
     }
     m_unfollowed = false;
     bool follows = true;

@@ -85,8 +85,11 @@ public:
     bool IsFileChangedOnDisk();
     // How the window follows a file another program changed: asking (message 463, or the
     // question when the window holds changes), or in a run nobody attends, where it is read
-    // again with a line in the event log and refused when the window holds changes.
-    enum class Follow { Ask, Unattended };
+    // again with a line in the event log and refused when the window holds changes. Told: a
+    // box has just said that the file changed (an operation refused it): a window without
+    // changes reads it again with only the line, one with changes asks later, when the window
+    // is taken again.
+    enum class Follow { Ask, Unattended, Told };
     // Before the window's bytes go anywhere (a device, another file, the view): a window whose
     // file another program changed reads the file that bears its name now, or keeps its own
     // changes where the user says so. False when the bytes must not be taken (a run cannot

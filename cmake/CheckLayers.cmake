@@ -17,6 +17,17 @@
 #
 # Every include form is seen: "folder/file.h" and <folder/file.h> from the top of the tree,
 # a path relative to the including file ("../folder/file.h", "sub/file.h" where it exists).
+#
+# One more rule keeps a window's bytes to one road: the controllers and the special functions
+# (controllers/, specials/, not their ui/) take a window's bytes only through the operation frame
+# (COperationFrame::TakeBytes), which checks the window as it reads it. No file of theirs but the
+# frame's own reaches, directly or through the headers it includes, the headers by which a
+# window gives its buffer (buffer/ObjDoc.h), windows are read whole (buffer/FileCompare.h) or
+# a buffer's pages are read and written (buffer/BufferBytes.h). A new window a body makes is
+# reached through the frame too (COperationFrame::NewTargetBuffer). Likewise the widget that
+# draws and prints an object window (view/ObjView.*) and the printing it hands its pages to
+# (ui/FilePrinting.*) reach no buffer header at all: what they draw or print is what the view's
+# model gives (CObjViewModel), which reads the window's version or says why it cannot.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -110,8 +121,63 @@ foreach(folder emulator tools)
     list(APPEND files ${found})
 endforeach()
 
+# The tree's headers a file reaches through its includes, its own included: their paths.
+function(qel_reached path out)
+    get_property(known GLOBAL PROPERTY qel_reached_${path} SET)
+    if(known)
+        get_property(reached GLOBAL PROPERTY qel_reached_${path})
+        set(${out} "${reached}" PARENT_SCOPE)
+        return()
+    endif()
+    # Marked first, so that headers that include each other end.
+    set_property(GLOBAL PROPERTY qel_reached_${path} "")
+    set(reached)
+    if(EXISTS ${QEL_SOURCE_DIR}/${path})
+        file(STRINGS ${QEL_SOURCE_DIR}/${path} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+        foreach(line IN LISTS lines)
+            qel_included_path(${QEL_SOURCE_DIR}/${path} "${line}" header)
+            if(NOT EXISTS ${QEL_SOURCE_DIR}/${header} OR header IN_LIST reached)
+                continue()
+            endif()
+            list(APPEND reached ${header})
+            qel_reached(${header} further)
+            list(APPEND reached ${further})
+        endforeach()
+    endif()
+    list(REMOVE_DUPLICATES reached)
+    set_property(GLOBAL PROPERTY qel_reached_${path} "${reached}")
+    set(${out} "${reached}" PARENT_SCOPE)
+endfunction()
+
+set(qel_window_bytes buffer/ObjDoc.h buffer/FileCompare.h buffer/BufferBytes.h)
+set(qel_frame_files controllers/OperationFrame.h controllers/OperationFrame.cpp)
+set(qel_buffer_headers ${qel_window_bytes} buffer/ObjFile.h buffer/ObjFileRead.h)
+
 set(faults 0)
 set(checked 0)
+foreach(file IN LISTS files)
+    file(RELATIVE_PATH name ${QEL_SOURCE_DIR} ${file})
+    set(forbidden)
+    if(name MATCHES "^(controllers|specials)/[^/]+$" AND NOT name IN_LIST qel_frame_files)
+        set(forbidden ${qel_window_bytes})
+        set(road "the operation frame (COperationFrame::TakeBytes), which checks the window as \
+it reads them")
+    elseif(name MATCHES "^(view/ObjView|ui/FilePrinting)\\.(h|cpp)$")
+        set(forbidden ${qel_buffer_headers})
+        set(road "the view's model (CObjViewModel), which reads the window's version or says \
+why it cannot")
+    endif()
+    if(forbidden)
+        qel_reached(${name} reached)
+        foreach(header IN LISTS forbidden)
+            if(header IN_LIST reached)
+                message(SEND_ERROR "${name} reaches ${header}: a window's bytes are taken through \
+${road}")
+                math(EXPR faults "${faults} + 1")
+            endif()
+        endforeach()
+    endif()
+endforeach()
 foreach(file IN LISTS files)
     file(RELATIVE_PATH name ${QEL_SOURCE_DIR} ${file})
     qel_layer_rank(${name} own)
@@ -138,6 +204,7 @@ if(checked EQUAL 0)
     message(FATAL_ERROR "no source files found below ${QEL_SOURCE_DIR}")
 endif()
 if(faults GREATER 0)
-    message(FATAL_ERROR "${faults} includes reach a layer above their own")
+    message(FATAL_ERROR "${faults} includes reach a layer above their own or a window's bytes \
+by a road of their own")
 endif()
 message(STATUS "${checked} files include only their own layer and those below it")

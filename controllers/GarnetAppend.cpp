@@ -1,7 +1,7 @@
 // The Garnet's Append command (a device range programmed from a file range, without blank
 // check or verify) and the Manual command (one location at a time).
 
-#include "buffer/ObjDoc.h"
+#include "buffer/DocServices.h"
 #include "controllers/ControllerMessages.h"
 #include "controllers/GarnetCtrl.h"
 #include "devices/DeviceRecord.h"
@@ -12,15 +12,16 @@
 
 namespace {
 
-// The append report: its callers have checked the mode and the device.
+// The append report: its callers have checked the mode and the device; the file's width is
+// checked at the door and again as the data is taken.
 const FrameCommand kAppendCommand{CGarnetCtrl::OP_APPEND,
                                   IDS_TITLE_APPEND,
                                   FRAME_ANY_MODE,
                                   false,
                                   PERMIT_ANY,
                                   TARGET_NONE,
-                                  0,
-                                  false,
+                                  CHECK_WIDTH,
+                                  true,
                                   false,
                                   true};
 
@@ -66,15 +67,12 @@ CObjDoc* CGarnetCtrl::AppendSource() const {
 
 int CGarnetCtrl::AppendProgram() {
     ResetAppendRange();
-    if (!CheckWriteCommand(F3_NO_APPEND) || !m_frame.GetTargetObjectFile(0))
+    if (!CheckWriteCommand(F3_NO_APPEND) || !m_frame.GetTargetObjectFile(0) ||
+        !m_frame.CheckTargetFile(kAppendCommand))
         return 0;
     CObjDoc* source = m_frame.GetTargetDocument();
     if (!source)
         return 0;
-    if (source->GetObjFile().GetDataWidth() != m_device.GetWidthCode()) {
-        ErrorBox(IDS_CTRL_WIDTH_MISMATCH);
-        return 0;
-    }
     if (HasEpromIndexMarker())
         return AppendEpromIndex(*source);
     CAppendSpecDlg dialog;
@@ -122,12 +120,14 @@ int CGarnetCtrl::DoAppendProgram() {
         return 0;
     }
     COperationReport* report = Report();
-    report->SetSubStatus(COperationFrame::FileLine(*source));
+    // A block the EPROM-index append took from its file into the device image is named as
+    // that file's.
+    if (IsObjectDocumentOpen(m_appendNamedAs))
+        report->SetSubStatus(COperationFrame::FileLine(*m_appendNamedAs));
     const uint32_t last = m_appendLength ? m_appendLength - 1 : 0;
     report->SetAddressRange(m_appendFileStart, m_appendFileStart + last, m_appendDeviceStart,
                             m_appendDeviceStart + last);
-    if (!DownloadRange(source->GetObjFile(), m_appendDeviceStart, m_appendFileStart,
-                       m_appendLength))
+    if (!DownloadRange(m_appendDeviceStart, m_appendFileStart, m_appendLength))
         return 0;
     MarkSocketOkIfIdle();
     if (!m_protocol.BuildSocketReport(report))

@@ -3,8 +3,7 @@
 
 #include "controllers/GarnetCtrl.h"
 
-#include "buffer/ObjDoc.h"
-#include "buffer/ObjFileRead.h"
+#include "buffer/DocServices.h"
 #include "controllers/ControllerMessages.h"
 #include "devices/AdapterCodes.h"
 #include "devices/DeviceTables.h"

@@ -209,7 +209,7 @@ private:
     int FuseImageNotBlank(const uint8_t* image, uint32_t& position) const;
     // The comparison of a fuse verify: socket 0 marked at the first difference; 0 after a
     // message.
-    int CompareFuseImage(CObjFile& buffer);
+    int CompareFuseImage();
 
     // Programming.
     // The status is good and the user did not abort: the next hardware step may run.
@@ -221,10 +221,9 @@ private:
     int DownloadMemoryData();
     int DownloadFuseData();
     int VerifyFuseData();
-    // Sends count bytes of the buffer from fileAddress as one download to deviceAddress,
-    // window by window; 0 after a message.
-    int DownloadRange(CObjFile& buffer, uint32_t deviceAddress, uint32_t fileAddress,
-                      uint32_t count);
+    // Sends count bytes of the target window from fileAddress as one download to
+    // deviceAddress, window by window, taken through the frame; 0 after a message.
+    int DownloadRange(uint32_t deviceAddress, uint32_t fileAddress, uint32_t count);
     // The bytes of a download, block by block (offset, count).
     using BlockSource = std::function<const uint8_t*(uint32_t offset, uint32_t count)>;
     // One short-form download of count bytes in blocks of at most chunk; an early reply or
@@ -236,13 +235,16 @@ private:
 
     // The EPROM-index append (EpromIndexAppend.cpp).
     int AppendEpromIndex(CObjDoc& source);
-    // An unattended append of a range; true when it programmed the device.
+    // An append of a range of the window (unattended: its report closes by itself when it
+    // passes), its report naming namedAs's file where given; true when it programmed the
+    // device.
     bool AppendRangeFrom(CObjDoc& source, uint32_t deviceStart, uint32_t deviceEnd,
-                         uint32_t fileStart, bool unattended);
+                         uint32_t fileStart, bool unattended, CObjDoc* namedAs = nullptr);
 
     // Members, in the order they are built.
     CObjDoc* m_compareSource = nullptr;
     CObjDoc* m_appendSource = nullptr;
+    CObjDoc* m_appendNamedAs = nullptr;
     bool m_lastAppendPassed = false;
     uint32_t m_setFileOffset = 0;
     bool m_setMode = false;

@@ -3,9 +3,6 @@
 // sum of the bytes sent; a file larger than the device may go into a set of devices, one
 // after the other. A fuse device is blank-checked, sent its fuse image and read back.
 
-#include "buffer/BufferBytes.h"
-#include "buffer/ObjDoc.h"
-#include "buffer/ObjFileRead.h"
 #include "controllers/ControllerMessages.h"
 #include "controllers/GarnetCtrl.h"
 #include "controllers/NeedBlankDlg.h"
@@ -48,13 +45,12 @@ bool CGarnetCtrl::Going() const { return IsStatusOk() && !m_frame.WasInterrupted
 
 int CGarnetCtrl::ProgramMemoryDevice() {
     m_frame.BeginBody();
-    CObjDoc* document = m_frame.GetTargetDocument();
-    if (!document)
+    // What the set's questions ask about is the window as it is taken now; every byte after
+    // them comes from the same version, or none does.
+    WindowFacts facts;
+    if (!m_frame.TakeFacts(facts))
         return 0;
-    CObjFile& buffer = document->GetObjFile();
-    uint32_t low = 0, hi = buffer.GetHighAddress();
-    if (CObjFileRead* reader = buffer.GetReader())
-        reader->GetAddressRange(&low, &hi);
+    const uint32_t hi = facts.high;
     const uint32_t size = m_device.GetDeviceInfo().Size;
     if (!m_setMode) {
         m_setFileOffset = 0;
@@ -101,7 +97,7 @@ int CGarnetCtrl::ProgramMemoryDevice() {
         Report()->SetChecksum(checksum, 4, 0);
         m_protocol.RestoreStatus();
     }
-    const bool passed = Going();
+    const bool passed = Going() && !m_frame.TakeRefused();
     const int rule = m_frame.FinishBody(IsStatusOk());
     m_setFileOffset += size;
     m_frame.nextDevicePending = false;
@@ -125,21 +121,20 @@ int CGarnetCtrl::ProgramMemoryDevice() {
 int CGarnetCtrl::DownloadMemoryData() {
     if (!Going())
         return 1;
-    CObjDoc* document = m_frame.GetTargetDocument();
-    if (!document)
-        return 0;
-    return DownloadRange(document->GetObjFile(), 0, m_setFileOffset, m_device.GetDeviceInfo().Size);
+    return DownloadRange(0, m_setFileOffset, m_device.GetDeviceInfo().Size);
 }
 
-int CGarnetCtrl::DownloadRange(CObjFile& buffer, uint32_t deviceAddress, uint32_t fileAddress,
-                               uint32_t count) {
-    const uint32_t chunk = std::max<uint32_t>(buffer.GetWindowSize(), 1);
+int CGarnetCtrl::DownloadRange(uint32_t deviceAddress, uint32_t fileAddress, uint32_t count) {
+    WindowFacts facts;
+    if (!m_frame.TakeFacts(facts))
+        return 0;
+    const uint32_t chunk = std::max<uint32_t>(facts.windowSize, 1);
     std::vector<uint8_t> bytes(std::min(chunk, count));
     // Undefined file bytes go as their fill value.
     return DownloadBytes(
         deviceAddress, count, chunk, [&](uint32_t offset, uint32_t n) -> const uint8_t* {
-            return TakeFileBytes(buffer, fileAddress + offset, n, bytes.data()) ? bytes.data()
-                                                                                : nullptr;
+            return m_frame.TakeBytes(fileAddress + offset, n, bytes.data()) ? bytes.data()
+                                                                            : nullptr;
         });
 }
 
@@ -218,9 +213,9 @@ int CGarnetCtrl::ProgramFuseDevice() {
     MarkSocketOkIfIdle();
     if (!m_protocol.BuildSocketReport(Report()))
         return 0;
-    CObjFile* buffer = m_frame.GetTargetBuffer();
-    if (IsStatusOk() && !m_frame.WasInterrupted() && buffer)
-        Report()->SetChecksum(buffer->GetFuseChecksum(), 4, 0);
+    WindowFacts facts;
+    if (IsStatusOk() && !m_frame.WasInterrupted() && m_frame.TakeFacts(facts))
+        Report()->SetChecksum(facts.fuseChecksum, 4, 0);
     // A script's unattended run closes the report of a device that passed, as every other
     // body does.
     return m_frame.FinishBody(IsStatusOk());
@@ -263,22 +258,21 @@ int CGarnetCtrl::BlankCheckFuseBeforeProgram() {
 int CGarnetCtrl::DownloadFuseData() {
     if (!Going())
         return 1;
-    CObjFile* buffer = m_frame.GetTargetBuffer();
-    if (!buffer)
+    WindowFacts facts;
+    if (!m_frame.TakeFacts(facts))
         return 0;
-    if (buffer->GetFuseCount() != m_device.GetDeviceInfo().Size) {
+    if (facts.fuseCount != m_device.GetDeviceInfo().Size) {
         ErrorBox(IDS_CTRL_FUSE_COUNT);
         return 0;
     }
-    uint8_t* window = nullptr;
-    uint32_t windowSize = 0;
-    if (!buffer->GetWindow(&window, &windowSize) || !WindowHoldsFuseImage(windowSize))
+    std::vector<uint8_t> window;
+    if (!TakeFuseWindow(window))
         return 0;
     const uint32_t length = m_device.GetSelectorParamA();
     if (!FuseDataFits(length))
         return 0;
     std::vector<uint8_t> mapped(kXformBufferSize), image(kXformBufferSize);
-    if (!m_xforms.GatherEMap(window, mapped.data(), kXformBufferSize,
+    if (!m_xforms.GatherEMap(window.data(), mapped.data(), kXformBufferSize,
                              m_device.GetDeviceInfo().EMapNumber) ||
         !m_xforms.GatherMap(mapped.data(), image.data(), kXformBufferSize))
         return 0;
@@ -289,6 +283,5 @@ int CGarnetCtrl::DownloadFuseData() {
 int CGarnetCtrl::VerifyFuseData() {
     if (!Going())
         return 1;
-    CObjFile* buffer = m_frame.GetTargetBuffer();
-    return buffer ? CompareFuseImage(*buffer) : 0;
+    return CompareFuseImage();
 }

@@ -2,9 +2,9 @@
 // device as one raw image mapped through the device's transforms; and the compare, which
 // reads the device and reports its differences from the object window.
 
-#include "buffer/FileCompare.h"
+#include "buffer/DocServices.h"
 #include "buffer/FileDefaults.h"
-#include "buffer/ObjDoc.h"
+#include "buffer/ObjFile.h"
 #include "controllers/ControllerMessages.h"
 #include "controllers/GarnetCtrl.h"
 #include "controllers/VireoCtrl.h"
@@ -32,10 +32,10 @@ int CGarnetCtrl::ReadMemoryInto(bool compare) {
     const uint32_t size =
         compare ? m_device.GetAreaEnd(MA_DEVICE) + 1 : m_device.GetDeviceInfo().Size;
     m_frame.SetTargetDocument(nullptr);
-    CObjDoc* document = m_frame.NewTargetDocument(size);
-    if (!document)
+    CObjFile* read = m_frame.NewTargetBuffer(size);
+    if (!read)
         return 0;
-    CObjFile& buffer = document->GetObjFile();
+    CObjFile& buffer = *read;
     buffer.SetRange(0, size ? size - 1 : 0);
     COperationReport* report = Report();
     report->AddLogId(IDS_STEP_READING);
@@ -69,16 +69,14 @@ int CGarnetCtrl::ReadMemoryInto(bool compare) {
     } else if (size && !readRange(0, size - 1)) {
         return 0;
     }
-    if (result == XFER_OK) {
-        document->SetModifiedFlag(true);
-        document->UpdateAllViews();
-    }
+    if (result == XFER_OK)
+        m_frame.ShowNewWindow(true);
     MarkSocketOkIfIdle();
     const HostStatusRecord& status = m_protocol.Status();
     const int code = status.socketCodes[0];
     if ((code != SRC_DONE && !(compare && code == kSocketLocked)) || (status.statusCode & 0x80)) {
-        m_frame.CloseDocument(document);
-        document = nullptr;
+        m_frame.CloseNewWindow();
+        read = nullptr;
     }
     if (!m_protocol.BuildSocketReport(report))
         return 0;
@@ -86,14 +84,10 @@ int CGarnetCtrl::ReadMemoryInto(bool compare) {
         return 0;
     const bool statusOk = IsStatusOk() != 0;
     const int rule = m_frame.FinishBody(statusOk);
-    if (!compare || !statusOk || m_frame.WasInterrupted() || !document || !m_compareSource)
+    if (!compare || !statusOk || m_frame.WasInterrupted() || !read || !m_compareSource)
         return rule;
     // The differences, in a report window of their own; the operation report closes.
-    IDocumentShell* shell = GetDocumentShell();
-    IReportDocument* comparison = shell ? shell->NewReportDocument() : nullptr;
-    if (!comparison)
-        return 0;
-    FileCompare::CompareFiles(*m_compareSource, *document, *comparison, true);
+    m_frame.CompareWithRead(m_compareSource);
     return 0;
 }
 
@@ -105,10 +99,10 @@ int CGarnetCtrl::ReadFuseDevice() {
     if (FileDefaults().GetReadAutoClose())
         if (IDocumentShell* shell = GetDocumentShell())
             shell->CloseAllDocuments(false);
-    CObjDoc* document = m_frame.NewTargetDocument(0);
-    if (!document)
+    CObjFile* read = m_frame.NewTargetBuffer(0);
+    if (!read)
         return 0;
-    CObjFile& buffer = document->GetObjFile();
+    CObjFile& buffer = *read;
     uint8_t* window = nullptr;
     uint32_t windowSize = 0;
     if (!buffer.GetWindow(&window, &windowSize) || !WindowHoldsFuseImage(windowSize))
@@ -134,19 +128,19 @@ int CGarnetCtrl::ReadFuseDevice() {
                                                 CObjFile::kHeaderSize) == 1);
         buffer.SetRange(0, fuses ? fuses - 1 : 0);
         buffer.SetFuseChecksum(CJedFileRead::SumFuseBytes(window, windowSize, fuses));
-        document->SetModifiedFlag(true);
-        document->UpdateAllViews();
+        m_frame.ShowNewWindow(true);
     }
     MarkSocketOkIfIdle();
     const HostStatusRecord& status = m_protocol.Status();
     // A read broken off has no fuse map to show.
+    const uint16_t checksum = buffer.GetFuseChecksum();
     if (status.socketCodes[0] != SRC_DONE || (status.statusCode & 0x80) || !used) {
-        m_frame.CloseDocument(document);
-        document = nullptr;
+        m_frame.CloseNewWindow();
+        read = nullptr;
     }
     if (!m_protocol.BuildSocketReport(Report()))
         return 0;
-    if (IsStatusOk() && document)
-        Report()->SetChecksum(buffer.GetFuseChecksum(), 4, 0);
+    if (IsStatusOk() && read)
+        Report()->SetChecksum(checksum, 4, 0);
     return m_frame.FinishBody(IsStatusOk());
 }

@@ -2,7 +2,6 @@
 // window at a time and compared on the PC, a fuse device as its raw image mapped through the
 // transforms and compared with the buffer's fuses.
 
-#include "buffer/ObjFileRead.h"
 #include "controllers/ControllerMessages.h"
 #include "controllers/GarnetCtrl.h"
 #include "devices/MemoryMap.h"
@@ -17,15 +16,14 @@ constexpr int kSocketVerify = 138;
 
 int CGarnetCtrl::VerifyMemoryDevice() {
     m_frame.BeginBody();
-    CObjFile* buffer = m_frame.GetTargetBuffer();
-    uint8_t* window = nullptr;
-    uint32_t windowSize = 0;
-    if (!buffer || !buffer->GetWindow(&window, &windowSize) || windowSize == 0)
+    WindowFacts facts;
+    if (!m_frame.TakeFacts(facts) || facts.windowSize == 0)
         return 0;
+    const uint32_t windowSize = facts.windowSize;
     const uint64_t total = uint64_t{m_device.GetAreaEnd(MA_VERIFY_PASS)} + 1;
     Report()->AddLogId(IDS_STEP_VERIFY);
     m_protocol.InitTransfer(static_cast<uint32_t>(total));
-    std::vector<uint8_t> chunk(windowSize);
+    std::vector<uint8_t> chunk(windowSize), expected(windowSize);
     int result = XFER_OK;
     bool mismatch = false;
     for (uint64_t address = 0; address < total && !mismatch && result == XFER_OK;) {
@@ -35,9 +33,11 @@ int CGarnetCtrl::VerifyMemoryDevice() {
         if (result != XFER_OK)
             break;
         // Undefined file bytes are compared with their fill value.
+        if (!m_frame.TakeBytes(static_cast<uint32_t>(address), n, expected.data()))
+            return 0;
         for (uint32_t i = 0; i < n && !mismatch; ++i) {
             const uint32_t at = static_cast<uint32_t>(address + i);
-            if (chunk[i] != buffer->GetByte(at)) {
+            if (chunk[i] != expected[i]) {
                 HostStatusRecord& status = m_protocol.Status();
                 status.socketCodes[0] = kSocketVerify;
                 status.socketValues[0] = DeviceAddress(at);
@@ -51,7 +51,7 @@ int CGarnetCtrl::VerifyMemoryDevice() {
     return FinishWithReport();
 }
 
-int CGarnetCtrl::CompareFuseImage(CObjFile& buffer) {
+int CGarnetCtrl::CompareFuseImage() {
     Report()->AddLogId(IDS_STEP_VERIFY);
     const uint32_t length = m_device.GetTransferLength();
     if (!FuseDataFits(length))
@@ -63,19 +63,13 @@ int CGarnetCtrl::CompareFuseImage(CObjFile& buffer) {
         return 0;
     if (result != XFER_OK)
         return 1;
-    // The file's fuses are parsed into the window before it is mapped.
-    if (CObjFileRead* reader = buffer.GetReader()) {
-        uint8_t* data = nullptr;
-        uint8_t* mask = nullptr;
-        reader->GetData(0, length, &data, &mask);
-    }
-    uint8_t* window = nullptr;
-    uint32_t windowSize = 0;
-    if (!buffer.GetWindow(&window, &windowSize) || !WindowHoldsFuseImage(windowSize))
+    // The file's fuses, taken after the upload.
+    std::vector<uint8_t> window;
+    if (!TakeFuseWindow(window))
         return 0;
     std::vector<uint8_t> image(kXformBufferSize), expected(kXformBufferSize);
     if (!m_xforms.ScatterMap(raw.data(), image.data(), kXformBufferSize) ||
-        !m_xforms.GatherEMap(window, expected.data(), kXformBufferSize,
+        !m_xforms.GatherEMap(window.data(), expected.data(), kXformBufferSize,
                              m_device.GetDeviceInfo().EMapNumber))
         return 0;
     const uint64_t bytes = (uint64_t{m_device.GetMappedFuseCount()} + 7) / 8;
@@ -95,19 +89,19 @@ int CGarnetCtrl::VerifyFuseDevice() {
     m_frame.BeginBody();
     // The selector has shown why it would stop; the verify goes on with what the model holds.
     m_xforms.RunSelector();
-    CObjFile* buffer = m_frame.GetTargetBuffer();
-    if (!buffer)
+    WindowFacts facts;
+    if (!m_frame.TakeFacts(facts))
         return 0;
-    if (buffer->GetFuseCount() != m_device.GetDeviceInfo().Size) {
+    if (facts.fuseCount != m_device.GetDeviceInfo().Size) {
         ErrorBox(IDS_CTRL_FUSE_COUNT);
         return 0;
     }
-    if (!CompareFuseImage(*buffer))
+    if (!CompareFuseImage())
         return 0;
     MarkSocketOkIfIdle();
     if (!m_protocol.BuildSocketReport(Report()))
         return 0;
     if (IsStatusOk() && !m_frame.WasInterrupted())
-        Report()->SetChecksum(buffer->GetFuseChecksum(), 4, 0);
+        Report()->SetChecksum(facts.fuseChecksum, 4, 0);
     return m_frame.FinishBody(IsStatusOk());
 }

@@ -4,7 +4,7 @@
 
 #include "controllers/HalcyonCtrl.h"
 
-#include "buffer/ObjDoc.h"
+#include "buffer/DocServices.h"
 #include "controllers/ControllerMessages.h"
 #include "platform/Log.h"
 #include "platform/ShellState.h"

@@ -217,8 +217,8 @@ private:
     // for a device of special-function family 35; 0 when a step failed or was aborted.
     int FillRamRange(uint32_t from, uint32_t to, uint16_t value);
     int FillFamily35Ranges(uint16_t value);
-    // The new document of an upload, its range 0 .. count - 1; null when none could be made.
-    CObjDoc* NewUploadDocument(uint64_t count);
+    // The new window of an upload, its range 0 .. count - 1; null when none could be made.
+    CObjFile* NewUploadBuffer(uint64_t count);
     // The creator, device and comment texts of a POF image uploaded from the programmer.
     void FillPofTexts(CObjFile& buffer);
     // Uploads [address, address + count) of the source into the buffer, in blocks; 0 after a

@@ -2,8 +2,7 @@
 // new object window, download of an object file's defined bytes into the RAM, and RAM fill
 // (cleared to the blank value, or a test pattern).
 
-#include "buffer/ObjDoc.h"
-#include "buffer/ObjFileRead.h"
+#include "buffer/ObjFile.h"
 #include "controllers/ControllerMessages.h"
 #include "controllers/HalcyonCtrl.h"
 #include "controllers/RamBufferDlg.h"
@@ -34,13 +33,15 @@ constexpr int kLampFailure = 3;
 constexpr const char* kPofComment = "Uploaded from the RAM buffer of a Halcyon gang programmer";
 
 const FrameCommand kUploadCommand{CHalcyonCtrl::OP_UPLOAD, IDS_TITLE_UPLOAD, FRAME_ANY_MODE, false};
+// The window found before the dialog; what it holds must be bytes for the RAM at the door
+// and again as they are taken.
 const FrameCommand kDownloadCommand{CHalcyonCtrl::OP_DOWNLOAD,
                                     IDS_TITLE_DOWNLOAD,
                                     FRAME_ANY_MODE,
                                     false,
                                     PERMIT_ANY,
                                     TARGET_NONE,
-                                    0,
+                                    CHECK_RAM_DATA,
                                     false,
                                     false,
                                     true};
@@ -97,20 +98,8 @@ int CHalcyonCtrl::StartUpload() {
 int CHalcyonCtrl::DownloadData() {
     if (!ReadyForRam(true))
         return 0;
-    if (!m_frame.GetTargetObjectFile(0))
+    if (!m_frame.GetTargetObjectFile(0) || !m_frame.CheckTargetFile(kDownloadCommand))
         return 0;
-    // A fuse map has no bytes for the RAM, nor has a JTAG program or vector file; of the POF
-    // files only those that hold one do.
-    if (const CObjFileRead* reader = m_frame.GetTargetBuffer()->GetReader()) {
-        const int format = reader->GetFormat();
-        const int variant = reader->GetFormatVariant();
-        const bool data = CFormatTable::KindOf(format) == FormatKind::Data &&
-                          CFormatTable::KindOf(variant) == FormatKind::Data;
-        if (!data && !(CFormatTable::IsKind(format, FormatKind::Pof) && variant == FORMAT_POF_17)) {
-            ErrorBox(IDS_CTRL_FORMAT_INCOMPATIBLE);
-            return 0;
-        }
-    }
     CSendDataDlg dialog;
     dialog.SetController(this, OP_DOWNLOAD_START);
     dialog.DoModal();
@@ -186,11 +175,11 @@ int CHalcyonCtrl::StartRamFill() {
 
 // ---- Upload --------------------------------------------------------------------------------
 
-CObjDoc* CHalcyonCtrl::NewUploadDocument(uint64_t count) {
-    CObjDoc* document = m_frame.NewTargetDocument(0);
-    if (document)
-        document->GetObjFile().SetRange(0, static_cast<uint32_t>(count - 1));
-    return document;
+CObjFile* CHalcyonCtrl::NewUploadBuffer(uint64_t count) {
+    CObjFile* buffer = m_frame.NewTargetBuffer(0);
+    if (buffer)
+        buffer->SetRange(0, static_cast<uint32_t>(count - 1));
+    return buffer;
 }
 
 void CHalcyonCtrl::FillPofTexts(CObjFile& buffer) {
@@ -260,15 +249,15 @@ int CHalcyonCtrl::DoUpload() {
         ErrorBox(IDS_CTRL_OUTSIDE_RANGE);
         return 0;
     }
-    CObjDoc* document = NewUploadDocument(count);
-    if (!document)
+    CObjFile* upload = NewUploadBuffer(count);
+    if (!upload)
         return 0;
-    CObjFile& buffer = document->GetObjFile();
+    CObjFile& buffer = *upload;
     const bool pof = buffer.GetFormat() == FORMAT_POF_17;
     if (pof)
         FillPofTexts(buffer);
     auto fail = [&] {
-        m_frame.CloseDocument(document);
+        m_frame.CloseNewWindow();
         return 0;
     };
     if (!m_protocol.SetTransferKind(m_uploadSource))
@@ -290,14 +279,13 @@ int CHalcyonCtrl::DoUpload() {
     }
     if (result != XFER_OK) {
         // Part of the source is not a copy of it: the window goes, and the report says why.
-        m_frame.CloseDocument(document);
+        m_frame.CloseNewWindow();
         return ReportTransferFailure(result, m_uploadSource);
     }
     if (pof)
         buffer.SetFuseChecksum(CPofFileRead::SumFuseBytes(buffer.GetData(), buffer.GetWindowSize(),
                                                           buffer.GetFuseCount()));
-    document->SetModifiedFlag(true);
-    document->UpdateAllViews();
+    m_frame.ShowNewWindow(true);
     if (!fromSocket) {
         // Every byte came: the window holds the whole RAM, though the report has nothing to say.
         m_frame.NoteBodyEnded();
@@ -307,7 +295,7 @@ int CHalcyonCtrl::DoUpload() {
         return 0;
     const HostStatusRecord& status = m_protocol.Status();
     if (status.socketCodes[m_uploadSource] != SRC_DONE || (status.statusCode & 0x80))
-        m_frame.CloseDocument(document);
+        m_frame.CloseNewWindow();
     if (!BuildSocketReport())
         return 0;
     m_frame.NoteBodyEnded();
@@ -347,8 +335,8 @@ int CHalcyonCtrl::FillFamily35Ranges(uint16_t value) {
 }
 
 int CHalcyonCtrl::DoDownload() {
-    CObjFile* buffer = m_frame.GetTargetBuffer();
-    if (!buffer)
+    WindowFacts facts;
+    if (!m_frame.TakeFacts(facts))
         return 0;
     const uint64_t fileEnd = uint64_t{m_fileStart} + m_transferLength - 1;
     const uint64_t ramEnd = uint64_t{m_transferStart} + m_transferLength - 1;
@@ -363,39 +351,30 @@ int CHalcyonCtrl::DoDownload() {
             if (!FillFamily35Ranges(GetHalcyonBlankValue()))
                 return 0;
         } else {
-            const CObjFileRead* reader = buffer->GetReader();
-            const uint16_t fill = reader ? reader->GetFillValue() : GetHalcyonBlankValue();
+            const uint16_t fill = facts.hasFill ? facts.fill : GetHalcyonBlankValue();
             if (!FillRamRange(m_transferStart, static_cast<uint32_t>(ramEnd), fill))
                 return 0;
         }
     }
     // Only the bytes the file defines go: each run of them to the RAM address that matches
-    // its file address.
-    std::vector<uint8_t> run(kDownloadRun);
-    uint64_t address = m_fileStart;
-    // Bytes taken while a load of the file failed are partly fill: none of them go.
-    const uint64_t failures = buffer->GetLoadFailures();
-    while (address <= fileEnd) {
-        int defined = 0;
-        buffer->GetByte(static_cast<uint32_t>(address), &defined);
-        if (!defined) {
-            ++address;
-            continue;
-        }
-        const uint64_t runStart = address;
-        uint32_t n = 0;
-        while (address <= fileEnd && n < kDownloadRun) {
-            defined = 0;
-            const uint8_t value = buffer->GetByte(static_cast<uint32_t>(address), &defined);
-            if (!defined)
-                break;
-            run[n++] = value;
-            ++address;
-        }
-        if (buffer->GetLoadFailures() != failures ||
-            !DownloadRun(run.data(), n,
-                         static_cast<uint32_t>(runStart - m_fileStart + m_transferStart)))
+    // its file address. A piece at a time is taken, with what it defines.
+    std::vector<uint8_t> values(kDownloadRun), defined(kDownloadRun);
+    for (uint64_t piece = m_fileStart; piece <= fileEnd; piece += kDownloadRun) {
+        const auto n = static_cast<uint32_t>(std::min<uint64_t>(fileEnd - piece + 1, kDownloadRun));
+        if (!m_frame.TakeBytes(static_cast<uint32_t>(piece), n, values.data(), defined.data()))
             return 0;
+        for (uint32_t i = 0; i < n;) {
+            if (!defined[i]) {
+                ++i;
+                continue;
+            }
+            const uint32_t first = i;
+            while (i < n && defined[i])
+                ++i;
+            const uint64_t ramAddress = piece + first - m_fileStart + m_transferStart;
+            if (!DownloadRun(values.data() + first, i - first, static_cast<uint32_t>(ramAddress)))
+                return 0;
+        }
     }
     Report()->Finish();
     m_frame.NoteBodyEnded();

@@ -26,6 +26,7 @@ constexpr uint32_t IDS_APPLY_LABEL = 1176;
 
 CHostProgrammerCtrl::CHostProgrammerCtrl(const HostFamilyTraits& traits)
     : m_device(this), m_frame(*this), m_traits(traits) {
+    m_operationImage.emplace(m_frame);
     m_xforms.SetOwner(&m_device, FamilyRow(traits.family).xformsKind);
     m_protocol.SetOwner(this);
     m_settings.SetController(this);
@@ -293,10 +294,9 @@ uint32_t CHostProgrammerCtrl::DeviceAddress(uint32_t byteAddress) const {
 }
 
 IDeviceImage* CHostProgrammerCtrl::TargetImage() const {
-    CObjFile* buffer = m_frame.GetTargetBuffer();
-    if (!buffer)
+    if (!m_frame.GetTargetDocument())
         return nullptr;
-    m_operationImage.emplace(*buffer);
+    m_operationImage->Forget();
     return &*m_operationImage;
 }
 
@@ -388,6 +388,18 @@ bool CHostProgrammerCtrl::FuseDataFits(uint64_t bytes) const { return FuseImage:
 
 bool CHostProgrammerCtrl::WindowHoldsFuseImage(uint32_t windowSize) const {
     return FuseImage::WindowHoldsImage(windowSize);
+}
+
+bool CHostProgrammerCtrl::TakeFuseWindow(std::vector<uint8_t>& window, WindowFacts* facts) {
+    WindowFacts taken;
+    if (!m_frame.TakeFacts(taken) || !WindowHoldsFuseImage(taken.windowSize))
+        return false;
+    window.resize(taken.windowSize);
+    if (!m_frame.TakeBytes(0, taken.windowSize, window.data()))
+        return false;
+    if (facts)
+        *facts = taken;
+    return true;
 }
 
 bool CHostProgrammerCtrl::DownloadLocation(uint32_t address, const uint8_t* bytes, uint32_t count,

@@ -6,14 +6,15 @@
 // in, what may fail a load) and adds its operations.
 
 #include "buffer/DocServices.h"
+#include "buffer/ObjFileTypes.h"
 #include "controllers/OperationFrame.h"
 #include "controllers/ProgSettingsDlg.h"
 #include "controllers/ProgrammerController.h"
 #include "controllers/ScriptController.h"
 #include "controllers/SerialNumDlg.h"
+#include "controllers/TakenImage.h"
 #include "devices/DeviceTypeDlg.h"
 #include "devices/DeviceTypeOwner.h"
-#include "devices/ObjFileImage.h"
 #include "devices/Xforms.h"
 #include "link/HostProt.h"
 #include "specials/SpecialController.h"
@@ -304,8 +305,8 @@ protected:
     COperationReport* Report() const { return m_frame.Report(); }
     // The device address of a byte address, by the device's width.
     uint32_t DeviceAddress(uint32_t byteAddress) const;
-    // The target window's buffer as the device image of the running operation; null when
-    // there is none.
+    // The target window as the device image of the running operation, read through the
+    // frame's take.
     IDeviceImage* TargetImage() const;
     // The status is good and socket 0 idle or done: the status test of a one-socket family.
     int IsSocketZeroOk() const;
@@ -323,6 +324,9 @@ protected:
     // buffer window too small to be mapped as a whole fuse image.
     bool FuseDataFits(uint64_t bytes) const;
     bool WindowHoldsFuseImage(uint32_t windowSize) const;
+    // The target window's fuse map, its whole window from address 0, taken through the frame
+    // (facts, when given, taken with it); false after a message.
+    bool TakeFuseWindow(std::vector<uint8_t>& window, WindowFacts* facts = nullptr);
 
     // Members, in the order they are built.
     CXforms m_xforms;
@@ -336,7 +340,8 @@ protected:
     uint16_t m_hostVersionReply = 0;
     uint16_t m_firmwareVersion = 0;
     std::string m_activeScript;
-    mutable std::optional<CObjFileImage> m_operationImage;
+    // Made once with the frame; each use starts with nothing taken.
+    mutable std::optional<CTakenImage> m_operationImage;
     // What the running Verify and Checksum Verify were asked for.
     int m_compareMode = 0;
     uint32_t m_expectedChecksum = 0;

@@ -2,6 +2,7 @@
 
 #include "buffer/BufferBytes.h"
 #include "buffer/DocServices.h"
+#include "buffer/FileCompare.h"
 #include "buffer/FileIoStrings.h"
 #include "buffer/ObjDoc.h"
 #include "buffer/ObjFileRead.h"
@@ -162,27 +163,58 @@ bool COperationFrame::CheckDevice(const FrameCommand& command) {
     return true;
 }
 
-bool COperationFrame::CheckFile(const FrameCommand& command, CObjDoc* document) {
-    CObjFile& buffer = document->GetObjFile();
+bool COperationFrame::AcceptsWindow(CObjDoc& document, unsigned checks) {
+    CObjFile& buffer = document.GetObjFile();
     const CDeviceTypeDlg& device = m_controller.DeviceModel();
-    const int width = device.GetWidthCode();
-    if ((command.fileChecks & CHECK_WIDTH) && buffer.GetDataWidth() != width) {
+    if ((checks & CHECK_WIDTH) && buffer.GetDataWidth() != device.GetWidthCode()) {
         ErrorBox(IDS_WIDTH_MISMATCH);
         return false;
     }
-    if ((command.fileChecks & CHECK_SERIAL_WIDTH) && device.AllowsSerialNumbers() &&
-        m_controller.SerialNumberingActive() &&
-        (m_controller.SerialNumbersWordWidth() ? 1 : 0) != width) {
-        ErrorBox(IDS_SERIAL_WIDTH_MISMATCH);
-        return false;
-    }
-    CObjFileRead* reader = buffer.GetReader();
-    if ((command.fileChecks & CHECK_FORMAT) &&
+    const CObjFileRead* reader = buffer.GetReader();
+    if ((checks & CHECK_FORMAT) &&
         !(reader && m_controller.AcceptsFormat(device.GetFileKind(), reader->GetFormat(),
                                                reader->GetFormatVariant()))) {
         ErrorBox(IDS_FORMAT_INCOMPATIBLE);
         return false;
     }
+    // A fuse map has no bytes for the RAM, nor has a JTAG program or vector file; of the POF
+    // files only those that hold one do.
+    if ((checks & CHECK_RAM_DATA) && reader) {
+        const int format = reader->GetFormat();
+        const int variant = reader->GetFormatVariant();
+        const bool data = CFormatTable::KindOf(format) == FormatKind::Data &&
+                          CFormatTable::KindOf(variant) == FormatKind::Data;
+        if (!data && !(CFormatTable::IsKind(format, FormatKind::Pof) && variant == FORMAT_POF_17)) {
+            ErrorBox(IDS_FORMAT_INCOMPATIBLE);
+            return false;
+        }
+    }
+    // A JAM/STAPL reader names its format by its variant.
+    if (((checks & CHECK_JAM) && !(reader && reader->GetFormatVariant() == FORMAT_JAM)) ||
+        ((checks & CHECK_XSVF) && !(reader && reader->GetFormat() == FORMAT_XSVF))) {
+        ErrorBox(IDS_FORMAT_INCOMPATIBLE);
+        return false;
+    }
+    return true;
+}
+
+bool COperationFrame::CheckTargetFile(const FrameCommand& command) {
+    return m_targetDocument && CheckFile(command, m_targetDocument);
+}
+
+bool COperationFrame::CheckFile(const FrameCommand& command, CObjDoc* document) {
+    const CDeviceTypeDlg& device = m_controller.DeviceModel();
+    if (!AcceptsWindow(*document, command.fileChecks & CHECK_WIDTH))
+        return false;
+    if ((command.fileChecks & CHECK_SERIAL_WIDTH) && device.AllowsSerialNumbers() &&
+        m_controller.SerialNumberingActive() &&
+        (m_controller.SerialNumbersWordWidth() ? 1 : 0) != device.GetWidthCode()) {
+        ErrorBox(IDS_SERIAL_WIDTH_MISMATCH);
+        return false;
+    }
+    if (!AcceptsWindow(*document, command.fileChecks &
+                                      (CHECK_FORMAT | CHECK_RAM_DATA | CHECK_JAM | CHECK_XSVF)))
+        return false;
     const int family = device.GetDeviceInfo().Family;
     if ((command.fileChecks & CHECK_SPECIALS) && family != 0 && family != 50 && !specialsExamined) {
         if (MessageBoxId(IDS_SPECIAL_SETTINGS, MsgButtons::YesNo, MsgIcon::Information) != IDYES)
@@ -200,18 +232,12 @@ int COperationFrame::RunCommand(const FrameCommand& command) {
     } forget{*this};
     if (!CheckDevice(command))
         return 0;
-    CObjDoc* document = nullptr;
-    if (command.target != TARGET_NONE) {
-        if (!FindTargetWindow(command.target == TARGET_WINDOW))
-            return 0;
-        document = m_targetDocument;
-    } else if (command.takesFile) {
-        document = m_targetDocument;
-    }
-    if (document && !CheckFile(command, document))
+    if (command.target != TARGET_NONE && !FindTargetWindow(command.target == TARGET_WINDOW))
         return 0;
-    // Nothing goes to the device unless the window holds the file as it is now, whole.
-    if (document && !TakeWindow(*document))
+    // The window is the target: one that closes meanwhile is forgotten there, and looked for
+    // again after every wait rather than held.
+    if (command.TakesWindow() && m_targetDocument &&
+        (!CheckFile(command, m_targetDocument) || !TakeWindow(*m_targetDocument)))
         return 0;
     // Found only at the take, a file that refuses the number would leave a device programmed
     // without one: a one-time-programmable device used up.
@@ -223,7 +249,7 @@ int COperationFrame::RunCommand(const FrameCommand& command) {
         m_controller.SerialNumberingDone();
         return 0;
     }
-    const int shown = RunReport(command, command.title, document);
+    const int shown = RunReport(command, command.title);
     m_controller.SerialNumberingDone();
     return shown;
 }
@@ -248,7 +274,7 @@ std::string COperationFrame::FileLine(CObjDoc& document) {
     return "Unsaved File";
 }
 
-int COperationFrame::RunReport(const FrameCommand& command, uint32_t title, CObjDoc* document) {
+int COperationFrame::RunReport(const FrameCommand& command, uint32_t title) {
     std::unique_ptr<COperationReport> report = CreateOperationReport();
     report->SetModel(m_controller.ReportModel());
     report->SetFamily(m_controller.ReportFamily());
@@ -256,8 +282,9 @@ int COperationFrame::RunReport(const FrameCommand& command, uint32_t title, CObj
         report->SetMasterSplit(m_controller.MasterSplit());
     m_report = report.get();
     m_command = &command;
-    if (command.showsFileName && document)
-        report->SetSubStatus(FileLine(*document));
+    m_fileLine.clear();
+    if (command.showsFileName && command.TakesWindow() && m_targetDocument)
+        FollowFileLine(*m_targetDocument);
     for (bool first = true;; first = false) {
         // The next device of a set takes the version of the file the set began on; the report
         // forgets the request as it opens.
@@ -416,6 +443,9 @@ bool COperationFrame::KeepsVersion(const WindowVersion& version, CObjDoc& docume
         return true;
     ErrorBoxFormatted(
         Format(LoadString(IDS_CTRL_VERSION_GONE).c_str(), DocumentName(document).c_str()));
+    // The box said that the file changed: a window without changes of its own reads it again
+    // without saying it a second time.
+    document.FollowFileOnDisk(CObjDoc::Follow::Told);
     return false;
 }
 
@@ -427,12 +457,153 @@ bool COperationFrame::TakeWindowForBody() {
     if (!m_command || !m_command->TakesWindow() || !m_targetDocument)
         return true;
     CObjDoc& document = *m_targetDocument;
-    const uint64_t generation = document.GetReadGeneration();
-    if (!TakeWindow(document))
+    if (!TakeWindow(document) || !AcceptsWindow(document, m_command->fileChecks))
         return false;
-    if (m_report && m_command->showsFileName && generation != document.GetReadGeneration())
-        m_report->SetSubStatus(FileLine(document));
+    FollowFileLine(document);
     return true;
+}
+
+void COperationFrame::FollowFileLine(CObjDoc& document) {
+    if (!m_report || !m_command || !m_command->showsFileName)
+        return;
+    const std::string line = FileLine(document);
+    if (line == m_fileLine)
+        return;
+    m_fileLine = line;
+    m_report->SetSubStatus(line);
+}
+
+// ---- The window's bytes --------------------------------------------------------------------
+
+CObjDoc* COperationFrame::TakenWindow() {
+    if (m_takeRefused)
+        return nullptr;
+    CLastErrorWatch errors;
+    CObjDoc* document = m_targetDocument;
+    if (!document)
+        ErrorBox(IDS_CTRL_NO_OBJECT_WINDOW);
+    if (document && TakesNow(*document))
+        return document;
+    // Within a body what comes after a refusal takes nothing, and says no more; the report
+    // says why the body did not pass.
+    m_takeRefused = m_inBody;
+    m_refusal = errors.Last();
+    return nullptr;
+}
+
+bool COperationFrame::TakesNow(CObjDoc& document) {
+    if (m_inBody && m_taken.document == &document)
+        return KeepsVersion(m_taken, document);
+    const unsigned checks = m_command ? m_command->fileChecks : 0;
+    if (!TakeWindow(document) || !AcceptsWindow(document, checks))
+        return false;
+    if (m_inBody) {
+        m_taken = VersionOf(document);
+        FollowFileLine(document);
+    }
+    return true;
+}
+
+bool COperationFrame::TakeBytes(uint32_t address, uint32_t count, uint8_t* out, uint8_t* defined) {
+    CObjDoc* document = TakenWindow();
+    if (!document)
+        return false;
+    uint32_t failedAt = 0;
+    CObjFile& buffer = document->GetObjFile();
+    if (TakeFileBytes(buffer, address, count, out, defined, &failedAt))
+        return true;
+    // In a body the failure is the body's (FileFailedInBody), said once as it ends; a take
+    // outside one says it here.
+    if (!m_inBody && !buffer.IsLoadFailed())
+        ErrorBoxFormatted(Format(
+            LoadString(IDS_CTRL_FILE_NOT_TAKEN).c_str(), DocumentName(*document).c_str(), failedAt,
+            buffer.GetReader() ? buffer.GetReader()->GetPageFailure().c_str() : ""));
+    return false;
+}
+
+bool COperationFrame::TakeFacts(WindowFacts& facts) {
+    CObjDoc* document = TakenWindow();
+    if (!document)
+        return false;
+    CObjFile& buffer = document->GetObjFile();
+    facts = {};
+    if (CObjFileRead* reader = buffer.GetReader()) {
+        const int state = reader->GetAddressRange(&facts.low, &facts.high);
+        facts.rangeValid = state != READ_ERROR && state != READ_CANNOT_OPEN;
+        facts.readerFormat = reader->GetFormat();
+        facts.formatVariant = reader->GetFormatVariant();
+        facts.fill = reader->GetFillValue();
+        facts.hasFill = true;
+    } else {
+        facts.low = buffer.GetLowAddress();
+        facts.high = buffer.GetHighAddress();
+        facts.rangeValid = buffer.IsRangeValid();
+    }
+    facts.bufferHigh = buffer.GetHighAddress();
+    facts.format = buffer.GetFormat();
+    facts.dataWidth = buffer.GetDataWidth();
+    facts.windowSize = buffer.GetWindowSize();
+    facts.fuseCount = buffer.GetFuseCount();
+    facts.fuseChecksum = buffer.GetFuseChecksum();
+    return true;
+}
+
+bool COperationFrame::StoreBytes(uint32_t address, const uint8_t* bytes, uint32_t count,
+                                 const std::string& command) {
+    if (!m_targetDocument) {
+        ErrorBox(IDS_CTRL_NO_OBJECT_WINDOW);
+        return false;
+    }
+    CObjFile& buffer = m_targetDocument->GetObjFile();
+    uint32_t stopped = 0;
+    if (StoreBufferBytes(buffer, address, bytes, count, &stopped))
+        return true;
+    ErrorBoxFormatted(NotKeptText(command, stopped, buffer.NotKeptWhy()));
+    return false;
+}
+
+bool COperationFrame::RaiseTargetRange(uint32_t top) {
+    if (!m_targetDocument)
+        return false;
+    CObjFile& buffer = m_targetDocument->GetObjFile();
+    if (buffer.GetHighAddress() >= top)
+        return false;
+    buffer.SetRange(0, top);
+    return true;
+}
+
+bool COperationFrame::TargetEditMode() const {
+    return m_targetDocument && m_targetDocument->GetObjFile().GetEditFlag() != 0;
+}
+
+void COperationFrame::SetTargetEditMode(bool on) {
+    if (m_targetDocument)
+        m_targetDocument->GetObjFile().SetEditFlag(on ? 1 : 0);
+}
+
+void COperationFrame::UpdateTargetViews() {
+    if (m_targetDocument)
+        m_targetDocument->UpdateAllViews();
+}
+
+int COperationFrame::CompareWithRead(CObjDoc* source) {
+    CObjDoc* read = m_targetDocument;
+    // The window the command took may have been closed while the device was read.
+    if (!read || !IsObjectDocumentOpen(source)) {
+        ErrorBox(IDS_CTRL_NO_OBJECT_WINDOW);
+        return 0;
+    }
+    // The file as its name holds it now; the comparison itself refuses what it cannot read
+    // whole, in its own words.
+    if (!TakesCurrentFile(*source) || !TakesDocument(*source))
+        return 0;
+    return FileCompare::CompareFiles(
+        *source, *read,
+        []() -> IReportDocument* {
+            IDocumentShell* shell = GetDocumentShell();
+            return shell ? shell->NewReportDocument() : nullptr;
+        },
+        true);
 }
 
 void COperationFrame::NotStarted() {
@@ -480,7 +651,7 @@ int COperationFrame::ShowLastReport() {
         return 0;
     }
     const FrameCommand last{kLastReportCode, m_reportTitle, FRAME_ONLINE_OR_DEMO, false};
-    return RunReport(last, m_reportTitle, nullptr);
+    return RunReport(last, m_reportTitle);
 }
 
 int COperationFrame::DoLastReport() {
@@ -616,6 +787,10 @@ void COperationFrame::ShowInterruption(uint32_t why) {
         m_report->SetStatusId(why);
     else
         m_report->SetStatus(text);
+    ShowFailure(text);
+}
+
+void COperationFrame::ShowFailure(const std::string& text) {
     // A gang's sockets show each its own result.
     if (!FamilyRow(m_controller.ReportFamily()).gang) {
         m_report->SetResultText(text, 0, kColourRed);
@@ -626,18 +801,24 @@ void COperationFrame::ShowInterruption(uint32_t why) {
 
 int COperationFrame::FinishBody(bool statusOk) {
     const bool fileFailed = FileFailedInBody();
-    const bool brokenOff = WasInterrupted() || fileFailed;
+    const bool brokenOff = WasInterrupted() || fileFailed || m_takeRefused;
     if (m_report && brokenOff) {
-        uint32_t why = m_interruption == XFER_ABORTED ? IDS_ABORTED : IDS_REFUSED;
-        if (fileFailed)
-            why = IDS_CTRL_FILE_NOT_READ_WHOLE;
-        ShowInterruption(why);
+        if (m_takeRefused && !WasInterrupted() && !fileFailed) {
+            // What the box said: the file could not be taken as the operation took it.
+            m_report->SetStatus(m_refusal.empty() ? LoadString(IDS_CTRL_STEP_FAILED) : m_refusal);
+            ShowFailure(LoadString(IDS_CTRL_FILE_NOT_READ_WHOLE));
+        } else {
+            uint32_t why = m_interruption == XFER_ABORTED ? IDS_ABORTED : IDS_REFUSED;
+            if (fileFailed)
+                why = IDS_CTRL_FILE_NOT_READ_WHOLE;
+            ShowInterruption(why);
+        }
         m_report->FinishBrokenOff();
     } else if (m_report) {
         m_report->Finish();
     }
     m_finished = true;
-    return ResultRule(statusOk && !fileFailed);
+    return ResultRule(statusOk && !fileFailed && !m_takeRefused);
 }
 
 // ---- What the bodies share -----------------------------------------------------------------
@@ -648,7 +829,7 @@ void COperationFrame::SetReportTitle(uint32_t id) {
         m_report->SetTitleId(id);
 }
 
-CObjDoc* COperationFrame::NewTargetDocument(uint32_t size) {
+CObjFile* COperationFrame::NewTargetBuffer(uint32_t size) {
     IDocumentShell* shell = GetDocumentShell();
     CObjDoc* document = shell ? shell->CreateObjectDocument(false, size, FORMAT_BINARY) : nullptr;
     if (!document)
@@ -658,7 +839,19 @@ CObjDoc* COperationFrame::NewTargetDocument(uint32_t size) {
     // not also by each repaint of the window that meets it.
     if (CObjFileRead* reader = document->GetObjFile().GetReader())
         reader->HoldPageWriteMessages(true);
-    return document;
+    return &document->GetObjFile();
+}
+
+void COperationFrame::ShowNewWindow(bool modified) {
+    if (!m_newDocument)
+        return;
+    m_newDocument->SetModifiedFlag(modified);
+    m_newDocument->UpdateAllViews();
+}
+
+void COperationFrame::CloseNewWindow() {
+    if (m_newDocument)
+        CloseDocument(m_newDocument);
 }
 
 void COperationFrame::CloseDocument(CObjDoc* document) {
@@ -681,15 +874,28 @@ bool COperationFrame::StoreRead(CObjFile& buffer, uint32_t address, const uint8_
     return false;
 }
 
-CObjFile* COperationFrame::GetTargetBuffer() const {
-    return m_targetDocument ? &m_targetDocument->GetObjFile() : nullptr;
-}
-
 int COperationFrame::RunOperation(int operationCode) {
     m_passed = false;
     m_finished = false;
     m_newDocument = nullptr;
     m_readNotKept = false;
+    // The body's takes: the first fixes the version the rest take.
+    struct BodyTakes {
+        COperationFrame& frame;
+        bool wasInBody = frame.m_inBody;
+        WindowVersion wasTaken = frame.m_taken;
+        bool wasRefused = frame.m_takeRefused;
+        BodyTakes(COperationFrame& f) : frame(f) {
+            frame.m_inBody = true;
+            frame.m_taken = {};
+            frame.m_takeRefused = false;
+        }
+        ~BodyTakes() {
+            frame.m_inBody = wasInBody;
+            frame.m_taken = wasTaken;
+            frame.m_takeRefused = wasRefused;
+        }
+    } takes{*this};
     // The waits for the programmer hear the report's Abort while the body runs.
     CAbortWatch watch([this] { return m_report && m_report->IsAborted() != 0; });
     // Whatever came between the command's door and this moment (its dialog, a Repeat, the
@@ -744,8 +950,9 @@ int COperationFrame::RunOperation(int operationCode) {
         }
     }
     m_newDocument = nullptr;
-    // Whatever the body made of it, bytes the file failed to give were not the file's.
-    if (FileFailedInBody())
+    // Whatever the body made of it, bytes the file failed to give were not the file's, nor
+    // were those of a take refused.
+    if (FileFailedInBody() || m_takeRefused)
         NoteResult(false);
     // What broke this body off says nothing of the exchanges outside a report (manual
     // programming reads the socket's state too).

@@ -14,11 +14,35 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class CDeviceTypeDlg;
 class CHostProt;
 class CObjDoc;
 class CObjFile;
+class IReportDocument;
+
+// What a body knows of its window besides the bytes, taken with them (COperationFrame::TakeFacts).
+struct WindowFacts {
+    // The address range its reader found (the buffer's own without a reader); rangeValid when
+    // there is one.
+    uint32_t low = 0;
+    uint32_t high = 0;
+    bool rangeValid = false;
+    // The buffer's highest address, whatever the reader found.
+    uint32_t bufferHigh = 0;
+    // The buffer's format, its reader's format and variant (0 without a reader).
+    int format = 0;
+    int readerFormat = 0;
+    int formatVariant = 0;
+    int dataWidth = 0;
+    uint32_t windowSize = 0;
+    uint32_t fuseCount = 0;
+    uint16_t fuseChecksum = 0;
+    // The reader's fill value; hasFill without a reader is false.
+    uint16_t fill = 0;
+    bool hasFill = false;
+};
 
 // What the frame asks of its controller.
 class IFrameController {
@@ -91,6 +115,13 @@ enum FrameFileCheck : unsigned {
     // The cycle takes a serial number when numbering is active: whatever would refuse it is
     // found before any device is worked on.
     CHECK_SERIAL_NUMBER = 16,
+    // The file holds bytes for the programmer's RAM: data, or a POF of the packet that holds
+    // data (not a fuse map, a JTAG program or vector file).
+    CHECK_RAM_DATA = 32,
+    // The file is a JAM/STAPL program, or an XSVF file: what the players play, whatever device
+    // is selected.
+    CHECK_JAM = 64,
+    CHECK_XSVF = 128,
 };
 
 // One command of a controller, as a row of its command table.
@@ -109,6 +140,8 @@ struct FrameCommand {
     // Its body takes the bytes of the target window found before it (a download into the
     // programmer's RAM); a command that finds its window (target) takes them too.
     bool takesFile = false;
+    // Each take of its window checks fileChecks again (but the serial numbers' and the special
+    // settings'): a file saved over meanwhile must still be one the device takes.
 
     // The body takes the bytes of the frame's target window.
     bool TakesWindow() const { return target != TARGET_NONE || takesFile; }
@@ -126,13 +159,16 @@ public:
     // The checks alone, for commands that open a dialog before their report: the connection
     // mode, the device type and what the device allows. False when one stopped the command.
     bool CheckCommand(const FrameCommand& command) { return CheckDevice(command); }
+    // The command's file checks on the target window, for a command that found it and asks
+    // before its report (its message shown when one fails). Each take checks them again.
+    bool CheckTargetFile(const FrameCommand& command);
     // Finds the object window an operation works on. Kinds 0, 1, 2 take the active object
     // window; without one, kind 2 fails, kind 0 asks whether to open a file (message 415), and
     // kinds 0, 1 and 3 run File > Open and take what it opened. Stores the target.
     int GetTargetObjectFile(int kind);
-    // For a body that finds its window itself (a special operation that programs bytes of the
-    // window): kind 0's window, taken as every road takes one (TakeWindow). 1, or 0 after its
-    // message.
+    // For a body that needs a window before its first exchange (a special operation that
+    // programs bytes of the window): kind 0's window, taken as every road takes one
+    // (TakeWindow). 1, or 0 after its message.
     int TakeTargetObjectFile();
     // A file of this reader format (and POF variant) may go to a device requiring fileKind.
     static bool IsFormatCompatible(int fileKind, int readerFormat, int formatVariant);
@@ -156,6 +192,39 @@ public:
     // The window still holds the version a CHoldVersion holds of it (or none is held): false
     // after the message that says the file changed.
     bool HoldsVersion(CObjDoc& document);
+
+    // ---- The window's bytes ------------------------------------------------------------------
+    // The one way to the bytes of the window an operation works on (the target): controllers,
+    // special functions and the players take them here, and have no other. Each take finds the
+    // window (one closed meanwhile is said) and checks it at that moment: the file its name
+    // holds now (read again first where another program changed it, or the window's changes
+    // kept where the user says so), whole, of a format and width the command takes. Within one
+    // body (and one held operation) the first take fixes the version: every later take is of
+    // that version while it is still the file at the name, or takes nothing after one message,
+    // as does every take after it in that body, which then never passes (its devices rejects
+    // where anything had gone to them). False after the message; out holds nothing then.
+    // defined, when given, gets 1 for each byte the file defines, else 0.
+    [[nodiscard]] bool TakeBytes(uint32_t address, uint32_t count, uint8_t* out,
+                                 uint8_t* defined = nullptr);
+    // The target's facts (range, format, widths, fuse sums), taken as TakeBytes takes bytes.
+    [[nodiscard]] bool TakeFacts(WindowFacts& facts);
+    // A take of the running body was refused: nothing more goes out in it.
+    bool TakeRefused() const { return m_takeRefused; }
+    // Bytes into the target window as defined bytes (the device image the EPROM-index append
+    // builds its record in, the special data a dialog edits): false, after the message that
+    // names the command, at the first byte it could not keep.
+    [[nodiscard]] bool StoreBytes(uint32_t address, const uint8_t* bytes, uint32_t count,
+                                  const std::string& command);
+    // The target's range reaches top, raised where it ended below: true when it was.
+    bool RaiseTargetRange(uint32_t top);
+    // The target's edit mode, and its views drawn again.
+    bool TargetEditMode() const;
+    void SetTargetEditMode(bool on);
+    void UpdateTargetViews();
+    // The comparison of the window the command took (source) with the window a body read from
+    // the device (the target), into a new report window: the source taken as TakeBytes takes
+    // it, whole, or nothing compared after one message. 1 when the report was written whole.
+    int CompareWithRead(CObjDoc* source);
     // Last Report: the report of the status record the protocol holds (message 159 when no
     // operation has reported yet).
     int ShowLastReport();
@@ -240,12 +309,18 @@ public:
     COperationReport* Report() const { return m_report; }
     void SetReportTitle(uint32_t id);
     uint32_t GetReportTitle() const { return m_reportTitle; }
+    // The target: a window of the shell, forgotten when it closes. Its bytes are taken only
+    // through TakeBytes.
     CObjDoc* GetTargetDocument() const { return m_targetDocument; }
-    CObjFile* GetTargetBuffer() const;
     void SetTargetDocument(CObjDoc* document) { m_targetDocument = document; }
     // A new untitled object document for a body's data (a read, an upload), in the selected
-    // device's format, made the target; null when the shell could not make one.
-    CObjDoc* NewTargetDocument(uint32_t size);
+    // device's format, made the target; the buffer the body fills, null when the shell could
+    // not make one.
+    CObjFile* NewTargetBuffer(uint32_t size);
+    // The window the running body made: shown with what it holds now (modified: a change the
+    // user would lose on closing it), or closed.
+    void ShowNewWindow(bool modified);
+    void CloseNewWindow();
     // Closes a document a body made, which is then no longer the target.
     void CloseDocument(CObjDoc* document);
     // Stores bytes a body read from the device (or the programmer's RAM) into the window it
@@ -298,9 +373,19 @@ private:
     bool TakeWindow(CObjDoc& document);
     // The window holds the version kept of it; false after one message.
     static bool KeepsVersion(const WindowVersion& version, CObjDoc& document);
-    // The body's check of the command's window (TakeWindow); its file line follows a window
-    // read again.
+    // The body's check of the command's window as it starts (TakeWindow), before the device
+    // is worked on; its file line follows what the window now is.
     bool TakeWindowForBody();
+    // The check of every take (TakeBytes): the window found, taken as TakeWindow takes it, or
+    // as the version the body's first take fixed. Null after its message; within a body,
+    // every take after a refusal is refused without one.
+    CObjDoc* TakenWindow();
+    bool TakesNow(CObjDoc& document);
+    // What a file must be for the command (its file checks: width, format, RAM data); false
+    // after the message.
+    bool AcceptsWindow(CObjDoc& document, unsigned checks);
+    // The report's file line says what the window is now (read again, no longer at its name).
+    void FollowFileLine(CObjDoc& document);
     // A body whose window could not be taken: nothing was sent, the report closes.
     void NotStarted();
     // A body a failed step stopped after it had worked on the device: the report stays open with
@@ -334,7 +419,7 @@ private:
     // A command whose cycle takes serial numbers (when numbering is active) can take them now;
     // false after the message why not.
     bool SerialNumbersTakeable(const FrameCommand& command);
-    int RunReport(const FrameCommand& command, uint32_t title, CObjDoc* document);
+    int RunReport(const FrameCommand& command, uint32_t title);
     // The socket code a device failure of a programming download becomes; 0 when it stops.
     int ProgramFailureCode(int transferResult) const;
     int StepRefusal();
@@ -343,6 +428,9 @@ private:
     // Why the body did not pass (message why), in the report's status line and on socket 0 of
     // a single-site report; the result picture of a failure.
     void ShowInterruption(uint32_t why);
+    // The result picture of a failure: its text on socket 0 of a single-site report, the
+    // overall result failed.
+    void ShowFailure(const std::string& text);
     // A body a failed step stopped: the devices it had not finished are rejects in the status
     // record, whatever the programmer reported of them before the step.
     void TakeStoppedBody();
@@ -381,4 +469,12 @@ private:
     WindowVersion m_setVersion;
     // The version a CHoldVersion holds, when document is set.
     WindowVersion m_held;
+    // A body runs (RunOperation), and the version its first take fixed.
+    bool m_inBody = false;
+    WindowVersion m_taken;
+    bool m_takeRefused = false;
+    // What the refusal said.
+    std::string m_refusal;
+    // The file line the report shows.
+    std::string m_fileLine;
 };

@@ -1,6 +1,6 @@
 #include "controllers/PelicanCtrl.h"
 
-#include "buffer/ObjDoc.h"
+#include "buffer/ObjFile.h"
 #include "controllers/ControllerMessages.h"
 #include "devices/MemoryMap.h"
 #include "platform/Log.h"
@@ -163,13 +163,13 @@ int CPelicanCtrl::DoReadDevice() {
         return NoDeviceType();
     if (!BeginOperation())
         return 0;
-    CObjDoc* document = nullptr;
+    bool made = false;
     if (IsStatusOk()) {
         const uint32_t end = m_device.GetAreaEnd(MA_DEVICE);
-        document = m_frame.NewTargetDocument(end + 1);
-        if (!document)
+        m_readBuffer = m_frame.NewTargetBuffer(end + 1);
+        if (!m_readBuffer)
             return 0;
-        m_readBuffer = &document->GetObjFile();
+        made = true;
         m_readBuffer->SetRange(0, end);
         m_bus.InitTransfer(static_cast<uint32_t>(m_device.GetAreaSize(MA_DEVICE)));
         Report()->AddLogId(IDS_STEP_READING);
@@ -179,14 +179,13 @@ int CPelicanCtrl::DoReadDevice() {
         if (!read)
             return 0;
         m_bus.PowerDown();
-        document->SetModifiedFlag(true);
-        document->UpdateAllViews();
+        m_frame.ShowNewWindow(true);
     }
     m_bus.MarkSocketOkIfIdle();
     const HostStatusRecord& status = m_bus.GetStatus();
     const int code = status.socketCodes[0];
-    if (document && ((code != SRC_DONE && code != kSocketLocked) || (status.statusCode & 0x80)))
-        m_frame.CloseDocument(document);
+    if (made && ((code != SRC_DONE && code != kSocketLocked) || (status.statusCode & 0x80)))
+        m_frame.CloseNewWindow();
     return Finish(true);
 }
 

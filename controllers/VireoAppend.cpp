@@ -1,8 +1,6 @@
 // The Vireo's append (a range of the device programmed from a range of the file, without
 // blank check or verify) and manual programming (one location at a time, read back).
 
-#include "buffer/BufferBytes.h"
-#include "buffer/ObjDoc.h"
 #include "controllers/AppendSpecDlg.h"
 #include "controllers/ControllerMessages.h"
 #include "controllers/ManualProgDlg.h"
@@ -49,13 +47,11 @@ int CVireoCtrl::StartAppendProgram() { return m_frame.RunCommand(kAppendCommand)
 int CVireoCtrl::DoAppendProgram() {
     SetReportOperation(ROP_PROGRAM_PART);
     m_frame.BeginBody();
-    // The window the command found (or opened), taken by the frame as the body starts.
-    CObjDoc* document = m_frame.GetTargetDocument();
-    if (!document) {
+    // The window the command found (or opened), its bytes taken through the frame.
+    if (!m_frame.GetTargetDocument()) {
         ErrorBox(IDS_CTRL_NO_OBJECT_WINDOW);
         return 0;
     }
-    CObjFile& buffer = document->GetObjFile();
     if (!BeginOperation())
         return 0;
     if (IsStatusOk()) {
@@ -64,7 +60,7 @@ int CVireoCtrl::DoAppendProgram() {
         const uint32_t fileStart = m_appendFileStart;
         std::vector<uint8_t> chunk(kMemoryChunk);
         auto block = [&](uint32_t at, uint32_t n) -> const uint8_t* {
-            return TakeFileBytes(buffer, fileStart + at, n, chunk.data()) ? chunk.data() : nullptr;
+            return m_frame.TakeBytes(fileStart + at, n, chunk.data()) ? chunk.data() : nullptr;
         };
         do {
             Report()->SetAddressRange(fileStart, fileStart + count - 1, deviceStart,

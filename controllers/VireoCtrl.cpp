@@ -3,7 +3,6 @@
 
 #include "controllers/VireoCtrl.h"
 
-#include "buffer/ObjDoc.h"
 #include "controllers/ControllerMessages.h"
 #include "link/ComPort.h"
 #include "platform/Log.h"
@@ -192,8 +191,12 @@ int CVireoCtrl::FinishWithReport() {
     return m_frame.FinishBody(IsStatusOk());
 }
 
-int CVireoCtrl::ShowMemoryChecksum(CObjFile& buffer, bool withCrc, bool maskedSum,
-                                   uint32_t offset) {
+int CVireoCtrl::ShowTakenChecksum(uint32_t offset) {
+    CTakenImage image(m_frame, offset);
+    return ShowMemoryChecksum(image, false, false);
+}
+
+int CVireoCtrl::ShowMemoryChecksum(IDeviceImage& image, bool withCrc, bool maskedSum) {
     COperationReport* report = Report();
     if (m_device.UsesProgrammerChecksum()) {
         m_protocol.SaveStatus();
@@ -207,11 +210,14 @@ int CVireoCtrl::ShowMemoryChecksum(CObjFile& buffer, bool withCrc, bool maskedSu
         return 1;
     }
     int method = 0;
-    CObjFileImage image(buffer, offset);
     const uint32_t sum =
         maskedSum ? m_device.SumMaskedRanges(image) : m_device.CalcChecksum(image, method);
+    const uint32_t crc = withCrc ? m_device.CalcCrc16(image) : 0;
+    // A sum over fill is no checksum of the file: the take said why, once.
+    if (!image.Whole())
+        return 0;
     if (withCrc)
-        report->SetCrc(m_device.CalcCrc16(image), 4);
+        report->SetCrc(crc, 4);
     m_protocol.SetChecksum(sum);
     report->SetChecksum(sum, 4, 0);
     return 1;

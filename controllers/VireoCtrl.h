@@ -19,12 +19,14 @@
 #include "controllers/GenericSpecial.h"
 #include "controllers/HostProgrammerCtrl.h"
 #include "controllers/ManualProgDlg.h"
+#include "controllers/SpecialDataWindow.h"
 #include "controllers/VireoSpecialSettings.h"
 #include "devices/TypeBySigDlg.h"
 
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -262,9 +264,8 @@ public:
     void SetSpecialValue(int index, uint32_t value) override { m_specials.SetValue(index, value); }
     int RunSpecialFunction(int index, uint32_t length, const uint8_t* data) override;
     int RunSpecialOperation(int code, SpecialOpArgs& args) override;
-    CObjFile* SpecialDataFile(int kind) override;
+    ISpecialWindow* SpecialWindow(int kind) override;
     int ReadDeviceForSpecials() override { return ReadDevice(); }
-    void RefreshSpecialDataViews() override;
     // The Prog buttons of the family-19, 36, 43 and 51 data-driven dialog: 0 for a family
     // without an operation.
     int RunSpecialByFamily(int family, int index) override;
@@ -293,7 +294,7 @@ private:
     // abort, or a refusal the programmer's state allows going on from; the body never passes)
     // or the body stops (message shown).
     UploadVerdict JudgeUpload(int called, int result);
-    // The special steps' bytes of the operation's object buffer; false when it has none.
+    // The special steps' bytes of the window, taken through the frame; false after its message.
     bool SpecialBufferBytes(uint32_t address, uint32_t count, std::vector<uint8_t>& bytes);
     int AutoSpecialsByTable(int family, int variant);
     int AutoSpecialFamily(int family, int variant, bool& handled);
@@ -308,8 +309,33 @@ private:
     // packet's data.
     int SendSpecialPacketAsIs(int index, const uint8_t* data, uint32_t count, SpecialBlock* answer);
     int UploadSpecial(uint32_t address, uint32_t count, uint8_t* into);
-    // The steps of operations 14 to 29 once the status is good.
+    // The steps of operations 14 to 29 once the status is good: SpecialOp14 to SpecialOp29.
     int SpecialOperationSteps(int code);
+    int SpecialOp14();
+    int SpecialOp15();
+    int SpecialOp16();
+    int SpecialOp17();
+    int SpecialOp18();
+    int SpecialOp19();
+    int SpecialOp20();
+    int SpecialOp21();
+    int SpecialOp22();
+    int SpecialOp23();
+    int SpecialOp24();
+    int SpecialOp25();
+    int SpecialOp26();
+    int SpecialOp27();
+    int SpecialOp28();
+    int SpecialOp29();
+    // Operations 14 and 15: the configuration word (wordBytes at word), the ID locations, or
+    // the word sent by special 2.
+    int ConfigurationSteps(uint32_t word, uint32_t wordBytes, uint32_t idAddress);
+    // A special packet of these data bytes, after transfer kind 0.
+    int SpecialPacket(int index, std::initializer_list<uint8_t> data);
+    // An upload of the state the steps left, while the status is still good.
+    int UploadWhileOk(uint32_t address, uint32_t count, uint8_t* into);
+    // While the status is good, the special that reads back: count data bytes of its reply.
+    int ReadBackSpecial(int index, uint8_t* into, size_t count);
     // The closing exchanges of most bodies: socket 0 done ("HU0001" code 3), then "HL".
     int ReportDoneAndGetStatus(uint32_t value = 0);
     // Socket 0 done, with the value, while it holds no failure and nothing broke the body off;
@@ -323,10 +349,12 @@ private:
     int UploadFuseImage(uint32_t logId, std::vector<uint8_t>& raw, bool& used);
     // The fuse blank test of an image: 1 not blank at position, 0 blank.
     int FuseImageNotBlank(const uint8_t* image, uint32_t& position) const;
-    // How many bytes of a buffer the JTAG players read: address 0 to the highest address.
-    static uint32_t PlayedSize(CObjFile& buffer);
-    // The target window's file was read in this format; message 414 when not.
-    bool TargetHoldsFormat(int format) const;
+    // How many bytes of a window the JTAG players read: address 0 to the highest address,
+    // within what its window holds.
+    static uint32_t PlayedSize(const WindowFacts& facts);
+    // The bytes the players read, taken through the frame (a JAM/STAPL program's text within
+    // its window, with a NUL after it); false after its message.
+    bool TakePlayedBytes(std::vector<uint8_t>& bytes, bool text);
     // The body of a memory read, shared with the compare.
     int ReadMemoryInto(bool compare);
     // One verify pass of a memory device; 0 when an exchange failed.
@@ -337,22 +365,22 @@ private:
     };
     // The passes the programmer settings ask for.
     std::vector<VerifyPass> VerifyPasses() const;
-    int VerifyMemoryPass(const VerifyPass& pass, CObjFile& buffer);
-    int VerifyFusePass(const VerifyPass& pass, CObjFile& buffer);
-    // A memory verify pass over the program-pass map, the buffer read from offset bytes on.
+    int VerifyMemoryPass(const VerifyPass& pass);
+    int VerifyFusePass(const VerifyPass& pass);
+    // A memory verify pass over the program-pass map, the window taken from offset bytes on.
     // Inside the programming cycle the programmer-comparing form sends every range whatever
     // the status, and the PC-comparing form asks no step status.
-    int VerifyMemoryRanges(const VerifyPass& pass, CObjFile& buffer, uint32_t offset, bool inCycle);
-    // A fuse verify pass of the buffer's fuse map. Inside the programming cycle the fuse count
-    // was checked by the download, and the buffer's window is loaded for the pass first.
-    int VerifyFuseImage(const VerifyPass& pass, CObjFile& buffer, bool inCycle);
-    // The buffer's fuse count matches the device (unless the selector says not to compare
+    int VerifyMemoryRanges(const VerifyPass& pass, uint32_t offset, bool inCycle);
+    // A fuse verify pass of the window's fuse map. Inside the programming cycle the fuse count
+    // was checked by the download.
+    int VerifyFuseImage(const VerifyPass& pass, bool inCycle);
+    // The window's fuse count matches the device (unless the selector says not to compare
     // it); message 150 otherwise.
-    bool FuseCountMatches(CObjFile& buffer) const;
+    bool FuseCountMatches(const WindowFacts& facts) const;
     // The first steps, the passes while socket 0 holds no failure, socket 0 done, "HL" and
     // the socket report; 0 when an exchange failed.
-    using PassBody = int (CVireoCtrl::*)(const VerifyPass&, CObjFile&);
-    int RunVerifyPasses(PassBody pass, CObjFile& buffer);
+    using PassBody = int (CVireoCtrl::*)(const VerifyPass&);
+    int RunVerifyPasses(PassBody pass);
     // "HD00" and an operation of the programmer, while socket 0 holds no failure; 0 when an
     // exchange failed.
     int RunProgrammerStep(int (CHostProt::*step)(IHostReport*));
@@ -373,16 +401,17 @@ private:
     // The set-of-devices question and the next device's; the body's result.
     void OfferSetOfDevices(uint32_t highAddress);
     int EndOfSetDevice(uint32_t highAddress, int result);
-    // The buffer's address range; false when it has none.
-    static bool BufferRange(CObjFile& buffer, uint32_t& low, uint32_t& high);
     // The position reported for a byte of a mapped fuse image.
     uint32_t FusePosition(uint32_t byteIndex) const;
     // The memory checksum line after a verify, read or programming: programmer-computed or on
-    // the PC over the buffer from offset on (the data of a later device of a set).
-    int ShowMemoryChecksum(CObjFile& buffer, bool withCrc, bool maskedSum, uint32_t offset = 0);
+    // the PC over the image (a window taken from the set's offset on, or the window a read
+    // made). 0 after a failed exchange or take.
+    int ShowMemoryChecksum(IDeviceImage& image, bool withCrc, bool maskedSum);
+    // The same over the target window from offset on, taken through the frame.
+    int ShowTakenChecksum(uint32_t offset = 0);
     // The checksum line of a fuse map: the transform's recipe for format 21, else the
-    // buffer's fuse checksum. 0 after a failed map.
-    int ShowFuseChecksum(CObjFile& buffer);
+    // window's fuse checksum. 0 after a failed map or take.
+    int ShowFuseChecksum();
     // The fuse count's range, checksum, texts and user signature of a fuse map read into the
     // buffer's window; 0 after a message.
     int FillFuseBuffer(CObjFile& buffer, uint8_t* window, uint32_t windowSize);
@@ -396,6 +425,8 @@ private:
     // The special operation of the running report: its arguments, and whether the status was
     // bad when its body started.
     SpecialOpArgs m_specialArgs;
+    // The window the special data dialogs edit, through the frame.
+    CSpecialDataWindow m_specialWindow{m_frame};
     GenericSpecial m_generic;
     bool m_specialFailed = false;
     // The set of devices of the running Program command.

@@ -3,8 +3,6 @@
 // XSVF player. The programmer only passes the pins through; the player's result is the
 // report's result (no status read, no socket report).
 
-#include "buffer/ObjDoc.h"
-#include "buffer/ObjFileRead.h"
 #include "controllers/ControllerMessages.h"
 #include "controllers/VireoCtrl.h"
 #include "jtag/JamNotes.h"
@@ -26,8 +24,6 @@ namespace {
 constexpr uint32_t kTitlePlayXsvf = 1312;
 constexpr uint32_t kTitlePlayJam = 1314;
 constexpr uint32_t kFileInvalidForDevice = 232;
-constexpr int kFormatJam = 23;
-constexpr int kFormatXsvf = 26;
 
 // JAM/STAPL interpreter errors 1 to 21 have their texts from here on (error + this).
 constexpr uint32_t kJamErrorTexts = 10099;
@@ -104,15 +100,16 @@ const JamVariable kDialogVariables[] = {
     {"DO_BLANK_CHECK", "DO_BLANKCHECK"},
 };
 
-// The Play commands, as rows of the operation frame. The format is checked by the commands
-// themselves (TargetHoldsFormat): a JAM/STAPL file may be played whatever device is selected.
+// The Play commands, as rows of the operation frame. A JAM/STAPL file may be played whatever
+// device is selected: the file is checked for what the player plays, at the command's door
+// and at each take.
 const FrameCommand kPlayJamCommand{CVireoCtrl::OP_PLAY_JAM,
                                    kTitlePlayJam,
                                    FRAME_ONLINE_OR_DEMO,
                                    true,
                                    PERMIT_WRITE,
                                    TARGET_WINDOW,
-                                   0,
+                                   CHECK_JAM,
                                    true,
                                    true};
 const FrameCommand kPlayXsvfCommand{CVireoCtrl::OP_PLAY_XSVF,
@@ -121,7 +118,7 @@ const FrameCommand kPlayXsvfCommand{CVireoCtrl::OP_PLAY_XSVF,
                                     true,
                                     PERMIT_ANY,
                                     TARGET_WINDOW,
-                                    0,
+                                    CHECK_XSVF,
                                     true,
                                     true};
 
@@ -133,21 +130,24 @@ const char* CVireoCtrl::JamActionName(int index) {
 
 // ---- Commands ------------------------------------------------------------------------------
 
-uint32_t CVireoCtrl::PlayedSize(CObjFile& buffer) {
+uint32_t CVireoCtrl::PlayedSize(const WindowFacts& facts) {
     // The players read the bytes from address 0 up to the highest address.
-    uint32_t low = 0, high = 0;
-    return BufferRange(buffer, low, high) ? high + 1 : 0;
+    return facts.rangeValid ? facts.high + 1 : 0;
 }
 
-bool CVireoCtrl::TargetHoldsFormat(int format) const {
-    CObjFile* buffer = m_frame.GetTargetBuffer();
-    const CObjFileRead* reader = buffer ? buffer->GetReader() : nullptr;
-    // A JAM/STAPL reader names its format by its variant.
-    if (reader &&
-        (format == kFormatJam ? reader->GetFormatVariant() : reader->GetFormat()) == format)
-        return true;
-    ErrorBox(IDS_CTRL_FORMAT_INCOMPATIBLE);
-    return false;
+bool CVireoCtrl::TakePlayedBytes(std::vector<uint8_t>& bytes, bool text) {
+    WindowFacts facts;
+    if (!m_frame.TakeFacts(facts))
+        return false;
+    // A JAM/STAPL program is text its reader holds whole in the window.
+    const uint32_t size = text ? std::min(PlayedSize(facts), facts.windowSize) : PlayedSize(facts);
+    bytes.assign(size, 0);
+    if (!m_frame.TakeBytes(0, size, bytes.data()))
+        return false;
+    // The text ends after its size for whatever reads it to a NUL.
+    if (text)
+        bytes.push_back(0);
+    return true;
 }
 
 int CVireoCtrl::OnPlayXsvf() {
@@ -157,26 +157,26 @@ int CVireoCtrl::OnPlayXsvf() {
         ErrorBox(kFileInvalidForDevice);
         return 0;
     }
-    if (!m_frame.GetTargetObjectFile(0) || !TargetHoldsFormat(kFormatXsvf))
+    if (!m_frame.GetTargetObjectFile(0) || !m_frame.CheckTargetFile(kPlayXsvfCommand))
         return 0;
     return m_frame.RunCommand(kPlayXsvfCommand);
 }
 
 int CVireoCtrl::PlayJam(int index) {
-    if (!m_frame.CheckCommand(kPlayJamCommand) || !m_frame.GetTargetObjectFile(0))
+    if (!m_frame.CheckCommand(kPlayJamCommand) || !m_frame.GetTargetObjectFile(0) ||
+        !m_frame.CheckTargetFile(kPlayJamCommand))
         return 0;
-    if (!TargetHoldsFormat(kFormatJam))
-        return 0;
-    CObjFile* buffer = m_frame.GetTargetBuffer();
     m_jamVariables.clear();
     m_jamAction.clear();
     if (index == JAM_INTERACTIVE) {
+        // The dialog lists the actions of the program as it is now; what is played is taken
+        // again once the dialog has closed.
+        std::vector<uint8_t> program;
+        if (!TakePlayedBytes(program, true))
+            return 0;
         CPlayJamDlg dialog;
-        uint8_t* window = nullptr;
-        uint32_t windowSize = 0;
-        if (buffer->GetWindow(&window, &windowSize))
-            dialog.SetProgram(reinterpret_cast<const char*>(window),
-                              std::min(buffer->GetHighAddress(), windowSize ? windowSize - 1 : 0));
+        const auto size = static_cast<uint32_t>(program.size() - 1);
+        dialog.SetProgram(reinterpret_cast<const char*>(program.data()), size ? size - 1 : 0);
         if (dialog.DoModal() != IDOK)
             return 0;
         for (const JamVariable& v : kDialogVariables)
@@ -235,15 +235,12 @@ CVireoCtrl::JamOutcome CVireoCtrl::DescribeJamOutcome(int error, int32_t line, i
 
 int CVireoCtrl::RunJamPlayer() {
     COperationReport* report = Report();
-    CObjFile* buffer = m_frame.GetTargetBuffer();
-    uint8_t* window = nullptr;
-    uint32_t windowSize = 0;
-    const char* text = "";
-    int32_t size = 0;
-    if (buffer && buffer->GetWindow(&window, &windowSize)) {
-        text = reinterpret_cast<const char*>(window);
-        size = static_cast<int32_t>(std::min(PlayedSize(*buffer), windowSize));
-    }
+    // The program as the frame takes it; one it cannot take is not played.
+    std::vector<uint8_t> program;
+    if (!TakePlayedBytes(program, true))
+        return 0;
+    const char* text = reinterpret_cast<const char*>(program.data());
+    const auto size = static_cast<int32_t>(program.size() - 1);
     CJamPortLink link(*GetMainComPort(), m_protocol);
     CJamPortHost host(link, report);
     // Without the pass-through nothing may be clocked: the programmer would take the pin bytes
@@ -287,14 +284,16 @@ int CVireoCtrl::RunJamPlayer() {
 int CVireoCtrl::PlayXsvf() {
     SetReportOperation(ROP_PROGRAM);
     COperationReport* report = Report();
-    CObjFile* buffer = m_frame.GetTargetBuffer();
-    const uint32_t size = buffer ? PlayedSize(*buffer) : 0;
+    std::vector<uint8_t> stream;
+    if (!TakePlayedBytes(stream, false))
+        return 0;
+    const auto size = static_cast<uint32_t>(stream.size());
     CJamPortLink link(*GetMainComPort(), m_protocol);
     int error = XSVF_ERROR_LINK;
     // A programmer that did not enter the pass-through is not sent pin bytes.
     if (link.JamStart() == 0) {
         CXsvfPlayer player(link, report);
-        error = player.XsvfExecute([buffer](uint32_t at) { return buffer->GetByte(at); }, size);
+        error = player.XsvfExecute([&stream](uint32_t at) { return stream[at]; }, size);
     }
     if (report) {
         // The reason of a failure also where the user looks first, not only in the log.

@@ -4,9 +4,6 @@
 // the device goes into a set of devices, one after the other. A fuse device: blank check
 // (the Need Blank Device dialog), download of the mapped fuse data, verify, the checksum.
 
-#include "buffer/BufferBytes.h"
-#include "buffer/ObjDoc.h"
-#include "buffer/ObjFileRead.h"
 #include "controllers/ControllerMessages.h"
 #include "controllers/NeedBlankDlg.h"
 #include "controllers/VireoCtrl.h"
@@ -39,6 +36,11 @@ int CVireoCtrl::DoProgram() {
 // ---- Transfers -----------------------------------------------------------------------------
 
 int CVireoCtrl::ProgramDownload(uint32_t address, uint32_t count, const BlockSource& block) {
+    // The first block is taken before the download opens: a take that is refused (the file
+    // changed since the run took it) tells the programmer nothing.
+    const uint8_t* data = count ? block(0, std::min(count, kMemoryChunk)) : nullptr;
+    if (count && !data)
+        return 0;
     int result = XFER_OK;
     if (!m_protocol.StartDownload(address, count, result, false) ||
         !m_frame.CheckProgramTransferResult(result))
@@ -47,7 +49,9 @@ int CVireoCtrl::ProgramDownload(uint32_t address, uint32_t count, const BlockSou
     // its socket code says so.
     for (uint32_t done = 0; result == XFER_OK && done < count;) {
         const uint32_t n = std::min(count - done, kMemoryChunk);
-        if (!m_protocol.SendData(block(done, n), n, Report(), result, false) ||
+        if (done > 0)
+            data = block(done, n);
+        if (!m_protocol.SendData(data, n, Report(), result, false) ||
             !m_frame.CheckProgramTransferResult(result))
             return 0;
         done += n;
@@ -67,18 +71,6 @@ int CVireoCtrl::ProgramRange(uint32_t address, uint32_t count, const BlockSource
 }
 
 // ---- Set of devices ------------------------------------------------------------------------
-
-bool CVireoCtrl::BufferRange(CObjFile& buffer, uint32_t& low, uint32_t& high) {
-    low = high = 0;
-    CObjFileRead* reader = buffer.GetReader();
-    if (!reader) {
-        low = buffer.GetLowAddress();
-        high = buffer.GetHighAddress();
-        return buffer.IsRangeValid();
-    }
-    const int state = reader->GetAddressRange(&low, &high);
-    return state != READ_ERROR && state != READ_CANNOT_OPEN;
-}
 
 uint32_t CVireoCtrl::DevicesForFile(uint32_t highAddress, uint32_t deviceSize) {
     if (deviceSize == 0)
@@ -102,7 +94,7 @@ int CVireoCtrl::EndOfSetDevice(uint32_t highAddress, int result) {
     const uint32_t size = m_device.GetDeviceInfo().Size;
     m_setOffset += size;
     m_frame.nextDevicePending = false;
-    if (!IsStatusOk() || m_frame.WasInterrupted()) {
+    if (!IsStatusOk() || m_frame.WasInterrupted() || m_frame.TakeRefused()) {
         m_setMode = false;
         return result;
     }
@@ -130,11 +122,21 @@ int CVireoCtrl::ProgramMemoryDevice() {
         MessageBoxId(IDS_CTRL_NOTHING_TO_PROGRAM, MsgButtons::Ok, MsgIcon::Information);
         return 0;
     }
-    CObjFile* buffer = m_frame.GetTargetBuffer();
-    if (!buffer)
+    // A device whose cycle stops before its end ends the set: the next Program starts afresh.
+    struct SetEndsUnlessReached {
+        bool& setMode;
+        bool reached = false;
+        ~SetEndsUnlessReached() {
+            if (!reached)
+                setMode = false;
+        }
+    } set{m_setMode};
+    // What the set's questions ask about is the window as it is taken now; every byte after
+    // them comes from the same version, or none does.
+    WindowFacts facts;
+    if (!m_frame.TakeFacts(facts))
         return 0;
-    uint32_t low = 0, high = 0;
-    BufferRange(*buffer, low, high);
+    const uint32_t high = facts.rangeValid ? facts.high : 0;
     if (!m_setMode) {
         m_setOffset = 0;
         m_setDeviceNumber = 0;
@@ -171,8 +173,9 @@ int CVireoCtrl::ProgramMemoryDevice() {
         !ReportSerialIfActive())
         return 0;
     if (IsStatusOk() && !m_frame.WasInterrupted() &&
-        !ShowMemoryChecksum(*buffer, false, false, static_cast<uint32_t>(m_setOffset)))
+        !ShowTakenChecksum(static_cast<uint32_t>(m_setOffset)))
         return 0;
+    set.reached = true;
     return EndOfSetDevice(high, m_frame.FinishBody(IsStatusOk()));
 }
 
@@ -236,8 +239,7 @@ int CVireoCtrl::BlankCheckBeforeProgram() {
 int CVireoCtrl::DownloadMemoryData() {
     if (!IsStatusOk())
         return 1;
-    CObjFile* buffer = m_frame.GetTargetBuffer();
-    if (!buffer || !m_protocol.SetTransferKind(0))
+    if (!m_protocol.SetTransferKind(0))
         return 0;
     // The ranges first: the map's cursor is shared, and the download must not lose its place.
     std::vector<std::pair<uint32_t, uint32_t>> ranges;
@@ -249,8 +251,7 @@ int CVireoCtrl::DownloadMemoryData() {
     for (const auto& [from, to] : ranges) {
         // Captured by value: clang before 16 cannot capture a structured binding.
         auto block = [&, from = from](uint32_t at, uint32_t n) -> const uint8_t* {
-            return TakeFileBytes(*buffer, from + offset + at, n, chunk.data()) ? chunk.data()
-                                                                               : nullptr;
+            return m_frame.TakeBytes(from + offset + at, n, chunk.data()) ? chunk.data() : nullptr;
         };
         if (!ProgramRange(from, to - from + 1, block))
             return 0;
@@ -263,13 +264,10 @@ int CVireoCtrl::DownloadMemoryData() {
 int CVireoCtrl::VerifyMemoryData() {
     if (!IsStatusOk() || !IsVerifyWanted() || m_device.SkipsVerifyPass())
         return 1;
-    CObjFile* buffer = m_frame.GetTargetBuffer();
-    if (!buffer)
-        return 0;
     for (const VerifyPass& pass : VerifyPasses()) {
         if (!IsStatusOk() || m_frame.WasInterrupted())
             break;
-        if (!VerifyMemoryRanges(pass, *buffer, static_cast<uint32_t>(m_setOffset), true))
+        if (!VerifyMemoryRanges(pass, static_cast<uint32_t>(m_setOffset), true))
             return 0;
     }
     return 1;
@@ -279,8 +277,7 @@ int CVireoCtrl::VerifyMemoryData() {
 
 int CVireoCtrl::ProgramFuseDevice() {
     m_frame.BeginBody();
-    CObjFile* buffer = m_frame.GetTargetBuffer();
-    if (!buffer || !BeginOperation())
+    if (!m_frame.GetTargetDocument() || !BeginOperation())
         return 0;
     // Each step works on the device only while the status is good.
     using Step = int (CVireoCtrl::*)();
@@ -301,7 +298,7 @@ int CVireoCtrl::ProgramFuseDevice() {
     }
     if (!ReportDoneAndGetStatus() || !m_protocol.BuildSocketReport(Report()))
         return 0;
-    if (IsStatusOk() && !m_frame.WasInterrupted() && !ShowFuseChecksum(*buffer))
+    if (IsStatusOk() && !m_frame.WasInterrupted() && !ShowFuseChecksum())
         return 0;
     return m_frame.FinishBody(IsStatusOk());
 }
@@ -333,18 +330,16 @@ int CVireoCtrl::BlankCheckFuseBeforeProgram() {
 int CVireoCtrl::DownloadFuseData() {
     if (!IsStatusOk())
         return 1;
-    CObjFile* buffer = m_frame.GetTargetBuffer();
-    uint8_t* window = nullptr;
-    uint32_t windowSize = 0;
-    if (!buffer || !buffer->GetWindow(&window, &windowSize) || !WindowHoldsFuseImage(windowSize))
-        return 0;
-    if (!FuseCountMatches(*buffer) || !m_protocol.SetTransferKind(0))
+    std::vector<uint8_t> window;
+    WindowFacts facts;
+    if (!TakeFuseWindow(window, &facts) || !FuseCountMatches(facts) ||
+        !m_protocol.SetTransferKind(0))
         return 0;
     // The buffer's fuse map in the programmer's order: through the E map, then the transform.
     std::vector<uint8_t> mapped(kXformBufferSize), image(kXformBufferSize);
     const uint32_t length = m_device.GetSelectorParamA();
     if (!FuseDataFits(length) ||
-        !m_xforms.GatherEMap(window, mapped.data(), kXformBufferSize,
+        !m_xforms.GatherEMap(window.data(), mapped.data(), kXformBufferSize,
                              m_device.GetDeviceInfo().EMapNumber) ||
         !m_xforms.GatherMap(mapped.data(), image.data(), kXformBufferSize))
         return 0;
@@ -354,13 +349,10 @@ int CVireoCtrl::DownloadFuseData() {
 int CVireoCtrl::VerifyFuseData() {
     if (!IsStatusOk() || !IsVerifyWanted())
         return 1;
-    CObjFile* buffer = m_frame.GetTargetBuffer();
-    if (!buffer)
-        return 0;
     for (const VerifyPass& pass : VerifyPasses()) {
         if (!IsStatusOk() || m_frame.WasInterrupted())
             break;
-        if (!VerifyFuseImage(pass, *buffer, true))
+        if (!VerifyFuseImage(pass, true))
             return 0;
     }
     return 1;

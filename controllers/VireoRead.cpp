@@ -2,11 +2,10 @@
 // memory device, as one fuse image mapped through the device's transforms for a fuse device.
 
 #include "buffer/FileDefaults.h"
-#include "buffer/ObjDoc.h"
+#include "buffer/ObjFile.h"
 #include "controllers/ControllerMessages.h"
 #include "controllers/VireoCtrl.h"
-
-#include "buffer/FileCompare.h"
+#include "devices/ObjFileImage.h"
 #include "devices/TextMap.h"
 #include "devices/XformTypes.h"
 #include "formats/FormatTable.h"
@@ -91,14 +90,14 @@ int CVireoCtrl::ReadMemoryInto(bool compare) {
     if (!BeginOperation())
         return 0;
     COperationReport* report = Report();
-    CObjDoc* document = nullptr;
+    CObjFile* read = nullptr;
     if (IsStatusOk()) {
         if (!compare)
             CloseOpenDocuments();
-        document = m_frame.NewTargetDocument(end + 1);
-        if (!document)
+        read = m_frame.NewTargetBuffer(end + 1);
+        if (!read)
             return 0;
-        CObjFile& buffer = document->GetObjFile();
+        CObjFile& buffer = *read;
         buffer.SetRange(0, end);
         if (!m_protocol.SetTransferKind(0))
             return 0;
@@ -131,36 +130,35 @@ int CVireoCtrl::ReadMemoryInto(bool compare) {
             }
         }
         // A read broken off keeps the bytes it got, but is no change of the user's.
-        document->SetModifiedFlag(!skipped);
-        document->UpdateAllViews();
+        m_frame.ShowNewWindow(!skipped);
     }
     if (!ReportDoneAndGetStatus())
         return 0;
-    if (document) {
+    if (read) {
         const int code = m_protocol.Status().socketCodes[0];
         // A read broken off is not done, and keeps what whole requests brought.
         const bool kept = code == SRC_DONE || code == SRC_NONE || code == kSocketLocked ||
                           (!compare && (code == kSocketSpecialError || code == kSocketParityError));
         if (!kept || (m_protocol.Status().statusCode & 0x80)) {
-            m_frame.CloseDocument(document);
-            document = nullptr;
+            m_frame.CloseNewWindow();
+            read = nullptr;
         }
     }
     if (!m_protocol.BuildSocketReport(report))
         return 0;
-    if (IsStatusOk() && document && !m_frame.WasInterrupted() &&
-        !ShowMemoryChecksum(document->GetObjFile(), !compare, compare))
-        return 0;
+    if (IsStatusOk() && read && !m_frame.WasInterrupted()) {
+        CObjFileImage image(*read);
+        if (!ShowMemoryChecksum(image, !compare, compare))
+            return 0;
+    }
     const bool statusOk = IsStatusOk();
     const int result = m_frame.FinishBody(statusOk);
     if (!compare)
         return result;
     // The comparison of a whole read, in a report window of its own.
-    if (!statusOk || m_frame.WasInterrupted() || !document || !m_compareSource)
+    if (!statusOk || m_frame.WasInterrupted() || !read || !m_compareSource)
         return result;
-    IDocumentShell* shell = GetDocumentShell();
-    if (IReportDocument* report = shell ? shell->NewReportDocument() : nullptr)
-        FileCompare::CompareFiles(*m_compareSource, *document, *report, true);
+    m_frame.CompareWithRead(m_compareSource);
     return 0;
 }
 
@@ -170,15 +168,15 @@ int CVireoCtrl::ReadFuseDevice() {
     if (!BeginOperation())
         return 0;
     COperationReport* report = Report();
-    CObjDoc* document = nullptr;
+    CObjFile* read = nullptr;
     if (IsStatusOk()) {
         CloseOpenDocuments();
-        document = m_frame.NewTargetDocument(0);
-        if (!document)
+        read = m_frame.NewTargetBuffer(0);
+        if (!read)
             return 0;
         if (!m_protocol.SetTransferKind(0))
             return 0;
-        CObjFile& buffer = document->GetObjFile();
+        CObjFile& buffer = *read;
         uint8_t* window = nullptr;
         uint32_t windowSize = 0;
         if (!buffer.GetWindow(&window, &windowSize))
@@ -206,25 +204,24 @@ int CVireoCtrl::ReadFuseDevice() {
             buffer.SetEBits(eBits);
             if (!FillFuseBuffer(buffer, window, windowSize))
                 return 0;
-            document->SetModifiedFlag(true);
-            document->UpdateAllViews();
+            m_frame.ShowNewWindow(true);
         }
     }
     if (!ReportDoneAndGetStatus())
         return 0;
-    if (document) {
+    if (read) {
         const int code = m_protocol.Status().socketCodes[0];
         // A read broken off has no fuse map to show.
         if ((code != SRC_DONE && code != kSocketLocked) ||
             (m_protocol.Status().statusCode & 0x80) || m_frame.WasInterrupted()) {
-            m_frame.CloseDocument(document);
-            document = nullptr;
+            m_frame.CloseNewWindow();
+            read = nullptr;
         }
     }
     if (!m_protocol.BuildSocketReport(report))
         return 0;
-    if (IsStatusOk() && document)
-        report->SetChecksum(document->GetObjFile().GetFuseChecksum(), 4, 0);
+    if (IsStatusOk() && read)
+        report->SetChecksum(read->GetFuseChecksum(), 4, 0);
     return m_frame.FinishBody(IsStatusOk());
 }
 

@@ -3,9 +3,6 @@
 // generic special operation (code 30) and the per-family operations (codes 14 to 29) that the
 // special dialogs run.
 
-#include "buffer/BufferBytes.h"
-#include "buffer/ObjDoc.h"
-#include "buffer/ObjFile.h"
 #include "controllers/GenericSpecial.h"
 #include "controllers/ReverseCheckOff.h"
 #include "controllers/VireoCtrl.h"
@@ -181,23 +178,15 @@ int CVireoCtrl::SetSpecialEnable(int index, int on) {
     return m_protocol.SetSpecialAuto(index, on ? 1 : 0);
 }
 
-CObjFile* CVireoCtrl::SpecialDataFile(int kind) {
-    return m_frame.GetTargetObjectFile(kind) ? m_frame.GetTargetBuffer() : nullptr;
-}
-
-void CVireoCtrl::RefreshSpecialDataViews() {
-    if (CObjDoc* document = m_frame.GetTargetDocument())
-        document->UpdateAllViews();
+ISpecialWindow* CVireoCtrl::SpecialWindow(int kind) {
+    return m_frame.GetTargetObjectFile(kind) ? &m_specialWindow : nullptr;
 }
 
 // ---- Steps -------------------------------------------------------------------------------------
 
 bool CVireoCtrl::SpecialBufferBytes(uint32_t address, uint32_t count, std::vector<uint8_t>& bytes) {
-    CObjFile* buffer = m_frame.GetTargetBuffer();
-    if (!buffer)
-        return false;
     bytes.resize(count);
-    return TakeFileBytes(*buffer, address, count, bytes.data());
+    return m_frame.TakeBytes(address, count, bytes.data());
 }
 
 int CVireoCtrl::SendSpecialPacket(int index, const uint8_t* data, uint32_t count,
@@ -546,203 +535,247 @@ int CVireoCtrl::DoGenericSpecial() {
 }
 
 int CVireoCtrl::SpecialOperationSteps(int code) {
-    const DeviceInfo& info = m_device.GetDeviceInfo();
-    const uint32_t size = info.Size;
-    const int v = info.Variant;
-    const int i = m_specialArgs.index;
-    uint8_t* p = m_specialArgs.data;
-    const uint32_t value = m_specialArgs.value;
-    auto value8 = [this](int n) { return static_cast<uint8_t>(m_specials.GetValue(n)); };
-    auto kind0 = [this] { return m_protocol.SetTransferKind(0); };
-    auto special = [this](int k, std::initializer_list<uint8_t> data) {
-        const std::vector<uint8_t> bytes(data);
-        return SendSpecialPacket(k, bytes.data(), static_cast<uint32_t>(bytes.size()), nullptr);
+    using Steps = int (CVireoCtrl::*)();
+    static constexpr Steps kSteps[] = {
+        &CVireoCtrl::SpecialOp14, &CVireoCtrl::SpecialOp15, &CVireoCtrl::SpecialOp16,
+        &CVireoCtrl::SpecialOp17, &CVireoCtrl::SpecialOp18, &CVireoCtrl::SpecialOp19,
+        &CVireoCtrl::SpecialOp20, &CVireoCtrl::SpecialOp21, &CVireoCtrl::SpecialOp22,
+        &CVireoCtrl::SpecialOp23, &CVireoCtrl::SpecialOp24, &CVireoCtrl::SpecialOp25,
+        &CVireoCtrl::SpecialOp26, &CVireoCtrl::SpecialOp27, &CVireoCtrl::SpecialOp28,
+        &CVireoCtrl::SpecialOp29,
     };
-    auto upload = [this](uint32_t address, uint32_t count, uint8_t* into) {
-        return !IsStatusOk() || UploadSpecial(address, count, into);
-    };
-    std::vector<uint8_t> bytes;
-    switch (code) {
-    case 14:
-    case 15: {
-        const uint32_t word = code == 14 ? 0x1FFE : 0x400E;
-        if (i == 0)
-            return ProgramSpecialFromBuffer(code == 15 && (v == 31 || v == 37) ? 4 : 2, word);
-        if (i == 1)
-            return ProgramSpecialFromBuffer(8, code == 14 ? size : 0x4000);
-        if (i == 2)
-            return SpecialBufferBytes(word, 2, bytes) && kind0() &&
-                   SendSpecialPacket(2, bytes.data(), 2, nullptr);
+    static_assert(std::size(kSteps) == OP_SPECIAL_LAST - OP_SPECIAL_FIRST + 1);
+    if (code < OP_SPECIAL_FIRST || code > OP_SPECIAL_LAST)
         return 1;
-    }
-    case 16:
-        if (!kind0())
-            return 0;
-        if (i == 1 && !special(0, {static_cast<uint8_t>(value8(0) | 0xF0)}))
-            return 0;
-        if (i == 2 && !special(1, {static_cast<uint8_t>(value8(1) | 0xF0),
-                                   static_cast<uint8_t>(value8(2) | 0xF0)}))
-            return 0;
-        return p && upload(size + 2, 1, p) && upload(size, 2, p + 1);
-    case 17: {
-        if (!kind0())
-            return 0;
-        const uint32_t address = m_specials.GetValue(0);
-        if ((i == 1 && !special(2, {})) ||
-            (i == 2 &&
-             !special(1, {static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address)})) ||
-            (i == 3 && !special(3, {})))
-            return 0;
-        if (!IsStatusOk())
-            return 1;
-        SpecialBlock reply;
-        if (!m_protocol.SetTransferKind(0) ||
-            !m_protocol.SendSpecialHXS(Report(), SpecialBlock{0}, reply) ||
-            !m_protocol.GetStepStatus())
-            return 0;
-        // The reply block: the index, then the two bytes of the address.
-        if (p && reply.size() >= 3) {
-            p[0] = reply[1];
-            p[1] = reply[2];
-        }
+    return (this->*kSteps[code - OP_SPECIAL_FIRST])();
+}
+
+// ---- The special operations' steps, one function an operation ------------------------------
+// Each runs once the status is good (operation 22 whatever it is) and returns 0 to stop the
+// body. The window's bytes come through the frame's take (SpecialBufferBytes,
+// ProgramSpecialFromBuffer, SendSpecialDataFromBuffer), as the operation runs.
+
+int CVireoCtrl::SpecialPacket(int index, std::initializer_list<uint8_t> data) {
+    const std::vector<uint8_t> bytes(data);
+    return SendSpecialPacket(index, bytes.data(), static_cast<uint32_t>(bytes.size()), nullptr);
+}
+
+int CVireoCtrl::UploadWhileOk(uint32_t address, uint32_t count, uint8_t* into) {
+    return !IsStatusOk() || UploadSpecial(address, count, into);
+}
+
+int CVireoCtrl::ReadBackSpecial(int index, uint8_t* into, size_t count) {
+    if (!IsStatusOk())
         return 1;
-    }
-    case 18: return kind0() && p && special(0, {p[0]});
-    case 19: {
-        if (!kind0())
-            return 0;
-        if (i == 1 && !SendSpecialPacket(1, p, m_specialArgs.length, nullptr))
-            return 0;
-        if (i == 2 && !special(0, {}))
-            return 0;
-        return !p || upload(size + SectorLockDataOffset(v), m_specialArgs.length, p);
-    }
-    case 20: {
-        if (!kind0())
-            return 0;
-        if (i == 1 && !special(1, {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)}))
-            return 0;
-        if (!IsStatusOk())
-            return 1;
-        SpecialBlock reply;
-        if (!m_protocol.SetTransferKind(0) ||
-            !m_protocol.SendSpecialHXS(Report(), SpecialBlock{2}, reply) ||
-            !m_protocol.GetStepStatus())
-            return 0;
-        if (p)
-            for (size_t b = 0; b < 5 && b + 1 < reply.size(); ++b)
-                p[b] = reply[b + 1];
-        return 1;
-    }
-    case 21: {
-        if (!kind0())
-            return 0;
-        static constexpr int kIndexes[] = {-1, 3, 0, 1, 2, 4};
-        if (i == 1 && !special(3, {value8(0), value8(1)}))
-            return 0;
-        if (i >= 2 && i <= 5 && !special(kIndexes[i], {}))
-            return 0;
-        const uint32_t c = v == 0 ? 3 : v == 2 ? 4 : 0;
-        return upload(size, c, p);
-    }
-    case 22: {
-        // The status byte goes out on the transfer kind the operation found.
-        const uint8_t status = static_cast<uint8_t>(value);
-        if (i == 1 && !SendSpecialPacketAsIs(0, &status, 1, nullptr))
-            return 0;
-        return kind0() && upload(size, 1, p);
-    }
-    case 23: {
-        if (!kind0())
-            return 0;
-        if (i == 1 && !special(1, {static_cast<uint8_t>(value)}))
-            return 0;
-        if (i == 2 && !special(2, {static_cast<uint8_t>(value)}))
-            return 0;
-        if (!IsStatusOk())
-            return 1;
-        const uint32_t end = static_cast<uint32_t>(m_device.GetAreaEnd(0));
-        return p && UploadSpecial(end - 1, 1, p) && UploadSpecial(end, 1, p + 1) &&
-               m_protocol.GetStepStatus();
-    }
-    case 24:
-        if (i == 0)
-            return ProgramSpecialFromBuffer(0x800, 0xF000);
-        if (i == 1)
-            return ProgramSpecialFromBuffer(0x800, 0xF800);
-        if (i == 2 && v == 0)
-            return ProgramSpecialFromBuffer(7, 0x10000);
-        if (i == 2 && v == 1)
-            return ProgramSpecialFromBuffer(2, 0x10000) && ProgramSpecialFromBuffer(3, 0x10005);
-        return 1;
-    case 27:
-        switch (v) {
-        case 0:
-        case 1:
-            if (i == 0)
-                return ProgramSpecialFromBuffer(size, 0);
-            if (i == 1)
-                return ProgramSpecialFromBuffer(0xFFF, 0xF000);
-            return i == 2 ? SendSpecialDataFromBuffer(1, 0x10000, 0) : 1;
-        case 2:
-        case 4:
-            if (i == 0)
-                return ProgramSpecialFromBuffer(32, size);
-            return i == 1 ? ProgramSpecialFromBuffer(v == 2 ? 1 : 2, size + 32) : 1;
-        case 3: return i == 0 || i == 1 ? DoSpecialFunction(i) : 1;
-        default: return 1;
-        }
-    case 25: {
-        uint32_t e = 0;
-        Family40Eeprom(v, e);
-        const uint32_t f = v == 11 ? 2 : (v >= 12 && v <= 17) ? 3 : 1;
-        const uint32_t a = size + e;
-        if (!kind0())
-            return 0;
-        // A refused data special does not end the operation.
-        switch (i) {
-        case 0: return e > 0 ? ProgramSpecialFromBuffer(e, size) : 1;
-        case 1: SendSpecialDataFromBuffer(f, a, 1); return 1;
-        case 2: SendSpecialDataFromBuffer(1, a + f, 2); return 1;
-        case 3: return CalibrationCopy40(v, a);
-        default: return 1;
-        }
-    }
-    case 26: {
-        const uint32_t b = size + (v == 2 ? 0x1000 : 0);
-        if (!kind0())
-            return 0;
-        // A refused data special does not end the operation; a refused download does.
-        if (v == 3) {
-            if (i == 0)
-                SendSpecialDataFromBuffer(1, b, 0);
-            if (i == 2)
-                SendSpecialDataFromBuffer(1, b + 1, 2);
-            return 1;
-        }
-        if (v == 4) {
-            if (i == 0)
-                SendSpecialDataFromBuffer(1, b + 4, 0);
-            if (i == 1)
-                SendSpecialDataFromBuffer(4, b, 1);
-            return 1;
-        }
-        if (i == 0)
-            SendSpecialDataFromBuffer(1, b + 2, 0);
-        if (i == 1)
-            SendSpecialDataFromBuffer(2, b, 1);
-        if (i == 2)
-            SendSpecialDataFromBuffer(1, b + 3, 2);
-        return i == 3 && v == 2 ? ProgramSpecialFromBuffer(0x1000, size) : 1;
-    }
-    case 28: return i == 0 ? ProgramSpecialFromBuffer(1, size + 0x1000) : 1;
-    case 29: {
-        static constexpr uint32_t kCounts[] = {0x800, 0x40, 1, 1};
-        static constexpr uint32_t kOffsets[] = {0, 0x800, 0x840, 0x841};
-        if (v != 0 || i < 0 || i > 3)
-            return 1;
-        return ProgramSpecialFromBuffer(kCounts[i], size + kOffsets[i]);
+    SpecialBlock reply;
+    if (!m_protocol.SetTransferKind(0) ||
+        !m_protocol.SendSpecialHXS(Report(), SpecialBlock{static_cast<uint8_t>(index)}, reply) ||
+        !m_protocol.GetStepStatus())
+        return 0;
+    // The reply block: the index, then the data.
+    for (size_t b = 0; into && b < count && b + 1 < reply.size(); ++b)
+        into[b] = reply[b + 1];
+    return 1;
+}
+
+int CVireoCtrl::ConfigurationSteps(uint32_t word, uint32_t wordBytes, uint32_t idAddress) {
+    switch (m_specialArgs.index) {
+    case 0: return ProgramSpecialFromBuffer(wordBytes, word);
+    case 1: return ProgramSpecialFromBuffer(8, idAddress);
+    case 2: {
+        std::vector<uint8_t> bytes;
+        return SpecialBufferBytes(word, 2, bytes) && m_protocol.SetTransferKind(0) &&
+               SendSpecialPacket(2, bytes.data(), 2, nullptr);
     }
     default: return 1;
     }
+}
+
+int CVireoCtrl::SpecialOp14() {
+    return ConfigurationSteps(0x1FFE, 2, m_device.GetDeviceInfo().Size);
+}
+
+int CVireoCtrl::SpecialOp15() {
+    const int v = m_device.GetDeviceInfo().Variant;
+    return ConfigurationSteps(0x400E, v == 31 || v == 37 ? 4 : 2, 0x4000);
+}
+
+int CVireoCtrl::SpecialOp16() {
+    const int i = m_specialArgs.index;
+    uint8_t* p = m_specialArgs.data;
+    const uint32_t size = m_device.GetDeviceInfo().Size;
+    auto value = [this](int n) { return static_cast<uint8_t>(m_specials.GetValue(n) | 0xF0); };
+    if (!m_protocol.SetTransferKind(0) || (i == 1 && !SpecialPacket(0, {value(0)})) ||
+        (i == 2 && !SpecialPacket(1, {value(1), value(2)})))
+        return 0;
+    return p && UploadWhileOk(size + 2, 1, p) && UploadWhileOk(size, 2, p + 1);
+}
+
+int CVireoCtrl::SpecialOp17() {
+    const int i = m_specialArgs.index;
+    const uint32_t address = m_specials.GetValue(0);
+    if (!m_protocol.SetTransferKind(0) || (i == 1 && !SpecialPacket(2, {})) ||
+        (i == 2 &&
+         !SpecialPacket(1, {static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address)})) ||
+        (i == 3 && !SpecialPacket(3, {})))
+        return 0;
+    return ReadBackSpecial(0, m_specialArgs.data, 2);
+}
+
+int CVireoCtrl::SpecialOp18() {
+    uint8_t* p = m_specialArgs.data;
+    return m_protocol.SetTransferKind(0) && p && SpecialPacket(0, {p[0]});
+}
+
+int CVireoCtrl::SpecialOp19() {
+    const int i = m_specialArgs.index;
+    uint8_t* p = m_specialArgs.data;
+    const DeviceInfo& info = m_device.GetDeviceInfo();
+    if (!m_protocol.SetTransferKind(0) ||
+        (i == 1 && !SendSpecialPacket(1, p, m_specialArgs.length, nullptr)) ||
+        (i == 2 && !SpecialPacket(0, {})))
+        return 0;
+    return !p ||
+           UploadWhileOk(info.Size + SectorLockDataOffset(info.Variant), m_specialArgs.length, p);
+}
+
+int CVireoCtrl::SpecialOp20() {
+    const uint32_t value = m_specialArgs.value;
+    if (!m_protocol.SetTransferKind(0) ||
+        (m_specialArgs.index == 1 &&
+         !SpecialPacket(1, {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)})))
+        return 0;
+    return ReadBackSpecial(2, m_specialArgs.data, 5);
+}
+
+int CVireoCtrl::SpecialOp21() {
+    static constexpr int kIndexes[] = {-1, 3, 0, 1, 2, 4};
+    const int i = m_specialArgs.index;
+    const DeviceInfo& info = m_device.GetDeviceInfo();
+    auto value = [this](int n) { return static_cast<uint8_t>(m_specials.GetValue(n)); };
+    if (!m_protocol.SetTransferKind(0) || (i == 1 && !SpecialPacket(3, {value(0), value(1)})) ||
+        (i >= 2 && i <= 5 && !SpecialPacket(kIndexes[i], {})))
+        return 0;
+    const uint32_t count = info.Variant == 0 ? 3 : info.Variant == 2 ? 4 : 0;
+    return UploadWhileOk(info.Size, count, m_specialArgs.data);
+}
+
+int CVireoCtrl::SpecialOp22() {
+    // The status byte goes out on the transfer kind the operation found.
+    const uint8_t status = static_cast<uint8_t>(m_specialArgs.value);
+    if (m_specialArgs.index == 1 && !SendSpecialPacketAsIs(0, &status, 1, nullptr))
+        return 0;
+    return m_protocol.SetTransferKind(0) &&
+           UploadWhileOk(m_device.GetDeviceInfo().Size, 1, m_specialArgs.data);
+}
+
+int CVireoCtrl::SpecialOp23() {
+    const int i = m_specialArgs.index;
+    uint8_t* p = m_specialArgs.data;
+    const auto value = static_cast<uint8_t>(m_specialArgs.value);
+    if (!m_protocol.SetTransferKind(0) || (i == 1 && !SpecialPacket(1, {value})) ||
+        (i == 2 && !SpecialPacket(2, {value})))
+        return 0;
+    if (!IsStatusOk())
+        return 1;
+    const uint32_t end = static_cast<uint32_t>(m_device.GetAreaEnd(0));
+    return p && UploadSpecial(end - 1, 1, p) && UploadSpecial(end, 1, p + 1) &&
+           m_protocol.GetStepStatus();
+}
+
+int CVireoCtrl::SpecialOp24() {
+    const int i = m_specialArgs.index;
+    const int v = m_device.GetDeviceInfo().Variant;
+    if (i == 0)
+        return ProgramSpecialFromBuffer(0x800, 0xF000);
+    if (i == 1)
+        return ProgramSpecialFromBuffer(0x800, 0xF800);
+    if (i == 2 && v == 0)
+        return ProgramSpecialFromBuffer(7, 0x10000);
+    if (i == 2 && v == 1)
+        return ProgramSpecialFromBuffer(2, 0x10000) && ProgramSpecialFromBuffer(3, 0x10005);
+    return 1;
+}
+
+int CVireoCtrl::SpecialOp25() {
+    const DeviceInfo& info = m_device.GetDeviceInfo();
+    const int v = info.Variant;
+    uint32_t e = 0;
+    Family40Eeprom(v, e);
+    const uint32_t f = v == 11 ? 2 : (v >= 12 && v <= 17) ? 3 : 1;
+    const uint32_t a = info.Size + e;
+    if (!m_protocol.SetTransferKind(0))
+        return 0;
+    // A refused data special does not end the operation.
+    switch (m_specialArgs.index) {
+    case 0: return e > 0 ? ProgramSpecialFromBuffer(e, info.Size) : 1;
+    case 1: SendSpecialDataFromBuffer(f, a, 1); return 1;
+    case 2: SendSpecialDataFromBuffer(1, a + f, 2); return 1;
+    case 3: return CalibrationCopy40(v, a);
+    default: return 1;
+    }
+}
+
+int CVireoCtrl::SpecialOp26() {
+    // Per variant: the data specials each index sends (count, offset from the data's base, k).
+    struct DataSpecial {
+        int variant; // -1: the variants without a row of their own
+        int index;
+        uint32_t count;
+        uint32_t offset;
+        int k;
+    };
+    static constexpr DataSpecial kRows[] = {
+        {3, 0, 1, 0, 0},  {3, 2, 1, 1, 2},  {4, 0, 1, 4, 0},  {4, 1, 4, 0, 1},
+        {-1, 0, 1, 2, 0}, {-1, 1, 2, 0, 1}, {-1, 2, 1, 3, 2},
+    };
+    const DeviceInfo& info = m_device.GetDeviceInfo();
+    const int v = info.Variant;
+    const int i = m_specialArgs.index;
+    const uint32_t base = info.Size + (v == 2 ? 0x1000 : 0);
+    if (!m_protocol.SetTransferKind(0))
+        return 0;
+    const int rowVariant = v == 3 || v == 4 ? v : -1;
+    // A refused data special does not end the operation; a refused download does.
+    for (const DataSpecial& row : kRows)
+        if (row.variant == rowVariant && row.index == i)
+            SendSpecialDataFromBuffer(row.count, base + row.offset, row.k);
+    return i == 3 && v == 2 ? ProgramSpecialFromBuffer(0x1000, info.Size) : 1;
+}
+
+int CVireoCtrl::SpecialOp27() {
+    const int i = m_specialArgs.index;
+    const DeviceInfo& info = m_device.GetDeviceInfo();
+    switch (info.Variant) {
+    case 0:
+    case 1:
+        if (i == 0)
+            return ProgramSpecialFromBuffer(info.Size, 0);
+        if (i == 1)
+            return ProgramSpecialFromBuffer(0xFFF, 0xF000);
+        return i == 2 ? SendSpecialDataFromBuffer(1, 0x10000, 0) : 1;
+    case 2:
+    case 4:
+        if (i == 0)
+            return ProgramSpecialFromBuffer(32, info.Size);
+        return i == 1 ? ProgramSpecialFromBuffer(info.Variant == 2 ? 1 : 2, info.Size + 32) : 1;
+    case 3: return i == 0 || i == 1 ? DoSpecialFunction(i) : 1;
+    default: return 1;
+    }
+}
+
+int CVireoCtrl::SpecialOp28() {
+    return m_specialArgs.index == 0
+               ? ProgramSpecialFromBuffer(1, m_device.GetDeviceInfo().Size + 0x1000)
+               : 1;
+}
+
+int CVireoCtrl::SpecialOp29() {
+    static constexpr uint32_t kCounts[] = {0x800, 0x40, 1, 1};
+    static constexpr uint32_t kOffsets[] = {0, 0x800, 0x840, 0x841};
+    const int i = m_specialArgs.index;
+    const DeviceInfo& info = m_device.GetDeviceInfo();
+    if (info.Variant != 0 || i < 0 || i > 3)
+        return 1;
+    return ProgramSpecialFromBuffer(kCounts[i], info.Size + kOffsets[i]);
 }

@@ -2,9 +2,7 @@
 // voltages, for memory and fuse devices, and the compare: the device read into a new window
 // and the differences written into a report window.
 
-#include "buffer/BufferBytes.h"
-#include "buffer/ObjDoc.h"
-#include "buffer/ObjFileRead.h"
+#include "buffer/ObjFileTypes.h"
 #include "controllers/ControllerMessages.h"
 #include "controllers/VireoCtrl.h"
 #include "devices/XformTypes.h"
@@ -63,17 +61,17 @@ int CVireoCtrl::CompareDownload(uint32_t address, uint32_t count, const BlockSou
     return m_protocol.EndDownload(result, false) && m_frame.CheckTransferResult(result) ? 1 : 0;
 }
 
-int CVireoCtrl::VerifyMemoryPass(const VerifyPass& pass, CObjFile& buffer) {
-    return VerifyMemoryRanges(pass, buffer, 0, false);
+int CVireoCtrl::VerifyMemoryPass(const VerifyPass& pass) {
+    return VerifyMemoryRanges(pass, 0, false);
 }
 
-int CVireoCtrl::VerifyMemoryRanges(const VerifyPass& pass, CObjFile& buffer, uint32_t offset,
-                                   bool inCycle) {
+int CVireoCtrl::VerifyMemoryRanges(const VerifyPass& pass, uint32_t offset, bool inCycle) {
     Report()->AddLogId(pass.logId);
-    if (!m_protocol.SetTransferKind(pass.kind))
+    WindowFacts facts;
+    if (!m_frame.TakeFacts(facts) || !m_protocol.SetTransferKind(pass.kind))
         return 0;
     // Inside the cycle a request never moves more than the buffer's window holds.
-    const uint32_t window = buffer.GetWindowSize();
+    const uint32_t window = facts.windowSize;
     const uint32_t most = inCycle && window ? std::min(window, kMemoryChunk) : kMemoryChunk;
     std::vector<uint8_t> chunk(most);
     uint32_t start = 0, end = 0;
@@ -83,8 +81,8 @@ int CVireoCtrl::VerifyMemoryRanges(const VerifyPass& pass, CObjFile& buffer, uin
                             m_device.GetAddressRange(MA_PROGRAM_PASS, start, end, first);
              first = 0) {
             auto block = [&](uint32_t at, uint32_t n) -> const uint8_t* {
-                return TakeFileBytes(buffer, start + offset + at, n, chunk.data()) ? chunk.data()
-                                                                                   : nullptr;
+                return m_frame.TakeBytes(start + offset + at, n, chunk.data()) ? chunk.data()
+                                                                               : nullptr;
             };
             if (!CompareDownload(start, end - start + 1, block, most))
                 return 0;
@@ -92,6 +90,7 @@ int CVireoCtrl::VerifyMemoryRanges(const VerifyPass& pass, CObjFile& buffer, uin
         return m_protocol.GetStepStatus();
     }
     m_protocol.InitTransfer(static_cast<uint32_t>(m_device.GetAreaSize(MA_VERIFY_PASS)));
+    std::vector<uint8_t> expected(most);
     bool stop = false;
     for (int first = 1; !stop && m_device.GetAddressRange(MA_VERIFY_PASS, start, end, first);
          first = 0) {
@@ -107,9 +106,11 @@ int CVireoCtrl::VerifyMemoryRanges(const VerifyPass& pass, CObjFile& buffer, uin
                 return 0;
             if (verdict == UPLOAD_SKIP)
                 break;
+            if (!m_frame.TakeBytes(static_cast<uint32_t>(address) + offset, n, expected.data()))
+                return 0;
             for (uint32_t i = 0; i < n; ++i) {
                 const uint32_t at = static_cast<uint32_t>(address + i);
-                if (chunk[i] != buffer.GetByte(at + offset)) {
+                if (chunk[i] != expected[i]) {
                     if (!m_protocol.SetSocketResult(0, pass.failure, DeviceAddress(at)))
                         return 0;
                     stop = true;
@@ -124,7 +125,7 @@ int CVireoCtrl::VerifyMemoryRanges(const VerifyPass& pass, CObjFile& buffer, uin
     return inCycle ? 1 : m_protocol.GetStepStatus();
 }
 
-int CVireoCtrl::RunVerifyPasses(PassBody pass, CObjFile& buffer) {
+int CVireoCtrl::RunVerifyPasses(PassBody pass) {
     if (!BeginOperation())
         return 0;
     if (IsStatusOk())
@@ -132,7 +133,7 @@ int CVireoCtrl::RunVerifyPasses(PassBody pass, CObjFile& buffer) {
             // A mismatch is socket 0's code now: no pass runs after it.
             if (!IsStatusOk() || m_frame.WasInterrupted())
                 break;
-            if (!(this->*pass)(each, buffer))
+            if (!(this->*pass)(each))
                 return 0;
         }
     return ReportDoneAndGetStatus() && m_protocol.BuildSocketReport(Report()) ? 1 : 0;
@@ -145,50 +146,39 @@ int CVireoCtrl::VerifyMemoryDevice() {
         MessageBoxId(IDS_CTRL_NOTHING_TO_VERIFY, MsgButtons::Ok, MsgIcon::Information);
         return 0;
     }
-    CObjFile* buffer = m_frame.GetTargetBuffer();
-    if (!buffer || !RunVerifyPasses(&CVireoCtrl::VerifyMemoryPass, *buffer))
+    if (!m_frame.GetTargetDocument() || !RunVerifyPasses(&CVireoCtrl::VerifyMemoryPass))
         return 0;
-    if (IsStatusOk() && !m_frame.WasInterrupted() && !ShowMemoryChecksum(*buffer, false, false))
+    if (IsStatusOk() && !m_frame.WasInterrupted() && !ShowTakenChecksum())
         return 0;
     return m_frame.FinishBody(IsStatusOk());
 }
 
-bool CVireoCtrl::FuseCountMatches(CObjFile& buffer) const {
-    if (m_device.GetParam(1) == 1 || buffer.GetFuseCount() == m_device.GetDeviceInfo().Size)
+bool CVireoCtrl::FuseCountMatches(const WindowFacts& facts) const {
+    if (m_device.GetParam(1) == 1 || facts.fuseCount == m_device.GetDeviceInfo().Size)
         return true;
     ErrorBox(IDS_CTRL_FUSE_COUNT);
     return false;
 }
 
-int CVireoCtrl::VerifyFusePass(const VerifyPass& pass, CObjFile& buffer) {
-    return VerifyFuseImage(pass, buffer, false);
-}
+int CVireoCtrl::VerifyFusePass(const VerifyPass& pass) { return VerifyFuseImage(pass, false); }
 
-int CVireoCtrl::VerifyFuseImage(const VerifyPass& pass, CObjFile& buffer, bool inCycle) {
+int CVireoCtrl::VerifyFuseImage(const VerifyPass& pass, bool inCycle) {
     Report()->AddLogId(pass.logId);
     if (!m_protocol.SetTransferKind(pass.kind))
         return 0;
-    auto loadWindow = [&] {
-        if (CObjFileRead* reader = buffer.GetReader()) {
-            uint8_t* data = nullptr;
-            uint8_t* mask = nullptr;
-            reader->GetData(0, m_device.GetTransferLength(), &data, &mask);
-        }
-    };
-    if (inCycle)
-        loadWindow();
-    uint8_t* window = nullptr;
-    uint32_t windowSize = 0;
-    if (!buffer.GetWindow(&window, &windowSize) || !WindowHoldsFuseImage(windowSize))
+    std::vector<uint8_t> window;
+    WindowFacts facts;
+    if (!TakeFuseWindow(window, &facts))
         return 0;
-    if (!inCycle && !FuseCountMatches(buffer))
+    if (!inCycle && !FuseCountMatches(facts))
         return 0;
     const DeviceInfo& info = m_device.GetDeviceInfo();
     std::vector<uint8_t> image(kXformBufferSize);
     if (m_device.GetHwValue() & 1) {
         // The programmer compares the device with the buffer's fuses in its own order.
         const uint32_t length = m_device.GetSelectorParamA();
-        if (!FuseDataFits(length) || !m_xforms.GatherMap(window, image.data(), kXformBufferSize))
+        if (!FuseDataFits(length) ||
+            !m_xforms.GatherMap(window.data(), image.data(), kXformBufferSize))
             return 0;
         return CompareDownload(0, length,
                                [&](uint32_t offset, uint32_t) { return image.data() + offset; });
@@ -199,12 +189,12 @@ int CVireoCtrl::VerifyFuseImage(const VerifyPass& pass, CObjFile& buffer, bool i
         return 0;
     if (!used)
         return 1;
-    loadWindow();
-    if (!buffer.GetWindow(&window, &windowSize) || !WindowHoldsFuseImage(windowSize))
+    // Taken again after the upload: a take after a wait checks the window again.
+    if (!TakeFuseWindow(window))
         return 0;
     std::vector<uint8_t> expected(kXformBufferSize);
     if (!m_xforms.ScatterMap(raw.data(), image.data(), kXformBufferSize) ||
-        !m_xforms.GatherEMap(window, expected.data(), kXformBufferSize, info.EMapNumber))
+        !m_xforms.GatherEMap(window.data(), expected.data(), kXformBufferSize, info.EMapNumber))
         return 0;
     const uint32_t fuses = m_device.GetMappedFuseCount();
     const uint32_t whole = fuses / 8 + EBitsOfDevice(info.Code) / 8;
@@ -224,21 +214,22 @@ int CVireoCtrl::VerifyFuseImage(const VerifyPass& pass, CObjFile& buffer, bool i
 
 int CVireoCtrl::VerifyFuseDevice() {
     m_frame.BeginBody();
-    CObjFile* buffer = m_frame.GetTargetBuffer();
-    if (!buffer || !RunVerifyPasses(&CVireoCtrl::VerifyFusePass, *buffer))
+    if (!m_frame.GetTargetDocument() || !RunVerifyPasses(&CVireoCtrl::VerifyFusePass))
         return 0;
-    if (IsStatusOk() && !m_frame.WasInterrupted() && !ShowFuseChecksum(*buffer))
+    if (IsStatusOk() && !m_frame.WasInterrupted() && !ShowFuseChecksum())
         return 0;
     return m_frame.FinishBody(IsStatusOk());
 }
 
-int CVireoCtrl::ShowFuseChecksum(CObjFile& buffer) {
-    uint16_t sum = buffer.GetFuseChecksum();
-    if (buffer.GetFormat() == FORMAT_POF_7) {
-        uint8_t* window = nullptr;
-        uint32_t windowSize = 0;
-        if (!buffer.GetWindow(&window, &windowSize) ||
-            !m_xforms.CalcChecksum(window, windowSize, sum))
+int CVireoCtrl::ShowFuseChecksum() {
+    WindowFacts facts;
+    if (!m_frame.TakeFacts(facts))
+        return 0;
+    uint16_t sum = facts.fuseChecksum;
+    if (facts.format == FORMAT_POF_7) {
+        std::vector<uint8_t> window(facts.windowSize);
+        if (!m_frame.TakeBytes(0, facts.windowSize, window.data()) ||
+            !m_xforms.CalcChecksum(window.data(), facts.windowSize, sum))
             return 0;
     }
     Report()->SetChecksum(sum, 4, 0);

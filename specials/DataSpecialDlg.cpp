@@ -1,8 +1,7 @@
 #include "specials/DataSpecialDlg.h"
 
-#include "buffer/ObjFile.h"
 #include "platform/UiServices.h"
-#include "specials/ControllerSpecialBytes.h"
+#include "specials/RamSpecialBytes.h"
 
 namespace {
 
@@ -26,9 +25,8 @@ bool CDataSpecialDlg::Load(int kind) {
     if (IsHalcyon()) {
         CRamSpecialBytes ram(*Controller());
         read = LoadFrom(ram);
-    } else if (CObjFile* file = IsVireo() ? Controller()->SpecialDataFile(kind) : nullptr) {
-        CObjFileSpecialBytes bytes(*file);
-        read = LoadFrom(bytes);
+    } else if (ISpecialWindow* window = IsVireo() ? Controller()->SpecialWindow(kind) : nullptr) {
+        read = LoadFrom(*window);
     }
     m_loaded = m_loaded || read;
     return read;
@@ -42,11 +40,8 @@ bool CDataSpecialDlg::Store() {
         ErrorBox(kRamWriteFailed);
         return false;
     }
-    CObjFile* file = IsVireo() ? Controller()->SpecialDataFile(kKindActive) : nullptr;
-    if (!file)
-        return false;
-    CObjFileSpecialBytes bytes(*file);
-    return StoreTo(bytes, false);
+    ISpecialWindow* window = IsVireo() ? Controller()->SpecialWindow(kKindActive) : nullptr;
+    return window && StoreTo(*window, false);
 }
 
 void CDataSpecialDlg::UpdateEditState() {
@@ -56,26 +51,25 @@ void CDataSpecialDlg::UpdateEditState() {
         m_fieldsEnabled = m_loaded && m_editChecked;
         return;
     }
-    CObjFile* file = IsVireo() ? Controller()->SpecialDataFile(kKindActive) : nullptr;
-    m_editEnabled = file != nullptr;
+    ISpecialWindow* window = IsVireo() ? Controller()->SpecialWindow(kKindActive) : nullptr;
+    m_editEnabled = window != nullptr;
     // Prog works on the window's data; an Auto box only marks the function for the next
     // programming runs, which need no window yet.
     for (int row = 1; row <= kRows; ++row)
-        Row(row).progEnabled = file != nullptr;
-    if (!file) {
+        Row(row).progEnabled = window != nullptr;
+    if (!window) {
         m_fieldsEnabled = false;
         return;
     }
-    m_editChecked = file->GetEditFlag() != 0;
-    if (m_editChecked && RaiseRange(*file))
-        Controller()->RefreshSpecialDataViews();
+    m_editChecked = window->EditMode();
+    if (m_editChecked && RaiseRange(*window))
+        window->Refresh();
     m_fieldsEnabled = m_editChecked && m_loaded;
 }
 
-bool CDataSpecialDlg::RaiseRange(CObjFile& file) {
-    if (file.GetHighAddress() >= TopAddress())
+bool CDataSpecialDlg::RaiseRange(ISpecialWindow& window) {
+    if (!window.RaiseRange(TopAddress()))
         return false;
-    file.SetRange(0, TopAddress());
     OnRangeRaised();
     return true;
 }
@@ -83,13 +77,13 @@ bool CDataSpecialDlg::RaiseRange(CObjFile& file) {
 void CDataSpecialDlg::OnEnableEdit(bool on) {
     m_editChecked = on;
     if (IsVireo()) {
-        CObjFile* file = Controller()->SpecialDataFile(kKindActive);
-        if (!file)
+        ISpecialWindow* window = Controller()->SpecialWindow(kKindActive);
+        if (!window)
             return;
-        RaiseRange(*file);
+        RaiseRange(*window);
         // The same flag is the object window's edit mode: its box follows at once.
-        file->SetEditFlag(on ? 1 : 0);
-        Controller()->RefreshSpecialDataViews();
+        window->SetEditMode(on);
+        window->Refresh();
     }
     UpdateEditState();
 }

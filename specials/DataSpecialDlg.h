@@ -11,8 +11,6 @@
 
 #include <string>
 
-class CObjFile;
-
 class CDataSpecialDlg : public CSpecialDlg {
 public:
     explicit CDataSpecialDlg(int idd) : CSpecialDlg(idd) {}
@@ -49,7 +47,7 @@ protected:
 
 private:
     // True when the range had to grow.
-    bool RaiseRange(CObjFile& file);
+    bool RaiseRange(ISpecialWindow& window);
 
     bool m_loaded = false;
     bool m_fieldsEnabled = false;

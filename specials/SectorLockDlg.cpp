@@ -2,7 +2,7 @@
 
 #include "devices/DeviceTypeDlg.h"
 #include "platform/UiServices.h"
-#include "specials/ControllerSpecialBytes.h"
+#include "specials/RamSpecialBytes.h"
 #include "specials/SectorTables.h"
 
 #include <algorithm>

@@ -1,11 +1,10 @@
 #include "specials/Special31Dlg.h"
 
-#include "buffer/BufferBytes.h"
-#include "buffer/ObjFile.h"
 #include "devices/DeviceTypeDlg.h"
 #include "platform/StringTable.h"
 #include "platform/UiServices.h"
 #include "specials/FixFileSize.h"
+#include "specials/SpecialBytes.h"
 #include "specials/SpecialMessages.h"
 
 namespace {
@@ -64,14 +63,12 @@ void CSpecial31Dlg::OnFixFileSize() {
         return;
     CDeviceTypeDlg& device = Controller()->SpecialDevice();
     const uint32_t end = device.GetAreaEnd(0);
-    CObjFile* file = Controller()->SpecialDataFile(kKindAskToOpen);
-    if (!file)
+    ISpecialWindow* window = Controller()->SpecialWindow(kKindAskToOpen);
+    if (!window)
         return;
-    if (file->GetHighAddress() < end)
-        file->SetRange(0, end);
+    window->RaiseRange(end);
     for (uint32_t a : FixFileSizeAddresses(Variant(), m_deviceSize, end))
-        if (!file->SetByte(a, file->GetByte(a), 1)) {
-            ErrorBoxFormatted(NotKeptText("Fix File Size", a, file->NotKeptWhy()));
+        if (!window->Define(a, "Fix File Size"))
             return;
-        }
+    window->Refresh();
 }

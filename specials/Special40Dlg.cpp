@@ -1,8 +1,7 @@
 #include "specials/Special40Dlg.h"
 
-#include "buffer/ObjFile.h"
 #include "devices/DeviceTypeDlg.h"
-#include "specials/ControllerSpecialBytes.h"
+#include "specials/SpecialBytes.h"
 
 namespace {
 
@@ -81,8 +80,10 @@ bool CSpecial40Dlg::OnBoxEdited(int id, const std::string& text) {
 bool CSpecial40Dlg::CalibrationWarning() const {
     if (!m_data.Layout().calibrationWidth || !IsVireo())
         return false;
-    CObjFile* file = Controller()->SpecialDataFile(2);
-    return file && file->GetByte(m_data.CalibrationAddress()) != 0xFF;
+    ISpecialWindow* window = Controller()->SpecialWindow(2);
+    uint8_t calibration = 0xFF;
+    return window && window->Read(m_data.CalibrationAddress(), &calibration, 1) &&
+           calibration != 0xFF;
 }
 
 void CSpecial40Dlg::OnProg(int row) {

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 class CDeviceTypeDlg;
-class CObjFile;
+class ISpecialWindow;
 
 // The arguments of a per-family special operation (codes 14 to 29): the function index the
 // dialog passes, a buffer the operation sends from or reads back into (length bytes), a value.
@@ -63,14 +63,11 @@ public:
     // for function index; 0 for a family without one.
     virtual int RunSpecialByFamily(int /*family*/, int /*index*/) { return 0; }
 
-    // Special data in an object window (Vireo): the window the data lives in by the kinds of
-    // the operation frame (2 the active object window only, 3 File > Open first); null when
-    // there is none. The Read command into a new window: 1 when it ran.
-    virtual CObjFile* SpecialDataFile(int /*kind*/) { return nullptr; }
+    // Special data in an object window (Vireo): the window the data lives in, found by the
+    // kinds of the operation frame (2 the active object window only, 3 File > Open first);
+    // null when there is none. The Read command into a new window: 1 when it ran.
+    virtual ISpecialWindow* SpecialWindow(int /*kind*/) { return nullptr; }
     virtual int ReadDeviceForSpecials() { return 0; }
-    // The window the data was last taken from is drawn again: its range, its bytes and its
-    // own "Enable Edit" box follow what the dialog just changed.
-    virtual void RefreshSpecialDataViews() {}
     // Special data in the programmer's RAM (Halcyon): 1 when the bytes moved.
     virtual int ReadSpecialBytes(uint32_t /*address*/, uint32_t /*count*/, uint8_t* /*out*/) {
         return 0;

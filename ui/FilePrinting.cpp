@@ -101,10 +101,10 @@ bool Refuse(const std::string& path, const std::string& why) {
 
 } // namespace
 
-bool PrintKeepingTheOldFile(QPrinter& printer, const std::function<bool(QPrinter&)>& print) {
+bool PrintKeepingTheOldFile(QPrinter& printer, const std::function<PrintEnd(QPrinter&)>& print) {
     const QString named = printer.outputFileName();
     if (named.isEmpty())
-        return print(printer);
+        return print(printer) == PrintEnd::Printed;
     const std::string path = named.toStdString();
     const std::optional<std::string> target = ReplaceTarget(path);
     if (!target)
@@ -117,7 +117,8 @@ bool PrintKeepingTheOldFile(QPrinter& printer, const std::function<bool(QPrinter
     const int fd = MakeReplacementFile(*target, temp);
     if (fd < 0)
         return Refuse(path, FileErrorText(errno));
-    const bool printed = print(*FilePrinter(printer, QString::fromStdString(temp)));
+    const PrintEnd end = print(*FilePrinter(printer, QString::fromStdString(temp)));
+    const bool printed = end == PrintEnd::Printed;
     const mode_t mode = replacing ? (old.st_mode & 07777) : NewFileMode();
     bool whole = printed && IsWholePdf(fd);
     std::string why = whole ? std::string() : WhyNotWhole(fd, printed);
@@ -132,7 +133,8 @@ bool PrintKeepingTheOldFile(QPrinter& printer, const std::function<bool(QPrinter
     }
     if (!whole) {
         ::unlink(temp.c_str());
-        return Refuse(path, why);
+        // A print that stopped has said why.
+        return end == PrintEnd::Stopped ? false : Refuse(path, why);
     }
     SyncFolderOf(*target);
     return true;

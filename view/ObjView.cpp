@@ -1,11 +1,6 @@
 #include "view/ObjView.h"
 
-#include "buffer/BufferBytes.h"
 #include "buffer/FileParams.h"
-#include "buffer/ObjDoc.h"
-#include "buffer/ObjFileRead.h"
-#include "formats/FormatTable.h"
-#include "formats/JedFileRead.h"
 #include "platform/Progress.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -19,7 +14,6 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QKeyEvent>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -96,12 +90,14 @@ struct CObjView::Page {
     uint32_t firstAddress = 0;
     int mode = 1;
     bool printing = false;
+    // A page of Print Preview: what cannot be shown is said where it would be, as on screen.
+    bool preview = false;
     Rgb background{255, 255, 255};
     bool editMode = false;
 };
 
 CObjView::CObjView(CObjDoc& document, QWidget* parent)
-    : QAbstractScrollArea(parent), m_document(document), m_model(document) {
+    : QAbstractScrollArea(parent), m_model(document) {
     setObjectName("objectView");
     setFocusPolicy(Qt::StrongFocus);
     m_font = FixedFont(kScreenPoints);
@@ -120,12 +116,12 @@ CObjView::CObjView(CObjDoc& document, QWidget* parent)
         m_blinkOn = !m_blinkOn;
         viewport()->update();
     });
-    m_document.AddView(this);
+    m_model.AttachView(this);
     UpdateMetrics();
     m_commands = std::make_unique<CObjViewCommands>(*this);
 }
 
-CObjView::~CObjView() { m_document.RemoveView(this); }
+CObjView::~CObjView() { m_model.DetachView(this); }
 
 QFont CObjView::FixedFont(int pointSize, QPaintDevice* device) {
     QFont font = PlainFixedFont(pointSize);
@@ -186,49 +182,38 @@ void CObjView::UpdateScrollBar() {
 }
 
 ObjFrameState CObjView::FrameState() {
-    CObjFile& buffer = m_document.GetObjFile();
-    CObjFileRead* reader = buffer.GetReader();
+    const CObjViewModel::FileFacts facts = m_model.Facts();
     ViewPanes::PaneInput in;
     in.hasData = m_model.ReadRange();
     in.layout = m_model.Layout();
     in.readerFormat = m_model.ReaderFormat();
-    in.formatVariant = reader ? reader->GetFormatVariant() : 0;
-    in.fuseChecksum = buffer.GetFuseChecksum();
+    in.formatVariant = facts.formatVariant;
+    in.fuseChecksum = facts.fuseChecksum;
     in.high = m_model.High();
     in.textLines = in.hasData && m_model.IsText() ? m_model.TextIndex().LineCount() : 0;
     in.caret = m_model.GetCaret().address;
     in.formatName = LoadString(CFileParams::GetFormatNameId(in.readerFormat));
     ObjFrameState state;
     state.panes = ViewPanes::PaneTexts(in);
-    state.buttons = ViewPanes::ModeButtons(in.readerFormat, buffer.GetEBits(),
-                                           buffer.GetUserSigBits(), m_model.Mode());
+    state.buttons =
+        ViewPanes::ModeButtons(in.readerFormat, facts.eBits, facts.userSigBits, m_model.Mode());
     state.editShown = ViewPanes::EditButtonShown(in.readerFormat);
     state.editChecked = m_model.EditMode();
-    state.title = ViewPanes::TitleWithMark(m_document.GetTitle(), m_document.IsModified());
+    state.title = ViewPanes::TitleWithMark(m_model.Title(), m_model.IsModified());
     return state;
 }
 
 // ---- Drawing -----------------------------------------------------------------------------------
 
 void CObjView::paintEvent(QPaintEvent*) {
-    CObjFile& buffer = m_document.GetObjFile();
-    const uint64_t failures = buffer.GetLoadFailures();
-    {
-        // A repaint raises no box (one would run the program's events inside the painting): a
-        // page it cannot bring in is said where its bytes would be, the rest once it is over.
-        const CHeldPageMessages quiet(buffer, CHeldPageMessages::Which::WritesReadsAndParses);
-        Paint();
-    }
-    AfterPaint(failures);
-}
-
-void CObjView::AfterPaint(uint64_t failures) {
-    CObjFileRead* reader = m_document.GetObjFile().GetReader();
-    if (const std::string held = reader ? reader->TakeHeldMessage() : std::string(); !held.empty())
-        QTimer::singleShot(0, this, [held] { ErrorBoxFormatted(held); });
+    // A repaint raises no box (one would run the program's events inside the painting): a
+    // page it cannot bring in is said where its bytes would be, the rest once it is over.
+    const CObjViewModel::PaintEnd end = m_model.PaintQuietly([this] { Paint(); });
+    if (!end.held.empty())
+        QTimer::singleShot(0, this, [held = end.held] { ErrorBoxFormatted(held); });
     // Pages that could not come from the window's version: the window follows its file, once
     // the painting is over.
-    if (reader && reader->IsVersionLost() && m_document.GetObjFile().GetLoadFailures() != failures)
+    if (end.versionLost)
         LookAtFileOnDisk();
 }
 
@@ -255,9 +240,8 @@ void CObjView::Paint() {
 }
 
 void CObjView::Render(QPainter& painter, const Page& page) {
-    CObjFile& buffer = m_document.GetObjFile();
     if (page.mode == 2) {
-        DrawTextPage(painter, page, buffer.GetDescription());
+        DrawTextPage(painter, page, m_model.Description());
         return;
     }
     if (!m_model.ReadRange()) {
@@ -273,7 +257,6 @@ void CObjView::Render(QPainter& painter, const Page& page) {
         }
         return;
     }
-    const int format = m_model.ReaderFormat();
     switch (page.mode) {
     case 1:
         switch (m_model.Layout()) {
@@ -282,21 +265,8 @@ void CObjView::Render(QPainter& painter, const Page& page) {
         default: DrawDump(painter, page); break;
         }
         break;
-    case 3:
-        if (CFormatTable::IsKind(format, FormatKind::FuseMap) && buffer.GetData()) {
-            const uint64_t start = CJedFileRead::EAreaStart(buffer.GetFuseCount());
-            const uint64_t window = buffer.GetWindowSize();
-            const uint64_t bytes = start < window ? window - start : 0;
-            DrawTextPage(painter, page,
-                         ViewText::EFieldText(buffer.GetData() + std::min(start, window), bytes,
-                                              buffer.GetEBits()));
-        }
-        break;
-    case 4:
-        if (CFormatTable::IsKind(format, FormatKind::FuseMap) ||
-            CFormatTable::IsKind(format, FormatKind::Pof))
-            DrawTextPage(painter, page, buffer.GetHeaderText());
-        break;
+    case 3: DrawTextPage(painter, page, m_model.EFieldText()); break;
+    case 4: DrawTextPage(painter, page, m_model.HeaderText()); break;
     default: break;
     }
 }
@@ -349,7 +319,12 @@ void CObjView::DrawDump(QPainter& painter, const Page& page) {
     if (!m_model.FetchBytes(page.firstAddress,
                             std::min<uint64_t>(uint64_t(page.lines) * 16, last - first + 1),
                             shown)) {
-        if (const std::string why = m_model.UnshownWhy(); !why.empty() && !page.printing) {
+        // A print takes every page from the window's version, or stops.
+        if (page.printing && !page.preview) {
+            m_unprinted = m_model.UnprintedText(page.firstAddress);
+            return;
+        }
+        if (const std::string why = m_model.UnshownWhy(); !why.empty()) {
             painter.setPen(Qt::black);
             painter.drawText(
                 QRectF(page.left, page.top + page.lineHeight, page.width - page.left,
@@ -372,8 +347,11 @@ void CObjView::DrawDump(QPainter& painter, const Page& page) {
 void CObjView::DrawFuseRows(QPainter& painter, const Page& page) {
     const uint32_t high = m_model.High();
     std::vector<uint8_t> bytes;
-    if (!m_model.FetchFuseBytes(page.firstAddress, static_cast<uint64_t>(page.lines), bytes))
+    if (!m_model.FetchFuseBytes(page.firstAddress, static_cast<uint64_t>(page.lines), bytes)) {
+        if (page.printing && !page.preview)
+            m_unprinted = m_model.UnprintedText(page.firstAddress / 8);
         return;
+    }
     const ViewText::Selection block = m_model.Block();
     for (int r = 0; r < page.lines; ++r) {
         const uint64_t fuse = uint64_t{page.firstAddress} + uint64_t(r) * 32;
@@ -473,7 +451,7 @@ void CObjView::OnEditUndo() {
 }
 
 void CObjView::LookAtFileOnDisk() {
-    if (m_document.IsFileChangedOnDisk())
+    if (m_model.FileChangedOnDisk())
         QTimer::singleShot(0, this, &CObjView::OnFileChanged);
 }
 
@@ -482,7 +460,7 @@ void CObjView::OnFileChanged() {
     // it follows its file once it comes forward again.
     if (QApplication::activeModalWidget())
         return;
-    m_document.FollowFileOnDisk(CObjDoc::Follow::Ask);
+    m_model.FollowFile();
 }
 
 void CObjView::OnFileReloaded() {
@@ -498,7 +476,15 @@ int CObjView::PrintLinesPerPage(QPrinter& printer) const {
                                    static_cast<int>(std::ceil(metrics.lineSpacing())));
 }
 
-uint64_t CObjView::PrintDocument(QPrinter& printer) {
+uint64_t CObjView::PrintDocument(QPrinter& printer, bool preview) {
+    // A print takes the window as its file is now, every page of one version; the preview
+    // follows the file as it opens, and draws where it cannot show bytes why.
+    m_unprinted.clear();
+    m_printStopped = false;
+    if (!preview && !m_model.ReadyToPrint()) {
+        m_printStopped = true;
+        return 0;
+    }
     QPainter painter;
     if (!painter.begin(&printer))
         return 0;
@@ -519,19 +505,17 @@ uint64_t CObjView::PrintDocument(QPrinter& printer) {
     const uint32_t perLine = ViewGeometry::AddressesPerLine(m_model.Layout());
     // Many pages (a large file printed whole) show how far the printing has come, and stop
     // where the user asks: a printer is told to drop what it had, a file is not kept.
-    const bool preview =
-        printer.paintEngine() && printer.paintEngine()->type() == QPaintEngine::Picture;
     CProgressRun run(preview ? nullptr : ProgressService(), "Printing", to - from + 1);
     for (uint64_t p = from; p <= to; ++p) {
         if (!run.At(p - from)) {
+            m_printStopped = true;
             printer.abort();
             return 0;
         }
         if (p > from)
             printer.newPage();
         painter.setPen(Qt::black);
-        const std::string header =
-            ViewPrint::PageHeader(m_document.GetPathName(), m_document.GetTitle(), p);
+        const std::string header = ViewPrint::PageHeader(m_model.PathName(), m_model.Title(), p);
         painter.drawText(QPointF(left, 2 * lineHeight + metrics.ascent()),
                          QString::fromStdString(header));
         painter.drawLine(QPointF(left, 3.5 * lineHeight),
@@ -546,6 +530,7 @@ uint64_t CObjView::PrintDocument(QPrinter& printer) {
         page.height = printer.height();
         page.lines = linesPerPage - 1;
         page.printing = true;
+        page.preview = preview;
         page.editMode = m_model.EditMode();
         page.mode = p == 1 ? 2 : 1;
         const uint64_t line = ViewPrint::FirstLineOfPage(p, linesPerPage);
@@ -553,20 +538,35 @@ uint64_t CObjView::PrintDocument(QPrinter& printer) {
             m_model.IsText() ? m_model.TextIndex().LineOffset(line) : line * perLine;
         page.firstAddress = static_cast<uint32_t>(std::min<uint64_t>(address, kAddressSpace - 1));
         Render(painter, page);
+        // A page whose bytes could not be had: no listing with lines missing is kept.
+        if (!m_unprinted.empty()) {
+            run.End();
+            m_printStopped = true;
+            printer.abort();
+            ErrorBoxFormatted(m_unprinted);
+            return 0;
+        }
     }
     return painter.end() ? pages : 0;
+}
+
+PrintEnd CObjView::Print(QPrinter& printer) {
+    if (PrintDocument(printer) > 0)
+        return PrintEnd::Printed;
+    return m_printStopped ? PrintEnd::Stopped : PrintEnd::Failed;
 }
 
 void CObjView::OnFilePrint(QPrinter& printer) {
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted)
-        PrintKeepingTheOldFile(printer,
-                               [this](QPrinter& target) { return PrintDocument(target) > 0; });
+        PrintKeepingTheOldFile(printer, [this](QPrinter& target) { return Print(target); });
 }
 
 void CObjView::OnFilePrintPreview(QPrinter& printer) {
+    // What the preview shows is the file as its name holds it now.
+    m_model.FollowFile();
     PreviewKeepingTheOldFile(
-        printer, this, [this](QPrinter& target) { return PrintDocument(target) > 0; },
+        printer, this, [this](QPrinter& target) { return PrintDocument(target, true) > 0; },
         [this](QPrinter& target) { return PageCount(target); },
         [this](QPrinter& target) { OnFilePrint(target); });
 }
@@ -669,7 +669,7 @@ void CObjView::keyPressEvent(QKeyEvent* event) {
 void CObjView::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     if (event->button() == Qt::RightButton) {
-        m_document.EditCurrentFileSettings();
+        m_model.EditCurrentFileSettings();
         return;
     }
     if (event->button() != Qt::LeftButton)

@@ -8,6 +8,7 @@
 // opens and scrolls at once.
 
 #include "buffer/ObjDocView.h"
+#include "ui/FilePrinting.h"
 #include "view/ObjViewModel.h"
 #include "view/ViewPanes.h"
 
@@ -40,7 +41,7 @@ public:
     explicit CObjView(CObjDoc& document, QWidget* parent = nullptr);
     ~CObjView() override;
 
-    CObjDoc& GetDocument() { return m_document; }
+    CObjDoc& GetDocument() { return m_model.Document(); }
     CObjViewModel& Model() { return m_model; }
     // The clipboard, patch, block, find and go-to commands of the Edit menu.
     CObjViewCommands& Commands() { return *m_commands; }
@@ -84,8 +85,12 @@ public:
     void OnFilePrint(QPrinter& printer);
     void OnFilePrintPreview(QPrinter& printer);
     // Prints the pages the printer asks for (all when it names none): the file information
-    // first, then the contents; the page count, 0 when the printer could not begin or end.
-    uint64_t PrintDocument(QPrinter& printer);
+    // first, then the contents, every page from the window's version; the page count, 0 when
+    // the print stopped (a page it could not take, said in a box, or the user) or the printer
+    // could not begin or end. A page of Print Preview says where it cannot show bytes why.
+    uint64_t PrintDocument(QPrinter& printer, bool preview = false);
+    // The same, told as the printing to a file takes it.
+    PrintEnd Print(QPrinter& printer);
     // Text lines a printed page of this printer holds below its header.
     int PrintLinesPerPage(QPrinter& printer) const;
     // The pages the window's contents take on the printer.
@@ -105,8 +110,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     // The painting itself, while the window's boxes are held.
     void Paint();
-    // What the painting held back is said, and a file found changed is followed, outside it.
-    void AfterPaint(uint64_t failures);
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -135,8 +138,11 @@ private:
     bool IsCommandKey(const QKeyEvent& event) const;
     void RestartBlink();
 
-    CObjDoc& m_document;
     CObjViewModel m_model;
+    // Why the print under way stopped: a page it could not take from the window's version; and
+    // whether the last print stopped, having said why (or the user stopped it).
+    std::string m_unprinted;
+    bool m_printStopped = false;
     QFont m_font;
     int m_charWidth = 8;
     int m_lineHeight = 16;

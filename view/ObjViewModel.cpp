@@ -613,6 +613,81 @@ bool CObjViewModel::WriteByte(uint32_t address, uint8_t value, int defined) {
 
 // ---- The file on disk --------------------------------------------------------------------------
 
+// ---- The window, for the widget --------------------------------------------------------------
+
+void CObjViewModel::AttachView(IObjDocView* view) { m_document.AddView(view); }
+
+void CObjViewModel::DetachView(IObjDocView* view) { m_document.RemoveView(view); }
+
+const std::string& CObjViewModel::Title() const { return m_document.GetTitle(); }
+
+const std::string& CObjViewModel::PathName() const { return m_document.GetPathName(); }
+
+bool CObjViewModel::IsModified() const { return m_document.IsModified(); }
+
+void CObjViewModel::EditCurrentFileSettings() { m_document.EditCurrentFileSettings(); }
+
+CObjViewModel::FileFacts CObjViewModel::Facts() const {
+    CObjFile& buffer = m_document.GetObjFile();
+    const CObjFileRead* reader = buffer.GetReader();
+    return {reader ? reader->GetFormatVariant() : 0, buffer.GetFuseChecksum(), buffer.GetEBits(),
+            buffer.GetUserSigBits()};
+}
+
+std::string CObjViewModel::Description() const { return m_document.GetObjFile().GetDescription(); }
+
+std::string CObjViewModel::EFieldText() {
+    CObjFile& buffer = Buffer();
+    if (!IsFuseMap() || !buffer.GetData())
+        return {};
+    const uint64_t start = CJedFileRead::EAreaStart(buffer.GetFuseCount());
+    const uint64_t window = buffer.GetWindowSize();
+    const uint64_t bytes = start < window ? window - start : 0;
+    return ViewText::EFieldText(buffer.GetData() + std::min(start, window), bytes,
+                                buffer.GetEBits());
+}
+
+std::string CObjViewModel::HeaderText() const {
+    if (!IsFuseMap() && !CFormatTable::IsKind(ReaderFormat(), FormatKind::Pof))
+        return {};
+    return m_document.GetObjFile().GetHeaderText();
+}
+
+CObjViewModel::PaintEnd CObjViewModel::PaintQuietly(const std::function<void()>& paint) {
+    CObjFile& buffer = Buffer();
+    const uint64_t failures = buffer.GetLoadFailures();
+    {
+        const CHeldPageMessages quiet(buffer, CHeldPageMessages::Which::WritesReadsAndParses);
+        paint();
+    }
+    CObjFileRead* reader = Reader();
+    PaintEnd end;
+    if (reader)
+        end.held = reader->TakeHeldMessage();
+    end.versionLost = reader && reader->IsVersionLost() && buffer.GetLoadFailures() != failures;
+    return end;
+}
+
+bool CObjViewModel::ReadyToPrint() {
+    m_document.FollowFileOnDisk(CObjDoc::Follow::Ask);
+    uint32_t failedAt = 0;
+    std::string why;
+    if (CanReadWhole(Buffer(), failedAt, why))
+        return true;
+    // A parse that failed has said why in its own box.
+    if (!why.empty())
+        ErrorBoxFormatted(UnprintedText(failedAt));
+    return false;
+}
+
+std::string CObjViewModel::UnprintedText(uint32_t address) const {
+    return UnreadableText(m_document.GetTitle(), address, "Print", &m_document.GetObjFile());
+}
+
+bool CObjViewModel::FileChangedOnDisk() { return m_document.IsFileChangedOnDisk(); }
+
+void CObjViewModel::FollowFile() { m_document.FollowFileOnDisk(CObjDoc::Follow::Ask); }
+
 std::string CObjViewModel::UnshownWhy() const {
     const CObjFileRead* reader = Reader();
     return reader && !reader->IsLoadFailed() ? reader->GetPageFailure() : std::string();

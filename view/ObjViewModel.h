@@ -16,12 +16,14 @@
 #include "view/ViewText.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 class CObjDoc;
 class CObjFile;
 class CObjFileRead;
+class IObjDocView;
 
 class CObjViewModel {
 public:
@@ -154,7 +156,48 @@ public:
     void SetProgress(IProgress* progress) { m_progress = progress; }
     IProgress* Progress() const { return m_progress; }
 
+    // ---- The window, for the widget that draws and prints it -----------------------------------
+    // The widget reaches its document only through these: what it draws or prints is what the
+    // model gives.
+    void AttachView(IObjDocView* view);
+    void DetachView(IObjDocView* view);
+    const std::string& Title() const;
+    const std::string& PathName() const;
+    bool IsModified() const;
+    void EditCurrentFileSettings();
+    // What the panes and the mode buttons show of the file besides its bytes.
+    struct FileFacts {
+        int formatVariant = 0;
+        uint16_t fuseChecksum = 0;
+        uint32_t eBits = 0;
+        int userSigBits = 0;
+    };
+    FileFacts Facts() const;
+    // The texts of display modes 2 (the file information), 3 (a fuse map's E field: empty for
+    // any other file) and 4 (a fuse map's or POF file's header: empty for any other).
+    std::string Description() const;
+    std::string EFieldText();
+    std::string HeaderText() const;
+    // A repaint shows no box (one would run the program's events inside the painting): a page
+    // it cannot bring in is said where its bytes would be. What it held back, and whether
+    // pages could not come from the window's version (the window then follows its file), once
+    // it is over.
+    struct PaintEnd {
+        std::string held;
+        bool versionLost = false;
+    };
+    PaintEnd PaintQuietly(const std::function<void()>& paint);
+    // Before a print: the window as its file is now (asked where it holds changes), every byte
+    // it stands for to be had; false after one box, and nothing is printed.
+    bool ReadyToPrint();
+    // What a print says that stopped at an address it could not read.
+    std::string UnprintedText(uint32_t address) const;
+
     // ---- The file on disk ----------------------------------------------------------------------
+    // Another program changed the file since the window read it.
+    bool FileChangedOnDisk();
+    // The window follows the file its name holds now (asking where it holds changes).
+    void FollowFile();
     // Why the window's bytes cannot be shown where they stand: the page it could not bring in
     // (its page file, and why). Empty where the file itself gave nothing (its information says
     // why).

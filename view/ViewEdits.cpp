@@ -71,10 +71,10 @@ void CViewEdits::Written() {
 
 bool CViewEdits::ReadBytes(uint64_t address, uint64_t count, uint8_t* out,
                            const std::string& command) {
-    if (ReadBufferBytes(Buffer(), static_cast<uint32_t>(address), count, out))
+    uint32_t failedAt = static_cast<uint32_t>(address);
+    if (ReadBufferBytes(Buffer(), static_cast<uint32_t>(address), count, out, &failedAt))
         return true;
-    ErrorBoxFormatted(UnreadableText(m_model.Document().GetTitle(), static_cast<uint32_t>(address),
-                                     command, &Buffer()));
+    ErrorBoxFormatted(UnreadableText(m_model.Document().GetTitle(), failedAt, command, &Buffer()));
     return false;
 }
 

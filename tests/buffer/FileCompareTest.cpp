@@ -74,6 +74,11 @@ protected:
         return bytes;
     }
 
+    // The report a comparison makes: this one.
+    static std::function<IReportDocument*()> Into(IReportDocument& report) {
+        return [&report] { return &report; };
+    }
+
     std::vector<std::unique_ptr<CObjDoc>> m_docs;
     CTextReport m_report;
 };
@@ -81,7 +86,7 @@ protected:
 TEST_F(FileCompareTest, IdenticalFilesReportNoDifference) {
     CObjDoc& a = Document("a.bin", {1, 2, 3, 4});
     CObjDoc& b = Document("b.bin", {1, 2, 3, 4});
-    EXPECT_EQ(FileCompare::CompareFiles(a, b, m_report, false), 1);
+    EXPECT_EQ(FileCompare::CompareFiles(a, b, Into(m_report), false), 1);
     EXPECT_EQ(m_report.text, "Compare a.bin and b.bin\r\n" + kRule + "No difference was found\r\n");
     EXPECT_EQ(m_report.lines, 4u);
     EXPECT_EQ(m_report.opens, 1);
@@ -95,7 +100,7 @@ TEST_F(FileCompareTest, DifferentSizesCompareOverTheSmallerOneLinePerByte) {
     large[20] = 0x00; // beyond the smaller file: not compared
     CObjDoc& a = Document("small", small);
     CObjDoc& b = Document("large", large);
-    EXPECT_EQ(FileCompare::CompareFiles(a, b, m_report, true), 1);
+    EXPECT_EQ(FileCompare::CompareFiles(a, b, Into(m_report), true), 1);
     EXPECT_EQ(m_report.text, "Compare small (File) and large (Device)\r\n" + kRule +
                                  "Files are different sizes:\r\n"
                                  "small (File) has hex addresses 00000000 - 0000000F\r\n"
@@ -115,8 +120,8 @@ TEST_F(FileCompareTest, AFileNotLoadedWholeIsReportedNotCompared) {
     ASSERT_TRUE(failed->GetObjFile().IsLoadFailed());
     for (const bool failedFirst : {false, true}) {
         m_report.text.clear();
-        EXPECT_EQ(failedFirst ? FileCompare::CompareFiles(*failed, a, m_report, false)
-                              : FileCompare::CompareFiles(a, *failed, m_report, false),
+        EXPECT_EQ(failedFirst ? FileCompare::CompareFiles(*failed, a, Into(m_report), false)
+                              : FileCompare::CompareFiles(a, *failed, Into(m_report), false),
                   1);
         const std::string heading =
             failedFirst ? "Compare pad.hex and a.bin\r\n" : "Compare a.bin and pad.hex\r\n";
@@ -127,9 +132,9 @@ TEST_F(FileCompareTest, AFileNotLoadedWholeIsReportedNotCompared) {
 }
 
 // The second file's page files are cut to half: its pages cannot be read back, the report
-// says so and lists no difference, where fill against real data would have listed many; no box
-// is raised for each page it could not read. Merge and Block To New File over them stop with
-// one message each that names the file and the address, also after the comparison.
+// says so and lists no difference, where fill against real data would have listed many; one
+// box says it, not one for each page it could not read. Merge and Block To New File over them
+// stop with one message each that names the file and the address, also after the comparison.
 TEST_F(FileCompareTest, PagesThatCannotBeReadListNoDifference) {
     const std::vector<uint8_t> bytes = TestPattern(0x60000, 8);
     CObjDoc& a = Document("a.bin", bytes);
@@ -145,21 +150,22 @@ TEST_F(FileCompareTest, PagesThatCannotBeReadListNoDifference) {
         }
     }
     ASSERT_FALSE(cut.empty());
-    FileCompare::CompareFiles(a, b, m_report, false);
+    FileCompare::CompareFiles(a, b, Into(m_report), false);
     EXPECT_NE(m_report.text.find("b.bin could not be read whole from address "), std::string::npos)
         << m_report.text.substr(0, 400);
     EXPECT_EQ(m_report.text.find("\r\n0"), std::string::npos) << "differences listed";
     EXPECT_EQ(m_report.text.find("No difference"), std::string::npos);
-    EXPECT_TRUE(m_ui.Errors().empty()) << ::testing::PrintToString(m_ui.Errors());
+    ASSERT_EQ(m_ui.Errors().size(), 1u) << ::testing::PrintToString(m_ui.Errors());
 
     CObjDoc& merged = Document("merged.bin", std::vector<uint8_t>(2 * bytes.size()));
     EXPECT_EQ(FileCompare::MergeFiles(a, b, merged), 0);
     CObjDoc& block = Document("block.bin", std::vector<uint8_t>(0x1000));
     EXPECT_FALSE(FileCompare::CopyBlock(b, 0, 0x5FFFF, block.GetObjFile()));
     const std::vector<std::string> errors = m_ui.Errors();
-    ASSERT_EQ(errors.size(), 2u) << ::testing::PrintToString(errors);
+    ASSERT_EQ(errors.size(), 3u) << ::testing::PrintToString(errors);
     for (const auto& [error, command] :
-         {std::pair{errors[0], "Merge Files"}, std::pair{errors[1], "Block To New File"}}) {
+         {std::pair{errors[0], "Compare Files"}, std::pair{errors[1], "Merge Files"},
+          std::pair{errors[2], "Block To New File"}}) {
         EXPECT_EQ(error.rfind("b.bin could not be read whole from address ", 0), 0u) << error;
         EXPECT_NE(error.find(std::string("so ") + command + " was not done."), std::string::npos)
             << error;
@@ -206,7 +212,7 @@ TEST_F(FileCompareTest, DifferencesPastTheReportsLinesEndItWithWhereTheListingSt
     CObjDoc& a = Document("a", std::vector<uint8_t>(64, 0x00));
     CObjDoc& b = Document("b", std::vector<uint8_t>(64, 0xFF));
     m_report.maxLines = 10;
-    EXPECT_EQ(FileCompare::CompareFiles(a, b, m_report, false), 0);
+    EXPECT_EQ(FileCompare::CompareFiles(a, b, Into(m_report), false), 0);
     // The header's three lines, six differences, and the line that says where it stopped.
     EXPECT_EQ(m_report.lines, 10u);
     const std::string last =
@@ -223,7 +229,7 @@ TEST_F(FileCompareTest, DifferencesPastTheReportsLinesEndItWithWhereTheListingSt
 TEST_F(FileCompareTest, AFileWithoutDataIsReportedNotCompared) {
     CObjDoc& a = Document("a.bin", {1, 2});
     CObjDoc& empty = EmptyFileDocument("empty.hex");
-    EXPECT_EQ(FileCompare::CompareFiles(a, empty, m_report, false), 1);
+    EXPECT_EQ(FileCompare::CompareFiles(a, empty, Into(m_report), false), 1);
     EXPECT_EQ(m_report.text, "Compare a.bin and empty.hex\r\n" + kRule +
                                  "empty.hex holds no data: nothing was compared.\r\n");
     EXPECT_EQ(m_report.closes, 1);
@@ -235,7 +241,7 @@ TEST_F(FileCompareTest, AReportThatStopsTakingTextStopsTheComparison) {
     CObjDoc& a = Document("a", zeros);
     CObjDoc& b = Document("b", ones);
     m_report.refuseAfter = 5; // header, rule and three differences
-    EXPECT_EQ(FileCompare::CompareFiles(a, b, m_report, false), 0);
+    EXPECT_EQ(FileCompare::CompareFiles(a, b, Into(m_report), false), 0);
     EXPECT_EQ(m_report.appends, 5);
     EXPECT_EQ(m_report.closes, 1);
 }
@@ -248,7 +254,7 @@ TEST_F(FileCompareTest, TheNewReportPaintsBeforeTheComparisonAndTakesNoInput) {
     CObjDoc& b = Document("b", {1, 3});
     std::vector<std::string> seen;
     m_ui.onPaint = [&] { seen.push_back(m_report.text); };
-    FileCompare::CompareFiles(a, b, m_report, false);
+    FileCompare::CompareFiles(a, b, Into(m_report), false);
     m_ui.onPaint = nullptr;
     EXPECT_EQ(seen, std::vector<std::string>{"Compare a and b\r\n" + kRule});
     EXPECT_EQ(m_ui.pumps, 0);
@@ -277,7 +283,7 @@ TEST_F(FileCompareTest, ALongComparisonShowsProgressAndAStopEndsTheReportWhereIt
         CStoppingProgress progress(c.answers);
         m_ui.progress = &progress;
         m_report = CTextReport{};
-        EXPECT_EQ(FileCompare::CompareFiles(a, b, m_report, false), 1);
+        EXPECT_EQ(FileCompare::CompareFiles(a, b, Into(m_report), false), 1);
         m_ui.progress = nullptr;
         EXPECT_EQ(progress.titles, std::vector<std::string>{"Compare Files"});
         EXPECT_EQ(progress.total, 0x30000u);

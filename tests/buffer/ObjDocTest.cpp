@@ -654,6 +654,19 @@ TEST_P(ObjDocDiskChangeTest, TheWindowFollowsTheFileItsNameHoldsNow) {
     EXPECT_FALSE(m_doc->IsFileChangedOnDisk());
     EXPECT_TRUE(m_doc->FollowFileOnDisk(CObjDoc::Follow::Ask));
     EXPECT_EQ(m_ui.boxes.size(), then == Then::Nothing ? 0u : 1u);
+    // Another thing it cannot read at the name in turn (a folder where there was nothing, a
+    // pipe where there was a folder) is the same story: nothing more is said.
+    if (then == Then::KeepsWhatItRead) {
+        std::filesystem::remove_all(path);
+        if (GetParam().why == EISDIR)
+            ::mkfifo(path.c_str(), 0600);
+        else
+            std::filesystem::create_directory(path);
+        EXPECT_TRUE(m_doc->IsFileChangedOnDisk());
+        EXPECT_TRUE(m_doc->FollowFileOnDisk(CObjDoc::Follow::Ask));
+        EXPECT_EQ(m_ui.boxes.size(), 1u) << ::testing::PrintToString(m_ui.Errors());
+        EXPECT_FALSE(m_doc->IsFileChangedOnDisk());
+    }
     // A readable file at the name again is followed again.
     if (then == Then::KeepsWhatItRead) {
         std::filesystem::remove_all(path);

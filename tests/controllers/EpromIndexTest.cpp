@@ -263,12 +263,16 @@ TEST_F(EpromIndexAppendTest, AnImageThatCannotBeReadBackWholeProgramsNothing) {
     const size_t mark = Mark();
     const Outcome append = Run([&] { return Ctrl().AppendProgram(); });
     EXPECT_EQ(append.ran, 0);
-    ASSERT_FALSE(append.errors.empty());
-    EXPECT_EQ(append.errors.front(), LoadString(IDS_PAGE_FILE_WRITE_FAILED) + GetTempFolder() +
-                                         Format("kv%02x0002.tmp (Is a folder)", slot));
-    EXPECT_EQ(append.errors.back().rfind("Untitled could not be read whole from address ", 0), 0u)
-        << ::testing::PrintToString(append.errors);
-    EXPECT_NE(append.errors.back().find(", so Append was not done."), std::string::npos);
+    // One box: the image's name, where it could not be read, and the page file's cause.
+    ASSERT_EQ(append.errors.size(), 1u) << ::testing::PrintToString(append.errors);
+    const std::string& why = append.errors.front();
+    EXPECT_EQ(why.rfind("Untitled could not be read whole from address ", 0), 0u) << why;
+    EXPECT_NE(
+        why.find("so nothing was sent to the device: " + LoadString(IDS_PAGE_FILE_WRITE_FAILED) +
+                 GetTempFolder() + Format("kv%02x000", slot)),
+        std::string::npos)
+        << why;
+    EXPECT_NE(why.find(".tmp (Is a folder)"), std::string::npos) << why;
     EXPECT_EQ(CountLines(Since(mark), "FR"), 2u);
     EXPECT_EQ(CountLines(Since(mark), "FP"), 0u);
     EXPECT_EQ(Docs().documents.size(), 1u);
@@ -343,16 +347,17 @@ TEST_F(EpromIndexAppendTest, AFailedAppendIsAFailedCommand) {
     EXPECT_EQ(Docs().documents.size(), 2u);
 }
 
-// The record and the block come from one version of the source: another program that saves over
-// it while the device is read stops the append before anything is programmed; one that saves
-// over it after the record went stops it before the block. Each says so once; nothing of the
-// new version goes to the device.
+// The record and the block are one act from one version of the source: another program that
+// saves over it while the device is read stops the append before anything is programmed, with
+// one box; one that saves over it once the record went does not part them: the block the
+// record points at is the one taken with it. Nothing of the new version goes to the device, and
+// no record is left pointing at blank bytes.
 TEST_F(EpromIndexAppendTest, TheRecordAndTheBlockComeFromOneVersion) {
     const struct {
         const char* name;
         const char* after; // the line after which the file is saved over
         size_t programmed; // downloads to the device
-    } cases[] = {{"while the device is read", "FR", 0}, {"after the record", "FP00000800000A", 1}};
+    } cases[] = {{"while the device is read", "FR", 0}, {"after the record", "FP00000800000A", 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Select(0x1512);
@@ -374,14 +379,23 @@ TEST_F(EpromIndexAppendTest, TheRecordAndTheBlockComeFromOneVersion) {
         const Outcome append = Run([&] { return Ctrl().AppendProgram(); });
         Ui().onPump = nullptr;
         ASSERT_TRUE(saved);
-        EXPECT_EQ(append.ran, 0);
-        const std::string gone = Format(LoadString(IDS_CTRL_VERSION_GONE).c_str(), path.c_str());
-        EXPECT_EQ(append.errors, std::vector<std::string>{gone});
         const Lines lines = Since(mark);
         EXPECT_EQ(CountLines(lines, "FP"), c.programmed);
         EXPECT_FALSE(HasLine(lines, "FP000060000202")) << "the new version's block went";
-        EXPECT_FALSE(HasLine(lines, "FP000030000202")) << "the old version's block went";
-        EXPECT_TRUE(ChipHolds(Bytes(0x30, 0xFF), 0x202));
+        if (c.programmed == 0) {
+            EXPECT_EQ(append.ran, 0);
+            const std::string gone =
+                Format(LoadString(IDS_CTRL_VERSION_GONE).c_str(), path.c_str());
+            EXPECT_EQ(append.errors, std::vector<std::string>{gone});
+            EXPECT_TRUE(ChipHolds(Bytes(0x30, 0xFF), 0x202));
+            EXPECT_TRUE(ChipHolds(Bytes(8, 0xFF), 10)) << "a record went";
+        } else {
+            EXPECT_EQ(append.ran, 1);
+            EXPECT_TRUE(append.errors.empty()) << ::testing::PrintToString(append.errors);
+            const Bytes taken = Source(0x30, 11);
+            EXPECT_TRUE(ChipHolds(Bytes(taken.begin() + 258, taken.end()), 0x202))
+                << "the record points at what is not the block taken with it";
+        }
     }
 }
 

@@ -3,11 +3,14 @@
 // transfers, the result rule after an abort, and the last report.
 
 #include "controllers/OperationFrame.h"
+#include "buffer/BufferBytes.h"
+#include "buffer/BufferStrings.h"
 #include "buffer/DocServices.h"
 #include "buffer/ObjDoc.h"
 #include "buffer/ObjFileRead.h"
 #include "controllers/ControllerMessages.h"
 #include "controllers/HeadlessReport.h"
+#include "controllers/SpecialDataWindow.h"
 #include "devices/DeviceTypeDlg.h"
 #include "link/LinkMessages.h"
 #include "link/LinkTypes.h"
@@ -20,6 +23,7 @@
 #include <gtest/gtest-spi.h>
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -406,7 +410,6 @@ TEST_F(OperationFrameTest, TargetWindowIsAnObjectWindowOrOneTheUserOpens) {
     ui.answers = {IDYES};
     EXPECT_EQ(m_frame.RunCommand(verify), 1);
     EXPECT_EQ(m_frame.GetTargetDocument(), &opened);
-    EXPECT_EQ(m_frame.GetTargetBuffer(), &opened.GetObjFile());
     EXPECT_EQ(m_seen.size(), 1u);
     EXPECT_EQ(opened.GetObjFile().GetReader()->GetParseCount(), 1u);
 
@@ -715,6 +718,41 @@ TEST_F(OperationFrameTest, ABodyThatDoesNotSayHowItEndedIsTakenAsStopped) {
         EXPECT_EQ(m_frame.StoppedOperations() - before, c.stopped ? 1u : 0u);
         EXPECT_EQ(m_frame.LastOperationStopped(), c.stopped);
     }
+}
+
+// The special bytes a Vireo's data dialog keeps in its window go in as defined bytes, read back
+// through the frame's take; a write the window cannot keep stops there and says where.
+TEST_F(OperationFrameTest, ASpecialDialogsWriteTheWindowCannotKeepStopsThereAndSaysWhere) {
+    NewPreset() = {true, 0x30000, 4};
+    CObjDoc doc;
+    doc.OnNewDocument();
+    NewPreset() = {};
+    m_frame.SetTargetDocument(&doc);
+    CSpecialDataWindow window(m_frame);
+    const uint8_t values[] = {0x12, 0x34};
+    ASSERT_TRUE(window.Write(0x10, values, 2));
+    uint8_t back[2] = {};
+    ASSERT_TRUE(window.Read(0x10, back, 2));
+    EXPECT_EQ(back[0], 0x12);
+    EXPECT_EQ(back[1], 0x34);
+    // Page 0 holds what was written and finds a folder where its page file goes.
+    CObjFile& file = doc.GetObjFile();
+    const std::string page0 = file.GetSwapFilePath(0);
+    std::filesystem::create_directory(page0);
+    EXPECT_FALSE(window.Write(0x2FFF0, values, 2));
+    EXPECT_EQ(ui.Errors(), std::vector<std::string>{NotKeptText(
+                               "Writing the special settings", 0x2FFF0,
+                               LoadString(IDS_PAGE_FILE_WRITE_FAILED) + page0 + " (Is a folder)")});
+    EXPECT_EQ(file.GetByte(0x10), 0x12);
+    std::filesystem::remove(page0);
+    EXPECT_TRUE(window.Write(0x2FFF0, values, 2));
+    EXPECT_TRUE(window.Define(0x2FFF2, "Fix File Size"));
+    int defined = 0;
+    file.GetByte(0x2FFF2, &defined);
+    EXPECT_EQ(defined, 1);
+    EXPECT_EQ(file.GetByte(0x2FFF1), 0x34);
+    m_frame.SetTargetDocument(nullptr);
+    doc.OnCloseDocument();
 }
 
 } // namespace

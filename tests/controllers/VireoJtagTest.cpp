@@ -385,6 +385,39 @@ TEST_F(VireoJtagTest, ThePlayJamDialogChoosesTheActionAndTheVariables) {
                                             {"DO_BLANK_CHECK", 1}})});
 }
 
+// The Play dialog lists the actions of the program as it is; another program saves over the
+// file while the dialog is up (by a rename, or in place): what is played is the file as it is
+// when OK is pressed, which the window reads again, saying so once.
+TEST_F(VireoJtagTest, ThePlayedProgramIsTheFileAsItIsWhenTheDialogCloses) {
+    CScriptedPlayJam dialog;
+    ConnectWith(kJamDevice);
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "written in place" : "saved by a rename");
+        Docs().Clear();
+        CObjDoc* doc = harness->OpenImage(TextBytes("ACTION PROGRAM = P;\nPROCEDURE P;\nEXIT 1;\n"
+                                                    "ENDPROC;\n"),
+                                          0, "cpld.jam");
+        ASSERT_NE(doc, nullptr);
+        const std::string path = doc->GetPathName();
+        dialog.user = [&](CPlayJamDlg& d) {
+            const std::string now = "ACTION PROGRAM = P;\nPROCEDURE P;\nEXIT 0;\nENDPROC;\n";
+            if (inPlace) {
+                WriteFileText(path, now);
+            } else {
+                WriteFileText(path + ".new", now);
+                EXPECT_EQ(::rename((path + ".new").c_str(), path.c_str()), 0);
+            }
+            d.SetAction("PROGRAM");
+            return d.Ok() ? IDOK : IDCANCEL;
+        };
+        const Outcome played = Run([&] { return Ctrl().PlayJam(CVireoCtrl::JAM_INTERACTIVE); });
+        EXPECT_EQ(dialog.offered, (Texts{"PROGRAM"}));
+        ASSERT_TRUE(played.reported);
+        EXPECT_EQ(played.report.status, "Success") << "the program as it was before was played";
+        EXPECT_TRUE(played.errors.empty()) << ::testing::PrintToString(played.errors);
+    }
+}
+
 TEST_F(VireoJtagTest, PlayingRefusesWhatItCannotPlay) {
     ConnectWith(kJamDevice);
     harness->OpenImage(Bytes(16, 0), 0, "image.bin");

@@ -5,6 +5,7 @@
 
 #include "buffer/ObjFileRead.h"
 #include "controllers/ControllerMessages.h"
+#include "devices/ObjFileImage.h"
 #include "link/LinkMessages.h"
 #include "platform/RegistryKey.h"
 #include "platform/StringTable.h"

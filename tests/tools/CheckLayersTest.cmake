@@ -76,6 +76,60 @@ run_case(tool_core tools/server/Main.cpp "#include \"controllers/Ctrl.h\"" pass)
 run_case(tool_emulator tools/server/Main.cpp "#include <emulator/Chip.h>" pass)
 run_case(tool_own tools/server/Main.cpp "#include \"Console.h\"" pass)
 
+# A window's bytes: the controllers and the special functions reach them only through the
+# operation frame. The planted file includes a line; controllers/Ctrl.h holds a line of its own.
+function(run_bytes_case name file line header_line expected)
+    set(tree ${WORK_DIR}/${name})
+    file(REMOVE_RECURSE ${tree})
+    foreach(header platform/Base.h buffer/ObjFile.h buffer/ObjDoc.h buffer/BufferBytes.h
+                   buffer/FileCompare.h buffer/ObjFileRead.h controllers/OperationFrame.h
+                   specials/Tables.h)
+        file(WRITE ${tree}/${header} "#pragma once\n")
+    endforeach()
+    file(WRITE ${tree}/controllers/Ctrl.h "#pragma once\n${header_line}\n")
+    file(WRITE ${tree}/${file} "// planted\n${line}\n")
+    execute_process(COMMAND ${CMAKE_COMMAND} -DQEL_SOURCE_DIR=${tree} -P ${CHECKER}
+                    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    string(REGEX REPLACE "[ \t\r\n]+" " " output "${output}")
+    if(expected STREQUAL "pass")
+        if(NOT result EQUAL 0)
+            message(SEND_ERROR "${name}: ${file} with ${line} was refused: ${output}")
+            math(EXPR failures "${failures} + 1")
+        endif()
+    elseif(result EQUAL 0)
+        message(SEND_ERROR "${name}: ${file} with ${line} was accepted")
+        math(EXPR failures "${failures} + 1")
+    elseif(NOT output MATCHES "${file} reaches ${expected}: a window's bytes are taken through")
+        message(SEND_ERROR "${name}: the refusal does not name ${expected}: ${output}")
+        math(EXPR failures "${failures} + 1")
+    endif()
+    set(failures ${failures} PARENT_SCOPE)
+endfunction()
+
+run_bytes_case(controller_takes_document controllers/Read.cpp "#include \"buffer/ObjDoc.h\"" ""
+               buffer/ObjDoc.h)
+run_bytes_case(special_reads_pages specials/Dlg.cpp "#include <buffer/BufferBytes.h>" ""
+               buffer/BufferBytes.h)
+run_bytes_case(controller_compares controllers/Read.cpp "#include \"../buffer/FileCompare.h\"" ""
+               buffer/FileCompare.h)
+run_bytes_case(through_a_header controllers/Read.cpp "#include \"controllers/Ctrl.h\""
+               "#include \"buffer/ObjDoc.h\"" buffer/ObjDoc.h)
+run_bytes_case(header_itself controllers/Ctrl.cpp "#include \"Ctrl.h\""
+               "#include \"../buffer/BufferBytes.h\"" buffer/BufferBytes.h)
+run_bytes_case(the_frame_itself controllers/OperationFrame.cpp "#include \"buffer/ObjDoc.h\"" ""
+               pass)
+run_bytes_case(a_new_window controllers/Read.cpp "#include \"buffer/ObjFile.h\"" "" pass)
+run_bytes_case(a_window_of_the_view buffer/ui/Dlg.cpp "#include \"buffer/ObjDoc.h\"" "" pass)
+run_bytes_case(a_controller_window controllers/ui/Dlg.cpp "#include \"../../buffer/ObjDoc.h\""
+               "" pass)
+# The widget that draws and prints an object window, and the printing, read no buffer at all.
+run_bytes_case(printing_view view/ObjView.cpp "#include \"buffer/ObjFile.h\"" "" buffer/ObjFile.h)
+run_bytes_case(printing_view_header view/ObjView.h "#include \"../controllers/Ctrl.h\""
+               "#include <buffer/ObjFileRead.h>" buffer/ObjFileRead.h)
+run_bytes_case(printing ui/FilePrinting.cpp "#include \"buffer/BufferBytes.h\"" ""
+               buffer/BufferBytes.h)
+run_bytes_case(view_model view/ObjViewModel.cpp "#include \"buffer/ObjDoc.h\"" "" pass)
+
 if(failures GREATER 0)
     message(FATAL_ERROR "${failures} cases of the layers check went wrong")
 endif()

@@ -208,6 +208,7 @@ TEST_F(PartlyLoadedFile, AFileWhoseReadsFailNeverGoesOutAsFill) {
             controller.ScriptFileName() = folder + "JOB.SCR";
             const std::vector<uint8_t> before = c.target(emulator);
             const size_t mark = LogText().size();
+            const size_t boxesBefore = m_ui.Errors().size();
             ScriptRunResult result;
             if (underWay) {
                 bool spoiled = false;
@@ -238,7 +239,9 @@ TEST_F(PartlyLoadedFile, AFileWhoseReadsFailNeverGoesOutAsFill) {
                 continue;
             }
             // One box says why: the page file that could not be read back.
-            const std::vector<std::string> errors = m_ui.Errors();
+            const std::vector<std::string> all = m_ui.Errors();
+            const std::vector<std::string> errors(all.begin() + static_cast<long>(boxesBefore),
+                                                  all.end());
             EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
                                     [](const std::string& e) {
                                         return e.find("while its bytes went to the device") !=

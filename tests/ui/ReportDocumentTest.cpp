@@ -169,7 +169,10 @@ TEST_F(ReportDocumentTest, AComparisonPastTheLineLimitEndsWithWhereItsListingSto
     ASSERT_TRUE(report->OpenForAppend());
     // A report ten lines short of the most it holds.
     ASSERT_TRUE(report->Append("many\n", CRprtDoc::kMaxLines - 10));
-    EXPECT_EQ(FileCompare::CompareFiles(*docs[0], *docs[1], *report, false), 0);
+    EXPECT_EQ(
+        FileCompare::CompareFiles(
+            *docs[0], *docs[1], [&report]() -> IReportDocument* { return report.get(); }, false),
+        0);
     const std::vector<std::string> lines = report->GetLines(0, report->GetLineCount());
     ASSERT_EQ(lines.size(), 11u);
     EXPECT_EQ(lines[9], "00000005: 00 FF");
@@ -550,7 +553,11 @@ TEST_F(ReportPrintTest, PrintingToAFileReplacesItOnlyWithAWholePdf) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(pdf));
         m_ui.boxes.clear();
-        EXPECT_EQ(PrintKeepingTheOldFile(printer, [&view](QPrinter& to) { return view.Print(to); }),
+        EXPECT_EQ(PrintKeepingTheOldFile(printer,
+                                         [&view](QPrinter& to) {
+                                             return view.Print(to) ? PrintEnd::Printed
+                                                                   : PrintEnd::Failed;
+                                         }),
                   c.printed);
         disk.Free();
         EXPECT_EQ(printer.outputFileName().toStdString(), pdf);

@@ -23,8 +23,12 @@
 #include "ui/CommandId.h"
 #include "view/ObjView.h"
 
+#include <QLineEdit>
+#include <QPushButton>
+
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QTest>
 
@@ -33,7 +37,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <regex>
 
 namespace {
 
@@ -71,6 +77,42 @@ const InPlaceChange kInPlace[] = {
      },
      kBigSize + 0x10000},
 };
+
+// The text of a PDF, as pdftotext reads it.
+std::string PdfText(const std::string& pdf) {
+    const std::string text = pdf + ".txt";
+    const std::string command = "pdftotext -layout '" + pdf + "' '" + text + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return ReadFileText(text);
+}
+
+// A PDF printer that, as it turns to the third page, lets another program write over the file
+// where it stands: a cp that lands while the print is under way.
+class CWritingPrinter : public QPrinter {
+public:
+    CWritingPrinter(const std::string& pdf, std::function<void()> write)
+        : QPrinter(QPrinter::HighResolution), m_write(std::move(write)) {
+        setOutputFormat(QPrinter::PdfFormat);
+        setOutputFileName(QString::fromStdString(pdf));
+    }
+    bool newPage() override {
+        if (++m_pages == 2)
+            m_write();
+        return QPrinter::newPage();
+    }
+
+private:
+    std::function<void()> m_write;
+    int m_pages = 0;
+};
+
+// The address a message says a window could not be read whole from.
+std::string AddressIn(const std::string& message) {
+    std::smatch match;
+    return std::regex_search(message, match, std::regex("from address ([0-9A-F]{8})"))
+               ? match[1].str()
+               : std::string();
+}
 
 class WindowVersion : public ScriptFrameTest {
 protected:
@@ -207,6 +249,9 @@ TEST_F(WindowVersion, AnEditedWindowNeverGivesTwoVersions) {
         {"Block To New File", "Edit", ID_EDIT_BLOCK_TO_NEW_FILE},
         {"Prog again", "Programmer", ID_PROG_PROGRAM},
     };
+    // Every road that names where it could not read names the first address it could not:
+    // the one Prog names.
+    std::string first;
     for (const Way& road : kWays) {
         SCOPED_TRACE(road.name);
         ViewOf(*frame).Model().DefineBlock(0, kBigSize - 1);
@@ -220,16 +265,123 @@ TEST_F(WindowVersion, AnEditedWindowNeverGivesTwoVersions) {
         ASSERT_EQ(m_ui.boxes.size(), 1u) << ::testing::PrintToString(errors);
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find(LoadString(IDS_VERSION_LOST)), std::string::npos) << errors[0];
+        if (first.empty())
+            first = AddressIn(errors[0]);
+        if (const std::string at = AddressIn(errors[0]); !at.empty()) {
+            EXPECT_EQ(at, first) << errors[0];
+        }
         EXPECT_EQ(ReadFileText(path), other);
         EXPECT_FALSE(std::filesystem::exists(copy));
         EXPECT_EQ(frame->Documents().ObjectDocuments().size(), 1u);
     }
+    EXPECT_FALSE(first.empty()) << "Prog named no address";
+    // Find over the pages: it stops at the first it cannot read, and names it.
+    m_ui.boxes.clear();
+    ViewOf(*frame).Model().ClearBlock();
+    ViewOf(*frame).Model().GoTo(0, 0);
+    GuiTest::OnNextModal([](QDialog& dialog) {
+        if (auto* hex = dialog.findChild<QLineEdit*>("hex0"))
+            QTest::keyClicks(hex, "77777777");
+        if (auto* ok = dialog.findChild<QPushButton*>("okButton"))
+            ok->click();
+    });
+    frame->RunCommand(ID_EDIT_FIND);
+    ASSERT_EQ(m_ui.Errors().size(), 1u) << ::testing::PrintToString(m_ui.Errors());
+    EXPECT_EQ(AddressIn(m_ui.Errors()[0]), first) << m_ui.Errors()[0];
     const std::vector<uint8_t>& chip = emulator.Chip(0).Data();
     EXPECT_TRUE(std::all_of(chip.begin(), chip.end(), [](uint8_t b) { return b == 0xFF; }));
     // The edits are still the window's.
     EXPECT_EQ(buffer.GetByte(0), 0x11);
     document->SetModifiedFlag(false);
     frame->Documents().CloseAllDocuments(false);
+}
+
+// The same window printed, previewed and compared. A print to a PDF stops with one box and
+// leaves the PDF that was at the name (and no other file); the preview says on its pages where it
+// cannot show bytes; Compare Files refuses with one box and makes no report. An unedited window
+// whose file another program rewrites while it prints stops at the first page it cannot take
+// from its version, with one box: no listing with lines of another version or lines missing.
+TEST_F(WindowVersion, APrintOrAComparisonTakesEveryPageOfOneVersionOrNone) {
+    CMainFrame frame;
+    frame.show();
+    CObjDoc* document = OpenBig(frame);
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(document->GetObjFile().SetByte(0, 0x11, 1));
+    document->SetModifiedFlag();
+    WriteInPlace(path, other);
+    m_ui.answers = {IDNO};
+    EXPECT_TRUE(document->FollowFileOnDisk(CObjDoc::Follow::Ask));
+    CObjView& view = ViewOf(frame);
+    std::filesystem::remove_all(folder + "pdf");
+    std::filesystem::create_directory(folder + "pdf");
+    const std::string pdf = folder + "pdf/print.pdf";
+    WriteFileText(pdf, "the old PDF");
+    for (int twice = 0; twice < 2; ++twice) {
+        m_ui.boxes.clear();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        GuiTest::OnNextModal([](QDialog& dialog) { dialog.accept(); });
+        view.OnFilePrint(printer);
+        const std::vector<std::string> errors = m_ui.Errors();
+        ASSERT_EQ(m_ui.boxes.size(), 1u) << ::testing::PrintToString(errors);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(", so Print was not done: " + LoadString(IDS_VERSION_LOST)),
+                  std::string::npos)
+            << errors[0];
+        EXPECT_EQ(ReadFileText(pdf), "the old PDF");
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder + "pdf"))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"print.pdf"});
+    }
+
+    // A page of the preview, drawn into a PDF to be read: where the window could not read, it
+    // says so, and draws no bytes of the other version.
+    {
+        m_ui.boxes.clear();
+        const std::string preview = folder + "pdf/preview.pdf";
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(preview));
+        // The last page: its lines are of pages the window never read.
+        const uint64_t page = view.PageCount(printer);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(static_cast<int>(page), static_cast<int>(page));
+        EXPECT_GT(view.PrintDocument(printer, true), 0u);
+        const std::string text = PdfText(preview);
+        EXPECT_NE(text.find("cannot be shown"), std::string::npos) << text;
+        EXPECT_TRUE(m_ui.boxes.empty()) << ::testing::PrintToString(m_ui.Errors());
+    }
+
+    // Compare Files with another window: one box, and no report is made.
+    const std::string small = folder + "small.bin";
+    WriteFileText(small, std::string(16, '\x5A'));
+    ASSERT_NE(frame.Documents().OpenObjectFileAt(small), nullptr);
+    for (int twice = 0; twice < 2; ++twice) {
+        m_ui.boxes.clear();
+        GuiTest::OnNextModal([](QDialog& dialog) { dialog.accept(); });
+        Choose(frame, "Edit", ID_EDIT_COMPARE_FILES, twice ? Road::Keyboard : Road::Mouse);
+        const std::vector<std::string> errors = m_ui.Errors();
+        ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+        EXPECT_NE(errors[0].find(", so Compare Files was not done: "), std::string::npos)
+            << errors[0];
+        EXPECT_TRUE(frame.Documents().ReportDocuments().empty());
+    }
+    document->SetModifiedFlag(false);
+    frame.Documents().CloseAllDocuments(false);
+
+    // A print under way while another program writes into the file of an unedited window.
+    ASSERT_NE(OpenBig(frame), nullptr);
+    m_ui.boxes.clear();
+    const std::string during = folder + "pdf/during.pdf";
+    CWritingPrinter printer(during, [&] { WriteInPlace(path, other); });
+    const uint64_t printed = ViewOf(frame).PrintDocument(printer);
+    EXPECT_EQ(printed, 0u) << "a print of two versions, or with lines missing, was finished";
+    const std::vector<std::string> errors = m_ui.Errors();
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_NE(errors[0].find(", so Print was not done"), std::string::npos) << errors[0];
+    frame.Documents().CloseAllDocuments(false);
 }
 
 // Another program puts at the window's name something the program cannot open, or removes the

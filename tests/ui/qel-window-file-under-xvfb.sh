@@ -6,7 +6,8 @@
 # file holds now, never the old version (the chip's dump, the verify's result); the name handed
 # over again shows what it holds now; a Repeat after another save programs what it holds then. A
 # file written into where it stands, under a view that moves into pages it has not read, is read
-# again after one box, and Exit ends the program.
+# again after one box. A file copied onto the name while a question of the run is up sends
+# nothing of either version, with one box, and Exit ends the program.
 set -euo pipefail
 
 qel=$(readlink -f "$1")
@@ -177,6 +178,48 @@ for way in cp cut; do
     box_up && fail "$way: a second box"
     error_up && fail "$way: an error"
 done
+# 7. A question inside the run: Prog of a file of two 27C512s asks whether it is a set; while
+# the question is up another program copies another file onto the name (cp, in place). Yes: the
+# run had taken the file before the question, so nothing is sent from either version, one box
+# says why, the chip stays blank and no question for a next device comes; the next Prog takes
+# the file as it is now.
+head -c 131072 /dev/zero | tr '\0' 'F' > "$jobs/F2.bin"
+head -c 131072 /dev/zero | tr '\0' 'G' > "$jobs/G2.bin"
+"$qelconv" --from Binary --to IntHex "$jobs/F2.bin" "$jobs/set.hex"
+"$qelconv" --from Binary --to IntHex "$jobs/G2.bin" "$jobs/G2.hex"
+"$qel" "$jobs/set.hex" > "$work/set.out" 2> "$work/set.err" || fail "set.hex was not handed over"
+until_true "window_named set.hex" || fail "set.hex: no window"
+emulator_console "load 0 $jobs/blank.bin" "loaded"
+main_key alt+p
+until_true box_up || fail "set: no question"
+cp "$jobs/G2.hex" "$jobs/set.hex"
+press_ok
+until_true error_up || fail "set: no box said why nothing was sent"
+shot '^Error$' question-file-changed
+id=$(xdotool search --onlyvisible --name '^Error$' | head -1)
+xdotool windowfocus --sync "$id" key Return
+until_true "! error_up" || fail "set: the box stayed"
+until_true "window_up 'Program Device Report'" || fail "set: no report"
+log_settled
+shot 'Program Device Report' question-file-changed-report
+close_report "set"
+box_up && fail "set: a question for the next device after nothing went"
+error_up && fail "set: a second box"
+emulator_console "dump 0 $work/chip.bin" "dumped"
+cmp -s "$work/chip.bin" "$jobs/blank.bin" || fail "set: bytes went after the question"
+main_key alt+p
+until_true box_up || fail "set again: no question"
+press_ok
+until_true "window_up 'Program Device Report'" || fail "set again: no report"
+until_true box_up || fail "set again: no question for the next device"
+id=$(xdotool search --onlyvisible --name '^OSTRAVIX$' | head -1)
+xdotool windowfocus --sync "$id" key Escape
+until_true "! box_up" || fail "set again: the question stayed"
+close_report "set again"
+emulator_console "dump 0 $work/chip.bin" "dumped"
+head -c 65536 "$jobs/G2.bin" > "$work/G.bin"
+cmp -s "$work/chip.bin" "$work/G.bin" || fail "set again: the chip does not hold the file as it is now"
+
 # File > Exit (Ctrl+Q) ends the program.
 main_key ctrl+q
 finish
