@@ -11,15 +11,19 @@ endif()
 set(failures 0)
 
 # Writes a tree holding a header in each folder a case may name, plus the one planted file
-# (its path, then its include line), and runs the check on it.
-function(run_case name file line expected)
+# (its path, then its include line), and runs the check on it. The refusal expected names the
+# header after "includes" (a layer above) or "reaches" (a window's bytes by a road of their
+# own); controllers/Ctrl.h holds header_line, when given.
+function(check_tree name file line expected refusal header_line)
     set(tree ${WORK_DIR}/${name})
     file(REMOVE_RECURSE ${tree})
-    foreach(header platform/Base.h buffer/ObjFile.h controllers/Ctrl.h script/Run.h ui/Shared.h
-                   app/MainFrame.h emulator/Chip.h specials/Tables.h link/Port.h
-                   tools/server/Console.h buffer/ui/Dlg.h)
+    foreach(header platform/Base.h buffer/ObjFile.h buffer/ObjDoc.h buffer/BufferBytes.h
+                   buffer/FileCompare.h buffer/ObjFileRead.h controllers/OperationFrame.h
+                   script/Run.h ui/Shared.h app/MainFrame.h emulator/Chip.h specials/Tables.h
+                   link/Port.h tools/server/Console.h buffer/ui/Dlg.h)
         file(WRITE ${tree}/${header} "#pragma once\n")
     endforeach()
+    file(WRITE ${tree}/controllers/Ctrl.h "#pragma once\n${header_line}\n")
     file(WRITE ${tree}/${file} "// planted\n${line}\n")
     execute_process(COMMAND ${CMAKE_COMMAND} -DQEL_SOURCE_DIR=${tree} -P ${CHECKER}
                     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -29,15 +33,20 @@ function(run_case name file line expected)
             message(SEND_ERROR "${name}: ${file} with ${line} was refused: ${output}")
             math(EXPR failures "${failures} + 1")
         endif()
-    else()
-        if(result EQUAL 0)
-            message(SEND_ERROR "${name}: ${file} with ${line} was accepted")
-            math(EXPR failures "${failures} + 1")
-        elseif(NOT output MATCHES "${file} includes ${expected}, a layer above its own")
-            message(SEND_ERROR "${name}: the refusal does not name ${expected}: ${output}")
-            math(EXPR failures "${failures} + 1")
-        endif()
+    elseif(result EQUAL 0)
+        message(SEND_ERROR "${name}: ${file} with ${line} was accepted")
+        math(EXPR failures "${failures} + 1")
+    elseif(NOT output MATCHES "${file} ${refusal}")
+        message(SEND_ERROR "${name}: the refusal does not name ${expected}: ${output}")
+        math(EXPR failures "${failures} + 1")
     endif()
+    set(failures ${failures} PARENT_SCOPE)
+endfunction()
+
+# An include of a layer above the file's own.
+function(run_case name file line expected)
+    check_tree(${name} ${file} "${line}" ${expected}
+               "includes ${expected}, a layer above its own" "")
     set(failures ${failures} PARENT_SCOPE)
 endfunction()
 
@@ -79,30 +88,8 @@ run_case(tool_own tools/server/Main.cpp "#include \"Console.h\"" pass)
 # A window's bytes: the controllers and the special functions reach them only through the
 # operation frame. The planted file includes a line; controllers/Ctrl.h holds a line of its own.
 function(run_bytes_case name file line header_line expected)
-    set(tree ${WORK_DIR}/${name})
-    file(REMOVE_RECURSE ${tree})
-    foreach(header platform/Base.h buffer/ObjFile.h buffer/ObjDoc.h buffer/BufferBytes.h
-                   buffer/FileCompare.h buffer/ObjFileRead.h controllers/OperationFrame.h
-                   specials/Tables.h)
-        file(WRITE ${tree}/${header} "#pragma once\n")
-    endforeach()
-    file(WRITE ${tree}/controllers/Ctrl.h "#pragma once\n${header_line}\n")
-    file(WRITE ${tree}/${file} "// planted\n${line}\n")
-    execute_process(COMMAND ${CMAKE_COMMAND} -DQEL_SOURCE_DIR=${tree} -P ${CHECKER}
-                    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-    string(REGEX REPLACE "[ \t\r\n]+" " " output "${output}")
-    if(expected STREQUAL "pass")
-        if(NOT result EQUAL 0)
-            message(SEND_ERROR "${name}: ${file} with ${line} was refused: ${output}")
-            math(EXPR failures "${failures} + 1")
-        endif()
-    elseif(result EQUAL 0)
-        message(SEND_ERROR "${name}: ${file} with ${line} was accepted")
-        math(EXPR failures "${failures} + 1")
-    elseif(NOT output MATCHES "${file} reaches ${expected}: a window's bytes are taken through")
-        message(SEND_ERROR "${name}: the refusal does not name ${expected}: ${output}")
-        math(EXPR failures "${failures} + 1")
-    endif()
+    check_tree(${name} ${file} "${line}" ${expected}
+               "reaches ${expected}: a window's bytes are taken through" "${header_line}")
     set(failures ${failures} PARENT_SCOPE)
 endfunction()
 

@@ -439,6 +439,38 @@ bool AllAre(const CEmulatedChip& chip, uint32_t from, uint32_t count, uint8_t va
     return true;
 }
 
+// Images of 64 KiB and 32 KiB, every byte 0x40 plus the version.
+std::string Image64K(uint8_t v) { return ImageOf(0x40 + v, 0x10000); }
+std::string Image32K(uint8_t v) { return ImageOf(0x40 + v, 0x8000); }
+
+// The chip holds 64 KiB or 32 KiB of the version's image from address 0; the RAM 32 KiB.
+bool Chip64K(CProgrammerEmulator& e, CMainFrame&, uint8_t v) {
+    return AllAre(e.Chip(0), 0, 0x10000, static_cast<uint8_t>(0x40 + v));
+}
+bool Chip32K(CProgrammerEmulator& e, CMainFrame&, uint8_t v) {
+    return AllAre(e.Chip(0), 0, 0x8000, static_cast<uint8_t>(0x40 + v));
+}
+bool Ram32K(CProgrammerEmulator& e, CMainFrame&, uint8_t v) {
+    const std::vector<uint8_t>& ram = e.Ram();
+    return ram.size() >= 0x8000 &&
+           std::all_of(ram.begin(), ram.begin() + 0x8000, [v](uint8_t b) { return b == 0x40 + v; });
+}
+
+// The GAL's map as a JEDEC file, and the chip holding it as the family's transforms put it there.
+std::string GalMap(uint8_t v) { return JedecOf(GalFuses(v), 2194); }
+bool GalHolds(CProgrammerEmulator& e, CHostProgrammerCtrl& controller, int family, uint8_t v) {
+    const std::vector<uint8_t> bytes = DeviceBytesOfFuseMap(
+        controller.GetDeviceTypeDlg(), FamilyRow(family).xformsKind, GalFuses(v));
+    const std::vector<uint8_t>& chip = e.Chip(0).Data();
+    return chip.size() >= bytes.size() && std::equal(bytes.begin(), bytes.end(), chip.begin());
+}
+bool VireoGal(CProgrammerEmulator& e, CMainFrame& f, uint8_t v) {
+    return GalHolds(e, f.Vireo(), FAMILY_VIREO, v);
+}
+bool GarnetGal(CProgrammerEmulator& e, CMainFrame& f, uint8_t v) {
+    return GalHolds(e, f.Garnet(), FAMILY_GARNET, v);
+}
+
 bool HoldsBytes(const std::vector<uint8_t>& data, uint32_t from,
                 const std::vector<uint8_t>& bytes) {
     return data.size() >= from + bytes.size() &&
@@ -468,71 +500,25 @@ TEST_F(DeviceTakesFile, EveryRoadTakesTheFileAsItIsOnceItsQuestionIsAnswered) {
     };
     static const Way kRoads[] = {
         {"Vireo's Prog, not blank, Retry", MODEL_VIREO, 0x1512, ID_PROG_PROGRAM, "img.hex",
-         [](uint8_t v) { return ImageOf(0x40 + v, 0x10000); }, Question::NotBlankRetry, 0,
-         Outcome::NothingSent,
-         [](CProgrammerEmulator& e, CMainFrame&, uint8_t v) {
-             return HoldsBytes(e.Chip(0).Data(), 0, std::vector<uint8_t>(0x10000, 0x40 + v));
-         }},
+         Image64K, Question::NotBlankRetry, 0, Outcome::NothingSent, Chip64K},
         {"Vireo's Prog, not blank, Ignore", MODEL_VIREO, 0x1512, ID_PROG_PROGRAM, "img.hex",
-         [](uint8_t v) { return ImageOf(0x40 + v, 0x10000); }, Question::NotBlankIgnore, 0,
-         Outcome::NothingSent,
-         [](CProgrammerEmulator& e, CMainFrame&, uint8_t v) {
-             return HoldsBytes(e.Chip(0).Data(), 0, std::vector<uint8_t>(0x10000, 0x40 + v));
-         }},
+         Image64K, Question::NotBlankIgnore, 0, Outcome::NothingSent, Chip64K},
         {"Vireo's Prog, the set's question", MODEL_VIREO, 0x1256, ID_PROG_PROGRAM, "set.hex",
-         [](uint8_t v) { return ImageOf(0x40 + v, 0x10000); }, Question::SetOfDevices, 0,
-         Outcome::NothingSent,
-         [](CProgrammerEmulator& e, CMainFrame&, uint8_t v) {
-             return HoldsBytes(e.Chip(0).Data(), 0, std::vector<uint8_t>(0x8000, 0x40 + v));
-         }},
+         Image64K, Question::SetOfDevices, 0, Outcome::NothingSent, Chip32K},
         {"Vireo's Prog, an empty socket in a set", MODEL_VIREO, 0x1256, ID_PROG_PROGRAM, "set.hex",
-         [](uint8_t v) { return ImageOf(0x40 + v, 0x10000); }, Question::SocketEmpty, 0,
-         Outcome::NothingSent,
-         [](CProgrammerEmulator& e, CMainFrame&, uint8_t v) {
-             return HoldsBytes(e.Chip(0).Data(), 0, std::vector<uint8_t>(0x8000, 0x40 + v));
-         }},
+         Image64K, Question::SocketEmpty, 0, Outcome::NothingSent, Chip32K},
         {"Vireo's Prog of a GAL, Need Blank", MODEL_VIREO, kGal16v8, ID_PROG_PROGRAM, "map.jed",
-         [](uint8_t v) { return JedecOf(GalFuses(v), 2194); }, Question::NeedBlank, 0,
-         Outcome::NewWhole,
-         [](CProgrammerEmulator& e, CMainFrame& f, uint8_t v) {
-             return HoldsBytes(e.Chip(0).Data(), 0,
-                               DeviceBytesOfFuseMap(f.Vireo().GetDeviceTypeDlg(),
-                                                    FamilyRow(FAMILY_VIREO).xformsKind,
-                                                    GalFuses(v)));
-         }},
+         GalMap, Question::NeedBlank, 0, Outcome::NewWhole, VireoGal},
         {"GarnetB's Prog of a GAL, Need Blank", MODEL_GARNET_B, kGal16v8, ID_PROG_PROGRAM,
-         "map.jed", [](uint8_t v) { return JedecOf(GalFuses(v), 2194); }, Question::NeedBlank, 0,
-         Outcome::NewWhole,
-         [](CProgrammerEmulator& e, CMainFrame& f, uint8_t v) {
-             return HoldsBytes(e.Chip(0).Data(), 0,
-                               DeviceBytesOfFuseMap(f.Garnet().GetDeviceTypeDlg(),
-                                                    FamilyRow(FAMILY_GARNET).xformsKind,
-                                                    GalFuses(v)));
-         }},
-        {"GarnetB's Prog, Need Blank", MODEL_GARNET_B, 0x1256, ID_PROG_PROGRAM, "img.hex",
-         [](uint8_t v) { return ImageOf(0x40 + v, 0x8000); }, Question::NeedBlank, 0,
-         Outcome::NothingSent,
-         [](CProgrammerEmulator& e, CMainFrame&, uint8_t v) {
-             return HoldsBytes(e.Chip(0).Data(), 0, std::vector<uint8_t>(0x8000, 0x40 + v));
-         }},
-        {"Vireo's Append", MODEL_VIREO, 0x1512, ID_PROG_APPEND, "img.hex",
-         [](uint8_t v) { return ImageOf(0x40 + v, 0x10000); }, Question::AppendRange, 0,
-         Outcome::NewWhole,
-         [](CProgrammerEmulator& e, CMainFrame&, uint8_t v) {
-             return HoldsBytes(e.Chip(0).Data(), 0, std::vector<uint8_t>(0x8000, 0x40 + v));
-         }},
-        {"GarnetB's Append", MODEL_GARNET_B, 0x1256, ID_PROG_APPEND, "img.hex",
-         [](uint8_t v) { return ImageOf(0x40 + v, 0x8000); }, Question::AppendRange, 0,
-         Outcome::NewWhole,
-         [](CProgrammerEmulator& e, CMainFrame&, uint8_t v) {
-             return HoldsBytes(e.Chip(0).Data(), 0, std::vector<uint8_t>(0x8000, 0x40 + v));
-         }},
-        {"Halcyon40's download", MODEL_HALCYON40, 0x1256, ID_PROG_DOWNLOAD, "img.hex",
-         [](uint8_t v) { return ImageOf(0x40 + v, 0x8000); }, Question::SendData, 0,
-         Outcome::NewWhole,
-         [](CProgrammerEmulator& e, CMainFrame&, uint8_t v) {
-             return HoldsBytes(e.Ram(), 0, std::vector<uint8_t>(0x8000, 0x40 + v));
-         }},
+         "map.jed", GalMap, Question::NeedBlank, 0, Outcome::NewWhole, GarnetGal},
+        {"GarnetB's Prog, Need Blank", MODEL_GARNET_B, 0x1256, ID_PROG_PROGRAM, "img.hex", Image32K,
+         Question::NeedBlank, 0, Outcome::NothingSent, Chip32K},
+        {"Vireo's Append", MODEL_VIREO, 0x1512, ID_PROG_APPEND, "img.hex", Image64K,
+         Question::AppendRange, 0, Outcome::NewWhole, Chip32K},
+        {"GarnetB's Append", MODEL_GARNET_B, 0x1256, ID_PROG_APPEND, "img.hex", Image32K,
+         Question::AppendRange, 0, Outcome::NewWhole, Chip32K},
+        {"Halcyon40's download", MODEL_HALCYON40, 0x1256, ID_PROG_DOWNLOAD, "img.hex", Image32K,
+         Question::SendData, 0, Outcome::NewWhole, Ram32K},
         {"Halcyon40's download, a POF of another packet", MODEL_HALCYON40, 0x8732, ID_PROG_DOWNLOAD,
          "img.pof", [](uint8_t v) { return PofOf(v == 1 ? 17 : 7, v); }, Question::SendData, 0,
          Outcome::Refused,
