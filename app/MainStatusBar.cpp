@@ -5,8 +5,6 @@
 
 #include <QLabel>
 
-#include <algorithm>
-
 namespace {
 
 constexpr uint32_t IDS_IDLE_MESSAGE = 57345;
@@ -27,11 +25,9 @@ CMainStatusBar::CMainStatusBar(QWidget* parent) : QStatusBar(parent) {
     m_mode->setMinimumWidth(m_mode->fontMetrics().horizontalAdvance("OFF LINE") + 12);
     m_mode->setAlignment(Qt::AlignCenter);
     m_device = Pane(this, "devicePane", QString());
-    // As wide as its sizing text, at least 180 pixels; the rest of the bar is the message
-    // pane's, so that whole prompts fit.
-    m_device->setMinimumWidth(std::max(
-        180,
-        m_device->fontMetrics().horizontalAdvance("No Device Selected" + QString(24, ' ')) + 8));
+    // At least 180 pixels, wider only for a longer name: the rest of the bar is the message
+    // pane's, so that whole prompts fit, with why a command is off.
+    m_device->setMinimumWidth(180);
     // The selected device stands out: the desktop's selection colours.
     m_device->setAutoFillBackground(true);
     m_device->setBackgroundRole(QPalette::Highlight);

@@ -48,12 +48,16 @@ CProgBar::CProgBar(const std::map<int, QAction*>& actions, QWidget* parent) : QW
         }
         if (auto it = actions.find(id); it != actions.end()) {
             QAction* action = it->second;
-            button->setToolTip(action->toolTip());
-            button->setStatusTip(action->statusTip());
-            button->setEnabled(action->isEnabled());
+            // The button is the action's face: its state and its prompts, which say why a
+            // command is off, follow the action whenever they change.
+            auto follow = [button, action] {
+                button->setEnabled(action->isEnabled());
+                button->setToolTip(action->toolTip());
+                button->setStatusTip(action->statusTip());
+            };
+            follow();
             connect(button, &QPushButton::clicked, action, &QAction::trigger);
-            connect(action, &QAction::changed, button,
-                    [button, action] { button->setEnabled(action->isEnabled()); });
+            connect(action, &QAction::changed, button, follow);
         }
         if (id == ID_BAR_SPECIAL || id == ID_BAR_PLAY)
             column->addSpacing(6);

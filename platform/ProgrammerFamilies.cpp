@@ -40,7 +40,7 @@ constexpr SettingsFamilyRules kPcSettings{.sent = false,
                                           .reverseAlwaysOffered = false,
                                           .wideChecksums = true};
 
-// The Pelican's string: it reads, blank-checks and sums; it does not program.
+// The Pelican's string: it only reads, blank-checks and sums.
 constexpr uint32_t kPelicanDoesNotProgram = 60741;
 
 constexpr ProgrammerFamilyRow kFamilies[] = {

@@ -4,6 +4,8 @@
 
 #include "app/DocManager.h"
 #include "app/MainFrame.h"
+#include "app/MainStatusBar.h"
+#include "app/ProgBar.h"
 #include "buffer/ObjDoc.h"
 #include "controllers/ControllerMessages.h"
 #include "controllers/HeadlessReport.h"
@@ -25,8 +27,11 @@
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/CommandId.h"
+#include "ui/CommandTable.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QPushButton>
 
 using Windows = CScriptedConnectionWindows;
 
@@ -253,10 +258,58 @@ TEST_F(FamilyCommandRoads, EveryPelicanCommandReachesTheController) {
                    ID_BAR_SERIAL, ID_BAR_APPEND}) {
         QAction* action = frame.Action(id);
         EXPECT_FALSE(action->isEnabled()) << id;
-        EXPECT_TRUE(action->statusTip().endsWith(
-            " (the Pelican reads, blank-checks and sums; it does not program)"))
+        EXPECT_TRUE(action->statusTip().endsWith(" (the Pelican only reads, blank-checks and sums)"))
             << action->statusTip().toStdString();
     }
+}
+
+// With the Pelican connected, the programmer bar's buttons that are off say why in the status
+// bar, as the menus do; and in a window of the first start's width every command's prompt fits
+// the message pane whole, beside the link, device and adapter panes.
+TEST_F(FamilyCommandRoads, ThePelicansBarSaysWhyEachCommandIsOffInPromptsThatFit) {
+    WriteProfileInt("Communications", "GotParallelPort", 1);
+    const std::string devices = MakeTestFolder("dev");
+    WriteFileText(devices + "parport0", "");
+    CSerialEeprom eeprom(2048);
+    CMainFrame frame;
+    frame.GetComPort().SetDriverFactory([&] {
+        return std::make_unique<CPpdevDriver>(std::make_unique<CPelicanParport>(&eeprom), devices);
+    });
+    m_windows.modeSelect.push_back(Windows::Press(CONNECTION_ONLINE, CModeSelectDlg::RADIO_LPT1));
+    ASSERT_EQ(frame.ConnectProgrammer(), CONNECTION_ONLINE);
+    ASSERT_TRUE(frame.Pelican().SetDeviceTypeByCode(0x4016));
+    frame.show();
+    // The first start's size, which this test's small screen would otherwise narrow.
+    frame.resize(1000, 700);
+    frame.UpdateCommands();
+    const std::string why =
+        " (" + LoadString(60741) + ")"; // the Pelican reads, blank-checks and sums
+    for (int id : {ID_BAR_VERIFY, ID_BAR_ERASE, ID_BAR_PROGRAM, ID_BAR_SPECIAL, ID_BAR_SERIAL,
+                   ID_BAR_MANUAL, ID_BAR_APPEND}) {
+        const QPushButton* button = frame.ProgrammerBar().Button(id);
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->isEnabled()) << id;
+        EXPECT_TRUE(button->statusTip().endsWith(QString::fromStdString(why)))
+            << id << ": " << button->statusTip().toStdString();
+    }
+    ASSERT_TRUE(GuiTest::WaitUntil(
+        [&] { return frame.StatusBar().isVisible() && frame.StatusBar().width() >= 1000 - 8; }));
+    const QLabel* mode = frame.StatusBar().findChild<QLabel*>("modePane");
+    ASSERT_NE(mode, nullptr);
+    const QFontMetrics metrics(frame.StatusBar().font());
+    // The message pane: from the bar's left edge to the first permanent pane, less its margins.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const int room = mode->mapTo(&frame.StatusBar(), QPoint(0, 0)).x() - 12;
+    for (const CommandRow& row : CommandTable::Rows()) {
+        const QAction* action = frame.Action(row.id);
+        if (!action)
+            continue;
+        const QString tip = action->statusTip();
+        EXPECT_LE(metrics.horizontalAdvance(tip), room) << row.id << ": " << tip.toStdString();
+    }
+    // The Serial Numbering prompt, as a pointer over its button shows it: whole, clear of "ON LINE".
+    frame.StatusBar().showMessage(frame.ProgrammerBar().Button(ID_BAR_SERIAL)->statusTip());
+    GuiTest::Screenshot(frame, "pelican-main-window");
 }
 
 } // namespace
