@@ -70,9 +70,15 @@ TEST_F(EmulatorConsole, AdaptersOfTheCommandLineWithTheirFilesAndFaults) {
     WriteFileText(Path("a.hex"), IntelRecord(0, 0x10, {0x12, 0x34}) + kIntelEnd);
     EXPECT_EQ(StartWith({"--model", "Vireo", "--adapter", "v", "--load", "0:" + Path("a.hex"),
                          "--model", "Halcyon20", "--adapter", "h", "--serial", "9", "--fault",
-                         "2:erase", "--fault", "5:empty"}),
+                         "2:erase", "--fault", "5:empty", "--model", "Vireo", "--adapter", "w",
+                         "--serial", "3", "--unplugged", "--load", "0:" + Path("a.hex")}),
               "");
     EXPECT_EQ(Run("list"), "v serial 1\nh serial 9\n");
+    // An adapter left unplugged holds its file once the console plugs it.
+    EXPECT_EQ(Run("plug w"), "plugged w\n");
+    EXPECT_NE(Run("sockets w").find("socket 0: programmed, 524288 bytes, checksum 07F7FE48"),
+              std::string::npos);
+    EXPECT_EQ(Run("unplug w"), "unplugged w\n");
     const std::string vireo = Run("sockets");
     EXPECT_EQ(vireo.substr(0, vireo.find('\n')), "v: Vireo, serial 1, speed instant, type none");
     EXPECT_NE(vireo.find("socket 0: programmed, 524288 bytes, checksum 07F7FE48"),
@@ -103,13 +109,25 @@ TEST_F(EmulatorConsole, CommandsChangeTheProgrammersWhileTheyRun) {
     EXPECT_EQ(Run("load 9 " + Path("b.hex")), "cannot load " + Path("b.hex") + ": no socket 9\n");
     EXPECT_EQ(Run("load 0 " + Path("none.hex")).substr(0, 12), "cannot load ");
 
-    // A fresh programmer stands behind every plug.
+    // Unplugged and plugged again, a programmer just powered up: its sockets hold the devices
+    // they held, faults and all, as a real one's do.
+    const std::string before = Run("sockets");
     EXPECT_EQ(Run("unplug h"), "unplugged h\n");
     EXPECT_EQ(Run("sockets"), "not plugged: h\n");
+    EXPECT_EQ(Run("unplug h"), "not plugged: h\n");
+    EXPECT_EQ(Run("plug h"), "plugged h\n");
+    EXPECT_EQ(Run("sockets"), before);
+    // Another programmer at the path has sockets of its own; the first, plugged back, its own.
+    EXPECT_EQ(Run("unplug h"), "unplugged h\n");
     EXPECT_EQ(Run("plug h 5 Vireo"), "plugged h\n");
     EXPECT_EQ(Run("list"), "h serial 5\n");
-    EXPECT_NE(Run("sockets").find("h: Vireo, serial 5"), std::string::npos);
+    const std::string vireo = Run("sockets");
+    EXPECT_NE(vireo.find("h: Vireo, serial 5"), std::string::npos);
+    EXPECT_NE(vireo.find("socket 0: blank"), std::string::npos) << vireo;
     EXPECT_EQ(Run("plug h"), "already plugged: h\n");
+    EXPECT_EQ(Run("unplug h"), "unplugged h\n");
+    EXPECT_EQ(Run("plug h"), "plugged h\n");
+    EXPECT_EQ(Run("sockets"), before);
     EXPECT_EQ(Run("frobnicate").substr(0, 9), "commands:");
     EXPECT_FALSE(console->Command("quit"));
 }
@@ -189,11 +207,20 @@ TEST_F(EmulatorConsole, PelicansOnTheParallelPort) {
                                    "0007F800\n");
     EXPECT_EQ(Run("fault lpt1 0:locked"), "unknown fault for a Pelican: 0:locked\n");
 
-    // Unplugged, the Pelican is off its port; plugged again, a fresh one is there.
+    // Unplugged, the Pelican is off its port; plugged again, its socket holds what it held: the
+    // device with its bytes, or nothing.
+    EXPECT_EQ(Run("load lpt1 0 " + Path("small.bin")), "loaded " + Path("small.bin") + "\n");
+    const std::vector<uint8_t> loaded = PelicanDevice(1);
     EXPECT_EQ(Run("unplug lpt1"), "unplugged lpt1\n");
     EXPECT_EQ(parport->PelicanOn(1), nullptr);
     EXPECT_EQ(Run("sockets lpt1"), "not plugged: lpt1\n");
     EXPECT_EQ(Run("plug lpt1"), "plugged lpt1\n");
+    EXPECT_EQ(PelicanDevice(1), loaded);
+    EXPECT_EQ(Run("fault lpt1 0:empty"), "fault 0:empty\n");
+    EXPECT_EQ(Run("unplug lpt1"), "unplugged lpt1\n");
+    EXPECT_EQ(Run("plug lpt1"), "plugged lpt1\n");
+    EXPECT_EQ(Run("sockets lpt1"), "lpt1: Pelican\n  socket 0: empty\n");
+    EXPECT_EQ(Run("fault lpt1 0:fitted"), "fault 0:fitted\n");
     EXPECT_EQ(PelicanDevice(1), std::vector<uint8_t>(2048, 0xFF));
     EXPECT_EQ(Run("plug lpt1"), "already plugged: lpt1\n");
     EXPECT_EQ(Run("plug lpt3"), "plugged lpt3\n");

@@ -26,6 +26,8 @@
 #include "tests/support/TestEnvironment.h"
 #include "tools/qel-emulator/AdapterServer.h"
 #include "tools/qel-emulator/EmulatedAdapter.h"
+#include "tools/qel-emulator/EmulatorConsole.h"
+#include "tools/qel-emulator/EmulatorOptions.h"
 #include "ui/CommandId.h"
 #include "ui/CommandTable.h"
 
@@ -41,6 +43,7 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <sstream>
 
 namespace {
 
@@ -178,6 +181,36 @@ TEST_F(UnplugReconnect, TheLossShowsAtOnceAndAReconnectReadsAgain) {
     EXPECT_TRUE(m_ui.Errors().empty());
     m_frame->WatchProgrammer();
     EXPECT_TRUE(Questions().empty());
+}
+
+// The emulator's console unplugs and plugs the adapter as a user tries the reconnection: the
+// programmer comes back with the device its socket held, and Qel reads it as it was.
+TEST_F(UnplugReconnect, TheConsolesUnplugAndPlugKeepTheDeviceInTheSocket) {
+    // The console's own programmer, its chip holding the pattern, in place of the fixture's.
+    ASSERT_TRUE(m_server->Unplug(kPath));
+    const std::string image = MakeTestFolder("image") + "chip.bin";
+    WriteFileText(image, std::string(m_pattern.begin(), m_pattern.end()));
+    EmulatorOptions options;
+    std::ostringstream said;
+    ASSERT_TRUE(ParseEmulatorOptions({"--model", "Vireo", "--adapter", kPath, "--serial",
+                                      std::to_string(kSerial), "--load", "0:" + image},
+                                     options, said))
+        << said.str();
+    CEmulatorConsole console(*m_server, options, said);
+    ASSERT_TRUE(console.Start()) << said.str();
+    Connect();
+    ASSERT_EQ(Read(), m_pattern[0x1234]);
+
+    ASSERT_TRUE(console.Command("unplug " + std::string(kPath)));
+    ASSERT_TRUE(WaitFor([this] { return Library().GetIndexOpenAdapter() < 0; }));
+    m_frame->WatchProgrammer();
+    ASSERT_TRUE(console.Command("plug " + std::string(kPath)));
+    ASSERT_TRUE(WaitFor([this] { return Library().GetQtyOfProgrammers() == 1; }));
+    m_ui.answers = {IDYES};
+    m_frame->WatchProgrammer();
+    ASSERT_EQ(m_frame->StatusBar().ModeText(), "ON LINE") << said.str();
+    EXPECT_EQ(Read(), m_pattern[0x1234]);
+    EXPECT_TRUE(m_ui.Errors().empty());
 }
 
 // A program that runs the script of its command line offers no reconnection: what a command

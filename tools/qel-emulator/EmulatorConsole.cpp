@@ -78,11 +78,30 @@ std::shared_ptr<CEmulatedAdapter> CEmulatorConsole::MakeAdapter(int model,
     return adapter;
 }
 
+void CEmulatorConsole::Keep(const std::string& path, int model, CEmulatedAdapter& adapter) {
+    KeptSockets kept;
+    adapter.With([&](CProgrammerEmulator& emulator) {
+        for (int s = 0; s < emulator.GetSocketCount(); ++s)
+            kept.chips.push_back(emulator.Chip(s));
+        kept.copy = emulator.CopySocket();
+    });
+    m_kept[{path, model}] = std::move(kept);
+}
+
 bool CEmulatorConsole::Plug(const std::string& path, uint32_t serial, int model,
                             const AdapterOptions* options) {
     auto adapter = MakeAdapter(model, options);
+    const auto kept = m_kept.find({path, model});
+    if (kept != m_kept.end())
+        adapter->With([&](CProgrammerEmulator& emulator) {
+            for (int s = 0; s < emulator.GetSocketCount(); ++s)
+                emulator.Chip(s) = kept->second.chips.at(static_cast<size_t>(s));
+            emulator.CopySocket() = kept->second.copy;
+        });
     if (!m_server.Plug(path, serial, adapter))
         return false;
+    if (kept != m_kept.end())
+        m_kept.erase(kept);
     m_plugged.push_back({path, adapter, model, serial});
     return true;
 }
@@ -120,6 +139,9 @@ bool CEmulatorConsole::Start() {
         });
         if (!ok)
             return false;
+        // Not plugged yet: its devices wait for the console's plug.
+        if (options.unplugged)
+            Keep(options.path, options.model, *adapter);
         if (!options.unplugged) {
             if (!m_server.Plug(options.path, *options.serial, adapter)) {
                 m_out << "already plugged: " << options.path << '\n';
@@ -139,7 +161,12 @@ CEmulatorConsole::Plugged* CEmulatorConsole::Find(const std::string& path) {
 }
 
 void CEmulatorConsole::ForgetGone() {
-    std::erase_if(m_plugged, [](const Plugged& plugged) { return plugged.adapter->IsGone(); });
+    std::erase_if(m_plugged, [this](const Plugged& plugged) {
+        if (!plugged.adapter->IsGone())
+            return false;
+        Keep(plugged.path, plugged.model, *plugged.adapter);
+        return true;
+    });
 }
 
 CEmulatorConsole::Plugged* CEmulatorConsole::Target(std::vector<std::string>& words,
@@ -192,28 +219,37 @@ bool CEmulatorConsole::Command(const std::string& line) {
         const std::string path = words.size() > 0 ? words[0] : first.path;
         uint32_t serial = *first.serial;
         int model = first.model;
+        const AdapterOptions* given = nullptr;
         for (const AdapterOptions& options : m_options.adapters) {
             if (options.path == path) {
                 serial = *options.serial;
                 model = options.model;
+                given = &options;
             }
         }
         if (words.size() > 1)
             serial = static_cast<uint32_t>(std::strtoul(words[1].c_str(), nullptr, 0));
         if (words.size() > 2 && ModelByName(words[2]) != MODEL_NONE)
             model = ModelByName(words[2]);
+        // The command line's programmer at its path is fitted as the command line said.
+        if (given && given->model != model)
+            given = nullptr;
         ForgetGone();
         if (model == MODEL_PELICAN)
             m_out << "a Pelican sits on lpt1, lpt2 or lpt3\n";
-        else if (Plug(path, serial, model, nullptr))
+        else if (Plug(path, serial, model, given))
             m_out << "plugged " << path << '\n';
         else
             m_out << "already plugged: " << path << '\n';
     } else if (command == "unplug") {
         const std::string path = words.size() > 0 ? words[0] : first.path;
-        const bool ok = m_server.Unplug(path);
-        if (ok)
+        ForgetGone();
+        Plugged* plugged = Find(path);
+        const bool ok = plugged && m_server.Unplug(path);
+        if (ok) {
+            Keep(path, plugged->model, *plugged->adapter);
             std::erase_if(m_plugged, [&](const Plugged& p) { return p.path == path; });
+        }
         m_out << (ok ? "unplugged " : "not plugged: ") << path << '\n';
     } else if (command == "list") {
         List();

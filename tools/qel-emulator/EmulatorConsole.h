@@ -7,18 +7,23 @@
 //   load [PATH] SOCKET FILE        dump [PATH] SOCKET FILE
 //   fault [PATH] FAULT             speed SPEED     quit
 //
-// PATH defaults to the first adapter of the command line. Each plug puts a fresh programmer
-// behind the adapter. The paths "lpt1" to "lpt3" are the emulated parallel port's Pelicans
+// PATH defaults to the first adapter of the command line. Each plug puts a programmer just
+// powered up behind the adapter; the devices in its sockets are those it held when the same
+// model was last unplugged at that path, as a real programmer's sockets keep their chips while its cable
+// is out. The paths "lpt1" to "lpt3" are the emulated parallel port's Pelicans
 // (CPelicanConsole). Commands may come from any thread; they run one at a time.
 
+#include "emulator/EmulatedChip.h"
 #include "tools/qel-emulator/EmulatorOptions.h"
 #include "tools/qel-emulator/PelicanConsole.h"
 
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CAdapterServer;
@@ -49,7 +54,15 @@ private:
         uint32_t serial = 0;
     };
 
+    // The devices a programmer's sockets held when its adapter went.
+    struct KeptSockets {
+        std::vector<CEmulatedChip> chips;
+        CEmulatedChip copy;
+    };
+
     std::shared_ptr<CEmulatedAdapter> MakeAdapter(int model, const AdapterOptions* options);
+    // Keeps the devices of a programmer whose adapter goes, for the next plug at its path.
+    void Keep(const std::string& path, int model, CEmulatedAdapter& adapter);
     bool Plug(const std::string& path, uint32_t serial, int model, const AdapterOptions* options);
     // The plugged adapter a command names as its first word (words shifts past it), or the
     // first adapter of the command line, whose path goes to path; null when that is not
@@ -73,6 +86,9 @@ private:
     std::shared_ptr<const IDeviceCatalogue> m_catalogue;
     // In the order they were plugged.
     std::vector<Plugged> m_plugged;
+    // By path and model: what the sockets of that programmer held when it was last unplugged
+    // there.
+    std::map<std::pair<std::string, int>, KeptSockets> m_kept;
     std::unique_ptr<CPelicanConsole> m_pelicans;
     std::mutex m_lock;
 };

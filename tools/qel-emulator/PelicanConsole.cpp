@@ -81,8 +81,19 @@ bool CPelicanConsole::Start() {
         }
         if (plug)
             m_plugged.push_back(plugged);
+        else
+            Keep(options.path, *pelican);
     }
     return true;
+}
+
+void CPelicanConsole::Keep(const std::string& path, CEmulatedPelican& pelican) {
+    KeptDevice kept;
+    pelican.With([&](CPelicanParport& parport, CSerialEeprom& device) {
+        kept.memory = device.Memory();
+        kept.fitted = parport.IsFitted();
+    });
+    m_kept[LptOfPath(path)] = std::move(kept);
 }
 
 void CPelicanConsole::Plug(const std::string& path) {
@@ -92,19 +103,32 @@ void CPelicanConsole::Plug(const std::string& path) {
         m_out << (error.empty() ? "already plugged: " + path : path + ": " + error) << '\n';
         return;
     }
+    const auto kept = m_kept.find(LptOfPath(path));
+    if (kept != m_kept.end()) {
+        pelican->With([&](CPelicanParport&, CSerialEeprom& device) {
+            device.Resize(static_cast<uint32_t>(kept->second.memory.size()));
+            device.Memory() = kept->second.memory;
+        });
+        pelican->Fit(kept->second.fitted);
+    }
     if (!m_parport || !m_parport->Plug(LptOfPath(path), pelican)) {
         m_out << "no parallel port: " << path << '\n';
         return;
     }
+    if (kept != m_kept.end())
+        m_kept.erase(kept);
     m_plugged.push_back({path, pelican});
     m_out << "plugged " << path << '\n';
 }
 
 void CPelicanConsole::Unplug(const std::string& path) {
-    const bool ok = Find(path) && m_parport && m_parport->Unplug(LptOfPath(path));
-    if (ok)
+    Plugged* plugged = Find(path);
+    const bool ok = plugged && m_parport && m_parport->Unplug(LptOfPath(path));
+    if (ok) {
+        Keep(path, *plugged->pelican);
         std::erase_if(m_plugged,
                       [&](const Plugged& p) { return LptOfPath(p.path) == LptOfPath(path); });
+    }
     m_out << (ok ? "unplugged " : "not plugged: ") << path << '\n';
 }
 
