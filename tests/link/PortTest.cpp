@@ -69,6 +69,9 @@ TEST_F(Port, MissingDriverAsksWhetherToStopTrying) {
     ASSERT_EQ(ui.boxes.size(), 2u);
     EXPECT_EQ(ui.boxes[0].text, Msg(IDS_PREVENT_PARALLEL));
     EXPECT_EQ(ui.boxes[1].text, Msg(IDS_NO_DRIVER_NT));
+    // What is missing, in this system's words: the device, its module and who may use it.
+    for (const char* word : {"/dev/parport0", "ppdev", "group lp"})
+        EXPECT_NE(ui.boxes[1].text.find(word), std::string::npos) << word;
     EXPECT_EQ(GetProfileInt("Communications", "GotParallelPort", 1), 1);
 
     ui.boxes.clear();
