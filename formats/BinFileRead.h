@@ -74,11 +74,6 @@ private:
     void SniffStart(uint32_t most);
 
     bool IntelObjectRecordChecks(const uint8_t* data, uint32_t n);
-    // The record after the first lead of the data (and, for an S-record, its type digit):
-    // a counted run of pairs (count + extra after the count) whose byte sum, with the count's,
-    // is sum in its low byte.
-    bool FirstRecordChecks(const uint8_t* data, uint32_t n, uint8_t lead, bool typeDigit,
-                           uint32_t extra, int sum);
     int ReportFormat(uint32_t nameId, const uint8_t* data, uint32_t n);
     int ReportText(uint32_t textId);
     void AppendDump(const uint8_t* data, uint32_t n);

@@ -135,8 +135,8 @@ std::vector<ConvCase> Cases() {
          "out.s",
          1,
          "",
-         "in.hex (read as Intel Hexadecimal): ERROR: No record matching the selected file format "
-         "was found.\n"},
+         "in.hex (read as Intel Hexadecimal): ERROR: No data record was found: the file's "
+         "records give no byte to load.\n"},
         {"NoEndRecordIsToldAndConverted",
          IntelRecord(0, 0x20, kData),
          "in.hex",
