@@ -21,6 +21,7 @@ CIhexFileRead::CIhexFileRead(CObjFile* buffer, const char* path) : CRecordFileRe
 }
 
 namespace {
+constexpr uint8_t kMark = ':';
 // Bytes of a record beyond its count: the count itself, the offset, the type and the checksum.
 constexpr uint32_t kRecordExtra = 5;
 constexpr uint32_t kSegmentSize = 0x10000;
@@ -31,7 +32,7 @@ uint32_t BaseOf(uint32_t linearBase, uint32_t segmentBase) {
 } // namespace
 
 RecordGrammar CIhexFileRead::Grammar() {
-    return {':', false, kRecordExtra, CFileParams::GetIntelHexOptions().lowerCaseOk == 0};
+    return {kMark, false, kRecordExtra, CFileParams::GetIntelHexOptions().lowerCaseOk == 0};
 }
 
 void CIhexFileRead::LoadPreferences() {
@@ -155,7 +156,7 @@ __attribute__((target("avx2"))) bool CIhexFileRead::TakePlainRecords(ParseState&
         // The next record's ':', mostly after a line end.
         const size_t near = std::min(at + 3, left);
         size_t mark = at;
-        while (mark < near && text[mark] != ':')
+        while (mark < near && text[mark] != kMark)
             ++mark;
         if (mark == near) {
             atRecord = false;
@@ -174,7 +175,7 @@ int CIhexFileRead::ParseRecords(ParseState& state) {
 #if defined(QEL_HEX_AVX2)
     const bool wide = StoresDirect() && HasAvx2();
 #endif
-    while (!state.endSeen && SkipPast(':')) {
+    while (!state.endSeen && SkipPast(kMark)) {
 #if defined(QEL_HEX_AVX2)
         // The first data record is ParseRecord's: it ends the watch for bytes no text holds.
         if (wide && !BeforeData() && !TakePlainRecords(state))

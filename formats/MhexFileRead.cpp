@@ -8,11 +8,13 @@
 
 namespace {
 constexpr uint32_t IDS_OPENED_AS_MOTOROLA = 7006;
+constexpr uint8_t kMark = 'S';
 // Bytes of a record beyond its count: the count itself.
 constexpr uint32_t kRecordExtra = 1;
 } // namespace
 
-RecordGrammar CMhexFileRead::Grammar() { return {'S', true, kRecordExtra, false}; }
+// Lower-case digits are read whatever "LowCasOk" says.
+RecordGrammar CMhexFileRead::Grammar() { return {kMark, true, kRecordExtra, false}; }
 
 CMhexFileRead::CMhexFileRead(CObjFile* buffer, const char* path) : CRecordFileRead(buffer, path) {
     SetFormat(FORMAT_MOTOROLA_HEX);
@@ -48,7 +50,7 @@ int CMhexFileRead::ParsePages(int firstPage, int secondPage) {
 
 int CMhexFileRead::ParseRecords(ParseState& state) {
     Rewind();
-    while (!state.endSeen && SkipPast('S')) {
+    while (!state.endSeen && SkipPast(kMark)) {
         ResetRecordSum();
         int type = NextChar();
         if (type >= '0' && type <= '9')

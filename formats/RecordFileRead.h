@@ -128,10 +128,6 @@ protected:
     // the text. Each but openedAs and the start of the text with the warning state.
     void AppendReport(uint32_t openedAs, uint32_t note, bool endSeen,
                       const std::string& warning = std::string());
-    // The grammar of the format's records, with the case rule the reader holds now.
-    RecordGrammar Grammar(uint8_t mark, bool typeDigit, uint32_t extra) const {
-        return {mark, typeDigit, extra, m_bRefuseLowerCase};
-    }
 
 private:
     // Notes the buffer span that the page pair being produced covers.
