@@ -1,6 +1,7 @@
 // A file goes to a device as what it is, or not at all: a script's PROGKEY or VERIFYKEY of a
-// file that holds no data of its format (plain text named as S-records, a header and an end
-// record only) ends the run with status 2 and leaves the device alone; a record file under a
+// file that holds no data of its format (plain text named as S-records or under a name that
+// lists no format, a header and an end record only) ends the run with status 2 and leaves the
+// device alone; a record file under a
 // name that no extension list holds (.s19, .s28, .srec, .ihx, none), whatever its line ends or
 // encoding, is programmed with its records' data, never its text; a binary image that holds a
 // line of records is programmed as the image it is, never as the records; a JTAG vector file
@@ -74,6 +75,10 @@ TEST_F(FileFormatChoice, AFileWithNoDataOfItsFormatNeverReachesTheDevice) {
          "FORMAT MOTHEX\r\nPROGKEY NOSTOP TEXT.DAT"},
         {"S-records with no data record named .s19", "EMPTY.S19", header,
          "PROGKEY NOSTOP EMPTY.S19"},
+        // Text in no format under a name that lists none: its format is not known.
+        {"text named .dat", "NOTES.DAT", "hello\r\n", "PROGKEY NOSTOP NOTES.DAT"},
+        {"text in UTF-16 without an extension", "NOTES",
+         std::string("\xFF\xFEh\0i\0\r\0\n\0", 10), "PROGKEY NOSTOP NOTES"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,7 +87,7 @@ TEST_F(FileFormatChoice, AFileWithNoDataOfItsFormatNeverReachesTheDevice) {
         std::string log;
         const std::vector<uint8_t> chip = RunStatement(c.statement, status, log);
         EXPECT_EQ(status, 2);
-        EXPECT_NE(log.find("The file was not loaded whole"), std::string::npos) << log;
+        EXPECT_NE(log.find("The file was not loaded whole"), std::string::npos) << c.name << log;
         EXPECT_TRUE(Blank(chip)) << "the device was programmed";
     }
 }
