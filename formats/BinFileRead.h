@@ -22,7 +22,9 @@ public:
     // matches; each match appends its findings to the file information.
     void RecogniseFileType(const uint8_t* data, uint32_t n);
 
-    // Recognisers: 1 when the data matched (and the report was written), else 0.
+    // Recognisers: 1 when the data matched (and the report was written), else 0. Those of Intel
+    // hex and S-records read the source's text as their readers read it (CRecordText), from
+    // its start and as far as it takes, not only the start handed in.
     int SniffPdf(const uint8_t* data, uint32_t n);
     int SniffIntelHex(const uint8_t* data, uint32_t n);
     int SniffMotorolaHex(const uint8_t* data, uint32_t n);

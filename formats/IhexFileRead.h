@@ -1,6 +1,8 @@
 #pragma once
 // Reader of Intel hexadecimal files (format 6): records ":LLAAAATT<data>CC" of data (00), end
 // of file (01), extended segment (02) and linear (04) addresses and start addresses (03, 05).
+// Both bases add to a record's offset; while a segment address was the last given, an offset
+// past FFFF wraps to the start of its segment, under a linear address it runs on.
 
 #include "formats/RecordFileRead.h"
 
