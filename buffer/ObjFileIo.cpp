@@ -506,7 +506,7 @@ bool CObjFile::MayWriteAt(const std::string& path) const {
             refusal(IDS_SAVE_UNWRITTEN_FORMAT, reader->GetFormat(), std::string());
         else
             refusal(target != path && target == source ? IDS_SAVE_LINK_TO_UNWRITTEN
-                                                        : IDS_SAVE_OTHER_NAME_OF_UNWRITTEN,
+                                                       : IDS_SAVE_OTHER_NAME_OF_UNWRITTEN,
                     reader->GetFormat(), source);
     }
     if (text.empty())

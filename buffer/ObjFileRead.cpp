@@ -363,7 +363,9 @@ void CObjFileRead::ReportParseFailure(int result) {
         text =
             ErrorTextFor(IDS_CANT_READ_FILE, m_sPath + " (" + SourceErrorText(m_nReadError) + ")");
     else if (result == PARSE_PAST_ADDRESS_SPACE)
-        text = ErrorTextFor(IDS_PAST_ADDRESS_SPACE, Format("%08llX in ", static_cast<unsigned long long>(m_nPastAddress)) + m_sPath);
+        text = ErrorTextFor(IDS_PAST_ADDRESS_SPACE,
+                            Format("%08llX in ", static_cast<unsigned long long>(m_nPastAddress)) +
+                                m_sPath);
     else if (uint32_t message = MessageForResult(result))
         text = ErrorTextFor(message, FailureDetail(message, result));
     m_nReadState = ReadStateForResult(result);

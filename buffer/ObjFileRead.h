@@ -173,7 +173,9 @@ public:
     // A parser that writes the window itself, for a byte already defined there: when its value
     // differs from the one now given, the file information says that the file gives an address
     // two values.
-    void NoteRewrite(uint8_t held, uint8_t given) { m_bValuesDiffer = m_bValuesDiffer || held != given; }
+    void NoteRewrite(uint8_t held, uint8_t given) {
+        m_bValuesDiffer = m_bValuesDiffer || held != given;
+    }
     // One data byte at a file address through offset, polarity and byte select into the
     // wanted halves of the window.
     void StoreByte(uint8_t value, uint32_t fileAddress, bool wantFirst, bool wantSecond);

@@ -327,10 +327,13 @@ void CPageAssembler::CheckCompactRuns(const std::vector<uint8_t>& runs) const {
     ForEachRun(runs, [&](uint32_t offset, const uint8_t* bytes, uint32_t count) {
         all.push_back({offset, count, bytes});
     });
-    std::sort(all.begin(), all.end(), [](const Run& a, const Run& b) { return a.offset < b.offset; });
+    std::sort(all.begin(), all.end(),
+              [](const Run& a, const Run& b) { return a.offset < b.offset; });
     for (size_t i = 0; i < all.size() && !m_bValuesDiffer; ++i)
-        for (size_t j = i + 1; j < all.size() && all[j].offset < all[i].offset + all[i].count; ++j) {
-            const uint32_t end = std::min(all[i].offset + all[i].count, all[j].offset + all[j].count);
+        for (size_t j = i + 1; j < all.size() && all[j].offset < all[i].offset + all[i].count;
+             ++j) {
+            const uint32_t end =
+                std::min(all[i].offset + all[i].count, all[j].offset + all[j].count);
             for (uint32_t k = all[j].offset; k < end; ++k)
                 if (all[i].bytes[k - all[i].offset] != all[j].bytes[k - all[j].offset])
                     m_bValuesDiffer = true;
@@ -728,7 +731,10 @@ void CPageAssembler::Finish() {
     for (uint32_t page = m_nLowestTouched; page <= m_nHighestTouched; ++page) {
         switch (m_Status[page]) {
         case UNTOUCHED: m_Table[page] = PAGE_BLANK; break;
-        case OPEN: Settle(m_Slots[m_SlotOf[page]].bytes); m_Table[page] = PAGE_HELD; break;
+        case OPEN:
+            Settle(m_Slots[m_SlotOf[page]].bytes);
+            m_Table[page] = PAGE_HELD;
+            break;
         case COMPACT:
             // A compact page's runs meet only when it is copied out: they are compared here.
             CheckCompactRuns(m_Compacts[m_CompactOf[page] - 1]);

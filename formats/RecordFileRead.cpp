@@ -163,8 +163,7 @@ bool CRecordFileRead::PeekCounted(uint32_t extra, uint8_t* bytes, uint32_t& tota
         return false;
     total = static_cast<uint32_t>(high << 4 | low) + extra;
     sum = 0;
-    return left >= 2 * size_t{total} &&
-           DecodeUpperHex(text, total, bytes, sum, m_Text.BlockRoom());
+    return left >= 2 * size_t{total} && DecodeUpperHex(text, total, bytes, sum, m_Text.BlockRoom());
 }
 
 bool CRecordFileRead::DecodeInBlock(uint8_t* bytes, uint32_t count) {

@@ -4,9 +4,7 @@ namespace {
 
 // Control characters that text holds: tab, line feed, vertical tab, form feed, carriage return
 // and the end-of-file mark of old systems.
-bool IsTextControl(uint8_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x1A;
-}
+bool IsTextControl(uint8_t c) { return (c >= 0x09 && c <= 0x0D) || c == 0x1A; }
 
 // A UTF-16 code unit as the character the record grammars read: ASCII as it is, NUL as NUL (no
 // text holds it), anything else as a character that is no digit and no mark.

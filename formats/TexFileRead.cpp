@@ -179,8 +179,8 @@ int CTexFileRead::ParseTag(int c, ParseState& state, bool wantFirst, bool wantSe
 }
 
 int CTexFileRead::ReadData(ParseState& state, uint32_t count, bool wantFirst, bool wantSecond) {
-    if (int r = CFormatRules::WidenRange(*this, state.loadAddress,
-                                         uint64_t{state.loadAddress} + count))
+    if (int r =
+            CFormatRules::WidenRange(*this, state.loadAddress, uint64_t{state.loadAddress} + count))
         return r;
     for (uint32_t i = 0; i < count; ++i) {
         unsigned value = 0;

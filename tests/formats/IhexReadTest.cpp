@@ -428,13 +428,17 @@ TEST_P(IhexFileAddressTest, BytesBelowTheOffsetAreDropped) {
 
 INSTANTIATE_TEST_SUITE_P(
     Offsets, IhexFileAddressTest,
-    ::testing::Values(
-        OffsetCase{"RecordBelowTheOffset", IntelRecord(0, 0, Counting(16)) + kIntelEnd, false, 0,
-                   {}, true},
-        OffsetCase{"RecordAcrossTheOffset", IntelRecord(0, 0xF8, Counting(16)) + kIntelEnd, true, 7,
-                   Piece{0, Tail(Counting(16), 8)}, true},
-        OffsetCase{"RecordAboveTheOffset", IntelRecord(0, 0x180, k1234) + kIntelEnd, true, 0x83,
-                   Piece{0x80, k1234}, false}),
+    ::testing::Values(OffsetCase{"RecordBelowTheOffset",
+                                 IntelRecord(0, 0, Counting(16)) + kIntelEnd,
+                                 false,
+                                 0,
+                                 {},
+                                 true},
+                      OffsetCase{"RecordAcrossTheOffset",
+                                 IntelRecord(0, 0xF8, Counting(16)) + kIntelEnd, true, 7,
+                                 Piece{0, Tail(Counting(16), 8)}, true},
+                      OffsetCase{"RecordAboveTheOffset", IntelRecord(0, 0x180, k1234) + kIntelEnd,
+                                 true, 0x83, Piece{0x80, k1234}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -9,6 +9,16 @@
 
 namespace {
 
+// The text in UTF-16, low byte first, after its byte-order mark.
+std::string Utf16LittleEndian(const std::string& text) {
+    std::string units = "\xFF\xFE";
+    for (char c : text) {
+        units += c;
+        units += '\0';
+    }
+    return units;
+}
+
 std::string Bytes(std::initializer_list<int> values) {
     std::string text;
     for (int v : values)
@@ -115,7 +125,7 @@ std::vector<SniffCase> Cases() {
          true,
          {}},
         {"IntelHexInUtf16",
-         std::string("\xFF\xFE:\0" "0\0" "0\0" "0\0" "0\0" "0\0" "0\0" "0\0" "1\0" "F\0" "F\0", 24),
+         Utf16LittleEndian(":00000001FF\r\n"),
          {FormatReport(IDS_FORMAT_NAME_INTEL_HEX)},
          true,
          {}},

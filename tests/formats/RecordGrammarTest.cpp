@@ -103,8 +103,8 @@ TEST_F(FormatTest, AnAddressGivenTwoValuesIsSaid) {
         std::string text;
         bool differ;
     } files[] = {
-        {"rewritten",
-         IntelRecord(0, 0x10, kData) + IntelRecord(0, 0x12, {0x12, 0x99}) + kIntelEnd, true},
+        {"rewritten", IntelRecord(0, 0x10, kData) + IntelRecord(0, 0x12, {0x12, 0x99}) + kIntelEnd,
+         true},
         {"rewritten alike",
          IntelRecord(0, 0x10, kData) + IntelRecord(0, 0x12, {0x12, 0x13}) + kIntelEnd, false},
         {"rewritten pages apart",
@@ -112,8 +112,7 @@ TEST_F(FormatTest, AnAddressGivenTwoValuesIsSaid) {
              IntelRecord(4, 0, {0, 0}) + IntelRecord(0, 0x11, {0x55}) + kIntelEnd,
          true},
         {"long records overlapping",
-         IntelRecord(0, 0x100, Counting(100)) + IntelRecord(0, 0x140, Counting(100, 1)) +
-             kIntelEnd,
+         IntelRecord(0, 0x100, Counting(100)) + IntelRecord(0, 0x140, Counting(100, 1)) + kIntelEnd,
          true},
         {"apart", IntelRecord(0, 0x10, kData) + IntelRecord(0, 0x14, kData) + kIntelEnd, false},
     };
@@ -166,7 +165,8 @@ TEST_F(FormatTest, ARecordCountThatDisagreesIsSaid) {
         SCOPED_TRACE(c.name);
         OpenText(data + c.count + kEndS, FORMAT_MOTOROLA_HEX);
         EXPECT_EQ(ReadState(), READ_OPEN);
-        EXPECT_EQ(Bytes(0, 8), (std::vector<uint8_t>{0x10, 0x11, 0x12, 0x13, 0x10, 0x11, 0x12, 0x13}));
+        EXPECT_EQ(Bytes(0, 8),
+                  (std::vector<uint8_t>{0x10, 0x11, 0x12, 0x13, 0x10, 0x11, 0x12, 0x13}));
         const bool said = Description().find("record count") != std::string::npos;
         EXPECT_EQ(said, c.said) << Description();
     }

@@ -97,8 +97,7 @@ TEST_F(TekHexTest, ExtendedAddressesOfFourSixAndEightDigits) {
 // The length digit counts the address's digits, 1 to F: three digits, and eleven whose value
 // still fits the address space, load; a length of 0, and a value past FFFFFFFF, do not.
 TEST_F(TekHexTest, ExtendedAddressesHaveTheDigitsTheirLengthSays) {
-    ASSERT_EQ(Load(18, "%0B61D312312\r\n%1361FB0000000012034\r\n%0A81640000\r\n"),
-              READ_OPEN);
+    ASSERT_EQ(Load(18, "%0B61D312312\r\n%1361FB0000000012034\r\n%0A81640000\r\n"), READ_OPEN);
     EXPECT_EQ(Defined(0, 0x123), Join(BytesAt(0x120, {0x34}), BytesAt(0x123, {0x12})));
     EXPECT_EQ(Load(18, "%08611012\r\n%0A81640000\r\n"), READ_ERROR);
     EXPECT_EQ(Load(18, "%12617A100000000012\r\n%0A81640000\r\n"), READ_ERROR);

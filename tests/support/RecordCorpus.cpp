@@ -18,8 +18,7 @@ std::vector<std::string> Lines(const std::string& text) {
             continue;
         }
         // CRLF and LF-CR are one line end each.
-        if (i + 1 < text.size() && (text[i + 1] == '\r' || text[i + 1] == '\n') &&
-            text[i + 1] != c)
+        if (i + 1 < text.size() && (text[i + 1] == '\r' || text[i + 1] == '\n') && text[i + 1] != c)
             ++i;
         lines.push_back(line);
         line.clear();

@@ -19,8 +19,8 @@
 #include "tests/support/ScriptFrameTest.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 
 namespace {
@@ -77,8 +77,8 @@ TEST_F(FileFormatChoice, AFileWithNoDataOfItsFormatNeverReachesTheDevice) {
          "PROGKEY NOSTOP EMPTY.S19"},
         // Text in no format under a name that lists none: its format is not known.
         {"text named .dat", "NOTES.DAT", "hello\r\n", "PROGKEY NOSTOP NOTES.DAT"},
-        {"text in UTF-16 without an extension", "NOTES",
-         std::string("\xFF\xFEh\0i\0\r\0\n\0", 10), "PROGKEY NOSTOP NOTES"},
+        {"text in UTF-16 without an extension", "NOTES", std::string("\xFF\xFEh\0i\0\r\0\n\0", 10),
+         "PROGKEY NOSTOP NOTES"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,7 +225,8 @@ TEST_F(FileFormatChoice, BinariesHoldingRecordLinesAreNeverProgrammedAsRecords) 
     std::string firmware(3264, '\0');
     for (char& c : firmware)
         c = static_cast<char>(random() % 256 == ':' ? 0 : random() % 256);
-    firmware.replace(0xCE, 50, "\r\n:10000000000102030405060708090A0B0C0D0E0F78\r\n:00000001FF\r\n");
+    firmware.replace(0xCE, 50,
+                     "\r\n:10000000000102030405060708090A0B0C0D0E0F78\r\n:00000001FF\r\n");
     const std::string header =
         std::string("IMG\0\0\x01\x02\n", 8) + "S1130000000102030405060708090A0B0C0D0E0F74\r\n";
     std::string high = "\x80\xFF\x9A\xC8\n";
