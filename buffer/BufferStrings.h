@@ -33,6 +33,13 @@ enum : uint32_t {
     IDS_CAUSE_BAD_CHECKSUM = 60116,
     IDS_CAUSE_NOT_THIS_FORMAT = 60117,
     IDS_CAUSE_FORMAT_RULE = 60118,
+    IDS_CAUSE_NOT_TEXT = 60121,
+    IDS_CAUSE_NUMBER_PAST_BYTE = 60122,
+    // The file information of a file that gives an address two different values.
+    IDS_INFO_VALUES_DIFFER = 60125,
+    // A file under a name that lists no format held text in no format read here; %s is its
+    // path.
+    IDS_TEXT_IN_NO_FORMAT = 60126,
     // Why pages of a window cannot be had: its file was written into after it read the others.
     IDS_VERSION_LOST = 60120,
 };

@@ -26,6 +26,11 @@ enum : uint32_t {
     // A save onto a name of a format only read, or onto the file such a window read: %s the
     // path, %s that format's name, %s the format saved in, %s a name of that format.
     IDS_SAVE_UNWRITTEN_FORMAT = 60208,
+    // The same for a name that leads to such a file (a symbolic link): the name, the file it
+    // leads to, that file's format, the format the data are saved in and a name to save them as.
+    IDS_SAVE_LINK_TO_UNWRITTEN = 60209,
+    // The same for another name of the file such a window read (a hard link).
+    IDS_SAVE_OTHER_NAME_OF_UNWRITTEN = 60210,
     // Marks a window whose read from a device broke off, and one whose file was not loaded
     // whole.
     IDS_INCOMPLETE_READ_MARK = 60250,

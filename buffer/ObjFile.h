@@ -217,8 +217,9 @@ public:
     // the old file kept as the backup: there is a whole file at the path at every instant, and
     // the saved one reaches the disk before it takes the name. 1 on success.
     int Save(const char* path);
-    // A save may write at the path: it is no name of a format only read (Holtek OTP, SVF) and
-    // not the file such a window read. Otherwise says why and what to do instead.
+    // A save may write at the path: it is no name of a format only read (Holtek OTP, SVF), does
+    // not lead to a file of such a name, and is no name of the file such a window read. Otherwise
+    // says why (naming the file it leads to, or the other name) and what to do instead.
     bool MayWriteAt(const std::string& path) const;
 
     // The companions of a save to a path: the file written first ("prog.$QP" for "prog.hex")

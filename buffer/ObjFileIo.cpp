@@ -13,6 +13,7 @@
 #include "formats/BinFileRead.h"
 #include "formats/FormatFactory.h"
 #include "formats/FormatTable.h"
+#include "formats/RecordText.h"
 #include "platform/CurrentDevice.h"
 #include "platform/FileUtil.h"
 #include "platform/Log.h"
@@ -80,16 +81,23 @@ std::string SaveBase(const std::string& path) {
 }
 
 // The format a file opened by Autoselect is read in: the one its contents name, else the one
-// its extension names. FORMAT_NONE when its start could not be read (the failure shown): the
-// extension is no sign of what a file holds, and a guess would load it as something it is not.
+// its extension names. FORMAT_NONE, after a message, when its start could not be read (the
+// extension is no sign of what a file holds, and a guess would load it as something it is not),
+// and when it holds text in no format read here under a name that lists none: taken for a
+// binary image, its text would go to a device as data.
 int AutoselectFormat(CObjFile* buffer, const char* path) {
     int detected = 0;
     bool failed = false;
+    bool text = false;
     {
         CBinFileRead probe(buffer, path);
         if (probe.GetReadState() == READ_OPEN) {
             detected = probe.DetectFormat();
             failed = probe.ReportFailedRead();
+            if (!failed && !detected) {
+                text = CRecordText::IsText(probe, CObjFile::kDataWindowSize);
+                failed = probe.ReportFailedRead();
+            }
         }
     }
     buffer->ClearDescription();
@@ -103,6 +111,10 @@ int AutoselectFormat(CObjFile* buffer, const char* path) {
         return byExtension;
     if (detected && CFormatFactory::HasReader(detected))
         return detected;
+    if (text && byExtension == FORMAT_BINARY && !CFileParams::FormatFromListedExtension(path)) {
+        ErrorBoxFormatted(Format(LoadString(IDS_TEXT_IN_NO_FORMAT).c_str(), path));
+        return FORMAT_NONE;
+    }
     return byExtension;
 }
 
@@ -459,23 +471,47 @@ void CObjFile::CreateWriter() {
 bool CObjFile::MayWriteAt(const std::string& path) const {
     // The format a name or a file stands for, where that format is only ever read: what would
     // be written there is another format's text, which that format's reader refuses (and its
-    // maker's file would be gone but for its backup).
-    int unwritten = CFileParams::FormatFromListedExtension(path);
-    if (unwritten && CFormatTable::WritesItself(unwritten))
-        unwritten = FORMAT_NONE;
+    // maker's file would be gone but for its backup). The name given, the file a link there
+    // leads to, and the file such a window read under another name of it are each one.
+    auto unwrittenBy = [](const std::string& name) {
+        const int format = CFileParams::FormatFromListedExtension(name);
+        return format && !CFormatTable::WritesItself(format) ? format : FORMAT_NONE;
+    };
+    const std::string target = ReplaceTarget(path).value_or(path);
+    std::string text;
+    auto refusal = [&](uint32_t id, int format, const std::string& other) {
+        const int savedIn = CFormatTable::SavedIn(GetBaseFormat());
+        std::string extension;
+        CFileParams::GetDefaultExtension(savedIn, extension);
+        // A name of the file itself would be no other name: another is made from the file's.
+        const std::string suggested =
+            FileDialogs::ReplaceExtension(other.empty() ? path : other, extension);
+        const std::string title = CFileParams::FormatTitle(format);
+        const std::string savedTitle = CFileParams::FormatTitle(savedIn);
+        const std::string& form = LoadString(id);
+        text = other.empty() ? Format(form.c_str(), path.c_str(), title.c_str(), savedTitle.c_str(),
+                                      suggested.c_str())
+                             : Format(form.c_str(), path.c_str(), other.c_str(), title.c_str(),
+                                      savedTitle.c_str(), suggested.c_str());
+    };
     const CObjFileRead* reader = GetReader();
-    if (!unwritten && reader && HasSource() && !CFormatTable::WritesItself(reader->GetFormat()) &&
-        SameFile(path, reader->GetPath()))
-        unwritten = reader->GetFormat();
-    if (!unwritten)
+    if (const int format = unwrittenBy(path)) {
+        refusal(IDS_SAVE_UNWRITTEN_FORMAT, format, std::string());
+    } else if (const int led = target != path ? unwrittenBy(target) : FORMAT_NONE) {
+        refusal(IDS_SAVE_LINK_TO_UNWRITTEN, led, target);
+    } else if (reader && HasSource() && !CFormatTable::WritesItself(reader->GetFormat()) &&
+               SameFile(target, reader->GetPath())) {
+        const std::string source = reader->GetPath();
+        if (source == path)
+            refusal(IDS_SAVE_UNWRITTEN_FORMAT, reader->GetFormat(), std::string());
+        else
+            refusal(target != path && target == source ? IDS_SAVE_LINK_TO_UNWRITTEN
+                                                       : IDS_SAVE_OTHER_NAME_OF_UNWRITTEN,
+                    reader->GetFormat(), source);
+    }
+    if (text.empty())
         return true;
-    const int savedIn = CFormatTable::SavedIn(GetBaseFormat());
-    std::string extension;
-    CFileParams::GetDefaultExtension(savedIn, extension);
-    const std::string suggested = FileDialogs::ReplaceExtension(path, extension);
-    ErrorBoxFormatted(Format(LoadString(IDS_SAVE_UNWRITTEN_FORMAT).c_str(), path.c_str(),
-                             CFileParams::FormatTitle(unwritten).c_str(),
-                             CFileParams::FormatTitle(savedIn).c_str(), suggested.c_str()));
+    ErrorBoxFormatted(text);
     return false;
 }
 
@@ -495,7 +531,7 @@ int CObjFile::Save(const char* path) {
     const SaveCompanions names = CompanionsOf(path);
     const std::string& target = names.target;
     // Neither the name given nor the file a link there leads to may be a read-only format's.
-    if (!MayWriteAt(path) || (target != path && !MayWriteAt(target))) {
+    if (!MayWriteAt(path)) {
         DeleteWriter();
         return 0;
     }

@@ -53,6 +53,8 @@ constexpr ResultMessage kResultMessages[] = {
     {PARSE_PAGES_KEPT, 0, 0},
     {PARSE_STOPPED, 0, 0},
     {PARSE_PAST_ADDRESS_SPACE, IDS_PAST_ADDRESS_SPACE, 0},
+    {PARSE_NOT_TEXT, kFormatMismatch, IDS_CAUSE_NOT_TEXT},
+    {PARSE_NUMBER_PAST_BYTE, kFormatMismatch, IDS_CAUSE_NUMBER_PAST_BYTE},
     {PARSE_READ_FAILED, IDS_CANT_READ_FILE, 0},
 };
 
@@ -243,6 +245,9 @@ int CObjFileRead::ParseSource(int firstPage, int secondPage) {
     ++m_nParseCount;
     if (!IsSourceOpen())
         return PARSE_CANNOT_OPEN;
+    m_nLowestData = UINT64_MAX;
+    m_bComposing = false;
+    m_bValuesDiffer = false;
     // A parse of the whole file fills the whole window anew: it starts a version of its own.
     if (firstPage < 0 && secondPage < 0)
         m_bStamped = false;
@@ -284,7 +289,20 @@ int CObjFileRead::ParseSource(int firstPage, int secondPage) {
     }
     // Whatever the parser made of the bytes before a failed read, it did not see the whole
     // file: taking that for the file would lose the rest without a word.
-    return m_nReadError != 0 ? PARSE_READ_FAILED : result;
+    if (m_nReadError != 0)
+        return PARSE_READ_FAILED;
+    // The one pass knows the values its pages took once they are all in.
+    if (!m_bCollecting && result == PARSE_OK)
+        TellValuesDiffer();
+    return result;
+}
+
+void CObjFileRead::TellValuesDiffer() {
+    if (!m_bComposing || !m_bValuesDiffer)
+        return;
+    m_bComposing = false;
+    m_pBuffer->AppendDescription(IDS_INFO_VALUES_DIFFER);
+    ReportResult(2);
 }
 
 bool CObjFileRead::VersionHolds() {
@@ -345,7 +363,9 @@ void CObjFileRead::ReportParseFailure(int result) {
         text =
             ErrorTextFor(IDS_CANT_READ_FILE, m_sPath + " (" + SourceErrorText(m_nReadError) + ")");
     else if (result == PARSE_PAST_ADDRESS_SPACE)
-        text = ErrorTextFor(IDS_PAST_ADDRESS_SPACE, Format("%08X in ", m_nPastAddress) + m_sPath);
+        text = ErrorTextFor(IDS_PAST_ADDRESS_SPACE,
+                            Format("%08llX in ", static_cast<unsigned long long>(m_nPastAddress)) +
+                                m_sPath);
     else if (uint32_t message = MessageForResult(result))
         text = ErrorTextFor(message, FailureDetail(message, result));
     m_nReadState = ReadStateForResult(result);
@@ -370,7 +390,7 @@ std::string CObjFileRead::FailureDetail(uint32_t message, int result) const {
     return detail;
 }
 
-int CObjFileRead::PastAddressSpace(uint32_t start) {
+int CObjFileRead::PastAddressSpace(uint64_t start) {
     m_nPastAddress = start;
     return PARSE_PAST_ADDRESS_SPACE;
 }
@@ -479,6 +499,7 @@ bool CObjFileRead::StartComposing() {
         return false;
     m_pBuffer->ClearDescription();
     ReportResult(1);
+    m_bComposing = true;
     return true;
 }
 
@@ -611,6 +632,10 @@ int CObjFileRead::CollectPages(uint32_t firstPage, uint32_t lastPage) {
     m_pPages->Finish();
     if (result == PARSE_VERSION_LOST)
         DropPages(produced);
+    if (result == PARSE_OK) {
+        m_bValuesDiffer = m_bValuesDiffer || m_pPages->ValuesDiffer();
+        TellValuesDiffer();
+    }
     m_nSwapWrites += m_pPages->GetFilesWritten();
     if (m_pPages->GetHeldCount() == 0)
         m_pPages.reset();
@@ -935,8 +960,13 @@ void CObjFileRead::StoreByte(uint8_t value, uint32_t fileAddress, bool wantFirst
     if (address < spanStart || address >= spanStart + spanLength)
         return;
     const uint64_t k = spanOffset + (address - spanStart);
-    m_pBuffer->GetData()[k] = value;
-    m_pBuffer->GetMask()[k / 8] |= static_cast<uint8_t>(1u << (k % 8));
+    uint8_t& held = m_pBuffer->GetData()[k];
+    uint8_t& bits = m_pBuffer->GetMask()[k / 8];
+    const auto bit = static_cast<uint8_t>(1u << (k % 8));
+    if (bits & bit)
+        NoteRewrite(held, value);
+    held = value;
+    bits |= bit;
 }
 
 void CObjFileRead::StoreRunAny(const uint8_t* bytes, uint32_t count, uint32_t fileAddress,

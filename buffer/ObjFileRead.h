@@ -27,6 +27,7 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
@@ -99,7 +100,16 @@ public:
     int LoadWholeFile();
     // For a parser whose data starting at start run past address 0xFFFFFFFF: notes where,
     // for the message, and gives PARSE_PAST_ADDRESS_SPACE.
-    int PastAddressSpace(uint32_t start);
+    int PastAddressSpace(uint64_t start);
+    // For a parser: the parse under way met data from this file address on. The file
+    // information warns of a file address offset only where data lie below it.
+    void NoteDataAt(uint64_t fileAddress) { m_nLowestData = std::min(m_nLowestData, fileAddress); }
+    // Whether the file address offset leaves out data of the file, as far as the parse under way
+    // noted them (when it noted none, an offset is taken to leave some out).
+    bool OffsetHidesData() const {
+        return m_nFileAddress != 0 &&
+               (m_nLowestData == UINT64_MAX || m_nLowestData < m_nFileAddress);
+    }
     // While a title is given, parses show how much of the source they have read in the
     // platform's progress window and stop when the user asks there: the parse then ends as at
     // the end of the file and gives PARSE_STOPPED, as does every parse after it until the
@@ -160,6 +170,12 @@ public:
     void ClearMask();
 
     // ---- Storing -------------------------------------------------------------------------------
+    // A parser that writes the window itself, for a byte already defined there: when its value
+    // differs from the one now given, the file information says that the file gives an address
+    // two values.
+    void NoteRewrite(uint8_t held, uint8_t given) {
+        m_bValuesDiffer = m_bValuesDiffer || held != given;
+    }
     // One data byte at a file address through offset, polarity and byte select into the
     // wanted halves of the window.
     void StoreByte(uint8_t value, uint32_t fileAddress, bool wantFirst, bool wantSecond);
@@ -341,6 +357,9 @@ private:
     bool DropParsedPageFile(uint32_t except);
     // Shows a failed parse's message once and sets the read state it leaves.
     void ReportParseFailure(int result);
+    // After a parse that composed the file information: when the file gave an address two
+    // different values, the information says so.
+    void TellValuesDiffer();
     // The source still holds the version pages were read from (or none were read yet); false,
     // and from then on always, once another program wrote into it.
     bool VersionHolds();
@@ -412,7 +431,13 @@ private:
     bool m_bLoadStopped = false;
     uint64_t m_nParseCount = 0;
     // Where data that run past the 32-bit space start (PARSE_PAST_ADDRESS_SPACE).
-    uint32_t m_nPastAddress = 0;
+    uint64_t m_nPastAddress = 0;
+    // The lowest file address of data the parse under way met (NoteDataAt).
+    uint64_t m_nLowestData = UINT64_MAX;
+    // The parse under way composes the file information; a byte it stored took the place of
+    // one of another value.
+    bool m_bComposing = false;
+    bool m_bValuesDiffer = false;
     uint64_t m_nLoadCount = 0;
     uint64_t m_nSwapWrites = 0;
     uint64_t m_nSwapReads = 0;

@@ -68,6 +68,10 @@ enum ParseResult : int {
     PARSE_ILLEGAL_SETTINGS = 16,
     // Data run past address 0xFFFFFFFF; the reader knows where they start.
     PARSE_PAST_ADDRESS_SPACE = 17,
+    // A byte that no text holds came before the first data record of a text format of records.
+    PARSE_NOT_TEXT = 18,
+    // A number of a free format passed FF, where every number is one byte.
+    PARSE_NUMBER_PAST_BYTE = 19,
     // The window could not take the asked pages because a changed half could not be written
     // to its swap file; that was reported and the half kept. Not a fault of the source.
     PARSE_PAGES_KEPT = 60,

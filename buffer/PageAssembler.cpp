@@ -42,6 +42,21 @@ void SetBits(uint8_t* mask, uint32_t from, uint32_t count) {
         mask[from / 8] |= static_cast<uint8_t>(1u << (from % 8));
 }
 
+// Whether any of the bits [from, from + count) of a mask is set.
+bool AnyBitSet(const uint8_t* mask, uint32_t from, uint32_t count) {
+    const uint32_t end = from + count;
+    for (; from < end && from % 8 != 0; ++from)
+        if (mask[from / 8] >> (from % 8) & 1)
+            return true;
+    for (; from + 8 <= end; from += 8)
+        if (mask[from / 8] != 0)
+            return true;
+    for (; from < end; ++from)
+        if (mask[from / 8] >> (from % 8) & 1)
+            return true;
+    return false;
+}
+
 // Inlined into each processor's version below.
 [[gnu::always_inline]] inline uint64_t CountBitsIn(const uint8_t* mask, uint32_t bytes) {
     uint64_t count = 0;
@@ -288,8 +303,46 @@ void CPageAssembler::PutAny(uint32_t page, uint32_t offset, const uint8_t* bytes
     }
 }
 
+void CPageAssembler::CheckRewrite(const uint8_t* mask, const uint8_t* data, uint32_t offset,
+                                  const uint8_t* bytes, uint32_t count) const {
+    // Swapped in pairs, the bytes land within the pairs their offsets touch.
+    const uint32_t from = m_bSwap ? offset & ~1u : offset;
+    const uint32_t to = m_bSwap ? std::min((offset + count + 1) & ~1u, m_nHalf) : offset + count;
+    if (m_bValuesDiffer || !AnyBitSet(mask, from, to - from))
+        return;
+    for (uint32_t i = 0; i < count && !m_bValuesDiffer; ++i) {
+        const uint32_t k = m_bSwap ? (offset + i) ^ 1u : offset + i;
+        if ((mask[k / 8] >> (k % 8) & 1) && data[k] != bytes[i])
+            m_bValuesDiffer = true;
+    }
+}
+
+void CPageAssembler::CheckCompactRuns(const std::vector<uint8_t>& runs) const {
+    struct Run {
+        uint32_t offset;
+        uint32_t count;
+        const uint8_t* bytes;
+    };
+    std::vector<Run> all;
+    ForEachRun(runs, [&](uint32_t offset, const uint8_t* bytes, uint32_t count) {
+        all.push_back({offset, count, bytes});
+    });
+    std::sort(all.begin(), all.end(),
+              [](const Run& a, const Run& b) { return a.offset < b.offset; });
+    for (size_t i = 0; i < all.size() && !m_bValuesDiffer; ++i)
+        for (size_t j = i + 1; j < all.size() && all[j].offset < all[i].offset + all[i].count;
+             ++j) {
+            const uint32_t end =
+                std::min(all[i].offset + all[i].count, all[j].offset + all[j].count);
+            for (uint32_t k = all[j].offset; k < end; ++k)
+                if (all[i].bytes[k - all[i].offset] != all[j].bytes[k - all[j].offset])
+                    m_bValuesDiffer = true;
+        }
+}
+
 void CPageAssembler::CopyAny(uint8_t* mask, uint8_t* data, uint32_t offset, const uint8_t* bytes,
                              uint32_t count) const {
+    CheckRewrite(mask, data, offset, bytes, count);
     if (!m_bSwap) {
         std::memcpy(data + offset, bytes, count);
         SetBits(mask, offset, count);
@@ -678,8 +731,15 @@ void CPageAssembler::Finish() {
     for (uint32_t page = m_nLowestTouched; page <= m_nHighestTouched; ++page) {
         switch (m_Status[page]) {
         case UNTOUCHED: m_Table[page] = PAGE_BLANK; break;
-        case OPEN: Settle(m_Slots[m_SlotOf[page]].bytes); [[fallthrough]];
-        case COMPACT: m_Table[page] = PAGE_HELD; break;
+        case OPEN:
+            Settle(m_Slots[m_SlotOf[page]].bytes);
+            m_Table[page] = PAGE_HELD;
+            break;
+        case COMPACT:
+            // A compact page's runs meet only when it is copied out: they are compared here.
+            CheckCompactRuns(m_Compacts[m_CompactOf[page] - 1]);
+            m_Table[page] = PAGE_HELD;
+            break;
         case ON_DISK: m_Table[page] = PAGE_SWAPPED; break;
         case LOGGED:
         case FAILED:

@@ -95,6 +95,9 @@ public:
     void Release(uint32_t page);
 
     uint64_t GetFilesWritten() const { return m_nFilesWritten; }
+    // A byte stored took the place of a byte of another value stored before (after Finish:
+    // of any page of the pass).
+    bool ValuesDiffer() const { return m_bValuesDiffer; }
     // The log of a buffer's pass: "kv%02x.log" (the file slot) in the temporary folder.
     static std::string GetLogPath(const CObjFile& buffer);
     uint32_t GetHeldCount() const;
@@ -181,6 +184,12 @@ private:
                          uint32_t count) const;
     void CopyAny(uint8_t* mask, uint8_t* data, uint32_t offset, const uint8_t* bytes,
                  uint32_t count) const;
+    // Before bytes are copied over a page image: notes whether one of them takes the place of
+    // a defined byte of another value.
+    void CheckRewrite(const uint8_t* mask, const uint8_t* data, uint32_t offset,
+                      const uint8_t* bytes, uint32_t count) const;
+    // The same for the runs a page held compact keeps, one over another.
+    void CheckCompactRuns(const std::vector<uint8_t>& runs) const;
     // count bytes copied: a record's (16 to 64) sixteen at a time, the last sixteen over the
     // ones before, not through a library call.
     static void CopyRun(uint8_t* to, const uint8_t* from, uint32_t count) {
@@ -283,6 +292,7 @@ private:
     uint64_t m_nLogSize = 0;
     bool m_bLogFailed = false;
     uint64_t m_nFilesWritten = 0;
+    mutable bool m_bValuesDiffer = false;
 };
 
 inline void CPageAssembler::CopyInto(uint8_t* mask, uint8_t* data, uint32_t offset,
@@ -292,12 +302,14 @@ inline void CPageAssembler::CopyInto(uint8_t* mask, uint8_t* data, uint32_t offs
         return;
     }
     // A record's bytes, and the mask bits in one 64-bit word.
-    CopyRun(data + offset, bytes, count);
     uint64_t word;
     std::memcpy(&word, mask + offset / 8, sizeof word);
     uint64_t bits = ((uint64_t{1} << count) - 1) << (offset % 8);
     if constexpr (std::endian::native == std::endian::big)
         bits = __builtin_bswap64(bits);
+    if ((word & bits) != 0)
+        CheckRewrite(mask, data, offset, bytes, count);
+    CopyRun(data + offset, bytes, count);
     word |= bits;
     std::memcpy(mask + offset / 8, &word, sizeof word);
 }

@@ -22,7 +22,9 @@ public:
     // matches; each match appends its findings to the file information.
     void RecogniseFileType(const uint8_t* data, uint32_t n);
 
-    // Recognisers: 1 when the data matched (and the report was written), else 0.
+    // Recognisers: 1 when the data matched (and the report was written), else 0. Those of Intel
+    // hex and S-records read the source's text as their readers read it (CRecordText), from
+    // its start and as far as it takes, not only the start handed in.
     int SniffPdf(const uint8_t* data, uint32_t n);
     int SniffIntelHex(const uint8_t* data, uint32_t n);
     int SniffMotorolaHex(const uint8_t* data, uint32_t n);
@@ -74,11 +76,6 @@ private:
     void SniffStart(uint32_t most);
 
     bool IntelObjectRecordChecks(const uint8_t* data, uint32_t n);
-    // The record after the first lead of the data (and, for an S-record, its type digit):
-    // a counted run of pairs (count + extra after the count) whose byte sum, with the count's,
-    // is sum in its low byte.
-    bool FirstRecordChecks(const uint8_t* data, uint32_t n, uint8_t lead, bool typeDigit,
-                           uint32_t extra, int sum);
     int ReportFormat(uint32_t nameId, const uint8_t* data, uint32_t n);
     int ReportText(uint32_t textId);
     void AppendDump(const uint8_t* data, uint32_t n);

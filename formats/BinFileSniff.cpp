@@ -8,6 +8,9 @@
 #include "buffer/ObjFile.h"
 #include "formats/FormatRules.h"
 #include "formats/FormatTable.h"
+#include "formats/IhexFileRead.h"
+#include "formats/MhexFileRead.h"
+#include "formats/RecordText.h"
 #include "platform/TextUtil.h"
 
 #include <cstring>
@@ -150,69 +153,14 @@ TextClass ClassOf(uint8_t c) {
     return CLASS_CONTROL;
 }
 
-// The position of the first character at or after pos that is not a blank or a tab.
-uint32_t SkipBlanks(const uint8_t* data, uint32_t n, uint32_t pos) {
-    while (pos < n && (data[pos] == ' ' || data[pos] == '\t'))
-        ++pos;
-    return pos;
-}
-
-// From pos, hexadecimal pairs of either case whose first counts those after it less extra (an
-// Intel hex record counts its data alone, so extra is 4; an S-record counts all but itself,
-// so 0), then nothing but blanks up to the end of the line or of the data. The checksum is
-// left to the reader, which takes or refuses the record as it does under its listed name.
-bool CountedPairsToLineEnd(const uint8_t* data, uint32_t n, uint32_t pos, uint32_t extra) {
-    const uint32_t first = pos;
-    while (pos < n && HexDigitValue(data[pos]) >= 0)
-        ++pos;
-    const uint32_t digits = pos - first;
-    if (digits < 2 || digits % 2 != 0)
-        return false;
-    const uint32_t count =
-        static_cast<uint32_t>(HexDigitValue(data[first]) * 16 + HexDigitValue(data[first + 1]));
-    if (digits / 2 != count + extra + 1)
-        return false;
-    while (pos < n && (data[pos] == ' ' || data[pos] == '\t' || data[pos] == '\r'))
-        ++pos;
-    return pos == n || data[pos] == '\n';
-}
-
-// A byte no line of text holds: the data before the records must be text, so that a binary
-// image that happens to hold a line like a record is not taken for records.
-bool IsBinaryByte(uint8_t c) {
-    return (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') || c == 0x7F;
-}
-
-// Whether a line of the text at the start of the data is one whole record: lead (and, for an
-// S-record, its type digit) at the line's start after blanks, then the pairs its count asks.
-// Lines before it may hold anything that is text, comments and headers among them.
-bool SomeLineIsRecord(const uint8_t* data, uint32_t n, uint8_t lead, bool typeDigit,
-                      uint32_t extra) {
-    for (uint32_t line = 0; line < n;) {
-        uint32_t pos = SkipBlanks(data, n, line);
-        if (pos < n && data[pos] == lead) {
-            uint32_t at = pos + 1;
-            const bool typed = !typeDigit || (at < n && data[at] >= '0' && data[at] <= '9');
-            if (typed && CountedPairsToLineEnd(data, n, typeDigit ? at + 1 : at, extra))
-                return true;
-        }
-        const void* newline = std::memchr(data + line, '\n', n - line);
-        const uint32_t end =
-            newline ? static_cast<uint32_t>(static_cast<const uint8_t*>(newline) - data) : n;
-        for (uint32_t i = line; i < end; ++i)
-            if (IsBinaryByte(data[i]))
-                return false;
-        line = end + 1;
-    }
-    return false;
-}
-
 } // namespace
 
 // The recognisers in the order they are tried; the first that matches ends the recognition.
+// Records come first: a file whose text holds them before any byte no text holds is read by
+// their reader, whatever its first bytes are.
 const CBinFileRead::Recogniser CBinFileRead::kRecognisers[] = {
-    &CBinFileRead::SniffPdf,           &CBinFileRead::SniffIntelHex,
-    &CBinFileRead::SniffMotorolaHex,   &CBinFileRead::SniffIntel80Object,
+    &CBinFileRead::SniffIntelHex,      &CBinFileRead::SniffMotorolaHex,
+    &CBinFileRead::SniffPdf,           &CBinFileRead::SniffIntel80Object,
     &CBinFileRead::SniffIntel86Object, &CBinFileRead::Sniff80286Object,
     &CBinFileRead::SniffTekHex,        &CBinFileRead::SniffExtTekHex,
     &CBinFileRead::SniffPof,           &CBinFileRead::SniffExecutable,
@@ -301,42 +249,21 @@ int CBinFileRead::ReportText(uint32_t textId) {
 
 // --- record recognisers -------------------------------------------------------------------
 
-// Records are recognised by the first record after the file's first mark, its checksum right,
-// or by a line of text that is one whole record by its count: a header or data record whose
-// checksum is wrong, or a comment before the records, is still records, which their reader
-// then takes or refuses as it does under the format's listed name.
+// Records are recognised by their readers' own grammar, read from the file's text as the
+// readers read it (CRecordText): a whole record with nothing but text before it. A comment
+// first, any line ends, UTF-16 text, a header whose checksum is wrong or records after a long
+// preamble make no difference; their reader then takes the file or refuses it with its reason,
+// as under the format's listed name. The whole file is looked at, not only its start.
 int CBinFileRead::SniffIntelHex(const uint8_t* data, uint32_t n) {
-    if (!FirstRecordChecks(data, n, ':', false, 4, 0x00) &&
-        !SomeLineIsRecord(data, n, ':', false, 4))
+    if (!CRecordText::HoldsRecord(*this, CIhexFileRead::Grammar()))
         return 0;
     return ReportFormat(NAME_INTEL_HEX, data, n);
 }
 
 int CBinFileRead::SniffMotorolaHex(const uint8_t* data, uint32_t n) {
-    if (!FirstRecordChecks(data, n, 'S', true, 0, 0xFF) && !SomeLineIsRecord(data, n, 'S', true, 0))
+    if (!CRecordText::HoldsRecord(*this, CMhexFileRead::Grammar()))
         return 0;
     return ReportFormat(NAME_MOTOROLA, data, n);
-}
-
-bool CBinFileRead::FirstRecordChecks(const uint8_t* data, uint32_t n, uint8_t lead, bool typeDigit,
-                                     uint32_t extra, int sum) {
-    const void* mark = std::memchr(data, lead, n);
-    if (!mark)
-        return false;
-    uint32_t pos = static_cast<uint32_t>(static_cast<const uint8_t*>(mark) - data) + 1;
-    if (typeDigit) {
-        if (pos >= n || data[pos] < '0' || data[pos] > '9')
-            return false;
-        ++pos;
-    }
-    ClearSniffSum();
-    uint32_t count = 0, value = 0;
-    if (!TakeHexPair(data, n, pos, count))
-        return false;
-    for (uint32_t i = 0; i < count + extra; ++i)
-        if (!TakeHexPair(data, n, pos, value))
-            return false;
-    return GetSniffSum() == sum;
 }
 
 // One record of the Intel 8080 and 8086 object formats: type, length, contents with checksum.

@@ -76,26 +76,33 @@ int CEThxFileRead::ParseDataRecord(uint32_t length, bool wantFirst, bool wantSec
     if (int r = ReadDigits(2, &checksum))
         return r;
     SetNibbleSum(sum);
-    uint32_t addressLength = 0, address = 0;
+    // The length digit counts the address's digits, 1 to F.
+    uint32_t addressLength = 0;
     if (int r = ReadDigits(1, &addressLength))
         return r;
-    if (addressLength != 4 && addressLength != 6 && addressLength != 8)
+    if (addressLength == 0)
         return PARSE_COUNT_EXHAUSTED;
-    if (int r = ReadDigits(static_cast<int>(addressLength), &address))
-        return r;
+    uint64_t address = 0;
+    for (uint32_t i = 0; i < addressLength; ++i) {
+        uint32_t digit = 0;
+        if (int r = ReadDigits(1, &digit))
+            return r;
+        address = address << 4 | digit;
+    }
     int64_t characters = int64_t{length} - 6 - addressLength;
     if (characters > 0) {
-        if (int r = CFormatRules::WidenRange(*this, address, uint64_t{address} + characters / 2))
+        if (int r = CFormatRules::WidenRange(*this, address, address + characters / 2))
             return r;
     }
     for (uint32_t i = 0; characters > 0; ++i, characters -= 2) {
         // An odd count of data characters takes one more digit than the record holds.
-        if (uint64_t{address} + i >= CFormatRules::kAddressSpace)
+        if (address + i >= CFormatRules::kAddressSpace)
             return PastAddressSpace(address);
         uint32_t value = 0;
         if (int r = ReadDigits(2, &value))
             return r;
-        StoreByte(static_cast<uint8_t>(value), address + i, wantFirst, wantSecond);
+        StoreByte(static_cast<uint8_t>(value), static_cast<uint32_t>(address + i), wantFirst,
+                  wantSecond);
     }
     if (GetNibbleSum() != checksum)
         return PARSE_BAD_CHECKSUM;

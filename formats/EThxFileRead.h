@@ -1,7 +1,7 @@
 #pragma once
 // Reader of extended Tektronix hex files (format 18): records "%LLTCC" followed, for data
-// records (type 6), by an address length of 4, 6 or 8 digits, the address and the data; type
-// 3 (symbols) is passed over and type 8 ends the file. The checksum CC is the nibble sum of
+// records (type 6), by the length of the address in digits (1 to F), the address and the data;
+// type 3 (symbols) is passed over and type 8 ends the file. The checksum CC is the nibble sum of
 // every other digit of the record.
 
 #include "formats/NibbleFileRead.h"

@@ -7,7 +7,9 @@
 
 int CFormatRules::WidenRange(CObjFileRead& reader, uint64_t start, uint64_t end) {
     if (end > kAddressSpace)
-        return reader.PastAddressSpace(static_cast<uint32_t>(start));
+        return reader.PastAddressSpace(start);
+    if (end > start)
+        reader.NoteDataAt(start);
     uint64_t offset = reader.GetFileAddress();
     if (reader.IsRangeKnown() || end <= offset)
         return PARSE_OK;
@@ -59,7 +61,7 @@ void CFormatRules::RangeWarning(CObjFileRead& reader) {
         buffer->AppendDescription(IDS_INFO_NOTHING_IN_RANGE);
         reader.ReportResult(2);
     } else if (reader.GetByteSelect() != 0 || reader.GetPolarity() != 0 ||
-               reader.GetFileAddress() != 0) {
+               reader.OffsetHidesData()) {
         buffer->AppendDescription(IDS_INFO_SETTINGS_HIDE_PART);
         reader.ReportResult(2);
     }

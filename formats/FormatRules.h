@@ -20,6 +20,10 @@ enum : uint32_t {
     IDS_INFO_NOTHING_IN_RANGE = 7027,
     IDS_INFO_SETTINGS_HIDE_PART = 7028,
     IDS_INFO_NO_RECORD = 7029,
+    // Records of the format were met, but no data record.
+    IDS_INFO_NO_DATA_RECORD = 60123,
+    // An S5 or S6 record counts otherwise than the data records before it: %u said, %u read.
+    IDS_INFO_RECORD_COUNT_DIFFERS = 60124,
     IDS_INFO_ILLEGAL_SETTINGS = 7038,
     IDS_INFO_OPENED_AS_BINARY = 7000,
     IDS_INFO_TRY_THAT_FORMAT = 7001,
@@ -78,8 +82,8 @@ public:
 
     // Data from file address start that end just before file address end: while the range is
     // not known and end lies above the file address offset, the range grows to the last buffer
-    // address they reach under the byte select. PARSE_PAST_ADDRESS_SPACE when end passes the
-    // 32-bit space.
+    // address they reach under the byte select; the parse notes that data lie from start on.
+    // PARSE_PAST_ADDRESS_SPACE when end passes the 32-bit space.
     static int WidenRange(CObjFileRead& reader, uint64_t start, uint64_t end);
     // The buffer address the byte at a file address lands on, or -1 when the per-file
     // settings drop it.

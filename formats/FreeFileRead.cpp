@@ -27,7 +27,7 @@ int CFreeFileRead::ReadNumber(int* value) {
     for (; c >= 0 && Digit(c) >= 0; c = ReadChar()) {
         number = number * m_nRadix + Digit(c);
         if (number > 0xFF)
-            return PARSE_TOO_BIG;
+            return PARSE_NUMBER_PAST_BYTE;
     }
     *value = number;
     return PARSE_OK;

@@ -20,6 +20,21 @@ CIhexFileRead::CIhexFileRead(CObjFile* buffer, const char* path) : CRecordFileRe
     SetFormat(FORMAT_INTEL_HEX);
 }
 
+namespace {
+constexpr uint8_t kMark = ':';
+// Bytes of a record beyond its count: the count itself, the offset, the type and the checksum.
+constexpr uint32_t kRecordExtra = 5;
+constexpr uint32_t kSegmentSize = 0x10000;
+
+uint32_t BaseOf(uint32_t linearBase, uint32_t segmentBase) {
+    return linearBase * 0x10000u + segmentBase * 16u;
+}
+} // namespace
+
+RecordGrammar CIhexFileRead::Grammar() {
+    return {kMark, false, kRecordExtra, CFileParams::GetIntelHexOptions().lowerCaseOk == 0};
+}
+
 void CIhexFileRead::LoadPreferences() {
     HexFormatOptions options = CFileParams::GetIntelHexOptions();
     m_nCsErrOk = options.checksumErrorsOk;
@@ -50,7 +65,9 @@ inline bool CIhexFileRead::ParseLinearRecord(ParseState& state, int& result) {
         return false;
     ResetRecordSum();
     TakeCounted(4 + 3, sum);
+    NoteRecord();
     state.linearBase = uint32_t{word[0]} << 8 | word[1];
+    state.segmentMode = false;
     result = CheckRecordSum();
     return true;
 }
@@ -121,9 +138,11 @@ __attribute__((target("avx2"))) bool CIhexFileRead::TakePlainRecords(ParseState&
         if (total == 0 || record[3] != IHEX_DATA || (sum & 0xFF) != 0)
             break;
         const uint32_t count = total - 5;
-        const uint32_t address = state.linearBase * 0x10000u + state.segmentBase * 16u +
-                                 (uint32_t{record[1]} << 8 | record[2]);
-        if (uint64_t{address} + count > CFormatRules::kAddressSpace)
+        const uint32_t offset = uint32_t{record[1]} << 8 | record[2];
+        const uint32_t address = BaseOf(state.linearBase, state.segmentBase) + offset;
+        // A record that wraps within its segment is ParseRecord's.
+        if (uint64_t{address} + count > CFormatRules::kAddressSpace ||
+            (state.segmentMode && offset + count > kSegmentSize))
             break;
         if (uint64_t{runAddress} + runCount != address || runCount + count > kLongestRun)
             storeRun();
@@ -137,7 +156,7 @@ __attribute__((target("avx2"))) bool CIhexFileRead::TakePlainRecords(ParseState&
         // The next record's ':', mostly after a line end.
         const size_t near = std::min(at + 3, left);
         size_t mark = at;
-        while (mark < near && text[mark] != ':')
+        while (mark < near && text[mark] != kMark)
             ++mark;
         if (mark == near) {
             atRecord = false;
@@ -156,9 +175,10 @@ int CIhexFileRead::ParseRecords(ParseState& state) {
 #if defined(QEL_HEX_AVX2)
     const bool wide = StoresDirect() && HasAvx2();
 #endif
-    while (!state.endSeen && SkipPast(':')) {
+    while (!state.endSeen && SkipPast(kMark)) {
 #if defined(QEL_HEX_AVX2)
-        if (wide && !TakePlainRecords(state))
+        // The first data record is ParseRecord's: it ends the watch for bytes no text holds.
+        if (wide && !BeforeData() && !TakePlainRecords(state))
             continue;
 #endif
         int result = PARSE_OK;
@@ -177,19 +197,21 @@ int CIhexFileRead::ParseRecord(ParseState& state) {
     uint8_t record[4 + 256 + 1];
     uint32_t total = 0;
     uint32_t sum = 0;
-    if (PeekCounted(5, record, total, sum)) {
+    if (PeekCounted(kRecordExtra, record, total, sum)) {
         const uint32_t count = record[0];
         const uint32_t offset = uint32_t{record[1]} << 8 | record[2];
         const uint32_t type = record[3];
         if (type == IHEX_DATA && count > 0) {
             TakeCounted(total, sum);
-            return StoreDecodedRecord(
-                state.linearBase * 0x10000u + state.segmentBase * 16u + offset, record + 4, count);
+            NoteRecord();
+            return StoreAt(state, offset, record + 4, count);
         }
         if ((type == IHEX_SEGMENT || type == IHEX_LINEAR) && count == 2) {
             TakeCounted(total, sum);
+            NoteRecord();
             (type == IHEX_SEGMENT ? state.segmentBase : state.linearBase) =
                 uint32_t{record[4]} << 8 | record[5];
+            state.segmentMode = type == IHEX_SEGMENT;
             return CheckRecordSum();
         }
     }
@@ -197,6 +219,7 @@ int CIhexFileRead::ParseRecord(ParseState& state) {
     uint8_t head[4];
     if (int result = ReadRecordBytes(head, sizeof head))
         return result;
+    NoteRecord();
     const int count = head[0];
     const uint16_t offset = static_cast<uint16_t>(head[1] << 8 | head[2]);
     const int type = head[3];
@@ -208,15 +231,36 @@ int CIhexFileRead::ParseRecord(ParseState& state) {
             SetRecordsFound(1);
             return PARSE_OK;
         }
-        return StoreDataRecord(state.linearBase * 0x10000u + state.segmentBase * 16u + offset,
+        if (state.segmentMode && offset + static_cast<uint32_t>(count) > kSegmentSize) {
+            // Read whole first: its bytes go to two places.
+            uint8_t bytes[256 + 1];
+            if (int result = ReadRecordBytes(bytes, static_cast<uint32_t>(count) + 1))
+                return result;
+            return StoreAt(state, offset, bytes, static_cast<uint32_t>(count));
+        }
+        return StoreDataRecord(BaseOf(state.linearBase, state.segmentBase) + offset,
                                static_cast<uint32_t>(count));
     case IHEX_END: state.endSeen = true; return PARSE_OK;
-    case IHEX_SEGMENT: return ReadAddressRecord(state.segmentBase);
-    case IHEX_LINEAR: return ReadAddressRecord(state.linearBase);
+    case IHEX_SEGMENT: state.segmentMode = true; return ReadAddressRecord(state.segmentBase);
+    case IHEX_LINEAR: state.segmentMode = false; return ReadAddressRecord(state.linearBase);
     case IHEX_START_SEGMENT:
     case IHEX_START_LINEAR: return SkipStartRecord(count);
     default: return PARSE_COUNT_EXHAUSTED;
     }
+}
+
+int CIhexFileRead::StoreAt(const ParseState& state, uint32_t offset, const uint8_t* bytes,
+                           uint32_t count) {
+    const uint32_t base = BaseOf(state.linearBase, state.segmentBase);
+    // In segment addressing an offset stays within its segment: a record that runs past FFFF
+    // goes on at the segment's start, as the format defines it (and srec_cat reads it).
+    if (state.segmentMode && offset + count > kSegmentSize) {
+        const uint32_t first = kSegmentSize - offset;
+        if (int result = StoreDecodedRecord(base + offset, bytes, first))
+            return result;
+        return StoreDecodedRecord(base, bytes + first, count - first);
+    }
+    return StoreDecodedRecord(base + offset, bytes, count);
 }
 
 int CIhexFileRead::ReadAddressRecord(uint32_t& base) {

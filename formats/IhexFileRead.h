@@ -1,6 +1,8 @@
 #pragma once
 // Reader of Intel hexadecimal files (format 6): records ":LLAAAATT<data>CC" of data (00), end
 // of file (01), extended segment (02) and linear (04) addresses and start addresses (03, 05).
+// Both bases add to a record's offset; while a segment address was the last given, an offset
+// past FFFF wraps to the start of its segment, under a linear address it runs on.
 
 #include "formats/RecordFileRead.h"
 
@@ -9,6 +11,8 @@ public:
     CIhexFileRead(CObjFile* buffer, const char* path);
 
     int ParsePages(int firstPage, int secondPage) override;
+    // How Intel hex records are framed, with the case rule of the user's settings.
+    static RecordGrammar Grammar();
     // The options from "File Formats"\"Intel Hex"; a value other than 0 or 1 takes its
     // default.
     void LoadPreferences();
@@ -20,6 +24,9 @@ private:
     struct ParseState {
         uint32_t segmentBase = 0;
         uint32_t linearBase = 0;
+        // The last address record was an extended segment address (02): offsets wrap within
+        // their segment.
+        bool segmentMode = false;
         bool endSeen = false;
         bool zeroLengthSeen = false;
     };
@@ -35,6 +42,9 @@ private:
     bool TakePlainRecords(ParseState& state);
 #endif
     int ParseRecord(ParseState& state);
+    // A data record's count bytes from offset, decoded and counted in the record sum with its
+    // checksum, stored where the addressing puts them.
+    int StoreAt(const ParseState& state, uint32_t offset, const uint8_t* bytes, uint32_t count);
     // An extended linear address record, its head "02000004" seen in the block, read whole from
     // the block, its ParseResult in result; false, with nothing read, when the block does not
     // hold it whole in upper-case digits.

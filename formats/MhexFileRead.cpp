@@ -2,10 +2,19 @@
 
 #include "buffer/FileParams.h"
 #include "buffer/ObjFile.h"
+#include "formats/FormatRules.h"
+#include "platform/StringTable.h"
+#include "platform/TextUtil.h"
 
 namespace {
 constexpr uint32_t IDS_OPENED_AS_MOTOROLA = 7006;
+constexpr uint8_t kMark = 'S';
+// Bytes of a record beyond its count: the count itself.
+constexpr uint32_t kRecordExtra = 1;
 } // namespace
+
+// Lower-case digits are read whatever "LowCasOk" says.
+RecordGrammar CMhexFileRead::Grammar() { return {kMark, true, kRecordExtra, false}; }
 
 CMhexFileRead::CMhexFileRead(CObjFile* buffer, const char* path) : CRecordFileRead(buffer, path) {
     SetFormat(FORMAT_MOTOROLA_HEX);
@@ -26,8 +35,13 @@ int CMhexFileRead::ParsePages(int firstPage, int secondPage) {
     ParseState state;
     if (int result = EndRecords(ParseRecords(state)))
         return result;
-    if (compose)
-        AppendReport(IDS_OPENED_AS_MOTOROLA, 0, state.endSeen);
+    if (compose) {
+        std::string warning;
+        if (state.countDiffers)
+            warning = Format(LoadString(IDS_INFO_RECORD_COUNT_DIFFERS).c_str(), state.countSaid,
+                             state.countRead);
+        AppendReport(IDS_OPENED_AS_MOTOROLA, 0, state.endSeen, warning);
+    }
     SetInfoComposed(1);
     // A file of no data record (a header and an end, or any text) holds nothing to program or
     // compare: never taken for an empty image.
@@ -36,17 +50,45 @@ int CMhexFileRead::ParsePages(int firstPage, int secondPage) {
 
 int CMhexFileRead::ParseRecords(ParseState& state) {
     Rewind();
-    while (!state.endSeen && SkipPast('S')) {
+    while (!state.endSeen && SkipPast(kMark)) {
         ResetRecordSum();
         int type = NextChar();
+        if (type >= '0' && type <= '9')
+            NoteRecord();
         if (type >= '1' && type <= '3') {
             if (int result = ParseDataRecord(type - '0' + 1))
                 return result;
+            ++state.dataRecords;
+        } else if (type == '5' || type == '6') {
+            CheckRecordCount(state, type - '5' + 2);
         } else if (type >= '7' && type <= '9') {
             state.endSeen = true;
         }
     }
     return PARSE_OK;
+}
+
+void CMhexFileRead::CheckRecordCount(ParseState& state, int countBytes) {
+    CRecordText& text = Text();
+    const uint64_t after = text.Position();
+    ResetRecordSum();
+    int length = 0;
+    uint32_t said = 0;
+    int checksum = 0;
+    const bool whole = ReadRecordByte(&length) == PARSE_OK && length == countBytes + 1 &&
+                       ReadRecordNumber(countBytes, &said) == PARSE_OK &&
+                       ReadRecordByte(&checksum) == PARSE_OK && RecordSumRight();
+    if (!whole) {
+        text.Restore(after);
+        return;
+    }
+    // The count holds the low 16 or 24 bits of the number of data records.
+    const uint32_t read = state.dataRecords & ((1u << (8 * countBytes)) - 1);
+    if (said != read && !state.countDiffers) {
+        state.countDiffers = true;
+        state.countSaid = said;
+        state.countRead = state.dataRecords;
+    }
 }
 
 // S1, S2 and S3: NN, an address of 2, 3 or 4 bytes, the data and the checksum.
@@ -55,7 +97,7 @@ int CMhexFileRead::ParseDataRecord(int addressBytes) {
     uint8_t record[1 + 256];
     uint32_t total = 0;
     uint32_t sum = 0;
-    if (PeekCounted(1, record, total, sum) && record[0] >= addressBytes + 1) {
+    if (PeekCounted(kRecordExtra, record, total, sum) && record[0] >= addressBytes + 1) {
         TakeCounted(total, sum);
         uint32_t address = 0;
         for (int i = 0; i < addressBytes; ++i)

@@ -11,25 +11,6 @@
 namespace {
 constexpr uint32_t IDS_CHECKSUMS_IGNORED = 7025;
 constexpr uint32_t kLongestRecord = 255;
-
-// The value of each character as a hexadecimal digit: -1 for any other character, 16 + value
-// for a lower-case letter, so a caller can refuse it.
-struct DigitTable {
-    int8_t value[256];
-    constexpr DigitTable() : value() {
-        for (int c = 0; c < 256; ++c)
-            value[c] = -1;
-        for (int c = '0'; c <= '9'; ++c)
-            value[c] = static_cast<int8_t>(c - '0');
-        for (int c = 'A'; c <= 'F'; ++c)
-            value[c] = static_cast<int8_t>(c - 'A' + 10);
-        for (int c = 'a'; c <= 'f'; ++c)
-            value[c] = static_cast<int8_t>(c - 'a' + 26);
-    }
-};
-constexpr DigitTable kDigits;
-
-int DigitValue(int c) { return c < 0 ? -1 : kDigits.value[c]; }
 } // namespace
 
 CRecordFileRead::CRecordFileRead(CObjFile* buffer, const char* path) : CObjFileRead(buffer, path) {}
@@ -40,19 +21,11 @@ void CRecordFileRead::SetRecordRules(uint8_t sumTarget, bool refuseLowerCase) {
 }
 
 int CRecordFileRead::ReadRecordByte(int* value) {
-    int high = DigitValue(NextChar());
-    int low = DigitValue(NextChar());
-    if (high < 0 || low < 0)
+    const int pair = m_Text.ReadPair(m_bRefuseLowerCase);
+    if (pair < 0)
         return PARSE_NOT_HEX;
-    if (high >= 16 || low >= 16) {
-        if (m_bRefuseLowerCase)
-            return PARSE_NOT_HEX;
-        // Lower-case letters came as 26..31; their low four bits are 10..15.
-        high &= 0x0F;
-        low &= 0x0F;
-    }
-    *value = (high << 4) | low;
-    m_nRecordSum += static_cast<uint32_t>(*value);
+    *value = pair;
+    m_nRecordSum += static_cast<uint32_t>(pair);
     return PARSE_OK;
 }
 
@@ -88,9 +61,11 @@ bool CRecordFileRead::BeginParse(int firstPage, int secondPage) {
     BeginSpan(firstPage, secondPage);
     m_bStoresDirect = IsCollecting() && GetPolarity() != POLARITY_INVERTED &&
                       GetByteSelect() != BYTESEL_ODD && GetByteSelect() != BYTESEL_EVEN;
+    m_nRecordsStart = UINT64_MAX;
     m_nRecordsEnd = 0;
     bool compose = StartComposing();
     m_bChecksumErrorIgnored = 0;
+    m_bRecordMet = false;
     SetRecordsFound(0);
     return compose;
 }
@@ -115,45 +90,38 @@ void CRecordFileRead::BeginSpan(int firstPage, int secondPage) {
 }
 
 int CRecordFileRead::EndRecords(int result) {
-    CFormatRules::WidenRange(*this, 0, m_nRecordsEnd);
+    if (m_nRecordsEnd > 0)
+        CFormatRules::WidenRange(*this, m_nRecordsStart, m_nRecordsEnd);
     return result;
 }
 
-void CRecordFileRead::Rewind() { SeekToPlace(0); }
-
-void CRecordFileRead::SeekToPlace(uint64_t position) {
-    SeekTo(position);
-    m_nBlockOffset = position;
-    m_nBlockPos = m_nBlockCount = 0;
+void CRecordFileRead::Rewind() {
+    m_Text.Rewind();
+    m_Text.Watch();
+    m_bBeforeData = true;
 }
 
-bool CRecordFileRead::FillBlock() {
-    m_nBlockOffset += m_nBlockCount;
-    m_nBlockPos = 0;
-    m_nBlockCount = ReadBlock(m_Block, kBlockSize);
-    return m_nBlockCount > 0;
-}
-
-bool CRecordFileRead::SearchPast(int mark) {
-    for (;;) {
-        const void* found = std::memchr(m_Block + m_nBlockPos, mark, m_nBlockCount - m_nBlockPos);
-        if (found) {
-            m_nBlockPos = static_cast<size_t>(static_cast<const uint8_t*>(found) - m_Block) + 1;
-            return true;
-        }
-        if (!FillBlock())
-            return false;
-    }
+int CRecordFileRead::EndWatch() {
+    m_bBeforeData = false;
+    const bool text = m_Text.TextSoFar();
+    m_Text.Unwatch();
+    return text ? PARSE_OK : PARSE_NOT_TEXT;
 }
 
 int CRecordFileRead::StoreRecord(uint32_t address, uint32_t count, const uint8_t* decoded) {
+    // A binary image or an archive that holds a line like a record is not a file of records.
+    if (m_bBeforeData)
+        if (int result = EndWatch())
+            return result;
     uint64_t end = static_cast<uint64_t>(address) + count;
     if (end > CFormatRules::kAddressSpace)
         return PastAddressSpace(address);
     // The range grows from 0 to the highest end seen; it is widened once, when the records end.
     // A record of no data marks no byte, so it widens nothing.
-    if (count > 0)
+    if (count > 0) {
+        m_nRecordsStart = std::min<uint64_t>(m_nRecordsStart, address);
         m_nRecordsEnd = std::max(m_nRecordsEnd, end);
+    }
     bool alternate = GetByteSelect() == BYTESEL_ODD || GetByteSelect() == BYTESEL_EVEN;
     SetRecordsFound(1);
     if (alternate) {
@@ -185,26 +153,24 @@ int CRecordFileRead::StoreRecord(uint32_t address, uint32_t count, const uint8_t
 
 bool CRecordFileRead::PeekCounted(uint32_t extra, uint8_t* bytes, uint32_t& total,
                                   uint32_t& sum) const {
-    const size_t left = m_nBlockCount - m_nBlockPos;
+    const size_t left = m_Text.BlockLeft();
     if (left < 2)
         return false;
-    const uint8_t* text = m_Block + m_nBlockPos;
-    const int high = kDigits.value[text[0]];
-    const int low = kDigits.value[text[1]];
+    const uint8_t* text = m_Text.BlockText();
+    const int high = kRecordDigits.value[text[0]];
+    const int low = kRecordDigits.value[text[1]];
     if (high < 0 || low < 0 || high >= 16 || low >= 16)
         return false;
     total = static_cast<uint32_t>(high << 4 | low) + extra;
     sum = 0;
-    return left >= 2 * size_t{total} &&
-           DecodeUpperHex(text, total, bytes, sum, kBlockSize - m_nBlockPos);
+    return left >= 2 * size_t{total} && DecodeUpperHex(text, total, bytes, sum, m_Text.BlockRoom());
 }
 
 bool CRecordFileRead::DecodeInBlock(uint8_t* bytes, uint32_t count) {
-    if (m_nBlockCount - m_nBlockPos < 2 * size_t{count} ||
-        !DecodeUpperHex(m_Block + m_nBlockPos, count, bytes, m_nRecordSum,
-                        kBlockSize - m_nBlockPos))
+    if (m_Text.BlockLeft() < 2 * size_t{count} ||
+        !DecodeUpperHex(m_Text.BlockText(), count, bytes, m_nRecordSum, m_Text.BlockRoom()))
         return false;
-    m_nBlockPos += 2 * size_t{count};
+    m_Text.SkipInBlock(2 * size_t{count});
     return true;
 }
 
@@ -233,8 +199,12 @@ void CRecordFileRead::StoreData(const uint8_t* bytes, uint32_t address, uint32_t
     uint8_t* mask = GetMaskBuffer();
     uint32_t at = m_nSpanOffset + static_cast<uint32_t>(address - m_nSpanStart);
     for (uint32_t i = 0; i < count; ++i, ++at) {
-        data[at] = bytes[i] ^ invert;
-        mask[at / 8] |= static_cast<uint8_t>(1u << (at % 8));
+        const auto bit = static_cast<uint8_t>(1u << (at % 8));
+        const uint8_t value = bytes[i] ^ invert;
+        if (mask[at / 8] & bit)
+            NoteRewrite(data[at], value);
+        data[at] = value;
+        mask[at / 8] |= bit;
     }
 }
 
@@ -243,18 +213,29 @@ void CRecordFileRead::AppendWarning(uint32_t id) {
     ReportResult(2);
 }
 
-void CRecordFileRead::AppendReport(uint32_t openedAs, uint32_t note, bool endSeen) {
-    GetBuffer()->AppendDescription(openedAs);
+void CRecordFileRead::AppendReport(uint32_t openedAs, uint32_t note, bool endSeen,
+                                   const std::string& warning) {
+    CObjFile* buffer = GetBuffer();
+    buffer->AppendDescription(openedAs);
     if (!GetRecordsFound()) {
-        AppendWarning(IDS_INFO_NO_RECORD);
+        // Records that all match the format but give no byte (a header, a count, an end) are
+        // no mismatch: the file is said to hold no data.
+        AppendWarning(m_bRecordMet ? IDS_INFO_NO_DATA_RECORD : IDS_INFO_NO_RECORD);
     } else {
         CFormatRules::RangeWarning(*this);
         if (note != 0)
             AppendWarning(note);
+        if (!warning.empty()) {
+            buffer->AppendDescriptionText(warning.c_str());
+            ReportResult(2);
+        }
         if (!endSeen)
             AppendWarning(IDS_INFO_NO_END_RECORD);
     }
     if (m_bChecksumErrorIgnored)
         AppendWarning(IDS_CHECKSUMS_IGNORED);
-    CFormatRules::AppendStartOfFile(*this, CFormatRules::kStartOfFileChars);
+    // The start of the text as the reader read it, also of a file in UTF-16.
+    buffer->AppendDescription(IDS_INFO_START_AS_TEXT);
+    buffer->AppendDescriptionText(m_Text.Head(CFormatRules::kStartOfFileChars).c_str());
+    buffer->AppendDescriptionText("...\r\n");
 }

@@ -7,11 +7,13 @@
 
 #include "buffer/HexText.h"
 #include "buffer/ObjFileRead.h"
+#include "formats/RecordText.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 class CRecordFileRead : public CObjFileRead {
 public:
@@ -27,9 +29,9 @@ public:
     int ReadRecordNumber(int bytes, uint32_t* value);
     // 0 when the low byte of the record sum is what the format wants; otherwise, unless
     // checksum errors are to be ignored, text 7026 in the file information and 6.
-    int CheckRecordSum() {
-        return (m_nRecordSum & 0xFF) == m_nSumTarget ? PARSE_OK : RecordSumMissed();
-    }
+    int CheckRecordSum() { return RecordSumRight() ? PARSE_OK : RecordSumMissed(); }
+    // The low byte of the record sum is what the format wants.
+    bool RecordSumRight() const { return (m_nRecordSum & 0xFF) == m_nSumTarget; }
 
     // "CsErrOk": a checksum error is counted and ignored.
     int m_nCsErrOk = 0;
@@ -51,27 +53,18 @@ protected:
     // Ends the records of a parse, however it ended (result): the buffer's range takes in
     // every data record read, from 0 to the highest end. Gives back result.
     int EndRecords(int result);
-    // Starts reading the source from its beginning.
+    // Starts reading the source from its beginning. Until the first data record every
+    // character is watched: one that no text holds before it refuses the file (PARSE_NOT_TEXT).
     void Rewind();
     // The next character of the source, -1 at its end.
-    int NextChar() {
-        if (m_nBlockPos == m_nBlockCount && !FillBlock())
-            return -1;
-        return m_Block[m_nBlockPos++];
-    }
+    int NextChar() { return m_Text.NextChar(); }
     // Reads up to and including the next mark; false at end of input.
-    bool SkipPast(int mark) {
-        // Records mostly follow each other after a line end: the mark is looked for there
-        // first.
-        const size_t near = std::min(m_nBlockPos + 3, m_nBlockCount);
-        for (size_t at = m_nBlockPos; at < near; ++at) {
-            if (m_Block[at] == mark) {
-                m_nBlockPos = at + 1;
-                return true;
-            }
-        }
-        return SearchPast(mark);
-    }
+    bool SkipPast(int mark) { return m_Text.SkipPast(mark); }
+    // A mark that starts a record of the format was met (not only text that holds the mark):
+    // a file of such records and no data record holds no data, which the information says.
+    void NoteRecord() { m_bRecordMet = true; }
+    // The text the records are read from, for a parser that looks ahead and goes back.
+    CRecordText& Text() { return m_Text; }
 
     // The count data bytes of a record that loads at address, read from the source and
     // stored; with byte select 0 or 1 the record's checksum is then read and tested, and a
@@ -93,56 +86,56 @@ protected:
     bool PeekCounted(uint32_t extra, uint8_t* bytes, uint32_t& total, uint32_t& sum) const;
     // Whether the text at the block position starts with these eight characters.
     bool TextStartsWith(const char (&head)[9]) const {
-        return m_nBlockCount - m_nBlockPos >= 8 && std::memcmp(m_Block + m_nBlockPos, head, 8) == 0;
+        return m_Text.BlockLeft() >= 8 && std::memcmp(m_Text.BlockText(), head, 8) == 0;
     }
     // count bytes (at most four) decoded from the block after its next skip characters,
     // without taking them: into bytes, their sum added to sum. False when the block holds fewer
     // than skip + 8 characters more or a character is not an upper-case digit.
     bool PeekShort(size_t skip, uint8_t* bytes, uint32_t count, uint32_t& sum) const {
-        return m_nBlockCount - m_nBlockPos >= skip + 8 &&
-               DecodeUpperHexShort(m_Block + m_nBlockPos + skip, count, bytes, sum);
+        return m_Text.BlockLeft() >= skip + 8 &&
+               DecodeUpperHexShort(m_Text.BlockText() + skip, count, bytes, sum);
     }
     // Takes the record bytes peeked, adding their sum to the record sum.
     void TakeCounted(uint32_t total, uint32_t sum) {
-        m_nBlockPos += 2 * size_t{total};
+        m_Text.SkipInBlock(2 * size_t{total});
         m_nRecordSum += sum;
     }
     // The characters of the block from the read position on, and how many there are, for a
     // parser that scans records there itself; it passes them with SkipInBlock.
-    const uint8_t* BlockText() const { return m_Block + m_nBlockPos; }
-    size_t BlockLeft() const { return m_nBlockCount - m_nBlockPos; }
-    void SkipInBlock(size_t count) { m_nBlockPos += count; }
+    const uint8_t* BlockText() const { return m_Text.BlockText(); }
+    size_t BlockLeft() const { return m_Text.BlockLeft(); }
+    void SkipInBlock(size_t count) { m_Text.SkipInBlock(count); }
+    // No data record is read yet: the characters before it are still watched.
+    bool BeforeData() const { return m_bBeforeData; }
     // Whether this parse's data records go to the page store as they are: the one pass, every
     // byte, none inverted. Set as the parse begins.
     bool StoresDirect() const { return m_bStoresDirect; }
     // A data record read whole, its checksum right, ending within the address space, stored as
-    // StoreDecodedRecord stores it while the parse stores directly.
+    // StoreDecodedRecord stores it while the parse stores directly; never the first data
+    // record of the file (BeforeData).
     void StoreDirect(uint32_t address, const uint8_t* bytes, uint32_t count) {
-        if (count > 0)
+        if (count > 0) {
+            m_nRecordsStart = std::min<uint64_t>(m_nRecordsStart, address);
             m_nRecordsEnd = std::max(m_nRecordsEnd, uint64_t{address} + count);
+        }
         SetRecordsFound(1);
         StoreRun(bytes, count, address, true, true);
     }
-    // The file information a parse composes: the text openedAs; 7029 when no record was
-    // found, else the range warning, the note (none when 0) and 7022 when no end record was
-    // seen; 7025 when checksum errors were ignored; then the start of the source. Each but
-    // openedAs and the start of the source with the warning state.
-    void AppendReport(uint32_t openedAs, uint32_t note, bool endSeen);
+    // The file information a parse composes: the text openedAs; when no data record was
+    // found, 7029 (or, where records of the format were met, that none of them holds data),
+    // else the range warning, the note (none when 0), the warning (none when empty) and 7022
+    // when no end record was seen; 7025 when checksum errors were ignored; then the start of
+    // the text. Each but openedAs and the start of the text with the warning state.
+    void AppendReport(uint32_t openedAs, uint32_t note, bool endSeen,
+                      const std::string& warning = std::string());
 
 private:
-    // Records are read from large blocks of the source, scanned in place.
-    static constexpr size_t kBlockSize = 0x10000;
-
     // Notes the buffer span that the page pair being produced covers.
     void BeginSpan(int firstPage, int secondPage);
     // A text of the file information with the warning state.
     void AppendWarning(uint32_t id);
-    bool FillBlock();
-    // SkipPast beyond the next few characters.
-    bool SearchPast(int mark);
     // CheckRecordSum when the sum is not what the format wants.
     int RecordSumMissed();
-    void SeekToPlace(uint64_t position);
     // A record's data into the window, outside the one pass.
     void StoreData(const uint8_t* bytes, uint32_t address, uint32_t count);
     // StoreDataRecord, reading the data and checksum here when decoded is null.
@@ -150,13 +143,16 @@ private:
     // count bytes of upper-case digit pairs held whole in the block, added to the record sum;
     // false, reading nothing, when the block ends first or any other character comes.
     bool DecodeInBlock(uint8_t* bytes, uint32_t count);
+    // The first data record is met: PARSE_NOT_TEXT when a character before it was no text.
+    int EndWatch();
 
-    uint8_t m_Block[kBlockSize] = {};
-    size_t m_nBlockPos = 0;
-    size_t m_nBlockCount = 0;
-    uint64_t m_nBlockOffset = 0; // source position of the block's first byte
+    // Records are read from large blocks of the source's text, scanned in place.
+    CRecordText m_Text{*this};
+    bool m_bBeforeData = false;
+    bool m_bRecordMet = false;
 
-    // The highest end of a data record this parse has read.
+    // The lowest start and the highest end of a data record this parse has read.
+    uint64_t m_nRecordsStart = UINT64_MAX;
     uint64_t m_nRecordsEnd = 0;
     uint32_t m_nRecordSum = 0;
     uint8_t m_nSumTarget = 0;

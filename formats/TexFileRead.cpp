@@ -15,6 +15,8 @@ enum TagKind {
     TAG_LOAD,     // load address of the next data word
     TAG_IGNORED,  // a word read and ignored
     TAG_DATA,     // an absolute data word
+    TAG_BYTE,     // an absolute data byte
+    TAG_NAME,     // the program's name: its length (of the whole field) and its characters
     TAG_CHECKSUM, // closes the record's sum
     TAG_END_RECORD,
     TAG_END_MODULE,
@@ -57,6 +59,8 @@ Tag TagOf(int c) {
     case 'B':
     case 'C':
     case 'T': return {TAG_DATA, 4};
+    case '*': return {TAG_BYTE, 2};
+    case 'K': return {TAG_NAME, 4};
     case '7': return {TAG_CHECKSUM, 4};
     case 'F': return {TAG_END_RECORD, 0};
     case ':': return {TAG_END_MODULE, 0};
@@ -164,7 +168,9 @@ int CTexFileRead::ParseTag(int c, ParseState& state, bool wantFirst, bool wantSe
         state.loadAddress = word;
         return PARSE_OK;
     case TAG_IGNORED: return ReadHexWord(&word);
-    case TAG_DATA: return ReadDataWord(state, wantFirst, wantSecond);
+    case TAG_DATA: return ReadData(state, 2, wantFirst, wantSecond);
+    case TAG_BYTE: return ReadData(state, 1, wantFirst, wantSecond);
+    case TAG_NAME: return SkipName();
     case TAG_CHECKSUM: return CheckRecordChecksum();
     case TAG_END_RECORD: return EndRecord(state);
     case TAG_END_MODULE: state.ended = true; return PARSE_OK;
@@ -172,18 +178,35 @@ int CTexFileRead::ParseTag(int c, ParseState& state, bool wantFirst, bool wantSe
     return PARSE_OK;
 }
 
-int CTexFileRead::ReadDataWord(ParseState& state, bool wantFirst, bool wantSecond) {
-    if (int r = CFormatRules::WidenRange(*this, state.loadAddress, uint64_t{state.loadAddress} + 2))
+int CTexFileRead::ReadData(ParseState& state, uint32_t count, bool wantFirst, bool wantSecond) {
+    if (int r =
+            CFormatRules::WidenRange(*this, state.loadAddress, uint64_t{state.loadAddress} + count))
         return r;
-    unsigned high = 0, low = 0;
-    if (int r = ReadHexByte(&high))
-        return r;
-    if (int r = ReadHexByte(&low))
-        return r;
-    StoreByte(static_cast<uint8_t>(high), state.loadAddress, wantFirst, wantSecond);
-    StoreByte(static_cast<uint8_t>(low), state.loadAddress + 1, wantFirst, wantSecond);
-    state.loadAddress += 2;
+    for (uint32_t i = 0; i < count; ++i) {
+        unsigned value = 0;
+        if (int r = ReadHexByte(&value))
+            return r;
+        StoreByte(static_cast<uint8_t>(value), state.loadAddress + i, wantFirst, wantSecond);
+    }
+    state.loadAddress += count;
     SetRecordsFound(1);
+    return PARSE_OK;
+}
+
+int CTexFileRead::SkipName() {
+    // The length counts the whole field: the tag, its four digits and the name.
+    unsigned length = 0;
+    if (int r = ReadHexWord(&length))
+        return r;
+    if (length < 5)
+        return PARSE_NOT_THIS_FORMAT;
+    for (unsigned i = 5; i < length; ++i) {
+        int c = 0;
+        if (int r = ReadChar(&c))
+            return r;
+        if (c == '\r' || c == '\n' || c == 0)
+            return PARSE_NOT_THIS_FORMAT;
+    }
     return PARSE_OK;
 }
 

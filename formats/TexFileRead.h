@@ -1,8 +1,9 @@
 #pragma once
 // Reader of Texas Instruments tagged object files (format 16): records of tagged fields, each
 // closed by a checksum field "7" (the 16-bit two's complement of the sum of the record's
-// character codes) and "F"; the module ends with ":". Absolute data words ("B", "C", "T") load
-// from the address of the last "9" field; relocatable content is refused or warned about.
+// character codes) and "F"; the module ends with ":". Absolute data words ("B", "C", "T") and
+// bytes ("*") load from the address of the last "9" field; the program's name ("K") is passed
+// over; relocatable content is refused or warned about.
 
 #include "buffer/ObjFileRead.h"
 
@@ -35,7 +36,10 @@ private:
     };
 
     int ParseTag(int tag, ParseState& state, bool wantFirst, bool wantSecond);
-    int ReadDataWord(ParseState& state, bool wantFirst, bool wantSecond);
+    // count data bytes ("B", "C" and "T" two, "*" one) at the load address, which moves on.
+    int ReadData(ParseState& state, uint32_t count, bool wantFirst, bool wantSecond);
+    // The program's name ("K"): its length, then as many characters as it says are left.
+    int SkipName();
     int EndRecord(ParseState& state);
 
     uint32_t m_nCharSum = 0;

@@ -37,13 +37,17 @@ TEST_F(FreeFormatTest, NumbersLoad) {
     }
 }
 
+// Said as what it is: a number no byte holds, never a file too big for memory.
 TEST_F(FreeFormatTest, NumbersAbove255AreRefused) {
     for (auto [format, text] : {std::pair{12, "1 256"}, {11, "01 100"}, {11, "0102"}}) {
         m_ui.boxes.clear();
         EXPECT_EQ(Load(format, text), READ_ERROR) << text;
         ASSERT_EQ(Errors().size(), 1u);
-        EXPECT_TRUE(IsAboutSource(Errors()[0], LoadString(IDS_FILE_TOO_BIG_FOR_BUFFER)))
+        EXPECT_TRUE(IsAboutSource(Errors()[0], LoadString(IDS_FORMAT_NOT_AS_SELECTED)))
             << Errors()[0];
+        EXPECT_NE(Errors()[0].find(LoadString(IDS_CAUSE_NUMBER_PAST_BYTE)), std::string::npos)
+            << Errors()[0];
+        EXPECT_EQ(Errors()[0].find(LoadString(IDS_FILE_TOO_BIG_FOR_BUFFER)), std::string::npos);
     }
 }
 

@@ -159,6 +159,15 @@ TEST_F(HoltekTest, SavedAsIntelHex) {
     EXPECT_EQ(ReadFileText(Path("source.in")), vendorFile);
     EXPECT_EQ(ReadFileText(SavedPath("maker.otp")), vendorFile);
     EXPECT_TRUE(std::filesystem::is_symlink(SavedPath("link.hex")));
+    // Another name of the file read is refused as that file, and the message names both.
+    std::filesystem::create_hard_link(Path("source.in"), SavedPath("twin.hex"));
+    m_ui.boxes.clear();
+    EXPECT_FALSE(m_buffer->Save(SavedPath("twin.hex").c_str()));
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find(SavedPath("twin.hex") + " is another name of " + Path("source.in")),
+              std::string::npos)
+        << Errors()[0];
+    EXPECT_EQ(ReadFileText(SavedPath("twin.hex")), vendorFile);
     m_ui.boxes.clear();
     ASSERT_TRUE(Save(5, text));
     // The odd count's last byte lands at address 3, past a hole at 2.

@@ -227,8 +227,8 @@ std::vector<ReadCase> IntelCases() {
          {},
          1,
          0,
-         {IDS_INFO_OPENED_AS_INTEL_HEX, IDS_INFO_NO_RECORD, IDS_INFO_START_AS_TEXT},
-         {IDS_INFO_NO_END_RECORD}},
+         {IDS_INFO_OPENED_AS_INTEL_HEX, IDS_INFO_NO_DATA_RECORD, IDS_INFO_START_AS_TEXT},
+         {IDS_INFO_NO_END_RECORD, IDS_INFO_NO_RECORD}},
         {"LongRecordChecksumErrorStopsTheRead",
          IntelRecord(0, 0, long0) + Spoiled(long32) + kIntelEnd,
          {},
@@ -312,8 +312,9 @@ TEST_F(IhexReadDetailTest, FileWithOnlyAnEndRecordHasNoRangeAndShowsNoBox) {
     EXPECT_NE(buffer.GetReader()->GetAddressRange(&low, &high), READ_OPEN);
     EXPECT_FALSE(buffer.IsRangeValid());
     EXPECT_TRUE(m_ui.boxes.empty());
-    // The information explains, then shows the start of the file.
-    std::string expected = Text(IDS_INFO_OPENED_AS_INTEL_HEX) + Text(IDS_INFO_NO_RECORD) +
+    // The information explains (its record matches the format, it holds no data), then shows
+    // the start of the file.
+    std::string expected = Text(IDS_INFO_OPENED_AS_INTEL_HEX) + Text(IDS_INFO_NO_DATA_RECORD) +
                            Text(IDS_INFO_START_AS_TEXT) + kIntelEnd + "...\r\n";
     EXPECT_EQ(Description(), expected);
 }
@@ -398,6 +399,8 @@ struct OffsetCase {
     bool rangeValid;
     uint32_t high;
     Piece expect;
+    // The offset leaves data out, which the information warns of.
+    bool hides;
 };
 
 void PrintTo(const OffsetCase& c, std::ostream* os) { *os << c.name; }
@@ -415,7 +418,8 @@ TEST_P(IhexFileAddressTest, BytesBelowTheOffsetAreDropped) {
     if (c.rangeValid) {
         EXPECT_EQ(high, c.high);
         EXPECT_EQ(Bytes(c.expect.address, c.expect.bytes.size()), c.expect.bytes);
-        EXPECT_NE(Description().find(Text(IDS_INFO_SETTINGS_HIDE_PART)), std::string::npos);
+        EXPECT_EQ(Description().find(Text(IDS_INFO_SETTINGS_HIDE_PART)) != std::string::npos,
+                  c.hides);
     } else {
         EXPECT_NE(Description().find(Text(IDS_INFO_NOTHING_IN_RANGE)), std::string::npos);
         EXPECT_TRUE(m_ui.boxes.empty());
@@ -424,13 +428,17 @@ TEST_P(IhexFileAddressTest, BytesBelowTheOffsetAreDropped) {
 
 INSTANTIATE_TEST_SUITE_P(
     Offsets, IhexFileAddressTest,
-    ::testing::Values(
-        OffsetCase{
-            "RecordBelowTheOffset", IntelRecord(0, 0, Counting(16)) + kIntelEnd, false, 0, {}},
-        OffsetCase{"RecordAcrossTheOffset", IntelRecord(0, 0xF8, Counting(16)) + kIntelEnd, true, 7,
-                   Piece{0, Tail(Counting(16), 8)}},
-        OffsetCase{"RecordAboveTheOffset", IntelRecord(0, 0x180, k1234) + kIntelEnd, true, 0x83,
-                   Piece{0x80, k1234}}),
+    ::testing::Values(OffsetCase{"RecordBelowTheOffset",
+                                 IntelRecord(0, 0, Counting(16)) + kIntelEnd,
+                                 false,
+                                 0,
+                                 {},
+                                 true},
+                      OffsetCase{"RecordAcrossTheOffset",
+                                 IntelRecord(0, 0xF8, Counting(16)) + kIntelEnd, true, 7,
+                                 Piece{0, Tail(Counting(16), 8)}, true},
+                      OffsetCase{"RecordAboveTheOffset", IntelRecord(0, 0x180, k1234) + kIntelEnd,
+                                 true, 0x83, Piece{0x80, k1234}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

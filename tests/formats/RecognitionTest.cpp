@@ -9,6 +9,16 @@
 
 namespace {
 
+// The text in UTF-16, low byte first, after its byte-order mark.
+std::string Utf16LittleEndian(const std::string& text) {
+    std::string units = "\xFF\xFE";
+    for (char c : text) {
+        units += c;
+        units += '\0';
+    }
+    return units;
+}
+
 std::string Bytes(std::initializer_list<int> values) {
     std::string text;
     for (int v : values)
@@ -107,6 +117,28 @@ std::vector<SniffCase> Cases() {
          {FormatReport(IDS_FORMAT_NAME_MOTOROLA_HEX)},
          true,
          {}},
+        // Records are what their readers read: any line ends, UTF-16 after its mark, text
+        // before them; never a line of records after bytes no text holds.
+        {"SRecordsWithCarriageReturnLines",
+         "S00600004844521C\rS107000001020304EE\rS9030000FC\r",
+         {FormatReport(IDS_FORMAT_NAME_MOTOROLA_HEX)},
+         true,
+         {}},
+        {"IntelHexInUtf16",
+         Utf16LittleEndian(":00000001FF\r\n"),
+         {FormatReport(IDS_FORMAT_NAME_INTEL_HEX)},
+         true,
+         {}},
+        {"IntelHexAfterACommentHoldingATime",
+         "; made 2026-12-17 12:00:00\r\n:0400000001020304F2\r\n",
+         {FormatReport(IDS_FORMAT_NAME_INTEL_HEX)},
+         true,
+         {}},
+        {"ARecordLineAfterBytesNoTextHolds",
+         Bytes({0x7F, 0x45, 0x4C, 0x46, 0x00, 0x0A}) + ":0400000001020304F2\r\n",
+         {},
+         false,
+         {Text(IDS_FORMAT_NAME_INTEL_HEX)}},
         {"CapitalSAndALetterIsNoSRecord",
          "Sample text\r\n",
          {Text(IDS_INFO_TEXT_FILE)},

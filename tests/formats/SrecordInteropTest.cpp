@@ -203,4 +203,95 @@ TEST_F(SrecordBinaryTest, SrecordReadsTheBinaryQelWrites) {
     EXPECT_EQ(ReadWithSrecord(Path("qel.bin"), "-binary"), expected);
 }
 
+// Files where a reader could depart from its format's definition: an Intel hex offset that
+// runs past FFFF in segment addressing (it wraps within the segment; in linear addressing it
+// runs on), extended Tektronix addresses of every length the length digit allows, TI-Tagged
+// data bytes ("*") and program names ("K"). Qel loads what srec_cat, an independent reader,
+// makes of each, byte for byte.
+class SrecordDefinitionTest : public SrecordInteropTest {
+protected:
+    // The defined bytes of the open document's range.
+    std::map<uint32_t, uint8_t> Loaded() {
+        std::map<uint32_t, uint8_t> bytes;
+        CObjFile& buffer = m_doc->GetObjFile();
+        if (!buffer.IsRangeValid())
+            return bytes;
+        for (uint64_t a = buffer.GetLowAddress(); a <= buffer.GetHighAddress(); ++a) {
+            int defined = 0;
+            const uint8_t value = buffer.GetByte(static_cast<uint32_t>(a), &defined);
+            if (defined)
+                bytes[static_cast<uint32_t>(a)] = value;
+        }
+        return bytes;
+    }
+
+    void ExpectAsSrecord(const std::string& text, int format, const char* srecordName) {
+        WriteFileText(Path("in.dat"), text);
+        const std::map<uint32_t, uint8_t> expected = ReadWithSrecord(Path("in.dat"), srecordName);
+        ASSERT_FALSE(expected.empty());
+        OpenPath(Path("in.dat"), format);
+        EXPECT_EQ(ReadState(), READ_OPEN);
+        EXPECT_TRUE(m_ui.Errors().empty()) << m_ui.Errors().front();
+        EXPECT_EQ(Loaded(), expected);
+    }
+};
+
+// An extended Tektronix record: its length, type, nibble checksum, address length and address,
+// and data.
+std::string ExtendedTekRecord(int type, const std::string& address,
+                              const std::vector<uint8_t>& data) {
+    std::string rest = std::string(1, "0123456789ABCDEF"[address.size()]) + address;
+    for (uint8_t b : data)
+        rest += HexByte(b);
+    const std::string length = HexByte(static_cast<uint32_t>(rest.size() + 5));
+    const std::string type_ = std::string(1, static_cast<char>('0' + type));
+    unsigned sum = 0;
+    for (char c : length + type_ + rest)
+        sum += static_cast<unsigned>(std::stoi(std::string(1, c), nullptr, 16));
+    return "%" + length + type_ + HexByte(sum & 0xFF) + rest + "\r\n";
+}
+
+// A TI-Tagged record of the fields given, closed by its checksum.
+std::string TiTaggedRecord(const std::string& fields) {
+    unsigned sum = 0;
+    for (char c : fields + "7")
+        sum += static_cast<uint8_t>(c);
+    std::string check = HexByte(((0x10000 - sum) >> 8) & 0xFF) + HexByte((0x10000 - sum) & 0xFF);
+    return fields + "7" + check + "F\r\n";
+}
+
+TEST_F(SrecordDefinitionTest, IntelHexOffsetsWrapInTheirSegmentOnly) {
+    const std::vector<uint8_t> stars(32, 0x2A);
+    // The record runs from offset FFFD: three bytes at the segment's top, the rest from its
+    // start.
+    ExpectAsSrecord(IntelRecord(2, 0, {0x10, 0x00}) + IntelRecord(0, 0xFFFD, stars) +
+                        IntelRecord(3, 0, {0, 0, 0, 0}) + kIntelEnd,
+                    FORMAT_INTEL_HEX, "-intel");
+    EXPECT_TRUE(AllDefined(0x1FFFD, 3));
+    EXPECT_TRUE(AllDefined(0x10000, 29));
+    EXPECT_TRUE(NoneDefined(0x20000, 1));
+    ExpectAsSrecord(IntelRecord(4, 0, {0x00, 0x01}) + IntelRecord(0, 0xFFFD, stars) + kIntelEnd,
+                    FORMAT_INTEL_HEX, "-intel");
+    EXPECT_TRUE(AllDefined(0x1FFFD, 32));
+}
+
+TEST_F(SrecordDefinitionTest, ExtendedTektronixAddressesHaveTheDigitsTheirLengthSays) {
+    // Low addresses, so that the range stays small: the digits count, not the value.
+    for (const char* address :
+         {"5", "10", "100", "0123", "00ABC", "000123", "0001234", "0000ABCD"}) {
+        SCOPED_TRACE(address);
+        ExpectAsSrecord(ExtendedTekRecord(6, address, Counting(6, 1)) +
+                            ExtendedTekRecord(8, "0000", {}),
+                        FORMAT_EXT_TEKTRONIX, "-tektronix-extended");
+    }
+}
+
+TEST_F(SrecordDefinitionTest, TiTaggedDataBytesAndProgramNamesAreRead) {
+    ExpectAsSrecord(TiTaggedRecord("K0009PROG90100B1122B3344*55") + TiTaggedRecord("*66B7788") +
+                        ":\r\n",
+                    FORMAT_TEXAS_TAGS, "-ti-tagged");
+    EXPECT_EQ(Bytes(0x100, 9),
+              (std::vector<uint8_t>{0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0xFF}));
+}
+
 } // namespace

@@ -60,7 +60,7 @@ TEST_F(TekHexTest, MalformedFilesAreRefused) {
         {17, "/01000203123"},                         // cut inside a record
         {18, "%1061960001001234\r\n%0A81640000\r\n"}, // checksum
         {18, "%1051860001001234\r\n%0A81640000\r\n"}, // unknown record type
-        {18, "%1061850001001234\r\n%0A81640000\r\n"}, // address length 5
+        {18, "%1061850001001234\r\n%0A81640000\r\n"}, // an odd count of data digits
         {18, "%10618600010012G4\r\n%0A81640000\r\n"}, // not a digit
     };
     for (const Case& c : cases) {
@@ -92,6 +92,17 @@ TEST_F(TekHexTest, ExtendedAddressesOfFourSixAndEightDigits) {
     ASSERT_EQ(Load(18, "%0C61C4012012\r\n%1261E8000120001234\r\n%0A81640000\r\n"), READ_OPEN);
     ByteMap expected = Join(BytesAt(0x120, {0x12}), BytesAt(0x12000, {0x12, 0x34}));
     EXPECT_EQ(Defined(0, 0x12001), expected);
+}
+
+// The length digit counts the address's digits, 1 to F: three digits, and eleven whose value
+// still fits the address space, load; a length of 0, and a value past FFFFFFFF, do not.
+TEST_F(TekHexTest, ExtendedAddressesHaveTheDigitsTheirLengthSays) {
+    ASSERT_EQ(Load(18, "%0B61D312312\r\n%1361FB0000000012034\r\n%0A81640000\r\n"), READ_OPEN);
+    EXPECT_EQ(Defined(0, 0x123), Join(BytesAt(0x120, {0x34}), BytesAt(0x123, {0x12})));
+    EXPECT_EQ(Load(18, "%08611012\r\n%0A81640000\r\n"), READ_ERROR);
+    EXPECT_EQ(Load(18, "%12617A100000000012\r\n%0A81640000\r\n"), READ_ERROR);
+    ASSERT_EQ(Errors().size(), 2u);
+    EXPECT_NE(Errors()[1].find("1000000000 in"), std::string::npos) << Errors()[1];
 }
 
 TEST_F(TekHexTest, FileInformationShowsTheStartOfTheFile) {

@@ -83,11 +83,16 @@ TEST_F(TexTagTest, PossiblyRelocatableFieldsWarnOnceAndLoad) {
 
 TEST_F(TexTagTest, FileInformation) {
     std::string text = Record("90100B1234") + ":\r\n";
-    ASSERT_EQ(Load(16, text, {0, 0, 0x80}), READ_OPEN);
+    // A file address that leaves out the byte at 0x100 hides part of the file; one below all
+    // the data hides nothing, and no warning says it does.
+    ASSERT_EQ(Load(16, text, {0, 0, 0x101}), READ_OPEN);
     std::string description = Description();
     EXPECT_NE(description.find(LoadString(IDS_INFO_SETTINGS_HIDE_PART)), std::string::npos);
     std::string tail = LoadString(IDS_INFO_START_AS_TEXT) + text + "...\r\n";
     EXPECT_EQ(description.substr(description.size() - tail.size()), tail);
+    ASSERT_EQ(Load(16, text, {0, 0, 0x80}), READ_OPEN);
+    EXPECT_EQ(Description().find(LoadString(IDS_INFO_SETTINGS_HIDE_PART)), std::string::npos);
+    EXPECT_EQ(Defined(), (ByteMap{{0x80, 0x12}, {0x81, 0x34}}));
 
     EXPECT_EQ(Load(16, "no tags here\r\n:"), READ_ERROR);
     EXPECT_TRUE(Errors().empty());

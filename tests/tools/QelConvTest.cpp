@@ -7,6 +7,7 @@
 #include "formats/FormatRules.h"
 #include "formats/FormatTable.h"
 #include "tests/formats/FormatTestSupport.h"
+#include "tests/support/RecordCorpus.h"
 #include "tests/support/ScopedFileFailures.h"
 #include "tests/support/ToolRun.h"
 
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -40,6 +42,15 @@ const std::string kSaid = "qelconv: ";
 const std::string kEndS = "S9030000FC\r\n";
 std::string Raw(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 std::vector<uint8_t> BytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
+// Lines of comment text, size bytes in all.
+std::string CommentLines(size_t size) {
+    const std::string line = "# a comment of the build, 32 b\r\n";
+    std::string text;
+    while (text.size() < size)
+        text += line;
+    return text;
+}
 
 std::vector<ConvCase> Cases() {
     std::string hex = IntelRecord(0, 0x20, kData) + kIntelEnd;
@@ -135,8 +146,8 @@ std::vector<ConvCase> Cases() {
          "out.s",
          1,
          "",
-         "in.hex (read as Intel Hexadecimal): ERROR: No record matching the selected file format "
-         "was found.\n"},
+         "in.hex (read as Intel Hexadecimal): ERROR: No data record was found: the file's "
+         "records give no byte to load.\n"},
         {"NoEndRecordIsToldAndConverted",
          IntelRecord(0, 0x20, kData),
          "in.hex",
@@ -244,6 +255,59 @@ std::vector<ConvCase> Cases() {
          0,
          Raw(kData),
          ""},
+        // A line number before each record: the reader's own reason, as under .hex.
+        {"RecordsAfterLineNumbers",
+         "1 :0200000041427C\r\n2 :0200020043447A\r\n3 :00000001FF\r\n",
+         "p.ihx",
+         {},
+         "out.bin",
+         1,
+         "",
+         Text(IDS_CAUSE_BAD_CHECKSUM)},
+        {"RecordsAfterLineNumbersWithoutAnExtension",
+         "1 :0200000041427C\r\n2 :0200020043447A\r\n3 :00000001FF\r\n",
+         "p",
+         {},
+         "out.bin",
+         1,
+         "",
+         Text(IDS_CAUSE_BAD_CHECKSUM)},
+        // However much text comes first, records are found where they are.
+        {"RecordsAfter140KiBOfText",
+         CommentLines(140 * 1024) + SRecord(1, 0, kData) + kEndS,
+         "in.s19",
+         {},
+         "out.bin",
+         0,
+         Raw(kData),
+         ""},
+        // A file address below all the data hides nothing, and nothing is said to be hidden.
+        {"AFileAddressThatHidesNothing",
+         IntelRecord(0, 0x100, Counting(16)) + IntelRecord(0, 0x110, {1, 2}) + kIntelEnd,
+         "in.hex",
+         {"--from", "IntHex", "--to", "Binary", "--address", "100"},
+         "out.bin",
+         0,
+         Raw(Counting(16)) + Raw({1, 2}),
+         ""},
+        // Text in no format under a name that lists none is never taken for data; a TI-Tagged
+        // file there is refused with what its reading found, never as too big for memory.
+        {"TextUnderAnUnlistedName",
+         "Build notes: nothing to program.\r\n",
+         "notes.txt",
+         {},
+         "out.bin",
+         1,
+         "",
+         "holds text, but no records of a format read here"},
+        {"TiTaggedUnderAnUnlistedName",
+         "90100B1122B3344B55667FB9FF\r\n:\r\n",
+         "x.dat",
+         {},
+         "out.bin",
+         1,
+         "",
+         Text(IDS_CAUSE_NUMBER_PAST_BYTE)},
         {"UnknownKey", hex, "in.hex", {"--to", "Nonsense"}, "out.s", 2, "", "usage: qelconv"},
         {"BadNumber", hex, "in.hex", {"--byte-select", "7"}, "out.s", 2, "", "--byte-select"},
     };
@@ -274,6 +338,69 @@ TEST_P(QelConvTest, ConvertsOrSaysWhyNot) {
 
 INSTANTIATE_TEST_SUITE_P(Conversions, QelConvTest, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every record file of the test corpus, rewritten with each line end and in UTF-16 with its
+// mark, gives under names that list no format (.s19, .ihx, none) what its format's own name
+// (.s, .hex) gives: the same file written, or the same refusal in the same words.
+TEST_F(FormatTest, CorpusRecordsReadAlikeUnderEveryName) {
+    auto convert = [&](const std::string& name, const std::string& text) {
+        WriteFileText(Path(name), text);
+        std::ostringstream err;
+        CQelConv conversion;
+        const int status = conversion.Run({"--to", "MotHex", Path(name), Path("out.s")}, err);
+        std::string said = err.str();
+        for (size_t at; (at = said.find(Path(name))) != std::string::npos;)
+            said.replace(at, Path(name).size(), "IN");
+        const std::string written = status == 0 ? ReadFileText(Path("out.s")) : std::string();
+        std::filesystem::remove(Path("out.s"));
+        std::filesystem::remove(Path("out.BAK"));
+        return std::tuple(status, written, said);
+    };
+    const std::vector<CorpusRecordFile> files = CorpusRecordFiles();
+    ASSERT_GE(files.size(), 10u);
+    size_t converted = 0;
+    for (const CorpusRecordFile& file : files)
+        for (const TextRewriting& rewriting : TextRewritings()) {
+            SCOPED_TRACE(file.name + ", " + rewriting.name);
+            const std::string text = rewriting.rewrite(file.text);
+            const auto listed = convert(file.intel ? "in.hex" : "in.s", text);
+            converted += std::get<0>(listed) == 0;
+            for (const char* name : {"in.s19", "in.ihx", "in"})
+                EXPECT_EQ(convert(name, text), listed) << name;
+        }
+    // Most files are converted, in every rewriting: the names are held to what the readers make
+    // of the records, not to a refusal of them all.
+    EXPECT_GE(converted, files.size() * TextRewritings().size() * 3 / 4);
+}
+
+// A name that leads to a Holtek OTP file (a symbolic link), and another name of the Holtek file
+// read (a hard link), are refused as such a format's own name is: with 2, the message naming
+// both names, the maker's file and the link left as they were.
+TEST_F(FormatTest, NamesOfAFileOfAFormatOnlyReadAreRefusedAsItsOwn) {
+    const std::string maker = Raw({0x65, 8, 0, 0, 0, 0, 0, 1, 2, 3, 0x8D, 0x88});
+    WriteFileText(Path("maker.otp"), maker);
+    WriteFileText(Path("in.hex"), IntelRecord(0, 0x20, kData) + kIntelEnd);
+    std::filesystem::create_symlink(Path("maker.otp"), Path("l.hex"));
+    std::filesystem::create_hard_link(Path("maker.otp"), Path("h.hex"));
+    const struct {
+        const char* in;
+        const char* out;
+        std::string says;
+    } cases[] = {
+        {"in.hex", "l.hex", "l.hex leads to " + Path("maker.otp")},
+        {"maker.otp", "h.hex", "h.hex is another name of " + Path("maker.otp")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.out);
+        std::ostringstream err;
+        CQelConv conversion;
+        EXPECT_EQ(conversion.Run({Path(c.in), Path(c.out)}, err), 2) << err.str();
+        EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
+        EXPECT_EQ(ReadFileText(Path("maker.otp")), maker);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("l.hex")));
+    EXPECT_EQ(std::filesystem::hard_link_count(Path("maker.otp")), 2u);
+}
 
 // A file that breaks its format: the message names the file and what is wrong in it.
 TEST_F(FormatTest, AFormatErrorNamesTheFileAndTheCause) {

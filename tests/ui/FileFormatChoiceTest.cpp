@@ -1,9 +1,12 @@
 // A file goes to a device as what it is, or not at all: a script's PROGKEY or VERIFYKEY of a
-// file that holds no data of its format (plain text named as S-records, a header and an end
-// record only) ends the run with status 2 and leaves the device alone; an S-record file under a
-// name that no extension list holds (.s19, .s28, .srec) is programmed with its records' data,
-// never its text; a JTAG vector file never goes into a memory device. Against the emulated
-// Vireo, what the chip holds is compared with srec_cat's reading of the same file.
+// file that holds no data of its format (plain text named as S-records or under a name that
+// lists no format, a header and an end record only) ends the run with status 2 and leaves the
+// device alone; a record file under a
+// name that no extension list holds (.s19, .s28, .srec, .ihx, none), whatever its line ends or
+// encoding, is programmed with its records' data, never its text; a binary image that holds a
+// line of records is programmed as the image it is, never as the records; a JTAG vector file
+// never goes into a memory device. Against the emulated Vireo, what the chip holds is compared
+// with srec_cat's reading of the same file.
 
 #include "app/MainFrame.h"
 #include "controllers/ScriptController.h"
@@ -11,10 +14,13 @@
 #include "emulator/ProgrammerEmulator.h"
 #include "platform/Log.h"
 #include "tests/formats/FormatTestSupport.h"
+#include "tests/support/RecordCorpus.h"
 #include "tests/support/RecordFileMaker.h"
 #include "tests/support/ScriptFrameTest.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 
 namespace {
@@ -31,9 +37,11 @@ protected:
         auto frame = Connect(emulator);
         WriteFileText(folder + "JOB.SCR", "TYPE 1512\r\n" + statement + "\r\nEXIT\r\n");
         frame->Vireo().ScriptFileName() = folder + "JOB.SCR";
-        const size_t mark = LogText().size();
+        // The log of this statement alone: emptied first, so that no trim of a long log cuts
+        // into it.
+        std::filesystem::resize_file(EventLog().GetPath(), 0);
         status = ScriptExitStatus(m_scripts.Run(frame->Vireo()));
-        log = LogText().substr(mark);
+        log = LogText();
         std::vector<uint8_t> chip = emulator.Chip(0).Data();
         chip.resize(kChipSize, 0xFF);
         return chip;
@@ -67,6 +75,10 @@ TEST_F(FileFormatChoice, AFileWithNoDataOfItsFormatNeverReachesTheDevice) {
          "FORMAT MOTHEX\r\nPROGKEY NOSTOP TEXT.DAT"},
         {"S-records with no data record named .s19", "EMPTY.S19", header,
          "PROGKEY NOSTOP EMPTY.S19"},
+        // Text in no format under a name that lists none: its format is not known.
+        {"text named .dat", "NOTES.DAT", "hello\r\n", "PROGKEY NOSTOP NOTES.DAT"},
+        {"text in UTF-16 without an extension", "NOTES", std::string("\xFF\xFEh\0i\0\r\0\n\0", 10),
+         "PROGKEY NOSTOP NOTES"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,7 +87,7 @@ TEST_F(FileFormatChoice, AFileWithNoDataOfItsFormatNeverReachesTheDevice) {
         std::string log;
         const std::vector<uint8_t> chip = RunStatement(c.statement, status, log);
         EXPECT_EQ(status, 2);
-        EXPECT_NE(log.find("The file was not loaded whole"), std::string::npos) << log;
+        EXPECT_NE(log.find("The file was not loaded whole"), std::string::npos) << c.name << log;
         EXPECT_TRUE(Blank(chip)) << "the device was programmed";
     }
 }
@@ -169,6 +181,109 @@ TEST_F(FileFormatChoice, RecordsAreReadByTheirReadersRulesUnderEveryName) {
             EXPECT_TRUE(chip == listed) << "the chip differs from what " << c.listed << " gives";
             EXPECT_EQ(log.find("format = Binary"), std::string::npos) << log;
         }
+    }
+}
+
+// Every record file of the test corpus, rewritten with each line end and in UTF-16 (each file
+// in one of the rewritings, each rewriting for two files or more), programs under names that
+// list no format what its format's own name programs: the same bytes, or the same refusal.
+TEST_F(FileFormatChoice, CorpusRecordsProgramAlikeUnderEveryName) {
+    const std::vector<CorpusRecordFile> files = CorpusRecordFiles();
+    const std::vector<TextRewriting>& rewritings = TextRewritings();
+    ASSERT_GE(files.size(), 2 * rewritings.size());
+    int programmed = 0;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const TextRewriting& rewriting = rewritings[i % rewritings.size()];
+        SCOPED_TRACE(files[i].name + ", " + rewriting.name);
+        const std::string text = rewriting.rewrite(files[i].text);
+        int listedStatus = 0;
+        std::string log;
+        const std::vector<uint8_t> listed =
+            Program(files[i].intel ? "IN.HEX" : "IN.S", text, listedStatus, log);
+        programmed += listedStatus == 0 && !Blank(listed);
+        for (const char* name : {"IN.S19", "IN.IHX", "IN"}) {
+            SCOPED_TRACE(name);
+            int status = 0;
+            const std::vector<uint8_t> chip = Program(name, text, status, log);
+            EXPECT_EQ(status, listedStatus) << log;
+            EXPECT_TRUE(chip == listed) << "the chip differs from what the listed name gives";
+            EXPECT_EQ(log.find("format = Binary"), std::string::npos) << log;
+        }
+    }
+    // Those whose data fit the 27C512 (some reach far past it) reach the chip: the names are
+    // held to what the records program, not only to refusals.
+    EXPECT_GE(programmed, static_cast<int>(files.size()) / 3);
+}
+
+// Files that are no text of records though a line of records stands in them, after bytes no
+// text holds (a firmware image, an image whose header has NUL bytes, one whose only other bytes
+// are 80 to FF, an archive of two Intel hex files), are never programmed as records: under a
+// name that lists no format they are the binary images they are; under a record format's
+// name their reader refuses them.
+TEST_F(FileFormatChoice, BinariesHoldingRecordLinesAreNeverProgrammedAsRecords) {
+    std::mt19937 random(114);
+    std::string firmware(3264, '\0');
+    for (char& c : firmware)
+        c = static_cast<char>(random() % 256 == ':' ? 0 : random() % 256);
+    firmware.replace(0xCE, 50,
+                     "\r\n:10000000000102030405060708090A0B0C0D0E0F78\r\n:00000001FF\r\n");
+    const std::string header =
+        std::string("IMG\0\0\x01\x02\n", 8) + "S1130000000102030405060708090A0B0C0D0E0F74\r\n";
+    std::string high = "\x80\xFF\x9A\xC8\n";
+    for (int i = 0; i < 64; ++i)
+        high += static_cast<char>(0x80 + random() % 0x80);
+    high += "\n:10000000000102030405060708090A0B0C0D0E0F78\n:00000001FF\n";
+    WriteFileText(folder + "A.HEX", ":0200000041427B\r\n:00000001FF\r\n");
+    WriteFileText(folder + "B.HEX", ":0200100043447A\r\n:00000001FF\r\n");
+    ASSERT_EQ(std::system(("tar -C " + folder + " -cf " + folder + "PAIR.TAR A.HEX B.HEX").c_str()),
+              0);
+    const std::string archive = ReadFileText(folder + "PAIR.TAR");
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<const char*> unlisted;
+        const char* listed;
+    } cases[] = {
+        {"a firmware image", firmware, {"FW.IMG", "FW"}, "FW.HEX"},
+        {"a header with NUL bytes", header, {"HDR.DAT", "HDR"}, "HDR.S"},
+        {"bytes 80 to FF", high, {"HIGH.IMG"}, "HIGH.HEX"},
+        {"an archive of Intel hex files", archive, {"PAIR.TAR", "PAIR"}, "PAIR.HEX"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LT(c.bytes.size(), kChipSize);
+        std::vector<uint8_t> image(kChipSize, 0xFF);
+        std::copy(c.bytes.begin(), c.bytes.end(), image.begin());
+        int status = 0;
+        std::string log;
+        for (const char* name : c.unlisted) {
+            SCOPED_TRACE(name);
+            const std::vector<uint8_t> chip = Program(name, c.bytes, status, log);
+            EXPECT_EQ(status, 0) << log;
+            EXPECT_TRUE(chip == image) << "the chip does not hold the file's bytes";
+            EXPECT_NE(log.find("format = Binary"), std::string::npos) << log;
+        }
+        const std::vector<uint8_t> chip = Program(c.listed, c.bytes, status, log);
+        EXPECT_EQ(status, 2) << log;
+        EXPECT_TRUE(Blank(chip)) << "the device was programmed";
+    }
+}
+
+// Records after more text than a window holds are read as records, never programmed as text.
+TEST_F(FileFormatChoice, RecordsAfterLongTextAreProgrammedAsRecords) {
+    std::string text;
+    while (text.size() < 140 * 1024)
+        text += "; a line of the listing that came before the records\r\n";
+    text += ":0200000041427B\r\n:00000001FF\r\n";
+    for (const char* name : {"LONG.IHX", "LONG"}) {
+        SCOPED_TRACE(name);
+        int status = 0;
+        std::string log;
+        std::vector<uint8_t> chip = Program(name, text, status, log);
+        EXPECT_EQ(status, 0) << log;
+        EXPECT_EQ(chip[0], 'A');
+        EXPECT_EQ(chip[1], 'B');
+        EXPECT_TRUE(std::all_of(chip.begin() + 2, chip.end(), [](uint8_t b) { return b == 0xFF; }));
     }
 }
 

@@ -259,7 +259,7 @@ printf 'S00600004844521B\r\nS9030000FC\r\n' > "$jobs/header.s"
 : > "$jobs/empty.bin"
 declare -A why=([empty.hex]='ERROR: No record' [words.hex]='ERROR: No record'
                 [text.s]='ERROR: No record' [text.mot]='ERROR: No record'
-                [header.s]='ERROR: No record' [empty.bin]='ERROR: The file is empty')
+                [header.s]='ERROR: No data record' [empty.bin]='ERROR: The file is empty')
 for file in empty.hex words.hex text.s text.mot header.s empty.bin; do
     name=${file/./-}
     second "$name" "$jobs/$file"

@@ -326,6 +326,10 @@ int CQelConv::Save(CObjDoc& document, const Options& options, int to, CConversio
     // Saving in the buffer's own base format keeps its exact code (the POF variant).
     if (to != buffer.GetBaseFormat())
         buffer.SetFormat(to);
+    // A name that leads to a file of a format only read, or is another name of the one read,
+    // is refused as such a format's own name is: with 2, before anything is written.
+    if (!buffer.MayWriteAt(options.out))
+        return 2;
     const CObjFile::SaveCompanions names = CObjFile::CompanionsOf(options.out);
     signals.BeginSave(names.temporary, names.target);
     const bool saved = document.OnSaveDocument(options.out.c_str());
