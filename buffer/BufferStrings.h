@@ -35,6 +35,8 @@ enum : uint32_t {
     IDS_CAUSE_FORMAT_RULE = 60118,
     IDS_CAUSE_NOT_TEXT = 60121,
     IDS_CAUSE_NUMBER_PAST_BYTE = 60122,
+    // The file information of a file of no byte, whatever its format.
+    IDS_INFO_FILE_IS_EMPTY = 60119,
     // The file information of a file that gives an address two different values.
     IDS_INFO_VALUES_DIFFER = 60125,
     // A file under a name that lists no format held text in no format read here; %s is its

@@ -262,6 +262,10 @@ int CObjFileRead::ParseSource(int firstPage, int secondPage) {
         m_bStamped = StampSource(opened);
         m_Stamp.Start(opened);
     }
+    // A file of no byte holds nothing of any format: every format says so in the same words,
+    // rather than that no record matched it or that it ended too soon.
+    if (SourceIsEmpty())
+        return ParseEmptySource();
     int result = PARSE_OK;
     if (m_sLoadTitle.empty()) {
         result = ParsePages(firstPage, secondPage);
@@ -295,6 +299,21 @@ int CObjFileRead::ParseSource(int firstPage, int secondPage) {
     if (!m_bCollecting && result == PARSE_OK)
         TellValuesDiffer();
     return result;
+}
+
+bool CObjFileRead::SourceIsEmpty() const {
+    // A size of 0 is not enough: the kernel's own files give bytes under it, or fail.
+    uint8_t byte = 0;
+    return GetLength() == 0 && ::pread(m_nFd, &byte, 1, 0) == 0;
+}
+
+int CObjFileRead::ParseEmptySource() {
+    if (StartComposing()) {
+        m_pBuffer->AppendDescription(IDS_INFO_FILE_IS_EMPTY);
+        ReportResult(2);
+        SetInfoComposed(1);
+    }
+    return PARSE_NO_DATA;
 }
 
 void CObjFileRead::TellValuesDiffer() {

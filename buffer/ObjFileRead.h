@@ -326,6 +326,10 @@ protected:
 
     // The one way into the parser: pages (or -1) to produce, (-1, -1) for a whole file.
     int ParseSource(int firstPage, int secondPage);
+    // Whether the source holds no byte at all.
+    bool SourceIsEmpty() const;
+    // The parse of a file of no byte: the file information says it is empty; no data.
+    int ParseEmptySource();
 
     // The format's parser: the window base is set, the window filled and its mask cleared.
     // Reads the whole source from its start and hands each data byte to StoreByte, calling

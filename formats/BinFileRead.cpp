@@ -10,7 +10,6 @@ namespace {
 enum : uint32_t {
     IDS_OPENED_AS_BINARY = 7000,
     IDS_NO_RECORDS_IN_RANGE = 7027,
-    IDS_FILE_IS_EMPTY = 60119,
     IDS_SETTINGS_HIDE_PART = 7028,
 };
 } // namespace
@@ -67,9 +66,7 @@ int CBinFileRead::ParsePages(int firstPage, int secondPage) {
     if (compose) {
         if (!buffer->IsRangeValid()) {
             buffer->AppendDescriptionText("\r\n");
-            // An empty file is no matter of the file address: nothing at all is there.
-            buffer->AppendDescription(GetLength() == 0 ? IDS_FILE_IS_EMPTY
-                                                       : IDS_NO_RECORDS_IN_RANGE);
+            buffer->AppendDescription(IDS_NO_RECORDS_IN_RANGE);
         } else if (byteSelect != 0 || GetPolarity() != 0 || GetFileAddress() != 0) {
             buffer->AppendDescriptionText("\r\n");
             buffer->AppendDescription(IDS_SETTINGS_HIDE_PART);

@@ -169,7 +169,6 @@ TEST_F(JedecReadTest, MalformedFilesAreRefusedWithTheirMessage) {
     const Case cases[] = {
         {"no ETX", std::string(1, kStx) + "*QF4*L0 1010*C0005*", MSG_FORMAT_MISMATCH},
         {"no asterisk at all", "just some text\r\n", MSG_FORMAT_MISMATCH},
-        {"empty file", "", MSG_FORMAT_MISMATCH},
         {"fuse count above the capacity", File("", "QF4194305*"), MSG_TOO_MANY_FUSES},
         {"first fuse field above 0 without a fuse count", File("", "L100 1*"), MSG_TOO_MANY_FUSES},
         {"fuses running past the capacity", File("", "QF4194304*L4194303 11*"), MSG_TOO_MANY_FUSES},

@@ -309,7 +309,6 @@ TEST_F(PofTest, MalformedFilesAreRefused) {
         {"packet count beyond the packets", PofImage().Text(1, "x").Build(5)},
         {"truncated inside a packet", PofImage().Text(1, "creator").Build().substr(0, 20)},
         {"header only", std::string("POF\0\0\0\1\0", 8)},
-        {"empty file", ""},
         {"length beyond the file",
          PofImage().Raw(le.Word(1) + le.Dword(0xFFFFFFF0) + "abc").Build()},
         {"unknown packet longer than the file",

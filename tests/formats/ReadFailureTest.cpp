@@ -1,12 +1,15 @@
 // A source whose reads fail part way (a failing disk, a network file system that drops), or
 // end before the file's size: the load fails with a message naming the file and the error, and
 // nothing is saved over the old output; the bytes before the failure are never taken for the
-// whole file.
+// whole file. A file of no byte at all says so, in every format.
 
 #include "buffer/BufferStrings.h"
 #include "buffer/FileIoStrings.h"
 #include "buffer/ObjFile.h"
+#include "formats/FormatRules.h"
+#include "formats/FormatTable.h"
 #include "tests/formats/FormatTestSupport.h"
+#include "tests/support/RecordingUi.h"
 
 #include <cerrno>
 #include <cstring>
@@ -191,6 +194,32 @@ TEST_F(FormatTest, AFileRewrittenWhileItIsReadIsNotLoaded) {
         EXPECT_TRUE(m_doc->ReloadFile());
         EXPECT_EQ(Bytes(0x47000, 0x1000), Tail(other, 0x47000));
         EXPECT_EQ(Bytes(0, 0x100), std::vector<uint8_t>(other.begin(), other.begin() + 0x100));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// An empty file, opened in any format (or found by its name, or looked at for its format),
+// says it is empty: not that no record matched, that it ended too soon, or what to try.
+TEST_F(FormatTest, AnEmptyFileIsSaidToBeEmptyInEveryFormat) {
+    CRecordingUi ui;
+    const std::string empty = Text(IDS_INFO_FILE_IS_EMPTY);
+    std::vector<std::pair<int, std::string>> opens = {{FORMAT_BY_EXTENSION, "empty.hex"},
+                                                      {FORMAT_AUTOSELECT, "empty"}};
+    for (const FormatRow& row : CFormatTable::Rows())
+        if (row.reader)
+            opens.emplace_back(row.code, "empty." + std::to_string(row.code));
+    for (const auto& [format, name] : opens) {
+        SCOPED_TRACE(name);
+        CObjFile& buffer = OpenText("", format, name);
+        const std::string said = buffer.GetDescription();
+        EXPECT_NE(said.find(empty), std::string::npos) << said;
+        EXPECT_EQ(said.find(Text(IDS_INFO_NO_RECORD)), std::string::npos) << said;
+        EXPECT_FALSE(buffer.IsRangeValid());
+        EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text;
+        ui.boxes.clear();
     }
 }
 

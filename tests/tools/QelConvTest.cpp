@@ -550,14 +550,15 @@ TEST_F(FormatTest, ABinaryFilePastTheAddressSpaceIsRefused) {
 }
 
 // An input that gives nothing to convert is told in a line of its own under the file's name,
-// as every other message is: an empty file as empty, another by what the reader found in it.
+// as every other message is: by what the reader found in it (an empty file as empty).
 TEST_F(FormatTest, AnInputWithNothingToConvertIsToldByName) {
     const struct {
         const char* name;
         std::string text;
         std::string said;
     } cases[] = {
-        {"empty.hex", "", ": the file is empty\n"},
+        {"empty.hex", "", " (read as Intel Hexadecimal): ERROR: The file is empty: it holds no byte "
+                          "to load.\n"},
         {"words.hex", "a line of words\n",
          " (read as Intel Hexadecimal): ERROR: No record matching the selected file format was "
          "found.\n"},

@@ -257,7 +257,7 @@ printf 'hello\n' > "$jobs/text.s"
 printf 'hello\n' > "$jobs/text.mot"
 printf 'S00600004844521B\r\nS9030000FC\r\n' > "$jobs/header.s"
 : > "$jobs/empty.bin"
-declare -A why=([empty.hex]='ERROR: No record' [words.hex]='ERROR: No record'
+declare -A why=([empty.hex]='ERROR: The file is empty' [words.hex]='ERROR: No record'
                 [text.s]='ERROR: No record' [text.mot]='ERROR: No record'
                 [header.s]='ERROR: No data record' [empty.bin]='ERROR: The file is empty')
 for file in empty.hex words.hex text.s text.mot header.s empty.bin; do

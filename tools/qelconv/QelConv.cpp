@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <ostream>
 #include <sstream>
@@ -128,11 +127,6 @@ std::vector<std::string> FindingsIn(const std::string& information) {
 }
 
 void TellFindings(CObjDoc& document, const std::string& in, bool failed, std::ostream& err) {
-    std::error_code error;
-    if (failed && std::filesystem::file_size(in, error) == 0 && !error) {
-        err << "qelconv: " << in << ": the file is empty\n";
-        return;
-    }
     CObjFile& buffer = document.GetObjFile();
     const std::string format = LoadString(CFileParams::GetFormatNameId(buffer.GetBaseFormat()));
     const std::vector<std::string> findings = FindingsIn(buffer.GetDescription());
