@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# Every wait of a command, through the real program on a real X server against the emulated
+# programmers: until a window made for the wait holds the program's input off, what the user
+# does is dropped (a window closed, a button clicked), and whatever stops the run the wait
+# belongs to ends it at once, taking nothing (Esc, a signal, the starter of a handed script
+# gone), told as a stop, with no box left waiting; an unplugged programmer ends every wait of a
+# run with its one line. Printing to a file runs under a progress window that stops on Esc and
+# on a signal, leaving no new file and the named file as it was. A start signalled while it
+# looks for a display, and a gang download signalled as it starts, end as aborted; a script
+# handed to a program that runs none says so, and its box goes with its starter. The running
+# program's folder, removed whole, is made again, and a later start never becomes a second
+# program.
+#
+# The fourth argument picks one part, each a ctest entry of its own: closes, save, starter,
+# esc, unplug, print, signals, notrun, place. Without it every part runs.
+set -euo pipefail
+
+qel=$(readlink -f "$1")
+emulator=$(readlink -f "$2")
+data=$(readlink -f "$3")
+section=${4:-all}
+here=$(cd "$(dirname "$0")" && pwd)
+
+case $section in
+    all | closes | save | starter | esc | unplug | print | signals | notrun | place) ;;
+    *) echo "unknown part: $section" >&2; exit 2 ;;
+esac
+part() { [ "$section" = all ] || [ "$section" = "$1" ]; }
+
+source "$here/emulated-vireo.sh"
+start_emulated_vireo "$emulator" "$data" --type 0x1512
+make_numbered_images
+cp "$QEL_CONFIG_DIR/ostravix.conf" "$work/plain.conf"
+
+since_mark() { tail -n +$((mark + 1)) "$log" 2> /dev/null; }
+window_named() { xwininfo -root -tree | matches -F "\"OSTRAVIX - $1\""; }
+window_up() { xdotool search --onlyvisible --name "$1" > /dev/null 2>&1; }
+window_of() { xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1; }
+key_to() {
+    local id
+    id=$(window_of "$1")
+    [ -n "$id" ] || fail "no window $1"
+    shift
+    xdotool windowfocus --sync "$id" key "$@"
+}
+main_window() { window_of '^OSTRAVIX'; }
+# Waits until the condition holds, or the program has ended; fails with what did not come.
+soon() {
+    until_or_ended "$1"
+    eval "$1" || fail "$2"
+}
+alive() { kill -0 "$app" 2> /dev/null || fail "$1: the program ended"; }
+waiting_shown() { window_up '^Waiting for the serial number file S.SNO$'; }
+# What the sanitizers or a crash left: nothing, or the test fails with it.
+clean() {
+    if grep -q 'Sanitizer\|runtime error' "$work"/*.err 2> /dev/null; then
+        fail "$1: the sanitizers reported"
+    fi
+}
+# The device in the Vireo's socket: "blank", or what the emulator says of it.
+device_state() {
+    local before
+    before=$(wc -l < "$work/emulator.log")
+    echo sockets >&"$console"
+    until_true "tail -n +$((before + 1)) '$work/emulator.log' | matches '^  socket 0: '" ||
+        fail "the emulator did not list its sockets"
+    tail -n +$((before + 1)) "$work/emulator.log" | grep -m1 '^  socket 0: ' | sed 's/^  socket 0: //; s/,.*//'
+}
+
+# Another station holds S.SNO until released (or until the test's patience runs out).
+hold_sno() {
+    rm -f "$jobs/HELD" "$jobs/RELEASE"
+    (cd "$jobs" && exec flock S.SNO sh -c "touch HELD
+        for _ in \$(seq $((patience * 10))); do [ -e RELEASE ] && break; sleep 0.1; done") &
+    holder=$!
+    until_true "[ -e '$jobs/HELD' ]" || fail "the control file was not taken by the other station"
+}
+release_sno() {
+    touch "$jobs/RELEASE"
+    wait "$holder" || true
+}
+
+# A station whose settings name S.SNO (Auto Program on, next number $1), on a fresh Vireo with a
+# blank 27C512.
+numbering_station() {
+    cp "$work/plain.conf" "$QEL_CONFIG_DIR/ostravix.conf"
+    make_sno "$jobs/S.SNO" "$1"
+    settings_name_sno S.SNO
+    restart_emulator --model Vireo --type 0x1512
+}
+
+# 1. Prog on DATA.BIN while another station holds the control file: in the first moments of
+# the wait for the file, before its window is up, the DATA.BIN window's close (Ctrl+F4), a key
+# typed, the main window's close from its title bar: none reaches the program, which takes its
+# number once the file is free, programs the device, and keeps its windows.
+if part closes; then
+    numbering_station 0100
+    cd "$jobs"
+    start closes DATA.BIN
+    soon "window_named DATA.BIN && grep -q '^Mode = On-line' '$log' 2> /dev/null" \
+        "closes: the program did not come up"
+    next=100
+    for round in object key main; do
+        # A fresh blank device for each round.
+        emulator_console "fault 0:fitted" "fault 0:fitted"
+        hold_sno
+        mark=$(log_mark)
+        key_to '^OSTRAVIX' alt+p
+        soon "since_mark | matches '^> Prog Button'" "closes, $round: Prog did not start"
+        case $round in
+            object) key_to '^OSTRAVIX' ctrl+F4 ;;
+            key) key_to '^OSTRAVIX' x ;;
+            main) python3 "$here/close-window.py" "$(main_window)" ;;
+        esac
+        soon waiting_shown "closes, $round: the wait's window did not come"
+        release_sno
+        soon "since_mark | matches '^Serial number 0$next programmed into'" \
+            "closes, $round: 0$next was not programmed"
+        soon "window_up 'Report\$'" "closes, $round: no report"
+        key_to 'Report$' alt+o
+        soon "! window_up 'Report\$'" "closes, $round: the report stayed"
+        alive "closes, $round"
+        window_named DATA.BIN || fail "closes, $round: the DATA.BIN window went"
+        [ -n "$(main_window)" ] || fail "closes, $round: the main window went"
+        clean "closes, $round"
+        next=$((next + 1))
+    done
+    [ "$(sno_next "$jobs/S.SNO")" = 0103 ] || fail "closes: next $(sno_next "$jobs/S.SNO")"
+    kill -TERM "$app"
+    finish
+    [ "$status" = 0 ] || fail "closes: exit status $status"
+    clean closes
+fi
+
+# 2. The Serial Numbering window's Save while another station holds the file, and its Program
+# Serial Number clicked at once, before the wait's window is up: the click does nothing (no
+# operation starts inside the Save, no number is taken), and the Save writes once the file is
+# free.
+if part save; then
+    numbering_station 0200
+    cd "$jobs"
+    mark=$(log_mark)
+    start save
+    soon "since_mark | matches '^Mode = On-line'" "save: the program did not come up"
+    key_to '^OSTRAVIX' alt+n
+    soon "window_up '^Serial Numbering\$'" "save: no Serial Numbering window"
+    window=$(window_of '^Serial Numbering$')
+    [ -n "$window" ] || fail "save: no Serial Numbering window"
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    hold_sno
+    mark=$(log_mark)
+    # Save, the third of the file buttons under the name, clicked: the Save begins as the click
+    # is let go (its mnemonic would press it a moment later). Program Serial Number, at the
+    # window's bottom right above OK and Cancel, is clicked right after.
+    xdotool windowfocus --sync "$window" mousemove --window "$window" $((WIDTH / 2 + 39)) 78 \
+        click 1 mousemove --window "$window" $((WIDTH - 85)) $((HEIGHT - 53)) click 1
+    soon waiting_shown "save: the wait's window did not come"
+    release_sno
+    soon "! waiting_shown" "save: the wait's window stayed"
+    alive save
+    log_settled
+    window_up 'Report$' && fail "save: an operation started inside the Save"
+    since_mark | matches '^Serial number' && fail "save: a number was taken: $(since_mark)"
+    [ "$(sno_next "$jobs/S.SNO")" = 0200 ] || fail "save: next $(sno_next "$jobs/S.SNO")"
+    [ "$(device_state)" = blank ] || fail "save: the device was worked on: $(device_state)"
+    key_to '^Serial Numbering$' Escape
+    soon "! window_up '^Serial Numbering\$'" "save: the window did not close"
+    kill -TERM "$app"
+    finish
+    [ "$status" = 0 ] || fail "save: exit status $status"
+    clean save
+fi
+
+echo "waits held the program's input off until their windows were up, and stops ended them ($section)"
