@@ -1,6 +1,7 @@
 #include "ui/FilePrinting.h"
 
 #include "platform/FileUtil.h"
+#include "platform/ForcedEnd.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
@@ -20,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -93,6 +95,9 @@ std::unique_ptr<QPrinter> FilePrinter(const QPrinter& printer, const QString& fi
     return out;
 }
 
+// The printer whose printing was stopped last (StopPrinting).
+const QPrinter* g_stopped = nullptr;
+
 bool Refuse(const std::string& path, const std::string& why) {
     ErrorBoxFormatted(
         Format(LoadString(IDS_CANT_PRINT_TO_FILE).c_str(), path.c_str(), why.c_str()));
@@ -100,6 +105,11 @@ bool Refuse(const std::string& path, const std::string& why) {
 }
 
 } // namespace
+
+void StopPrinting(QPrinter& printer) {
+    printer.abort();
+    g_stopped = &printer;
+}
 
 bool PrintKeepingTheOldFile(QPrinter& printer, const std::function<bool(QPrinter&)>& print) {
     const QString named = printer.outputFileName();
@@ -117,7 +127,20 @@ bool PrintKeepingTheOldFile(QPrinter& printer, const std::function<bool(QPrinter
     const int fd = MakeReplacementFile(*target, temp);
     if (fd < 0)
         return Refuse(path, FileErrorText(errno));
-    const bool printed = print(*FilePrinter(printer, QString::fromStdString(temp)));
+    // A program ended by force meanwhile leaves no new copy behind.
+    RemoveAtForcedEnd(Leftover::Replacement, temp);
+    struct Forget {
+        ~Forget() { RemoveAtForcedEnd(Leftover::Replacement, {}); }
+    } forget;
+    const std::unique_ptr<QPrinter> out = FilePrinter(printer, QString::fromStdString(temp));
+    const bool printed = print(*out);
+    // Stopped on the way (Cancel, Esc, a signal): the new copy goes, the file stays as it was,
+    // and nothing more is said of what the user or the program's end asked for.
+    if (!printed && std::exchange(g_stopped, nullptr) == out.get()) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return false;
+    }
     const mode_t mode = replacing ? (old.st_mode & 07777) : NewFileMode();
     bool whole = printed && IsWholePdf(fd);
     std::string why = whole ? std::string() : WhyNotWhole(fd, printed);

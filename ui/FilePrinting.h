@@ -14,7 +14,13 @@ class QWidget;
 // file as it was stays. What would refuse the new file (a folder the user may not write, a
 // file the user may not replace) is said before anything is printed. False when nothing was
 // printed whole.
+// A print stopped where the user asked (Cancel or Esc of its progress), or the program's end:
+// print then returns false after StopPrinting, and the new file goes without a word.
 bool PrintKeepingTheOldFile(QPrinter& printer, const std::function<bool(QPrinter&)>& print);
+
+// Stops the printing on the printer: the printer is told to drop what it had (a paper printer
+// prints nothing more), and a print to a file keeps nothing of it.
+void StopPrinting(QPrinter& printer);
 
 // Print Preview on the printer (CPrintPreviewWindow): the preview draws the page it shows with
 // print (the printer's range naming that page alone), pages gives the document's page count, and

@@ -9,6 +9,7 @@
 #include "platform/Progress.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
+#include "platform/UiServices.h"
 #include "ui/FilePrinting.h"
 #include "view/AddrRangeDlg.h"
 #include "view/ObjViewCommands.h"
@@ -521,10 +522,10 @@ uint64_t CObjView::PrintDocument(QPrinter& printer) {
     // where the user asks: a printer is told to drop what it had, a file is not kept.
     const bool preview =
         printer.paintEngine() && printer.paintEngine()->type() == QPaintEngine::Picture;
-    CProgressRun run(preview ? nullptr : ProgressService(), "Printing", to - from + 1);
+    CProgressRun run(preview ? nullptr : ProgressService(), "Printing", to - from + 1, 1);
     for (uint64_t p = from; p <= to; ++p) {
         if (!run.At(p - from)) {
-            printer.abort();
+            StopPrinting(printer);
             return 0;
         }
         if (p > from)

@@ -171,4 +171,49 @@ if part save; then
     clean save
 fi
 
+# 6. File > Print of a 16 MiB image to a PDF file (the print dialog's Print to File, over an
+# older file): a progress window shows while it prints, and Esc there stops it; the program's
+# end by SIGTERM stops it too. Either way the older file stays as it was and no new copy is
+# left beside it.
+if part print; then
+    cp "$work/plain.conf" "$QEL_CONFIG_DIR/ostravix.conf"
+    head -c $((16 << 20)) /dev/urandom > "$jobs/BIG.BIN"
+    cd "$jobs"
+    printf 'an older file\n' > "$HOME/print.pdf"
+    left_beside() { find "$HOME" -maxdepth 1 -name '.print.pdf.*' | head -1; }
+    # The print dialog and its question over it, both titled Print.
+    asks_over() { [ "$(xdotool search --onlyvisible --name '^Print$' 2> /dev/null | wc -l)" -ge 2 ]; }
+    for stop in esc term; do
+        mark=$(log_mark)
+        start "print-$stop" BIG.BIN
+        soon "window_named BIG.BIN && since_mark | matches '^Mode = On-line'" \
+            "print, $stop: the program did not come up"
+        key_to '^OSTRAVIX' ctrl+p
+        soon "window_up '^Print\$'" "print, $stop: no print dialog"
+        key_to '^Print$' Return
+        # The dialog asks before it names a file that is there (No by default): Yes.
+        soon "window_up '^Printing\$' || asks_over" "print, $stop: nothing came after Print"
+        asks_over && xdotool key y
+        soon "window_up '^Printing\$'" "print, $stop: no progress window while it printed"
+        [ -n "$(left_beside)" ] || fail "print, $stop: the print went nowhere beside the file"
+        if [ "$stop" = esc ]; then
+            key_to '^Printing$' Escape
+            soon "! window_up '^Printing\$'" "print, esc: Esc did not stop the printing"
+            log_settled
+            alive "print, esc"
+            window_up '^Error$' && fail "print, esc: a box said what the user asked for"
+            kill -TERM "$app"
+        else
+            kill -TERM "$app"
+        fi
+        finish
+        [ "$status" = 0 ] || fail "print, $stop: exit status $status"
+        [ "$(cat "$HOME/print.pdf")" = 'an older file' ] ||
+            fail "print, $stop: the file named was replaced"
+        [ -z "$(left_beside)" ] || fail "print, $stop: a new copy was left: $(left_beside)"
+        since_mark | matches '^Ending on SIGTERM' || fail "print, $stop: the end was not logged"
+        clean "print, $stop"
+    done
+fi
+
 echo "waits held the program's input off until their windows were up, and stops ended them ($section)"
