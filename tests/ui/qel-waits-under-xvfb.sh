@@ -90,7 +90,7 @@ numbering_station() {
 }
 
 # 1. Prog on DATA.BIN while another station holds the control file: in the first moments of
-# the wait for the file, before its window is up, the DATA.BIN window's close (Ctrl+F4), a key
+# the wait for the file, before its window is up, File > Close of the DATA.BIN window, a key
 # typed, the main window's close from its title bar: none reaches the program, which takes its
 # number once the file is free, programs the device, and keeps its windows.
 if part closes; then
@@ -108,7 +108,7 @@ if part closes; then
         key_to '^OSTRAVIX' alt+p
         soon "since_mark | matches '^> Prog Button'" "closes, $round: Prog did not start"
         case $round in
-            object) key_to '^OSTRAVIX' ctrl+F4 ;;
+            object) key_to '^OSTRAVIX' alt+f c ;;
             key) key_to '^OSTRAVIX' x ;;
             main) python3 "$here/close-window.py" "$(main_window)" ;;
         esac
@@ -169,6 +169,138 @@ if part save; then
     finish
     [ "$status" = 0 ] || fail "save: exit status $status"
     clean save
+fi
+
+# 3. A script handed to the running program waits for the control file another station holds;
+# its start is ended (SIGTERM, SIGHUP, SIGINT, or killed with SIGKILL): the run stops at once
+# and says so in the event log, and once the file is free nothing has been taken from it (it is
+# as it was, byte for byte) and the device is still blank. The program stays, and runs the next
+# script handed to it.
+if part starter; then
+    numbering_station 0300
+    cd "$jobs"
+    printf 'TYPE 1512\r\nSER_NO FILE S.SNO\r\nPROGKEY NOSTOP DATA.BIN\r\nDELETE MARKER.TXT\r\n' > SN.SCR
+    cp S.SNO S.SNO.before
+    mark=$(log_mark)
+    start first
+    soon "since_mark | matches '^Mode = On-line'" "starter: the program did not come up"
+    first=$app
+    for signal in TERM HUP INT KILL; do
+        touch MARKER.TXT
+        emulator_console "fault 0:fitted" "fault 0:fitted"
+        hold_sno
+        mark=$(log_mark)
+        env --default-signal=INT "$qel" SN.SCR > "$work/starter.out" 2> "$work/starter.err" &
+        app=$!
+        soon waiting_shown "starter, SIG$signal: the run did not wait for the file"
+        kill -"$signal" "$app"
+        status=0
+        wait "$app" || status=$?
+        app=$first
+        if [ "$signal" = KILL ]; then
+            [ "$status" = 137 ] || fail "starter, SIGKILL: exit status $status"
+        else
+            [ "$status" = 3 ] || fail "starter, SIG$signal: exit status $status"
+        fi
+        soon "since_mark | matches '^Stopped while waiting for the serial number file'" \
+            "starter, SIG$signal: the log does not say that the run stopped"
+        soon "! waiting_shown" "starter, SIG$signal: the wait went on"
+        release_sno
+        log_settled
+        alive "starter, SIG$signal"
+        cmp -s S.SNO S.SNO.before || fail "starter, SIG$signal: the control file changed"
+        [ "$(device_state)" = blank ] || fail "starter, SIG$signal: the device was programmed"
+        [ -e MARKER.TXT ] || fail "starter, SIG$signal: the run went on after its wait"
+        window_up 'Error$' && fail "starter, SIG$signal: a box was left up"
+        clean "starter, SIG$signal"
+    done
+    # The program is the user's again: a script handed now runs, and takes the number.
+    mark=$(log_mark)
+    "$qel" SN.SCR > "$work/after.out" 2> "$work/after.err" || fail "starter: the next script failed: $(cat "$work/after.err")"
+    [ "$(sno_next S.SNO)" = 0301 ] || fail "starter: the next script took $(sno_next S.SNO)"
+    kill -TERM "$app"
+    finish
+    [ "$status" = 0 ] || fail "starter: exit status $status"
+    clean starter
+fi
+
+# 4. Esc in a script's wait for the control file, on the job report before the wait's window is
+# up, and on the wait's window after: the run ends at once as aborted (status 3), with no box
+# left waiting for an answer, and nothing taken from the file.
+if part esc; then
+    numbering_station 0400
+    cd "$jobs"
+    printf 'TYPE 1512\r\nSER_NO FILE S.SNO\r\nPROGKEY NOSTOP DATA.BIN\r\n' > SN.SCR
+    cp S.SNO S.SNO.before
+    for where in job-report waiting; do
+        emulator_console "fault 0:fitted" "fault 0:fitted"
+        hold_sno
+        mark=$(log_mark)
+        start "esc-$where" SN.SCR
+        if [ "$where" = job-report ]; then
+            soon "since_mark | matches '^Opening .*DATA.BIN'" "esc, $where: PROGKEY did not start"
+            key_to '^Job Report$' Escape
+        else
+            soon waiting_shown "esc, $where: the wait's window did not come"
+            key_to '^Waiting for the serial number file S.SNO$' Escape
+        fi
+        finish
+        release_sno
+        [ "$status" = 3 ] || fail "esc, $where: exit status $status"
+        since_mark | matches '^Stopped while waiting for the serial number file' ||
+            fail "esc, $where: the log does not say that the wait stopped"
+        since_mark | matches '^Script error' && fail "esc, $where: told as an error: $(since_mark)"
+        cmp -s S.SNO S.SNO.before || fail "esc, $where: the control file changed"
+        [ "$(device_state)" = blank ] || fail "esc, $where: the device was programmed"
+        clean "esc, $where"
+    done
+fi
+
+# 5. The programmer unplugged while a run waits where it does not talk to it (WAIT, a MESSAGE
+# prompt, the wait for a held control file, a JAM program that loops without a clock): the
+# wait ends at once and the run with it, saying the one thing a lost programmer makes it say,
+# once; the statement after the wait does not run.
+if part unplug; then
+    cp "$work/plain.conf" "$QEL_CONFIG_DIR/ostravix.conf"
+    cd "$jobs"
+    make_sno S.SNO 0500
+    printf 'ACTION PROGRAM = LOOP;\r\nPROCEDURE LOOP;\r\nL: GOTO L;\r\nENDPROC;\r\n' > LOOP.JAM
+    declare -A waits=(
+        [wait]='WAIT 600'
+        [message]='MESSAGE GETYESNO\r\n"Go on?"\r\nMESSAGE_END'
+        [serial]='SER_NO FILE S.SNO\r\nPROGKEY NOSTOP DATA.BIN'
+        [jam]='PLAYJAM NOSTOP ACTION_PROGRAM LOOP.JAM')
+    # What shows that the run is in its wait.
+    declare -A inside=(
+        [wait]='[ ! -e STARTED.TXT ]'
+        [message]='[ ! -e STARTED.TXT ]'
+        [serial]="since_mark | matches '^Opening .*DATA.BIN'"
+        [jam]="window_up '^Play JAM/STAPL File\$'")
+    for w in wait message serial jam; do
+        restart_emulator --model Vireo --type 0x1512
+        touch STARTED.TXT MARKER.TXT
+        printf 'TYPE 1512\r\nDELETE STARTED.TXT\r\n%b\r\nDELETE MARKER.TXT\r\n' "${waits[$w]}" \
+            > UNPLUG.SCR
+        [ "$w" = serial ] && hold_sno
+        mark=$(log_mark)
+        start "unplug-$w" UNPLUG.SCR
+        soon "${inside[$w]}" "unplug, $w: the run did not come to its wait"
+        emulator_console unplug unplugged
+        soon "grep -q 'The programmer has been unplugged' '$work/unplug-$w.err'" \
+            "unplug, $w: the loss was not said"
+        # The operator confirms the box, and the report the JAM program's failure keeps open.
+        operate 'Play JAM/STAPL File$'
+        finish
+        [ "$w" = serial ] && release_sno
+        [ "$status" = 2 ] || fail "unplug, $w: exit status $status"
+        [ "$(grep -c '^qel: .*unplugged' "$work/unplug-$w.err")" = 1 ] ||
+            fail "unplug, $w: told $(cat "$work/unplug-$w.err")"
+        grep -v 'Waiting for the serial number file' "$work/unplug-$w.err" |
+            grep -v 'unplugged' | matches '^qel: ' && fail "unplug, $w: told $(cat "$work/unplug-$w.err")"
+        [ -e MARKER.TXT ] || fail "unplug, $w: the run went on after its wait"
+        [ "$(sno_next S.SNO)" = 0500 ] || fail "unplug, $w: a number was taken"
+        clean "unplug, $w"
+    done
 fi
 
 # 6. File > Print of a 16 MiB image to a PDF file (the print dialog's Print to File, over an
