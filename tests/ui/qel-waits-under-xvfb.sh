@@ -348,4 +348,97 @@ if part print; then
     done
 fi
 
+# 7. Signals at moments a run is told as stopped by, not as failed: a Halcyon40's download into
+# its RAM signalled as it starts, again and again; and a script start without a display,
+# signalled while it looks for its window system. Each ends 3, as aborted.
+if part signals; then
+    cp "$work/plain.conf" "$QEL_CONFIG_DIR/ostravix.conf"
+    cd "$jobs"
+    restart_emulator --model Halcyon40 --type 0x1512
+    printf 'TYPE 1512\r\nDOWNLOAD NOSTOP 0 FFFF DATA.BIN 0\r\nPROGKEY NOSTOP\r\n' > GANG.SCR
+    for try in 1 2 3 4 5; do
+        mark=$(log_mark)
+        start "download-$try" GANG.SCR
+        soon "since_mark | matches '^HXK'" "download, try $try: the download did not start"
+        kill -TERM "$app"
+        finish
+        [ "$status" = 3 ] || fail "download, try $try: exit status $status: $(cat "$work/download-$try.err")"
+        since_mark | matches '^Script error' && fail "download, try $try: told as an error"
+        clean "download, try $try"
+    done
+    hold=$work/hold-display
+    QEL_TEST_HOLD_AT=window-system QEL_TEST_HOLD_FILE=$hold \
+        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$qel" GANG.SCR \
+        > "$work/no-display.out" 2> "$work/no-display.err" &
+    app=$!
+    soon "[ -e '$hold' ]" "no display: the start did not come to its display"
+    kill -TERM "$app"
+    finish
+    rm -f "$hold"
+    [ "$status" = 3 ] || fail "no display: exit status $status: $(cat "$work/no-display.err")"
+    grep -q 'a display is needed' "$work/no-display.err" && fail "no display: told $(cat "$work/no-display.err")"
+    clean "no display"
+fi
+
+# 8. Scripts handed to a program that runs none. Off Line from its start (no programmer at all),
+# its box says the script was not run; the start signalled while the box is up takes the box
+# with it and ends 2 (it was not run), and a file handed over next opens at once. After Comms
+# Mode > Off Line (the Vireo's controller kept), a script handed over is not run either, and the
+# start and the event log say why.
+if part notrun; then
+    cd "$jobs"
+    printf 'NEW\r\n' > T.SCR
+    sed 's/"ComMode"=dword:00000001/"ComMode"=dword:00000003/' "$work/plain.conf" \
+        > "$QEL_CONFIG_DIR/ostravix.conf"
+    mark=$(log_mark)
+    start offline
+    soon "window_up '^Mode Selection\$'" "not run: no Mode Selection at the start"
+    key_to '^Mode Selection$' alt+o
+    soon "since_mark | matches '^Mode = OFF-LINE'" "not run: the program did not come up off line"
+    first=$app
+    "$qel" T.SCR > "$work/starter.out" 2> "$work/starter.err" &
+    starter=$!
+    soon "window_up '^Error\$'" "not run: no box said why"
+    kill -TERM "$starter"
+    status=0
+    wait "$starter" || status=$?
+    [ "$status" = 2 ] || fail "not run: the start ended $status: $(cat "$work/starter.err")"
+    soon "! window_up '^Error\$'" "not run: the box stayed after its starter"
+    status=0
+    timeout "$patience" "$qel" DATA.BIN > "$work/next.out" 2> "$work/next.err" || status=$?
+    [ "$status" = 0 ] || fail "not run: the next hand-over ended $status: $(cat "$work/next.err")"
+    window_named DATA.BIN || fail "not run: the file handed over next did not open"
+    app=$first
+    kill -TERM "$app"
+    finish
+    [ "$status" = 0 ] || fail "not run: exit status $status"
+    clean "not run"
+
+    cp "$work/plain.conf" "$QEL_CONFIG_DIR/ostravix.conf"
+    mark=$(log_mark)
+    start online
+    soon "since_mark | matches '^Mode = On-line'" "off line: the program did not come up"
+    # Programmer > Comms Mode, the first item of the fourth menu, and Off Line.
+    key_to '^OSTRAVIX' alt+f Right Right Right Return
+    soon "window_up '^Mode Selection\$'" "off line: no Mode Selection"
+    key_to '^Mode Selection$' alt+o
+    soon "since_mark | matches '^Mode = OFF-LINE'" "off line: the program did not go off line"
+    "$qel" T.SCR > "$work/handed.out" 2> "$work/handed.err" &
+    starter=$!
+    # The box there is the operator's to read; the start's answer comes once it is read.
+    soon "window_up '^Error\$'" "off line: no box said why"
+    key_to '^Error$' Return
+    status=0
+    wait "$starter" || status=$?
+    [ "$status" = 2 ] || fail "off line: the start ended $status: $(cat "$work/handed.err")"
+    grep -q '^qel: .*T.SCR: Script not run: no programmer is connected' "$work/handed.err" ||
+        fail "off line: not told why: $(cat "$work/handed.err")"
+    since_mark | matches '^Script not run: no programmer is connected' ||
+        fail "off line: the event log holds no reason"
+    kill -TERM "$app"
+    finish
+    [ "$status" = 0 ] || fail "off line: exit status $status"
+    clean "off line"
+fi
+
 echo "waits held the program's input off until their windows were up, and stops ended them ($section)"
