@@ -86,7 +86,10 @@ public:
     // How the window follows a file another program changed: asking (message 463, or the
     // question when the window holds changes), or in a run nobody attends, where it is read
     // again with a line in the event log and refused when the window holds changes.
-    enum class Follow { Ask, Unattended };
+    // Saving: as Ask, for a save of the window into another file; a name that cannot be read
+    // now is noted without a box (the save keeps the window's bytes, as the box would advise,
+    // and says itself whatever keeps it from doing so).
+    enum class Follow { Ask, Unattended, Saving };
     // Before the window's bytes go anywhere (a device, another file, the view): a window whose
     // file another program changed reads the file that bears its name now, or keeps its own
     // changes where the user says so. False when the bytes must not be taken (a run cannot
@@ -145,7 +148,7 @@ private:
     static NameState StateAt(const std::string& path);
     NameState m_unfollowedAt;
     // Says why the name cannot be read (its errno), once, and stops following it.
-    void StopFollowing(const std::string& path, int error);
+    void StopFollowing(const std::string& path, int error, bool say = true);
     std::string m_strPathName;
     std::string m_strTitle;
     bool m_incomplete = false;
