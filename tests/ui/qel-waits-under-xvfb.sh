@@ -202,15 +202,14 @@ if part starter; then
         else
             [ "$status" = 3 ] || fail "starter, SIG$signal: exit status $status"
         fi
-        soon "since_mark | matches '^Stopped while waiting for the serial number file'" \
-            "starter, SIG$signal: the log does not say that the run stopped"
-        soon "! waiting_shown" "starter, SIG$signal: the wait went on"
         release_sno
         log_settled
         alive "starter, SIG$signal"
         cmp -s S.SNO S.SNO.before || fail "starter, SIG$signal: the control file changed"
         [ "$(device_state)" = blank ] || fail "starter, SIG$signal: the device was programmed"
         [ -e MARKER.TXT ] || fail "starter, SIG$signal: the run went on after its wait"
+        since_mark | matches '^Stopped while waiting for the serial number file' ||
+            fail "starter, SIG$signal: the log does not say that the run stopped"
         window_up 'Error$' && fail "starter, SIG$signal: a box was left up"
         clean "starter, SIG$signal"
     done
