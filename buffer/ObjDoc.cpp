@@ -199,10 +199,11 @@ bool CObjDoc::DoSave(const char* path, bool replace) {
     {
         CWaitCursor wait;
         if (!OnSaveDocument(name.c_str())) {
-            // Overtaken by another program's save (its file kept at the name), the refusal has
-            // said so and what to do: the window does not ask about that file again when it is
-            // next looked at; the next Save asks whether to save over it.
-            if (ownFile && IsFileChangedOnDisk())
+            // Overtaken by another program's save (its file put at the name while this one was
+            // written, and kept), the refusal has said so and what to do: the window does not
+            // ask about that file again when it is next looked at; the next Save asks whether
+            // to save over it.
+            if (ownFile && m_ObjFile.LastSaveOvertaken())
                 m_keptOver = IdentityAt(reader->GetPath());
             return false;
         }
