@@ -440,4 +440,41 @@ if part notrun; then
     clean "off line"
 fi
 
+# 9. The running program's place, removed whole: without XDG_RUNTIME_DIR the place is a folder
+# of the session's own in the temporary folder, which a cleaner may take away with the lock and
+# the socket in it. A file handed over at once, before the program has looked, reaches the
+# running program all the same (its start waits while the program makes its place again);
+# never a second program with a window of its own. The folder, its lock and its socket are made
+# again.
+if part place; then
+    cp "$work/plain.conf" "$QEL_CONFIG_DIR/ostravix.conf"
+    cd "$jobs"
+    place=$TMPDIR/qel-runtime-$(id -u)
+    mark=$(log_mark)
+    env -u XDG_RUNTIME_DIR --default-signal=INT "$qel" > "$work/place.out" 2> "$work/place.err" &
+    app=$!
+    soon "since_mark | matches '^Mode = On-line' && [ -S '$place/qel.socket' ]" \
+        "place: the program did not come up"
+    main_windows() { xdotool search --onlyvisible --name '^OSTRAVIX' 2> /dev/null | wc -l; }
+    for round in 1 2; do
+        rm -rf "$place"
+        status=0
+        env -u XDG_RUNTIME_DIR timeout "$patience" "$qel" DATA.BIN \
+            > "$work/later-$round.out" 2> "$work/later-$round.err" || status=$?
+        [ "$status" = 0 ] || fail "place, round $round: the later start ended $status: $(cat "$work/later-$round.err")"
+        soon "window_named DATA.BIN" "place, round $round: the file did not reach the program"
+        [ "$(main_windows)" = 1 ] || fail "place, round $round: $(main_windows) programs"
+        soon "[ -S '$place/qel.socket' ] && [ -f '$place/qel.lock' ]" \
+            "place, round $round: the place was not made again: $(ls -la "$place" 2>&1)"
+        key_to '^OSTRAVIX' alt+f c
+        soon "! window_named DATA.BIN" "place, round $round: the window did not close"
+    done
+    kill -TERM "$app"
+    finish
+    [ "$status" = 0 ] || fail "place: exit status $status"
+    [ -z "$(ls -A "$place" 2> /dev/null | grep -E '^qel\.(lock|socket)$')" ] ||
+        fail "place: left behind: $(ls -A "$place")"
+    clean place
+fi
+
 echo "waits held the program's input off until their windows were up, and stops ended them ($section)"
