@@ -29,6 +29,7 @@
 #include "platform/ProgrammerFamilies.h"
 #include "platform/Request.h"
 #include "platform/ShellState.h"
+#include "platform/StopRequest.h"
 #include "platform/StringTable.h"
 #include "platform/Termination.h"
 #include "platform/TextUtil.h"
@@ -123,6 +124,8 @@ CMainFrame::CMainFrame()
     SetEventLog(m_log.get());
     SetMainComPort(&m_comPort);
     m_comPort.SetLossText([this] { return LossText(); });
+    // Every wait of a run that needs the programmer ends when it is unplugged.
+    SetProgrammerLossCheck([this] { return m_comPort.IsAdapterLost(); });
     m_workspace = new CLogoMdiClient(this);
     setCentralWidget(m_workspace);
     m_documents = std::make_unique<CDocManager>(*m_workspace);
@@ -159,6 +162,7 @@ CMainFrame::~CMainFrame() {
     m_handlers.clear();
     RemoveShellSources();
     m_documents.reset();
+    SetProgrammerLossCheck(nullptr);
     SetMainComPort(nullptr);
     SetEventLog(nullptr);
     if (g_mainFrame == this)
@@ -397,6 +401,11 @@ void CMainFrame::RunCommand(int id) {
         it->second();
     }
     UpdateCommands();
+    // The window's close, asked while the command worked, is done now that it has ended.
+    if (m_commandsRunning == 0 && m_closeAfterCommand) {
+        m_closeAfterCommand = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
     if (m_commandsRunning == 0 && !m_chosenMeanwhile.empty())
         QTimer::singleShot(0, this, [this] {
             if (m_commandsRunning > 0 || m_chosenMeanwhile.empty())
@@ -697,6 +706,13 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     // The settings a script changes are the run's alone: the window closes only after the
     // run has put the user's back, never in the middle of it.
     if (IScriptLanguage* scripts = GetScriptLanguage(); scripts && scripts->IsRunning()) {
+        event->ignore();
+        return;
+    }
+    // Nor in the middle of a command (a close from the title bar, let through by a window of
+    // the command's): the window closes once it has ended.
+    if (event->spontaneous() && m_commandsRunning > 0) {
+        m_closeAfterCommand = true;
         event->ignore();
         return;
     }

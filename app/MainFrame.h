@@ -198,6 +198,8 @@ private:
     bool m_lostAtConnection = false;
     // Commands chosen while another ran, to run once it has ended, in order.
     std::deque<int> m_chosenMeanwhile;
+    // The window was asked to close while a command worked.
+    bool m_closeAfterCommand = false;
     bool m_offerReconnection = true;
     bool m_closing = false;
 };

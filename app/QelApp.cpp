@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QThread>
 #include <QTimer>
 
@@ -149,8 +150,10 @@ bool CQelApp::Start() {
                                    const CSingleInstance::Say& say) { return Serve(request, say); };
     m_instance->onAbandoned = [this](const CSingleInstance::Request&) {
         // A script's starter that was told to end takes its run with it, as a script of the
-        // program's own command line ends with the program.
+        // program's own command line ends with the program; and the box that says it was not
+        // run.
         m_runAbandoned = true;
+        CloseNotRunBox();
         if (onRunAbandoned)
             onRunAbandoned();
     };
@@ -265,8 +268,17 @@ int CQelApp::StatusIfEndedNow() const {
                                                   : m_exitStatus;
 }
 
+bool CQelApp::RunsScripts() const {
+    // Off Line (chosen at the start, or with Comms Mode since) no statement reaches a
+    // programmer, whichever controller the last connection left.
+    const int mode = GetConnectionMode();
+    return ScriptControllerOf(*m_frame) != nullptr &&
+           (mode == CONNECTION_ONLINE || mode == CONNECTION_DEMO);
+}
+
 ScriptRunResult CQelApp::RunScriptFile(const std::string& path, const SayLine& say) {
-    if (IScriptController* scripts = ScriptControllerOf(*m_frame)) {
+    IScriptController* scripts = RunsScripts() ? ScriptControllerOf(*m_frame) : nullptr;
+    if (scripts) {
         CEchoingUi echo(say);
         const ScriptRunResult result = scripts->RunScript(path);
         // A run that failed without a message of its own still tells its starter why; one that
@@ -286,14 +298,26 @@ ScriptRunResult CQelApp::RunScriptFile(const std::string& path, const SayLine& s
             say(COperationFrame::AbortedText());
         return result;
     }
-    // Without a programmer there is no model to name.
-    const std::string why = Shell().model == MODEL_NONE
+    // Without a programmer (none found, or Off Line) there is no model to name.
+    const std::string why = Shell().model == MODEL_NONE || ScriptControllerOf(*m_frame)
                                 ? LoadString(IDS_APP_SCRIPT_NO_PROGRAMMER)
                                 : std::string("Script not run: ") + GetModelName(Shell().model) +
                                       " programmers run no scripts in this version";
     EventLog().Write(why, LOG_LINE);
     say(why);
     return {};
+}
+
+void CQelApp::CloseNotRunBox() {
+    if (m_notRunText.empty())
+        return;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        if (box && box->isVisible() && box->text().toStdString() == m_notRunText) {
+            EventLog().Write("Closed with its starter: " + m_notRunText, LOG_LINE);
+            box->done(QMessageBox::Ok);
+        }
+    }
 }
 
 // ---- Later starts ------------------------------------------------------------------------------
@@ -473,8 +497,12 @@ CSingleInstance::Answer CQelApp::ServeScript(const QString& path, const CSingleI
     CSingleInstance::Answer answer;
     answer.status = ScriptExitStatus(result);
     // The operator sees why a script handed over did not run; its starter may have no
-    // terminal.
-    if (result.end == ScriptEnd::NotStarted && ScriptControllerOf(*m_frame) == nullptr)
-        ErrorBoxText(IDS_SCRIPT_NOT_RUN, path.toStdString());
+    // terminal. The box is the request's: a starter that goes (told to end, or killed) takes
+    // it with it, and the requests after it are not held up.
+    if (result.end == ScriptEnd::NotStarted && !RunsScripts()) {
+        m_notRunText = ErrorTextFor(IDS_SCRIPT_NOT_RUN, path.toStdString());
+        ErrorBoxFormatted(m_notRunText);
+        m_notRunText.clear();
+    }
     return answer;
 }

@@ -62,9 +62,13 @@ private:
     // The command line's script is not run: the programmer's adapter was unplugged before it
     // began (told once, with its line). False when the programmer is there.
     bool ProgrammerLostBeforeRun(const SayLine& say);
+    // A programmer that runs scripts is connected (on line or in demo mode).
+    bool RunsScripts() const;
     // Runs a script file in the job report; each error of the run is also said, one line each,
     // as it comes.
     ScriptRunResult RunScriptFile(const std::string& path, const SayLine& say);
+    // The box that says a handed script was not run goes with its starter.
+    void CloseNotRunBox();
     // The running program: what a later start asked for.
     CSingleInstance::Answer Serve(const CSingleInstance::Request& request,
                                   const CSingleInstance::Say& say);
@@ -80,6 +84,8 @@ private:
     bool m_ready = false;
     // The starter of the script handed over and running now has gone, or asked it to stop.
     bool m_runAbandoned = false;
+    // The text of the box up now that says a handed script was not run; empty when none is.
+    std::string m_notRunText;
     std::unique_ptr<CSingleInstance> m_instance;
     std::unique_ptr<CMainFrame> m_frame;
 };

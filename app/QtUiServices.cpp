@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/Termination.h"
 #include "platform/TextUtil.h"
+#include "ui/WorkWindow.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -60,6 +61,47 @@ std::vector<ButtonRow> ButtonsOf(MsgButtons buttons) {
     return {{QMessageBox::Ok, IDOK}};
 }
 
+// Drops the user's input for its lifetime: keys, clicks, the wheel, touches, a drop from the
+// desktop, a window's close from the window manager, and the shortcuts and menu commands they
+// would trigger. What the window system says of its windows (exposed, moved, activated) passes.
+class CInputDrop : public QObject {
+public:
+    CInputDrop() { qApp->installEventFilter(this); }
+    ~CInputDrop() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride: return true;
+        case QEvent::Close:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: return event->spontaneous();
+        default: return false;
+        }
+    }
+};
+
 } // namespace
 
 int CQtUiServices::MessageBox(const std::string& text, const std::string& caption,
@@ -95,7 +137,18 @@ void CQtUiServices::PlayNamedSound(const std::string&) { QApplication::beep(); }
 
 bool CQtUiServices::PumpMessages() {
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    return dispatcher && dispatcher->processEvents(QEventLoop::AllEvents);
+    if (!dispatcher)
+        return false;
+    // The window of the work is up and holds input off the rest: input reaches it alone (Qt
+    // drops what goes to the windows it blocks), and whatever else is due is done.
+    if (WorkWindowInFront())
+        return dispatcher->processEvents(QEventLoop::AllEvents);
+    // Not yet: the windows paint, and nothing else. What the user does meanwhile is dropped,
+    // not kept for later (a click that would start a command once the wait is over, a close
+    // of a window the command works on); no timer or socket of the program's is served.
+    const CInputDrop drop;
+    dispatcher->processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+    return false;
 }
 
 void CQtUiServices::PaintPending() {

@@ -3,16 +3,21 @@
 #include "platform/Folders.h"
 #include "platform/ForcedEnd.h"
 #include "platform/InstanceLock.h"
+#include "platform/StopRequest.h"
 #include "platform/Termination.h"
 #include "platform/TestHold.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
+#include <QSocketNotifier>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <sys/socket.h>
@@ -34,6 +39,30 @@ constexpr int kEndLookMs = 100;
 constexpr qint64 kLineLimit = 3 * 4096 + 16;
 
 constexpr const char* kKindNames[] = {"raise", "open", "script"};
+
+// A later start waits without an event loop: a signal its handler noted is its request to end.
+bool ToldToEnd() {
+    if (const int signal = StopSignal(); signal != 0 && !TerminationRequested())
+        RequestTermination(signal);
+    return TerminationRequested();
+}
+
+// The address of the presence of a first start on its place: a socket of the abstract
+// namespace, which no cleaner of a folder can take away. It is named after the place (the
+// runtime folder the system names, else the one of the session's own), so that starts that
+// would share a folder share it, and others (a test's private session) do not.
+sockaddr_un PresenceAddress(const QString& folder, socklen_t& length) {
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    const std::string place = xdg && *xdg == '/' ? std::string(xdg) : folder.toStdString();
+    const std::string name = "qel-place-" + std::to_string(::geteuid()) + "-" +
+                             std::to_string(std::hash<std::string>{}(place));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    // sun_path[0] stays 0: the abstract namespace.
+    std::memcpy(address.sun_path + 1, name.data(), name.size());
+    length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    return address;
+}
 
 // Whether the process at the other end of a connected local socket runs as this user.
 bool PeerIsThisUser(qintptr descriptor) {
@@ -80,6 +109,8 @@ CSingleInstance::CSingleInstance(const QString& name, QObject* parent)
 }
 
 CSingleInstance::~CSingleInstance() {
+    if (m_presence >= 0)
+        ::close(m_presence);
     if (m_server) {
         // Only its own socket: another's, put at the name since, stays.
         if (SocketIsOurs())
@@ -115,8 +146,9 @@ bool CSingleInstance::Claim() {
         SayNoPlace(LockPath().toStdString() + " cannot be made or locked (" + std::strerror(errno) +
                    ")");
     // A lock file another took away under a program that still runs: the program that answers
-    // on the socket is the first, and this start hands over to it.
-    if (state == CInstanceLock::State::Free && SocketAnswers()) {
+    // on the socket, or is present while it makes its place again, is the first, and this start
+    // hands over to it.
+    if (state == CInstanceLock::State::Free && (SocketAnswers() || PresenceAnswers())) {
         m_lock->Release();
         return false;
     }
@@ -141,6 +173,42 @@ bool CSingleInstance::SocketAnswers() const {
     return answers;
 }
 
+bool CSingleInstance::PresenceAnswers() const {
+    if (m_folder.isEmpty())
+        return false;
+    socklen_t length = 0;
+    const sockaddr_un address = PresenceAddress(m_folder, length);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    const bool answers = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
+                         PeerIsThisUser(fd);
+    ::close(fd);
+    return answers;
+}
+
+void CSingleInstance::BindPresence() {
+    socklen_t length = 0;
+    const sockaddr_un address = PresenceAddress(m_folder, length);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return;
+    // Taken already (another user's process at the name): the place's files alone tell of this
+    // program.
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
+        ::listen(fd, 128) != 0) {
+        ::close(fd);
+        return;
+    }
+    m_presence = fd;
+    // A look of a later start is let go at once: it only asks whether this program is there.
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [fd] {
+        for (int look; (look = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;)
+            ::close(look);
+    });
+}
+
 bool CSingleInstance::SocketIsOurs() const {
     struct stat named {};
     return m_socketInode != 0 && ::lstat(SocketPath().toLocal8Bit().constData(), &named) == 0 &&
@@ -148,8 +216,18 @@ bool CSingleInstance::SocketIsOurs() const {
 }
 
 void CSingleInstance::KeepPlace() {
-    // A cleaner of the folder took the lock file or the socket away: each is made again, so
-    // that a later start still finds this program first.
+    // A cleaner took the folder away, or the lock file or the socket in it: each is made again,
+    // so that a later start still finds this program first (it waits for this meanwhile, as the
+    // program's presence tells it). A folder that cannot be made again is said, once.
+    if (!KeepRuntimeFolder(m_folder.toStdString())) {
+        if (!m_placeLostSaid) {
+            m_placeLostSaid = true;
+            SayNoPlace(m_folder.toStdString() + " was removed and cannot be made again (" +
+                       std::strerror(errno) + ")");
+        }
+        return;
+    }
+    m_placeLostSaid = false;
     if (m_lock && m_lock->Holds() && !m_lock->StillNamed() && m_lock->Restore())
         RemoveAtForcedEnd(Leftover::Lock, m_lock->Path());
     if (m_server && !SocketIsOurs() && !SocketAnswers())
@@ -164,6 +242,7 @@ void CSingleInstance::Listen() {
     // What a program that ended without closing left: the lock says that none listens now.
     QLocalServer::removeServer(SocketPath());
     ListenAgain();
+    BindPresence();
     m_keepPlace.setInterval(kKeepPlaceMs);
     connect(&m_keepPlace, &QTimer::timeout, this, &CSingleInstance::KeepPlace);
     m_keepPlace.start();
@@ -384,9 +463,10 @@ bool CSingleInstance::HeldByAnother() const {
     if (m_lock && m_lock->Holds())
         return false;
     const CInstanceLock::State look = CInstanceLock(LockPath().toStdString()).Look();
-    // A first whose lock file a cleaner took away still answers on its socket.
+    // A first whose lock file a cleaner took away still answers on its socket; one whose folder
+    // went whole is still present, and makes its place again in a moment.
     return look == CInstanceLock::State::Held ||
-           (look == CInstanceLock::State::Free && SocketAnswers());
+           (look != CInstanceLock::State::Held && (SocketAnswers() || PresenceAnswers()));
 }
 
 CSingleInstance::Reply::Outcome CSingleInstance::Connect(QLocalSocket& socket) const {
@@ -400,7 +480,7 @@ CSingleInstance::Reply::Outcome CSingleInstance::Connect(QLocalSocket& socket) c
         // The first start holds its place once it can show its window, but listens only once
         // its window is up: while it is coming up, it is asked again. A place let go meanwhile
         // (the first ended, or was killed) is free for this start to take.
-        if (TerminationRequested())
+        if (ToldToEnd())
             return Reply::Outcome::Stopped;
         if (!HeldByAnother())
             return Reply::Outcome::Free;
@@ -408,9 +488,8 @@ CSingleInstance::Reply::Outcome CSingleInstance::Connect(QLocalSocket& socket) c
             return Reply::Outcome::NoAnswer;
         if (first)
             HoldForTest("waiting-for-first");
-        QEventLoop pause;
-        QTimer::singleShot(kListenLookMs, &pause, &QEventLoop::quit);
-        pause.exec();
+        // This start has no window to keep alive: it only looks again a moment later.
+        QThread::msleep(kListenLookMs);
     }
 }
 
@@ -418,7 +497,8 @@ namespace {
 
 // A later start's wait for the answer to the request it sent: the first's lines as they come,
 // a bound on the wait for the request to be taken, and a look now and then whether this
-// process was told to end.
+// process was told to end. The start has no windows: it waits on its socket alone, and a
+// signal (noted by its handler) is seen at the next look.
 class CReplyWait {
 public:
     using Reply = CSingleInstance::Reply;
@@ -439,36 +519,40 @@ private:
     QLocalSocket& m_socket;
     const Request& m_request;
     const std::function<void(const QString&)>& m_onSaid;
-    QEventLoop m_loop;
-    QTimer m_takeWait;
-    QTimer m_stopLook;
+    // The wait for the request to be taken (and, once this process was told to end, for the
+    // run's end), and how long it may last.
+    QElapsedTimer m_takeWait;
+    int m_takeWaitMs = CSingleInstance::kTakeWaitMs;
     Reply m_reply;
     bool m_finished = false;
 };
 
 CReplyWait::CReplyWait(QLocalSocket& socket, const Request& request,
                        const std::function<void(const QString&)>& onSaid)
-    : m_socket(socket), m_request(request), m_onSaid(onSaid) {
-    m_takeWait.setSingleShot(true);
-    QObject::connect(&m_takeWait, &QTimer::timeout, &m_loop, [this] { TakeWaitOver(); });
-    QObject::connect(&m_stopLook, &QTimer::timeout, &m_loop, [this] { LookForStop(); });
-    QObject::connect(&m_socket, &QLocalSocket::readyRead, &m_loop, [this] { Read(); });
-    QObject::connect(&m_socket, &QLocalSocket::disconnected, &m_loop, [this] { HungUp(); });
-}
+    : m_socket(socket), m_request(request), m_onSaid(onSaid) {}
 
 CReplyWait::Reply CReplyWait::Run() {
-    m_takeWait.start(CSingleInstance::kTakeWaitMs);
-    m_stopLook.start(kEndLookMs);
+    m_takeWait.start();
     Read();
-    if (!m_finished)
-        m_loop.exec();
+    while (!m_finished) {
+        if (!m_socket.waitForReadyRead(kEndLookMs) &&
+            m_socket.state() == QLocalSocket::UnconnectedState) {
+            HungUp();
+            break;
+        }
+        Read();
+        if (m_finished)
+            break;
+        LookForStop();
+        if (!m_finished && m_takeWait.isValid() && m_takeWait.elapsed() >= m_takeWaitMs)
+            TakeWaitOver();
+    }
     return m_reply;
 }
 
 void CReplyWait::Finish(Reply::Outcome outcome) {
     m_reply.outcome = outcome;
     m_finished = true;
-    m_loop.quit();
 }
 
 void CReplyWait::TakeWaitOver() {
@@ -476,7 +560,7 @@ void CReplyWait::TakeWaitOver() {
 }
 
 void CReplyWait::LookForStop() {
-    if (!TerminationRequested() || m_reply.stopAsked)
+    if (!ToldToEnd() || m_reply.stopAsked)
         return;
     // The run this process waits for ends with it; its end is waited for a little, so that
     // this process ends with the run's own status.
@@ -487,7 +571,8 @@ void CReplyWait::LookForStop() {
         Finish(Reply::Outcome::Stopped);
         return;
     }
-    m_takeWait.start(CSingleInstance::kStopWaitMs);
+    m_takeWait.start();
+    m_takeWaitMs = CSingleInstance::kStopWaitMs;
 }
 
 void CReplyWait::Read() {
@@ -497,7 +582,7 @@ void CReplyWait::Read() {
 
 void CReplyWait::Take(const QByteArray& line) {
     if (line == "queued") {
-        m_takeWait.stop();
+        m_takeWait.invalidate();
         m_reply.outcome = Reply::Outcome::Queued;
         // A file is waited for until it is open, or refused.
         if (m_request.kind == Request::Kind::Raise)

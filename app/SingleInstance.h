@@ -151,6 +151,11 @@ private:
     static void SayNoPlace(const std::string& why);
     // A program of this user's answers on the socket.
     bool SocketAnswers() const;
+    // A first start of this user's on this place is there (its presence answers), whatever
+    // became of its folder.
+    bool PresenceAnswers() const;
+    // The first start's presence, from Listen on.
+    void BindPresence();
     // The socket's name still holds this program's socket.
     bool SocketIsOurs() const;
     // Listens on a new socket, put at the socket's name once it listens.
@@ -166,6 +171,10 @@ private:
     dev_t m_socketDevice = 0;
     ino_t m_socketInode = 0;
     QTimer m_keepPlace;
+    // The presence's listening socket; -1 when it has none.
+    int m_presence = -1;
+    // The folder could not be made again, which was said.
+    bool m_placeLostSaid = false;
     std::map<QLocalSocket*, Connection> m_connections;
     uint64_t m_lastId = 0;
     // Requests read and not yet taken by the loop: each raises the window once.

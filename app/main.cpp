@@ -148,6 +148,10 @@ void MessagesWithoutDisplay(QtMsgType type, const QMessageLogContext& context,
         ::execv("/proc/self/exe", g_start.argv);
         ::sigprocmask(SIG_SETMASK, &before, nullptr);
     }
+    // A start told to end while it looked for its window system ends as told: a script start
+    // as aborted, whatever it would have said of the display.
+    if (StopSignal() != 0)
+        std::_Exit(EndedBeforeStart(g_start.scriptStart));
     const std::string cause = QtCause(message);
     // A display not there is said in Qt's line about it; the plugin's lines after it add
     // nothing.

@@ -194,12 +194,19 @@ bool CObjDoc::DoSave(const char* path, bool replace) {
     CObjFileRead* reader = m_ObjFile.GetReader();
     const bool ownFile = reader && m_ObjFile.HasSource() && SameFileNow(name, reader->GetPath());
     if (ownFile ? !CanSaveWhole() || !MaySaveOver(name)
-                : !FollowFileOnDisk(Follow::Ask) || !CanSaveWhole())
+                : !FollowFileOnDisk(Follow::Saving) || !CanSaveWhole())
         return false;
     {
         CWaitCursor wait;
-        if (!OnSaveDocument(name.c_str()))
+        if (!OnSaveDocument(name.c_str())) {
+            // Overtaken by another program's save (its file put at the name while this one was
+            // written, and kept), the refusal has said so and what to do: the window does not
+            // ask about that file again when it is next looked at; the next Save asks whether
+            // to save over it.
+            if (ownFile && m_ObjFile.LastSaveOvertaken())
+                m_keptOver = IdentityAt(reader->GetPath());
             return false;
+        }
     }
     if (replace) {
         SetPathName(name);
@@ -405,13 +412,14 @@ CObjDoc::NameState CObjDoc::StateAt(const std::string& path) {
             file ? int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec : 0};
 }
 
-void CObjDoc::StopFollowing(const std::string& path, int error) {
+void CObjDoc::StopFollowing(const std::string& path, int error, bool say) {
     m_unfollowed = true;
     m_unfollowedAt = StateAt(path);
     EventLog().Write(
         Format("No longer following %s: %s", path.c_str(), FileErrorText(error).c_str()), LOG_LINE);
-    ErrorBoxFormatted(Format(LoadString(IDS_NAME_UNREADABLE).c_str(), path.c_str(),
-                             FileErrorText(error).c_str()));
+    if (say)
+        ErrorBoxFormatted(Format(LoadString(IDS_NAME_UNREADABLE).c_str(), path.c_str(),
+                                 FileErrorText(error).c_str()));
     UpdateAllViews();
 }
 
@@ -436,7 +444,7 @@ bool CObjDoc::FollowFileOnDisk(Follow how) {
         if (m_unfollowed)
             m_unfollowedAt = StateAt(path);
         else
-            StopFollowing(path, errno);
+            StopFollowing(path, errno, how != Follow::Saving);
         m_following = false;
         return true;
     }
@@ -451,7 +459,7 @@ bool CObjDoc::FollowFileOnDisk(Follow how) {
         // The user keeps the window's changes over this version: not asked about it again.
         if (!follows)
             m_keptOver = IdentityAt(path);
-    } else if (how == Follow::Ask) {
+    } else if (how == Follow::Ask || how == Follow::Saving) {
         MessageBoxText(LoadString(IDS_FILE_CHANGED) + "\n\n" + path, MsgButtons::Ok,
                        MsgIcon::Information);
     }
@@ -462,7 +470,7 @@ bool CObjDoc::FollowFileOnDisk(Follow how) {
     }
     m_following = false;
     // Changes the user kept are the window's to take; a run that could not ask takes nothing.
-    return follows || how == Follow::Ask;
+    return follows || how == Follow::Ask || how == Follow::Saving;
 }
 
 bool CObjDoc::ReloadFile() {

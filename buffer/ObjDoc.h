@@ -88,8 +88,10 @@ public:
     // again with a line in the event log and refused when the window holds changes. Told: a
     // box has just said that the file changed (an operation refused it): a window without
     // changes reads it again with only the line, one with changes asks later, when the window
-    // is taken again.
-    enum class Follow { Ask, Unattended, Told };
+    // is taken again. Saving: as Ask, for a save of the window into another file; a name that
+    // cannot be read now is noted without a box (the save keeps the window's bytes, as the box
+    // would advise, and says itself whatever keeps it from doing so).
+    enum class Follow { Ask, Unattended, Told, Saving };
     // Before the window's bytes go anywhere (a device, another file, the view): a window whose
     // file another program changed reads the file that bears its name now, or keeps its own
     // changes where the user says so. False when the bytes must not be taken (a run cannot
@@ -148,7 +150,7 @@ private:
     static NameState StateAt(const std::string& path);
     NameState m_unfollowedAt;
     // Says why the name cannot be read (its errno), once, and stops following it.
-    void StopFollowing(const std::string& path, int error);
+    void StopFollowing(const std::string& path, int error, bool say = true);
     std::string m_strPathName;
     std::string m_strTitle;
     bool m_incomplete = false;

@@ -217,6 +217,9 @@ public:
     // the old file kept as the backup: there is a whole file at the path at every instant, and
     // the saved one reaches the disk before it takes the name. 1 on success.
     int Save(const char* path);
+    // The last save failed because another program put its file at the name while it was
+    // written (that file was kept, and the save said so).
+    bool LastSaveOvertaken() const { return m_saveOvertaken; }
     // A save may write at the path: it is no name of a format only read (Holtek OTP, SVF), does
     // not lead to a file of such a name, and is no name of the file such a window read. Otherwise
     // says why (naming the file it leads to, or the other name) and what to do instead.
@@ -272,6 +275,8 @@ public:
 
 private:
     friend class CObjFileRead;
+
+    bool m_saveOvertaken = false;
 
     // Makes the window hold the address's page when it can.
     void LoadFor(uint32_t address);

@@ -254,8 +254,8 @@ bool PutSavedInPlace(const std::string& target, const std::string& temporary,
 // target and the failure is reported.
 bool ReplaceWithSaved(const std::string& target, const std::string& temporary,
                       const std::string& backup, int saved,
-                      const std::optional<FileIdentity>& began) {
-    bool overtaken = false;
+                      const std::optional<FileIdentity>& began, bool& overtaken) {
+    overtaken = false;
     auto fail = [&target, &overtaken]() {
         if (overtaken)
             ErrorBoxFormatted(Format(LoadString(IDS_SAVE_OVERTAKEN).c_str(), target.c_str()));
@@ -516,6 +516,7 @@ bool CObjFile::MayWriteAt(const std::string& path) const {
 }
 
 int CObjFile::Save(const char* path) {
+    m_saveOvertaken = false;
     CreateWriter();
     if (!GetWriter()) {
         ErrorBoxText(IDS_NO_WRITER, LoadString(CFileParams::GetFormatNameId(GetFormat())));
@@ -566,7 +567,8 @@ int CObjFile::Save(const char* path) {
     }
     // The source stays open through the renames: a save that fails leaves the window reading
     // the very file it read, never whatever its name holds by then.
-    const bool replaced = ReplaceWithSaved(target, temporary, backup, saved, began);
+    const bool replaced =
+        ReplaceWithSaved(target, temporary, backup, saved, began, m_saveOvertaken);
     ::close(saved);
     if (!replaced) {
         ::unlink(temporary.c_str());

@@ -83,6 +83,9 @@ enum ControllerMessage : uint32_t {
     IDS_CTRL_SNO_WAIT_CANCELLED = 60407,
     IDS_CTRL_SNO_WAIT_CANCELLED_NOT_SAVED = 60408,
     IDS_CTRL_SNO_WAIT_ENDED = 60409,
+    // The wait was stopped with the run it belonged to (its Abort, its starter gone, the
+    // programmer lost): the file name follows.
+    IDS_CTRL_SNO_WAIT_STOPPED = 60410,
     IDS_CTRL_NO_REPORT_YET = 60732,
     IDS_CTRL_JTAG_NEEDS_ON_LINE = 60810,
     // The serial numbering's lines in a socket's cell; the second is followed by the number.

@@ -8,6 +8,9 @@
 
 namespace {
 constexpr uint32_t kStepComplete = 1114;
+// "Operation Stopped": the step line of a body a stop or a failed step broke off, in place of
+// the step it was in.
+constexpr uint32_t kStepStopped = 1119;
 constexpr int kLampOn = 1;
 } // namespace
 
@@ -84,6 +87,7 @@ void CReportModel::Finish() {
 
 void CReportModel::FinishBrokenOff() {
     m_brokenOff = true;
+    AddLogId(kStepStopped);
     EndBody();
 }
 

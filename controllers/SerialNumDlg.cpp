@@ -10,6 +10,7 @@
 #include "platform/Progress.h"
 #include "platform/RegistryKey.h"
 #include "platform/ShellState.h"
+#include "platform/StopRequest.h"
 #include "platform/StringTable.h"
 #include "platform/Termination.h"
 #include "platform/TextUtil.h"
@@ -383,17 +384,18 @@ bool CSerialNumDlg::AdvanceSerial() {
 
 bool CSerialNumDlg::LockFile(CFileLock& lock, LockFor purpose) {
     // Another station takes its number in a moment, or, on a busy disk, in a while; the
-    // window stays alive meanwhile, a wait that lasts is said (Cancel of its progress ends
-    // it), and a signal that ends the program ends the wait.
+    // windows paint meanwhile, a wait that lasts is said (Cancel of its progress ends it), and
+    // whatever stops the run the wait belongs to ends it at once (its Abort, a signal, its
+    // starter gone, the programmer lost: platform/StopRequest.h).
     IProgress* shown = nullptr;
     bool said = false;
-    // Why the wait ended before the file was had: the user's Cancel, or the program's end.
-    enum class Ended { Waiting, Cancelled, Signalled } ended = Ended::Waiting;
+    // Why the wait ended before the file was had: the user's Cancel, or the run's end.
+    enum class Ended { Waiting, Cancelled, Stopped } ended = Ended::Waiting;
     const bool locked =
         lock.Lock(ResolveWindowsPath(m_fileName), kStuckMs, [&](const CFileLock::Wait& wait) {
             PumpMessages();
-            if (TerminationRequested()) {
-                ended = Ended::Signalled;
+            if (WaitMustEnd()) {
+                ended = Ended::Stopped;
                 return false;
             }
             if (wait.waitedMs < kSayWaitAfterMs)
@@ -403,7 +405,8 @@ bool CSerialNumDlg::LockFile(CFileLock& lock, LockFor purpose) {
                 shown = SayWaiting();
             }
             if (shown && !shown->Advance(wait.heldMs)) {
-                ended = Ended::Cancelled;
+                // A Cancel inside an operation or a script's run is that run's Abort.
+                ended = AbortWatched() ? Ended::Stopped : Ended::Cancelled;
                 return false;
             }
             return true;
@@ -415,17 +418,27 @@ bool CSerialNumDlg::LockFile(CFileLock& lock, LockFor purpose) {
         return true;
     // A wait that was given up says so, not that the file stayed held.
     const bool saving = purpose == LockFor::Saving;
-    if (ended == Ended::Cancelled)
+    if (ended == Ended::Stopped)
+        WaitStopped();
+    else if (ended == Ended::Cancelled)
         Refuse(saving ? IDS_CTRL_SNO_WAIT_CANCELLED_NOT_SAVED : IDS_CTRL_SNO_WAIT_CANCELLED,
                m_fileName);
-    else if (ended == Ended::Signalled)
-        Refuse(IDS_CTRL_SNO_WAIT_ENDED,
-               Format("%s: %s", SignalName(TerminationSignal()), m_fileName.c_str()));
     else if (error == EWOULDBLOCK && saving)
         Refuse(IDS_CTRL_SNO_BUSY_NOT_SAVED, m_fileName);
     else
         FileFailed(SnoStep::Open, error);
     return false;
+}
+
+void CSerialNumDlg::WaitStopped() {
+    // The run tells its stop (or the programmer's loss) once, as every wait of it does: no box
+    // here, which would wait for an answer nobody gives.
+    if (const int signal = StopSignal())
+        m_failure = ErrorTextFor(IDS_CTRL_SNO_WAIT_ENDED,
+                                 Format("%s: %s", SignalName(signal), m_fileName.c_str()));
+    else
+        m_failure = LoadString(IDS_CTRL_SNO_WAIT_STOPPED) + m_fileName;
+    EventLog().Write(m_failure, LOG_LINE);
 }
 
 IProgress* CSerialNumDlg::SayWaiting() const {

@@ -312,6 +312,8 @@ private:
     // The file's lock, waited for while its holder gets on with its work; false after a
     // message when the holder is stuck, or the wait was stopped.
     bool LockFile(class CFileLock& lock, LockFor purpose);
+    // The wait for the lock was stopped: noted in the event log, no box.
+    void WaitStopped();
     // A wait for the lock lasts: said as a line, and shown as the progress returned (begun;
     // null when there is none to show).
     class IProgress* SayWaiting() const;

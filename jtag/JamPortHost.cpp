@@ -54,10 +54,17 @@ int CJamPortHost::JamDelay(int32_t microseconds) {
         return JAMC_SUCCESS;
     // The clocks before the wait must have reached the chain before the time runs.
     m_link.Flush();
-    return m_abort.Wait(static_cast<uint64_t>(microseconds)) ? JAMC_SUCCESS : JAMC_ABORTED;
+    if (m_abort.Wait(static_cast<uint64_t>(microseconds)))
+        return JAMC_SUCCESS;
+    return m_abort.Lost() ? m_link.LinkLost() : JAMC_ABORTED;
 }
 
-int CJamPortHost::JamCheckAbort() { return m_abort.Aborted() ? JAMC_ABORTED : JAMC_SUCCESS; }
+int CJamPortHost::JamCheckAbort() {
+    if (m_abort.Aborted())
+        return JAMC_ABORTED;
+    // A program that loops without clocking would never meet the lost programmer.
+    return m_abort.Lost() ? m_link.LinkLost() : JAMC_SUCCESS;
+}
 
 int CJamPortHost::JamVectorMap(const std::vector<std::string>& names) {
     m_isrvpp = -1;

@@ -48,6 +48,15 @@ int CJamPortLink::Fail() {
     return stopped ? JAMC_ABORTED : JAMC_LINK_FAILURE;
 }
 
+int CJamPortLink::LinkLost() {
+    // Told through the port, which says a lost programmer once and counts the failure.
+    if (!m_failed)
+        m_port.ShowLinkFailure(IDS_FATAL_COMMS);
+    m_failed = true;
+    m_port.LoseStep();
+    return JAMC_LINK_FAILURE;
+}
+
 int CJamPortLink::SendPinByte(uint8_t pins, int& tdo) {
     tdo = 0;
     if (m_failed || !m_started)

@@ -17,6 +17,7 @@ public:
     int JamEnd() override;
     int SendPinByte(uint8_t pins, int& tdo) override;
     int Flush() override;
+    int LinkLost() override;
 
     bool HasFailed() const { return m_failed; }
 

@@ -20,8 +20,10 @@ public:
     void SetReport(IHostReport* report) { m_report = report; }
     // Whether the operator pressed Abort, or a signal came.
     bool Aborted();
-    // Lets at least the microseconds pass on the program's clock, looking for Abort between
-    // slices; false when Abort cut the wait short.
+    // Whether the programmer the run needs has been lost (platform/StopRequest.h).
+    bool Lost() const;
+    // Lets at least the microseconds pass on the program's clock, looking for Abort and the
+    // programmer's loss between slices; false when either cut the wait short.
     bool Wait(uint64_t microseconds);
 
 private:

@@ -2,6 +2,8 @@
 // The programmer's JTAG pass-through as the JTAG players see it: entered and left around a
 // run, and one pin byte (JtagPinByte) per clock in between.
 
+#include "jtag/JamTypes.h"
+
 #include <cstdint>
 
 class IJtagPinLink {
@@ -18,4 +20,7 @@ public:
     // Sends what the link holds back (a buffering link keeps pin bytes until it is flushed or
     // an answer is awaited): before a wait, so the clocks the wait is for have happened.
     virtual int Flush() = 0;
+    // The programmer was lost while nothing was clocked (a loop, a wait of the program): the
+    // link says so once and stays failed. JAMC_LINK_FAILURE.
+    virtual int LinkLost() { return JAMC_LINK_FAILURE; }
 };

@@ -117,6 +117,21 @@ std::string GetRuntimeFolder() {
     return FallbackRuntimeFolder();
 }
 
+bool KeepRuntimeFolder(const std::string& folder) {
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    // Where the system names the folder, a link it made is taken, as GetRuntimeFolder takes it.
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    const bool named = xdg && WithSlash(xdg) == WithSlash(path);
+    if (IsPrivateFolder(path, named))
+        return true;
+    errno = EACCES;
+    return false;
+}
+
 std::string GetExecutableFolder() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);

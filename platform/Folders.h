@@ -34,6 +34,9 @@ void DropTempFolder();
 // and socket): $XDG_RUNTIME_DIR, else "qel-runtime-<uid>" under $TMPDIR, made for it. Either
 // only when it is a folder of this user that nobody else may enter; empty when there is none.
 std::string GetRuntimeFolder();
+// The runtime folder (as GetRuntimeFolder gave it) is there, made again where a cleaner took it
+// away; false, with errno set, when it cannot be made or is no folder of this user's alone.
+bool KeepRuntimeFolder(const std::string& folder);
 // The folder of the running executable, with a trailing '/'.
 std::string GetExecutableFolder();
 // A new folder of its own, under "sent" in the state folder, for a file handed to another

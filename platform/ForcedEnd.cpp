@@ -28,16 +28,18 @@ timer_t g_timer{};
 // What the forced end removes, by Leftover. Written only while SIGALRM is held back, so that
 // the handler never reads a path half copied.
 constexpr size_t kPathRoom = 4096;
-char g_leftovers[3][kPathRoom];
+constexpr size_t kLeftovers = 4;
+char g_leftovers[kLeftovers][kPathRoom];
 // The file each path names as this process made it (device 0: any): another process's file put
 // at the name since is never removed.
-dev_t g_leftoverDevices[3];
-ino_t g_leftoverInodes[3];
+dev_t g_leftoverDevices[kLeftovers];
+ino_t g_leftoverInodes[kLeftovers];
 
 // The socket goes before the lock: once the lock's file is gone another start may take the
 // place, and the socket it makes then is its own.
 void RemoveLeftovers() {
-    for (int what : {static_cast<int>(Leftover::Socket), static_cast<int>(Leftover::Lock)}) {
+    for (int what : {static_cast<int>(Leftover::Replacement), static_cast<int>(Leftover::Socket),
+                     static_cast<int>(Leftover::Lock)}) {
         if (!g_leftovers[what][0])
             continue;
         struct stat named {};

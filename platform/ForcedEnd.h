@@ -24,7 +24,9 @@ void NoteRunStoppedByEnd();
 // What the process leaves behind unless it is removed: the forced end removes it before it ends
 // the process. Kept for the handler (an empty path: nothing to remove), with the file the path
 // names now: the lock and the socket are removed only while the name still holds that file.
-enum class Leftover { Lock, Socket, TempFolder };
+// Replacement: the new copy of a file being written beside it (a print to a file), which
+// would take the file's place only once whole.
+enum class Leftover { Lock, Socket, TempFolder, Replacement };
 void RemoveAtForcedEnd(Leftover what, const std::string& path);
 // From the ending signals' handler: async-signal-safe; arms the timer once.
 void ArmForcedEnd();

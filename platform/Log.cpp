@@ -147,7 +147,17 @@ void CLog::Append(const std::string& text) {
     int fd = ::open(m_logPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd < 0)
         return;
-    WriteAll(fd, text.data(), text.size());
+    struct stat before {};
+    const bool sized = ::fstat(fd, &before) == 0;
+    // A line a failed write cut and could not take back is ended first: every record starts
+    // on a line of its own.
+    const std::string record = m_lineCut ? "\r\n" + text : text;
+    // A record that cannot be written whole (a full disk) is taken back: the log holds whole
+    // lines only, never part of a record that a later one would be joined to.
+    if (WriteAll(fd, record.data(), record.size()))
+        m_lineCut = false;
+    else
+        m_lineCut = !(sized && ::ftruncate(fd, before.st_size) == 0);
     ::close(fd);
 }
 

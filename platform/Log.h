@@ -73,6 +73,8 @@ private:
     long m_trimAgainAt = 0;
     // Why the last trim failed was said; said again only after a trim that worked.
     bool m_trimFailureSaid = false;
+    // The log ends in part of a record that could not be taken back.
+    bool m_lineCut = false;
 };
 
 // The program's one log (installed by the main frame); a log that stays off when none is.

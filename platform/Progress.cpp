@@ -1,7 +1,8 @@
 #include "platform/Progress.h"
 
-CProgressRun::CProgressRun(IProgress* progress, const std::string& title, uint64_t total)
-    : m_progress(progress) {
+CProgressRun::CProgressRun(IProgress* progress, const std::string& title, uint64_t total,
+                           uint64_t step)
+    : m_progress(progress), m_step(step) {
     if (m_progress)
         m_progress->Begin(title, total);
 }

@@ -23,15 +23,17 @@ class CProgressRun {
 public:
     static constexpr uint64_t kStep = 0x10000;
 
-    // progress may be null: nothing is shown and the run never stops.
-    CProgressRun(IProgress* progress, const std::string& title, uint64_t total);
+    // progress may be null: nothing is shown and the run never stops. step: how many units
+    // pass between two asks (work whose every unit takes long, a printed page, asks at each).
+    CProgressRun(IProgress* progress, const std::string& title, uint64_t total,
+                 uint64_t step = kStep);
     ~CProgressRun();
     CProgressRun(const CProgressRun&) = delete;
     CProgressRun& operator=(const CProgressRun&) = delete;
 
     // done units are finished; false once the user asked to stop.
     bool At(uint64_t done) {
-        if (done - m_asked < kStep)
+        if (done - m_asked < m_step)
             return !m_stopped;
         return Ask(done);
     }
@@ -43,6 +45,7 @@ private:
     bool Ask(uint64_t done);
 
     IProgress* m_progress;
+    uint64_t m_step;
     uint64_t m_asked = 0;
     bool m_stopped = false;
 };

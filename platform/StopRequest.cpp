@@ -14,6 +14,7 @@ std::sig_atomic_t g_signalsSeen = 0;
 std::sig_atomic_t g_signalsForgotten = 0;
 volatile std::sig_atomic_t g_lastSignal = 0;
 CAbortWatch* g_watch = nullptr;
+std::function<bool()> g_programmerLost;
 // The last look of any wait: a stream of short waits (the stars of a long operation, one
 // byte each) looks as often as one long wait would.
 uint64_t g_lastLook = 0;
@@ -31,10 +32,20 @@ void ResetStopSignals() {
     g_lastSignal = 0;
 }
 
-bool OperationWatched() { return g_watch != nullptr; }
+// The innermost watch of an operation; null when no operation is under way.
+CAbortWatch* OperationWatch() {
+    for (CAbortWatch* watch = g_watch; watch; watch = watch->Outer())
+        if (watch->GetKind() == CAbortWatch::Kind::Operation)
+            return watch;
+    return nullptr;
+}
+
+bool OperationWatched() { return OperationWatch() != nullptr; }
+
+bool StopSignalled() { return g_signals != g_signalsForgotten || TerminationRequested(); }
 
 bool StopRequested() {
-    if (g_signals != g_signalsForgotten || TerminationRequested())
+    if (StopSignalled())
         return true;
     for (const CAbortWatch* watch = g_watch; watch; watch = watch->Outer())
         if (watch->IsAborted())
@@ -42,9 +53,29 @@ bool StopRequested() {
     return false;
 }
 
-CAbortWatch::CAbortWatch(std::function<bool()> aborted)
-    : m_aborted(std::move(aborted)), m_outer(g_watch) {
+void SetProgrammerLossCheck(std::function<bool()> lost) { g_programmerLost = std::move(lost); }
+
+bool ProgrammerLostForRun() { return g_watch && g_programmerLost && g_programmerLost(); }
+
+bool WaitMustEnd() { return StopRequested() || ProgrammerLostForRun(); }
+
+bool AbortWatched() {
+    for (const CAbortWatch* watch = g_watch; watch; watch = watch->Outer())
+        if (watch->Abort())
+            return true;
+    return false;
+}
+
+CAbortWatch::CAbortWatch(std::function<bool()> aborted, Kind kind, std::function<void()> abort)
+    : m_aborted(std::move(aborted)), m_kind(kind), m_abort(std::move(abort)), m_outer(g_watch) {
     g_watch = this;
+}
+
+bool CAbortWatch::Abort() const {
+    if (!m_abort)
+        return false;
+    m_abort();
+    return true;
 }
 
 CAbortWatch::~CAbortWatch() { g_watch = m_outer; }
@@ -62,14 +93,15 @@ bool CStopLook::Stopped(uint64_t idleMs) {
         return false;
     g_lastLook = now;
     // The window of the operation hears its Abort button and the signal's notice.
-    if (g_watch)
+    CAbortWatch* operation = OperationWatch();
+    if (operation)
         PumpMessages();
     const std::sig_atomic_t signals = g_signals;
     if (signals != g_signalsSeen) {
         g_signalsSeen = signals;
         return true;
     }
-    if (g_watch && g_watch->TakeAbort())
+    if (operation && operation->TakeAbort())
         return true;
     return TerminationRequested() && idleMs >= kEndingWaitMs;
 }

@@ -2,21 +2,23 @@
 
 #include "platform/StopRequest.h"
 
+#include <atomic>
 #include <csignal>
 
 namespace {
-bool g_requested = false;
-int g_signal = 0;
+// Read by a later start's wait as well as by the loop, from any thread.
+std::atomic<bool> g_requested = false;
+std::atomic<int> g_signal = 0;
 } // namespace
 
 void RequestTermination(int signal) {
-    g_requested = true;
     g_signal = signal;
+    g_requested = true;
 }
 
 bool TerminationRequested() { return g_requested; }
 
-int TerminationSignal() { return g_requested ? g_signal : 0; }
+int TerminationSignal() { return g_requested ? g_signal.load() : 0; }
 
 const char* SignalName(int signal) {
     switch (signal) {

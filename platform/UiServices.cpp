@@ -1,6 +1,7 @@
 #include "platform/UiServices.h"
 
 #include "platform/Clock.h"
+#include "platform/StopRequest.h"
 #include "platform/StringTable.h"
 
 #include <cerrno>
@@ -31,6 +32,8 @@ IUiServices* g_ui = &g_console;
 int g_waitCursorDepth = 0;
 
 constexpr uint32_t kAppTitle = 57344;
+// How long a wait idles when nothing was due.
+constexpr uint32_t kIdleMs = 10;
 
 std::string AppTitle() {
     std::string title = LoadString(kAppTitle);
@@ -95,18 +98,32 @@ IProgress* ProgressService() { return Ui().Progress(); }
 
 void PaintPending() { Ui().PaintPending(); }
 
+bool PumpUntil(const std::function<bool()>& done, const std::function<bool()>& mustEnd) {
+    IClock& clock = Clock();
+    for (;;) {
+        if (done())
+            return true;
+        // Idle a little when nothing was due, so the wait does not spin.
+        if (!PumpMessages())
+            clock.SleepMs(kIdleMs);
+        if (mustEnd ? mustEnd() : WaitMustEnd())
+            return done();
+    }
+}
+
 bool WaitPumping(int tenths, const std::function<bool()>& stop) {
     IClock& clock = Clock();
     const uint64_t start = clock.NowMs();
     const uint64_t seconds = tenths > 0 ? static_cast<uint64_t>(tenths / 10) : 0;
-    do {
-        // Idle a little when nothing was waiting, so the wait does not spin.
-        if (!PumpMessages())
-            clock.SleepMs(10);
-        if (stop && stop())
-            return false;
-    } while ((clock.NowMs() - start) / 1000 < seconds);
-    return true;
+    bool pumped = false;
+    return PumpUntil(
+        [&] {
+            // At least one pass, however short the wait.
+            const bool over = pumped && (clock.NowMs() - start) / 1000 >= seconds;
+            pumped = true;
+            return over;
+        },
+        [&stop] { return WaitMustEnd() || (stop && stop()); });
 }
 
 CWaitCursor::CWaitCursor() {

@@ -53,7 +53,11 @@ public:
                            MsgIcon icon) = 0;
     virtual void Beep(BeepKind kind) = 0;
     virtual void PlayNamedSound(const std::string& name) = 0;
-    // Dispatches at most one pending event; true when one was dispatched.
+    // The one pump of every wait. While a window made for the work that waits holds input off
+    // the rest (its report, its progress), one pass of whatever is due, input to that window
+    // included; true when something was done. Before such a window is up, the windows paint
+    // and nothing else: no key, click, close or command reaches the program (what the user
+    // does meanwhile is dropped), no timer or socket is served; false.
     virtual bool PumpMessages() = 0;
     // Paints the windows whose paint is pending (a window just made), and nothing else: no
     // key, click, timer or signal is handled meanwhile, so nothing starts or closes under the
@@ -108,9 +112,14 @@ IProgress* ProgressService();
 // input (IUiServices::PaintPending).
 void PaintPending();
 
-// Waits tenths / 10 whole seconds on the program's clock while dispatching events;
-// always dispatches at least once. A stop condition, when given, is looked at after every
-// event and ends the wait early; false then.
+// The one way to wait: pumps (PumpMessages), idling a moment when nothing was due, until done
+// says so; true then. As soon as the run the wait belongs to must end (mustEnd; without it
+// WaitMustEnd, platform/StopRequest.h), the wait gives up; false. (A prompt of a script that
+// asks again after its own Esc gives a question of its own that leaves out the run's Abort.)
+bool PumpUntil(const std::function<bool()>& done, const std::function<bool()>& mustEnd = {});
+
+// Waits tenths / 10 whole seconds on the program's clock while pumping; always pumps at least
+// once. It ends early, false, as PumpUntil gives up, or when stop says so.
 bool WaitPumping(int tenths, const std::function<bool()>& stop = {});
 
 // Shows the wait cursor for the object's lifetime.

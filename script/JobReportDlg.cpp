@@ -1,6 +1,7 @@
 #include "script/JobReportDlg.h"
 
 #include "buffer/FileParams.h"
+#include "platform/StopRequest.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
@@ -162,6 +163,16 @@ void CJobReportDlg::RunPrompt(Prompt prompt) {
         OnCancel();
     else
         m_view->RunPrompt();
+    // The prompt gave up unanswered: the run was stopped from outside, for good (a signal, its
+    // starter gone), or the programmer it needs was lost, which the run then says.
+    if (IsWaiting()) {
+        if (ProgrammerLostForRun() && !m_stopped && !StopSignalled()) {
+            m_waitingReply = m_waitingMenu = false;
+            m_reply = REPLY_ESC;
+        } else {
+            Stop();
+        }
+    }
     m_prompt = PROMPT_NONE;
     Refresh();
 }
@@ -221,6 +232,10 @@ void CJobReportDlg::OnCancel() {
     m_waitingReply = false;
     m_waitingMenu = false;
     m_reply = REPLY_ESC;
+}
+
+bool CJobReportDlg::PromptsEnded() const {
+    return m_stopped || StopSignalled() || ProgrammerLostForRun();
 }
 
 void CJobReportDlg::Stop() {

@@ -24,7 +24,8 @@ public:
     virtual ~IJobReportView() = default;
     // What the window shows changed and is to be painted again.
     virtual void Refresh() = 0;
-    // Runs until the prompt is answered (IsWaiting() turned false).
+    // Runs until the prompt is answered (IsWaiting() turned false), or no prompt is answered
+    // any more (PromptsEnded()).
     virtual void RunPrompt() = 0;
 };
 
@@ -73,6 +74,10 @@ public:
     // answered with Esc without being shown.
     void Stop();
     bool IsStopped() const { return m_stopped; }
+    // No prompt is answered any more: the run is to end for good (Stop, a signal), or the
+    // programmer it needs was lost. The run's own Abort is not such an end: after NOEXIT a
+    // prompt answered with Esc asks again.
+    bool PromptsEnded() const;
     void SetNoExit(int flag) { m_noExit = flag; }
     int GetNoExit() const { return m_noExit; }
 

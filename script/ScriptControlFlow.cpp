@@ -4,6 +4,7 @@
 #include "script/ScriptInterpreter.h"
 
 #include "platform/Log.h"
+#include "platform/StopRequest.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 #include "script/JobReportDlg.h"
@@ -260,8 +261,9 @@ int CScriptInterpreter::ScriptWait(std::string_view text) {
         return 1;
     }
     CWaitCursor wait;
-    // Abort ends the wait: the run stops after the statement.
-    WaitPumping(static_cast<int>(seconds) * 10, [this] { return m_report.IsAborted(); });
+    // Whatever stops the run ends the wait (its Abort, a signal, the programmer lost); the run
+    // stops after the statement.
+    WaitPumping(static_cast<int>(seconds) * 10);
     return 0;
 }
 
@@ -284,8 +286,7 @@ int CScriptInterpreter::ScriptRun(std::string_view text, int mode) {
     // The program is found as the script names it; its arguments go as the language has
     // always passed them.
     const ProgramRun run = RunProgramAndWait(
-        commandLine, mode == 1, exitCode, [this] { return m_report.IsAborted(); },
-        WrittenAs(commandLine));
+        commandLine, mode == 1, exitCode, [] { return WaitMustEnd(); }, WrittenAs(commandLine));
     if (run == ProgramRun::NotStarted) {
         ScriptError(IDS_CANT_RUN_PROGRAM);
         return 1;

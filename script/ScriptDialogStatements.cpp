@@ -311,8 +311,8 @@ int CScriptInterpreter::ScriptRequired(std::string_view text) {
                 m_report.ShowRequired(1);
                 return 0;
             }
-            // NOEXIT asks again, unless the run is to end for good.
-            if (!m_state.NoExit || m_report.IsStopped())
+            // NOEXIT asks again, unless no prompt is answered any more.
+            if (!m_state.NoExit || m_report.PromptsEnded())
                 return -1;
         }
     }

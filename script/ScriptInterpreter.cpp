@@ -9,11 +9,13 @@
 #include "controllers/HostProgrammerCtrl.h"
 #include "controllers/ScriptController.h"
 #include "link/ComPort.h"
+#include "link/LinkMessages.h"
 #include "platform/FileUtil.h"
 #include "platform/ForcedEnd.h"
 #include "platform/LinuxStrings.h"
 #include "platform/Log.h"
 #include "platform/Request.h"
+#include "platform/StopRequest.h"
 #include "platform/StringTable.h"
 #include "platform/TestHold.h"
 #include "platform/TextUtil.h"
@@ -108,6 +110,10 @@ int CScriptInterpreter::RunScriptFile() {
 
     int result = 0;
     {
+        // Every wait of the run ends at once on its Abort (a Cancel of a wait inside it is one),
+        // and on whatever else stops it (platform/StopRequest.h).
+        CAbortWatch watch([this] { return m_report.IsAborted(); }, CAbortWatch::Kind::Run,
+                          [this] { m_report.AbortRun(); });
         // A controller's command that ends the run says why in its own box.
         CScriptBoxWatch boxes([this] { return m_report.IsAborted(); });
         result = RunLines(boxes);
@@ -118,11 +124,13 @@ int CScriptInterpreter::RunScriptFile() {
     m_shell.RestoreRecentFiles();
     m_result.errorLevel = m_state.ErrorLevel;
     // A reported error ends the run as a failure, even when Abort came while its box was up;
-    // a prompt answered with Esc ends it as aborted.
-    const bool failed = result > 0 && (m_lineReportedError || !m_report.IsAborted());
+    // a prompt answered with Esc ends it as aborted, and so does a signal, whether or not the
+    // window heard of it before the run ended.
+    const bool aborted = Stopped();
+    const bool failed = result > 0 && (m_lineReportedError || !aborted);
     if (failed || m_endedInCondition)
         m_result.end = ScriptEnd::Failed;
-    else if (m_report.IsAborted())
+    else if (aborted)
         m_result.end = ScriptEnd::Aborted;
     else if (result < 0)
         m_result.end = ScriptEnd::Exited;
@@ -254,10 +262,18 @@ int CScriptInterpreter::RunLines(CScriptBoxWatch& boxes) {
         if (result == 0 && (LinkFailureCount() != linkFailures ||
                             (device && device->GetFrame().StoppedOperations() != stopped)))
             result = 1;
-        // An error that a command showed in its own box ends the run as the run's own do.
+        // The programmer the run needs was lost while the statement waited (every wait ends at
+        // that, not only the ones that talk to it): the loss is said once, and the run ends.
+        if (!Stopped() && ProgrammerLostForRun() && LinkFailureCount() == linkFailures) {
+            TellProgrammerLost();
+            result = 1;
+        }
+        // An error that a command showed in its own box ends the run as the run's own do; the
+        // box that says an operation was stopped (by Abort, or a signal) is no error.
         if (result == 1 && !m_lineReportedError)
             for (const std::string& text : boxes.Take())
-                LogError(text);
+                if (text != COperationFrame::AbortedText())
+                    LogError(text);
         // An operation the operator aborted in its report ends the run, as the run's own
         // Abort does: no further statement runs.
         if (device && device->GetFrame().OperatorAborted()) {
@@ -270,6 +286,14 @@ int CScriptInterpreter::RunLines(CScriptBoxWatch& boxes) {
             result = -1;
     } while (result == 0);
     return result;
+}
+
+bool CScriptInterpreter::Stopped() const { return m_report.IsAborted() || StopSignalled(); }
+
+void CScriptInterpreter::TellProgrammerLost() {
+    CHostProgrammerCtrl* device = m_host.Device();
+    if (CComPort* port = device ? device->GetProtocol().GetPort() : nullptr)
+        port->ShowLinkFailure(IDS_FATAL_COMMS);
 }
 
 uint64_t CScriptInterpreter::LinkFailureCount() {

@@ -158,6 +158,12 @@ private:
     int CheckLabel(const std::string& line);
     // The link failures of the device's port so far (0 without a device or port).
     uint64_t LinkFailureCount();
+    // The run was stopped: its Abort (or Esc in a prompt), or a signal, heard by the window or
+    // not yet.
+    bool Stopped() const;
+    // Says, once, that the programmer the run needs has been lost (through the port, which
+    // counts it as the link's failure).
+    void TellProgrammerLost();
     // GOTO and its label after the character that opens them, as IF and AGAIN? take them:
     // the jump; "Invalid batch command" for another word.
     int GotoOperand(std::string_view text);

@@ -1,6 +1,7 @@
 #include "ui/FilePrinting.h"
 
 #include "platform/FileUtil.h"
+#include "platform/ForcedEnd.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
@@ -20,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -117,6 +119,11 @@ bool PrintKeepingTheOldFile(QPrinter& printer, const std::function<PrintEnd(QPri
     const int fd = MakeReplacementFile(*target, temp);
     if (fd < 0)
         return Refuse(path, FileErrorText(errno));
+    // A program ended by force meanwhile leaves no new copy behind.
+    RemoveAtForcedEnd(Leftover::Replacement, temp);
+    struct Forget {
+        ~Forget() { RemoveAtForcedEnd(Leftover::Replacement, {}); }
+    } forget;
     const PrintEnd end = print(*FilePrinter(printer, QString::fromStdString(temp)));
     const bool printed = end == PrintEnd::Printed;
     const mode_t mode = replacing ? (old.st_mode & 07777) : NewFileMode();

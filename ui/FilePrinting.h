@@ -15,9 +15,9 @@ enum class PrintEnd { Printed, Stopped, Failed };
 // Runs print on the printer. Printing to a file prints into a new file beside the one named
 // (the file a symbolic link there leads to), which takes its place only once the printer ended
 // well and the new file is a whole PDF; otherwise the new file goes, a box says why (unless the
-// print stopped, having said why), and the file as it was stays. What would refuse the new file
-// (a folder the user may not write, a file the user may not replace) is said before anything is
-// printed. False when nothing was printed whole.
+// print stopped, having said why, or where the user or the program's end asked), and the file as
+// it was stays. What would refuse the new file (a folder the user may not write, a file the user
+// may not replace) is said before anything is printed. False when nothing was printed whole.
 bool PrintKeepingTheOldFile(QPrinter& printer, const std::function<PrintEnd(QPrinter&)>& print);
 
 // Print Preview on the printer (CPrintPreviewWindow): the preview draws the page it shows with

@@ -4,6 +4,7 @@
 #include "platform/Progress.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
+#include "platform/UiServices.h"
 #include "ui/FilePrinting.h"
 #include "view/AddrRangeDlg.h"
 #include "view/ObjViewCommands.h"
@@ -505,7 +506,7 @@ uint64_t CObjView::PrintDocument(QPrinter& printer, bool preview) {
     const uint32_t perLine = ViewGeometry::AddressesPerLine(m_model.Layout());
     // Many pages (a large file printed whole) show how far the printing has come, and stop
     // where the user asks: a printer is told to drop what it had, a file is not kept.
-    CProgressRun run(preview ? nullptr : ProgressService(), "Printing", to - from + 1);
+    CProgressRun run(preview ? nullptr : ProgressService(), "Printing", to - from + 1, 1);
     for (uint64_t p = from; p <= to; ++p) {
         if (!run.At(p - from)) {
             m_printStopped = true;

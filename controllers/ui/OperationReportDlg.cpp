@@ -15,6 +15,10 @@
 
 namespace {
 
+// The lines of the longest result text: a serial number's, of two lines, with the empty line
+// before it and the line end after it.
+constexpr int kResultLines = 5;
+
 QFont ArialFont(qreal points) {
     QFont font("Arial");
     font.setPointSizeF(points);
@@ -27,16 +31,19 @@ void SetTextColour(QLabel* label, const QColor& colour) {
     label->setPalette(palette);
 }
 
-// A lamp over its caption.
+// A round lamp over its caption, at the top of the room beside the result text.
 QWidget* LabelledLamp(CReportLamp* lamp, const char* caption, QWidget* parent) {
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    column->addWidget(lamp, 0, Qt::AlignHCenter);
     auto* text = new QLabel(caption, box);
     text->setAlignment(Qt::AlignHCenter);
+    const int across = text->fontMetrics().height() * 2;
+    lamp->setFixedSize(across, across);
+    column->addWidget(lamp, 0, Qt::AlignHCenter);
     column->addWidget(text);
+    column->addStretch(1);
     return box;
 }
 
@@ -55,9 +62,12 @@ COperationReportDlg::COperationReportDlg(COperationReportModel& model, QWidget* 
                                4);
     m_resultText = MakeLine("resultText");
     m_resultText->setWordWrap(true);
-    // Room for the results of several lines: the JTAG players' ("READ\nIDCODE\nFAIL") and
-    // the automatic type selection's ("KVX\nCODE\n=\n1256").
-    m_resultText->setMinimumHeight(m_resultText->fontMetrics().lineSpacing() * 4);
+    // Room for the results of several lines, from their first line down beside the lamps: the
+    // JTAG players' ("READ\nIDCODE\nFAIL"), the automatic type selection's
+    // ("KVX\nCODE\n=\n1256"), a serial number's ("OK\n\nSerial No:\n00001234\n"). Centred in
+    // less room, the first line would stand under the step line above, half hidden.
+    m_resultText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_resultText->setMinimumHeight(m_resultText->fontMetrics().lineSpacing() * kResultLines);
     m_checksum = MakeLine("checksumBox");
     m_checksum->setFont(ArialFont(20));
     SetTextColour(m_checksum, QColor(0, 0, 0x80));

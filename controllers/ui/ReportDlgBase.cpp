@@ -2,6 +2,7 @@
 
 #include "controllers/ReportModel.h"
 #include "ui/SvgPicture.h"
+#include "ui/WorkWindow.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,6 +15,8 @@
 CReportDlgBase::CReportDlgBase(CReportModel& model, QWidget* parent)
     : QDialog(parent), m_model(model) {
     setModal(true);
+    // The operation runs under it: its Abort is heard while the operation waits.
+    MarkWorkWindow(*this);
     m_lampTimer = new QTimer(this);
     m_lampTimer->setInterval(kLampPeriodMs);
     connect(m_lampTimer, &QTimer::timeout, this, [this] { m_model.Tick(); });

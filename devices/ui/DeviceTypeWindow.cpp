@@ -13,6 +13,7 @@
 #include "platform/TextUtil.h"
 #include "platform/UiServices.h"
 #include "ui/DialogParts.h"
+#include "ui/WorkWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -67,6 +68,8 @@ CDeviceTypeWindow::CDeviceTypeWindow(CDeviceTypeDlg& model, QWidget* parent)
     : QDialog(parent), m_model(model) {
     setObjectName("deviceTypeSelection");
     setWindowTitle("Device Type Selection");
+    // Its scan of the database runs under it, started again by what is typed meanwhile.
+    MarkWorkWindow(*this);
     m_list = new CDeviceListModel(m_model, this);
 
     auto* help = new QLabel(Text(LoadString(IDS_SELECTION_HELP)), this);

@@ -1,6 +1,7 @@
 #include "link/ui/FindProgWindow.h"
 
 #include "link/FindProgDlg.h"
+#include "ui/WorkWindow.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -14,6 +15,8 @@ CFindProgWindow::CFindProgWindow(CFindProgDlg& model, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_model(model) {
     setObjectName("findProgrammer");
     setWindowTitle("Looking for programmer");
+    // The search runs under it.
+    MarkWorkWindow(*this);
 
     // Without a caption the box draws its own edge.
     auto* panel = new QFrame(this);

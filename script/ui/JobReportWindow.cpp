@@ -1,7 +1,9 @@
 #include "script/ui/JobReportWindow.h"
 
+#include "platform/UiServices.h"
 #include "script/ui/JobListBox.h"
 #include "ui/DialogUnits.h"
+#include "ui/WorkWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -93,6 +95,8 @@ CJobReportWindow::CJobReportWindow(CJobReportDlg& model, std::function<void()> r
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_model(model),
       m_run(std::move(run)) {
     setObjectName("jobReport");
+    // The script runs under it: its Abort and its prompts are heard while the run waits.
+    MarkWorkWindow(*this);
     setWindowTitle("Job Report");
     setModal(true);
     const CDialogUnits units(*this);
@@ -334,8 +338,7 @@ void CJobReportWindow::RunPrompt() {
     case CJobReportDlg::PROMPT_NONE: return;
     }
     qApp->installEventFilter(this);
-    while (m_model.IsWaiting())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    PumpUntil([this] { return !m_model.IsWaiting(); }, [this] { return m_model.PromptsEnded(); });
     qApp->removeEventFilter(this);
     if (m_model.GetPrompt() == CJobReportDlg::PROMPT_MENU) {
         m_filling = true;

@@ -842,6 +842,10 @@ TEST_F(ObjDocTest, AnotherSaveThatLandsDuringASaveIsKept) {
         EXPECT_EQ(m_ui.boxes[0].text,
                   Format(Text(IDS_SAVE_OVERTAKEN).c_str(), Path("race.hex").c_str()));
         EXPECT_TRUE(m_doc->IsModified());
+        // Looked at again (its focus back once the box has gone), the window does not ask
+        // about the file the box told of: one box, not a refusal and a reload question at once.
+        EXPECT_TRUE(m_doc->FollowFileOnDisk(CObjDoc::Follow::Ask));
+        EXPECT_EQ(m_ui.boxes.size(), 1u);
         // The next save asks before it writes over the other program's file.
         m_ui.answers = {IDNO};
         EXPECT_FALSE(m_doc->OnFileSave());
@@ -850,6 +854,24 @@ TEST_F(ObjDocTest, AnotherSaveThatLandsDuringASaveIsKept) {
         EXPECT_EQ(ReadFileText(Path("race.hex")), theirs);
         m_doc->SetModifiedFlag(false);
     }
+}
+
+// Save As while another program removes the window's folder, with the file the window read:
+// the save says, in one box, why it could not write where it was asked; no box before it tells
+// the user to save the window's bytes, which is what the user is doing.
+TEST_F(ObjDocTest, ASaveAsThatMeetsItsFolderGoneSaysItOnce) {
+    const std::string folder = Path("gone");
+    std::filesystem::create_directories(folder);
+    OpenText(IntelRecord(0, 0, {1}) + kIntelEnd, FORMAT_INTEL_HEX, "gone/w.hex");
+    std::filesystem::remove_all(folder);
+    m_ui.boxes.clear();
+    m_ui.files.push_back(folder + "/copy.hex");
+    EXPECT_FALSE(m_doc->OnFileSaveAs());
+    ASSERT_EQ(m_ui.boxes.size(), 1u) << m_ui.boxes[0].text;
+    EXPECT_NE(m_ui.boxes[0].text, Format(Text(IDS_NAME_UNREADABLE).c_str(),
+                                         (folder + "/w.hex").c_str(),
+                                         FileErrorText(ENOENT).c_str()));
+    EXPECT_TRUE(Logged("No longer following " + folder + "/w.hex"));
 }
 
 // ---- Save -----------------------------------------------------------------------------------

@@ -1239,10 +1239,16 @@ TEST_F(SerialNumFileTest, ASlowHolderOrStationsTakingTurnsAreWaitedFor) {
         } else {
             EXPECT_FALSE(taken);
             EXPECT_LT(clock.NowMs() - start, 3000u);
-            const std::string said = c.signalAt
-                                         ? LoadString(IDS_CTRL_SNO_WAIT_ENDED) + "SIGTERM: " + path
-                                         : LoadString(IDS_CTRL_SNO_WAIT_CANCELLED) + path;
-            EXPECT_EQ(ui.Errors(), std::vector<std::string>{said});
+            // A Cancel is said in a box; the program's end stops the wait with no box, which
+            // nobody would answer: the reason is the event log's.
+            if (c.signalAt) {
+                EXPECT_TRUE(ui.Errors().empty()) << ::testing::PrintToString(ui.Errors());
+                EXPECT_EQ(serial.LastFailure(),
+                          LoadString(IDS_CTRL_SNO_WAIT_ENDED) + "SIGTERM: " + path);
+            } else {
+                EXPECT_EQ(ui.Errors(),
+                          std::vector<std::string>{LoadString(IDS_CTRL_SNO_WAIT_CANCELLED) + path});
+            }
         }
         holder.Unlock();
         ui.progress = nullptr;

@@ -7,11 +7,14 @@
 #include "platform/TextUtil.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/ScopedFileFailures.h"
+#include "tests/support/ScopedSmallFileSystem.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -243,6 +246,39 @@ TEST_F(LogTest, ALogReachedThroughALinkStaysALinkWhenTrimmed) {
     EXPECT_TRUE(fs::is_symlink(LogPath()));
     // The kept part starts with the first whole line after the cut.
     EXPECT_EQ(ReadFileText(elsewhere), before.substr(before.find('\n', 49999) + 1) + "line\r\n");
+}
+
+// A record that does not fit on the disk is taken back whole, never left cut for the next one
+// to be joined to: the log holds whole lines only, and once there is room again the next
+// record starts on a line of its own. The disk fills up for real where a file system of the
+// test's own can be mounted; a limit on the file's size stands for it everywhere.
+TEST_F(LogTest, ARecordThatDoesNotFitIsTakenBackWhole) {
+    std::string block;
+    for (int i = 0; i < 400; ++i)
+        block += Format("datawidth=0 mtfill = %d\r\n", i);
+    const auto tryDisk = [&](const std::function<void()>& fill, const std::function<void()>& free) {
+        CLog log;
+        ASSERT_TRUE(log.IsEnabled());
+        log.Write("> Prog Button");
+        const std::string before = LogText();
+        fill();
+        log.Write(block, LOG_BLOCK);
+        EXPECT_EQ(LogText(), before);
+        free();
+        log.Write("> Read Button");
+        EXPECT_EQ(LogText(), before + "> Read Button\r\n");
+    };
+    {
+        SCOPED_TRACE("a limit on the file's size");
+        std::optional<CScopedFileSizeLimit> limit;
+        tryDisk([&] { limit.emplace(fs::file_size(LogPath()) + 100); }, [&] { limit.reset(); });
+    }
+    CScopedSmallFileSystem small(GetStateFolder(), 64 * 1024);
+    if (!small.Mounted()) {
+        GTEST_SKIP() << CScopedSmallFileSystem::kSkipped;
+    }
+    SCOPED_TRACE("a disk that fills up");
+    tryDisk([&] { small.Fill(); }, [&] { small.Free(); });
 }
 
 TEST_F(LogTest, ALogDeletedWhileRunningIsNotRecreatedAndNothingFails) {

@@ -7,7 +7,9 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace GuiTest {
 
@@ -52,6 +54,18 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+void AsAnotherProcess(const std::function<void()>& work, int timeoutMs) {
+    std::atomic<bool> done = false;
+    std::thread other([&] {
+        work();
+        done = true;
+    });
+    EXPECT_TRUE(WaitUntil([&] { return done.load(); }, timeoutMs))
+        << "what another process would do did not end in time";
+    other.join();
+    QCoreApplication::sendPostedEvents();
 }
 
 namespace {

@@ -27,6 +27,10 @@ void OnNextModalWhere(std::function<bool(QDialog&)> which, std::function<void(QD
 
 // Dispatches events until the condition holds or the time runs out; whether it holds.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = kPatienceMs);
+// Runs what another process would do (a later start, which waits on its socket alone) on a
+// thread of its own, while this thread's loop turns and serves it; then the events it posted
+// here. Fails the test when it has not ended within the time (it is still waited for).
+void AsAnotherProcess(const std::function<void()>& work, int timeoutMs = kPatienceMs);
 
 // The child of that name; a failed expectation and null when there is none.
 template <class T> T* Find(const QWidget& root, const char* name) {

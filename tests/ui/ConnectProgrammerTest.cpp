@@ -236,9 +236,12 @@ TEST(SingleInstanceTest, ASecondStartRaisesTheFirstAndEnds) {
     int raised = 0;
     first.onRaise = [&] { ++raised; };
     first.Listen();
-    CSingleInstance second(name);
-    EXPECT_FALSE(second.Claim());
-    EXPECT_EQ(second.Send({}).outcome, CSingleInstance::Reply::Outcome::Queued);
+    // The second, as another process would, waits on its socket alone.
+    GuiTest::AsAnotherProcess([&name] {
+        CSingleInstance second(name);
+        EXPECT_FALSE(second.Claim());
+        EXPECT_EQ(second.Send({}).outcome, CSingleInstance::Reply::Outcome::Queued);
+    });
     EXPECT_TRUE(GuiTest::WaitUntil([&] { return raised == 1; }));
 }
 

@@ -1,12 +1,15 @@
 // The Qt services of the program: boxes answer by the button pressed, filters of the format
-// table become Qt's, pumping dispatches what waits, help requests are kept.
+// table become Qt's, pumping does what is due only under a window made for the wait, help
+// requests are kept.
 
 #include "app/QtUiServices.h"
 #include "platform/Log.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/WorkWindow.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -49,12 +52,55 @@ TEST(QtUiServices, FormatTableFiltersBecomeNameFilters) {
     EXPECT_TRUE(CQtUiServices::NameFilters("Odd|").isEmpty());
 }
 
-TEST(QtUiServices, PumpingDispatchesWhatWaits) {
+// A widget that counts its paints.
+class CPaintCount : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+// The pump of every wait: until a window made for the wait is in front and holds input off
+// the rest, the windows paint and nothing else is done (no timer is served, so nothing starts
+// under the command that waits); under such a window whatever is due is done. A modal window
+// of another kind in front (a settings window whose own command waits) counts for nothing.
+TEST(QtUiServices, PumpingDoesWhatIsDueOnlyUnderTheWindowOfTheWait) {
     CQtUiServices ui;
-    bool ran = false;
-    QTimer::singleShot(0, [&] { ran = true; });
-    EXPECT_TRUE(GuiTest::WaitUntil([&] { return ui.PumpMessages() && ran; }));
-    EXPECT_TRUE(ran);
+    int fired = 0;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++fired; });
+    CPaintCount window;
+    window.resize(100, 60);
+    window.show();
+    ASSERT_TRUE(GuiTest::WaitUntil([&] { return window.paints > 0; }));
+    QDialog settings;
+    settings.setWindowModality(Qt::ApplicationModal);
+    for (const bool settingsInFront : {false, true}) {
+        SCOPED_TRACE(settingsInFront ? "a settings window in front" : "no window in front");
+        if (settingsInFront)
+            settings.show();
+        timer.start();
+        window.paints = 0;
+        window.update();
+        for (int i = 0; i < 50; ++i)
+            EXPECT_FALSE(ui.PumpMessages());
+        EXPECT_EQ(fired, 0);
+        EXPECT_GT(window.paints, 0);
+        timer.stop();
+    }
+    QDialog report;
+    MarkWorkWindow(report);
+    report.setWindowModality(Qt::ApplicationModal);
+    report.show();
+    timer.start();
+    bool pumped = false;
+    for (int i = 0; i < 1000 && fired == 0; ++i)
+        pumped = ui.PumpMessages() || pumped;
+    EXPECT_GT(fired, 0);
+    EXPECT_TRUE(pumped);
+    timer.stop();
 }
 
 TEST(QtUiServices, WaitCursorNestsWithTheOverride) {

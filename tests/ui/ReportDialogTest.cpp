@@ -176,6 +176,52 @@ TEST_F(ReportDialogTest, FailedBodyShowsItsFailureAndTheLog) {
     EXPECT_NE(report.Site().GetLog().find("Verify error at 00001F40"), std::string::npos);
 }
 
+// What a report says once its body has ended shows whole and true: a serial number's result of
+// several lines starts at its first line, below the step line, with room for every line (not
+// centred into less room, its "OK" half hidden under "Operation Complete"); a body broken off
+// (a refused step, a stop) says so on its step line, never the step it was in ("Programming..."
+// beside STOPPED).
+TEST_F(ReportDialogTest, TheEndOfABodyShowsWholeAndTrue) {
+    const std::string serial = "OK\n\nSerial No:\n00001234\n";
+    for (const bool brokenOff : {false, true}) {
+        SCOPED_TRACE(brokenOff ? "broken off" : "finished");
+        CReportFacade& report = Report(FAMILY_VIREO, MODEL_VIREO);
+        m_controller.codes.clear();
+        m_controller.body = [&] {
+            report.SetStatus(brokenOff ? "Operation refused by the programmer"
+                                       : "Apply Serial No. Label");
+            report.SetSubStatus("/tmp/jobs/DATA.BIN");
+            report.AddLogId(IDS_STEP_PROGRAMMING);
+            report.SetResultText(brokenOff ? LoadString(IDS_CTRL_SOCKET_STOPPED) : serial, 0,
+                                 brokenOff ? 2 : 1);
+            report.SetChecksum(0x875A, 4, 0);
+            if (brokenOff)
+                report.FinishBrokenOff();
+            else
+                report.Finish();
+            return 1;
+        };
+        GuiTest::OnNextModal([&](QDialog& dialog) {
+            ASSERT_TRUE(GuiTest::WaitUntil([&] { return !m_controller.codes.empty(); }));
+            auto* step = Find<QLabel>(dialog, "stepLine");
+            auto* result = Find<QLabel>(dialog, "resultText");
+            EXPECT_EQ(step->text(), brokenOff ? "Operation Stopped" : "Operation Complete");
+            EXPECT_TRUE(result->alignment() & Qt::AlignTop);
+            const QPoint resultTop = result->mapTo(&dialog, result->contentsRect().topLeft());
+            const QPoint stepBottom = step->mapTo(&dialog, step->rect().bottomLeft());
+            EXPECT_GT(resultTop.y(), stepBottom.y());
+            const QRect needed = result->fontMetrics().boundingRect(
+                QRect(0, 0, result->contentsRect().width(), 10000), Qt::TextWordWrap,
+                QString::fromStdString(serial));
+            EXPECT_GE(result->contentsRect().height(), needed.height());
+            GuiTest::Screenshot(dialog, brokenOff ? "operation-report-stopped"
+                                                  : "operation-report-serial");
+            Find<QPushButton>(dialog, "okButton")->click();
+        });
+        EXPECT_EQ(report.DoModal(), 1);
+    }
+}
+
 TEST_F(ReportDialogTest, RepeatRunsAgainAndTheCountersAddUp) {
     CLog log;
     SetEventLog(&log);

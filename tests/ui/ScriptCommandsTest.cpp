@@ -48,6 +48,21 @@ namespace {
 class ScriptCommands : public ScriptFrameTest {
 protected:
     std::string Log() { return ReadFileText(EventLog().GetPath()); }
+
+    // A later start with these arguments, as another process: it hands them to the first and
+    // waits on its socket alone, while the first's loop turns here. Its exit status; it must
+    // not become a program of its own.
+    static int HandedOver(const QStringList& arguments) {
+        int status = -1;
+        GuiTest::AsAnotherProcess(
+            [&] {
+                CQelApp later(arguments);
+                EXPECT_FALSE(later.Start());
+                status = later.ExitStatus();
+            },
+            60000);
+        return status;
+    }
 };
 
 TEST_F(ScriptCommands, RunScriptRunsTheActiveScriptInTheJobReport) {
@@ -173,9 +188,7 @@ TEST_F(ScriptCommands, ASecondStartHandsItsFileAndItsScriptToTheFirst) {
 
     // A file opens in the first program's window.
     WriteFileText(folder + "DATA.HEX", ":0400000001020304F2\r\n:00000001FF\r\n");
-    CQelApp withFile(QStringList{QString::fromStdString(folder + "DATA.HEX")});
-    EXPECT_FALSE(withFile.Start());
-    EXPECT_EQ(withFile.ExitStatus(), 0);
+    EXPECT_EQ(HandedOver(QStringList{QString::fromStdString(folder + "DATA.HEX")}), 0);
     ASSERT_TRUE(
         GuiTest::WaitUntil([&] { return frame.Documents().ObjectDocuments().size() == 1; }));
     EXPECT_EQ(frame.Documents().ObjectDocuments()[0]->GetObjFile().GetByte(2), 0x03);
@@ -184,9 +197,7 @@ TEST_F(ScriptCommands, ASecondStartHandsItsFileAndItsScriptToTheFirst) {
     // result, and the first stays open.
     WriteFileText(folder + "JOB.SCR", "NEW\r\nRUN FALSE\r\n");
     const size_t mark = Log().size();
-    CQelApp withScript(QStringList{QString::fromStdString(folder + "JOB.SCR")});
-    EXPECT_FALSE(withScript.Start());
-    EXPECT_EQ(withScript.ExitStatus(), 1);
+    EXPECT_EQ(HandedOver(QStringList{QString::fromStdString(folder + "JOB.SCR")}), 1);
     const std::string log = Log().substr(mark);
     EXPECT_NE(log.find("> RunScript (" + folder + "JOB.SCR)"), std::string::npos) << log;
     EXPECT_NE(log.find("Script End"), std::string::npos);
@@ -219,9 +230,7 @@ TEST_F(ScriptCommands, AScriptHandedOverLeavesTheUsersWindowsAsTheyAre) {
     WriteFileText(folder + "IMAGE.HEX", ":0400000011121314B2\r\n:00000001FF\r\n");
     WriteFileText(folder + "JOB.SCR",
                   "TYPE 1256\r\nPROGKEY NOSTOP IMAGE.HEX\r\nNEW\r\nRUN FALSE\r\n");
-    CQelApp withScript(QStringList{QString::fromStdString(folder + "JOB.SCR")});
-    EXPECT_FALSE(withScript.Start());
-    EXPECT_EQ(withScript.ExitStatus(), 1);
+    EXPECT_EQ(HandedOver(QStringList{QString::fromStdString(folder + "JOB.SCR")}), 1);
     EXPECT_TRUE(m_ui.boxes.empty()) << m_ui.boxes.front().text;
 
     const std::vector<CObjDoc*> open = documents.ObjectDocuments();
@@ -240,9 +249,7 @@ TEST_F(ScriptCommands, AScriptHandedToAProgramWithoutScriptsIsRefusedAloud) {
     ASSERT_TRUE(first.Start());
     ASSERT_EQ(Shell().family, FAMILY_NONE);
     WriteFileText(folder + "JOB.SCR", "NEW\r\n");
-    CQelApp withScript(QStringList{QString::fromStdString(folder + "JOB.SCR")});
-    EXPECT_FALSE(withScript.Start());
-    EXPECT_EQ(withScript.ExitStatus(), 2);
+    EXPECT_EQ(HandedOver(QStringList{QString::fromStdString(folder + "JOB.SCR")}), 2);
     // The operator at the first program is told too: its starter may have no terminal.
     EXPECT_EQ(m_ui.Errors(), (std::vector<std::string>{LoadString(IDS_SCRIPT_NO_HOST_CONNECTED) +
                                                        folder + "JOB.SCR"}));

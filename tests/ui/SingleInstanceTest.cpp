@@ -52,10 +52,17 @@ protected:
     }
     void TearDown() override { ResetTermination(); }
 
-    CSingleInstance::Reply Send(Kind kind, const QString& path = {}) {
-        CSingleInstance later(m_name);
-        EXPECT_FALSE(later.Claim());
-        return later.Send({kind, path});
+    // A later start, as another process: it waits on its socket alone while the first's loop
+    // turns.
+    CSingleInstance::Reply Send(Kind kind, const QString& path = {},
+                                const std::function<void(const QString&)>& onSaid = {}) {
+        CSingleInstance::Reply reply;
+        GuiTest::AsAnotherProcess([&] {
+            CSingleInstance later(m_name);
+            EXPECT_FALSE(later.Claim());
+            reply = later.Send({kind, path}, onSaid);
+        });
+        return reply;
     }
 
     // A connection of the test's own, writing raw bytes.
@@ -231,10 +238,13 @@ TEST_F(SingleInstance, WhatARunSaysReachesItsStarterAsItComes) {
         answer.said << "at the end";
         return answer;
     };
-    CSingleInstance later(m_name);
-    ASSERT_FALSE(later.Claim());
-    const CSingleInstance::Reply reply = later.Send(
-        {Kind::Script, "/jobs/JOB.SCR"}, [&heard](const QString& line) { heard << line; });
+    // Each line reaches the test's loop as it comes, as it would reach a terminal.
+    const CSingleInstance::Reply reply =
+        Send(Kind::Script, "/jobs/JOB.SCR", [&heard](const QString& line) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [&heard, line] { heard << line; },
+                Qt::QueuedConnection);
+        });
     EXPECT_EQ(reply.outcome, Outcome::Ended);
     EXPECT_EQ(reply.status, 2);
     EXPECT_EQ(heard, (QStringList{"Undefined label: NOWHERE", "at the end"}));
@@ -320,9 +330,12 @@ TEST(SingleInstanceAlone, AStartWaitsForAFirstThatHoldsItsPlaceUntilItListens) {
         return CSingleInstance::Answer{};
     };
     QTimer::singleShot(200, [&first] { first.Listen(); });
-    CSingleInstance later(name);
-    EXPECT_FALSE(later.Claim());
-    const CSingleInstance::Reply reply = later.Send({Kind::Open, "/jobs/image.hex"});
+    CSingleInstance::Reply reply;
+    GuiTest::AsAnotherProcess([&] {
+        CSingleInstance later(name);
+        EXPECT_FALSE(later.Claim());
+        reply = later.Send({Kind::Open, "/jobs/image.hex"});
+    });
     EXPECT_EQ(reply.outcome, Outcome::Ended);
     EXPECT_EQ(asked, std::vector<QString>{"/jobs/image.hex"});
 }
@@ -343,7 +356,10 @@ TEST(SingleInstanceAlone, AStartWhoseFirstWentBeforeListeningFindsThePlaceFreeAn
     CSingleInstance later(name);
     EXPECT_TRUE(later.HeldByAnother());
     QTimer::singleShot(200, [&first] { first.reset(); });
-    EXPECT_EQ(later.Send({Kind::Script, "/jobs/JOB.SCR"}).outcome, Outcome::Free);
+    Outcome outcome{};
+    GuiTest::AsAnotherProcess(
+        [&] { outcome = later.Send({Kind::Script, "/jobs/JOB.SCR"}).outcome; });
+    EXPECT_EQ(outcome, Outcome::Free);
     EXPECT_FALSE(later.HeldByAnother());
     EXPECT_TRUE(later.Claim());
 }

@@ -222,13 +222,14 @@ if part links; then
         fi
     done
 
-    # A link lost during a run: the adapter unplugged and plugged in again while the script waits
-    # (in a program it runs, which goes on when the test says). The blank check says so once,
-    # and what is true of a program that runs its command line's script: it does not reconnect,
-    # plugged in again or not. The run's end sends nothing more on that link.
+    # A link lost during a run: the adapter unplugged while the script waits (in a program it
+    # runs, which would go on until the test says). The run needs the programmer after its
+    # wait, so the unplug ends the wait at once, with its one line: the program it ran is ended,
+    # and what is true of a program that runs its command line's script is said (it does not
+    # reconnect). The run's end sends nothing more on that link.
     restart_emulator --model Vireo
     rm -f "$jobs/holding" "$jobs/go"
-    printf '#!/bin/sh\ntouch holding\nuntil [ -f go ]; do sleep 0.1; done\n' > "$jobs/hold.sh"
+    printf '#!/bin/sh\necho $$ > holding.new\nmv holding.new holding\nuntil [ -f go ]; do sleep 0.1; done\n' > "$jobs/hold.sh"
     chmod +x "$jobs/hold.sh"
     printf 'TYPE 1256\r\nRUN ./HOLD.SH\r\nBLANKKEY NOSTOP\r\n' > "$jobs/LOST.SCR"
     mark=$(log_mark)
@@ -236,10 +237,6 @@ if part links; then
     until_or_ended "[ -f '$jobs/holding' ]"
     since_mark | matches '^HT1256' || fail "lost link: the device type was not sent before the wait"
     emulator_console unplug "unplugged"
-    until_or_ended "grep -q 'Programmer unplugged' '$log'"
-    emulator_console plug "plugged"
-    until_or_ended "grep -q 'Programmer plugged in again' '$log'"
-    touch "$jobs/go"
     until_or_ended "grep -q '^qel: ' '$work/lost.err'"
     # The operator confirms what each box says; the program, which ran its command line's script,
     # asks nothing more and closes.
@@ -247,11 +244,13 @@ if part links; then
     finish
     [ "$status" = 2 ] || fail "lost link: exit status $status"
     [ "$(grep -c '^qel: ' "$work/lost.err")" = 1 ] || fail "lost link: told $(cat "$work/lost.err")"
-    grep -qF "qel: $jobs/LOST.SCR: The programmer is plugged in again (USB adapter, serial number 000001), but this OSTRAVIX runs the script of its command line and does not reconnect to it: start the script again." \
+    grep -qF "qel: $jobs/LOST.SCR: The programmer has been unplugged. This OSTRAVIX runs the script of its command line and does not reconnect to a programmer: plug it in again and start the script again." \
         "$work/lost.err" || fail "lost link: told $(cat "$work/lost.err")"
+    gone "$jobs/holding" || fail "lost link: the program the script ran goes on"
     after=$(since_mark | sed -n '/^Script error/,$p')
     [ -n "$after" ] || fail "lost link: the run's error was not logged"
     echo "$after" | matches '^HT' && fail "lost link: the run's end sent on the lost link: $after"
+    touch "$jobs/go"
 fi
 
 echo "numbers went where the rule says ($section)"

@@ -1,5 +1,9 @@
 #include "view/ui/ProgressWindow.h"
 
+#include "platform/StopRequest.h"
+#include "platform/UiServices.h"
+#include "ui/WorkWindow.h"
+
 #include <QApplication>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -27,8 +31,9 @@ void CProgressWindow::Begin(const std::string& title, uint64_t total) {
     m_dialog->setObjectName("progress");
     m_dialog->setMinimumWidth(320);
     m_dialog->setWindowTitle(QString::fromStdString(title));
-    // No other window takes input while it shows (it dispatches events between steps).
+    // No other window takes input while it shows; the work's waits hand it theirs.
     m_dialog->setWindowModality(Qt::ApplicationModal);
+    MarkWorkWindow(*m_dialog);
     // Shown by the work's own steps (Advance), never by the dialog's timer: that timer would
     // fire inside a box the work raised and cover it with a window modal to the program.
     m_dialog->setMinimumDuration(std::numeric_limits<int>::max());
@@ -36,6 +41,10 @@ void CProgressWindow::Begin(const std::string& title, uint64_t total) {
     m_dialog->setAutoReset(false);
     if (auto* cancel = m_dialog->findChild<QPushButton*>())
         cancel->setObjectName("cancelButton");
+    // Closed otherwise than by its Cancel (its title bar, a signal's sweep of the windows):
+    // the work stops all the same, and the window does not come back.
+    m_closed = false;
+    QObject::connect(m_dialog.get(), &QDialog::finished, [this] { m_closed = true; });
     m_dialog->setValue(0);
     m_sincePump.start();
     m_sinceBegin.start();
@@ -48,14 +57,21 @@ bool CProgressWindow::Advance(uint64_t done) {
         m_total == 0 ? kScale : std::min<uint64_t>(done, m_total) * kScale / m_total;
     // Shows the window once the operation has taken a while; a modal window that shows then
     // dispatches events whenever its bar moves.
+    if (Stopped())
+        return false;
     if (!m_dialog->isVisible() && m_sinceBegin.elapsed() >= kShowAfterMs)
         m_dialog->show();
     m_dialog->setValue(static_cast<int>(scaled));
     if (m_dialog->isVisible() && m_sincePump.elapsed() >= kPumpEveryMs) {
-        QCoreApplication::processEvents();
+        PumpMessages();
         m_sincePump.restart();
     }
-    return !m_dialog->wasCanceled();
+    return !Stopped();
+}
+
+bool CProgressWindow::Stopped() const {
+    // The work is a wait of the run it belongs to: whatever stops that run stops it too.
+    return m_closed || m_dialog->wasCanceled() || WaitMustEnd();
 }
 
 void CProgressWindow::End() { m_dialog.reset(); }

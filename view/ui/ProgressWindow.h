@@ -27,9 +27,13 @@ public:
     QProgressDialog* Dialog() const { return m_dialog.get(); }
 
 private:
+    // Cancel was pressed, or the window was closed.
+    bool Stopped() const;
+
     QWidget* m_parent;
     std::unique_ptr<QProgressDialog> m_dialog;
     uint64_t m_total = 0;
+    bool m_closed = false;
     // Since the window last dispatched events.
     QElapsedTimer m_sincePump;
     // Since the work began.
