@@ -10,6 +10,7 @@
 #include "app/TipWindow.h"
 #include "buffer/FileDefaults.h"
 #include "buffer/FileExtDlg.h"
+#include "buffer/FileFindings.h"
 #include "buffer/ObjDoc.h"
 #include "controllers/OperationFrame.h"
 #include "controllers/ScriptController.h"
@@ -34,10 +35,10 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <unistd.h>
 #include <vector>
 
@@ -76,27 +77,15 @@ std::string NotAFile(const QString& path) {
     return FileErrorText(errno);
 }
 
-// What a file's information found, as one line: its error's paragraph, or else its first one
-// after the heading.
+// What a file's information found, as one line: its error, or else its first finding.
 std::string FoundInFile(const std::string& description) {
-    std::vector<std::string> paragraphs(1);
-    std::string line;
-    std::istringstream text(description);
-    while (std::getline(text, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (TrimRight(line).empty()) {
-            if (!paragraphs.back().empty())
-                paragraphs.emplace_back();
-        } else if (line.find_first_not_of('*') != std::string::npos && line != "Information") {
-            paragraphs.back() += paragraphs.back().empty() ? line : " " + line;
-        }
-    }
-    for (const std::string& paragraph : paragraphs)
-        if (paragraph.find("ERROR:") != std::string::npos)
-            return paragraph.substr(paragraph.find("ERROR:"));
-    return paragraphs.front().empty() ? "it holds no data the program could read"
-                                      : paragraphs.front();
+    const std::vector<CFileFinding> findings = FileFindings(description);
+    const auto error = std::find_if(findings.begin(), findings.end(), [](const CFileFinding& f) {
+        return f.kind == CFileFinding::Kind::Error;
+    });
+    if (error != findings.end())
+        return error->text;
+    return findings.empty() ? "it holds no data the program could read" : findings.front().text;
 }
 
 // The status of a request not done: a file not opened, a script not run.

@@ -257,8 +257,9 @@ printf 'hello\n' > "$jobs/text.s"
 printf 'hello\n' > "$jobs/text.mot"
 printf 'S00600004844521B\r\nS9030000FC\r\n' > "$jobs/header.s"
 : > "$jobs/empty.bin"
-declare -A why=([empty.hex]='ERROR: The file is empty' [words.hex]='ERROR: No record'
-                [text.s]='ERROR: No record' [text.mot]='ERROR: No record'
+no_record='ERROR: No record matching the selected file format was found.'
+declare -A why=([empty.hex]='ERROR: The file is empty' [words.hex]="$no_record"
+                [text.s]="$no_record" [text.mot]="$no_record"
                 [header.s]='ERROR: No data record' [empty.bin]='ERROR: The file is empty')
 for file in empty.hex words.hex text.s text.mot header.s empty.bin; do
     name=${file/./-}
@@ -266,6 +267,9 @@ for file in empty.hex words.hex text.s text.mot header.s empty.bin; do
     [ "$status" = 1 ] || fail "$file: exit status $status"
     matches -F "qel: $jobs/$file: opened, but not loaded whole: ${why[$file]}" "$work/$name.err" ||
         fail "$file: not told why: $(cat "$work/$name.err")"
+    # In the words the file's information uses, without the window's advice and its blanks.
+    [ "${why[$file]}" != "$no_record" ] || matches -xF "qel: $jobs/$file: opened, but not loaded whole: $no_record" \
+        "$work/$name.err" || fail "$file: not told in one line: $(cat "$work/$name.err")"
 done
 kill -TERM "$first"
 wait "$first" || true

@@ -3,6 +3,7 @@
 #include "buffer/BufferStrings.h"
 #include "buffer/FileDefaults.h"
 #include "buffer/FileExtDlg.h"
+#include "buffer/FileFindings.h"
 #include "buffer/FileParams.h"
 #include "buffer/ObjDoc.h"
 #include "buffer/ObjDocView.h"
@@ -21,7 +22,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <ostream>
-#include <sstream>
 
 namespace {
 
@@ -98,40 +98,18 @@ bool HoldsData(CObjFile& buffer, uint32_t low, uint32_t high) {
     return false;
 }
 
-// The reader's findings in a file's information: each paragraph that begins "ERROR:" or
-// "WARNING:", its lines joined, without the window's advice on where to look next (a line
-// beginning "To "); and what a binary image's contents show it to be (another object format),
-// with how to read it so.
-std::vector<std::string> FindingsIn(const std::string& information) {
-    std::vector<std::string> findings;
-    bool inFinding = false;
-    const std::string appears(TrimRight(LoadString(IDS_INFO_FORMAT_APPEARS)));
-    std::istringstream lines(information);
-    for (std::string read; std::getline(lines, read);) {
-        std::string_view line = TrimRight(read);
-        line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
-        if (line.rfind(appears, 0) == 0) {
-            findings.emplace_back(std::string(line) +
-                                  "; name its format with --from to read it so");
-            inFinding = false;
-        } else if (line.rfind("ERROR:", 0) == 0 || line.rfind("WARNING:", 0) == 0) {
-            findings.emplace_back(line);
-            inFinding = true;
-        } else if (line.empty() || line.rfind("To ", 0) == 0) {
-            inFinding = false;
-        } else if (inFinding) {
-            findings.back().append(" ").append(line);
-        }
-    }
-    return findings;
-}
-
+// The reader's findings, each in a line of its own; what a binary image's contents show it to
+// be comes with how to read it so.
 void TellFindings(CObjDoc& document, const std::string& in, bool failed, std::ostream& err) {
     CObjFile& buffer = document.GetObjFile();
     const std::string format = LoadString(CFileParams::GetFormatNameId(buffer.GetBaseFormat()));
-    const std::vector<std::string> findings = FindingsIn(buffer.GetDescription());
-    for (const std::string& finding : findings)
-        err << "qelconv: " << in << " (read as " << format << "): " << finding << '\n';
+    const std::vector<CFileFinding> findings = FileFindings(buffer.GetDescription());
+    for (const CFileFinding& finding : findings) {
+        err << "qelconv: " << in << " (read as " << format << "): " << finding.text;
+        if (finding.kind == CFileFinding::Kind::Appears)
+            err << "; name its format with --from to read it so";
+        err << '\n';
+    }
     if (failed && findings.empty())
         err << "qelconv: " << in << ": nothing could be read from it as " << format << '\n';
 }
