@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -41,6 +42,36 @@ TEST(QtUiServices, BoxAnswersWithTheButtonPressed) {
         EXPECT_EQ(ui.MessageBox("File is too big", "Error", c.buttons, MsgIcon::Exclamation),
                   c.answer);
         EXPECT_EQ(shownText, "File is too big");
+    }
+}
+
+// Escape answers as closing the box would: Abort on a box that offers it (a not-blank device's
+// Retry / Ignore / Abort), No or Cancel on a question, OK on a message.
+TEST(QtUiServices, EscapeOnABoxPressesItsSafeButton) {
+    const struct {
+        MsgButtons buttons;
+        int answer;
+    } cases[] = {{MsgButtons::Ok, IDOK},
+                 {MsgButtons::OkCancel, IDCANCEL},
+                 {MsgButtons::YesNo, IDNO},
+                 {MsgButtons::YesNoDefaultNo, IDNO},
+                 {MsgButtons::YesNoCancel, IDCANCEL},
+                 {MsgButtons::RetryCancel, IDCANCEL},
+                 {MsgButtons::AbortRetryIgnore, IDABORT}};
+    CQtUiServices ui;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.buttons));
+        GuiTest::OnNextModal([&](QDialog& dialog) {
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            // A box still up a moment later was not closed by Escape.
+            QTimer::singleShot(1000, &dialog, [&dialog] {
+                ADD_FAILURE() << "Escape left the box up";
+                dialog.reject();
+            });
+        });
+        EXPECT_EQ(ui.MessageBox("The device is not blank.", "Warning", c.buttons,
+                                MsgIcon::Exclamation),
+                  c.answer);
     }
 }
 
