@@ -6,20 +6,6 @@
 
 namespace {
 
-// The value of a character as an upper-case hexadecimal digit, or -1.
-struct UpperDigits {
-    int8_t value[256];
-    constexpr UpperDigits() : value() {
-        for (int c = 0; c < 256; ++c)
-            value[c] = -1;
-        for (int c = '0'; c <= '9'; ++c)
-            value[c] = static_cast<int8_t>(c - '0');
-        for (int c = 'A'; c <= 'F'; ++c)
-            value[c] = static_cast<int8_t>(c - 'A' + 10);
-    }
-};
-constexpr UpperDigits kUpper;
-
 #if defined(QEL_HEX_AVX2)
 // Thirty-two digits a step where the processor has AVX2, count at least 16: the last step
 // over the bytes before it. Their sum added to total; false at a bad character.
@@ -147,13 +133,14 @@ bool DecodeUpperHex(const uint8_t* text, size_t count, uint8_t* out, uint32_t& s
 #endif
     int bad = 0;
     for (; i < count; ++i) {
-        int high = kUpper.value[text[2 * i]];
-        int low = kUpper.value[text[2 * i + 1]];
-        bad |= high | low;
+        int high = kHexDigits.value[text[2 * i]];
+        int low = kHexDigits.value[text[2 * i + 1]];
+        // Any bit above the nibble: no digit (-1), or a lower-case letter (16 and up).
+        bad |= (high | low) & ~0x0F;
         out[i] = static_cast<uint8_t>((high & 0x0F) << 4 | (low & 0x0F));
         total += out[i];
     }
-    if (bad < 0)
+    if (bad != 0)
         return false;
     sum += total;
     return true;

@@ -11,6 +11,23 @@
 #include <emmintrin.h>
 #endif
 
+// The value of each character as a hexadecimal digit: -1 for any other character, 16 + value
+// for a lower-case letter, so that a reader that refuses lower case can tell it.
+struct HexDigits {
+    int8_t value[256];
+    constexpr HexDigits() : value() {
+        for (int c = 0; c < 256; ++c)
+            value[c] = -1;
+        for (int c = '0'; c <= '9'; ++c)
+            value[c] = static_cast<int8_t>(c - '0');
+        for (int c = 'A'; c <= 'F'; ++c)
+            value[c] = static_cast<int8_t>(c - 'A' + 10);
+        for (int c = 'a'; c <= 'f'; ++c)
+            value[c] = static_cast<int8_t>(c - 'a' + 26);
+    }
+};
+inline constexpr HexDigits kHexDigits{};
+
 #if defined(__SSE2__) && defined(__GNUC__) && defined(__x86_64__)
 #define QEL_HEX_AVX2 1
 #include <immintrin.h>

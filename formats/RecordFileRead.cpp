@@ -157,8 +157,8 @@ bool CRecordFileRead::PeekCounted(uint32_t extra, uint8_t* bytes, uint32_t& tota
     if (left < 2)
         return false;
     const uint8_t* text = m_Text.BlockText();
-    const int high = kRecordDigits.value[text[0]];
-    const int low = kRecordDigits.value[text[1]];
+    const int high = kHexDigits.value[text[0]];
+    const int low = kHexDigits.value[text[1]];
     if (high < 0 || low < 0 || high >= 16 || low >= 16)
         return false;
     total = static_cast<uint32_t>(high << 4 | low) + extra;

@@ -84,8 +84,8 @@ int CRecordText::ReadPair(bool refuseLowerCase) {
     const int second = NextChar();
     if (first < 0 || second < 0)
         return -1;
-    int high = kRecordDigits.value[first];
-    int low = kRecordDigits.value[second];
+    int high = kHexDigits.value[first];
+    int low = kHexDigits.value[second];
     if (high < 0 || low < 0)
         return -1;
     if (high >= 16 || low >= 16) {

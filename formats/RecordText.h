@@ -12,6 +12,7 @@
 // record makes the file no record file, however many records follow: it is a binary image or
 // an archive that happens to hold such a line.
 
+#include "buffer/HexText.h"
 #include "buffer/ObjFileRead.h"
 
 #include <algorithm>
@@ -32,23 +33,6 @@ struct RecordGrammar {
     // Lower-case letters are no digits ("LowCasOk" 0).
     bool refuseLowerCase;
 };
-
-// The value of each character as a hexadecimal digit: -1 for any other character, 16 + value
-// for a lower-case letter, so that a reader that refuses lower case can tell it.
-struct RecordDigits {
-    int8_t value[256];
-    constexpr RecordDigits() : value() {
-        for (int c = 0; c < 256; ++c)
-            value[c] = -1;
-        for (int c = '0'; c <= '9'; ++c)
-            value[c] = static_cast<int8_t>(c - '0');
-        for (int c = 'A'; c <= 'F'; ++c)
-            value[c] = static_cast<int8_t>(c - 'A' + 10);
-        for (int c = 'a'; c <= 'f'; ++c)
-            value[c] = static_cast<int8_t>(c - 'a' + 26);
-    }
-};
-inline constexpr RecordDigits kRecordDigits{};
 
 class CRecordText {
 public:
