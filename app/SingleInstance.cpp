@@ -10,8 +10,8 @@
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QThread>
 #include <QSocketNotifier>
+#include <QThread>
 
 #include <cerrno>
 #include <cstdint>

@@ -868,9 +868,9 @@ TEST_F(ObjDocTest, ASaveAsThatMeetsItsFolderGoneSaysItOnce) {
     m_ui.files.push_back(folder + "/copy.hex");
     EXPECT_FALSE(m_doc->OnFileSaveAs());
     ASSERT_EQ(m_ui.boxes.size(), 1u) << m_ui.boxes[0].text;
-    EXPECT_NE(m_ui.boxes[0].text, Format(Text(IDS_NAME_UNREADABLE).c_str(),
-                                         (folder + "/w.hex").c_str(),
-                                         FileErrorText(ENOENT).c_str()));
+    EXPECT_NE(m_ui.boxes[0].text,
+              Format(Text(IDS_NAME_UNREADABLE).c_str(), (folder + "/w.hex").c_str(),
+                     FileErrorText(ENOENT).c_str()));
     EXPECT_TRUE(Logged("No longer following " + folder + "/w.hex"));
 }
 

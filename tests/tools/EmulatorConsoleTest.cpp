@@ -68,10 +68,31 @@ protected:
 
 TEST_F(EmulatorConsole, AdaptersOfTheCommandLineWithTheirFilesAndFaults) {
     WriteFileText(Path("a.hex"), IntelRecord(0, 0x10, {0x12, 0x34}) + kIntelEnd);
-    EXPECT_EQ(StartWith({"--model", "Vireo", "--adapter", "v", "--load", "0:" + Path("a.hex"),
-                         "--model", "Halcyon20", "--adapter", "h", "--serial", "9", "--fault",
-                         "2:erase", "--fault", "5:empty", "--model", "Vireo", "--adapter", "w",
-                         "--serial", "3", "--unplugged", "--load", "0:" + Path("a.hex")}),
+    EXPECT_EQ(StartWith({"--model",
+                         "Vireo",
+                         "--adapter",
+                         "v",
+                         "--load",
+                         "0:" + Path("a.hex"),
+                         "--model",
+                         "Halcyon20",
+                         "--adapter",
+                         "h",
+                         "--serial",
+                         "9",
+                         "--fault",
+                         "2:erase",
+                         "--fault",
+                         "5:empty",
+                         "--model",
+                         "Vireo",
+                         "--adapter",
+                         "w",
+                         "--serial",
+                         "3",
+                         "--unplugged",
+                         "--load",
+                         "0:" + Path("a.hex")}),
               "");
     EXPECT_EQ(Run("list"), "v serial 1\nh serial 9\n");
     // An adapter left unplugged holds its file once the console plugs it.

@@ -557,8 +557,9 @@ TEST_F(FormatTest, AnInputWithNothingToConvertIsToldByName) {
         std::string text;
         std::string said;
     } cases[] = {
-        {"empty.hex", "", " (read as Intel Hexadecimal): ERROR: The file is empty: it holds no byte "
-                          "to load.\n"},
+        {"empty.hex", "",
+         " (read as Intel Hexadecimal): ERROR: The file is empty: it holds no byte "
+         "to load.\n"},
         {"words.hex", "a line of words\n",
          " (read as Intel Hexadecimal): ERROR: No record matching the selected file format was "
          "found.\n"},

@@ -258,7 +258,8 @@ TEST_F(FamilyCommandRoads, EveryPelicanCommandReachesTheController) {
                    ID_BAR_SERIAL, ID_BAR_APPEND}) {
         QAction* action = frame.Action(id);
         EXPECT_FALSE(action->isEnabled()) << id;
-        EXPECT_TRUE(action->statusTip().endsWith(" (the Pelican only reads, blank-checks and sums)"))
+        EXPECT_TRUE(
+            action->statusTip().endsWith(" (the Pelican only reads, blank-checks and sums)"))
             << action->statusTip().toStdString();
     }
 }
@@ -307,7 +308,8 @@ TEST_F(FamilyCommandRoads, ThePelicansBarSaysWhyEachCommandIsOffInPromptsThatFit
         const QString tip = action->statusTip();
         EXPECT_LE(metrics.horizontalAdvance(tip), room) << row.id << ": " << tip.toStdString();
     }
-    // The Serial Numbering prompt, as a pointer over its button shows it: whole, clear of "ON LINE".
+    // The Serial Numbering prompt, as a pointer over its button shows it: whole, clear of "ON
+    // LINE".
     frame.StatusBar().showMessage(frame.ProgrammerBar().Button(ID_BAR_SERIAL)->statusTip());
     GuiTest::Screenshot(frame, "pelican-main-window");
 }

@@ -69,9 +69,9 @@ TEST(QtUiServices, EscapeOnABoxPressesItsSafeButton) {
                 dialog.reject();
             });
         });
-        EXPECT_EQ(ui.MessageBox("The device is not blank.", "Warning", c.buttons,
-                                MsgIcon::Exclamation),
-                  c.answer);
+        EXPECT_EQ(
+            ui.MessageBox("The device is not blank.", "Warning", c.buttons, MsgIcon::Exclamation),
+            c.answer);
     }
 }
 

@@ -214,8 +214,8 @@ TEST_F(ReportDialogTest, TheEndOfABodyShowsWholeAndTrue) {
                 QRect(0, 0, result->contentsRect().width(), 10000), Qt::TextWordWrap,
                 QString::fromStdString(serial));
             EXPECT_GE(result->contentsRect().height(), needed.height());
-            GuiTest::Screenshot(dialog, brokenOff ? "operation-report-stopped"
-                                                  : "operation-report-serial");
+            GuiTest::Screenshot(dialog,
+                                brokenOff ? "operation-report-stopped" : "operation-report-serial");
             Find<QPushButton>(dialog, "okButton")->click();
         });
         EXPECT_EQ(report.DoModal(), 1);

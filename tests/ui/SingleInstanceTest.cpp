@@ -357,8 +357,9 @@ TEST(SingleInstanceAlone, AStartWhoseFirstWentBeforeListeningFindsThePlaceFreeAn
     EXPECT_TRUE(later.HeldByAnother());
     QTimer::singleShot(200, [&first] { first.reset(); });
     Outcome outcome{};
-    GuiTest::AsAnotherProcess(
-        [&] { outcome = later.Send({Kind::Script, "/jobs/JOB.SCR"}).outcome; });
+    GuiTest::AsAnotherProcess([&] {
+        outcome = later.Send({Kind::Script, "/jobs/JOB.SCR"}).outcome;
+    });
     EXPECT_EQ(outcome, Outcome::Free);
     EXPECT_FALSE(later.HeldByAnother());
     EXPECT_TRUE(later.Claim());

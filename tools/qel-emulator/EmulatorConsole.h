@@ -9,8 +9,8 @@
 //
 // PATH defaults to the first adapter of the command line. Each plug puts a programmer just
 // powered up behind the adapter; the devices in its sockets are those it held when the same
-// model was last unplugged at that path, as a real programmer's sockets keep their chips while its cable
-// is out. The paths "lpt1" to "lpt3" are the emulated parallel port's Pelicans
+// model was last unplugged at that path, as a real programmer's sockets keep their chips while its
+// cable is out. The paths "lpt1" to "lpt3" are the emulated parallel port's Pelicans
 // (CPelicanConsole). Commands may come from any thread; they run one at a time.
 
 #include "emulator/EmulatedChip.h"
