@@ -201,6 +201,18 @@ log_settled() {
 # Milliseconds on the wall clock.
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
+# The first shown window whose title matches the pattern (empty when none), whether one is
+# shown, and keys typed into it (key_to PATTERN KEY...; the test fails when there is none).
+window_of() { xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1; }
+window_shown() { [ -n "$(window_of "$1")" ]; }
+key_to() {
+    local id
+    id=$(window_of "$1")
+    [ -n "$id" ] || fail "no window $1"
+    shift
+    xdotool windowfocus --sync "$id" key "$@"
+}
+
 # The operations a signal comes during: the device type, the statement (IMAGE.BIN and OUT.BIN
 # in $jobs), and what the programmer is sent once the operation is under way (the data of the
 # device, not the device-data records the type selection sends).

@@ -16,17 +16,8 @@ cat >> "$QEL_CONFIG_DIR/ostravix.conf" << 'CONF'
 "KVXCode"="1512"
 CONF
 
-window_of() { xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1; }
-window_up() { [ -n "$(window_of "$1")" ]; }
-box_up() { window_up '^OSTRAVIX$'; }
-report_up() { window_up '^Program Device Report$'; }
-key_to() {
-    local id
-    id=$(window_of "$1")
-    [ -n "$id" ] || fail "no window $1"
-    shift
-    xdotool windowfocus --sync "$id" key "$@"
-}
+box_up() { window_shown '^OSTRAVIX$'; }
+report_up() { window_shown '^Program Device Report$'; }
 chip_holds() {
     emulator_console "dump 0 $work/chip.bin" "dumped"
     cmp -s "$work/chip.bin" "$1"
@@ -35,7 +26,7 @@ chip_holds() {
 head -c 65536 /dev/zero | tr '\0' 'A' > "$jobs/A.bin"
 cd "$jobs"
 start keys A.bin
-until_true "window_up '^OSTRAVIX - A.bin' && grep -q '^Mode = On-line' '$log' 2> /dev/null" ||
+until_true "window_shown '^OSTRAVIX - A.bin' && grep -q '^Mode = On-line' '$log' 2> /dev/null" ||
     fail "the program did not come up"
 
 # The first run programs the blank device and completes.

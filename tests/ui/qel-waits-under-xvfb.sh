@@ -34,15 +34,7 @@ cp "$QEL_CONFIG_DIR/ostravix.conf" "$work/plain.conf"
 
 since_mark() { tail -n +$((mark + 1)) "$log" 2> /dev/null; }
 window_named() { xwininfo -root -tree | matches -F "\"OSTRAVIX - $1\""; }
-window_up() { xdotool search --onlyvisible --name "$1" > /dev/null 2>&1; }
-window_of() { xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1; }
-key_to() {
-    local id
-    id=$(window_of "$1")
-    [ -n "$id" ] || fail "no window $1"
-    shift
-    xdotool windowfocus --sync "$id" key "$@"
-}
+window_up() { window_shown "$1"; }
 main_window() { window_of '^OSTRAVIX'; }
 # Waits until the condition holds, or the program has ended; fails with what did not come.
 soon() {
