@@ -429,15 +429,17 @@ void CMainFrame::UpdateCommands() {
         const CommandEnable state = EvaluateRule(id);
         if (state.enabled)
             action->setEnabled(*state.enabled);
-        // A disabled command says why, when its rule knows, in its prompt and its tooltip.
+        // A disabled command says why, when its rule knows, in its prompt and its tooltip. The
+        // prompt then names the command as its tooltip does, short, so that the reason fits in
+        // the status bar of a narrow window: what the command would do is of no use now.
         const QString why = QString::fromStdString(state.whyNot);
         const bool explain = !action->isEnabled() && !why.isEmpty();
         const QString prompt =
             state.prompt.empty() ? PromptOf(id, false) : QString::fromStdString(state.prompt);
-        action->setStatusTip(explain ? prompt + " (" + why + ")" : prompt);
         QString tip = state.tip.empty() ? PromptOf(id, true) : QString::fromStdString(state.tip);
         if (tip.isEmpty())
             tip = action->text().remove('&');
+        action->setStatusTip(explain ? tip + " (" + why + ")" : prompt);
         action->setToolTip(explain ? tip + " (" + why + ")" : tip);
     }
     for (auto& [id, rule] : m_checkers)

@@ -25,9 +25,10 @@ CMainStatusBar::CMainStatusBar(QWidget* parent) : QStatusBar(parent) {
     m_mode->setMinimumWidth(m_mode->fontMetrics().horizontalAdvance("OFF LINE") + 12);
     m_mode->setAlignment(Qt::AlignCenter);
     m_device = Pane(this, "devicePane", QString());
-    // At least 180 pixels, wider only for a longer name: the rest of the bar is the message
-    // pane's, so that whole prompts fit, with why a command is off.
-    m_device->setMinimumWidth(180);
+    // At least 150 pixels (a device's name in most cases), wider only for a longer name: the
+    // rest of the bar is the message pane's, so that whole prompts fit, with why a command is
+    // off, in a window 800 pixels wide.
+    m_device->setMinimumWidth(150);
     // The selected device stands out: the desktop's selection colours.
     m_device->setAutoFillBackground(true);
     m_device->setBackgroundRole(QPalette::Highlight);

@@ -280,8 +280,6 @@ TEST_F(FamilyCommandRoads, ThePelicansBarSaysWhyEachCommandIsOffInPromptsThatFit
     ASSERT_EQ(frame.ConnectProgrammer(), CONNECTION_ONLINE);
     ASSERT_TRUE(frame.Pelican().SetDeviceTypeByCode(0x4016));
     frame.show();
-    // The first start's size, which this test's small screen would otherwise narrow.
-    frame.resize(1000, 700);
     frame.UpdateCommands();
     const std::string why =
         " (" + LoadString(60741) + ")"; // the Pelican reads, blank-checks and sums
@@ -293,20 +291,29 @@ TEST_F(FamilyCommandRoads, ThePelicansBarSaysWhyEachCommandIsOffInPromptsThatFit
         EXPECT_TRUE(button->statusTip().endsWith(QString::fromStdString(why)))
             << id << ": " << button->statusTip().toStdString();
     }
-    ASSERT_TRUE(GuiTest::WaitUntil(
-        [&] { return frame.StatusBar().isVisible() && frame.StatusBar().width() >= 1000 - 8; }));
-    const QLabel* mode = frame.StatusBar().findChild<QLabel*>("modePane");
-    ASSERT_NE(mode, nullptr);
-    const QFontMetrics metrics(frame.StatusBar().font());
-    // The message pane: from the bar's left edge to the first permanent pane, less its margins.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    const int room = mode->mapTo(&frame.StatusBar(), QPoint(0, 0)).x() - 12;
-    for (const CommandRow& row : CommandTable::Rows()) {
-        const QAction* action = frame.Action(row.id);
-        if (!action)
-            continue;
-        const QString tip = action->statusTip();
-        EXPECT_LE(metrics.horizontalAdvance(tip), room) << row.id << ": " << tip.toStdString();
+    // Every prompt whole in the message pane, at the first start's width and in a window
+    // narrowed to 800 pixels.
+    for (const int width : {1000, 800}) {
+        SCOPED_TRACE(width);
+        frame.resize(width, 700);
+        ASSERT_TRUE(GuiTest::WaitUntil([&] {
+            return frame.StatusBar().isVisible() && frame.StatusBar().width() >= width - 8 &&
+                   frame.StatusBar().width() <= width;
+        }));
+        const QLabel* mode = frame.StatusBar().findChild<QLabel*>("modePane");
+        ASSERT_NE(mode, nullptr);
+        const QFontMetrics metrics(frame.StatusBar().font());
+        // The message pane: from the bar's left edge to the first permanent pane, less its
+        // margins.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const int room = mode->mapTo(&frame.StatusBar(), QPoint(0, 0)).x() - 12;
+        for (const CommandRow& row : CommandTable::Rows()) {
+            const QAction* action = frame.Action(row.id);
+            if (!action)
+                continue;
+            const QString tip = action->statusTip();
+            EXPECT_LE(metrics.horizontalAdvance(tip), room) << row.id << ": " << tip.toStdString();
+        }
     }
     // The Serial Numbering prompt, as a pointer over its button shows it: whole, clear of "ON
     // LINE".

@@ -149,8 +149,8 @@ TEST_F(MainWindowStateTest, TheMessagePaneShowsThePromptUnderTheMouseAndIdleText
     EXPECT_TRUE(GuiTest::WaitUntil([&] { return Message(frame) == "Ready"; }))
         << Message(frame).toStdString();
 
-    // A command whose rule says why it is disabled shows the reason with its prompt, from its
-    // toolbar button and from its menu item alike.
+    // A command whose rule says why it is disabled shows the reason with its short name (its
+    // tooltip's), from its toolbar button and from its menu item alike.
     frame.SetHandlerWithRule(
         ID_SETTINGS_COLOURS, [] {},
         [] {
@@ -161,7 +161,7 @@ TEST_F(MainWindowStateTest, TheMessagePaneShowsThePromptUnderTheMouseAndIdleText
     ASSERT_NE(colours, nullptr);
     EXPECT_FALSE(colours->isEnabled());
     Hover(colours);
-    const QString why = "Set background colours for files (no colours today)";
+    const QString why = "Set File Colours (no colours today)";
     EXPECT_TRUE(GuiTest::WaitUntil([&] { return Message(frame) == why; }))
         << Message(frame).toStdString();
     EXPECT_TRUE(MessageFits(frame));
