@@ -92,7 +92,8 @@ void BM_Compare256MiBFiles(benchmark::State& state) {
     const uint64_t loads = Loads({first.get(), second.get()});
     for (auto _ : state) {
         CRprtDoc report;
-        FileCompare::CompareFiles(*first, *second, report, false);
+        FileCompare::CompareFiles(
+            *first, *second, [&report]() -> IReportDocument* { return &report; }, false);
         benchmark::DoNotOptimize(report.GetLineCount());
     }
     Count(state, {first.get(), second.get()}, loads);
