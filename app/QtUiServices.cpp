@@ -120,6 +120,12 @@ int CQtUiServices::MessageBox(const std::string& text, const std::string& captio
         standard |= row.button;
     box.setStandardButtons(standard);
     box.setDefaultButton(rows.front().button);
+    // Escape answers as closing the box does, whatever Qt would make of the buttons' roles:
+    // Abort where it is offered, No or Cancel on a question.
+    const int safe = SafeAnswer(buttons);
+    for (const ButtonRow& row : rows)
+        if (row.result == safe)
+            box.setEscapeButton(row.button);
     // Error boxes stand above everything, as the user must see why an operation stopped.
     if (caption == "Error")
         box.setWindowFlag(Qt::WindowStaysOnTopHint);

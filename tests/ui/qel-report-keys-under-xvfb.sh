@@ -46,7 +46,10 @@ until_true box_up || fail "Return on the completed report did not repeat the run
 # Escape on that question is its Abort: the question goes, and the run with it (the operator
 # declined before the device was worked on, so its report closes); the device keeps what it
 # held, and no other run starts.
-key_to '^OSTRAVIX$' Escape
+# The key goes where the keyboard is, as a user's does: the question must have it.
+focused() { xdotool getwindowfocus getwindowname 2> /dev/null; }
+until_true '[ "$(focused)" = OSTRAVIX ]' || fail "the question did not take the keyboard: $(focused) has it"
+xdotool key Escape
 until_true '! box_up' || fail "Escape did not close the question"
 until_true '! report_up' || fail "the run went on after Escape"
 log_settled
