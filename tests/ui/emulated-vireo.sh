@@ -269,13 +269,20 @@ make_numbered_images() {
     head -c 32768 "$jobs/DATA.BIN" > "$jobs/C256.BIN"
 }
 
+# The Vireo's settings select the device of the type code: settings_select_type CODE.
+settings_select_type() {
+    cat >> "$QEL_CONFIG_DIR/ostravix.conf" <<CONF
+[Software\\KVX Electronics\\OSTRAVIX\\Vireo\\Type Settings]
+"KVXCode"="$1"
+CONF
+}
+
 # The Vireo's settings name the control file and select the 27C512 (type 1512), as a station's
 # do: settings_name_sno FILE.
 settings_name_sno() {
     cat >> "$QEL_CONFIG_DIR/ostravix.conf" <<CONF
 [Software\\KVX Electronics\\OSTRAVIX\\Vireo\\Serial Numbering]
 "Filename"="$1"
-[Software\\KVX Electronics\\OSTRAVIX\\Vireo\\Type Settings]
-"KVXCode"="1512"
 CONF
+    settings_select_type 1512
 }

@@ -11,10 +11,7 @@ data=$(readlink -f "$3")
 
 source "$(dirname "$0")/emulated-vireo.sh"
 start_emulated_vireo "$emulator" "$data" --type 0x1512
-cat >> "$QEL_CONFIG_DIR/ostravix.conf" << 'CONF'
-[Software\KVX Electronics\OSTRAVIX\Vireo\Type Settings]
-"KVXCode"="1512"
-CONF
+settings_select_type 1512
 
 box_up() { window_shown '^OSTRAVIX$'; }
 report_up() { window_shown '^Program Device Report$'; }

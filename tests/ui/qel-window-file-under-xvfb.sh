@@ -17,10 +17,7 @@ qelconv=$(readlink -f "$4")
 
 source "$(dirname "$0")/emulated-vireo.sh"
 start_emulated_vireo "$emulator" "$data" --type 0x1512
-cat >> "$QEL_CONFIG_DIR/ostravix.conf" << 'CONF'
-[Software\KVX Electronics\OSTRAVIX\Vireo\Type Settings]
-"KVXCode"="1512"
-CONF
+settings_select_type 1512
 
 # The main window's title names the active object window.
 window_named() { xwininfo -root -tree | matches -F "\"OSTRAVIX - $1\""; }
