@@ -132,6 +132,9 @@ struct FrameCommand {
     bool needsType = true;
     int permission = PERMIT_ANY;
     int target = TARGET_NONE;
+    // FrameFileCheck bits. Each take of its window checks them again (but the serial numbers'
+    // and the special settings'): a file saved over meanwhile must still be one the device
+    // takes.
     unsigned fileChecks = 0;
     bool showsFileName = false;
     // Program and the players: Repeat is offered, and the command runs again while Repeat or
@@ -140,8 +143,6 @@ struct FrameCommand {
     // Its body takes the bytes of the target window found before it (a download into the
     // programmer's RAM); a command that finds its window (target) takes them too.
     bool takesFile = false;
-    // Each take of its window checks fileChecks again (but the serial numbers' and the special
-    // settings'): a file saved over meanwhile must still be one the device takes.
 
     // The body takes the bytes of the frame's target window.
     bool TakesWindow() const { return target != TARGET_NONE || takesFile; }

@@ -379,7 +379,7 @@ enum class Question {
     SetOfDevices,   // "File is larger than device..." answered Yes
     SocketEmpty,    // "The socket is empty..." in a set, answered Retry with a device in
     NeedBlank,      // the Need Blank Device dialog, OK with a blank device in
-    AppendRange,    // the Append Program Specification dialog, OK
+    AppendRange,    // the dialog of the ranges to append, OK
     SendData,       // the Halcyon's Send Data to Programmer Buffer dialog, OK
     SpecialProg,    // a special-function dialog's Prog
 };

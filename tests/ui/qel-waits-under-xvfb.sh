@@ -72,6 +72,15 @@ release_sno() {
     wait "$holder" || true
 }
 
+# A run stopped in its wait for the control file took nothing: the log says the wait stopped,
+# S.SNO is as S.SNO.before, and the device is blank (took_nothing LABEL).
+took_nothing() {
+    since_mark | matches '^Stopped while waiting for the serial number file' ||
+        fail "$1: the log does not say that the wait stopped"
+    cmp -s "$jobs/S.SNO" "$jobs/S.SNO.before" || fail "$1: the control file changed"
+    [ "$(device_state)" = blank ] || fail "$1: the device was programmed"
+}
+
 # A station whose settings name S.SNO (Auto Program on, next number $1), on a fresh Vireo with a
 # blank 27C512.
 numbering_station() {
@@ -197,11 +206,8 @@ if part starter; then
         release_sno
         log_settled
         alive "starter, SIG$signal"
-        cmp -s S.SNO S.SNO.before || fail "starter, SIG$signal: the control file changed"
-        [ "$(device_state)" = blank ] || fail "starter, SIG$signal: the device was programmed"
+        took_nothing "starter, SIG$signal"
         [ -e MARKER.TXT ] || fail "starter, SIG$signal: the run went on after its wait"
-        since_mark | matches '^Stopped while waiting for the serial number file' ||
-            fail "starter, SIG$signal: the log does not say that the run stopped"
         window_up 'Error$' && fail "starter, SIG$signal: a box was left up"
         clean "starter, SIG$signal"
     done
@@ -238,11 +244,8 @@ if part esc; then
         finish
         release_sno
         [ "$status" = 3 ] || fail "esc, $where: exit status $status"
-        since_mark | matches '^Stopped while waiting for the serial number file' ||
-            fail "esc, $where: the log does not say that the wait stopped"
+        took_nothing "esc, $where"
         since_mark | matches '^Script error' && fail "esc, $where: told as an error: $(since_mark)"
-        cmp -s S.SNO S.SNO.before || fail "esc, $where: the control file changed"
-        [ "$(device_state)" = blank ] || fail "esc, $where: the device was programmed"
         clean "esc, $where"
     done
 fi
