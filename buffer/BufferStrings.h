@@ -42,6 +42,9 @@ enum : uint32_t {
     // A file under a name that lists no format held text in no format read here; %s is its
     // path.
     IDS_TEXT_IN_NO_FORMAT = 60126,
+    // A file under a name that lists no format whose contents showed a format read here did not
+    // read in it (followed by its path and the cause); %s is the format's name.
+    IDS_CONTENTS_NOT_READ = 60129,
     // Why pages of a window cannot be had: its file was written into after it read the others.
     IDS_VERSION_LOST = 60120,
 };

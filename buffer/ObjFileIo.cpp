@@ -85,7 +85,8 @@ std::string SaveBase(const std::string& path) {
 // extension is no sign of what a file holds, and a guess would load it as something it is not),
 // and when it holds text in no format read here under a name that lists none: taken for a
 // binary image, its text would go to a device as data.
-int AutoselectFormat(CObjFile* buffer, const char* path) {
+int AutoselectFormat(CObjFile* buffer, const char* path, bool& byContents) {
+    byContents = false;
     int detected = 0;
     bool failed = false;
     bool text = false;
@@ -109,8 +110,10 @@ int AutoselectFormat(CObjFile* buffer, const char* path) {
     bool weak = CFormatTable::IsWeakSign(detected);
     if (weak && byExtension != FORMAT_BINARY && CFormatFactory::HasReader(byExtension))
         return byExtension;
-    if (detected && CFormatFactory::HasReader(detected))
+    if (detected && CFormatFactory::HasReader(detected)) {
+        byContents = true;
         return detected;
+    }
     if (text && byExtension == FORMAT_BINARY && !CFileParams::FormatFromListedExtension(path)) {
         ErrorBoxFormatted(Format(LoadString(IDS_TEXT_IN_NO_FORMAT).c_str(), path));
         return FORMAT_NONE;
@@ -330,8 +333,9 @@ void CObjFile::Open(int format, const char* path) {
     // file is never taken for a binary image of its text for want of a name.
     if (format == FORMAT_BY_EXTENSION && path && !CFileParams::FormatFromListedExtension(path))
         format = FORMAT_AUTOSELECT;
+    bool byContents = false;
     if (format == FORMAT_AUTOSELECT && path) {
-        format = AutoselectFormat(this, path);
+        format = AutoselectFormat(this, path, byContents);
         m_bFormatUndetected = format == FORMAT_NONE;
     }
     if (format == FORMAT_BY_EXTENSION || format == FORMAT_AUTOSELECT || m_bFormatUndetected)
@@ -345,6 +349,7 @@ void CObjFile::Open(int format, const char* path) {
     AttachReader(CFormatFactory::CreateReader(format, this, path));
     SetFormat(format);
     CObjFileRead* reader = GetReader();
+    reader->SetFoundByContents(byContents);
     if (variant != FORMAT_NONE)
         reader->SetFormatVariant(variant);
     if (!AllocWindow(format, path != nullptr, reader->GetLength()) || m_bFormatUndetected)

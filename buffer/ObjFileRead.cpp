@@ -1,6 +1,7 @@
 #include "buffer/ObjFileRead.h"
 
 #include "buffer/BufferStrings.h"
+#include "buffer/FileParams.h"
 #include "buffer/ObjFile.h"
 #include "buffer/ObjFileOwner.h"
 #include "buffer/PageAssembler.h"
@@ -385,7 +386,12 @@ void CObjFileRead::ReportParseFailure(int result) {
         text = ErrorTextFor(IDS_PAST_ADDRESS_SPACE,
                             Format("%08llX in ", static_cast<unsigned long long>(m_nPastAddress)) +
                                 m_sPath);
-    else if (uint32_t message = MessageForResult(result))
+    else if (uint32_t message = MessageForResult(result);
+             message == kFormatMismatch && m_bFoundByContents)
+        text = Format(LoadString(IDS_CONTENTS_NOT_READ).c_str(),
+                      LoadString(CFileParams::GetFormatNameId(m_nFormat)).c_str()) +
+               FailureDetail(IDS_CONTENTS_NOT_READ, result);
+    else if (message != 0)
         text = ErrorTextFor(message, FailureDetail(message, result));
     m_nReadState = ReadStateForResult(result);
     if (text.empty())

@@ -259,6 +259,9 @@ public:
     int GetFormat() const { return m_nFormat; }
     int GetFormatVariant() const { return m_nFormatVariant; }
     void SetFormatVariant(int variant) { m_nFormatVariant = variant; }
+    // The format was found from the file's contents, not chosen (a name that lists no format):
+    // a refusal says what the contents appeared to be, never that a selected type mismatched.
+    void SetFoundByContents(bool found) { m_bFoundByContents = found; }
     int GetReadState() const { return m_nReadState; }
     void SetReadState(int state) { m_nReadState = state; }
     // The file was not loaded whole: a parse failed (its message shown) or the source could not
@@ -392,6 +395,7 @@ private:
     int m_bInfoComposed = 0;
     int m_nFormat = FORMAT_NONE;
     int m_nFormatVariant = FORMAT_NONE;
+    bool m_bFoundByContents = false;
     int m_nByteSelect = BYTESEL_ALL;
     int m_nPolarity = POLARITY_NORMAL;
     uint32_t m_nFileAddress = 0;

@@ -3,6 +3,18 @@
 #include "buffer/ObjFile.h"
 #include "formats/FormatRules.h"
 
+bool CAbsObjFileRead::RecordFramedAt(const uint8_t* data, uint32_t n) {
+    if (n < 3)
+        return false;
+    const uint32_t length = data[1] | uint32_t{data[2]} << 8;
+    if (uint64_t{length} + 3 > n)
+        return false;
+    uint32_t sum = 0;
+    for (uint32_t i = 0; i < length + 3; ++i)
+        sum += data[i];
+    return (sum & 0xFF) == 0;
+}
+
 bool CAbsObjFileRead::BeginParse() {
     bool compose = StartComposing();
     SeekTo(0);

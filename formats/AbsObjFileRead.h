@@ -13,6 +13,11 @@ class CAbsObjFileRead : public CObjFileRead {
 public:
     CAbsObjFileRead(CObjFile* buffer, const char* path) : CObjFileRead(buffer, path) {}
 
+    // Whether the first n bytes of data start with one record framed as every record of these
+    // formats is: a type byte, a little-endian length L, then L bytes whose last is the
+    // checksum, all of the record's bytes summing to 0 modulo 256.
+    static bool RecordFramedAt(const uint8_t* data, uint32_t n);
+
 protected:
     // Clears the file information when this parse is to compose it, and goes to the file's
     // start; whether the information is composed this time.

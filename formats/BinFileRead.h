@@ -22,8 +22,9 @@ public:
     // matches; each match appends its findings to the file information.
     void RecogniseFileType(const uint8_t* data, uint32_t n);
 
-    // Recognisers: 1 when the data matched (and the report was written), else 0. Those of Intel
-    // hex and S-records read the source's text as their readers read it (CRecordText), from
+    // Recognisers: 1 when the data matched (and the report was written), else 0. Those of the
+    // text record formats (Intel hex, S-records, Tektronix, extended Tektronix, TI-Tagged) ask
+    // their readers' grammar over the source's text as the readers read it (CRecordText), from
     // its start and as far as it takes, not only the start handed in.
     int SniffPdf(const uint8_t* data, uint32_t n);
     int SniffIntelHex(const uint8_t* data, uint32_t n);
@@ -33,6 +34,7 @@ public:
     int Sniff80286Object(const uint8_t* data, uint32_t n);
     int SniffTekHex(const uint8_t* data, uint32_t n);
     int SniffExtTekHex(const uint8_t* data, uint32_t n);
+    int SniffTexasTags(const uint8_t* data, uint32_t n);
     int SniffPof(const uint8_t* data, uint32_t n);
     int SniffExecutable(const uint8_t* data, uint32_t n);
     int SniffWav(const uint8_t* data, uint32_t n);
@@ -51,14 +53,8 @@ public:
     int SniffJpeg(const uint8_t* data, uint32_t n);
     int ClassifyText(const uint8_t* data, uint32_t n);
 
-    // Support of the record recognisers: each takes bytes at pos and advances it; false when
-    // the bytes lie beyond n (or, for a hex pair, are not two hexadecimal digits).
-    bool TakeByte(const uint8_t* data, uint32_t n, uint32_t& pos, uint32_t& value);
-    bool TakeWordLE(const uint8_t* data, uint32_t n, uint32_t& pos, uint32_t& value);
+    // Four bytes at pos, low byte first, and pos advanced; false when they lie beyond n.
     bool TakeDwordLE(const uint8_t* data, uint32_t n, uint32_t& pos, uint32_t& value);
-    bool TakeHexPair(const uint8_t* data, uint32_t n, uint32_t& pos, uint32_t& value);
-    void ClearSniffSum() { m_sniffSum = 0; }
-    int GetSniffSum() const { return m_sniffSum & 0xFF; }
 
 protected:
     // The first parse's report on the start of the file; a binary image runs the recognisers.
@@ -75,12 +71,10 @@ private:
     // Reads the start of the source, up to most bytes, and recognises what kind of file it is.
     void SniffStart(uint32_t most);
 
-    bool IntelObjectRecordChecks(const uint8_t* data, uint32_t n);
     int ReportFormat(uint32_t nameId, const uint8_t* data, uint32_t n);
     int ReportText(uint32_t textId);
     void AppendDump(const uint8_t* data, uint32_t n);
 
-    int m_sniffSum = 0;
     uint64_t m_sniffFileLength = 0;
     bool m_bDetectOnly = false;
     int m_nDetectedFormat = 0;

@@ -6,11 +6,15 @@
 
 #include "buffer/FileParams.h"
 #include "buffer/ObjFile.h"
+#include "formats/AbsObjFileRead.h"
+#include "formats/EThxRecord.h"
 #include "formats/FormatRules.h"
 #include "formats/FormatTable.h"
 #include "formats/IhexFileRead.h"
 #include "formats/MhexFileRead.h"
 #include "formats/RecordText.h"
+#include "formats/TexTokens.h"
+#include "formats/ThexRecord.h"
 #include "platform/TextUtil.h"
 
 #include <cstring>
@@ -53,6 +57,7 @@ enum : uint32_t {
     NAME_I80 = 1008,
     NAME_I86 = 1009,
     NAME_I286 = 1010,
+    NAME_TEXAS_TAGS = 1011,
     NAME_TEKHEX = 1012,
     NAME_EXT_TEKHEX = 1013,
     NAME_JEDEC = 1014,
@@ -137,11 +142,15 @@ enum TextClass : uint8_t {
     CLASS_SEPARATOR,
 };
 
+// Text is what users' editors write: vertical tabs and form feeds space lines, and a byte above
+// 7F is a character of Latin-1, Windows-1252 or UTF-8.
 TextClass ClassOf(uint8_t c) {
     if (c == 0x02 || c == 0x03)
         return CLASS_STX_ETX;
-    if (c == 0x09 || c == 0x0A || c == 0x0D || c == 0x20)
+    if ((c >= 0x09 && c <= 0x0D) || c == 0x20)
         return CLASS_SPACE;
+    if (c >= 0x80)
+        return CLASS_PRINTABLE;
     if (c >= '0' && c <= '9')
         return CLASS_DIGIT;
     if ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'))
@@ -159,18 +168,31 @@ TextClass ClassOf(uint8_t c) {
 // Records come first: a file whose text holds them before any byte no text holds is read by
 // their reader, whatever its first bytes are.
 const CBinFileRead::Recogniser CBinFileRead::kRecognisers[] = {
-    &CBinFileRead::SniffIntelHex,      &CBinFileRead::SniffMotorolaHex,
-    &CBinFileRead::SniffPdf,           &CBinFileRead::SniffIntel80Object,
-    &CBinFileRead::SniffIntel86Object, &CBinFileRead::Sniff80286Object,
-    &CBinFileRead::SniffTekHex,        &CBinFileRead::SniffExtTekHex,
-    &CBinFileRead::SniffPof,           &CBinFileRead::SniffExecutable,
-    &CBinFileRead::SniffWav,           &CBinFileRead::SniffAvi,
-    &CBinFileRead::SniffGif,           &CBinFileRead::SniffMpeg,
-    &CBinFileRead::SniffMp3,           &CBinFileRead::SniffMidi,
-    &CBinFileRead::SniffZip,           &CBinFileRead::SniffWordDoc,
-    &CBinFileRead::SniffRtf,           &CBinFileRead::ReportGameBoyHeader,
-    &CBinFileRead::ReportGbaHeader,    &CBinFileRead::SniffIpsPatch,
-    &CBinFileRead::SniffBmp,           &CBinFileRead::SniffJpeg,
+    &CBinFileRead::SniffIntelHex,
+    &CBinFileRead::SniffMotorolaHex,
+    &CBinFileRead::SniffPdf,
+    &CBinFileRead::SniffIntel80Object,
+    &CBinFileRead::SniffIntel86Object,
+    &CBinFileRead::Sniff80286Object,
+    &CBinFileRead::SniffTekHex,
+    &CBinFileRead::SniffExtTekHex,
+    &CBinFileRead::SniffTexasTags,
+    &CBinFileRead::SniffPof,
+    &CBinFileRead::SniffExecutable,
+    &CBinFileRead::SniffWav,
+    &CBinFileRead::SniffAvi,
+    &CBinFileRead::SniffGif,
+    &CBinFileRead::SniffMpeg,
+    &CBinFileRead::SniffMp3,
+    &CBinFileRead::SniffMidi,
+    &CBinFileRead::SniffZip,
+    &CBinFileRead::SniffWordDoc,
+    &CBinFileRead::SniffRtf,
+    &CBinFileRead::ReportGameBoyHeader,
+    &CBinFileRead::ReportGbaHeader,
+    &CBinFileRead::SniffIpsPatch,
+    &CBinFileRead::SniffBmp,
+    &CBinFileRead::SniffJpeg,
     &CBinFileRead::ClassifyText,
 };
 
@@ -182,40 +204,11 @@ void CBinFileRead::RecogniseFileType(const uint8_t* data, uint32_t n) {
 
 // --- support operations -------------------------------------------------------------------
 
-bool CBinFileRead::TakeByte(const uint8_t* data, uint32_t n, uint32_t& pos, uint32_t& value) {
-    if (pos >= n)
-        return false;
-    value = data[pos++];
-    m_sniffSum += static_cast<int>(value);
-    return true;
-}
-
-bool CBinFileRead::TakeWordLE(const uint8_t* data, uint32_t n, uint32_t& pos, uint32_t& value) {
-    uint32_t low = 0, high = 0;
-    if (!TakeByte(data, n, pos, low) || !TakeByte(data, n, pos, high))
-        return false;
-    value = low | (high << 8);
-    return true;
-}
-
 bool CBinFileRead::TakeDwordLE(const uint8_t* data, uint32_t n, uint32_t& pos, uint32_t& value) {
     if (static_cast<uint64_t>(pos) + 4 > n)
         return false;
     value = DwordLE(data + pos);
     pos += 4;
-    return true;
-}
-
-bool CBinFileRead::TakeHexPair(const uint8_t* data, uint32_t n, uint32_t& pos, uint32_t& value) {
-    if (static_cast<uint64_t>(pos) + 2 > n)
-        return false;
-    int high = HexDigitValue(data[pos]);
-    int low = HexDigitValue(data[pos + 1]);
-    if (high < 0 || low < 0)
-        return false;
-    pos += 2;
-    value = static_cast<uint32_t>(high * 16 + low);
-    m_sniffSum += static_cast<int>(value);
     return true;
 }
 
@@ -251,9 +244,10 @@ int CBinFileRead::ReportText(uint32_t textId) {
 
 // Records are recognised by their readers' own grammar, read from the file's text as the
 // readers read it (CRecordText): a whole record with nothing but text before it. A comment
-// first, any line ends, UTF-16 text, a header whose checksum is wrong or records after a long
-// preamble make no difference; their reader then takes the file or refuses it with its reason,
-// as under the format's listed name. The whole file is looked at, not only its start.
+// first, any line ends, Latin-1 or UTF-16 text, a header whose checksum is wrong or records
+// after a long preamble make no difference; their reader then takes the file or refuses it
+// with its reason, as under the format's listed name. The whole file is looked at, not only
+// its start.
 int CBinFileRead::SniffIntelHex(const uint8_t* data, uint32_t n) {
     if (!CRecordText::HoldsRecord(*this, CIhexFileRead::Grammar()))
         return 0;
@@ -266,26 +260,34 @@ int CBinFileRead::SniffMotorolaHex(const uint8_t* data, uint32_t n) {
     return ReportFormat(NAME_MOTOROLA, data, n);
 }
 
-// One record of the Intel 8080 and 8086 object formats: type, length, contents with checksum.
-bool CBinFileRead::IntelObjectRecordChecks(const uint8_t* data, uint32_t n) {
-    ClearSniffSum();
-    uint32_t pos = 0, type = 0, length = 0, value = 0;
-    if (!TakeByte(data, n, pos, type) || !TakeWordLE(data, n, pos, length))
-        return false;
-    for (uint32_t i = 0; i < length; ++i)
-        if (!TakeByte(data, n, pos, value))
-            return false;
-    return GetSniffSum() == 0;
+int CBinFileRead::SniffTekHex(const uint8_t* data, uint32_t n) {
+    if (!CRecordText::HoldsRecord(*this, CThexRecord::Grammar()))
+        return 0;
+    return ReportFormat(NAME_TEKHEX, data, n);
 }
 
+int CBinFileRead::SniffExtTekHex(const uint8_t* data, uint32_t n) {
+    if (!CRecordText::HoldsRecord(*this, CEThxRecord::Grammar()))
+        return 0;
+    return ReportFormat(NAME_EXT_TEKHEX, data, n);
+}
+
+int CBinFileRead::SniffTexasTags(const uint8_t* data, uint32_t n) {
+    if (!CTexTokens::HoldsRecord(*this))
+        return 0;
+    return ReportFormat(NAME_TEXAS_TAGS, data, n);
+}
+
+// The Intel 8080 and 8086 object formats: the first record framed as their readers frame every
+// record.
 int CBinFileRead::SniffIntel80Object(const uint8_t* data, uint32_t n) {
-    if (n < 1 || data[0] != 0x02 || !IntelObjectRecordChecks(data, n))
+    if (n < 1 || data[0] != 0x02 || !CAbsObjFileRead::RecordFramedAt(data, n))
         return 0;
     return ReportFormat(NAME_I80, data, n);
 }
 
 int CBinFileRead::SniffIntel86Object(const uint8_t* data, uint32_t n) {
-    if (n < 1 || (data[0] != 0x80 && data[0] != 0x82) || !IntelObjectRecordChecks(data, n))
+    if (n < 1 || (data[0] != 0x80 && data[0] != 0x82) || !CAbsObjFileRead::RecordFramedAt(data, n))
         return 0;
     return ReportFormat(NAME_I86, data, n);
 }
@@ -298,40 +300,6 @@ int CBinFileRead::Sniff80286Object(const uint8_t* data, uint32_t n) {
     if (static_cast<uint64_t>(length) + 1 != m_sniffFileLength)
         return 0;
     return ReportFormat(NAME_I286, data, n);
-}
-
-int CBinFileRead::SniffTekHex(const uint8_t* data, uint32_t n) {
-    const void* mark = std::memchr(data, '/', n);
-    if (!mark)
-        return 0;
-    uint32_t pos = static_cast<uint32_t>(static_cast<const uint8_t*>(mark) - data) + 1;
-    // Nibble sums: the sum of the values of the hexadecimal digits of the pairs taken.
-    auto takeNibbles = [&](uint32_t& value, uint32_t& nibbles) {
-        if (!TakeHexPair(data, n, pos, value))
-            return false;
-        nibbles += (value >> 4) + (value & 0x0F);
-        return true;
-    };
-    uint32_t nibbles = 0, high = 0, low = 0, count = 0, check = 0;
-    if (!takeNibbles(high, nibbles) || !takeNibbles(low, nibbles) || !takeNibbles(count, nibbles) ||
-        !TakeHexPair(data, n, pos, check))
-        return 0;
-    if (check != (nibbles & 0xFF))
-        return 0;
-    nibbles = 0;
-    uint32_t value = 0;
-    for (uint32_t i = 0; i < count; ++i)
-        if (!takeNibbles(value, nibbles))
-            return 0;
-    if (!TakeHexPair(data, n, pos, check) || check != (nibbles & 0xFF))
-        return 0;
-    return ReportFormat(NAME_TEKHEX, data, n);
-}
-
-int CBinFileRead::SniffExtTekHex(const uint8_t* data, uint32_t n) {
-    if (n < 1 || data[0] != '%')
-        return 0;
-    return ReportFormat(NAME_EXT_TEKHEX, data, n);
 }
 
 int CBinFileRead::SniffPof(const uint8_t* data, uint32_t n) {
@@ -502,8 +470,13 @@ int CBinFileRead::ReportGbaHeader(const uint8_t* data, uint32_t n) {
 // --- plain text ---------------------------------------------------------------------------
 
 int CBinFileRead::ClassifyText(const uint8_t* data, uint32_t n) {
+    // The end-of-file mark of old systems, and any more of it, ends the text.
+    uint32_t end = n;
+    if (n == m_sniffFileLength)
+        while (end > 0 && data[end - 1] == 0x1A)
+            --end;
     bool seen[7] = {};
-    for (uint32_t i = 0; i < n; ++i)
+    for (uint32_t i = 0; i < end; ++i)
         seen[ClassOf(data[i])] = true;
     bool control = seen[CLASS_CONTROL], stx = seen[CLASS_STX_ETX], space = seen[CLASS_SPACE];
     bool digit = seen[CLASS_DIGIT], hex = seen[CLASS_HEX_LETTER], other = seen[CLASS_PRINTABLE];

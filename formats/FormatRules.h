@@ -24,6 +24,10 @@ enum : uint32_t {
     IDS_INFO_NO_DATA_RECORD = 60123,
     // An S5 or S6 record counts otherwise than the data records before it: %u said, %u read.
     IDS_INFO_RECORD_COUNT_DIFFERS = 60124,
+    // Records after an end record were read as well.
+    IDS_INFO_RECORDS_AFTER_END = 60127,
+    // Data records after the end record, where the format ends, were not read.
+    IDS_INFO_DATA_AFTER_END = 60128,
     IDS_INFO_ILLEGAL_SETTINGS = 7038,
     IDS_INFO_OPENED_AS_BINARY = 7000,
     IDS_INFO_TRY_THAT_FORMAT = 7001,
@@ -62,6 +66,7 @@ enum : uint32_t {
     // Names of the object formats.
     IDS_FORMAT_NAME_UNKNOWN = 1000,
     IDS_FORMAT_NAME_INTEL_HEX = 1004,
+    IDS_FORMAT_NAME_TEXAS_TAGS = 1011,
     IDS_FORMAT_NAME_MOTOROLA_HEX = 1005,
     IDS_FORMAT_NAME_FREE_HEX = 1006,
     IDS_FORMAT_NAME_FREE_DECIMAL = 1007,

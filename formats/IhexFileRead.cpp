@@ -31,7 +31,7 @@ uint32_t BaseOf(uint32_t linearBase, uint32_t segmentBase) {
 }
 } // namespace
 
-RecordGrammar CIhexFileRead::Grammar() {
+CCountedGrammar CIhexFileRead::Grammar() {
     return {kMark, false, kRecordExtra, CFileParams::GetIntelHexOptions().lowerCaseOk == 0};
 }
 
@@ -40,7 +40,7 @@ void CIhexFileRead::LoadPreferences() {
     m_nCsErrOk = options.checksumErrorsOk;
     m_nLowCasOk = options.lowerCaseOk;
     m_nZLRecEof = options.zeroLengthEof;
-    SetRecordRules(0x00, m_nLowCasOk == 0);
+    SetRecordRules(0x00, {kMark, false, kRecordExtra, m_nLowCasOk == 0}, m_nLowCasOk == 0);
 }
 
 int CIhexFileRead::ParsePages(int firstPage, int secondPage) {
@@ -51,6 +51,8 @@ int CIhexFileRead::ParsePages(int firstPage, int secondPage) {
     ParseState state;
     if (int result = EndRecords(ParseRecords(state)))
         return result;
+    if (compose && state.endSeen)
+        state.dataAfterEnd = DataFollowsEnd();
     int result = compose ? ComposeReport(state) : PARSE_OK;
     SetInfoComposed(1);
     return result;
@@ -175,7 +177,7 @@ int CIhexFileRead::ParseRecords(ParseState& state) {
 #if defined(QEL_HEX_AVX2)
     const bool wide = StoresDirect() && HasAvx2();
 #endif
-    while (!state.endSeen && SkipPast(kMark)) {
+    while (!state.endSeen && NextRecord()) {
 #if defined(QEL_HEX_AVX2)
         // The first data record is ParseRecord's: it ends the watch for bytes no text holds.
         if (wide && !BeforeData() && !TakePlainRecords(state))
@@ -229,7 +231,7 @@ int CIhexFileRead::ParseRecord(ParseState& state) {
             state.endSeen = state.endSeen || m_nZLRecEof == 1;
             state.zeroLengthSeen = true;
             SetRecordsFound(1);
-            return PARSE_OK;
+            return ReadNoDataRecord(0);
         }
         if (state.segmentMode && offset + static_cast<uint32_t>(count) > kSegmentSize) {
             // Read whole first: its bytes go to two places.
@@ -240,7 +242,7 @@ int CIhexFileRead::ParseRecord(ParseState& state) {
         }
         return StoreDataRecord(BaseOf(state.linearBase, state.segmentBase) + offset,
                                static_cast<uint32_t>(count));
-    case IHEX_END: state.endSeen = true; return PARSE_OK;
+    case IHEX_END: state.endSeen = true; return ReadNoDataRecord(static_cast<uint32_t>(count));
     case IHEX_SEGMENT: state.segmentMode = true; return ReadAddressRecord(state.segmentBase);
     case IHEX_LINEAR: state.segmentMode = false; return ReadAddressRecord(state.linearBase);
     case IHEX_START_SEGMENT:
@@ -285,10 +287,32 @@ int CIhexFileRead::SkipStartRecord(int count) {
     return CheckRecordSum();
 }
 
+bool CIhexFileRead::DataFollowsEnd() {
+    CRecordText& text = Text();
+    const bool refuseLowerCase = m_nLowCasOk == 0;
+    while (NextRecord()) {
+        const uint64_t after = text.Position();
+        const int count = text.ReadPair(refuseLowerCase);
+        bool whole = count > 0;
+        int type = -1;
+        for (int i = 0; whole && i < count + 4; ++i) {
+            const int pair = text.ReadPair(refuseLowerCase);
+            whole = pair >= 0;
+            if (i == 2)
+                type = pair;
+        }
+        if (whole && type == IHEX_DATA)
+            return true;
+        text.Restore(after);
+    }
+    return false;
+}
+
 int CIhexFileRead::ComposeReport(const ParseState& state) {
     uint32_t note = 0;
     if (state.zeroLengthSeen)
         note = m_nZLRecEof == 1 ? IDS_ZERO_LENGTH_AS_END : IDS_ZERO_LENGTH_IGNORED;
-    AppendReport(IDS_OPENED_AS_INTEL_HEX, note, state.endSeen);
+    AppendReport(IDS_OPENED_AS_INTEL_HEX, {note, state.dataAfterEnd ? IDS_INFO_DATA_AFTER_END : 0u},
+                 state.endSeen);
     return GetBuffer()->IsRangeValid() ? PARSE_OK : PARSE_NO_DATA;
 }

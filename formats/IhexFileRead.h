@@ -12,7 +12,7 @@ public:
 
     int ParsePages(int firstPage, int secondPage) override;
     // How Intel hex records are framed, with the case rule of the user's settings.
-    static RecordGrammar Grammar();
+    static CCountedGrammar Grammar();
     // The options from "File Formats"\"Intel Hex"; a value other than 0 or 1 takes its
     // default.
     void LoadPreferences();
@@ -29,6 +29,9 @@ private:
         bool segmentMode = false;
         bool endSeen = false;
         bool zeroLengthSeen = false;
+        // A data record stands after the end record: the format ends there, so it was not
+        // read, which the file information says.
+        bool dataAfterEnd = false;
     };
 
     int ParseRecords(ParseState& state);
@@ -50,6 +53,8 @@ private:
     // hold it whole in upper-case digits.
     inline bool ParseLinearRecord(ParseState& state, int& result);
     int ReadAddressRecord(uint32_t& base);
+    // Whether a whole data record of some data follows the end record, left unread.
+    bool DataFollowsEnd();
     int SkipStartRecord(int count);
     int ComposeReport(const ParseState& state);
 };

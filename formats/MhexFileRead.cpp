@@ -14,7 +14,7 @@ constexpr uint32_t kRecordExtra = 1;
 } // namespace
 
 // Lower-case digits are read whatever "LowCasOk" says.
-RecordGrammar CMhexFileRead::Grammar() { return {kMark, true, kRecordExtra, false}; }
+CCountedGrammar CMhexFileRead::Grammar() { return {kMark, true, kRecordExtra, false}; }
 
 CMhexFileRead::CMhexFileRead(CObjFile* buffer, const char* path) : CRecordFileRead(buffer, path) {
     SetFormat(FORMAT_MOTOROLA_HEX);
@@ -24,7 +24,7 @@ void CMhexFileRead::LoadPreferences() {
     HexFormatOptions options = CFileParams::GetMotHexOptions();
     m_nCsErrOk = options.checksumErrorsOk;
     m_nLowCasOk = options.lowerCaseOk;
-    SetRecordRules(0xFF, false);
+    SetRecordRules(0xFF, Grammar(), false);
 }
 
 int CMhexFileRead::ParsePages(int firstPage, int secondPage) {
@@ -40,7 +40,8 @@ int CMhexFileRead::ParsePages(int firstPage, int secondPage) {
         if (state.countDiffers)
             warning = Format(LoadString(IDS_INFO_RECORD_COUNT_DIFFERS).c_str(), state.countSaid,
                              state.countRead);
-        AppendReport(IDS_OPENED_AS_MOTOROLA, 0, state.endSeen, warning);
+        AppendReport(IDS_OPENED_AS_MOTOROLA, {state.afterEnd ? IDS_INFO_RECORDS_AFTER_END : 0u},
+                     state.endSeen, warning);
     }
     SetInfoComposed(1);
     // A file of no data record (a header and an end, or any text) holds nothing to program or
@@ -50,38 +51,62 @@ int CMhexFileRead::ParsePages(int firstPage, int secondPage) {
 
 int CMhexFileRead::ParseRecords(ParseState& state) {
     Rewind();
-    while (!state.endSeen && SkipPast(kMark)) {
+    CRecordText& text = Text();
+    while (NextRecord()) {
         ResetRecordSum();
-        int type = NextChar();
-        if (type >= '0' && type <= '9')
-            NoteRecord();
-        if (type >= '1' && type <= '3') {
-            if (int result = ParseDataRecord(type - '0' + 1))
-                return result;
-            ++state.dataRecords;
-        } else if (type == '5' || type == '6') {
-            CheckRecordCount(state, type - '5' + 2);
-        } else if (type >= '7' && type <= '9') {
-            state.endSeen = true;
+        const uint64_t typeAt = text.Position();
+        const int type = NextChar();
+        if (type < '0' || type > '9') {
+            // No record: the character after the mark is text, read again as such.
+            text.Restore(typeAt);
+            continue;
         }
+        NoteRecord();
+        state.afterEnd = state.afterEnd || state.endSeen;
+        if (int result = ParseTyped(state, type - '0'))
+            return result;
     }
     return PARSE_OK;
 }
 
-void CMhexFileRead::CheckRecordCount(ParseState& state, int countBytes) {
-    CRecordText& text = Text();
-    const uint64_t after = text.Position();
-    ResetRecordSum();
-    int length = 0;
-    uint32_t said = 0;
-    int checksum = 0;
-    const bool whole = ReadRecordByte(&length) == PARSE_OK && length == countBytes + 1 &&
-                       ReadRecordNumber(countBytes, &said) == PARSE_OK &&
-                       ReadRecordByte(&checksum) == PARSE_OK && RecordSumRight();
-    if (!whole) {
-        text.Restore(after);
-        return;
+int CMhexFileRead::ParseTyped(ParseState& state, int type) {
+    switch (type) {
+    case 1:
+    case 2:
+    case 3: ++state.dataRecords; return ParseDataRecord(type + 1);
+    case 5:
+    case 6: return CheckRecordCount(state, type - 3);
+    case 7:
+    case 8:
+    case 9: state.endSeen = true; [[fallthrough]];
+    case 0: {
+        int count = 0;
+        if (int result = ReadRecordByte(&count))
+            return result;
+        // The count takes in the checksum, which ReadNoDataRecord reads as well.
+        return count == 0 ? PARSE_COUNT_EXHAUSTED
+                          : ReadNoDataRecord(static_cast<uint32_t>(count) - 1);
     }
+    default: return PARSE_OK;
+    }
+}
+
+int CMhexFileRead::CheckRecordCount(ParseState& state, int countBytes) {
+    int length = 0;
+    if (int result = ReadRecordByte(&length))
+        return result;
+    if (length == 0)
+        return PARSE_COUNT_EXHAUSTED;
+    uint8_t bytes[256];
+    if (int result = ReadRecordBytes(bytes, static_cast<uint32_t>(length)))
+        return result;
+    if (int result = CheckRecordSum())
+        return result;
+    if (length != countBytes + 1 || !RecordSumRight())
+        return PARSE_OK;
+    uint32_t said = 0;
+    for (int i = 0; i < countBytes; ++i)
+        said = said << 8 | bytes[i];
     // The count holds the low 16 or 24 bits of the number of data records.
     const uint32_t read = state.dataRecords & ((1u << (8 * countBytes)) - 1);
     if (said != read && !state.countDiffers) {
@@ -89,6 +114,7 @@ void CMhexFileRead::CheckRecordCount(ParseState& state, int countBytes) {
         state.countSaid = said;
         state.countRead = state.dataRecords;
     }
+    return PARSE_OK;
 }
 
 // S1, S2 and S3: NN, an address of 2, 3 or 4 bytes, the data and the checksum.

@@ -13,15 +13,18 @@ constexpr uint32_t IDS_CHECKSUMS_IGNORED = 7025;
 constexpr uint32_t kLongestRecord = 255;
 } // namespace
 
-CRecordFileRead::CRecordFileRead(CObjFile* buffer, const char* path) : CObjFileRead(buffer, path) {}
+CRecordFileRead::CRecordFileRead(CObjFile* buffer, const char* path)
+    : CTextFileRead(buffer, path) {}
 
-void CRecordFileRead::SetRecordRules(uint8_t sumTarget, bool refuseLowerCase) {
+void CRecordFileRead::SetRecordRules(uint8_t sumTarget, const CCountedGrammar& grammar,
+                                     bool refuseLowerCase) {
     m_nSumTarget = sumTarget;
+    m_Grammar = grammar;
     m_bRefuseLowerCase = refuseLowerCase;
 }
 
 int CRecordFileRead::ReadRecordByte(int* value) {
-    const int pair = m_Text.ReadPair(m_bRefuseLowerCase);
+    const int pair = Text().ReadPair(m_bRefuseLowerCase);
     if (pair < 0)
         return PARSE_NOT_HEX;
     *value = pair;
@@ -95,24 +98,17 @@ int CRecordFileRead::EndRecords(int result) {
     return result;
 }
 
-void CRecordFileRead::Rewind() {
-    m_Text.Rewind();
-    m_Text.Watch();
-    m_bBeforeData = true;
-}
-
-int CRecordFileRead::EndWatch() {
-    m_bBeforeData = false;
-    const bool text = m_Text.TextSoFar();
-    m_Text.Unwatch();
-    return text ? PARSE_OK : PARSE_NOT_TEXT;
+int CRecordFileRead::ReadNoDataRecord(uint32_t count) {
+    uint8_t bytes[kLongestRecord + 1];
+    if (int result = ReadRecordBytes(bytes, count + 1))
+        return result;
+    return CheckRecordSum();
 }
 
 int CRecordFileRead::StoreRecord(uint32_t address, uint32_t count, const uint8_t* decoded) {
     // A binary image or an archive that holds a line like a record is not a file of records.
-    if (m_bBeforeData)
-        if (int result = EndWatch())
-            return result;
+    if (int result = DataRecordMet())
+        return result;
     uint64_t end = static_cast<uint64_t>(address) + count;
     if (end > CFormatRules::kAddressSpace)
         return PastAddressSpace(address);
@@ -153,24 +149,25 @@ int CRecordFileRead::StoreRecord(uint32_t address, uint32_t count, const uint8_t
 
 bool CRecordFileRead::PeekCounted(uint32_t extra, uint8_t* bytes, uint32_t& total,
                                   uint32_t& sum) const {
-    const size_t left = m_Text.BlockLeft();
+    const size_t left = Text().BlockLeft();
     if (left < 2)
         return false;
-    const uint8_t* text = m_Text.BlockText();
+    const uint8_t* text = Text().BlockText();
     const int high = kHexDigits.value[text[0]];
     const int low = kHexDigits.value[text[1]];
     if (high < 0 || low < 0 || high >= 16 || low >= 16)
         return false;
     total = static_cast<uint32_t>(high << 4 | low) + extra;
     sum = 0;
-    return left >= 2 * size_t{total} && DecodeUpperHex(text, total, bytes, sum, m_Text.BlockRoom());
+    return left >= 2 * size_t{total} && DecodeUpperHex(text, total, bytes, sum, Text().BlockRoom());
 }
 
 bool CRecordFileRead::DecodeInBlock(uint8_t* bytes, uint32_t count) {
-    if (m_Text.BlockLeft() < 2 * size_t{count} ||
-        !DecodeUpperHex(m_Text.BlockText(), count, bytes, m_nRecordSum, m_Text.BlockRoom()))
+    CRecordText& text = Text();
+    if (text.BlockLeft() < 2 * size_t{count} ||
+        !DecodeUpperHex(text.BlockText(), count, bytes, m_nRecordSum, text.BlockRoom()))
         return false;
-    m_Text.SkipInBlock(2 * size_t{count});
+    text.SkipInBlock(2 * size_t{count});
     return true;
 }
 
@@ -208,13 +205,8 @@ void CRecordFileRead::StoreData(const uint8_t* bytes, uint32_t address, uint32_t
     }
 }
 
-void CRecordFileRead::AppendWarning(uint32_t id) {
-    GetBuffer()->AppendDescription(id);
-    ReportResult(2);
-}
-
-void CRecordFileRead::AppendReport(uint32_t openedAs, uint32_t note, bool endSeen,
-                                   const std::string& warning) {
+void CRecordFileRead::AppendReport(uint32_t openedAs, std::initializer_list<uint32_t> notes,
+                                   bool endSeen, const std::string& warning) {
     CObjFile* buffer = GetBuffer();
     buffer->AppendDescription(openedAs);
     if (!GetRecordsFound()) {
@@ -223,8 +215,9 @@ void CRecordFileRead::AppendReport(uint32_t openedAs, uint32_t note, bool endSee
         AppendWarning(m_bRecordMet ? IDS_INFO_NO_DATA_RECORD : IDS_INFO_NO_RECORD);
     } else {
         CFormatRules::RangeWarning(*this);
-        if (note != 0)
-            AppendWarning(note);
+        for (const uint32_t note : notes)
+            if (note != 0)
+                AppendWarning(note);
         if (!warning.empty()) {
             buffer->AppendDescriptionText(warning.c_str());
             ReportResult(2);
@@ -234,8 +227,5 @@ void CRecordFileRead::AppendReport(uint32_t openedAs, uint32_t note, bool endSee
     }
     if (m_bChecksumErrorIgnored)
         AppendWarning(IDS_CHECKSUMS_IGNORED);
-    // The start of the text as the reader read it, also of a file in UTF-16.
-    buffer->AppendDescription(IDS_INFO_START_AS_TEXT);
-    buffer->AppendDescriptionText(m_Text.Head(CFormatRules::kStartOfFileChars).c_str());
-    buffer->AppendDescriptionText("...\r\n");
+    AppendStartOfText();
 }

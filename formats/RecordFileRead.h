@@ -6,8 +6,8 @@
 // record format stores its bytes the same way.
 
 #include "buffer/HexText.h"
-#include "buffer/ObjFileRead.h"
-#include "formats/RecordText.h"
+#include "formats/CountedGrammar.h"
+#include "formats/TextFileRead.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -15,7 +15,7 @@
 #include <cstring>
 #include <string>
 
-class CRecordFileRead : public CObjFileRead {
+class CRecordFileRead : public CTextFileRead {
 public:
     CRecordFileRead(CObjFile* buffer, const char* path);
 
@@ -41,9 +41,9 @@ public:
     int m_bChecksumErrorIgnored = 0;
 
 protected:
-    // The low byte the record sum must end on (0 for Intel hex, 0xFF for S-records), and
-    // whether lower-case digits are bad characters.
-    void SetRecordRules(uint8_t sumTarget, bool refuseLowerCase);
+    // The low byte the record sum must end on (0 for Intel hex, 0xFF for S-records), how the
+    // records are framed, and whether lower-case digits are bad characters.
+    void SetRecordRules(uint8_t sumTarget, const CCountedGrammar& grammar, bool refuseLowerCase);
     void ResetRecordSum() { m_nRecordSum = 0; }
 
     // Starts a parse of the page pair being produced: notes the span it covers and, when this
@@ -53,18 +53,15 @@ protected:
     // Ends the records of a parse, however it ended (result): the buffer's range takes in
     // every data record read, from 0 to the highest end. Gives back result.
     int EndRecords(int result);
-    // Starts reading the source from its beginning. Until the first data record every
-    // character is watched: one that no text holds before it refuses the file (PARSE_NOT_TEXT).
-    void Rewind();
-    // The next character of the source, -1 at its end.
-    int NextChar() { return m_Text.NextChar(); }
-    // Reads up to and including the next mark; false at end of input.
-    bool SkipPast(int mark) { return m_Text.SkipPast(mark); }
+    // Reads up to and including the next mark that starts a record of the format; false at
+    // the end of the text.
+    bool NextRecord() { return CTextFileRead::NextRecord(m_Grammar); }
     // A mark that starts a record of the format was met (not only text that holds the mark):
     // a file of such records and no data record holds no data, which the information says.
     void NoteRecord() { m_bRecordMet = true; }
-    // The text the records are read from, for a parser that looks ahead and goes back.
-    CRecordText& Text() { return m_Text; }
+    // The rest of a record that gives no data (a header, a count, an end): count bytes and the
+    // checksum, tested as every record's is.
+    int ReadNoDataRecord(uint32_t count);
 
     // The count data bytes of a record that loads at address, read from the source and
     // stored; with byte select 0 or 1 the record's checksum is then read and tested, and a
@@ -86,27 +83,25 @@ protected:
     bool PeekCounted(uint32_t extra, uint8_t* bytes, uint32_t& total, uint32_t& sum) const;
     // Whether the text at the block position starts with these eight characters.
     bool TextStartsWith(const char (&head)[9]) const {
-        return m_Text.BlockLeft() >= 8 && std::memcmp(m_Text.BlockText(), head, 8) == 0;
+        return Text().BlockLeft() >= 8 && std::memcmp(Text().BlockText(), head, 8) == 0;
     }
     // count bytes (at most four) decoded from the block after its next skip characters,
     // without taking them: into bytes, their sum added to sum. False when the block holds fewer
     // than skip + 8 characters more or a character is not an upper-case digit.
     bool PeekShort(size_t skip, uint8_t* bytes, uint32_t count, uint32_t& sum) const {
-        return m_Text.BlockLeft() >= skip + 8 &&
-               DecodeUpperHexShort(m_Text.BlockText() + skip, count, bytes, sum);
+        return Text().BlockLeft() >= skip + 8 &&
+               DecodeUpperHexShort(Text().BlockText() + skip, count, bytes, sum);
     }
     // Takes the record bytes peeked, adding their sum to the record sum.
     void TakeCounted(uint32_t total, uint32_t sum) {
-        m_Text.SkipInBlock(2 * size_t{total});
+        Text().SkipInBlock(2 * size_t{total});
         m_nRecordSum += sum;
     }
     // The characters of the block from the read position on, and how many there are, for a
     // parser that scans records there itself; it passes them with SkipInBlock.
-    const uint8_t* BlockText() const { return m_Text.BlockText(); }
-    size_t BlockLeft() const { return m_Text.BlockLeft(); }
-    void SkipInBlock(size_t count) { m_Text.SkipInBlock(count); }
-    // No data record is read yet: the characters before it are still watched.
-    bool BeforeData() const { return m_bBeforeData; }
+    const uint8_t* BlockText() const { return Text().BlockText(); }
+    size_t BlockLeft() const { return Text().BlockLeft(); }
+    void SkipInBlock(size_t count) { Text().SkipInBlock(count); }
     // Whether this parse's data records go to the page store as they are: the one pass, every
     // byte, none inverted. Set as the parse begins.
     bool StoresDirect() const { return m_bStoresDirect; }
@@ -123,17 +118,15 @@ protected:
     }
     // The file information a parse composes: the text openedAs; when no data record was
     // found, 7029 (or, where records of the format were met, that none of them holds data),
-    // else the range warning, the note (none when 0), the warning (none when empty) and 7022
+    // else the range warning, the notes (none when 0), the warning (none when empty) and 7022
     // when no end record was seen; 7025 when checksum errors were ignored; then the start of
     // the text. Each but openedAs and the start of the text with the warning state.
-    void AppendReport(uint32_t openedAs, uint32_t note, bool endSeen,
+    void AppendReport(uint32_t openedAs, std::initializer_list<uint32_t> notes, bool endSeen,
                       const std::string& warning = std::string());
 
 private:
     // Notes the buffer span that the page pair being produced covers.
     void BeginSpan(int firstPage, int secondPage);
-    // A text of the file information with the warning state.
-    void AppendWarning(uint32_t id);
     // CheckRecordSum when the sum is not what the format wants.
     int RecordSumMissed();
     // A record's data into the window, outside the one pass.
@@ -143,12 +136,7 @@ private:
     // count bytes of upper-case digit pairs held whole in the block, added to the record sum;
     // false, reading nothing, when the block ends first or any other character comes.
     bool DecodeInBlock(uint8_t* bytes, uint32_t count);
-    // The first data record is met: PARSE_NOT_TEXT when a character before it was no text.
-    int EndWatch();
-
-    // Records are read from large blocks of the source's text, scanned in place.
-    CRecordText m_Text{*this};
-    bool m_bBeforeData = false;
+    CCountedGrammar m_Grammar{':', false, 5, false};
     bool m_bRecordMet = false;
 
     // The lowest start and the highest end of a data record this parse has read.

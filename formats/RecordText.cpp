@@ -2,9 +2,26 @@
 
 namespace {
 
-// Control characters that text holds: tab, line feed, vertical tab, form feed, carriage return
-// and the end-of-file mark of old systems.
-bool IsTextControl(uint8_t c) { return (c >= 0x09 && c <= 0x0D) || c == 0x1A; }
+// The end-of-file mark of old systems: text where nothing but more of it follows.
+constexpr uint8_t kEndMark = 0x1A;
+
+// Characters every text may hold: the printable ones of ASCII, every byte above 7F (a character
+// of Latin-1 or Windows-1252, or part of one of UTF-8), and tab, line feed, vertical tab, form
+// feed and carriage return.
+struct TextBytes {
+    bool text[256];
+    constexpr TextBytes() : text() {
+        for (int c = 0; c < 256; ++c)
+            text[c] = (c >= 0x20 && c != 0x7F) || (c >= 0x09 && c <= 0x0D);
+    }
+};
+constexpr TextBytes kTextBytes{};
+
+// Bytes above 7F in a row that no text holds unless it is UTF-8.
+constexpr uint32_t kLongHighRun = 8;
+
+bool IsBlank(uint8_t c) { return c == ' ' || c == '\t'; }
+bool IsLineEnd(uint8_t c) { return c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 // A UTF-16 code unit as the character the record grammars read: ASCII as it is, NUL as NUL (no
 // text holds it), anything else as a character that is no digit and no mark.
@@ -21,10 +38,13 @@ void CRecordText::Rewind() {
     m_Source.SeekTo(0);
     const size_t n = m_Source.ReadBlock(mark, sizeof mark);
     m_eEncoding = Encoding::Bytes;
+    m_nTextStart = 0;
     if (n == 2 && mark[0] == 0xFF && mark[1] == 0xFE)
         m_eEncoding = Encoding::Utf16Le;
     else if (n == 2 && mark[0] == 0xFE && mark[1] == 0xFF)
         m_eEncoding = Encoding::Utf16Be;
+    else if (n == 2 && mark[0] == 0xEF && mark[1] == 0xBB)
+        m_nTextStart = 3;
     StartAt(0);
 }
 
@@ -32,6 +52,8 @@ void CRecordText::StartAt(uint64_t position) {
     m_Source.SeekTo(SourcePlace(position));
     m_nOffset = position;
     m_nPos = m_nCount = 0;
+    // The text is read again from its start, or from just after a mark, which is no blank.
+    m_bBlockStartsLine = position <= m_nTextStart;
 }
 
 void CRecordText::Restore(uint64_t position) {
@@ -44,6 +66,7 @@ void CRecordText::Restore(uint64_t position) {
 bool CRecordText::FillBlock() {
     if (m_bWatching)
         CheckThrough(m_nCount);
+    m_bBlockStartsLine = LineStartsBefore(m_nCount);
     m_nOffset += m_nCount;
     m_nPos = m_nCount = 0;
     if (!IsUtf16()) {
@@ -79,6 +102,50 @@ bool CRecordText::SearchPast(int mark) {
     }
 }
 
+bool CRecordText::LineStartsBefore(size_t at) const {
+    for (; at > 0; --at) {
+        // A UTF-8 byte-order mark is no character of the first line.
+        if (m_nOffset + at <= m_nTextStart)
+            return true;
+        const uint8_t c = m_pBlock[at - 1];
+        if (IsLineEnd(c))
+            return true;
+        if (!IsBlank(c))
+            return false;
+    }
+    return m_bBlockStartsLine;
+}
+
+bool CRecordText::MarkStartsLine() const { return LineStartsBefore(m_nPos - 1); }
+
+bool CRecordText::NextMark(const CRecordGrammar& grammar) {
+    while (SkipPast(grammar.Mark())) {
+        if (MarkStartsLine())
+            return true;
+        const uint64_t after = Position();
+        const bool whole = grammar.ReadsWhole(*this);
+        Restore(after);
+        if (whole)
+            return true;
+    }
+    return false;
+}
+
+int64_t CRecordText::ReadDigits(int count, uint32_t& nibbleSum) {
+    int64_t value = 0;
+    for (int i = 0; i < count; ++i) {
+        const int c = NextChar();
+        const int digit = c < 0 ? -1 : kHexDigits.value[c];
+        if (digit < 0)
+            return -1;
+        // Lower-case letters came as 26..31; their low four bits are 10..15.
+        const int nibble = digit >= 16 ? digit & 0x0F : digit;
+        nibbleSum += static_cast<uint32_t>(nibble);
+        value = value << 4 | nibble;
+    }
+    return value;
+}
+
 int CRecordText::ReadPair(bool refuseLowerCase) {
     const int first = NextChar();
     const int second = NextChar();
@@ -101,16 +168,46 @@ int CRecordText::ReadPair(bool refuseLowerCase) {
 void CRecordText::Watch() {
     m_bWatching = true;
     m_nChecked = Position();
-    m_nDue = 0;
-    m_nNextLow = 0x80;
-    m_nNextHigh = 0xBF;
+    m_bAfterEndMark = false;
     m_bNonText = false;
+    m_bUtf8 = true;
+    m_nUtf8Due = 0;
+    m_nUtf8Low = 0x80;
+    m_nUtf8High = 0xBF;
+    m_nHighRun = 0;
+    m_bLongHighRun = false;
 }
 
 bool CRecordText::TextSoFar() {
     if (m_bWatching)
         CheckThrough(m_nPos);
-    return !m_bNonText;
+    return !m_bNonText && (m_bUtf8 || !m_bLongHighRun);
+}
+
+void CRecordText::CheckHigh(uint8_t c) {
+    m_bLongHighRun = m_bLongHighRun || ++m_nHighRun >= kLongHighRun;
+    if (!m_bUtf8)
+        return;
+    if (m_nUtf8Due > 0) {
+        m_bUtf8 = c >= m_nUtf8Low && c <= m_nUtf8High;
+        --m_nUtf8Due;
+        m_nUtf8Low = 0x80;
+        m_nUtf8High = 0xBF;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+        m_nUtf8Due = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        // No overlong form and no surrogate.
+        m_nUtf8Due = 2;
+        m_nUtf8Low = c == 0xE0 ? 0xA0 : 0x80;
+        m_nUtf8High = c == 0xED ? 0x9F : 0xBF;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        // No overlong form and nothing past U+10FFFF.
+        m_nUtf8Due = 3;
+        m_nUtf8Low = c == 0xF0 ? 0x90 : 0x80;
+        m_nUtf8High = c == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        m_bUtf8 = false;
+    }
 }
 
 void CRecordText::CheckThrough(size_t end) {
@@ -119,34 +216,20 @@ void CRecordText::CheckThrough(size_t end) {
     const uint64_t from = std::max(m_nChecked, m_nOffset);
     for (size_t i = static_cast<size_t>(from - m_nOffset); i < end; ++i) {
         const uint8_t c = m_pBlock[i];
-        bool text = true;
-        if (m_nDue > 0) {
-            text = c >= m_nNextLow && c <= m_nNextHigh;
-            --m_nDue;
-            m_nNextLow = 0x80;
-            m_nNextHigh = 0xBF;
-        } else if (c < 0x80) {
-            text = (c >= 0x20 && c != 0x7F) || IsTextControl(c);
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            m_nDue = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            // No overlong form and no surrogate.
-            m_nDue = 2;
-            m_nNextLow = c == 0xE0 ? 0xA0 : 0x80;
-            m_nNextHigh = c == 0xED ? 0x9F : 0xBF;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            // No overlong form and nothing past U+10FFFF.
-            m_nDue = 3;
-            m_nNextLow = c == 0xF0 ? 0x90 : 0x80;
-            m_nNextHigh = c == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            text = false;
-        }
-        if (!text) {
+        // Something other than more of it after the end-of-file mark: the mark ended no text.
+        if ((m_bAfterEndMark && c != kEndMark) || (!kTextBytes.text[c] && c != kEndMark)) {
             m_bNonText = true;
-            m_nNonText = m_nOffset + i;
             return;
         }
+        m_bAfterEndMark = c == kEndMark;
+        if (c >= 0x80) {
+            CheckHigh(c);
+            continue;
+        }
+        m_nHighRun = 0;
+        // A sequence cut short by an ASCII character is no UTF-8.
+        if (m_nUtf8Due > 0)
+            m_bUtf8 = false;
     }
     m_nChecked = std::max(m_nChecked, m_nOffset + end);
 }
@@ -163,25 +246,15 @@ std::string CRecordText::Head(size_t chars) {
     return head;
 }
 
-bool CRecordText::HoldsRecord(CObjFileRead& source, const RecordGrammar& grammar) {
+bool CRecordText::HoldsRecord(CObjFileRead& source, const CRecordGrammar& grammar) {
     CRecordText text(source);
     text.Rewind();
     text.Watch();
-    while (text.SkipPast(grammar.mark)) {
+    while (text.SkipPast(grammar.Mark())) {
         if (!text.TextSoFar())
             return false;
-        if (grammar.typeDigit) {
-            // The reader goes on after the character it took for the type.
-            const int type = text.NextChar();
-            if (type < '0' || type > '9')
-                continue;
-        }
         const uint64_t after = text.Position();
-        const int count = text.ReadPair(grammar.refuseLowerCase);
-        bool whole = count >= 0;
-        for (uint32_t i = 1; whole && i < static_cast<uint32_t>(count) + grammar.extra; ++i)
-            whole = text.ReadPair(grammar.refuseLowerCase) >= 0;
-        if (whole)
+        if (grammar.ReadsWhole(text))
             return true;
         // Not a record: what followed the mark is read again, as text.
         text.Restore(after);

@@ -2,46 +2,45 @@
 
 #include "buffer/ObjFile.h"
 #include "formats/FormatRules.h"
+#include "formats/ThexRecord.h"
 
-CThexFileRead::CThexFileRead(CObjFile* buffer, const char* path) : CNibbleFileRead(buffer, path) {
+CThexFileRead::CThexFileRead(CObjFile* buffer, const char* path) : CTextFileRead(buffer, path) {
     SetFormat(FORMAT_TEKTRONIX);
 }
 
 int CThexFileRead::ParsePages(int firstPage, int secondPage) {
-    SeekTo(0);
-    bool compose = StartComposing();
+    const bool compose = StartComposing();
     SetRecordsFound(0);
-    if (int result = ParseRecords(firstPage >= 0, secondPage >= 0))
+    ParseState state;
+    if (int result = ParseRecords(state, firstPage >= 0, secondPage >= 0))
         return result;
-    return CFormatRules::EndParse(*this, compose);
+    return EndParse(compose, state.afterEnd ? IDS_INFO_RECORDS_AFTER_END : 0u);
 }
 
-int CThexFileRead::ParseRecords(bool wantFirst, bool wantSecond) {
-    for (;;) {
-        // A file must end with its termination record.
-        if (!SkipPast('/'))
-            return PARSE_EOF_IN_BINARY;
-        ResetNibbleSum();
+int CThexFileRead::ParseRecords(ParseState& state, bool wantFirst, bool wantSecond) {
+    Rewind();
+    while (NextRecord(CThexRecord::Grammar())) {
         SetRecordsFound(1);
-        uint32_t address = 0, count = 0;
-        if (int r = ReadDigits(4, &address))
+        CThexRecord record;
+        if (int r = record.Read(Text()))
             return r;
-        if (int r = ReadDigits(2, &count))
-            return r;
-        if (int r = CheckNibbleSum())
-            return r;
-        ResetNibbleSum();
-        if (count == 0)
-            return PARSE_OK;
-        if (int r = CFormatRules::WidenRange(*this, address, uint64_t{address} + count))
-            return r;
-        for (uint32_t i = 0; i < count; ++i) {
-            uint32_t value = 0;
-            if (int r = ReadDigits(2, &value))
-                return r;
-            StoreByte(static_cast<uint8_t>(value), address + i, wantFirst, wantSecond);
-        }
-        if (int r = CheckNibbleSum())
+        state.afterEnd = state.afterEnd || state.terminated;
+        if (record.count == 0)
+            state.terminated = true;
+        else if (int r = StoreRecord(record, wantFirst, wantSecond))
             return r;
     }
+    // A file must end with its termination record.
+    return state.terminated ? PARSE_OK : PARSE_EOF_IN_BINARY;
+}
+
+int CThexFileRead::StoreRecord(const CThexRecord& record, bool wantFirst, bool wantSecond) {
+    if (int r = DataRecordMet())
+        return r;
+    if (int r = CFormatRules::WidenRange(*this, record.address,
+                                         uint64_t{record.address} + record.count))
+        return r;
+    for (uint32_t i = 0; i < record.count; ++i)
+        StoreByte(record.data[i], record.address + i, wantFirst, wantSecond);
+    return record.DataSumRight() ? PARSE_OK : PARSE_BAD_CHECKSUM;
 }

@@ -1,18 +1,25 @@
 #pragma once
 // Reader of Tektronix hex files (format 17): records "/AAAANNHH<data>DD" with a 16-bit
-// address, a byte count, a nibble sum of address and count and a nibble sum of the data; a
-// record with count 0 ends the file and must be there.
+// address, a byte count, a nibble sum of address and count and a nibble sum of the data
+// (CThexRecord); a record with count 0 ends the file and must be there. Records after it (files
+// joined one after another) are read too, and the file information says so.
 
-#include "formats/NibbleFileRead.h"
+#include "formats/TextFileRead.h"
 
-class CThexFileRead : public CNibbleFileRead {
+class CThexRecord;
+
+class CThexFileRead : public CTextFileRead {
 public:
     CThexFileRead(CObjFile* buffer, const char* path);
 
-    // The source stays open after a parse: a reload or a settings change parses it again
-    // with this same reader.
     int ParsePages(int firstPage, int secondPage) override;
 
 private:
-    int ParseRecords(bool wantFirst, bool wantSecond);
+    struct ParseState {
+        bool terminated = false;
+        bool afterEnd = false;
+    };
+
+    int ParseRecords(ParseState& state, bool wantFirst, bool wantSecond);
+    int StoreRecord(const CThexRecord& record, bool wantFirst, bool wantSecond);
 };

@@ -3,8 +3,11 @@
 // the top of the address space, in address order, descending, shuffled and shuffled by blocks,
 // with holes and with later records over earlier ones) are read by srec_cat and opened as a
 // document, under the page store's usual limits and under limits so small that pages leave
-// memory every way they can.
+// memory every way they can. Every text record format, as srec_cat writes it, loads what
+// srec_cat reads in whatever text an editor makes of it, joined to another file of its format,
+// and under its own name or a name that lists no format.
 
+#include "formats/FormatRules.h"
 #include "tests/formats/FormatTestSupport.h"
 #include "tests/support/RecordFileMaker.h"
 #include "tests/support/ScopedFileFailures.h"
@@ -12,8 +15,11 @@
 
 #include "buffer/ObjFileWrite.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <random>
 
 namespace {
 
@@ -164,6 +170,133 @@ INSTANTIATE_TEST_SUITE_P(Orders, LoadDifferentialOrderTest,
                                            RecordFileLayout::DESCENDING, RecordFileLayout::SHUFFLED,
                                            RecordFileLayout::BLOCKS_SHUFFLED),
                          OrderName);
+
+// A text record format as srec_cat names and writes it.
+struct TextFormat {
+    const char* name;
+    int code;
+    const char* srecordRead;  // srec_cat's name of the format
+    const char* srecordWrite; // and how it writes it
+    const char* extension;    // the format's own
+    // Its definition reads on past an end record (srec_cat does), or stops there.
+    bool readsPastEnd;
+};
+
+const TextFormat kTextFormats[] = {
+    {"Intel hex", FORMAT_INTEL_HEX, "-intel", "-intel", ".hex", false},
+    {"S19", FORMAT_MOTOROLA_HEX, "-motorola", "-motorola -address-length=2", ".s", true},
+    {"S28", FORMAT_MOTOROLA_HEX, "-motorola", "-motorola -address-length=3", ".s", true},
+    {"S37", FORMAT_MOTOROLA_HEX, "-motorola", "-motorola -address-length=4", ".s", true},
+    {"Tektronix", FORMAT_TEKTRONIX, "-tek", "-tek", ".tek", true},
+    {"extended Tektronix", FORMAT_EXT_TEKTRONIX, "-tek-ext", "-tek-ext", ".eth", true},
+    {"TI-Tagged", FORMAT_TEXAS_TAGS, "-Texas_Instruments_Tagged", "-Texas_Instruments_Tagged",
+     ".tag", false},
+};
+
+// What an editor makes of a text: a comment put first (in Latin-1, in Windows-1252; letters no
+// TI-Tagged tag is), a byte-order mark, UTF-16, carriage returns alone.
+struct Rewriting {
+    const char* name;
+    std::string (*rewrite)(const std::string& text);
+};
+
+std::string Utf16Of(const std::string& text, bool little) {
+    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char c : text) {
+        const char units[2] = {little ? c : '\0', little ? '\0' : c};
+        out.append(units, 2);
+    }
+    return out;
+}
+
+const Rewriting kRewritings[] = {
+    {"as written", [](const std::string& text) { return text; }},
+    {"a Latin-1 comment first",
+     [](const std::string& text) { return "; r\xE9vision d\xFCsseldorf\r\n" + text; }},
+    {"a Windows-1252 comment first",
+     [](const std::string& text) {
+         return "# \x93"
+                "caf\xE9\x94 \x80 \xA9\r\n" +
+                text;
+     }},
+    {"UTF-8 with its mark", [](const std::string& text) { return "\xEF\xBB\xBF" + text; }},
+    {"UTF-16 LE", [](const std::string& text) { return Utf16Of(text, true); }},
+    {"UTF-16 BE", [](const std::string& text) { return Utf16Of(text, false); }},
+    {"carriage returns alone",
+     [](const std::string& text) {
+         std::string out = text;
+         std::replace(out.begin(), out.end(), '\n', '\r');
+         return out;
+     }},
+};
+
+// srec_cat's file of a format holding a few runs of random bytes below 64 KiB (where every one
+// of these formats addresses), with an end record.
+std::string WriteWithSrecord(const TextFormat& format, uint32_t seed, const std::string& scratch) {
+    std::mt19937 random(seed);
+    std::string command = "srec_cat";
+    uint32_t address = random() % 0x100;
+    for (int run = 0; run < 4; ++run) {
+        const uint32_t length = 1 + random() % 300;
+        std::string bytes(length, '\0');
+        for (char& c : bytes)
+            c = static_cast<char>(random());
+        const std::string piece = scratch + "run" + std::to_string(run) + ".bin";
+        WriteFileText(piece, bytes);
+        command += " " + piece + " -binary -offset " + std::to_string(address);
+        address += length + 1 + random() % 0x2000;
+    }
+    const std::string out = scratch + "written.txt";
+    command += " -exec-start-addr 0 -disable=data-count -o " + out + " " + format.srecordWrite +
+               " 2>" + scratch + "written.log";
+    EXPECT_EQ(std::system(command.c_str()), 0) << ReadFileText(scratch + "written.log");
+    return ReadFileText(out);
+}
+
+// Each format, alone and joined to a second file of its format, rewritten as an editor may,
+// under its own name and names that list no format: srec_cat's bytes, read as the format. A
+// format that reads on past an end record says that it did; one whose definition stops there
+// says that the data after it was not read.
+TEST_F(LoadDifferentialTest, TextRecordFormatsLoadAsSrecordReadsThemInEveryEditorsText) {
+    uint32_t seed = 119;
+    for (const TextFormat& format : kTextFormats) {
+        SCOPED_TRACE(format.name);
+        const std::string first = WriteWithSrecord(format, ++seed, m_folder);
+        const std::string second = WriteWithSrecord(format, ++seed, m_folder);
+        for (const bool joined : {false, true}) {
+            SCOPED_TRACE(joined ? "joined" : "alone");
+            const std::string text = joined ? first + second : first;
+            const std::string plain = Path("plain" + std::string(format.extension));
+            WriteFileText(plain, text);
+            PageImages expected;
+            std::string error;
+            ASSERT_TRUE(ReadWithSrecord(plain, format.srecordRead, m_folder, expected, error))
+                << error;
+            const uint32_t warning = !joined               ? 0u
+                                     : format.readsPastEnd ? uint32_t{IDS_INFO_RECORDS_AFTER_END}
+                                                           : uint32_t{IDS_INFO_DATA_AFTER_END};
+            for (const Rewriting& rewriting : kRewritings) {
+                SCOPED_TRACE(rewriting.name);
+                for (const std::string& name : {std::string("in") + format.extension,
+                                                std::string("in.dat"), std::string("in")}) {
+                    SCOPED_TRACE(name);
+                    m_ui.boxes.clear();
+                    const std::string path = Path(name);
+                    WriteFileText(path, rewriting.rewrite(text));
+                    CObjFile& buffer = OpenPath(path, FORMAT_BY_EXTENSION);
+                    ASSERT_TRUE(m_ui.Errors().empty()) << m_ui.Errors().front();
+                    ASSERT_EQ(buffer.GetBaseFormat(), format.code);
+                    ExpectImage(buffer, expected);
+                    ASSERT_FALSE(HasFailure());
+                    for (const uint32_t id : {IDS_INFO_RECORDS_AFTER_END, IDS_INFO_DATA_AFTER_END})
+                        EXPECT_EQ(Description().find(Text(id)) != std::string::npos, id == warning)
+                            << Description();
+                    m_doc.reset();
+                }
+            }
+        }
+    }
+}
 
 // What a save hands its writer, gathered as an image: the save's own walk over the buffer.
 class CImageWrite : public CObjFileWrite {

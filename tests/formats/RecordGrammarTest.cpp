@@ -48,9 +48,15 @@ std::vector<TextCase> TextCases() {
         {"Utf16BigEndian", Utf16(records, false), 0, true},
         // Bytes no text holds before the first data record: a binary with a record line in it.
         {"NulInAHeader", std::string("HDR\0\0\0\n", 7) + records, IDS_CAUSE_NOT_TEXT, false},
-        {"Latin1Comment", "# Z\xFCrich\n" + records, IDS_CAUSE_NOT_TEXT, false},
-        {"OnlyHighBytes", "\x80\xFF\xFE\xC3\x28\n" + records, IDS_CAUSE_NOT_TEXT, false},
+        // A Windows editor's "ANSI" save: Latin-1 or Windows-1252, whose bytes above 7F are
+        // characters, whatever UTF-8 would make of them.
+        {"Latin1Comment", "# Z\xFCrich\n" + records, 0, true},
+        {"Windows1252Comment", "; \x80 \x93r\xe9vision\x94 \xA9 2026\r\n" + records, 0, true},
+        {"HighBytesThatAreNoUtf8", "\x80\xFF\xFE\xC3\x28\n" + records, 0, true},
         {"ControlCharacter", "\x01\x02\x1B\n" + records, IDS_CAUSE_NOT_TEXT, false},
+        {"Delete", "rev\x7F\n" + records, IDS_CAUSE_NOT_TEXT, false},
+        // An end-of-file mark ends the text: records after it are in no text.
+        {"EndOfFileMarkBeforeTheRecords", "notes\x1A\n" + records, IDS_CAUSE_NOT_TEXT, false},
         // No record mark followed by a record's type: no record at all.
         {"Utf16WithoutItsMark", Utf16(records, true).substr(2), IDS_INFO_NO_RECORD, false},
         // After the first data record nothing is looked for but the next record's mark.
@@ -145,25 +151,33 @@ TEST_F(FormatTest, AnAddressGivenTwoValuesIsSaid) {
 }
 
 // An S5 or S6 record counts the data records before it: a count that disagrees is said, one
-// that agrees (or one broken, which is passed over as the reader passes over any record it
-// does not take) is not.
+// that agrees is not. Its checksum is tested as every record's is: one that is wrong, or a
+// count cut short, refuses the file as srec_cat does.
 TEST_F(FormatTest, ARecordCountThatDisagreesIsSaid) {
     const std::string data = SRecord(1, 0, kData) + SRecord(1, 4, kData);
     const struct {
         const char* name;
         std::string count;
         bool said;
+        uint32_t refusedFor = 0;
     } cases[] = {
         {"S5 agrees", SRecord(5, 2, {}), false},
         {"S5 says more", SRecord(5, 5, {}), true},
         {"S6 says fewer", "S604000001FA\r\n", true},
         {"S6 agrees", "S604000002F9\r\n", false},
-        {"S5 with a wrong checksum", "S5030005F8\r\n", false},
-        {"S5 cut short", "S50300\r\n", false},
+        {"S5 with a wrong checksum", "S5030005F8\r\n", false, IDS_CAUSE_BAD_CHECKSUM},
+        {"S5 cut short", "S50300\r\n", false, IDS_CAUSE_NOT_HEX},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        m_ui.boxes.clear();
         OpenText(data + c.count + kEndS, FORMAT_MOTOROLA_HEX);
+        if (c.refusedFor != 0) {
+            EXPECT_EQ(ReadState(), READ_ERROR);
+            ASSERT_EQ(m_ui.Errors().size(), 1u);
+            EXPECT_NE(m_ui.Errors()[0].find(Text(c.refusedFor)), std::string::npos);
+            continue;
+        }
         EXPECT_EQ(ReadState(), READ_OPEN);
         EXPECT_EQ(Bytes(0, 8),
                   (std::vector<uint8_t>{0x10, 0x11, 0x12, 0x13, 0x10, 0x11, 0x12, 0x13}));

@@ -214,14 +214,16 @@ std::vector<ConvCase> Cases() {
          "Holtek OTP files are read but never written"},
         // Where nobody named a format, records are read as records by their own reader's
         // rules on every name: what .s and .hex give, the same bytes or the same refusal.
+        // A record that gives no data has its checksum tested as every record's is, as
+        // srec_cat tests it.
         {"SRecordsWithAWrongHeaderChecksum",
          "S00600004844521C\r\n" + SRecord(1, 0, kData) + kEndS,
          "in.s19",
          {},
          "out.bin",
-         0,
-         Raw(kData),
-         ""},
+         1,
+         "",
+         Text(IDS_CAUSE_BAD_CHECKSUM)},
         {"SRecordsAfterAComment",
          "# Saved by the build\r\n" + SRecord(2, 0, kData) + kEndS,
          "in",
@@ -230,6 +232,7 @@ std::vector<ConvCase> Cases() {
          0,
          Raw(kData),
          ""},
+        // No type was selected: the refusal says what the contents appeared to be.
         {"SRecordsWhoseFirstChecksumIsWrong",
          "S1070000101112133F\r\n" + kEndS,
          "in.srec",
@@ -237,9 +240,10 @@ std::vector<ConvCase> Cases() {
          "out.bin",
          1,
          "",
-         Text(IDS_FORMAT_NOT_AS_SELECTED)},
+         "contents appear to be Motorola Hexadecimal, but the file cannot be read in that "
+         "format: "},
         {"IntelHexUnderAnUnlistedName",
-         ":00000000FF\r\n:0200000041427B\r\n:00000001FF\r\n",
+         ":0000000000\r\n:0200000041427B\r\n:00000001FF\r\n",
          "z.ihx",
          {},
          "out.bin",
@@ -300,14 +304,47 @@ std::vector<ConvCase> Cases() {
          1,
          "",
          "holds text, but no records of a format read here"},
-        {"TiTaggedUnderAnUnlistedName",
-         "90100B1122B3344B55667FB9FF\r\n:\r\n",
+        // Text of a Windows editor's "ANSI" save is text as UTF-8 text is.
+        {"Windows1252TextUnderAnUnlistedName",
+         "Pr\xFC"
+         "fprotokoll \x93Serie 4\x94: nichts zu programmieren.\r\n",
+         "w.dat",
+         {},
+         "out.bin",
+         1,
+         "",
+         "holds text, but no records of a format read here"},
+        {"Windows1252TextNamedAsABinary",
+         "Pr\xFC"
+         "fprotokoll \x93Serie 4\x94\r\n",
+         "w.bin",
+         {},
+         "out.bin",
+         0,
+         "Pr\xFC"
+         "fprotokoll \x93Serie 4\x94\r\n",
+         ""},
+        // The refusal of records found under a name that lists no format says what they
+        // appeared to be, never that a selected type did not match.
+        {"ExtendedTektronixWithAWrongChecksumUnderAnUnlistedName",
+         "%1061960001001234\r\n%0A81640000\r\n",
          "x.dat",
          {},
          "out.bin",
          1,
          "",
-         Text(IDS_CAUSE_NUMBER_PAST_BYTE)},
+         "contents appear to be Extended Tektronics Hex, but the file cannot be read in that "
+         "format: "},
+        // Its digits and tags would read as free-format hexadecimal too, and fail there: the
+        // records are found by their own reader's grammar first.
+        {"TiTaggedUnderAnUnlistedName",
+         "90000B1122B3344B55667FBA0F\r\n:\r\n",
+         "x.dat",
+         {},
+         "out.bin",
+         0,
+         "\x11\x22\x33\x44\x55\x66",
+         ""},
         {"UnknownKey", hex, "in.hex", {"--to", "Nonsense"}, "out.s", 2, "", "usage: qelconv"},
         {"BadNumber", hex, "in.hex", {"--byte-select", "7"}, "out.s", 2, "", "--byte-select"},
     };

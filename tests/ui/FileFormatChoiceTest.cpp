@@ -132,9 +132,10 @@ TEST_F(FileFormatChoice, SRecordsUnderUnlistedNamesAreProgrammedAsTheirData) {
 }
 
 // Records the first one of which is no good record (a header whose checksum is wrong, a
-// comment first, a first data record whose checksum is wrong) are read as records under every
-// name that no list holds, with what their listed name gives: the same bytes in the chip or
-// the same refusal, never the file's text. Intel hex likewise under a name of its own.
+// comment first, in Latin-1 too, a first data record whose checksum is wrong) are read as
+// records under every name that no list holds, with what their listed name gives: the same
+// bytes in the chip or the same refusal, never the file's text. Intel hex likewise under a
+// name of its own.
 TEST_F(FileFormatChoice, RecordsAreReadByTheirReadersRulesUnderEveryName) {
     const std::string data = "S1130000000102030405060708090A0B0C0D0E0F74\r\n";
     const std::string end = "S9030000FC\r\n";
@@ -149,11 +150,16 @@ TEST_F(FileFormatChoice, RecordsAreReadByTheirReadersRulesUnderEveryName) {
          "S00600004844521C\r\n" + data + end,
          "B.S",
          {"B.S19", "B.SREC", "B.S28", "B"},
-         0},
+         2},
         {"a comment first",
          "# Saved by the build\r\n" + data + end,
          "C.S",
          {"C.S19", "C.SREC", "C"},
+         0},
+        {"a Latin-1 comment first",
+         "; \xA9 2026 Firma GmbH\r\n" + data + end,
+         "L.S",
+         {"L.S19", "L.DAT", "L"},
          0},
         {"a first data record whose checksum is wrong",
          "S1130000000102030405060708090A0B0C0D0E0F75\r\n" + end,
@@ -161,7 +167,7 @@ TEST_F(FileFormatChoice, RecordsAreReadByTheirReadersRulesUnderEveryName) {
          {"D.S19", "D.S28", "D"},
          2},
         {"Intel hex with an empty first record",
-         ":00000000FF\r\n:0200000041427B\r\n:00000001FF\r\n",
+         ":0000000000\r\n:0200000041427B\r\n:00000001FF\r\n",
          "Z.HEX",
          {"Z.IHX", "Z"},
          0},
@@ -266,6 +272,154 @@ TEST_F(FileFormatChoice, BinariesHoldingRecordLinesAreNeverProgrammedAsRecords) 
         const std::vector<uint8_t> chip = Program(c.listed, c.bytes, status, log);
         EXPECT_EQ(status, 2) << log;
         EXPECT_TRUE(Blank(chip)) << "the device was programmed";
+    }
+}
+
+// Every text record format the recognition knows is found by its reader's grammar, whatever the
+// editor made of the text: records after a comment in Latin-1 or Windows-1252 (one that holds
+// the format's mark within a line, too), files joined one after another, UTF-16, a byte-order
+// mark; under the format's own name and names that list none the chip holds what srec_cat reads
+// of the records. A binary holding lines of records, or starting with a mark, is the binary it
+// is; a record that gives no data but has a wrong checksum, and text in none of these formats,
+// never reach the chip.
+TEST_F(FileFormatChoice, RecordFormatsAreProgrammedAsSrecCatReadsThem) {
+    const std::string srec = "S1050000414277\r\nS9030000FC\r\n";
+    const std::string srecAfter = "S1050002414275\r\nS9030000FC\r\n";
+    const std::string header = "S00600004844521B\r\n";
+    const std::string tek = "/0000020241420B\r\n/00000000\r\n";
+    std::mt19937 random(119);
+    std::string image(512, '\0');
+    for (char& c : image)
+        c = static_cast<char>(random());
+    std::string withTekLines = image;
+    withTekLines.replace(200, 27, "\n/0000020241420B\n/00000000\n");
+    std::string percentFirst = image;
+    percentFirst[0] = '%';
+    enum Outcome { RECORDS, BYTES, REFUSED };
+    const struct {
+        const char* what;
+        std::string text;
+        // srec_cat's format of the records and their text for it; empty for a binary or a refusal.
+        const char* srecordFormat;
+        std::string records;
+        std::vector<const char*> names;
+        Outcome outcome;
+    } cases[] = {
+        {"Intel hex after a Latin-1 comment",
+         "; r\xE9vision 3\r\n:10010000000102030405060708090A0B0C0D0E0F77\r\n"
+         ":0401100041424344E1\r\n:00000001FF\r\n",
+         "-intel",
+         ":10010000000102030405060708090A0B0C0D0E0F77\r\n:0401100041424344E1\r\n"
+         ":00000001FF\r\n",
+         {"C.IHX", "C.DAT", "C", "C.HEX"},
+         RECORDS},
+        {"S-records after a Windows-1252 comment holding an S1 within its line",
+         "; \xA9 2026 Firma GmbH, the S1 \x93"
+         "area\x94\r\n" +
+             srec,
+         "-motorola",
+         srec,
+         {"S.S19", "S"},
+         RECORDS},
+        {"two S-record files joined",
+         header + srec + header + srecAfter,
+         "-motorola",
+         header + srec + header + srecAfter,
+         {"J.S19", "J"},
+         RECORDS},
+        {"a header and an end, then the data",
+         header + "S9030000FC\r\n" + srecAfter,
+         "-motorola",
+         header + "S9030000FC\r\n" + srecAfter,
+         {"E.S19"},
+         RECORDS},
+        {"Tektronix after a comment holding a slash",
+         "; and/or\r\n" + tek,
+         "-tek",
+         tek,
+         {"T.DAT", "T"},
+         RECORDS},
+        {"extended Tektronix after a byte-order mark",
+         "\xEF\xBB\xBF%1061860001001234\r\n%0A81640000\r\n",
+         "-tek-ext",
+         "%1061860001001234\r\n%0A81640000\r\n",
+         {"X.DAT", "X"},
+         RECORDS},
+        {"TI-Tagged of hexadecimal tags",
+         "90000B1122B3344B55667FBA0F\r\n:\r\n",
+         "-Texas_Instruments_Tagged",
+         "90000B1122B3344B55667FBA0F\r\n:\r\n",
+         {"TT.DAT", "TT"},
+         RECORDS},
+        {"Tektronix in UTF-16",
+         std::string("\xFF\xFE") +
+             [&] {
+                 std::string units;
+                 for (const char c : tek)
+                     units += std::string{c, '\0'};
+                 return units;
+             }(),
+         "-tek",
+         tek,
+         {"U.TEK", "U"},
+         RECORDS},
+        {"a binary holding Tektronix lines", withTekLines, "", "", {"FW.IMG", "FW"}, BYTES},
+        {"a binary starting with %", percentFirst, "", "", {"PC.IMG", "PC"}, BYTES},
+        {"a count record whose checksum is wrong",
+         "S1050000414277\r\nS5030002FB\r\n",
+         "",
+         "",
+         {"N.S19", "N"},
+         REFUSED},
+        {"an end record whose checksum is wrong",
+         ":0200000041427B\r\n:00000001FE\r\n",
+         "",
+         "",
+         {"N.HEX", "N.IHX"},
+         REFUSED},
+        {"Windows-1252 text",
+         "Pr\xFC"
+         "fprotokoll \x93Serie 4\x94\r\nGut.\r\n",
+         "",
+         "",
+         {"W.DAT", "W"},
+         REFUSED},
+        {"Windows-1252 text named as a binary",
+         "Pr\xFC"
+         "fprotokoll \x93Serie 4\x94\r\n",
+         "",
+         "",
+         {"W.BIN"},
+         BYTES},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> expected(kChipSize, 0xFF);
+        if (c.outcome == RECORDS) {
+            WriteFileText(folder + "plain.txt", c.records);
+            PageImages read;
+            std::string error;
+            ASSERT_TRUE(ReadWithSrecord(folder + "plain.txt", c.srecordFormat, folder, read, error))
+                << error;
+            if (const auto page = read.find(0); page != read.end())
+                for (uint32_t k = 0; k < kChipSize; ++k)
+                    if (page->second.mask[k / 8] >> (k % 8) & 1)
+                        expected[k] = page->second.data[k];
+        } else if (c.outcome == BYTES) {
+            std::copy(c.text.begin(), c.text.end(), expected.begin());
+        }
+        for (const char* name : c.names) {
+            SCOPED_TRACE(name);
+            int status = 0;
+            std::string log;
+            const std::vector<uint8_t> chip = Program(name, c.text, status, log);
+            EXPECT_EQ(status, c.outcome == REFUSED ? 2 : 0) << log;
+            EXPECT_TRUE(chip == expected) << "the chip does not hold what it should";
+            if (c.outcome != REFUSED) {
+                EXPECT_EQ(log.find("format = Binary") != std::string::npos, c.outcome == BYTES)
+                    << log;
+            }
+        }
     }
 }
 

@@ -129,6 +129,37 @@ timeout "$patience" "$qel" "$jobs/big2.hex" 2> "$work/big2.err" || code=$?
 until_true "window_up 'OSTRAVIX - big2.hex'" || fail "large files: the second did not open"
 first_alive "large files"
 
+# 2b. Handed over under names that list no format, files of records are opened as their records
+# whatever an editor made of their text (a Latin-1 comment first, files joined one after
+# another), a binary holding lines of records as the binary it is; text of a Windows editor is
+# refused as text, and its starter told why.
+printf '; r\xe9vision 3\r\n:0401100041424344E1\r\n:00000001FF\r\n' > "$jobs/c.ihx"
+printf 'S00600004844521B\r\nS1050000414277\r\nS9030000FC\r\n' > "$jobs/one.s"
+printf 'S00600004844521B\r\nS1050002414275\r\nS9030000FC\r\n' > "$jobs/two.s"
+cat "$jobs/one.s" "$jobs/two.s" > "$jobs/joined.s19"
+head -c 300 /dev/urandom > "$jobs/fw.img"
+printf '\n/0000020241420B\n/00000000\n' >> "$jobs/fw.img"
+head -c 200 /dev/urandom >> "$jobs/fw.img"
+for handed in "c.ihx:Intel Hexadecimal" "joined.s19:Motorola Hexadecimal" "fw.img:Binary"; do
+    file=${handed%%:*} format=${handed#*:}
+    code=0
+    timeout "$patience" "$qel" "$jobs/$file" 2> "$work/$file.err" || code=$?
+    [ "$code" = 0 ] || fail "$file: the starter's status $code: $(cat "$work/$file.err")"
+    until_true "window_up 'OSTRAVIX - $file'" || fail "$file: no window"
+    grep -A1 -F "File $file Settings:" "$log" | grep -qF "format = $format" ||
+        fail "$file: not read as $format"
+done
+printf 'Pr\xfcfprotokoll \x93Serie 4\x94\r\nGut.\r\n' > "$jobs/w.dat"
+"$qel" "$jobs/w.dat" 2> "$work/w.err" &
+starter=$!
+until_true "window_up Error" || fail "Windows-1252 text: no box"
+press_return Error
+starter_end
+[ "$code" = 1 ] || fail "Windows-1252 text: the starter's status $code"
+grep -qF "holds text, but no records of a format read here" "$work/w.err" ||
+    fail "Windows-1252 text: the starter was not told why: $(cat "$work/w.err")"
+first_alive "files of records"
+
 # 3. A script's error reaches its starter while the box that shows it is up; OK ends the run,
 # and the starter with its status.
 printf 'TYPE 1512\r\nGOTO NOWHERE\r\n' > "$jobs/UNDEF.SCR"
