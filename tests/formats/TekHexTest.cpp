@@ -62,6 +62,8 @@ TEST_F(TekHexTest, MalformedFilesAreRefused) {
         {18, "%1051860001001234\r\n%0A81640000\r\n"}, // unknown record type
         {18, "%1061850001001234\r\n%0A81640000\r\n"}, // an odd count of data digits
         {18, "%10618600010012G4\r\n%0A81640000\r\n"}, // not a digit
+        {18, "%1061860001001234\r\n%0A81650000\r\n"}, // the termination record's checksum
+        {17, "/0100020312340A\r\n/01000\r\n/00000000\r\n"}, // a broken record begins a line
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -84,6 +86,12 @@ TEST_F(TekHexTest, SymbolRecordsAndTextOutsideRecordsArePassedOver) {
               READ_OPEN);
     EXPECT_EQ(Defined(), BytesAt(0x100, {0x12, 0x34}));
     ASSERT_EQ(Load(17, "comment\r\n/0100020312340A\r\ntrailer /00000000\r\n"), READ_OPEN);
+    EXPECT_EQ(Defined(), BytesAt(0x100, {0x12, 0x34}));
+    // A mark within a line of text that starts no record is text, in a comment in Latin-1 too.
+    ASSERT_EQ(Load(17, "; r\xE9vision and/or 100%\r\n/0100020312340A\r\n/00000000\r\n"),
+              READ_OPEN);
+    EXPECT_EQ(Defined(), BytesAt(0x100, {0x12, 0x34}));
+    ASSERT_EQ(Load(18, "; 100% and/or\r\n%1061860001001234\r\n%0A81640000\r\n"), READ_OPEN);
     EXPECT_EQ(Defined(), BytesAt(0x100, {0x12, 0x34}));
 }
 
